@@ -24,10 +24,11 @@ struct Switch {
 };
 
 // Every switch read after the dash: the application's own, the fly camera's pad, the save-data
-// job's reset and the game viewport's shadows.
+// job's reset, the game viewport's shadows and the game's match entry with its loading hold.
 constexpr Switch kSwitches[] = {
     {"log", true},    {"profileui", true},    {"level", true},  {"drawsettings", false},  {"timemanip", false},
     {"clear", false}, {"videocapture", true}, {"campad", true}, {"resetSaveData", false}, {"noshadows", false},
+    {"matchlevel", true}, {"holdlevelload", true},
 };
 
 const Switch* findSwitch(const char* argument)

@@ -94,7 +94,7 @@ void DescribedCamera::project(const Vector3& point, int32_t& x, int32_t& y) cons
 }
 
 bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
-                         Frame& frame, std::string& failure)
+                         Frame& frame, std::string& failure, std::string* report)
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
@@ -116,6 +116,7 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     Clock::time_point pressed = Clock::now() - std::chrono::seconds(2);
     Clock::time_point grew = pressed;
     int32_t seen = 0;
+    int32_t checked = 0;
     bool held = false;
     failure = "no frame was captured";
     const bool shown = game.waitFor([&] {
@@ -136,14 +137,18 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
             pressed = Clock::now();
         }
         // The newest file may still be being written.
-        if (written < 2 || !frame.read(captureName(folder, written - 2)))
-            return false;
-        if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
-            failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
-            return false;
+        for (; checked < written - 1; ++checked) {
+            if (!frame.read(captureName(folder, checked)))
+                return false;
+            if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
+                failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
+                continue;
+            }
+            failure = check(frame);
+            if (failure.empty())
+                return true;
         }
-        failure = check(frame);
-        return failure.empty();
+        return false;
     });
     if (held)
         game.sendKey(window, kKeyV, false);
@@ -151,6 +156,8 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     if (!shown)
         failure += "\n" + game.report();
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    if (report)
+        *report = game.report();
     return shown;
 }
 

@@ -26,7 +26,9 @@ public:
     void SetUp() override
     {
         ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
-        mLogger = new LogRedirector;
+        // A program holding an application has the world's redirector already.
+        if (!CEGUI::Logger::getSingletonPtr())
+            mLogger = new LogRedirector;
         CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
         CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
         renderer.setDisplaySize({1280.0f, 720.0f});
