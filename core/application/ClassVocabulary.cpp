@@ -58,6 +58,8 @@ constexpr LayerClass LayerClasses[] = {
     {"Scheme", "RawDataBlock", NoDefault, N::Gui, Code},
     {"ShaderEffect", "PBase", Concrete, N::Gui, Code},
     {"Window", "PBase", NoDefault, N::Gui, Code},
+    // The actors' GUI component, a framework class that the GUI layer registers.
+    {"GuiComponent", "PauseableComponent", Concrete, N::Game, Code},
     // Graphics effects.
     {"Billboard", "PBase", Concrete, N::Graphics, Table},
     {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},

@@ -25,6 +25,12 @@ public:
 
     // Leaves the queue: events already posted are never delivered and posting is refused.
     void detachFromQueue();
+    // Leaves its queue, as detachFromQueue, for `queue`; for sources made before their queue is known.
+    void attachToQueue(PendingDispatchQueue* queue)
+    {
+        detachFromQueue();
+        mQueue = queue;
+    }
     PendingDispatchQueue* getQueue() const { return mQueue; }
 
 protected:

@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PEntity.h"
 #include "game/ComponentClassDescriptor.h"
+#include "game/GuiComponentBase.h"
 #include "game/input/InputComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
@@ -53,6 +54,9 @@ void ActivateableComponent::switchOn()
 {
     if (mActive)
         return;
+    // A GUI without layouts shows nothing; the rest of the entity still switches on.
+    if (GuiComponentBase* gui = GuiComponentBase::find(*getEntity()))
+        gui->activate();
     if (InputComponent* input = findInput())
         input->activateInput();
     if (SimulationComponent* simulation = findSimulation())
@@ -81,6 +85,10 @@ PResult ActivateableComponent::deactivate()
 {
     if (!getEntity())
         return PE_NOT_FOUND;
+    if (GuiComponentBase* gui = GuiComponentBase::find(*getEntity())) {
+        if (const PResult result = gui->deactivate())
+            return result;
+    }
     if (InputComponent* input = findInput())
         input->deactivateInput();
     if (SimulationComponent* simulation = findSimulation())

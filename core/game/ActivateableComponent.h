@@ -1,7 +1,7 @@
 #pragma once
-// Switches an entity on and off as a whole: activation wakes its input bindings, resumes its
-// logic's timers and event subscriptions and tells the logic; deactivation silences the input,
-// cancels delayed calls, suspends the rest and tells the logic too. Menus, overlays and dialogs
+// Switches an entity on and off as a whole: activation shows its GUI, wakes its input bindings,
+// resumes its logic's timers and event subscriptions and tells the logic; deactivation hides the
+// GUI, silences the input, cancels delayed calls, suspends the rest and tells the logic too. Menus, overlays and dialogs
 // stay in the world and are activated when they open. Activation may also wait on a condition,
 // such as another object finishing its work.
 #include "base/Connection.h"
@@ -33,7 +33,8 @@ public:
 
     // PE_NOT_FOUND without an entity. An active component is left as it is.
     Plinth::PResult activate();
-    // Runs whether or not the component is active. PE_NOT_FOUND without an entity.
+    // Runs whether or not the component is active. PE_NOT_FOUND without an entity; the GUI's error
+    // stops it before the input and the simulation.
     Plinth::PResult deactivate();
     Plinth::PResult toggleActive();
     // What the entity asks for once it is ready.

@@ -23,7 +23,6 @@ constexpr LayerClass FrameworkClasses[] = {
     {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Code},
     {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
 };
 
 constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {

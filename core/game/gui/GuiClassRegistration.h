@@ -1,6 +1,7 @@
 #pragma once
 // Registration of the GUI layer's reflected classes (layouts, layout collections, schemes,
-// imagesets, fonts and window wrappers), after the base layer's, before the engine starts.
+// imagesets, fonts, window wrappers and the UI animation classes), after the base layer's,
+// before the engine starts.
 
 namespace Vornak::Gui {
 

@@ -8,7 +8,10 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/ClientRender.h"
+#include "game/gui/GuiComponent.h"
 #include "game/gui/LogRedirector.h"
 #include "game/gui/PlinthImageCodec.h"
 #include "game/gui/Renderer.h"
@@ -59,6 +62,17 @@ void GuiContext::release()
     shutdownGuiSystem();
 }
 
+Plinth::PResult GuiContext::initialiseComponent(Plinth::PBase& gui, Game::WorldAudio& audio)
+{
+    return static_cast<Game::GuiComponent&>(static_cast<Plinth::PComponent&>(gui)).initialiseGui(*this, &audio);
+}
+
+void GuiContext::releaseComponent(Plinth::PBase& gui)
+{
+    // A component without layouts has nothing to unload.
+    static_cast<Game::GuiComponent&>(static_cast<Plinth::PComponent&>(gui)).unload();
+}
+
 Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engineRenderer)
 {
     if (mRoot || CEGUI::System::getSingletonPtr())
@@ -102,6 +116,7 @@ Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engine
 
 Plinth::PResult GuiContext::shutdownGuiSystem()
 {
+    CEGUIEventWrapper::releaseRetired();
     // Only the context that started CEGUI ends it.
     if (mRoot)
         destroySystem();
@@ -118,9 +133,12 @@ void GuiContext::attachLayout(CEGUI::Window& layoutRoot)
 
 void GuiContext::update(float elapsedSeconds)
 {
+    // Outside any CEGUI event: subscriptions ended inside one leave CEGUI now.
+    CEGUIEventWrapper::releaseRetired();
     if (!mRoot)
         return;
     try {
+        AnimationStoryInstance::updateActiveInstances(elapsedSeconds);
         CEGUI::System& system = CEGUI::System::getSingleton();
         system.injectTimePulse(elapsedSeconds);
         system.getDefaultGUIContext().injectTimePulse(elapsedSeconds);

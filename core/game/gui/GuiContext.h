@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/ConnectionManager.h"
+#include "base/PendingDispatchQueue.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/world/WorldServices.h"
 
@@ -33,6 +34,10 @@ public:
     // without one) and shuts down with the world.
     Plinth::PResult initialise(Game::WorldRenderContext& renderContext) override;
     void release() override;
+    // An actor's GUI component (Game::GuiComponent) takes the context and loads its layouts, and
+    // goes with its actor.
+    Plinth::PResult initialiseComponent(Plinth::PBase& gui, Game::WorldAudio& audio) override;
+    void releaseComponent(Plinth::PBase& gui) override;
 
     // PE_ALREADY_SET while it runs; PE_UNKNOWN_ERROR when CEGUI refuses to start (logged).
     Plinth::PResult startGuiSystem(Plinth::PRendering::PRenderer& engineRenderer);
@@ -43,7 +48,7 @@ public:
 
     // The root window of a loaded layout joins "Root".
     void attachLayout(CEGUI::Window& layoutRoot);
-    // Once per simulation step: active UI animations (none yet), then CEGUI's time pulse.
+    // Once per simulation step: the active story instances, then CEGUI's time pulse.
     void update(float elapsedSeconds);
     void resize(uint32_t width, uint32_t height);
     // Every client renderer in list order, then CEGUI's contexts.
@@ -56,12 +61,18 @@ public:
     CEGUI::Window* getRootWindow() const { return mRoot; }
     Event::ConnectionManager& getConnections() { return mConnections; }
 
+    // Story instances bound to the context post their completions here; the world flushes it once
+    // per frame.
+    Event::PendingDispatchQueue& getStoryQueue() { return mStoryQueue; }
+    void flushPendingDispatch() override { mStoryQueue.dispatchAll(); }
+
 private:
     CEGUI::Window* mRoot = nullptr;
     // Owned only when no other CEGUI logger existed when the context was made.
     LogRedirector* mLogger = nullptr;
     ClientRender* mClients = nullptr;
     Event::ConnectionManager mConnections;
+    Event::PendingDispatchQueue mStoryQueue;
 };
 
 } // namespace Vornak::Gui

@@ -10,6 +10,12 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "game/gui/Animation.h"
+#include "game/gui/AnimationLibrary.h"
+#include "game/gui/AnimationStory.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/gui/GuiComponent.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -113,6 +119,12 @@ bool registerGuiClasses()
     constexpr Plinth::PClassRegistration GuiClasses[] = {
         Plinth::registration<Imageset>, Plinth::registration<Font>,   Plinth::registration<Scheme>,
         Plinth::registration<Layout>,   Plinth::registration<LayoutCollection>, Plinth::registration<Window>,
+        Plinth::registration<Animation>, Plinth::registration<AnimationLibrary>, Plinth::registration<AnimationStoryEntry>,
+        Plinth::registration<AnimationStory>, Plinth::registration<AnimationStoryInstance>,
+        Plinth::registration<AnimationStoryInstanceSet>,
+        // The actors' GUI component derives from the framework's pauseable component, which the
+        // framework's own registration enters again later.
+        Plinth::registration<Game::PauseableComponent>, Plinth::registration<Game::GuiComponent>,
     };
     Plinth::registerClasses(GuiClasses);
     const Plinth::PClassDescriptor& last = sWindowClass;

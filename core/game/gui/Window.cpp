@@ -1,7 +1,10 @@
 #include "game/gui/Window.h"
 
 #include <cmath>
+#include <cstring>
 
+#include <CEGUI/AnimationInstance.h>
+#include <CEGUI/AnimationManager.h>
 #include <CEGUI/CoordConverter.h>
 #include <CEGUI/Font.h>
 #include <CEGUI/PropertyHelper.h>
@@ -12,6 +15,7 @@
 #include <CEGUI/Window.h>
 
 #include "engine/core/diagnostics/PError.h"
+#include "game/gui/Animation.h"
 #include "game/gui/ClientRender.h"
 #include "game/gui/ClientRenderTarget.h"
 #include "game/gui/GeometryBuffer.h"
@@ -139,7 +143,31 @@ Window::Window(CEGUI::Window* window, const char* name) : mWindow(window)
 
 Window::~Window()
 {
+    while (Animation* animation = mAnimations) {
+        mAnimations = animation->m_next;
+        delete animation;
+    }
     clearClientRender();
+}
+
+Animation* Window::getAnimation(const char* name)
+{
+    if (!name || !mWindow)
+        return nullptr;
+    for (Animation* animation = mAnimations; animation; animation = animation->m_next) {
+        if (strcmp(animation->name(), name) == 0)
+            return animation;
+    }
+    CEGUI::AnimationManager* manager = CEGUI::AnimationManager::getSingletonPtr();
+    const CEGUI::String definition = toCegui(name);
+    if (!manager || !manager->isAnimationPresent(definition))
+        return nullptr;
+    CEGUI::AnimationInstance* instance = manager->instantiateAnimation(definition);
+    instance->setTargetWindow(mWindow);
+    auto* animation = new Animation(instance, this);
+    animation->m_next = mAnimations;
+    mAnimations = animation;
+    return animation;
 }
 
 bool Window::hasProperty(const char* property) const

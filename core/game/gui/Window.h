@@ -26,6 +26,7 @@ class PMaterial;
 
 namespace Vornak::Gui {
 
+class Animation;
 class ClientRender;
 class ClientRenderTarget;
 class GuiContext;
@@ -113,6 +114,11 @@ public:
     CEGUI::Window* getWindow() const { return mWindow; }
     const CEGUI::URect& getBaseArea() const { return mBaseArea; }
 
+    // The window's animation of the CEGUI definition `name`, made on the first request and the same
+    // object for every later one; null, silently, when CEGUI defines no such animation or the
+    // wrapper has no window.
+    Animation* getAnimation(const char* name);
+
     static void reflectRegister();
 
     Window* mNext = nullptr;
@@ -121,6 +127,8 @@ public:
     CEGUI::Quaternion mBaseRotation;
     Plinth::PString mName;
     ClientRenderTarget* mClientRenderTarget = nullptr;
+    // Owned, newest first.
+    Animation* mAnimations = nullptr;
 };
 
 // The window's drawing by the named UI shader effect, as setShaderEffect; the layouts' "RenderEffect".

@@ -25,6 +25,7 @@
 #include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/GameClassVocabulary.h"
+#include "game/GuiComponentBase.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputComponent.h"
 #include "game/input/InputService.h"
@@ -87,7 +88,7 @@ T* orDefault(T* given, T& fallback)
 const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
 const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
 const PClassDescriptor* audibleClass() { return GameClassVocabulary::findTableDescriptor("AudibleComponent"); }
-const PClassDescriptor* guiClass() { return GameClassVocabulary::findTableDescriptor("GuiComponent"); }
+const PClassDescriptor* guiClass() { return GuiComponentBase::getComponentClass(); }
 const PClassDescriptor* characterClass() { return &Plinth::getClassDescriptorFor<CharacterComponent>(); }
 
 // Every live object of the class (and of the classes derived from it) in the cluster.

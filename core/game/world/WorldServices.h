@@ -3,6 +3,8 @@
 // animation registry, audio, the GUI, particles, the graphics effects, character components and
 // pause scopes. The world always holds one of each; these base calls do nothing, so the world
 // runs without those modules, and each module overrides its own once it exists.
+#include <cstdint>
+
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
@@ -40,6 +42,8 @@ public:
     // Gives an audible component the audio system, and takes it away.
     virtual void attach(Plinth::PBase& /*audible*/) {}
     virtual void detach(Plinth::PBase& /*audible*/) {}
+    // The sound event of that index in the sound-effect bank's first bank; nothing without one.
+    virtual void playSoundEvent(int32_t /*eventIndex*/) {}
 };
 
 class WorldGui {

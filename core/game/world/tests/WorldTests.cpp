@@ -27,7 +27,9 @@
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
+#include "game/ComponentClassDescriptor.h"
 #include "game/GameClassVocabulary.h"
+#include "game/GuiComponentBase.h"
 #include "game/input/InputComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/physics/CharacterController.h"
@@ -114,6 +116,20 @@ PLINTH_CLASS_DESCRIPTOR(gRecordingLogicClass,
                         Plinth::PCompiledClassDescriptor<RecordingLogic, SimulationLogic>("RecordingLogic"));
 void RecordingLogic::reflectRegister() {}
 
+// The GUI layer's component, as the world finds it: by the class name it is registered under.
+struct StandInGui : GuiComponentBase {
+    PLINTH_REFLECTED_CLASS(StandInGui);
+    StandInGui();
+    PResult activate() override { return PE_OK; }
+    PResult deactivate() override { return PE_OK; }
+    void pause() override {}
+    void resume() override {}
+    static void reflectRegister() {}
+};
+
+PLINTH_CLASS_DESCRIPTOR(gStandInGuiClass, ComponentClassDescriptor<StandInGui, PauseableComponent>("GuiComponent"));
+StandInGui::StandInGui() { initialiseBase(gStandInGuiClass); }
+
 // Every service the world reaches, recording what it is asked.
 struct RecordingServices : WorldRenderContext,
                            WorldAnimationRegistry,
@@ -179,10 +195,9 @@ protected:
               &getClassDescriptorFor<InputComponent>(), &getClassDescriptorFor<DbComponent>(),
               &getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<CharacterComponent>(),
               &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(),
-              &getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>()})
+              &getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>(), &getClassDescriptorFor<StandInGui>()})
             descriptor->registerClass();
-        for (const char* name : {"AudibleComponent", "GuiComponent"})
-            const_cast<Plinth::PClassDescriptor&>(tableClass(name)).registerClass();
+        const_cast<Plinth::PClassDescriptor&>(tableClass("AudibleComponent")).registerClass();
     }
     void SetUp() override
     {
@@ -264,6 +279,8 @@ protected:
     {
         if (std::strcmp(className, "CharacterComponent") == 0)
             return makeCharacter(cluster);
+        if (std::strcmp(className, "GuiComponent") == 0)
+            return make<StandInGui>(cluster);
         return std::strcmp(className, "PAnimatableComponent") == 0
                    ? make<Plinth::PAnimation::PAnimatableComponent>(cluster)
                    : makeTable<PauseableLayout>(cluster, className);
