@@ -17,6 +17,7 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
 #include "game/application/HarvoViewport.h"
+#include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
 #include "game/match/MatchPhysics.h"
 #include "game/application/StaticClusters.h"
@@ -71,6 +72,8 @@ constexpr uint32_t kNoiseTextureSize = 256;
 
 // The game's logics that levels name, in the order of the game's class list.
 constexpr Plinth::PClassRegistration kGameClasses[] = {
+    Plinth::registration<dov::SplashScreen>,
+    Plinth::registration<dov::GameEntryLoadingScreen>,
     Plinth::registration<dov::SaveOverlay>,
 };
 

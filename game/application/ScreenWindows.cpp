@@ -1,7 +1,7 @@
 #include "game/application/ScreenWindows.h"
 
 #include "engine/core/world/PEntity.h"
-#include "game/GuiComponent.h"
+#include "game/gui/GuiComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/gui/Layout.h"

@@ -390,8 +390,9 @@ bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& clus
 bool buildLevel(MediaSource& source, MediaCluster& cluster)
 {
     YAML::Node level;
-    return source.readMap(source.root(), "level", level) && buildDependencies(source, level, cluster) &&
-           buildNodes(source, level, cluster);
+    return source.readMap(source.root(), "level", level) && registerEntityClasses(source, level) &&
+           buildDependencies(source, level, cluster) && buildNodes(source, level, cluster) &&
+           buildEntities(source, level, cluster);
 }
 
 } // namespace Vornak::Media

@@ -41,7 +41,7 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // placed by a position and an optional point it faces, holding a camera, a light (with the shadow
 // caster its "shadow" describes), an occluder built from a closed convex solid, or an instance of a
 // mesh, drawn with the mesh's default materials or the node's own "materials", which the game draws
-// into the shadow map when the node says "casts_shadow".
+// into the shadow map when the node says "casts_shadow"; then its entities.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
 // from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
@@ -93,12 +93,21 @@ T* findPublished(const std::string& name)
 // a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
 // over those files with the assets they reference.
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
+// The GUI assets' classes, registered as the game registers them before it loads a GUI cluster;
+// false when they cannot be.
+bool registerGuiAssetClasses();
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 // The named nodes of a level's description.
 bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// The level's optional named entities (EntityBuilder.cpp): each hosts a logic by its class name,
+// with an activateable component and the GUI layouts that its dependencies publish.
+bool buildEntities(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// Before a level with entities loads its dependencies: the classes its entities are made of and
+// those of the GUI assets they point at, registered as the game registers them.
+bool registerEntityClasses(MediaSource& source, const YAML::Node& level);
 // A material of the description's "effect" and "parameters", as a material description has them;
 // null with the refusal.
 Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material,

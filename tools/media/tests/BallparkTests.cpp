@@ -28,11 +28,19 @@
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/core/world/PEntity.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
+#include "engine/scene/PNameComponent.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "game/ActivateableComponent.h"
+#include "game/GameClassRegistration.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/gui/GuiComponent.h"
+#include "game/gui/Layout.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -115,6 +123,27 @@ std::vector<T*> allOf(const PCluster& cluster)
     for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
         objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
     return objects;
+}
+
+// The loading screen's entity: named after its logic's class, active once added, with a GUI
+// component over the layout that its GUI dependency publishes.
+void expectLoadingScreenEntity(const PCluster& level)
+{
+    const std::vector<Vornak::Game::SimulationComponent*> simulations = allOf<Vornak::Game::SimulationComponent>(level);
+    ASSERT_EQ(simulations.size(), 1u);
+    EXPECT_STREQ(simulations[0]->mLogicClassDescName.getText(), "GameEntryLoadingScreen");
+    const PEntity* entity = simulations[0]->getEntity();
+    ASSERT_NE(entity, nullptr);
+    const auto* name = Vornak::Game::findComponent<PNameComponent>(*entity);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->m_name.getText(), "GameEntryLoadingScreen");
+    const auto* activateable = Vornak::Game::findComponent<Vornak::Game::ActivateableComponent>(*entity);
+    ASSERT_NE(activateable, nullptr);
+    EXPECT_TRUE(activateable->mActiveOnAdd);
+    const auto* gui = Vornak::Game::findComponent<Vornak::Game::GuiComponent>(*entity);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(gui->getLayout("LoadingScreen"), nullptr);
+    EXPECT_EQ(gui->getLayouts().mLayouts.getCount(), 1u);
 }
 
 struct Place {
@@ -399,6 +428,9 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
 // has no device to take their textures' data.)
 TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
 {
+    // The classes of the loading screen's entity and its GUI assets, as the game registers them.
+    ASSERT_TRUE(Vornak::Media::registerGuiAssetClasses());
+    ASSERT_TRUE(Vornak::Game::registerGameClasses());
     std::vector<std::unique_ptr<PCluster>> statics;
     std::vector<std::string> skipped;
     for (const std::string& entry : staticClusters()) {
@@ -441,6 +473,8 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
                 EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), ground->getAsset().m_object) << i;
             }
         }
+        if (std::string(level) == "GameEntryLoadingScreen")
+            expectLoadingScreenEntity(main);
         const auto& segments = instances[0]->m_mesh->m_meshSegments;
         if (stadium) {
             EXPECT_EQ(instances[0]->m_flags & PRendering::PMeshInstance::kCastsShadow, 0u);

@@ -7,7 +7,7 @@
 #include "game/gui/GuiInput.h"
 #include "game/gui/GuiText.h"
 #include "game/gui/Window.h"
-#include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/gui/tests/GuiLayerFixture.h"
 
 namespace Vornak::Gui {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/gui/tests/GuiLayerFixture.h"
 
 namespace Vornak::Gui {
 namespace {
