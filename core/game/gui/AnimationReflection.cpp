@@ -10,6 +10,7 @@
 #include "game/gui/AnimationStory.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/gui/Layout.h"
 
 namespace Vornak::Gui {
 
