@@ -139,6 +139,8 @@ TEST(LoadingScreenTexts, TheScreenStepsItsDotsAndTipsOnItsTimersOnceActive)
     const std::string firstTip = loading.text(GameEntryLoadingScreen::kTipWindow);
     EXPECT_NE(firstTip, "");
     Vornak::Game::SimulationComponent& simulation = loading.actor().simulation();
+    // New timers join at the end of the step that finds them.
+    simulation.tickTimers(0.0f);
     for (const char* expected : {"LOADING.", "LOADING..", "LOADING...", "LOADING"}) {
         simulation.tickTimers(0.31f);
         EXPECT_EQ(loading.text(GameEntryLoadingScreen::kLabelWindow), expected);
