@@ -2,14 +2,33 @@
 
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PNameComponent.h"
+#include "game/SimulationComponent.h"
 
 namespace Vornak::Application {
 
-Plinth::PComponent* findNamedActorComponents(const char* name)
+namespace {
+
+const Plinth::PEntity* findNamedEntity(const char* name)
 {
     const Plinth::PNameComponent* named = name ? Plinth::PNameComponent::FindFirstWithName(name) : nullptr;
-    const Plinth::PEntity* entity = named ? named->getEntity() : nullptr;
+    return named ? named->getEntity() : nullptr;
+}
+
+} // namespace
+
+Plinth::PComponent* findNamedActorComponents(const char* name)
+{
+    const Plinth::PEntity* entity = findNamedEntity(name);
     return entity ? entity->m_firstComponent : nullptr;
+}
+
+Game::SimulationLogic* findLogicOfEntityName(const char* name)
+{
+    const Plinth::PEntity* entity = findNamedEntity(name);
+    Game::SimulationComponent* simulation = nullptr;
+    if (!entity || Game::SimulationComponent::findSimulationComponent(simulation, *entity) != Plinth::PE_OK)
+        return nullptr;
+    return simulation->getLogic();
 }
 
 uint8_t* getGameDisplayFlags()

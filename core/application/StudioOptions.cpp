@@ -24,11 +24,12 @@ struct Switch {
 };
 
 // Every switch read after the dash: the application's own, the fly camera's pad, the save-data
-// job's reset, the game viewport's shadows and the game's spawner test script.
+// job's reset, the game viewport's shadows, the game's spawner test script and its match entry with
+// its loading hold.
 constexpr Switch kSwitches[] = {
     {"log", true},    {"profileui", true},    {"level", true},  {"drawsettings", false},  {"timemanip", false},
     {"clear", false}, {"videocapture", true}, {"campad", true}, {"resetSaveData", false}, {"noshadows", false},
-    {"spawnerscript", true},
+    {"spawnerscript", true}, {"matchlevel", true}, {"holdlevelload", true},
 };
 
 const Switch* findSwitch(const char* argument)

@@ -24,7 +24,7 @@ void BackgroundPause::update(bool inactive, const Config& config, Target* target
         return;
     if (inactive) {
         if (pausesInBackground(config))
-            mLayer = target->openInputLayer(kPausingLayerKind);
+            mLayer = target->openInputLayer(kPausingLayerKind, nullptr);
         else
             target->pushCursorMode(kFreeCursor);
         return;

@@ -4,6 +4,10 @@
 // exactly that, once.
 #include <cstdint>
 
+namespace Plinth {
+class PEntity;
+}
+
 namespace Vornak::Application {
 
 class Config;
@@ -16,8 +20,8 @@ public:
     // What the pause acts on: the menus' input layers and the cursor-mode stack.
     class Target {
     public:
-        // A layer with no owner; the handle closes it again.
-        virtual uint32_t openInputLayer(int32_t kind) = 0;
+        // A layer of the owner's, or of nobody's for null; the handle (never 0) closes it again.
+        virtual uint32_t openInputLayer(int32_t kind, const Plinth::PEntity* owner) = 0;
         virtual void closeInputLayer(uint32_t handle) = 0;
         virtual void pushCursorMode(uint32_t mode) = 0;
         virtual void popCursorMode() = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PLODNoiseTexture.h"
@@ -16,6 +17,8 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
 #include "game/application/HarvoViewport.h"
+#include "game/application/LoadingScreens.h"
+#include "game/application/SaveOverlay.h"
 #include "game/match/MatchPhysics.h"
 #include "game/application/StaticClusters.h"
 #include "game/db/InputMappings.h"
@@ -67,6 +70,13 @@ constexpr uint32_t kWrapRepeat = 1;
 constexpr uint32_t kWrapClamp = 2;
 constexpr uint32_t kNoiseTextureSize = 256;
 
+// The game's logics that levels name, in the order of the game's class list.
+constexpr Plinth::PClassRegistration kGameClasses[] = {
+    Plinth::registration<dov::SplashScreen>,
+    Plinth::registration<dov::GameEntryLoadingScreen>,
+    Plinth::registration<dov::SaveOverlay>,
+};
+
 // What the scene-wide parameters bind for the dither noise; null pointers take them away.
 void setDitherNoise(Plinth::PRendering::PTexture2D* texture, Plinth::PRendering::PSamplerState* sampler)
 {
@@ -117,6 +127,7 @@ PResult Harvo::configure()
     // The game's other reflected classes register here as they join the game.
     Plinth::PType::registerType(&s_harvoDescriptor);
     s_harvoDescriptor.addToNamespace();
+    Plinth::registerClasses(kGameClasses);
     return Plinth::PE_OK;
 }
 
@@ -218,7 +229,7 @@ PResult Harvo::animate()
     if (const PResult result = Application::animate(); result != Plinth::PE_OK)
         return result;
     mLevelDynamicGeometry.update();
-    mLoadingScreenFlow.update();
+    mLoadingScreenFlow.update(SimulationClock::instance().getTimeStep());
     return Plinth::PE_OK;
 }
 
@@ -244,8 +255,15 @@ Plinth::PFramework::PApplicationViewport* Harvo::createViewport()
 
 PResult Harvo::handleOptions(Vornak::CommandLine& options)
 {
-    if (options.hasOption("level"))
+    if (Plinth::PString stadium; options.getStringOption("matchlevel", stadium)) {
+        Plinth::PString level;
+        setStartLevel(Plinth::PString::format(level, kStadiumLevelFormat, stadium.getText()).getText());
+        mLoadingLevel.set(kGameEntryLoadingScreen);
+    }
+    if (options.hasOption("level") || options.hasOption("matchlevel"))
         enableSaveDataLoading();
+    if (float hold_s = 0.0f; options.getFloatOption("holdlevelload", hold_s))
+        mLoadingScreenFlow.setReleaseHold(hold_s);
     // Frames without shadows, to compare with.
     if (options.hasOption("noshadows"))
         getGameDisplayFlags()[HarvoViewport::kShadowMeshesFlag] = 0;
@@ -318,6 +336,12 @@ void Harvo::onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs*
 bool Harvo::onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t)
 {
     g_harvo.mSaveDataLoads.complete(*result);
+    return true;
+}
+
+bool Harvo::onDatabaseSaved(const Game::SaveDataResult* result, uint32_t)
+{
+    g_harvo.mDatabaseSaves.onDatabaseSaved(*result);
     return true;
 }
 

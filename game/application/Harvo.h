@@ -14,6 +14,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "game/application/BackgroundPause.h"
+#include "game/application/DatabaseSaves.h"
 #include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
 #include "game/application/MusicFade.h"
@@ -35,6 +36,8 @@ public:
     static constexpr const char* kProductName = "DOV";
     static constexpr const char* kStartLevel = "harvo/media/FrontEnd.plv.qz";
     static constexpr const char* kSplashLevel = "harvo/media/SplashScreen.plv.qz";
+    static constexpr const char* kGameEntryLoadingScreen = "harvo/media/GameEntryLoadingScreen.plv.qz";
+    static constexpr const char* kStadiumLevelFormat = "harvo/media/%s.plv.qz";
     // Loaded on its own, beside the static clusters the world loads.
     static constexpr const char* kAudioProjectPath = "Build/D3D11/harvo/media/audio/harvo.fdp.qz";
     static constexpr uint32_t kD3D11VertexRingBytes = 67108864;
@@ -51,6 +54,9 @@ public:
     Plinth::PResult exitScene() override;
     Plinth::PResult exitApplication() override;
     Plinth::PFramework::PApplicationViewport* createViewport() override;
+    // Besides the studio's: "matchlevel" names a stadium the game enters as a match does, behind the
+    // game-entry loading screen; "holdlevelload" keeps a loaded level's screen up that many seconds
+    // longer.
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
     // Starts the audio project's load and gives the world the game's shared clusters to load.
     Plinth::PResult describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
@@ -67,6 +73,13 @@ public:
     void requestSaveDataLoad(uint32_t tag) override;
     // Lets waiting save-data requests start: a level named on the command line, or the intro screen.
     void enableSaveDataLoading() { mSaveDataLoads.enable(); }
+    // Shows the save overlay and uploads the database's working copy; the service's result.
+    Plinth::PResult requestDatabaseSave(const Game::DbDescriptor& database)
+    {
+        return mDatabaseSaves.requestDatabaseSave(database);
+    }
+    // Raised with true after each successful save.
+    Event::ImmediateSource<bool>& getSaveFinishedSource() { return mDatabaseSaves.getSaveFinishedSource(); }
     // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
 
@@ -91,6 +104,7 @@ public:
 
 private:
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
+    static bool onDatabaseSaved(const Game::SaveDataResult* result, uint32_t userValue);
     // Save-data loads wait while a loading screen is up.
     void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
@@ -117,6 +131,7 @@ private:
     std::unique_ptr<Plinth::PCluster[]> mStaticClusters;
     SaveDataLoads mSaveDataLoads;
     Game::SaveData mSaveData;
+    DatabaseSaves mDatabaseSaves{mSaveData, &Harvo::onDatabaseSaved, 0, SaveDataLoads::kTemplatePath};
     MusicFade mMusicFade;
     Plinth::PInputs::PInputMapReference mInputMap;
     LoadingScreenFlow mLoadingScreenFlow{mWorld};

@@ -15,17 +15,30 @@ void LoadingScreenFlow::connect()
     mLevelLoadedConnection = mWorld.getLevelLoadedSource().connect(&LoadingScreenFlow::onLevelLoaded, this);
 }
 
-void LoadingScreenFlow::update()
+void LoadingScreenFlow::update(float timeStep_s)
 {
     if (!isEmpty(mWorld.getPendingLevel()) && isEmpty(mWorld.getPendingLoadingScreen()) &&
         !mWorld.isLoadingScreenReady())
         mWorld.onLoadingScreenReady();
+    if (!mReleaseDue)
+        return;
+    mHeldFor_s -= timeStep_s;
+    if (mHeldFor_s <= 0.0f) {
+        mReleaseDue = false;
+        mWorld.requestLoadingScreenRelease();
+    }
 }
 
 void LoadingScreenFlow::onLevelLoaded(bool loaded)
 {
-    if (loaded)
-        mWorld.requestLoadingScreenRelease();
+    if (!loaded)
+        return;
+    if (mReleaseHold_s > 0.0f) {
+        mReleaseDue = true;
+        mHeldFor_s = mReleaseHold_s;
+        return;
+    }
+    mWorld.requestLoadingScreenRelease();
 }
 
 } // namespace Vornak::Application

@@ -16,14 +16,21 @@ public:
 
     // Follows the world's level events from now on.
     void connect();
-    // After each update of the world: a level waiting behind a tried loading screen starts loading.
-    void update();
+    // After each update of the world: a level waiting behind a tried loading screen starts loading,
+    // and a loaded level's screen goes once its hold has passed.
+    void update(float timeStep_s);
+    // For tests that look at a loading screen: a loaded level keeps its screen up that much longer.
+    void setReleaseHold(float hold_s) { mReleaseHold_s = hold_s; }
 
 private:
     void onLevelLoaded(bool loaded);
 
     Game::World& mWorld;
     Event::ConnectionHandle mLevelLoadedConnection;
+    float mReleaseHold_s = 0.0f;
+    bool mReleaseDue = false;
+    // Simulated time left before a loaded level's screen goes.
+    float mHeldFor_s = 0.0f;
 };
 
 } // namespace Vornak::Application

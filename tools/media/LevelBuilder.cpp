@@ -437,8 +437,9 @@ bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaClust
 bool buildLevel(MediaSource& source, MediaCluster& cluster)
 {
     YAML::Node level;
-    return source.readMap(source.root(), "level", level) && buildDependencies(source, level, cluster) &&
-           buildLevelContents(source, level, cluster);
+    return source.readMap(source.root(), "level", level) && registerEntityClasses(source, level) &&
+           buildDependencies(source, level, cluster) && buildLevelContents(source, level, cluster) &&
+           buildEntities(source, level, cluster);
 }
 
 } // namespace Vornak::Media

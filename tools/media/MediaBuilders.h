@@ -46,7 +46,7 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // caster its "shadow" describes), an occluder built from a closed convex solid, or an instance of a
 // mesh, drawn with the mesh's default materials or the node's own "materials", which the game draws
 // into the shadow map when the node says "casts_shadow"; bodies, child nodes, the templates the
-// spawner copies and the materials it registers (buildLevelContents).
+// spawner copies and the materials it registers (buildLevelContents); then its entities.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
 // from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
@@ -98,6 +98,9 @@ T* findPublished(const std::string& name)
 // a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
 // over those files with the assets they reference.
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
+// The GUI assets' classes, registered as the game registers them before it loads a GUI cluster;
+// false when they cannot be.
+bool registerGuiAssetClasses();
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
@@ -114,6 +117,12 @@ bool buildBody(MediaSource& source, const YAML::Node& description, MediaCluster&
 bool buildTemplates(MediaSource& source, const YAML::Node& level, MediaCluster& cluster, const LevelNodes& nodes);
 // The materials the spawner registers, as a material set published for the game (PSpawnerLevelNames.h).
 bool buildSpawnerMaterials(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// The level's optional named entities (EntityBuilder.cpp): each hosts a logic by its class name,
+// with an activateable component and the GUI layouts that its dependencies publish.
+bool buildEntities(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// Before a level with entities loads its dependencies: the classes its entities are made of and
+// those of the GUI assets they point at, registered as the game registers them.
+bool registerEntityClasses(MediaSource& source, const YAML::Node& level);
 // A material of the description's "effect" and "parameters", as a material description has them;
 // null with the refusal.
 Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material,

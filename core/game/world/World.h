@@ -177,6 +177,13 @@ public:
     const char* getPendingLoadingScreen() const { return mPendingLoadingScreen.getText(); }
     bool areStaticsLoaded() const { return mStaticsLoaded; }
     bool isLoadingScreenReady() const { return mLoadingScreenReady; }
+    // The splash screen's hand-over: it has gone, and what waited for it may start.
+    Plinth::PResult onSplashScreenDone()
+    {
+        mSplashDone = true;
+        return Plinth::PE_OK;
+    }
+    bool isSplashScreenDone() const { return mSplashDone; }
 
 private:
     void destroyPhysicsWorld();
@@ -208,6 +215,7 @@ private:
     Event::ConnectionHandle mStaticLoadConnection;
     bool mStaticsLoaded = false;
     bool mLoadingScreenReady = false;
+    bool mSplashDone = false;
     WorldRenderContext* mRenderContext = nullptr;
     WorldAnimationRegistry* mAnimationRegistry = nullptr;
     Input::InputService* mInputService = nullptr;

@@ -12,6 +12,7 @@
 #include "game/application/Harvo.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
+#include "game/application/tests/InputLayerRecorder.h"
 
 namespace Harvo::Testing {
 namespace {
@@ -72,21 +73,6 @@ TEST(MusicFade, WithoutADurationEachStepEndsOneHalfOfTheFade)
             "no duration");
 }
 
-// Records what the pause does, with the handles it hands out.
-struct PauseRecorder : BackgroundPause::Target {
-    uint32_t openInputLayer(int32_t kind) override
-    {
-        calls.push_back("open " + std::to_string(kind));
-        return ++lastHandle;
-    }
-    void closeInputLayer(uint32_t handle) override { calls.push_back("close " + std::to_string(handle)); }
-    void pushCursorMode(uint32_t mode) override { calls.push_back("push " + std::to_string(mode)); }
-    void popCursorMode() override { calls.push_back("pop"); }
-
-    std::vector<std::string> calls;
-    uint32_t lastHandle = 40;
-};
-
 TEST(BackgroundPause, LosingTheForegroundPausesOnceAndRegainingItUndoesThatOnce)
 {
     const struct {
@@ -101,13 +87,15 @@ TEST(BackgroundPause, LosingTheForegroundPausesOnceAndRegainingItUndoesThatOnce)
         Config config;
         if (test.setting)
             config.setValue("pausewheninbackground", test.setting);
-        PauseRecorder recorder;
+        InputLayerRecorder recorder;
         BackgroundPause pause;
         for (const bool inactive : {false, true, true, true, false, false, true, false}) {
             pause.update(inactive, config, &recorder);
             EXPECT_EQ(pause.isActive(), inactive);
         }
         EXPECT_EQ(recorder.calls, test.expected) << (test.setting ? test.setting : "missing");
+        for (const Plinth::PEntity* owner : recorder.owners)
+            EXPECT_EQ(owner, nullptr);
     }
 }
 

@@ -148,6 +148,7 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     Clock::time_point pressed = Clock::now() - std::chrono::seconds(2);
     Clock::time_point grew = pressed;
     int32_t seen = 0;
+    int32_t checked = 0;
     bool held = false;
     CapturedFiles files(folder);
     failure = "no frame was captured";
@@ -167,14 +168,18 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
             pressed = Clock::now();
         }
         // The newest file may still be being written.
-        if (written < 2 || !frame.read(files.path(written - 2)))
-            return false;
-        if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
-            failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
-            return false;
+        for (; checked < written - 1; ++checked) {
+            if (!frame.read(files.path(checked)))
+                return false;
+            if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
+                failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
+                continue;
+            }
+            failure = check(frame);
+            if (failure.empty())
+                return true;
         }
-        failure = check(frame);
-        return failure.empty();
+        return false;
     });
     if (held)
         game.sendKey(window, kKeyV, false);

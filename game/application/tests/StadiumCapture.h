@@ -48,10 +48,10 @@ struct DescribedCamera {
 };
 
 // Starts the game with the arguments (the level among them) and capture into a folder of its own,
-// presses V until frames come, and hands each finished frame to `check`, which answers what is
-// still wrong ("" once the frame is right). True, with that frame, once a frame is right; false,
-// with the last answer and the game's report, when none was before the game gave up. The game is
-// closed either way and must end with 0; its whole report is kept in `report` when one is given.
+// presses V until frames come, and hands each finished frame, once and in order, to `check`, which
+// answers what is still wrong ("" once the frame is right). True, with that frame, once a frame is
+// right; false, with the last answer and the game's report, when none was before the game gave up.
+// The game is closed either way and must end with 0; `report` receives what it wrote.
 bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
                          Frame& frame, std::string& failure, std::string* report = nullptr);
 

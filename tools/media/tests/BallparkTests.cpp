@@ -29,11 +29,19 @@
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/core/world/PEntity.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
+#include "engine/scene/PNameComponent.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "game/ActivateableComponent.h"
+#include "game/GameClassRegistration.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/gui/GuiComponent.h"
+#include "game/gui/Layout.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -107,6 +115,26 @@ PResult load(const std::string& bytes, PCluster& cluster)
 {
     PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
     return PSerialization::PBinary::readCluster(stream, cluster);
+}
+
+// The loading screen's entity: named after its logic's class, active once added, with a GUI
+// component over one layout, which its GUI dependency publishes.
+void expectLoadingScreenEntity(const PCluster& level)
+{
+    const std::vector<Vornak::Game::SimulationComponent*> simulations = allOf<Vornak::Game::SimulationComponent>(level);
+    ASSERT_EQ(simulations.size(), 1u);
+    EXPECT_STREQ(simulations[0]->mLogicClassDescName.getText(), "GameEntryLoadingScreen");
+    const PEntity* entity = simulations[0]->getEntity();
+    ASSERT_NE(entity, nullptr);
+    const auto* name = Vornak::Game::findComponent<PNameComponent>(*entity);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->m_name.getText(), "GameEntryLoadingScreen");
+    const auto* activateable = Vornak::Game::findComponent<Vornak::Game::ActivateableComponent>(*entity);
+    ASSERT_NE(activateable, nullptr);
+    EXPECT_TRUE(activateable->mActiveOnAdd);
+    const auto* gui = Vornak::Game::findComponent<Vornak::Game::GuiComponent>(*entity);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(gui->getLayouts().mLayouts.getCount(), 1u);
 }
 
 struct Place {
@@ -385,6 +413,17 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
     }
 }
 
+// The game-entry loading screen's level holds the screen's entity; read on its own, as the GUI
+// clusters it imports its layout from load only where CEGUI runs.
+TEST(MediaTreeTest, TheLoadingScreenLevelHoldsTheScreensEntity)
+{
+    ASSERT_TRUE(Vornak::Media::registerGuiAssetClasses());
+    ASSERT_TRUE(Vornak::Game::registerGameClasses());
+    PCluster level;
+    ASSERT_EQ(load(readFile(kMediaTree + "GameEntryLoadingScreen.plv.qz"), level), PE_OK);
+    expectLoadingScreenEntity(level);
+}
+
 // The levels the game asks for by name load as the game loads them: its static clusters first,
 // then each level with the clusters it lists but those. Each shows its ground through one camera;
 // a stadium has its collision cluster beside it. (The statics are read from memory: this program
@@ -406,8 +445,9 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
 
     const PAssetReference* ground = PAssetReference::find("Ground");
     ASSERT_NE(ground, nullptr);
-    const char* const levels[] = {"FrontEnd",  "SplashScreen", "GameEntryLoadingScreen", "LockerRoom", "Stadium01",
-                                  "Stadium02", "Stadium03",    "Stadium04",              "Stadium05",  "Stadium07"};
+    // The game-entry loading screen's GUI dependencies load only where CEGUI runs (its own test below).
+    const char* const levels[] = {"FrontEnd",  "SplashScreen", "LockerRoom", "Stadium01", "Stadium02",
+                                  "Stadium03", "Stadium04",    "Stadium05",  "Stadium07"};
     for (const char* level : levels) {
         SCOPED_TRACE(level);
         PSharray<PCluster*> clusters;

@@ -969,6 +969,13 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  dependencies: [meshes/Quad.qz]\n  nodes:\n    - name: A\n"
                      "      position: [0, 0, 0]\n      mesh: Quad\n      bounds: [[1, 0, 0], [0, 1, 1]]\n",
          "bad.yaml:7: the first corner must be the lower one"},
+        {buildLevel, "level:\n  nodes: []\n  entities: {a: 1}\n", "bad.yaml:3: \"entities\" must be a sequence"},
+        {buildLevel, "level:\n  nodes: []\n  entities:\n    - name: A\n", "bad.yaml:4: missing \"logic\""},
+        {buildLevel, "level:\n  nodes: []\n  entities:\n    - {name: A, logic: L, active_on_add: maybe}\n",
+         "bad.yaml:4: \"active_on_add\" must be true or false"},
+        {buildLevel, "level:\n  dependencies: [textures/Grass.qz]\n  nodes: []\n  entities:\n"
+                     "    - {name: A, logic: L, layouts: [Grass]}\n",
+         "bad.yaml:5: no dependency publishes the layout \"Grass\""},
         {buildEffect, "effect:\n  name: E\n  source: Gone.hlsl\n  passes:\n    - {type: Opaque, vertex: V, pixel: P}\n",
          "bad.yaml:3: cannot read \"Gone.hlsl\""},
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  passes:\n    - {type: Sideways, vertex: V, pixel: P}\n",

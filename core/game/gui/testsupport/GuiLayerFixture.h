@@ -1,0 +1,84 @@
+#pragma once
+// CEGUI running over its null renderer (display 1280 x 720) with the layer's resource provider,
+// logger and codec, once per program; GUI files published as raw data assets by the test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Null/Renderer.h>
+
+#include "base/RawDataBlock.h"
+#include "engine/core/PEngine.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "game/gui/LogRedirector.h"
+#include "game/gui/PlinthImageCodec.h"
+#include "game/gui/ResourceProvider.h"
+
+namespace Vornak::Gui::Testing {
+
+class NullGuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
+        // A program holding an application has the world's redirector already.
+        if (!CEGUI::Logger::getSingletonPtr())
+            mLogger = new LogRedirector;
+        CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
+        CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
+        renderer.setDisplaySize({1280.0f, 720.0f});
+        mProvider = new ResourceProvider;
+        mCodec = new PlinthImageCodec;
+        CEGUI::System::create(renderer, mProvider, nullptr, mCodec);
+        CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(
+            CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Root"));
+    }
+    void TearDown() override
+    {
+        CEGUI::Renderer* renderer = CEGUI::System::getSingleton().getRenderer();
+        CEGUI::System::destroy();
+        CEGUI::NullRenderer::destroy(*static_cast<CEGUI::NullRenderer*>(renderer));
+        delete mCodec;
+        delete mProvider;
+        delete mLogger;
+        Plinth::terminateEngine();
+    }
+
+private:
+    LogRedirector* mLogger = nullptr;
+    ResourceProvider* mProvider = nullptr;
+    PlinthImageCodec* mCodec = nullptr;
+};
+
+inline ::testing::Environment* const g_nullGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new NullGuiEnvironment);
+
+// GUI files published under their names for as long as the object lives.
+class GuiFiles {
+public:
+    RawDataBlock& publish(const std::string& name, const std::string& text)
+    {
+        RawDataBlock& block = *mBlocks.emplace_back(std::make_unique<RawDataBlock>());
+        block.allocate(uint32_t(text.size()));
+        std::copy(text.begin(), text.end(), block.getBytes());
+        Plinth::PAssetReference::create(name.c_str(), &block, Plinth::getClassDescriptorFor<RawDataBlock>(), mCluster);
+        return block;
+    }
+
+private:
+    std::vector<std::unique_ptr<RawDataBlock>> mBlocks;
+    // After the blocks, so that the references leave the table first.
+    Plinth::PCluster mCluster;
+};
+
+inline CEGUI::Window& guiRoot()
+{
+    return *CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+}
+
+} // namespace Vornak::Gui::Testing
