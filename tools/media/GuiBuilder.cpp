@@ -339,15 +339,19 @@ bool forEach(GuiCluster& gui, const char* key, Each each)
 
 } // namespace
 
+bool registerGuiAssetClasses()
+{
+    constexpr PClassRegistration RawData[] = {registration<RawDataBlock>};
+    const bool registered = Vornak::registerBaseClasses();
+    registerClasses(RawData);
+    return registered && Gui::registerGuiClasses();
+}
+
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
 {
     GuiCluster gui{source, cluster, {}, {}, {}};
     const YAML::Node& root = source.root();
-    // The assets' classes, registered as the game registers them before it loads the cluster.
-    constexpr PClassRegistration RawData[] = {registration<RawDataBlock>};
-    const bool registered = Vornak::registerBaseClasses();
-    registerClasses(RawData);
-    if (!registered || !Gui::registerGuiClasses())
+    if (!registerGuiAssetClasses())
         return source.refuse(root, "the GUI classes cannot be registered");
     if (!buildDependencies(source, root, cluster))
         return false;

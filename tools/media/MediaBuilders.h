@@ -93,6 +93,9 @@ T* findPublished(const std::string& name)
 // a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
 // over those files with the assets they reference.
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
+// The GUI assets' classes registered as the game registers them before it loads a GUI cluster; false
+// when they cannot be.
+bool registerGuiAssetClasses();
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.

@@ -74,13 +74,12 @@ protected:
         return *found;
     }
 
-    // CEGUI's exceptions (a missing image, file or window) as logged; its warning about the
-    // process's numeric locale is no failure of the GUI's data.
-    std::string ceguiExceptions() const
+    // CEGUI's errors as logged: a missing image, file or window, or a locale it cannot parse under.
+    std::string ceguiErrors() const
     {
         std::string errors;
         for (const Plinth::Testing::ReportedLine& line : mSink.m_lines)
-            if (line.text.find("CEGUI Error: ") != std::string::npos && line.text.find("Exception") != std::string::npos)
+            if (line.text.find("CEGUI Error: ") != std::string::npos)
                 errors += line.text;
         return errors;
     }
@@ -119,7 +118,7 @@ TEST_F(GuiMediaTest, LoadingScreenLoadsWithItsLabelAndTipImagery)
 
     GuiTestEnvironment::sContext.update(0.1f);
     GuiTestEnvironment::sContext.render(GuiTestEnvironment::sEngineRenderer);
-    EXPECT_EQ(ceguiExceptions(), "");
+    EXPECT_EQ(ceguiErrors(), "");
     screen.unload();
 }
 
