@@ -1,18 +1,11 @@
 #pragma once
-// The studio layer's scene render passes: the one in which GUI windows are drawn and the colour
-// correction's. They sit above the renderer, with the layer's class table; the GUI and graphics
-// definitions below them stay free of it.
+// The studio layer's scene render pass of the colour correction. It sits above the renderer, with
+// the layer's class table; the graphics definitions below it stay free of it. The pass GUI windows
+// are drawn in is the GUI layer's own (game/gui/GuiWindowPass.h).
 
 namespace Plinth::PRendering {
 class PSceneRenderPassType;
 } // namespace Plinth::PRendering
-
-namespace Vornak::Gui {
-
-// "GuiWindow".
-extern Plinth::PRendering::PSceneRenderPassType GuiWindowPass;
-
-} // namespace Vornak::Gui
 
 namespace Vornak::Graphics {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The GUI layer's static objects: the renderer's identification and the properties the layer gives
-// its windows. The render pass in which windows are drawn is the application shell's
-// (LayerRenderPasses.h), above the renderer.
+// its windows. The render pass in which windows are drawn is the GUI layer's (GuiWindowPass.h),
+// above the renderer.
 #include <cstdint>
 
 #include <CEGUI/String.h>

@@ -2,6 +2,7 @@
 
 #include "application/LayerRenderPasses.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "game/gui/GuiWindowPass.h"
 
 using namespace Vornak;
 using Plinth::PRendering::PSceneRenderPassType;

@@ -1,6 +1,22 @@
 #include "game/gui/CeguiGuard.h"
 
+#include <clocale>
+
 namespace Vornak::Gui {
+
+ScopedClassicLocale::ScopedClassicLocale()
+{
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    mSaved = current ? current : "";
+    if (mSaved != "C")
+        std::setlocale(LC_ALL, "C");
+}
+
+ScopedClassicLocale::~ScopedClassicLocale()
+{
+    if (!mSaved.empty() && mSaved != "C")
+        std::setlocale(LC_ALL, mSaved.c_str());
+}
 
 Plinth::PResult resultOfCeguiException(const CEGUI::Exception& exception)
 {

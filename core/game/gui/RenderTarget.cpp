@@ -3,8 +3,8 @@
 #include <CEGUI/GeometryBuffer.h>
 #include <CEGUI/RenderQueue.h>
 
-#include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/renderer/PRenderer.h"
+#include "game/gui/GuiWindowPass.h"
 #include "game/gui/Renderer.h"
 
 namespace Vornak::Gui {
@@ -55,7 +55,7 @@ void beginGuiScene(Renderer& owner, const Plinth::PRendering::PViewRecord& camer
     Plinth::PRendering::PRenderer& renderer = owner.getEngineRenderer();
     renderer.setCamera(camera);
     renderer.beginScene(clearFlags);
-    renderer.setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::find("GuiWindow"));
+    renderer.setCurrentPassType(&GuiWindowPass);
 }
 
 void RenderTarget::draw(const CEGUI::GeometryBuffer& buffer)

@@ -430,6 +430,8 @@ TEST(MediaTreeTest, TheLoadingScreenLevelHoldsTheScreensEntity)
 // has no device to take their textures' data.)
 TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
 {
+    // The static GUI cluster's assets are of the GUI layer's classes.
+    ASSERT_TRUE(registerGuiAssetClasses());
     std::vector<std::unique_ptr<PCluster>> statics;
     std::vector<std::string> skipped;
     for (const std::string& entry : staticClusters()) {

@@ -5,26 +5,21 @@
 // frames left, since draws queued behind a full driver queue would time the device instead.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PNamespace.h"
-#include "engine/core/reflection/PType.h"
+#include "engine/d3d11/bench/PBenchDevice.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
 #include "engine/d3d11/bench/PDynamicMeshBench.h"
 #include "engine/d3d11/bench/PShadowPassBench.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11PassOperations_local.h"
-#include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
-#include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/renderer/PPassBindingRecord.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRenderThread.h"
@@ -154,73 +149,25 @@ void timeFrames(PRenderer& renderer, DrawScene& scene)
                                 direct, PBench::PRatio::MultipleOfTime, note);
 }
 
-// With the device made: starts the render thread on the back end's table and a command buffer,
-// builds the scene and times it; 1 when any of that fails.
+// Builds the scene, checks that its draw reaches the device and times it; 1 when any of that fails.
 int measureFrames()
 {
-    PRenderThread& thread = PRenderThread::instance();
-    thread.setCommandTable(&getD3D11CommandTable());
-    std::unique_ptr<std::max_align_t[]> block(
-        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]);
-    PRenderer renderer(&getD3D11Context());
-    DrawScene scene;
-    int status = 1;
-    if (thread.initialize() != PE_OK ||
-        renderer.initializeCommandBuffer(block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes) != PE_OK)
-        fprintf(stderr, "The render thread or the command buffer could not start\n");
-    else if (!scene.build() || !drawsReachTheDevice(renderer, scene))
-        fprintf(stderr, "The pass, the vertex block or the draw did not work\n");
-    else {
+    return runWithRenderer([](PRenderer& renderer) {
+        DrawScene scene;
+        if (!scene.build() || !drawsReachTheDevice(renderer, scene)) {
+            fprintf(stderr, "The pass, the vertex block or the draw did not work\n");
+            return 1;
+        }
         timeFrames(renderer, scene);
-        status = 0;
-    }
-    renderer.finishRecording();
-    thread.terminate();
-    return status;
-}
-
-int run(void* window)
-{
-    PD3D11Context& context = getD3D11Context();
-    PDeviceParameters parameters;
-    parameters.m_window = window;
-    parameters.m_width = Width;
-    parameters.m_height = Height;
-    PResult made;
-    {
-        PD3D11ContextLock lock;
-        // The dynamic meshes' frames place some 10 MiB of vertices in the ring.
-        made = context.initialize(&parameters, 1u << 24, 1u << 18);
-    }
-    int status = 1;
-    if (made != PE_OK)
-        fprintf(stderr, "The Direct3D 11 device could not be made\n");
-    else
-        status = measureFrames() | measureShadowPass() | measureDynamicMeshes();
-    PD3D11ContextLock lock;
-    context.releaseDevice();
-    return status;
+        return 0;
+    });
 }
 
 } // namespace
 
 int main()
 {
-    PType::registerCoreTypes();
-    PInternal::registerBaseClass();
-    if (PUtilityRendering::instance().initialize() != PE_OK || PUtilityRendering::registerPlatformClasses() != PE_OK) {
-        fprintf(stderr, "The rendering classes could not be registered\n");
-        return 1;
-    }
-    PNamespace::initialiseClasses();
-    void* window = Testing::createHiddenWindow(Width, Height);
-    if (!window) {
-        fprintf(stderr, "The window could not be made\n");
-        return 1;
-    }
-    const int status = run(window);
-    Testing::destroyWindow(window);
-    PUtilityRendering::instance().terminate();
-    PNamespace::terminateClasses();
-    return status;
+    // The dynamic meshes' frames place some 10 MiB of vertices in the ring.
+    return runOnBenchDevice(Width, Height, 1u << 24, 1u << 18,
+                            [] { return measureFrames() | measureShadowPass() | measureDynamicMeshes(); });
 }

@@ -18,18 +18,12 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/reflection/PType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/d3d11/PD3D11CommandTable.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/testsupport/D3D11TestCalls.h"
-#include "engine/device/PD3D11ContextLock.h"
+#include "engine/d3d11/bench/PBenchDevice.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterialSelector.h"
-#include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/resources/PTexture.h"
@@ -38,6 +32,7 @@
 #include "game/gui/GeometryBuffer.h"
 #include "game/gui/GuiContext.h"
 #include "game/gui/GuiDynamicMesh.h"
+#include "game/gui/GuiWindowPass.h"
 #include "game/gui/Renderer.h"
 #include "game/gui/RenderTarget.h"
 #include "game/gui/ShaderEffect.h"
@@ -57,8 +52,6 @@ constexpr uint32_t kRows = 10;
 constexpr uint32_t kGlyphsPerWindow = 15;
 constexpr uint32_t kRepetitions = 20;
 
-// The shell's pass that GUI effects draw in, which the game defines above this layer.
-PSceneRenderPassType sGuiWindowPass("GuiWindow");
 const CEGUI::Colour kTint(1.0f, 1.0f, 1.0f, 0.8f);
 
 // One batch of a window's buffer drawn directly: its own mesh instance over the same vertices.
@@ -150,7 +143,7 @@ int measure(PRenderer& renderer)
             renderer.setRenderTarget(nullptr, 0);
             renderer.setCamera(camera);
             renderer.beginScene(0);
-            renderer.setCurrentPassType(&sGuiWindowPass);
+            renderer.setCurrentPassType(&Vornak::Gui::GuiWindowPass);
             for (const std::unique_ptr<DirectBatch>& batch : direct) {
                 const PMaterialSelectorMaterialSet selector(batch->mInstance->m_materialSet);
                 renderer.renderMeshInstance(*batch->mInstance, &selector, nullptr, 0);
@@ -170,50 +163,9 @@ int measure(PRenderer& renderer)
     return status;
 }
 
-int run(void* window)
+// The classes and loaders the GUI shader's cluster needs, beyond the device's rendering classes.
+int measureWithLoaders(PRenderer& renderer)
 {
-    PD3D11Context& d3d = getD3D11Context();
-    PDeviceParameters parameters;
-    parameters.m_window = window;
-    parameters.m_width = kWidth;
-    parameters.m_height = kHeight;
-    {
-        PD3D11ContextLock lock;
-        if (d3d.initialize(&parameters, 1u << 20, 1u << 18) != PE_OK) {
-            fprintf(stderr, "The Direct3D 11 device could not be made\n");
-            return 1;
-        }
-    }
-    PRenderThread& thread = PRenderThread::instance();
-    thread.setCommandTable(&getD3D11CommandTable());
-    std::unique_ptr<std::max_align_t[]> block(
-        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]);
-    int status = 1;
-    {
-        PRenderer renderer(&d3d);
-        if (thread.initialize() == PE_OK &&
-            renderer.initializeCommandBuffer(block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes) == PE_OK)
-            status = measure(renderer);
-        else
-            fprintf(stderr, "The render thread or the command buffer could not start\n");
-        renderer.finishRecording();
-        thread.terminate();
-    }
-    PD3D11ContextLock lock;
-    d3d.releaseDevice();
-    return status;
-}
-
-} // namespace
-
-int main()
-{
-    PType::registerCoreTypes();
-    PInternal::registerBaseClass();
-    if (PUtilityRendering::instance().initialize() != PE_OK || PUtilityRendering::registerPlatformClasses() != PE_OK) {
-        fprintf(stderr, "The rendering classes could not be registered\n");
-        return 1;
-    }
     constexpr PClassRegistration kClasses[] = {registration<PClassDescriptor>, registration<PString>,
                                                registration<PAssetReference>, registration<PAssetReferenceImport>,
                                                registration<Vornak::RawDataBlock>,
@@ -223,17 +175,16 @@ int main()
     PAssetReference::initialiseLock();
     PSerialization::PUtilitySerialization::instance().initialize();
     PUtility::find("Geometry")->initialize();
-    void* window = Testing::createHiddenWindow(kWidth, kHeight);
-    if (!window) {
-        fprintf(stderr, "The window could not be made\n");
-        return 1;
-    }
-    const int status = run(window);
-    Testing::destroyWindow(window);
+    const int status = measure(renderer);
     PUtility::find("Geometry")->terminate();
     PSerialization::PUtilitySerialization::instance().terminate();
     PAssetReference::terminateLock();
-    PUtilityRendering::instance().terminate();
-    PNamespace::terminateClasses();
     return status;
+}
+
+} // namespace
+
+int main()
+{
+    return runOnBenchDevice(kWidth, kHeight, 1u << 20, 1u << 18, [] { return runWithRenderer(measureWithLoaders); });
 }

@@ -22,16 +22,12 @@
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "game/gui/GuiContext.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "game/gui/Renderer.h"
 #include "game/gui/ShaderEffect.h"
 
 namespace Vornak::Gui::Testing {
-
-// The shell's pass that GUI effects draw in, which the game defines above this layer.
-inline Plinth::PRendering::PSceneRenderPassType g_guiWindowPass("GuiWindow");
 
 class GuiTestEnvironment : public ::testing::Environment {
 public:

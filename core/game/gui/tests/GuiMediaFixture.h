@@ -1,0 +1,88 @@
+#pragma once
+// The game's GUI clusters, as the build makes them, loaded once for the test suite into the GUI
+// running over the engine renderer, with what the game registers before it loads them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/ClusterReflectionSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "game/gui/GuiClassRegistration.h"
+#include "game/gui/Layout.h"
+#include "game/gui/tests/GuiTestEnvironment.h"
+
+namespace Vornak::Gui::Testing {
+
+class GuiMediaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // What the game registers before it loads GUI clusters.
+        Plinth::Testing::registerClusterReflection();
+        constexpr Plinth::PClassRegistration kReferences[] = {Plinth::registration<Plinth::PAssetReference>,
+                                                              Plinth::registration<Plinth::PAssetReferenceImport>};
+        Plinth::registerClasses(kReferences);
+        ASSERT_TRUE(registerGuiClasses());
+        Plinth::PNamespace::initialiseClasses();
+        for (const char* name : {"HarvoGui", "LoadingScreen", "GuiTests"})
+            ASSERT_NO_FATAL_FAILURE(load(name));
+    }
+    static void TearDownTestSuite()
+    {
+        // What the tests recorded runs before the clusters whose textures it reads go: their
+        // textures wait for it.
+        GuiTestEnvironment::sEngineRenderer.flushCommands();
+        Plinth::PRendering::flushRenderThread();
+        Plinth::PSerialization::PUtilitySerialization::instance().terminate();
+        // Per-screen clusters before the static one whose assets they reference.
+        while (!sClusters.empty())
+            sClusters.pop_back();
+    }
+
+    static void load(const std::string& name)
+    {
+        std::ifstream file(std::string(HARVO_GUI_CLUSTER_FOLDER "/") + name + ".qz", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        auto cluster = std::make_unique<Plinth::PCluster>();
+        Plinth::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+        Plinth::Testing::CapturingSink sink;
+        const Plinth::PResult read = Plinth::PSerialization::PBinary::readCluster(stream, *cluster);
+        std::string reports;
+        for (const Plinth::Testing::ReportedLine& line : sink.m_lines)
+            reports += line.text;
+        ASSERT_EQ(read, Plinth::PE_OK) << name << ": " << reports;
+        ASSERT_EQ(Plinth::PCluster::resolveAssetReferences(*cluster), Plinth::PE_OK) << name;
+        ASSERT_EQ(Plinth::PCluster::finishAssetReferences(*cluster), Plinth::PE_OK) << name;
+        sClusters.push_back(std::move(cluster));
+    }
+
+    static Layout& layout(const char* name)
+    {
+        Layout* found = static_cast<Layout*>(findLayout(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    // CEGUI's errors as logged: a missing image, file or window, or a locale it cannot parse under.
+    std::string ceguiErrors() const
+    {
+        std::string errors;
+        for (const Plinth::Testing::ReportedLine& line : mSink.m_lines)
+            if (line.text.find("CEGUI Error: ") != std::string::npos)
+                errors += line.text;
+        return errors;
+    }
+
+    Plinth::Testing::CapturingSink mSink;
+    static inline std::vector<std::unique_ptr<Plinth::PCluster>> sClusters;
+};
+
+} // namespace Vornak::Gui::Testing

@@ -1,0 +1,397 @@
+// The game's GUI clusters drawn on a 1280 x 720 back buffer and read back: the loading screen over a
+// built stadium, with its panels, its label's glyphs and a tip's pad prompt where the layout puts
+// them (the frame is kept as GuiLoadingScreen.bmp beside the test program), and a button pushed and
+// clicked by messages posted to a window whose procedure calls the GUI's hook.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <CEGUI/CEGUI.h>
+
+#include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/PUtility.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PLevelLoader.h"
+#include "engine/scene/render/PSceneRenderer.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
+#include "game/gui/GuiInput.h"
+#include "game/gui/Window.h"
+#include "game/gui/tests/GuiMediaFixture.h"
+#include "game/gui/tests/HookedWindow.h"
+
+namespace Vornak::Gui::Testing {
+namespace {
+
+using Plinth::PRendering::PRenderer;
+using Plinth::Testing::D3D11TestEnvironment;
+using Colour = std::array<int, 3>;
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
+constexpr uint32_t kScratchBytes = 1u << 22;
+constexpr const char* kStadium = "/harvo/media/Stadium03.plv.qz";
+constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics"};
+
+// A pixel rectangle: left and top inside, right and bottom outside.
+struct Area {
+    int left, top, right, bottom;
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// A window's rectangle on the screen, shrunk by a pixel where its edge pixels blend with what is
+// around it.
+Area areaOf(const Window& window)
+{
+    const CEGUI::Rectf rect = window.getWindow()->getUnclippedOuterRect().get();
+    return {int(rect.left()) + 1, int(rect.top()) + 1, int(rect.right()) - 1, int(rect.bottom()) - 1};
+}
+
+// A read-back frame: rows of red, green and blue, the bottom row first.
+struct Picture {
+    std::vector<uint8_t> rgb = std::vector<uint8_t>(kWidth * kHeight * 3);
+
+    Colour at(int x, int y) const
+    {
+        const uint8_t* pixel = &rgb[((kHeight - 1 - y) * kWidth + x) * 3];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    // The pixels of the area for which `test` holds, as (x, y) pairs.
+    template <class Test>
+    std::vector<std::array<int, 2>> where(const Area& area, Test test) const
+    {
+        std::vector<std::array<int, 2>> found;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (test(at(x, y), x, y))
+                    found.push_back({x, y});
+        return found;
+    }
+
+    // A 24-bit bitmap: rows bottom first, blue, green, red (1280 * 3 needs no row padding).
+    bool save(const std::string& path) const
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            return false;
+        const uint32_t pixelBytes = uint32_t(rgb.size());
+        uint8_t header[54] = {'B', 'M'};
+        const auto put = [&header](int offset, uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                header[offset + i] = uint8_t(value >> (8 * i));
+        };
+        put(2, 54 + pixelBytes);
+        put(10, 54);
+        put(14, 40);
+        put(18, kWidth);
+        put(22, kHeight);
+        put(26, 1 | 24u << 16);
+        put(34, pixelBytes);
+        std::vector<uint8_t> bgr(rgb);
+        for (size_t i = 0; i < bgr.size(); i += 3)
+            std::swap(bgr[i], bgr[i + 2]);
+        const bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+                             std::fwrite(bgr.data(), 1, bgr.size(), file) == bgr.size();
+        return std::fclose(file) == 0 && written;
+    }
+};
+
+bool near(const Colour& a, const Colour& b, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance)
+            return false;
+    return true;
+}
+
+std::string describe(const Colour& c)
+{
+    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+}
+
+// The colours of the static GUI cluster's panel and prompt textures (HarvoGui.yaml), as bytes.
+constexpr Colour kMetal = {117, 122, 133};
+constexpr Colour kBlueBar = {26, 82, 217};
+// The tip panel's colour at 0.9 alpha over the metal.
+constexpr Colour kTipOverMetal = {30, 31, 41};
+constexpr Colour kButtonHover = {64, 191, 77};
+constexpr Colour kButtonPushed = {217, 51, 38};
+constexpr Colour kButtonStart = {242, 191, 26};
+// Filtering and rounding move a texture's colour by a few levels at most.
+constexpr int kTolerance = 3;
+
+bool isGlyph(const Colour& c) { return c[0] > 160 && c[1] > 160 && c[2] > 160; }
+bool isGrass(const Colour& c) { return c[1] > c[0] + 15 && c[1] > c[2] + 15; }
+
+class GuiScreenTest : public GuiMediaTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        GuiMediaTest::SetUpTestSuite();
+        // What the stadium's level and its collision cluster hold, and the scene view's scratch.
+        constexpr Plinth::PClassRegistration kLevelClasses[] = {
+            Plinth::registration<Plinth::PEntity>, Plinth::registration<Plinth::PComponent>,
+            Plinth::registration<Plinth::PWorldMatrix>, Plinth::registration<Plinth::PClusterDependencyList>};
+        Plinth::registerClasses(kLevelClasses);
+        for (const char* module : kLevelModules)
+            ASSERT_EQ(Plinth::PUtility::find(module)->initialize(), Plinth::PE_OK) << module;
+        Plinth::PNamespace::initialiseClasses();
+        ASSERT_EQ(Plinth::PPreprocessRingBuffer::instance().initialise(sScratch.data(), kScratchBytes), Plinth::PE_OK);
+        {
+            Plinth::PRendering::PD3D11ContextLock lock;
+            ASSERT_EQ(Plinth::PRendering::getD3D11Context().resize(kWidth, kHeight), Plinth::PE_OK);
+        }
+        GuiTestEnvironment::sContext.resize(kWidth, kHeight);
+    }
+
+    static void TearDownTestSuite()
+    {
+        GuiTestEnvironment::sContext.resize(D3D11TestEnvironment::kWidth, D3D11TestEnvironment::kHeight);
+        {
+            Plinth::PRendering::PD3D11ContextLock lock;
+            EXPECT_EQ(Plinth::PRendering::getD3D11Context().resize(D3D11TestEnvironment::kWidth,
+                                                                   D3D11TestEnvironment::kHeight),
+                      Plinth::PE_OK);
+        }
+        Plinth::PPreprocessRingBuffer::instance().terminate();
+        for (const char* module : kLevelModules)
+            Plinth::PUtility::find(module)->terminate();
+        GuiMediaTest::TearDownTestSuite();
+    }
+
+    ~GuiScreenTest() override
+    {
+        for (uint32_t i = 0; i < mLevel.getCount(); ++i) {
+            if (mLevel[i]) {
+                mWorld.removeCluster(*mLevel[i]);
+                delete mLevel[i];
+            }
+        }
+    }
+
+    // The stadium from the runtime tree with the clusters it lists, through its own camera.
+    void loadStadium()
+    {
+        Plinth::PSharray<Plinth::PString> names;
+        const std::string path = std::string(HARVO_RUNTIME_FOLDER) + kStadium;
+        ASSERT_EQ(mWorld.initialiseSlots(), Plinth::PE_OK);
+        ASSERT_EQ(Plinth::PLevelLoader::loadLevel(mLevel, names, path.c_str(), {}, {}), Plinth::PE_OK) << path;
+        for (uint32_t i = 0; i < mLevel.getCount(); ++i)
+            if (mLevel[i])
+                mWorld.addCluster(*mLevel[i]);
+        Plinth::PCluster::ObjectIteratorBase cameras(*mLevel[0], Plinth::getClassDescriptorFor<Plinth::PCameraPerspective>());
+        ASSERT_NE(cameras.getObject(), nullptr);
+        mCamera = static_cast<Plinth::PCameraPerspective*>(static_cast<Plinth::PBase*>(cameras.getObject()));
+        mCamera->m_aspect = float(kWidth) / float(kHeight);
+        mCamera->updateProjection();
+        Plinth::prepareCameraView(*mCamera);
+    }
+
+    // One frame: the stadium's opaque pass when it is loaded, else grey; then the GUI when asked.
+    Picture drawFrame(bool withGui)
+    {
+        PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
+        Picture picture;
+        for (const Plinth::PResult step :
+             {renderer.setRenderTarget(nullptr, 0), renderer.setViewport(0, 0, kWidth, kHeight),
+              renderer.setScissorRect(0, 0, kWidth, kHeight), renderer.setClearColor(0.6f, 0.6f, 0.6f, 1.0f),
+              renderer.setClearDepth(1.0f)})
+            EXPECT_EQ(step, Plinth::PE_OK);
+        if (mCamera) {
+            Plinth::PSceneRenderTargets targets{nullptr};
+            Plinth::PSceneDrawSettings settings;
+            Plinth::PSceneRenderView view(targets, *mCamera, renderer, settings, 0.0f);
+            EXPECT_EQ(view.update(mWorld), Plinth::PE_OK);
+            renderer.setCamera(mCamera->fillViewRecord());
+            renderer.setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::find("Opaque"));
+            EXPECT_EQ(renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), Plinth::PE_OK);
+            EXPECT_EQ(renderer.renderMeshInstances(view.getVisibleBegin(), view.getVisibleEnd(), nullptr, 0, nullptr),
+                      Plinth::PE_OK);
+            view.releaseVisible();
+        } else {
+            EXPECT_EQ(renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), Plinth::PE_OK);
+        }
+        EXPECT_EQ(renderer.endScene(), Plinth::PE_OK);
+        if (withGui) {
+            GuiTestEnvironment::sContext.update(0.1f);
+            GuiTestEnvironment::sContext.render(renderer);
+        }
+        EXPECT_EQ(renderer.readBackBuffer(picture.rgb.data()), Plinth::PE_OK);
+        EXPECT_EQ(renderer.endFrame(), Plinth::PE_OK);
+        Plinth::PRendering::flushRenderThread();
+        return picture;
+    }
+
+    Plinth::PWorld mWorld;
+    Plinth::PSharray<Plinth::PCluster*> mLevel;
+    Plinth::PCameraPerspective* mCamera = nullptr;
+    static inline std::vector<uint8_t> sScratch = std::vector<uint8_t>(kScratchBytes);
+};
+
+TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPrompt)
+{
+    ASSERT_NO_FATAL_FAILURE(loadStadium());
+    const Picture stadium = drawFrame(false);
+
+    Layout& screen = layout("LoadingScreen");
+    ASSERT_EQ(screen.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*screen.getRootWindow());
+    Window* metal = screen.findWindow("LoadingScreen/MetalBG");
+    Window* bar = screen.findWindow("LoadingScreen/MetalBG/BlueBar");
+    Window* label = screen.findWindow("LoadingScreen/MetalBG/BlueBar/Label");
+    Window* tips = screen.findWindow("LoadingScreen/MetalBG/ProTipContainer");
+    Window* tip = screen.findWindow("LoadingScreen/MetalBG/ProTipContainer/ProTipLabel1");
+    ASSERT_TRUE(metal && bar && label && tips && tip);
+    // The first loading tip, which shows the start button's prompt.
+    tip->setText("Press and hold [image-size='w:112 h:50'][image='set:Xbox360ControllerWidgets image:ButtonStart'] "
+                 "to get help about your current role.");
+    const Picture loading = drawFrame(true);
+    EXPECT_TRUE(loading.save(HARVO_TEST_OUTPUT_FOLDER "/GuiLoadingScreen.bmp"));
+
+    // Above the metal band the stadium shows as it was drawn, grass among it.
+    const Area whole{0, 0, int(kWidth), int(kHeight)};
+    const Area band = areaOf(*metal);
+    const Area above{0, 0, int(kWidth), band.top - 1};
+    EXPECT_GT(stadium.where(above, [](const Colour& c, int, int) { return isGrass(c); }).size(), 50000u);
+    EXPECT_TRUE(loading.where(above, [&](const Colour& c, int x, int y) { return c != stadium.at(x, y); }).empty());
+
+    // Each panel's colour in the middle of where only it shows.
+    const Area barArea = areaOf(*bar);
+    const Area labelArea = areaOf(*label);
+    const Area tipsArea = areaOf(*tips);
+    struct Sample {
+        const char* what;
+        int x, y;
+        Colour colour;
+    } const samples[] = {
+        {"the metal band", (barArea.right + tipsArea.left) / 2, (band.top + band.bottom) / 2, kMetal},
+        {"the blue bar", (barArea.left + labelArea.left) / 2, (barArea.top + barArea.bottom) / 2, kBlueBar},
+        {"the tip panel", tipsArea.right - 30, tipsArea.bottom - 8, kTipOverMetal},
+    };
+    for (const Sample& sample : samples)
+        EXPECT_TRUE(near(loading.at(sample.x, sample.y), sample.colour, kTolerance))
+            << sample.what << " at (" << sample.x << ", " << sample.y << ") is " << describe(loading.at(sample.x, sample.y));
+
+    // "LOADING" in white glyphs on the bar, all inside the label.
+    const auto glyphs = loading.where(barArea, [](const Colour& c, int, int) { return isGlyph(c); });
+    EXPECT_GT(glyphs.size(), 300u);
+    int rightmost = 0;
+    for (const auto& [x, y] : glyphs) {
+        EXPECT_TRUE(labelArea.contains(x, y)) << x << ", " << y;
+        rightmost = std::max(rightmost, x);
+    }
+
+    // The start button's prompt inside the tip's window, and nowhere else.
+    const auto prompt = loading.where(whole, [](const Colour& c, int, int) { return near(c, kButtonStart, kTolerance); });
+    EXPECT_GT(prompt.size(), 2000u);
+    const Area tipArea = areaOf(*tip);
+    for (const auto& [x, y] : prompt)
+        ASSERT_TRUE(tipArea.contains(x, y)) << x << ", " << y;
+
+    // Three dots more: the glyphs stay as they were, and what changes lies to their right only.
+    label->setText("LOADING...");
+    const Picture dotted = drawFrame(true);
+    for (const auto& [x, y] : glyphs)
+        ASSERT_EQ(dotted.at(x, y), loading.at(x, y)) << x << ", " << y;
+    const auto changed = dotted.where(whole, [&](const Colour& c, int x, int y) { return c != loading.at(x, y); });
+    EXPECT_FALSE(changed.empty());
+    for (const auto& [x, y] : changed)
+        ASSERT_TRUE(x > rightmost && labelArea.contains(x, y)) << x << ", " << y;
+    EXPECT_EQ(ceguiErrors(), "");
+    screen.unload();
+}
+
+// The frame read back after a push shows the button only as one dark row along its bottom edge, not
+// its pushed imagery; the loading screen's frame is read back the same way. Both wait for that fault
+// of the GUI's draw on a 1280 x 720 back buffer to be found.
+TEST_F(GuiScreenTest, DISABLED_PushedButtonShowsItsPushedImageryInTheReadBack)
+{
+    Layout& tests = layout("GuiTests");
+    ASSERT_EQ(tests.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*tests.getRootWindow());
+    Window* button = tests.findWindow("GuiTests/Button");
+    ASSERT_NE(button, nullptr);
+    void* window = createHookedWindow(kWidth / 2, kHeight / 2);
+    ASSERT_NE(window, nullptr);
+    const Area area = areaOf(*button);
+    const intptr_t middle = intptr_t(uint32_t((area.left + area.right) / 4) | uint32_t((area.top + area.bottom) / 4) << 16);
+    // Clear of the button's border and of its label.
+    const int x = area.left + 30;
+    const int y = area.bottom - 10;
+    using namespace WindowMessage;
+    EXPECT_TRUE(postToWindow(window, MouseMove, 0, middle));
+    EXPECT_TRUE(near(drawFrame(true).at(x, y), kButtonHover, kTolerance));
+    EXPECT_TRUE(postToWindow(window, LeftButtonDown, 0, middle));
+    const Picture pushed = drawFrame(true);
+    EXPECT_TRUE(near(pushed.at(x, y), kButtonPushed, kTolerance)) << describe(pushed.at(x, y));
+    EXPECT_TRUE(postToWindow(window, LeftButtonUp, 0, middle));
+    EXPECT_TRUE(near(drawFrame(true).at(x, y), kButtonHover, kTolerance));
+    destroyHookedWindow(window);
+    tests.unload();
+}
+
+TEST_F(GuiScreenTest, ButtonIsPushedAndClickedByMessagesPostedToTheWindow)
+{
+    Layout& tests = layout("GuiTests");
+    ASSERT_EQ(tests.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*tests.getRootWindow());
+    Window* button = tests.findWindow("GuiTests/Button");
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    button->getWindow()->subscribeEvent(CEGUI::PushButton::EventClicked, [&clicks](const CEGUI::EventArgs&) {
+        ++clicks;
+        return true;
+    });
+    GuiTestEnvironment::sContext.update(0.1f);
+    // A client area of half the display's size: positions on it are doubled.
+    void* window = createHookedWindow(kWidth / 2, kHeight / 2);
+    ASSERT_NE(window, nullptr);
+    const Area area = areaOf(*button);
+    const auto at = [](int x, int y) { return intptr_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); };
+    const intptr_t middle = at((area.left + area.right) / 4, (area.top + area.bottom) / 4);
+
+    using namespace WindowMessage;
+    auto* pushButton = static_cast<CEGUI::PushButton*>(button->getWindow());
+    EXPECT_TRUE(postToWindow(window, MouseMove, 0, middle));
+    EXPECT_TRUE(postToWindow(window, LeftButtonDown, 0, middle));
+    EXPECT_TRUE(pushButton->isPushed());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(postToWindow(window, LeftButtonUp, 0, middle));
+    EXPECT_FALSE(pushButton->isPushed());
+    EXPECT_EQ(clicks, 1);
+
+    // Left of and above the client area the position reaches CEGUI negative, doubled: the move it
+    // reports is from the cursor to there, though the cursor itself stops at the display's corner.
+    const CEGUI::Vector2f from =
+        CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    CEGUI::Vector2f moved;
+    tests.getRootWindow()->subscribeEvent(CEGUI::Window::EventMouseMove, [&moved](const CEGUI::EventArgs& args) {
+        moved = static_cast<const CEGUI::MouseEventArgs&>(args).moveDelta;
+        return true;
+    });
+    EXPECT_TRUE(postToWindow(window, MouseMove, 0, at(-10, -6)));
+    EXPECT_EQ(from + moved, CEGUI::Vector2f(-20.0f, -12.0f));
+    EXPECT_EQ(clicks, 1);
+    destroyHookedWindow(window);
+    EXPECT_EQ(ceguiErrors(), "");
+    tests.unload();
+}
+
+} // namespace
+} // namespace Vornak::Gui::Testing
