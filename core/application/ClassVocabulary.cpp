@@ -43,12 +43,12 @@ constexpr LayerClass LayerClasses[] = {
     // Audio; the physics glue's classes are in the game framework's vocabulary.
     {"AudioBank", "PBase", NoDefault, N::Audio, Table},
     // The GUI layer.
-    {"Animation", "PBase", NoDefault, N::Gui, Table},
-    {"AnimationLibrary", "PBase", Concrete, N::Gui, Table},
-    {"AnimationStory", "PBase", Concrete, N::Gui, Table},
-    {"AnimationStoryEntry", "PBase", Concrete, N::Gui, Table},
-    {"AnimationStoryInstance", "PBase", NoDefault, N::Gui, Table},
-    {"AnimationStoryInstanceSet", "PBase", Concrete, N::Gui, Table},
+    {"Animation", "PBase", NoDefault, N::Gui, Code},
+    {"AnimationLibrary", "PBase", Concrete, N::Gui, Code},
+    {"AnimationStory", "PBase", Concrete, N::Gui, Code},
+    {"AnimationStoryEntry", "PBase", Concrete, N::Gui, Code},
+    {"AnimationStoryInstance", "PBase", NoDefault, N::Gui, Code},
+    {"AnimationStoryInstanceSet", "PBase", Concrete, N::Gui, Code},
     {"Font", "RawDataBlock", NoDefault, N::Gui, Code},
     {"GuiDynamicMesh", "PDynamicMesh", Concrete, N::Gui, Table},
     {"GuiDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Gui, Table},

@@ -40,6 +40,7 @@
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "MediaBuilders.h"
@@ -419,6 +420,7 @@ TEST(MediaTreeTest, TheLoadingScreenLevelHoldsTheScreensEntity)
 {
     ASSERT_TRUE(Vornak::Media::registerGuiAssetClasses());
     ASSERT_TRUE(Vornak::Game::registerGameClasses());
+    ASSERT_TRUE(Vornak::Gui::registerGuiFrameworkClasses());
     PCluster level;
     ASSERT_EQ(load(readFile(kMediaTree + "GameEntryLoadingScreen.plv.qz"), level), PE_OK);
     expectLoadingScreenEntity(level);
