@@ -19,6 +19,7 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/d3d11/bench/PBenchDevice.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -352,31 +353,27 @@ bool measure(PRenderer& renderer, const char* title, const char* figure)
 
 int measureDynamicMeshes()
 {
-    PRenderThread& thread = PRenderThread::instance();
-    thread.setCommandTable(&getD3D11CommandTable());
-    std::unique_ptr<std::max_align_t[]> block(
-        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]);
-    PRenderer renderer(&getD3D11Context());
     int status = 1;
     if (PSerialization::PUtilitySerialization::instance().initialize() != PE_OK ||
-        PUtility::find("Geometry")->initialize() != PE_OK || thread.initialize() != PE_OK ||
-        renderer.initializeCommandBuffer(block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes) != PE_OK) {
-        fprintf(stderr, "The loaders, the render thread or the command buffer could not start\n");
+        PUtility::find("Geometry")->initialize() != PE_OK) {
+        fprintf(stderr, "The loaders could not start\n");
     } else {
-        const PViewRecord camera;
-        renderer.setCamera(camera);
-        renderer.setSceneWideSource(&getSceneWideParameterSet());
-        renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
-        const bool skinned = measure<SkinScene>(renderer, "Dynamic meshes: 200 of 2,000 vertices skinned over four bones "
-                                                          "on the render thread",
-                                                "Skin network in a frame");
-        const bool morphed = measure<MorphScene>(renderer, "Dynamic meshes: 200 of 2,000 vertices morphed from three "
-                                                           "targets on the render thread",
-                                                 "Morph33 network in a frame");
-        status = skinned && morphed ? 0 : 1;
+        status = runWithRenderer([](PRenderer& renderer) {
+            const PViewRecord camera;
+            renderer.setCamera(camera);
+            renderer.setSceneWideSource(&getSceneWideParameterSet());
+            renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+            const bool skinned = measure<SkinScene>(renderer,
+                                                    "Dynamic meshes: 200 of 2,000 vertices skinned over four bones "
+                                                    "on the render thread",
+                                                    "Skin network in a frame");
+            const bool morphed = measure<MorphScene>(renderer,
+                                                     "Dynamic meshes: 200 of 2,000 vertices morphed from three "
+                                                     "targets on the render thread",
+                                                     "Morph33 network in a frame");
+            return skinned && morphed ? 0 : 1;
+        });
     }
-    renderer.finishRecording();
-    thread.terminate();
     PUtility::find("Geometry")->terminate();
     PSerialization::PUtilitySerialization::instance().terminate();
     return status;
