@@ -172,6 +172,7 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
     list->m_firstObject = list->m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
     PSimpleDoubleList::append(m_instanceLists, list->clusterLink());
     PSimpleDoubleList::append(chain->m_lists, list->classLink());
+    m_addressIndex.add(*list);
     if (m_world)
         m_world->addInstanceList(*list);
     return list;
@@ -276,6 +277,7 @@ void PCluster::unlinkInstanceList(PInstanceList& list)
 {
     list.clusterLink().unlink();
     list.classLink().unlink();
+    m_addressIndex.remove(list);
     if (ClassChain* chain = findClassChain(*list.m_classDescriptor); chain && chain->m_lists.isEmpty())
         releaseClassChain(*chain);
 }
@@ -300,19 +302,27 @@ bool PCluster::isInStorageBlock(const void* address) const
     return false;
 }
 
+PInstanceList* PCluster::findListHoldingSlot(const void* address) const
+{
+    if (m_addressIndex.isComplete())
+        return m_addressIndex.find(address);
+    for (PInstanceList* list : InstanceLists(m_instanceLists))
+        if (list->holdsSlotAddress(address))
+            return list;
+    return nullptr;
+}
+
 PResult PCluster::deleteObjectFromInstanceList(void* object)
 {
-    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
-        if (!list->holdsSlotAddress(object))
-            continue;
-        if (const PResult result = list->deleteObject(object))
-            return result;
-        if (list->m_liveCount == 0 && ((list->m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) ||
-                                       !isInStorageBlock(list->m_storage)))
-            removeInstanceList(*list);
-        return PE_OK;
-    }
-    return PE_NOT_FOUND;
+    PInstanceList* list = findListHoldingSlot(object);
+    if (!list)
+        return PE_NOT_FOUND;
+    if (const PResult result = list->deleteObject(object))
+        return result;
+    if (list->m_liveCount == 0 && ((list->m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) ||
+                                   !isInStorageBlock(list->m_storage)))
+        removeInstanceList(*list);
+    return PE_OK;
 }
 
 PResult PCluster::deleteObject(PBase* object)
@@ -370,6 +380,8 @@ void PCluster::switchInstanceListClass(const PClassDescriptor& from, const PClas
 
 void PCluster::deleteAllInstances()
 {
+    // Every list goes: the index need not follow each removal.
+    m_addressIndex.clear();
     PSimpleDoubleListElement<PInstanceList> deferred;
     for (PInstanceList* list : InstanceLists(m_instanceLists)) {
         if (isDeferredRemoval(*list->m_classDescriptor)) {
@@ -437,6 +449,7 @@ void PCluster::absorb(PCluster& other)
     if (&other == this)
         return;
     m_headerPool.absorb(other.m_headerPool);
+    m_addressIndex.absorb(other.m_addressIndex);
     // The other's lists follow this cluster's in the ring, so each of its chains follows this
     // cluster's chain of the class, or moves over whole.
     while (ClassChain* chain = other.m_classChains) {

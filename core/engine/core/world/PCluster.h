@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/memory/PFreelist.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/core/world/PInstanceListAddressIndex.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/containers/PSimpleDoubleList.h"
@@ -203,6 +204,8 @@ private:
     // Carves storage from the first block, or allocates it for the list alone.
     bool giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment);
     bool isInStorageBlock(const void* address) const;
+    // The list whose slots hold the address, or null.
+    PInstanceList* findListHoldingSlot(const void* address) const;
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
     void freeStorageBlocks();
@@ -211,6 +214,7 @@ private:
     PNamespace m_namespace;
     PSimpleDoubleListElement<PInstanceList> m_instanceLists;
     ClassChain* m_classChains;
+    PInstanceListAddressIndex m_addressIndex;
     StorageBlock* m_storageBlocks;
     PFreelist m_headerPool;
     PWorld* m_world;
