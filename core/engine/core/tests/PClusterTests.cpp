@@ -509,8 +509,9 @@ TEST_F(PClusterTest, ClassAndAddressLookupsFollowTheRingThroughAbsorbAndSwitch)
     auto* own = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 1));
     auto* child = static_cast<ClusterWideChild*>(cluster.allocateObject(g_wideChildClass, 2));
     auto* absorbed = static_cast<ClusterWide*>(other.allocateObject(g_wideClass, 2));
-    auto* virtualOwn = static_cast<ClusterVirtual*>(cluster.create(1, g_virtualClass));
-    auto* virtualAbsorbed = static_cast<ClusterVirtual*>(other.create(1, g_virtualClass));
+    // Base addresses: the class's PBase part follows its polymorphic part.
+    void* virtualOwn = cluster.create(1, g_virtualClass);
+    void* virtualAbsorbed = other.create(1, g_virtualClass);
     ASSERT_TRUE(own && child && absorbed && virtualOwn && virtualAbsorbed);
     cluster.absorb(other);
     const std::vector<PInstanceList*> lists = instanceLists(cluster);
@@ -519,7 +520,7 @@ TEST_F(PClusterTest, ClassAndAddressLookupsFollowTheRingThroughAbsorbAndSwitch)
     std::vector<void*> visited;
     for (PCluster::ObjectIteratorBase object(cluster, g_virtualClass); object.getObject(); object.next())
         visited.push_back(object.getObject());
-    EXPECT_EQ(visited, (std::vector<void*>{static_cast<PBase*>(virtualOwn), static_cast<PBase*>(virtualAbsorbed)}));
+    EXPECT_EQ(visited, (std::vector<void*>{virtualOwn, virtualAbsorbed}));
 
     // Freed in both lists of the class: the first in the ring serves first.
     ASSERT_EQ(cluster.deleteObjectFromInstanceList(absorbed), PE_OK);
@@ -541,7 +542,7 @@ TEST_F(PClusterTest, ClassAndAddressLookupsFollowTheRingThroughAbsorbAndSwitch)
     cluster.deleteInstancesOfType(g_wideClass);
     EXPECT_EQ(instanceLists(cluster).size(), 2u);
     EXPECT_EQ(cluster.deleteObjectFromInstanceList(absorbed), PE_NOT_FOUND);
-    EXPECT_EQ(cluster.deleteObject(virtualAbsorbed), PE_OK);
+    EXPECT_EQ(cluster.deleteObject(static_cast<PBase*>(virtualAbsorbed)), PE_OK);
 }
 
 TEST_F(PClusterTest, IterationVisitsLiveObjectsOfTheClassAndItsSubclasses)

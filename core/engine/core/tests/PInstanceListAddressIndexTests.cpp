@@ -14,19 +14,15 @@ using namespace Plinth::Testing;
 
 namespace {
 
+// Never registered: lists only need its size.
 struct IndexedObject : PBase {
     int32_t m_values[4] = {};
-    static void reflectRegister() {}
 };
-PCompiledClassDescriptor<IndexedObject> g_indexedClass("IndexedObject");
+PClassDescriptorWithoutDefaultConstructor<IndexedObject> g_indexedClass(nullptr, "IndexedObject", sizeof(IndexedObject),
+                                                                        alignof(IndexedObject), baseClass(), 0);
 
 class PInstanceListAddressIndexTest : public ReflectionTest {
 protected:
-    void SetUp() override
-    {
-        ReflectionTest::SetUp();
-        registerAndInitialise({&g_indexedClass});
-    }
     // A list of `capacity` slots at `offset` in the buffer, outside any cluster's ring.
     PInstanceList& listAt(uint32_t offset, uint32_t capacity)
     {
