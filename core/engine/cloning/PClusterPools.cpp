@@ -16,10 +16,9 @@ void* takePooledSlot(PCluster& cluster, const PClassDescriptor& descriptor)
         PInstanceList* list = cluster.allocateInstanceList(1, descriptor, 0);
         return list ? list->m_firstObject : nullptr;
     }
-    for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
-        if (list->m_classDescriptor == &descriptor && list->m_freeHead)
-            return list->takeFreeSlot();
-    PInstanceList* list = cluster.allocatePooledInstanceList(kPoolGrowCount, descriptor);
+    PInstanceList* list = cluster.findListWithFreeSlot(descriptor);
+    if (!list)
+        list = cluster.allocatePooledInstanceList(kPoolGrowCount, descriptor);
     return list ? list->takeFreeSlot() : nullptr;
 }
 

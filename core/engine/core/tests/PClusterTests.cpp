@@ -497,6 +497,54 @@ TEST_F(PClusterTest, AbsorbMovesListsStorageAndHeaders)
     EXPECT_EQ(cluster.allocateInstanceList(1, g_wideClass, 0), spareHeader);
 }
 
+// Lookups by class and by address follow the ring: lists absorbed from another cluster come after
+// this cluster's own, and a list switched to a class joins that class's lists in ring order.
+TEST_F(PClusterTest, ClassAndAddressLookupsFollowTheRingThroughAbsorbAndSwitch)
+{
+    PCluster cluster;
+    PCluster other;
+    // Lists carved from a block stay when emptied.
+    ASSERT_EQ(cluster.reserveStorage(1024, 1024, 4), PE_OK);
+    ASSERT_EQ(other.reserveStorage(1024, 1024, 4), PE_OK);
+    auto* own = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 1));
+    auto* child = static_cast<ClusterWideChild*>(cluster.allocateObject(g_wideChildClass, 2));
+    auto* absorbed = static_cast<ClusterWide*>(other.allocateObject(g_wideClass, 2));
+    // Base addresses: the class's PBase part follows its polymorphic part.
+    void* virtualOwn = cluster.create(1, g_virtualClass);
+    void* virtualAbsorbed = other.create(1, g_virtualClass);
+    ASSERT_TRUE(own && child && absorbed && virtualOwn && virtualAbsorbed);
+    cluster.absorb(other);
+    const std::vector<PInstanceList*> lists = instanceLists(cluster);
+    ASSERT_EQ(lists.size(), 5u);
+
+    std::vector<void*> visited;
+    for (PCluster::ObjectIteratorBase object(cluster, g_virtualClass); object.getObject(); object.next())
+        visited.push_back(object.getObject());
+    EXPECT_EQ(visited, (std::vector<void*>{virtualOwn, virtualAbsorbed}));
+
+    // Freed in both lists of the class: the first in the ring serves first.
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(absorbed), PE_OK);
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(own), PE_OK);
+    EXPECT_EQ(cluster.allocateObject(g_wideClass, 1), own);
+    EXPECT_EQ(cluster.allocateObject(g_wideClass, 1), absorbed);
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(reinterpret_cast<unsigned char*>(own) + 1), PE_WRONG_TYPE);
+    int32_t outside = 0;
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(&outside), PE_NOT_FOUND);
+
+    // The child list, second in the ring, now holds the free slot the class's next object takes.
+    cluster.switchInstanceListClass(g_wideChildClass, g_wideClass);
+    void* switched = cluster.allocateObject(g_wideClass, 1);
+    EXPECT_TRUE(lists[1]->holdsSlotAddress(switched));
+    EXPECT_EQ(lists[1]->m_liveCount, 2u);
+    for (PCluster::ObjectIteratorBase object(cluster, g_wideChildClass); object.getObject(); object.next())
+        ADD_FAILURE() << "no list is of the switched-away class";
+
+    cluster.deleteInstancesOfType(g_wideClass);
+    EXPECT_EQ(instanceLists(cluster).size(), 2u);
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(absorbed), PE_NOT_FOUND);
+    EXPECT_EQ(cluster.deleteObject(static_cast<PBase*>(virtualAbsorbed)), PE_OK);
+}
+
 TEST_F(PClusterTest, IterationVisitsLiveObjectsOfTheClassAndItsSubclasses)
 {
     PCluster cluster;

@@ -16,6 +16,24 @@ namespace {
 
 using InstanceLists = PSimpleDoubleListRange<PInstanceList>;
 
+PInstanceList* listOf(const PClassChainLink* link)
+{
+    return static_cast<PInstanceList*>(const_cast<PClassChainLink*>(link));
+}
+
+// Moves every list of one chain to the end of another, in order.
+void moveChainLists(PClassChainLink& from, PClassChainLink& to)
+{
+    while (!from.isEmpty()) {
+        PClassChainLink& link = *from.m_next;
+        link.unlink();
+        PSimpleDoubleList::append(to, link);
+    }
+}
+
+// The head of the chain an iterator walks when no class of the cluster matches.
+PClassChainLink s_noLists;
+
 // The objects of these classes describe the run-time classes of the other lists, so their lists
 // are removed last.
 constexpr const char* DeferredRemovalClasses[] = {"PClassDataMemberDynamic", "PClassDescriptorDynamic"};
@@ -57,7 +75,8 @@ void PCluster::reflectRegister()
 }
 
 PCluster::PCluster()
-    : m_storageBlocks(nullptr),
+    : m_classChains(nullptr),
+      m_storageBlocks(nullptr),
       m_headerPool(sizeof(PInstanceList), kHeadersPerPoolBlock, 4, "PInstanceList"),
       m_world(nullptr),
       m_flags(kImportsResolved | kFinished),
@@ -137,9 +156,12 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
         return nullptr;
     auto* list = new (header) PInstanceList(*this, descriptor);
     const uint64_t storageSize = uint64_t(byteSize) + trailingBytes;
+    ClassChain* chain = makeClassChain(descriptor);
     // A header class stands alone: one object per list.
-    if (((descriptor.getFlags() & PClassDescriptor::HeaderClass) && count > 1) || storageSize > UINT32_MAX ||
-        !giveStorage(*list, uint32_t(storageSize), getStorageAlignment(descriptor))) {
+    if (!chain || ((descriptor.getFlags() & PClassDescriptor::HeaderClass) && count > 1) ||
+        storageSize > UINT32_MAX || !giveStorage(*list, uint32_t(storageSize), getStorageAlignment(descriptor))) {
+        if (chain && chain->m_lists.isEmpty())
+            releaseClassChain(*chain);
         list->~PInstanceList();
         m_headerPool.release(header);
         return nullptr;
@@ -149,6 +171,8 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
     list->m_trailingBytes = uint32_t(storageSize - required);
     list->m_firstObject = list->m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
     PSimpleDoubleList::append(m_instanceLists, list->clusterLink());
+    PSimpleDoubleList::append(chain->m_lists, list->classLink());
+    m_addressIndex.add(*list);
     if (m_world)
         m_world->addInstanceList(*list);
     return list;
@@ -212,14 +236,60 @@ PInstanceList* PCluster::allocatePooledInstanceList(uint32_t count, const PClass
     return list;
 }
 
+PInstanceList* PCluster::findListWithFreeSlot(const PClassDescriptor& descriptor) const
+{
+    if (const ClassChain* chain = findClassChain(descriptor)) {
+        for (const PClassChainLink* link = chain->m_lists.m_next; link != &chain->m_lists; link = link->m_next)
+            if (listOf(link)->m_freeHead)
+                return listOf(link);
+    }
+    return nullptr;
+}
+
 void* PCluster::allocateObject(const PClassDescriptor& descriptor, uint32_t growCount)
 {
-    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
-        if (list->m_classDescriptor == &descriptor && list->m_freeHead)
-            return list->allocateObject();
-    }
-    PInstanceList* list = allocatePooledInstanceList(growCount, descriptor);
+    PInstanceList* list = findListWithFreeSlot(descriptor);
+    if (!list)
+        list = allocatePooledInstanceList(growCount, descriptor);
     return list ? list->allocateObject() : nullptr;
+}
+
+PCluster::ClassChain* PCluster::findClassChain(const PClassDescriptor& descriptor) const
+{
+    for (ClassChain* chain = m_classChains; chain; chain = chain->m_next)
+        if (chain->m_class == &descriptor)
+            return chain;
+    return nullptr;
+}
+
+PCluster::ClassChain* PCluster::makeClassChain(const PClassDescriptor& descriptor)
+{
+    if (ClassChain* chain = findClassChain(descriptor))
+        return chain;
+    void* place = allocateAligned(sizeof(ClassChain), alignof(ClassChain));
+    if (!place)
+        return nullptr;
+    m_classChains = new (place) ClassChain{m_classChains, &descriptor, {}};
+    return m_classChains;
+}
+
+void PCluster::unlinkInstanceList(PInstanceList& list)
+{
+    list.clusterLink().unlink();
+    list.classLink().unlink();
+    m_addressIndex.remove(list);
+    if (ClassChain* chain = findClassChain(*list.m_classDescriptor); chain && chain->m_lists.isEmpty())
+        releaseClassChain(*chain);
+}
+
+void PCluster::releaseClassChain(ClassChain& chain)
+{
+    ClassChain** link = &m_classChains;
+    while (*link != &chain)
+        link = &(*link)->m_next;
+    *link = chain.m_next;
+    chain.~ClassChain();
+    deallocate(&chain);
 }
 
 bool PCluster::isInStorageBlock(const void* address) const
@@ -232,19 +302,27 @@ bool PCluster::isInStorageBlock(const void* address) const
     return false;
 }
 
+PInstanceList* PCluster::findListHoldingSlot(const void* address) const
+{
+    if (m_addressIndex.isComplete())
+        return m_addressIndex.find(address);
+    for (PInstanceList* list : InstanceLists(m_instanceLists))
+        if (list->holdsSlotAddress(address))
+            return list;
+    return nullptr;
+}
+
 PResult PCluster::deleteObjectFromInstanceList(void* object)
 {
-    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
-        if (!list->holdsSlotAddress(object))
-            continue;
-        if (const PResult result = list->deleteObject(object))
-            return result;
-        if (list->m_liveCount == 0 && ((list->m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) ||
-                                       !isInStorageBlock(list->m_storage)))
-            removeInstanceList(*list);
-        return PE_OK;
-    }
-    return PE_NOT_FOUND;
+    PInstanceList* list = findListHoldingSlot(object);
+    if (!list)
+        return PE_NOT_FOUND;
+    if (const PResult result = list->deleteObject(object))
+        return result;
+    if (list->m_liveCount == 0 && ((list->m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) ||
+                                   !isInStorageBlock(list->m_storage)))
+        removeInstanceList(*list);
+    return PE_OK;
 }
 
 PResult PCluster::deleteObject(PBase* object)
@@ -254,7 +332,7 @@ PResult PCluster::deleteObject(PBase* object)
 
 void PCluster::removeInstanceList(PInstanceList& list)
 {
-    list.clusterLink().unlink();
+    unlinkInstanceList(list);
     if (m_world)
         m_world->removeInstanceList(list);
     list.destroyAllObjects();
@@ -264,14 +342,16 @@ void PCluster::removeInstanceList(PInstanceList& list)
 
 void PCluster::deleteInstancesOfType(const PClassDescriptor& descriptor)
 {
-    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
-        if (list->m_classDescriptor == &descriptor)
-            removeInstanceList(*list);
-    }
+    // The last list's removal releases the chain, so it is never read after that.
+    while (const ClassChain* chain = findClassChain(descriptor))
+        removeInstanceList(*listOf(chain->m_lists.m_next));
 }
 
 void PCluster::switchInstanceListClass(const PClassDescriptor& from, const PClassDescriptor& to)
 {
+    ClassChain* chain = findClassChain(from);
+    if (!chain || &from == &to)
+        return;
     for (PInstanceList* list : InstanceLists(m_instanceLists)) {
         if (list->m_classDescriptor != &from)
             continue;
@@ -282,10 +362,26 @@ void PCluster::switchInstanceListClass(const PClassDescriptor& from, const PClas
         if (m_world)
             m_world->addInstanceList(*list);
     }
+    // The lists join the chain of their new class in ring order; the old chain's record serves
+    // when that class had none, so the switch needs no memory.
+    ClassChain* target = findClassChain(to);
+    if (!target) {
+        chain->m_class = &to;
+        return;
+    }
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (list->m_classDescriptor == &to) {
+            list->classLink().unlink();
+            PSimpleDoubleList::append(target->m_lists, list->classLink());
+        }
+    }
+    releaseClassChain(*chain);
 }
 
 void PCluster::deleteAllInstances()
 {
+    // Every list goes: the index need not follow each removal.
+    m_addressIndex.clear();
     PSimpleDoubleListElement<PInstanceList> deferred;
     for (PInstanceList* list : InstanceLists(m_instanceLists)) {
         if (isDeferredRemoval(*list->m_classDescriptor)) {
@@ -353,6 +449,20 @@ void PCluster::absorb(PCluster& other)
     if (&other == this)
         return;
     m_headerPool.absorb(other.m_headerPool);
+    m_addressIndex.absorb(other.m_addressIndex);
+    // The other's lists follow this cluster's in the ring, so each of its chains follows this
+    // cluster's chain of the class, or moves over whole.
+    while (ClassChain* chain = other.m_classChains) {
+        other.m_classChains = chain->m_next;
+        if (ClassChain* target = findClassChain(*chain->m_class)) {
+            moveChainLists(chain->m_lists, target->m_lists);
+            chain->~ClassChain();
+            deallocate(chain);
+        } else {
+            chain->m_next = m_classChains;
+            m_classChains = chain;
+        }
+    }
     for (PInstanceList* list : InstanceLists(other.m_instanceLists)) {
         list->clusterLink().unlink();
         if (other.m_world)
@@ -385,9 +495,20 @@ const unsigned char* PCluster::getStorageBase() const { return m_storageBlocks ?
 uint32_t PCluster::getStorageUsed() const { return m_storageBlocks ? m_storageBlocks->m_used : 0; }
 
 PCluster::ObjectIteratorBase::ObjectIteratorBase(const PCluster& cluster, const PClassDescriptor& descriptor)
-    : m_head(&cluster.m_instanceLists), m_descriptor(&descriptor), m_list(nullptr), m_slot(0), m_nextFree(nullptr),
-      m_object(nullptr)
+    : m_head(&cluster.m_instanceLists), m_chainHead(nullptr), m_descriptor(&descriptor), m_list(nullptr), m_slot(0),
+      m_nextFree(nullptr), m_object(nullptr)
 {
+    uint32_t matching = 0;
+    for (const ClassChain* chain = cluster.m_classChains; chain && matching < 2; chain = chain->m_next) {
+        if (chain->m_class->isTypeOf(descriptor)) {
+            m_chainHead = &chain->m_lists;
+            ++matching;
+        }
+    }
+    if (matching == 0)
+        m_chainHead = &s_noLists;
+    else if (matching > 1)
+        m_chainHead = nullptr;
     settle();
 }
 
@@ -397,6 +518,27 @@ void PCluster::ObjectIteratorBase::next()
         return;
     ++m_slot;
     settle();
+}
+
+PInstanceList* PCluster::ObjectIteratorBase::nextInChain() const
+{
+    const PClassChainLink* link = m_list ? m_list->classLink().m_next : m_chainHead->m_next;
+    for (; link != m_chainHead; link = link->m_next) {
+        if (listOf(link)->m_liveCount)
+            return listOf(link);
+    }
+    return nullptr;
+}
+
+PInstanceList* PCluster::ObjectIteratorBase::nextInRing() const
+{
+    const PSimpleDoubleListElement<PInstanceList>* link = m_list ? m_list->clusterLink().m_next : m_head->m_next;
+    for (; link != m_head; link = link->m_next) {
+        auto* list = static_cast<PInstanceList*>(const_cast<PSimpleDoubleListElement<PInstanceList>*>(link));
+        if (list->m_liveCount && list->m_classDescriptor->isTypeOf(*m_descriptor))
+            return list;
+    }
+    return nullptr;
 }
 
 void PCluster::ObjectIteratorBase::settle()
@@ -417,15 +559,7 @@ void PCluster::ObjectIteratorBase::settle()
             }
         }
         // The next list of the class or a subclass that holds a live object.
-        const PSimpleDoubleListElement<PInstanceList>* link = m_list ? m_list->clusterLink().m_next : m_head->m_next;
-        m_list = nullptr;
-        for (; link != m_head; link = link->m_next) {
-            auto* list = static_cast<PInstanceList*>(const_cast<PSimpleDoubleListElement<PInstanceList>*>(link));
-            if (list->m_liveCount && list->m_classDescriptor->isTypeOf(*m_descriptor)) {
-                m_list = list;
-                break;
-            }
-        }
+        m_list = m_chainHead ? nextInChain() : nextInRing();
         if (!m_list)
             return;
         m_slot = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/memory/PFreelist.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/core/world/PInstanceListAddressIndex.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/containers/PSimpleDoubleList.h"
@@ -67,6 +68,8 @@ public:
     // One object in the first list of exactly this class with a free slot, else in a new pooled
     // list of `growCount` slots.
     void* allocateObject(const PClassDescriptor& descriptor, uint32_t growCount);
+    // The first list, in ring order, of exactly this class with a free slot; null when none has one.
+    PInstanceList* findListWithFreeSlot(const PClassDescriptor& descriptor) const;
     // PE_NOT_FOUND when the address lies in no list's slots, else the list's deletion result. A
     // list left without live objects goes when it is a run-time class's or lives on the heap.
     PResult deleteObjectFromInstanceList(void* object);
@@ -155,8 +158,13 @@ public:
     private:
         // From the current position to the next live object, or to the end.
         void settle();
+        // The list after the current one (or the first) holding a live object of the class, or null.
+        PInstanceList* nextInChain() const;
+        PInstanceList* nextInRing() const;
 
         const PSimpleDoubleListElement<PInstanceList>* m_head;
+        // When a single class of the cluster matches, its chain is walked instead of the ring.
+        const PClassChainLink* m_chainHead;
         const PClassDescriptor* m_descriptor;
         PInstanceList* m_list;
         uint32_t m_slot;
@@ -179,9 +187,25 @@ private:
     };
     static_assert(sizeof(StorageBlock) <= kStorageBlockHeaderSize);
 
+    // The lists of one exact class, in ring order, so that finding a class's lists never walks
+    // the whole ring. A chain exists only while it holds a list.
+    struct ClassChain {
+        ClassChain* m_next;
+        const PClassDescriptor* m_class;
+        PClassChainLink m_lists;
+    };
+    ClassChain* findClassChain(const PClassDescriptor& descriptor) const;
+    // The class's chain, made empty when it has none; null when it cannot be made.
+    ClassChain* makeClassChain(const PClassDescriptor& descriptor);
+    // Out of the ring and its class's chain; a chain left empty goes.
+    void unlinkInstanceList(PInstanceList& list);
+    void releaseClassChain(ClassChain& chain);
+
     // Carves storage from the first block, or allocates it for the list alone.
     bool giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment);
     bool isInStorageBlock(const void* address) const;
+    // The list whose slots hold the address, or null.
+    PInstanceList* findListHoldingSlot(const void* address) const;
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
     void freeStorageBlocks();
@@ -189,6 +213,8 @@ private:
 
     PNamespace m_namespace;
     PSimpleDoubleListElement<PInstanceList> m_instanceLists;
+    ClassChain* m_classChains;
+    PInstanceListAddressIndex m_addressIndex;
     StorageBlock* m_storageBlocks;
     PFreelist m_headerPool;
     PWorld* m_world;

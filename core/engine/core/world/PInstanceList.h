@@ -19,8 +19,11 @@ class PWorldRing;
 
 // One ring per world holds its class slots and, after each slot, the instance lists of that class.
 using PWorldRingLink = PSimpleDoubleListElement<PWorldRing>;
+class PClassChain;
+// Each cluster chains its lists of one exact class, in ring order.
+using PClassChainLink = PSimpleDoubleListElement<PClassChain>;
 
-class PInstanceList : public PSimpleDoubleListElement<PInstanceList>, public PWorldRingLink {
+class PInstanceList : public PSimpleDoubleListElement<PInstanceList>, public PWorldRingLink, public PClassChainLink {
 public:
     // The byte size of a free slot's link.
     static constexpr uint32_t kFreeLinkSize = 4;
@@ -30,6 +33,7 @@ public:
 
     PSimpleDoubleListElement<PInstanceList>& clusterLink() { return *this; }
     PWorldRingLink& worldLink() { return *this; }
+    PClassChainLink& classLink() { return *this; }
 
     // Takes the lowest free slot and makes its object from the class's default; null when no slot
     // is free (a list never grows).
