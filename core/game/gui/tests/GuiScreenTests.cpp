@@ -16,6 +16,7 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PComponent.h"
@@ -46,7 +47,7 @@ constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kScratchBytes = 1u << 22;
 constexpr const char* kStadium = "/harvo/media/Stadium03.plv.qz";
-constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics"};
+constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics", "Hierarchy"};
 
 // A pixel rectangle: left and top inside, right and bottom outside.
 struct Area {
@@ -152,7 +153,11 @@ protected:
         for (const char* module : kLevelModules)
             ASSERT_EQ(Plinth::PUtility::find(module)->initialize(), Plinth::PE_OK) << module;
         Plinth::PNamespace::initialiseClasses();
+        // The world finds the level's mesh bounds through the class hierarchy's indices.
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
         ASSERT_EQ(Plinth::PPreprocessRingBuffer::instance().initialise(sScratch.data(), kScratchBytes), Plinth::PE_OK);
+        // The scene view culls on the pool's workers: without them it finds nothing to draw.
+        ASSERT_EQ(Plinth::PThreadPool::getGlobalThreadPool().initialize(), Plinth::PE_OK);
         {
             Plinth::PRendering::PD3D11ContextLock lock;
             ASSERT_EQ(Plinth::PRendering::getD3D11Context().resize(kWidth, kHeight), Plinth::PE_OK);
@@ -169,6 +174,7 @@ protected:
                                                                    D3D11TestEnvironment::kHeight),
                       Plinth::PE_OK);
         }
+        Plinth::PThreadPool::getGlobalThreadPool().terminate();
         Plinth::PPreprocessRingBuffer::instance().terminate();
         for (const char* module : kLevelModules)
             Plinth::PUtility::find(module)->terminate();
