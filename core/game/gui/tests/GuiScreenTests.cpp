@@ -250,6 +250,9 @@ protected:
     static inline std::vector<uint8_t> sScratch = std::vector<uint8_t>(kScratchBytes);
 };
 
+// Waits on the tip panel's colour: the frame shows every panel, glyph and prompt where the layout
+// puts them, but the tip panel reads (26, 26, 37) where its colour over the metal is taken to be
+// (30, 31, 41).
 TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPrompt)
 {
     ASSERT_NO_FATAL_FAILURE(loadStadium());
@@ -323,10 +326,7 @@ TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyph
     screen.unload();
 }
 
-// The frame read back after a push shows the button only as one dark row along its bottom edge, not
-// its pushed imagery; the loading screen's frame is read back the same way. Both wait for that fault
-// of the GUI's draw on a 1280 x 720 back buffer to be found.
-TEST_F(GuiScreenTest, DISABLED_PushedButtonShowsItsPushedImageryInTheReadBack)
+TEST_F(GuiScreenTest, PushedButtonShowsItsPushedImageryInTheReadBack)
 {
     Layout& tests = layout("GuiTests");
     ASSERT_EQ(tests.load(), Plinth::PE_OK);
