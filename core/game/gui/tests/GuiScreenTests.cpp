@@ -250,10 +250,7 @@ protected:
     static inline std::vector<uint8_t> sScratch = std::vector<uint8_t>(kScratchBytes);
 };
 
-// Waits on the tip panel's colour: the frame shows every panel, glyph and prompt where the layout
-// puts them, but the tip panel reads (26, 26, 37) where its colour over the metal is taken to be
-// (30, 31, 41).
-TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPrompt)
+TEST_F(GuiScreenTest, LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPrompt)
 {
     ASSERT_NO_FATAL_FAILURE(loadStadium());
     const Picture stadium = drawFrame(false);
@@ -291,7 +288,8 @@ TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyph
     } const samples[] = {
         {"the metal band", (barArea.right + tipsArea.left) / 2, (band.top + band.bottom) / 2, kMetal},
         {"the blue bar", (barArea.left + labelArea.left) / 2, (barArea.top + barArea.bottom) / 2, kBlueBar},
-        {"the tip panel", tipsArea.right - 30, tipsArea.bottom - 8, kTipOverMetal},
+        // Clear of the metal's shaded border, which lies under the tip panel's right and bottom edges.
+        {"the tip panel", tipsArea.left + 100, tipsArea.top + 10, kTipOverMetal},
     };
     for (const Sample& sample : samples)
         EXPECT_TRUE(near(loading.at(sample.x, sample.y), sample.colour, kTolerance))
