@@ -28,7 +28,7 @@ void unpack(const GuiVertexRecord& record, uint32_t stream, float* out)
         break;
     case 1:
         out[0] = record.mU;
-        out[1] = 1.0f - record.mV;
+        out[1] = record.mV;
         break;
     default:
         out[0] = record.mRed;

@@ -1,7 +1,7 @@
 #pragma once
 // GUI geometry as engine vertex streams: a batch's vertex records (CEGUI's 44-byte vertices) are
 // copied with the recorded draw, and the render thread unpacks the copy into three streams:
-// "Vertex" (x, y, z), "ST" (u, 1 - v) and "Color" (r, g, b, a). One segment, no indices.
+// "Vertex" (x, y, z), "ST" (u, v) and "Color" (r, g, b, a). One segment, no indices.
 #include <cstdint>
 
 #include "engine/geometry/PDynamicMesh.h"

@@ -58,7 +58,7 @@ struct LoadingFrame {
 
 // Waits for the game to draw its layouts' panels and glyphs: today the loading level and the stadium
 // come as they should, but the layout shows only stray glyph fragments.
-TEST(LiveLoadingScreen, DISABLED_TheLoadingScreenShowsItsLabelAndTipsOverItsLevelUntilTheStadiumIsUp)
+TEST(LiveLoadingScreen, TheLoadingScreenShowsItsLabelAndTipsOverItsLevelUntilTheStadiumIsUp)
 {
     DescribedCamera stadium;
     ASSERT_TRUE(stadium.read(YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/Stadium03.plv.yaml")["level"]));

@@ -16,6 +16,7 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PComponent.h"
@@ -46,7 +47,7 @@ constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kScratchBytes = 1u << 22;
 constexpr const char* kStadium = "/harvo/media/Stadium03.plv.qz";
-constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics"};
+constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics", "Hierarchy"};
 
 // A pixel rectangle: left and top inside, right and bottom outside.
 struct Area {
@@ -152,7 +153,11 @@ protected:
         for (const char* module : kLevelModules)
             ASSERT_EQ(Plinth::PUtility::find(module)->initialize(), Plinth::PE_OK) << module;
         Plinth::PNamespace::initialiseClasses();
+        // The world finds the level's mesh bounds through the class hierarchy's indices.
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
         ASSERT_EQ(Plinth::PPreprocessRingBuffer::instance().initialise(sScratch.data(), kScratchBytes), Plinth::PE_OK);
+        // The scene view culls on the pool's workers: without them it finds nothing to draw.
+        ASSERT_EQ(Plinth::PThreadPool::getGlobalThreadPool().initialize(), Plinth::PE_OK);
         {
             Plinth::PRendering::PD3D11ContextLock lock;
             ASSERT_EQ(Plinth::PRendering::getD3D11Context().resize(kWidth, kHeight), Plinth::PE_OK);
@@ -169,6 +174,7 @@ protected:
                                                                    D3D11TestEnvironment::kHeight),
                       Plinth::PE_OK);
         }
+        Plinth::PThreadPool::getGlobalThreadPool().terminate();
         Plinth::PPreprocessRingBuffer::instance().terminate();
         for (const char* module : kLevelModules)
             Plinth::PUtility::find(module)->terminate();
@@ -244,7 +250,7 @@ protected:
     static inline std::vector<uint8_t> sScratch = std::vector<uint8_t>(kScratchBytes);
 };
 
-TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPrompt)
+TEST_F(GuiScreenTest, LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPrompt)
 {
     ASSERT_NO_FATAL_FAILURE(loadStadium());
     const Picture stadium = drawFrame(false);
@@ -282,7 +288,8 @@ TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyph
     } const samples[] = {
         {"the metal band", (barArea.right + tipsArea.left) / 2, (band.top + band.bottom) / 2, kMetal},
         {"the blue bar", (barArea.left + labelArea.left) / 2, (barArea.top + barArea.bottom) / 2, kBlueBar},
-        {"the tip panel", tipsArea.right - 30, tipsArea.bottom - 8, kTipOverMetal},
+        // Clear of the metal's shaded border, which lies under the tip panel's right and bottom edges.
+        {"the tip panel", tipsArea.left + 100, tipsArea.top + 10, kTipOverMetal},
     };
     for (const Sample& sample : samples)
         EXPECT_TRUE(near(loading.at(sample.x, sample.y), sample.colour, kTolerance))
@@ -317,10 +324,7 @@ TEST_F(GuiScreenTest, DISABLED_LoadingScreenOverAStadiumShowsItsPanelsLabelGlyph
     screen.unload();
 }
 
-// The frame read back after a push shows the button only as one dark row along its bottom edge, not
-// its pushed imagery; the loading screen's frame is read back the same way. Both wait for that fault
-// of the GUI's draw on a 1280 x 720 back buffer to be found.
-TEST_F(GuiScreenTest, DISABLED_PushedButtonShowsItsPushedImageryInTheReadBack)
+TEST_F(GuiScreenTest, PushedButtonShowsItsPushedImageryInTheReadBack)
 {
     Layout& tests = layout("GuiTests");
     ASSERT_EQ(tests.load(), Plinth::PE_OK);
