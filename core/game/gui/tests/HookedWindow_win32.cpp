@@ -1,13 +1,12 @@
 #include <windows.h>
 
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "game/gui/GuiInput.h"
 #include "game/gui/tests/HookedWindow.h"
 
 namespace Vornak::Gui::Testing {
 
 namespace {
-
-constexpr char kWindowClass[] = "VornakGuiHookedWindow";
 
 LRESULT CALLBACK hookedProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -17,24 +16,16 @@ LRESULT CALLBACK hookedProcedure(HWND window, UINT message, WPARAM wparam, LPARA
 
 } // namespace
 
+// The device tests' hidden window, its procedure replaced by one that passes every message to the hook.
 void* createHookedWindow(uint32_t clientWidth, uint32_t clientHeight)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = hookedProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassA(&windowClass);
-    RECT frame = {0, 0, static_cast<LONG>(clientWidth), static_cast<LONG>(clientHeight)};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    return CreateWindowA(kWindowClass, kWindowClass, WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
-                         frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+    void* window = Plinth::Testing::createHiddenWindow(clientWidth, clientHeight);
+    if (window)
+        SetWindowLongPtrA(static_cast<HWND>(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hookedProcedure));
+    return window;
 }
 
-void destroyHookedWindow(void* window)
-{
-    DestroyWindow(static_cast<HWND>(window));
-    UnregisterClassA(kWindowClass, GetModuleHandleA(nullptr));
-}
+void destroyHookedWindow(void* window) { Plinth::Testing::destroyWindow(window); }
 
 bool postToWindow(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam)
 {
