@@ -82,6 +82,8 @@ protected:
     std::vector<std::unique_ptr<PCluster>> m_clusters;
     PEntity* m_template = nullptr;
     PNode* m_root = nullptr;
+    // Outlives TearDown: terminating the spawner takes its copies' lights out of this collection.
+    PGameplay::PLightCollection m_lights;
 };
 
 TEST_F(SpawnerLevelTest, TheTemplateLeadsWithTheRootOfItsHierarchyPlacedInItsParentsFrames)
@@ -139,8 +141,7 @@ TEST_F(SpawnerLevelTest, TheTemplateLeadsWithTheRootOfItsHierarchyPlacedInItsPar
 
 TEST_F(SpawnerLevelTest, ASpawnCopiesTheWholeTemplateWithItsOwnCopyOfTheRegisteredPaint)
 {
-    PGameplay::PLightCollection lights;
-    ASSERT_NE(PSpawner::initialise(level(), nullptr, nullptr, &lights), nullptr);
+    ASSERT_NE(PSpawner::initialise(level(), nullptr, nullptr, &m_lights), nullptr);
     PRendering::PMaterial* paint = spawnerMaterials()->m_materials[0];
     PSpawner::RegisterMaterialForInstantiation(paint);
     PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
@@ -150,8 +151,8 @@ TEST_F(SpawnerLevelTest, ASpawnCopiesTheWholeTemplateWithItsOwnCopyOfTheRegister
     auto* root = static_cast<PNode*>(PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PNode>(), 0).m_object);
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root, m_root);
-    ASSERT_EQ(lights.m_lights.getCount(), 1u);
-    EXPECT_EQ(lights.m_lights[0]->m_localToWorldMatrix, root->getFirstChild()->m_worldMatrix);
+    ASSERT_EQ(m_lights.m_lights.getCount(), 1u);
+    EXPECT_EQ(m_lights.m_lights[0]->m_localToWorldMatrix, root->getFirstChild()->m_worldMatrix);
 
     auto* mesh = static_cast<PRendering::PMeshInstance*>(
         PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PRendering::PMeshInstance>(), 0).m_object);
