@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/dynamicgeometry/PArrayExchange_local.h"
 #include "engine/dynamicgeometry/PModifierJobPacket.h"
@@ -15,6 +16,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::PDynamicGeometry {
 
@@ -235,18 +237,39 @@ uint8_t* streamDestination(std::span<const PVertexStream> streams, std::span<PDa
     return static_cast<uint8_t*>(const_cast<void*>(block->m_cpuData));
 }
 
+// A segment's completed packet, run by a worker of the render thread's job pool in the worker's own
+// scratch; the draw's data stops being pending once the run is over. Made and destroyed on the
+// render thread only.
+class SegmentRunJob : public PFreelistAllocatedThreadPoolJob {
+public:
+    static constexpr const char* kPoolName = "ModifierNetworkRunJobs";
+
+    SegmentRunJob() : PFreelistAllocatedThreadPoolJob("ModifierNetworkRun") {}
+
+    void execute(void* scratch, uint32_t, uint32_t) override
+    {
+        PModifierNetwork::runJobPacket(m_instanceData->getVertexData(), scratch);
+        m_instanceData->clearPending();
+    }
+
+    PDynamicInstanceData* m_instanceData = nullptr;
+    PThreadPool* m_pool = nullptr;
+};
+using SegmentRunJobs = PFreelistJobPool<SegmentRunJob>;
+
 } // namespace
 
-bool PModifierNetworkDynamicMesh::runSegment(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
-                                             std::span<PDataBlock* const> blocks, uint32_t* completionWord,
-                                             uint32_t completionValue)
+PModifierJobPacket* PModifierNetworkDynamicMesh::completePacket(uint32_t segmentIndex,
+                                                                PDynamicInstanceData* instanceData,
+                                                                std::span<PDataBlock* const> blocks,
+                                                                uint32_t* completionWord, uint32_t completionValue)
 {
     if (segmentIndex >= m_segmentInputs.getCount() || segmentIndex >= m_segments.getCount() || !instanceData)
-        return false;
+        return nullptr;
     const PModifierNetworkDynamicMeshSegment& segment = m_segmentInputs[segmentIndex];
     const PModifierNetwork* network = segment.m_modifierNetwork;
     if (!network || !network->m_infoPacket)
-        return false;
+        return nullptr;
     auto* packet = static_cast<PModifierJobPacket*>(instanceData->getVertexData());
     const uint32_t inputs = network->getInputCount();
     const uint32_t outputs = network->getOutputCount();
@@ -257,7 +280,7 @@ bool PModifierNetworkDynamicMesh::runSegment(uint32_t segmentIndex, PDynamicInst
         uint64_t(segment.m_segmentInputGroupStart) + inputs > m_modifierNetworkInputRenderStreams.getCount() ||
         uint64_t(segment.m_segmentOutputGroupStart) + outputs > m_modifierNetworkOutputs.getCount() ||
         uint64_t(packet->m_outputTableOffset) + sizeof(uint8_t*) * outputs > instanceData->m_size)
-        return false;
+        return nullptr;
 
     // No more vertices than every source holds: a segment without typed inputs counts none of its own.
     uint64_t vertices = m_segments[segmentIndex].m_elementCount;
@@ -266,7 +289,7 @@ bool PModifierNetworkDynamicMesh::runSegment(uint32_t segmentIndex, PDynamicInst
         const PGeometry::PDynamicDataBlock* source = m_modifierNetworkInputRenderStreams[i].m_dataBlock;
         const uint32_t size = network->m_inputs[q].m_elementSize;
         if (!source || !m_modifierNetworkInputs[i] || m_modifierNetworkInputs[i] != source->m_data.getElements())
-            return false;
+            return nullptr;
         if (size)
             vertices = std::min<uint64_t>(vertices, source->m_data.getCount() / size);
     }
@@ -288,26 +311,50 @@ bool PModifierNetworkDynamicMesh::runSegment(uint32_t segmentIndex, PDynamicInst
     packet->m_vertexCount = uint32_t(vertices);
     packet->m_completionAddress = completionWord ? completionWord : &packet->m_vertexCount;
     packet->m_completionValue = completionWord ? completionValue : 0;
-    PModifierNetwork::runJobPacket(packet);
-    return true;
+    return packet;
 }
 
 PThreadPoolJob* PModifierNetworkDynamicMesh::updateSegment(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
                                                            std::span<PDataBlock* const> blocks,
                                                            PGeometry::PIndexDataBlock*)
 {
-    // The run is over when it returns: the block is released at once.
-    if (runSegment(segmentIndex, instanceData, blocks, nullptr, 0))
+    PModifierJobPacket* packet = completePacket(segmentIndex, instanceData, blocks, nullptr, 0);
+    if (!packet)
+        return nullptr;
+    PThreadPool* pool = PRendering::PRenderThread::instance().getJobPool();
+    SegmentRunJob* job = nullptr;
+    if (pool && pool->getScratchSizePerWorker() >= PModifierNetwork::kScratchBytes)
+        job = SegmentRunJobs::create();
+    if (!job) {
+        // The run is over when it returns: the block is released at once.
+        PModifierNetwork::runJobPacket(packet);
         instanceData->clearPending();
-    return nullptr;
+        return nullptr;
+    }
+    job->m_instanceData = instanceData;
+    job->m_pool = pool;
+    pool->addJobAndFlush(job);
+    return job;
+}
+
+void PModifierNetworkDynamicMesh::completeUpdate(PThreadPoolJob* workItem)
+{
+    if (!workItem)
+        return;
+    auto* job = static_cast<SegmentRunJob*>(workItem);
+    job->m_pool->waitForJob(job);
+    SegmentRunJobs::destroy(job);
 }
 
 void PModifierNetworkDynamicMesh::update(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
                                          std::span<PDataBlock* const> blocks, PGeometry::PIndexDataBlock*,
                                          const PGeometry::PDynamicUpdateCompletion& completion)
 {
-    if (runSegment(segmentIndex, instanceData, blocks, completion.m_word, completion.m_value))
+    if (PModifierJobPacket* packet = completePacket(segmentIndex, instanceData, blocks, completion.m_word,
+                                                    completion.m_value)) {
+        PModifierNetwork::runJobPacket(packet);
         instanceData->clearPending();
+    }
 }
 
 // ---- Stream layout -----------------------------------------------------------------------------------
