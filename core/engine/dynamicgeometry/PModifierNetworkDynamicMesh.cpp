@@ -237,20 +237,26 @@ uint8_t* streamDestination(std::span<const PVertexStream> streams, std::span<PDa
     return static_cast<uint8_t*>(const_cast<void*>(block->m_cpuData));
 }
 
+// Runs the draw's completed packet in `scratch` (null: the process-wide one); the draw's data stops
+// being pending once the run is over.
+void runPacket(PDynamicInstanceData& instanceData, void* scratch)
+{
+    if (scratch)
+        PModifierNetwork::runJobPacket(instanceData.getVertexData(), scratch);
+    else
+        PModifierNetwork::runJobPacket(instanceData.getVertexData());
+    instanceData.clearPending();
+}
+
 // A segment's completed packet, run by a worker of the render thread's job pool in the worker's own
-// scratch; the draw's data stops being pending once the run is over. Made and destroyed on the
-// render thread only.
+// scratch. Made and destroyed on the render thread only.
 class SegmentRunJob : public PFreelistAllocatedThreadPoolJob {
 public:
     static constexpr const char* kPoolName = "ModifierNetworkRunJobs";
 
     SegmentRunJob() : PFreelistAllocatedThreadPoolJob("ModifierNetworkRun") {}
 
-    void execute(void* scratch, uint32_t, uint32_t) override
-    {
-        PModifierNetwork::runJobPacket(m_instanceData->getVertexData(), scratch);
-        m_instanceData->clearPending();
-    }
+    void execute(void* scratch, uint32_t, uint32_t) override { runPacket(*m_instanceData, scratch); }
 
     PDynamicInstanceData* m_instanceData = nullptr;
     PThreadPool* m_pool = nullptr;
@@ -259,17 +265,16 @@ using SegmentRunJobs = PFreelistJobPool<SegmentRunJob>;
 
 } // namespace
 
-PModifierJobPacket* PModifierNetworkDynamicMesh::completePacket(uint32_t segmentIndex,
-                                                                PDynamicInstanceData* instanceData,
-                                                                std::span<PDataBlock* const> blocks,
-                                                                uint32_t* completionWord, uint32_t completionValue)
+bool PModifierNetworkDynamicMesh::completePacket(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
+                                                 std::span<PDataBlock* const> blocks, uint32_t* completionWord,
+                                                 uint32_t completionValue)
 {
     if (segmentIndex >= m_segmentInputs.getCount() || segmentIndex >= m_segments.getCount() || !instanceData)
-        return nullptr;
+        return false;
     const PModifierNetworkDynamicMeshSegment& segment = m_segmentInputs[segmentIndex];
     const PModifierNetwork* network = segment.m_modifierNetwork;
     if (!network || !network->m_infoPacket)
-        return nullptr;
+        return false;
     auto* packet = static_cast<PModifierJobPacket*>(instanceData->getVertexData());
     const uint32_t inputs = network->getInputCount();
     const uint32_t outputs = network->getOutputCount();
@@ -280,7 +285,7 @@ PModifierJobPacket* PModifierNetworkDynamicMesh::completePacket(uint32_t segment
         uint64_t(segment.m_segmentInputGroupStart) + inputs > m_modifierNetworkInputRenderStreams.getCount() ||
         uint64_t(segment.m_segmentOutputGroupStart) + outputs > m_modifierNetworkOutputs.getCount() ||
         uint64_t(packet->m_outputTableOffset) + sizeof(uint8_t*) * outputs > instanceData->m_size)
-        return nullptr;
+        return false;
 
     // No more vertices than every source holds: a segment without typed inputs counts none of its own.
     uint64_t vertices = m_segments[segmentIndex].m_elementCount;
@@ -289,7 +294,7 @@ PModifierJobPacket* PModifierNetworkDynamicMesh::completePacket(uint32_t segment
         const PGeometry::PDynamicDataBlock* source = m_modifierNetworkInputRenderStreams[i].m_dataBlock;
         const uint32_t size = network->m_inputs[q].m_elementSize;
         if (!source || !m_modifierNetworkInputs[i] || m_modifierNetworkInputs[i] != source->m_data.getElements())
-            return nullptr;
+            return false;
         if (size)
             vertices = std::min<uint64_t>(vertices, source->m_data.getCount() / size);
     }
@@ -311,15 +316,14 @@ PModifierJobPacket* PModifierNetworkDynamicMesh::completePacket(uint32_t segment
     packet->m_vertexCount = uint32_t(vertices);
     packet->m_completionAddress = completionWord ? completionWord : &packet->m_vertexCount;
     packet->m_completionValue = completionWord ? completionValue : 0;
-    return packet;
+    return true;
 }
 
 PThreadPoolJob* PModifierNetworkDynamicMesh::updateSegment(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
                                                            std::span<PDataBlock* const> blocks,
                                                            PGeometry::PIndexDataBlock*)
 {
-    PModifierJobPacket* packet = completePacket(segmentIndex, instanceData, blocks, nullptr, 0);
-    if (!packet)
+    if (!completePacket(segmentIndex, instanceData, blocks, nullptr, 0))
         return nullptr;
     PThreadPool* pool = PRendering::PRenderThread::instance().getJobPool();
     SegmentRunJob* job = nullptr;
@@ -327,8 +331,7 @@ PThreadPoolJob* PModifierNetworkDynamicMesh::updateSegment(uint32_t segmentIndex
         job = SegmentRunJobs::create();
     if (!job) {
         // The run is over when it returns: the block is released at once.
-        PModifierNetwork::runJobPacket(packet);
-        instanceData->clearPending();
+        runPacket(*instanceData, nullptr);
         return nullptr;
     }
     job->m_instanceData = instanceData;
@@ -350,11 +353,8 @@ void PModifierNetworkDynamicMesh::update(uint32_t segmentIndex, PDynamicInstance
                                          std::span<PDataBlock* const> blocks, PGeometry::PIndexDataBlock*,
                                          const PGeometry::PDynamicUpdateCompletion& completion)
 {
-    if (PModifierJobPacket* packet = completePacket(segmentIndex, instanceData, blocks, completion.m_word,
-                                                    completion.m_value)) {
-        PModifierNetwork::runJobPacket(packet);
-        instanceData->clearPending();
-    }
+    if (completePacket(segmentIndex, instanceData, blocks, completion.m_word, completion.m_value))
+        runPacket(*instanceData, nullptr);
 }
 
 // ---- Stream layout -----------------------------------------------------------------------------------

@@ -25,7 +25,6 @@ class PMesh;
 namespace Plinth::PDynamicGeometry {
 
 class PModifier;
-struct PModifierJobPacket;
 class PModifierNetwork;
 struct PModifierContext;
 
@@ -100,11 +99,11 @@ public:
     PArray<PModifierNetworkDynamicMeshSegment> m_segmentInputs;
 
 private:
-    // Completes the segment's packet for its run; null when the segment has no network or its
+    // Completes the segment's packet for its run; false when the segment has no network or its
     // packet cannot be run safely (nothing is written then).
-    PModifierJobPacket* completePacket(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
-                                       std::span<PGeometry::PDataBlock* const> blocks, uint32_t* completionWord,
-                                       uint32_t completionValue);
+    bool completePacket(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
+                        std::span<PGeometry::PDataBlock* const> blocks, uint32_t* completionWord,
+                        uint32_t completionValue);
 };
 
 } // namespace Plinth::PDynamicGeometry
