@@ -83,6 +83,9 @@ public:
     PResult writeJobPacket(void* payload, PModifierContext& context) const;
     // Runs a completed packet on the calling thread; not re-entrant (one process-wide scratch).
     static void* runJobPacket(void* payload);
+    // The same in the caller's scratch of kScratchBytes (16-byte aligned), so that runs with
+    // scratches of their own may overlap.
+    static void* runJobPacket(void* payload, void* scratch);
 
     uint32_t m_totalOutputElementSize = 0;
     PArray<PModifierAndInputs> m_modifiers;

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/dynamicgeometry/PArrayExchange_local.h"
 #include "engine/dynamicgeometry/PModifierJobPacket.h"
@@ -15,6 +16,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::PDynamicGeometry {
 
@@ -235,11 +237,37 @@ uint8_t* streamDestination(std::span<const PVertexStream> streams, std::span<PDa
     return static_cast<uint8_t*>(const_cast<void*>(block->m_cpuData));
 }
 
+// Runs the draw's completed packet in `scratch` (null: the process-wide one); the draw's data stops
+// being pending once the run is over.
+void runPacket(PDynamicInstanceData& instanceData, void* scratch)
+{
+    if (scratch)
+        PModifierNetwork::runJobPacket(instanceData.getVertexData(), scratch);
+    else
+        PModifierNetwork::runJobPacket(instanceData.getVertexData());
+    instanceData.clearPending();
+}
+
+// A segment's completed packet, run by a worker of the render thread's job pool in the worker's own
+// scratch. Made and destroyed on the render thread only.
+class SegmentRunJob : public PFreelistAllocatedThreadPoolJob {
+public:
+    static constexpr const char* kPoolName = "ModifierNetworkRunJobs";
+
+    SegmentRunJob() : PFreelistAllocatedThreadPoolJob("ModifierNetworkRun") {}
+
+    void execute(void* scratch, uint32_t, uint32_t) override { runPacket(*m_instanceData, scratch); }
+
+    PDynamicInstanceData* m_instanceData = nullptr;
+    PThreadPool* m_pool = nullptr;
+};
+using SegmentRunJobs = PFreelistJobPool<SegmentRunJob>;
+
 } // namespace
 
-bool PModifierNetworkDynamicMesh::runSegment(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
-                                             std::span<PDataBlock* const> blocks, uint32_t* completionWord,
-                                             uint32_t completionValue)
+bool PModifierNetworkDynamicMesh::completePacket(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
+                                                 std::span<PDataBlock* const> blocks, uint32_t* completionWord,
+                                                 uint32_t completionValue)
 {
     if (segmentIndex >= m_segmentInputs.getCount() || segmentIndex >= m_segments.getCount() || !instanceData)
         return false;
@@ -288,7 +316,6 @@ bool PModifierNetworkDynamicMesh::runSegment(uint32_t segmentIndex, PDynamicInst
     packet->m_vertexCount = uint32_t(vertices);
     packet->m_completionAddress = completionWord ? completionWord : &packet->m_vertexCount;
     packet->m_completionValue = completionWord ? completionValue : 0;
-    PModifierNetwork::runJobPacket(packet);
     return true;
 }
 
@@ -296,18 +323,38 @@ PThreadPoolJob* PModifierNetworkDynamicMesh::updateSegment(uint32_t segmentIndex
                                                            std::span<PDataBlock* const> blocks,
                                                            PGeometry::PIndexDataBlock*)
 {
-    // The run is over when it returns: the block is released at once.
-    if (runSegment(segmentIndex, instanceData, blocks, nullptr, 0))
-        instanceData->clearPending();
-    return nullptr;
+    if (!completePacket(segmentIndex, instanceData, blocks, nullptr, 0))
+        return nullptr;
+    PThreadPool* pool = PRendering::PRenderThread::instance().getJobPool();
+    SegmentRunJob* job = nullptr;
+    if (pool && pool->getScratchSizePerWorker() >= PModifierNetwork::kScratchBytes)
+        job = SegmentRunJobs::create();
+    if (!job) {
+        // The run is over when it returns: the block is released at once.
+        runPacket(*instanceData, nullptr);
+        return nullptr;
+    }
+    job->m_instanceData = instanceData;
+    job->m_pool = pool;
+    pool->addJobAndFlush(job);
+    return job;
+}
+
+void PModifierNetworkDynamicMesh::completeUpdate(PThreadPoolJob* workItem)
+{
+    if (!workItem)
+        return;
+    auto* job = static_cast<SegmentRunJob*>(workItem);
+    job->m_pool->waitForJob(job);
+    SegmentRunJobs::destroy(job);
 }
 
 void PModifierNetworkDynamicMesh::update(uint32_t segmentIndex, PDynamicInstanceData* instanceData,
                                          std::span<PDataBlock* const> blocks, PGeometry::PIndexDataBlock*,
                                          const PGeometry::PDynamicUpdateCompletion& completion)
 {
-    if (runSegment(segmentIndex, instanceData, blocks, completion.m_word, completion.m_value))
-        instanceData->clearPending();
+    if (completePacket(segmentIndex, instanceData, blocks, completion.m_word, completion.m_value))
+        runPacket(*instanceData, nullptr);
 }
 
 // ---- Stream layout -----------------------------------------------------------------------------------

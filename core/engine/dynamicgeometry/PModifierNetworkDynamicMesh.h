@@ -6,8 +6,9 @@
 // and for each output the segment stream it writes (-1 for none).
 //
 // Per drawn segment the renderer-side instance has a job packet sized and written while the draw
-// is recorded; on the render thread updateSegment completes it with the stream addresses and runs
-// it at once, so the data is complete when it returns.
+// is recorded; on the render thread updateSegment completes it with the stream addresses and hands
+// it to a job of the render thread's job pool, which completeUpdate waits for; without that pool it
+// runs it at once, so the data is complete when it returns.
 #include <cstdint>
 #include <span>
 
@@ -60,8 +61,8 @@ public:
     void update(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
                 std::span<PGeometry::PDataBlock* const> blocks, PGeometry::PIndexDataBlock* indices,
                 const PGeometry::PDynamicUpdateCompletion& completion) override;
-    // Runs complete inside updateSegment: there is never a work item to wait for.
-    void completeUpdate(PThreadPoolJob*) override {}
+    // Waits for the job updateSegment started and releases it; nothing for null.
+    void completeUpdate(PThreadPoolJob* workItem) override;
     // A network moves the segment's vertices and makes no indices: the draws go through the
     // segment's own, which the draw carries, unless the back end hands others.
     bool drawSegment(PGeometry::PDynamicGeometryDevice& context, PRendering::PRendererBase* renderer,
@@ -98,10 +99,11 @@ public:
     PArray<PModifierNetworkDynamicMeshSegment> m_segmentInputs;
 
 private:
-    // Completes and runs the segment's packet; false when the segment has no network or its
+    // Completes the segment's packet for its run; false when the segment has no network or its
     // packet cannot be run safely (nothing is written then).
-    bool runSegment(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
-                    std::span<PGeometry::PDataBlock* const> blocks, uint32_t* completionWord, uint32_t completionValue);
+    bool completePacket(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
+                        std::span<PGeometry::PDataBlock* const> blocks, uint32_t* completionWord,
+                        uint32_t completionValue);
 };
 
 } // namespace Plinth::PDynamicGeometry

@@ -1,5 +1,5 @@
 // Job packets of a modifier network: sizing and writing them on the recording thread, running them
-// on the render thread in chunks that fit the process-wide scratch.
+// on the render thread or its job pool's workers, in chunks that fit a 2 MiB scratch.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -18,7 +18,7 @@ using Packet = PModifierNetworkInfoPacket;
 constexpr uint32_t kMaxBuffers = 256;
 constexpr uint16_t kPadding = 0xFFFF;
 
-// Outputs of the chunk being processed; one run at a time (the render thread's).
+// Outputs of the chunk being processed by the runs that bring no scratch of their own; one at a time.
 alignas(16) uint8_t s_scratch[PModifierNetwork::kScratchBytes];
 
 constexpr uint32_t roundUp16(uint32_t bytes) { return (bytes + 15) & ~15u; }
@@ -159,7 +159,9 @@ PResult PModifierNetwork::writeJobPacket(void* payload, PModifierContext& contex
     return PE_OK;
 }
 
-void* PModifierNetwork::runJobPacket(void* payload)
+void* PModifierNetwork::runJobPacket(void* payload) { return runJobPacket(payload, s_scratch); }
+
+void* PModifierNetwork::runJobPacket(void* payload, void* scratch)
 {
     auto* packet = static_cast<PModifierJobPacket*>(payload);
     const Packet* info = packet->m_infoPacket;
@@ -190,7 +192,7 @@ void* PModifierNetwork::runJobPacket(void* payload)
     for (uint32_t k = 0; k < outputs; ++k) {
         destinations[k] = destinationTable[k];
         if (!destinations[k]) {
-            areas[k] = s_scratch + offset;
+            areas[k] = static_cast<uint8_t*>(scratch) + offset;
             offset += chunk * sizes[inputs + k].m_elementSize;
         }
     }

@@ -66,7 +66,7 @@ PResult PThreadPoolWorkStealing::start()
             return PE_OUT_OF_MEMORY;
     }
 
-    return startWorkerThreads(getWorkerScratchSize(), getWorkerStackSize());
+    return startWorkerThreads(m_scratchSize ? m_scratchSize : getWorkerScratchSize(), getWorkerStackSize());
 }
 
 PResult PThreadPoolWorkStealing::createSemaphores()

@@ -18,7 +18,11 @@ public:
     static constexpr uint32_t TimelineCapacity = 8192;
     static constexpr uint32_t BatchSets = 8;
 
-    PThreadPoolWorkStealing(uint32_t workerCount, uint32_t batchCapacity) : PThreadPool(workerCount, batchCapacity) {}
+    // `scratchSize` bytes of scratch per worker; 0 takes the configured size.
+    PThreadPoolWorkStealing(uint32_t workerCount, uint32_t batchCapacity, uint32_t scratchSize = 0)
+        : PThreadPool(workerCount, batchCapacity), m_scratchSize(scratchSize)
+    {
+    }
     ~PThreadPoolWorkStealing() override;
 
     uint32_t workerThreadMain(WorkerRecord* record) override;
@@ -53,6 +57,7 @@ private:
     PThreadPoolJob** jobArray(uint32_t set) const { return set ? m_jobArrays[set - 1] : m_jobArray0; }
     void runSlices(uint32_t set, const WorkerRecord& record);
 
+    uint32_t m_scratchSize;
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
     // Light: a worker that finishes one batch while the next is being filled takes its start
     // count, and the submitter its done count, without a system call.

@@ -1,8 +1,8 @@
 // 200 instances of a mesh of one segment and 2,000 vertices, each with a modifier-network dynamic
 // mesh of its own sources: the frame records the instances' draws on this thread, and the render
-// thread, executing it, has each mesh run its network's packet into the dynamic ring, uploads the
-// ring and draws. Against it, a plain loop that builds the same palette and does the same arithmetic
-// from the same sources into arrays of its own. The instances stand beside the view, so that the
+// thread, executing it, has its job pool run each mesh's network's packet into the dynamic ring,
+// uploads the ring and draws. Against it, a plain loop that builds the same palette and does the
+// same arithmetic from the same sources into arrays of its own. The instances stand beside the view, so that the
 // device clips their triangles instead of filling pixels. Before timing, one frame's first mesh is
 // read back at its draw and compared with the loop's result.
 #include "engine/d3d11/bench/PDynamicMeshBench.h"
@@ -17,6 +17,7 @@
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/PUtility.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/bench/PBenchDevice.h"
@@ -65,6 +66,8 @@ using Bench::kVertices;
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 64;
 constexpr uint32_t kFloat3 = 2;
+// Workers of the render thread's job pool, which runs the networks.
+constexpr uint32_t kJobWorkers = 4;
 
 // The skinned effect reads the network's world-space streams, by semantics of their own.
 constexpr const char* kSkinnedVertexSource = R"(
@@ -354,6 +357,8 @@ bool measure(PRenderer& renderer, const char* title, const char* figure)
 int measureDynamicMeshes()
 {
     int status = 1;
+    // The render thread sizes its job pool from the global pool's configuration.
+    PThreadPool::setWorkerThreadCount(kJobWorkers);
     if (PSerialization::PUtilitySerialization::instance().initialize() != PE_OK ||
         PUtility::find("Geometry")->initialize() != PE_OK) {
         fprintf(stderr, "The loaders could not start\n");
@@ -365,11 +370,11 @@ int measureDynamicMeshes()
             renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
             const bool skinned = measure<SkinScene>(renderer,
                                                     "Dynamic meshes: 200 of 2,000 vertices skinned over four bones "
-                                                    "on the render thread",
+                                                    "on the render thread's 4 job workers",
                                                     "Skin network in a frame");
             const bool morphed = measure<MorphScene>(renderer,
                                                      "Dynamic meshes: 200 of 2,000 vertices morphed from three "
-                                                     "targets on the render thread",
+                                                     "targets on the render thread's 4 job workers",
                                                      "Morph33 network in a frame");
             return skinned && morphed ? 0 : 1;
         });

@@ -836,11 +836,19 @@ TEST_F(MeshInstanceDrawTest, AModifierNetworkMeshDrawsTheSamePixelsThroughJobsAs
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<uint8_t> single = frame(0);
     const std::vector<uint8_t> jobs = frame(kWorkers);
+    // Started anew with workers configured, the render thread runs the networks on its own pool.
+    PRenderThread& thread = PRenderThread::instance();
+    thread.terminate();
+    ASSERT_EQ(thread.initialize(), PE_OK);
+    EXPECT_NE(thread.getJobPool(), nullptr);
+    const std::vector<uint8_t> pooled = frame(kWorkers);
     PThreadPool::getGlobalThreadPool().terminate();
 
-    // The network moved the quads' top edges, and the workers' packets gave each instance its own.
+    // The network moved the quads' top edges, and the workers' packets gave each instance its own,
+    // whichever thread ran them.
     EXPECT_NE(single, rigid);
     EXPECT_EQ(jobs, single);
+    EXPECT_EQ(pooled, single);
     // Every run finished and every draw was released.
     for (PMeshInstance* instance : list)
         EXPECT_EQ(instance->m_dynamicMeshInstance->m_inFlightCount, 0);

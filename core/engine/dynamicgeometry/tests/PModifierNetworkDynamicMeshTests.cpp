@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/core/threads/PThread.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
@@ -14,6 +16,7 @@
 #include "engine/dynamicgeometry/tests/ModifierFixtures.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
@@ -280,6 +283,103 @@ uint32_t destroyMesh(void* argument)
     delete mesh->load();
     mesh->store(nullptr);
     return 0;
+}
+
+// The render thread, started for the length of a test with a job pool of two workers.
+class RenderThreadWithJobPool {
+public:
+    RenderThreadWithJobPool() : m_workers(PThreadPool::getWorkerThreadCount())
+    {
+        PThreadPool::setWorkerThreadCount(2);
+        EXPECT_EQ(PRendering::PRenderThread::instance().initialize(), PE_OK);
+    }
+    ~RenderThreadWithJobPool()
+    {
+        PRendering::PRenderThread::instance().terminate();
+        PThreadPool::setWorkerThreadCount(m_workers);
+    }
+
+private:
+    uint32_t m_workers;
+};
+
+// A mesh of one segment whose "Vertex" stream two chained adders compute from a source of its own
+// (the first adder's output is not written out: it lives in the run's scratch), with one instance
+// and one recorded draw of it.
+struct ChainedAddersMesh {
+    ChainedAddersMesh(PModifierNetwork& network, uint32_t vertices, float offset)
+        : m_source(3 * vertices), m_out(3 * vertices, -1.0f)
+    {
+        for (uint32_t i = 0; i < m_source.size(); ++i)
+            m_source[i] = offset + float(i);
+        m_sourceStream.m_renderDataType = semantic("Vertex");
+        setSegments(m_mesh, {{"Vertex"}}, vertices);
+        EXPECT_EQ(m_block.setDataSize(uint32_t(sizeof(float) * m_source.size())), PE_OK);
+        std::memcpy(m_block.m_data.getElements(), m_source.data(), sizeof(float) * m_source.size());
+        PRenderStream stream;
+        stream.m_dataBlock = &m_block;
+        stream.m_vertexStream = &m_sourceStream;
+        PModifierNetwork* networks[] = {&network};
+        EXPECT_EQ(m_mesh.setModifierNetworks(networks, {&stream, 1}), PE_OK);
+        m_instance.reset(m_mesh.createInstance());
+        const PRendering::PDrawContext draw;
+        const uint32_t size = m_instance->getVertexDataSize(draw);
+        m_recorded.resize((sizeof(PDynamicInstanceData) + size + 15) / 16);
+        *data() = {1, size, {}};
+        EXPECT_EQ(m_instance->fillVertexData(data()->getVertexData(), draw), uint32_t(PE_OK));
+        m_destination.setData(m_out.data(), uint32_t(sizeof(float) * m_out.size()));
+    }
+
+    PDynamicInstanceData* data() { return reinterpret_cast<PDynamicInstanceData*>(m_recorded.data()); }
+    PThreadPoolJob* update()
+    {
+        PDataBlock* blocks[] = {&m_destination};
+        return m_mesh.updateSegment(0, data(), blocks, nullptr);
+    }
+
+    struct alignas(16) Word {
+        uint8_t m_bytes[16];
+    };
+
+    std::vector<float> m_source;
+    std::vector<float> m_out;
+    PVertexStream m_sourceStream;
+    PDynamicDataBlock m_block;
+    PModifierNetworkDynamicMesh m_mesh;
+    std::unique_ptr<PRendering::PDynamicMeshInstance> m_instance;
+    std::vector<Word> m_recorded;
+    PDataBlock m_destination;
+};
+
+TEST(PModifierNetworkDynamicMesh, OnTheRenderThreadsJobPoolRunsOverlapEachInAScratchOfItsOwn)
+{
+    PModifierNetwork network;
+    setInstances(network, {&s_addModifier, &s_addModifier});
+    ASSERT_EQ(network.connect(1, 0, 0, 0), PE_OK);
+    ASSERT_EQ(network.compile(nullptr), PE_OK);
+    const RenderThreadWithJobPool thread;
+    ASSERT_NE(PRendering::PRenderThread::instance().getJobPool(), nullptr);
+
+    // Two chunks a run (60 bytes a vertex), every mesh's sources differing from the others'.
+    const uint32_t vertices = ((PModifierNetwork::kScratchBytes / 60) & ~7u) + 1000;
+    std::vector<std::unique_ptr<ChainedAddersMesh>> meshes;
+    for (uint32_t m = 0; m < 6; ++m)
+        meshes.push_back(std::make_unique<ChainedAddersMesh>(network, vertices, 200000.0f * float(m)));
+    std::vector<PThreadPoolJob*> jobs;
+    for (const auto& mesh : meshes)
+        jobs.push_back(mesh->update());
+    for (uint32_t m = 0; m < meshes.size(); ++m) {
+        ChainedAddersMesh& mesh = *meshes[m];
+        ASSERT_NE(jobs[m], nullptr);
+        mesh.m_mesh.completeUpdate(jobs[m]);
+        EXPECT_EQ(mesh.data()->m_pending, 0u);
+        EXPECT_EQ(static_cast<PModifierJobPacket*>(mesh.data()->getVertexData())->m_vertexCount, 0u);
+        EXPECT_EQ(mesh.m_destination.m_elementCount, vertices);
+        uint32_t wrong = 0;
+        for (uint32_t i = 0; i < mesh.m_out.size(); ++i)
+            wrong += mesh.m_out[i] != mesh.m_source[i] + 3.0f;
+        EXPECT_EQ(wrong, 0u) << "mesh " << m;
+    }
 }
 
 TEST(PModifierNetworkDynamicMesh, DestroyingWaitsForTheUsesInFlight)

@@ -2,6 +2,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/rendering/renderer/PRenderContext.h"
 
@@ -145,8 +146,8 @@ PRenderCommand* PDynamicGeometryContext::finishContext(PRenderContext& device)
 }
 
 PDynamicGeometryProcessor::PDynamicGeometryProcessor(PRenderContext* device, const void* drawState,
-                                                     uint32_t currentIndex)
-    : m_device(device), m_drawState(drawState), m_currentIndex(currentIndex % kContextCount)
+                                                     uint32_t currentIndex, PThreadPool* jobPool)
+    : m_device(device), m_drawState(drawState), m_jobPool(jobPool), m_currentIndex(currentIndex % kContextCount)
 {
     for (uint32_t i = 0; i < kContextCount; ++i)
         m_contexts[i].m_index = uint8_t(i);
@@ -158,6 +159,9 @@ PDynamicGeometryContext* PDynamicGeometryProcessor::prepareNextContext(PRenderCo
     *cursor = m_device ? context.processDynamicGeometry(*m_device, m_drawState, *cursor, end) : end;
     if (!context.m_started)
         return nullptr;
+    // The workers run this context's jobs while the thread draws the context before it.
+    if (m_jobPool)
+        m_jobPool->flush();
     m_currentIndex = (m_currentIndex + 1) % kContextCount;
     return &context;
 }

@@ -11,6 +11,7 @@
 #include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth {
+class PThreadPool;
 class PThreadPoolJob;
 }
 
@@ -59,8 +60,10 @@ class PDynamicGeometryProcessor {
 public:
     static constexpr uint32_t kContextCount = 16;
 
-    // Without a device nothing is prepared, and pending draws stay pending.
-    PDynamicGeometryProcessor(PRenderContext* device, const void* drawState, uint32_t currentIndex);
+    // Without a device nothing is prepared, and pending draws stay pending. The jobs the meshes add
+    // to `jobPool` start as soon as their context has been prepared.
+    PDynamicGeometryProcessor(PRenderContext* device, const void* drawState, uint32_t currentIndex,
+                              PThreadPool* jobPool = nullptr);
     PDynamicGeometryProcessor(const PDynamicGeometryProcessor&) = delete;
     PDynamicGeometryProcessor& operator=(const PDynamicGeometryProcessor&) = delete;
 
@@ -76,6 +79,7 @@ public:
 private:
     PRenderContext* m_device;
     const void* m_drawState;
+    PThreadPool* m_jobPool;
     PDynamicGeometryContext m_contexts[kContextCount];
     uint32_t m_currentIndex;
 };

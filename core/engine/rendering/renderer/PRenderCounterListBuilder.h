@@ -1,16 +1,16 @@
 #pragma once
 // The in-flight counters a recorded draw or dispatch raises, gathered on the stack, then written
 // into the command's counter list in the data area: the scene-wide block's, the entries in use of
-// the resources its parameter blocks name and, for a segment's draws, its vertex blocks' and its
-// index block's entries in use. The render thread lowers each by one per command that ran, or
+// the resources its parameter blocks name and, for a segment's draws, of the vertex blocks its
+// stream slots name and of its index block. The render thread lowers each by one per command that ran, or
 // once it is known that the command never runs.
 #include <atomic>
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
 #include "engine/rendering/renderer/PResourceCounters.h"
 
@@ -64,18 +64,6 @@ public:
         }
         m_counters[m_count++] = counter;
     }
-    // False when the segment has more vertex blocks than the device has input slots.
-    bool addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
-    {
-        if (segment.m_vertexData.getCount() > kInputSlots)
-            return false;
-        for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
-            PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(b);
-            add(findInUseCounter(&block, block.m_currentBuffer));
-        }
-        add(findInUseCounter(const_cast<PGeometry::PIndexDataBlock*>(indices), indices ? indices->m_currentBuffer : 0));
-        return true;
-    }
     // False once a counter did not fit: a command must not run with part of its list.
     bool isComplete() const { return m_complete; }
     size_t getBytes() const { return sizeof(PRenderCounterList) + m_count * sizeof(int32_t*); }
@@ -98,9 +86,9 @@ public:
 
 private:
     static constexpr uint32_t kInputSlots = 32;
-    // The scene-wide block, the index block, one vertex block per input slot of the device, a
-    // dynamic mesh with its instance, and the resources of the parameter slots, as many as a stage
-    // of the device can bind views.
+    // The scene-wide block, the index block, one vertex block per input slot of the device (a
+    // shader has no more stream slots), a dynamic mesh with its instance, and the resources of the
+    // parameter slots, as many as a stage of the device can bind views.
     static constexpr uint32_t kCapacity = 4 + kInputSlots + 128;
     int32_t* m_counters[kCapacity];
     uint32_t m_count = 0;
@@ -113,5 +101,10 @@ private:
 // not valid or too small for their record are skipped.
 void collectParameterResourceCounters(PRenderCounterListBuilder& list, const PParameterBufferBase& snapshot,
                                       const PArray<PShaderParameterDefinition>& definitions);
+// Adds the counters of the vertex blocks that the snapshot's stream slots (of the stream definitions
+// that lay it out) name, each for the buffer index its record holds. Slots whose record does not lie
+// inside the block, or that name no block, are skipped.
+void collectStreamResourceCounters(PRenderCounterListBuilder& list, const PParameterBufferBase& snapshot,
+                                   const PArray<PShaderStreamDefinition>& definitions);
 
 } // namespace Plinth::PRendering

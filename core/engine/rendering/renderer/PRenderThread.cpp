@@ -4,6 +4,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
@@ -195,6 +196,7 @@ PResult PRenderThread::initialize()
     }
     for (PRenderRingSlot& slot : m_slots)
         slot.m_ready.create(0);
+    startJobPool();
 
     PThread::StartInfo info(&threadEntry);
     info.m_stackSize = kStackSize;
@@ -204,11 +206,33 @@ PResult PRenderThread::initialize()
     // The thread may wake on a slot before the state says running; it then gives the slot back unrun.
     result = m_thread.start(info);
     if (result != PE_OK) {
+        stopJobPool();
         destroyRingObjects();
         return result;
     }
     m_state.store(State::Running);
     return PE_OK;
+}
+
+void PRenderThread::startJobPool()
+{
+    const uint32_t workers = PThreadPool::getWorkerThreadCount();
+    if (workers < 2)
+        return;
+    m_jobPool = new PThreadPoolWorkStealing(workers, kJobBatchCapacity, kJobScratchBytes);
+    if (m_jobPool && m_jobPool->initialize() != PE_OK) {
+        PError::report(PChannel::Warning, "The render thread's job pool could not start; its jobs run on the render "
+                                          "thread.\n");
+        stopJobPool();
+    }
+}
+
+void PRenderThread::stopJobPool()
+{
+    if (m_jobPool)
+        m_jobPool->terminate();
+    delete m_jobPool;
+    m_jobPool = nullptr;
 }
 
 void PRenderThread::terminate()
@@ -222,6 +246,7 @@ void PRenderThread::terminate()
     enqueue(nullptr, nullptr, nullptr);
     m_thread.join(nullptr);
     m_thread.release();
+    stopJobPool();
     destroyRingObjects();
 }
 
@@ -364,7 +389,7 @@ PResult PRenderThread::executeRange(PRenderCommand* begin, PRenderCommand* end)
     PRenderContext* context = table ? table->m_context : nullptr;
     PPassSwitcher passes(table ? table->m_passOperations : kNoPassOperations, context);
     // Each run of commands has its dynamic geometry prepared while the run before it executes.
-    PDynamicGeometryProcessor geometry(context, &passes.getRecord(), m_dynamicGeometryContextIndex);
+    PDynamicGeometryProcessor geometry(context, &passes.getRecord(), m_dynamicGeometryContextIndex, m_jobPool);
     PRenderCommand* prepared = begin;
     PDynamicGeometryContext* previous = geometry.prepareNextContext(&prepared, end);
     PRenderCommand* command = begin;

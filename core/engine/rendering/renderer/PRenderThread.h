@@ -15,6 +15,10 @@
 #include "engine/rendering/renderer/PRenderCommandTable.h"
 #include "engine/rendering/renderer/PRenderThreadWaitEvents.h"
 
+namespace Plinth {
+class PThreadPool;
+}
+
 namespace Plinth::PRendering {
 
 class PPassSwitcher;
@@ -36,6 +40,9 @@ public:
     static constexpr const char* kThreadName = "PlinthEngineRenderThread";
     // How long a frame wait blocks before it starts calling the wait hook between polls.
     static constexpr uint32_t kFrameWaitMilliseconds = 1000;
+    // Scratch each worker of the job pool lends the job it runs: a modifier network's run needs 2 MiB.
+    static constexpr uint32_t kJobScratchBytes = 0x200000;
+    static constexpr uint32_t kJobBatchCapacity = 64;
 
     enum class State : uint32_t { NotInitialised = 0, Running = 1, Quitting = 2 };
 
@@ -48,13 +55,19 @@ public:
     PRenderThread(const PRenderThread&) = delete;
     PRenderThread& operator=(const PRenderThread&) = delete;
 
-    // Creates the ring's objects and starts the thread; PE_OK at once while running; the creation's
-    // result when a semaphore or the thread cannot be made, with nothing left created and the state
-    // not initialised.
+    // Creates the ring's objects and starts the thread, with its job pool when the global pool is
+    // configured for two workers or more; PE_OK at once while running; the creation's result when a
+    // semaphore or the thread cannot be made, with nothing left created and the state not
+    // initialised. A job pool that cannot start is left out.
     PResult initialize();
-    // Runs everything queued, then stops the thread and destroys the ring's objects; nothing unless
-    // running.
+    // Runs everything queued, then stops the thread and its job pool and destroys the ring's
+    // objects; nothing unless running.
     void terminate();
+    // The pool that runs the jobs dynamic meshes start while the thread prepares their geometry: as
+    // many workers as the global pool is configured for, each with kJobScratchBytes of scratch. Only
+    // the thread itself submits to it (the global pool is the issuing thread's). Null while not
+    // running or without workers: such jobs then run where they are started.
+    PThreadPool* getJobPool() const { return m_jobPool; }
     // Returns once every range queued before it has run; at once unless running.
     void flush();
 
@@ -106,6 +119,8 @@ private:
     static void retireSlot(PRenderRingSlot& slot);
     void executeCommand(const PRenderCommandTable* table, PPassSwitcher& passes, PRenderCommand& command);
     void destroyRingObjects();
+    void startJobPool();
+    void stopJobPool();
 
     PThread m_thread;
     std::atomic<State> m_state = State::NotInitialised;
@@ -126,6 +141,7 @@ private:
     uint32_t m_dispatchToggle = 0;
     // The dynamic-geometry context the next range prepares in first.
     uint32_t m_dynamicGeometryContextIndex = 0;
+    PThreadPool* m_jobPool = nullptr;
 };
 
 // Returns once the render thread has run everything handed to it before.

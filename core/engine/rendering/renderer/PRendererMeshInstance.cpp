@@ -325,8 +325,9 @@ PResult PRendererBase::queueSegmentDraws(const PDrawContext& draw, const PParame
     PRenderCounterListBuilder counters;
     if (sources.m_blocks[PPassBinding::SceneWide])
         counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
-    if (!counters.addBlockEntries(segment, indices))
-        return PE_OUT_OF_RANGE;
+    if (const PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw])
+        collectStreamResourceCounters(counters, *perDraw, shader.m_streamDefinitionsForPasses);
+    counters.add(findInUseCounter(indices, indices ? indices->m_currentBuffer : 0));
     if (dynamicInstance) {
         counters.add(&dynamicInstance->m_inFlightCount);
         if (dynamicMesh)

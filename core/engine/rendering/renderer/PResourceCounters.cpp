@@ -137,4 +137,18 @@ void collectParameterResourceCounters(PRenderCounterListBuilder& list, const PPa
     }
 }
 
+void collectStreamResourceCounters(PRenderCounterListBuilder& list, const PParameterBufferBase& snapshot,
+                                   const PArray<PShaderStreamDefinition>& definitions)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&snapshot);
+    for (uint32_t i = 0; i < definitions.getCount(); ++i) {
+        const uint32_t offset = definitions[i].m_bufferLoc.m_offset;
+        // Where the pass binds the stream from: a record wholly inside the block.
+        if (uint64_t(offset) + sizeof(PShaderParameterCaptureBufferStream) > snapshot.m_parameterBufferSize)
+            continue;
+        const auto& record = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(bytes + offset);
+        list.add(findInUseCounter(record.m_dataBlock, record.m_bufferIndex));
+    }
+}
+
 } // namespace Plinth::PRendering

@@ -51,6 +51,16 @@ public:
         view.setBorrowedStorage(m_definitions.data(), int32_t(m_definitions.size()));
         return view;
     }
+    // The same slots laid out by stream definitions.
+    PArray<PShaderStreamDefinition> streamDefinitions()
+    {
+        m_streamDefinitions.assign(m_definitions.size(), {});
+        for (size_t i = 0; i < m_definitions.size(); ++i)
+            m_streamDefinitions[i].m_bufferLoc = m_definitions[i].m_bufferLoc;
+        PArray<PShaderStreamDefinition> view;
+        view.setBorrowedStorage(m_streamDefinitions.data(), int32_t(m_streamDefinitions.size()));
+        return view;
+    }
 
     const PParameterBufferBase& block() const { return *m_block; }
 
@@ -67,6 +77,7 @@ private:
     alignas(16) uint8_t m_bytes[16 + kSlot * kSlots] = {};
     PParameterBufferBase* m_block;
     std::vector<PShaderParameterDefinition> m_definitions;
+    std::vector<PShaderStreamDefinition> m_streamDefinitions;
 };
 
 TEST(ResourceCounters, EachRecordNamesTheCounterOfTheCopyItBindsAndNothingElse)
@@ -135,6 +146,39 @@ TEST(ResourceCounters, EachRecordNamesTheCounterOfTheCopyItBindsAndNothingElse)
     releaseResourceCounters(list);
     releaseResourceCounters(list);
     releaseResourceCounters(nullptr);
+    for (int32_t* counter : expected)
+        EXPECT_EQ(count(counter), 0);
+}
+
+
+TEST(ResourceCounters, StreamSlotsNameTheCopyOfTheBlockTheyBindAndNothingElse)
+{
+    PGeometry::PDataBlock positions;
+    ASSERT_EQ(positions.resizeBuffers(2), PE_OK);
+    PGeometry::PDataBlock colours;
+
+    RecordBlock records;
+    auto& second = records.add<PShaderParameterCaptureBufferStream>(0);
+    second.m_dataBlock = &positions;
+    second.m_bufferIndex = 1;
+    // Nothing: an unbound slot, a copy the block does not have, and a slot outside the block.
+    records.add<PShaderParameterCaptureBufferStream>(0);
+    auto& pastEntries = records.add<PShaderParameterCaptureBufferStream>(0);
+    pastEntries.m_dataBlock = &colours;
+    pastEntries.m_bufferIndex = 1;
+    records.add<PShaderParameterCaptureBufferStream>(0).m_dataBlock = &colours;
+    records.addOutside(0);
+
+    PRenderCounterListBuilder builder;
+    collectStreamResourceCounters(builder, records.block(), records.streamDefinitions());
+    alignas(16) uint8_t place[64];
+    ASSERT_LE(builder.getBytes(), sizeof(place));
+    const PRenderCounterList* list = builder.write(place, 1, nullptr);
+    const auto counters = list->getCounters();
+    const std::vector<int32_t*> expected = {&positions.m_buffers[1].m_useCount, &colours.m_buffers[0].m_useCount};
+    EXPECT_EQ(std::vector<int32_t*>(counters.begin(), counters.end()), expected);
+    EXPECT_EQ(count(&positions.m_buffers[0].m_useCount), 0);
+    releaseResourceCounters(list);
     for (int32_t* counter : expected)
         EXPECT_EQ(count(counter), 0);
 }
