@@ -174,8 +174,12 @@ PEntity* PSpawner::InstantiateHierarchy(const char* setName, const char* templat
 {
     if (!isInitialised() || !templateName)
         return nullptr;
+    // Indices made before others changed the cluster may miss what they made.
+    if (!isClusterAsLeft())
+        dropSourceIndices();
     PEntity* root = nullptr;
     PSpawnRecord* record = instantiate(templateName, root);
+    leaveCluster(true);
     if (!record)
         return nullptr;
     const char* name = setNameOf(setName);
@@ -324,6 +328,7 @@ PCloning::PInstanceCloner* PSpawner::initialise(PCluster& cluster, PScripting::P
     module.m_scheduler = scheduler;
     module.m_history = history;
     module.m_cluster = &cluster;
+    module.m_changesLeft = cluster.getObjectChangeCount();
     module.m_lights = lights;
     module.m_cloner = cloner;
     return cloner;
@@ -339,6 +344,7 @@ void PSpawner::terminate()
         destroyInstance((*module.m_records.begin()).m_key);
     delete module.m_cloner;
     module.m_cloner = nullptr;
+    dropSourceIndices();
     module.m_lights = nullptr;
     module.m_history = nullptr;
     module.m_scheduler = nullptr;

@@ -504,8 +504,8 @@ PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
     auto* record = new PSpawnRecord;
     if (!record)
         return nullptr;
-    if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history) !=
-        PE_OK) {
+    if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history,
+                                              nullptr, sourceIndexFor(*templateRoot)) != PE_OK) {
         delete record;
         return nullptr;
     }
@@ -553,10 +553,50 @@ bool resetTransformsAndComponents(PSpawnRecord& record)
     return complete;
 }
 
+const PCloning::PSourceIndex* sourceIndexFor(PScene::PNode& root)
+{
+    PSpawnerModule& module = spawnerModule();
+    PCloning::PSourceIndex* index = nullptr;
+    if (const auto* pair = module.m_indices.find(&root)) {
+        index = pair->m_value;
+    } else {
+        index = new PCloning::PSourceIndex;
+        if (!index || module.m_indices.insert(&root, index) != PE_OK) {
+            delete index;
+            return nullptr;
+        }
+    }
+    if (!index->isCurrentFor(root) && index->build(*module.m_cluster, root) != PE_OK)
+        return nullptr;
+    return index;
+}
+
+void dropSourceIndices()
+{
+    PMap<PScene::PNode*, PCloning::PSourceIndex*>& indices = spawnerModule().m_indices;
+    for (auto it = indices.begin(); it != indices.end(); ++it)
+        delete (*it).m_value;
+    indices.clear();
+}
+
+bool isClusterAsLeft()
+{
+    const PSpawnerModule& module = spawnerModule();
+    return module.m_cluster && module.m_cluster->getObjectChangeCount() == module.m_changesLeft;
+}
+
+void leaveCluster(bool quiet)
+{
+    PSpawnerModule& module = spawnerModule();
+    if (quiet && module.m_cluster)
+        module.m_changesLeft = module.m_cluster->getObjectChangeCount();
+}
+
 void destroyRecordObjects(PSpawnRecord* record)
 {
     PSpawnerModule& module = spawnerModule();
     PCluster& cluster = *module.m_cluster;
+    const bool quiet = isClusterAsLeft();
     detachLights(*record);
     detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
@@ -568,6 +608,7 @@ void destroyRecordObjects(PSpawnRecord* record)
     for (uint32_t i = entities.getCount(); i-- > 0;)
         deleteEntity(*static_cast<PEntity*>(entities[i]), cluster);
     delete record;
+    leaveCluster(quiet);
 }
 
 } // namespace Plinth::PGameplay

@@ -145,6 +145,11 @@ public:
     const unsigned char* getStorageBase() const;
     uint32_t getStorageUsed() const;
 
+    // Counts every object made or deleted and every list gained, lost or re-classed, so that a
+    // cache of what the cluster holds can tell that nothing came or went since it was made.
+    uint32_t getObjectChangeCount() const { return m_objectChanges; }
+    void noteObjectChange() { ++m_objectChanges; }
+
     // Visits, in ring order, the live objects of the lists whose class is the given class or
     // derives from it, each list in address order; yields base addresses, null at the end.
     class ObjectIteratorBase {
@@ -222,6 +227,7 @@ private:
     PCluster* m_nextCluster;
     PlacedHeaderChild* m_placedHeaderChildren;
     uint32_t m_placedHeaderChildCount;
+    uint32_t m_objectChanges = 0;
 };
 
 } // namespace Plinth

@@ -3,6 +3,7 @@
 // and an entity of its own) in one cluster, spawned, queried and deleted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -298,6 +299,36 @@ TEST_F(PSpawnerTest, EachInstanceHasItsOwnCopyOfARegisteredMaterialSharedByItsMe
     PSpawner::UnregisterAllMaterials();
     PEntity* third = PSpawner::InstantiateHierarchy("Posts", "Post");
     EXPECT_EQ(materialOf(third, 0, 0), m_registered);
+}
+
+TEST_F(PSpawnerTest, ACopyOfATemplateEditedAfterItsFirstSpawnHoldsWhatTheTemplateNowHolds)
+{
+    // A shed outside the template, with a lamp of its own.
+    PNode* shed = makeNode(m_cluster, "shed", Vector3(3, 0, 0));
+    object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()))->m_localToWorldMatrix = shed->m_worldMatrix;
+    const auto lightsOfNextCopy = [] {
+        PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
+        return copy ? PSpawner::GetInstanceSubObjectsCount(copy, getClassDescriptorFor<PLight>()) : 99u;
+    };
+    EXPECT_EQ(lightsOfNextCopy(), 1u);
+
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        uint32_t lights;
+    } edits[] = {
+        {"the shed joins the tree", [&] { ASSERT_EQ(m_root->addChild(*shed), PE_OK); }, 2},
+        {"the lamp's light leaves it", [&] { m_light->m_localToWorldMatrix = nullptr; }, 1},
+        {"a light is made on the root",
+         [&] { object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()))->m_localToWorldMatrix = m_root->m_worldMatrix; },
+         2},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.edit);
+        edit.make();
+        EXPECT_EQ(lightsOfNextCopy(), edit.lights);
+        EXPECT_EQ(lightsOfNextCopy(), edit.lights) << "and the copy after it";
+    }
 }
 
 TEST_F(PSpawnerTest, TheRangeCacheAnswersForEverySetWhileActive)
