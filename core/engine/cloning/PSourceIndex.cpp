@@ -1,5 +1,11 @@
 #include "engine/cloning/PSourceIndex.h"
 
+#include <algorithm>
+#include <functional>
+#include <type_traits>
+
+#include "engine/core/containers/PSimpleDoubleList.h"
+
 #include "engine/cloning/PCloneContent_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/physics/PPhysicsRigidBody.h"
@@ -45,6 +51,39 @@ PResult forEachGroupMember(const PLOD::PLODGroup& group, Visit&& visit)
     return PE_OK;
 }
 
+// Lists in ring order, each list's slots in address order. Objects of several lists are ranked by
+// one walk of the ring.
+PResult sortInClusterOrder(const PCluster& cluster, PArray<PBase*>& objects)
+{
+    const uint32_t count = objects.getCount();
+    PArray<PInstanceList*> lists;
+    PArray<uint32_t> ranks;
+    for (uint32_t i = 0; i < count; ++i) {
+        PInstanceList* list = cluster.findListHoldingSlot(objects[i]);
+        if (!list)
+            return PE_NOT_FOUND;
+        if (findInList(lists, list, 0) < 0 && (lists.append(list) || ranks.append(0u)))
+            return PE_OUT_OF_MEMORY;
+    }
+    if (lists.getCount() > 1) {
+        uint32_t rank = 0;
+        for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+            if (const int32_t at = findInList(lists, const_cast<PInstanceList*>(list), 0); at >= 0)
+                ranks[uint32_t(at)] = rank;
+            ++rank;
+        }
+    }
+    auto rankOf = [&](const PBase* object) {
+        return ranks[uint32_t(findInList(lists, cluster.findListHoldingSlot(object), 0))];
+    };
+    std::sort(objects.getElements(), objects.getElements() + count, [&](const PBase* a, const PBase* b) {
+        const uint32_t rankA = rankOf(a);
+        const uint32_t rankB = rankOf(b);
+        return rankA != rankB ? rankA < rankB : std::less<const PBase*>()(a, b);
+    });
+    return PE_OK;
+}
+
 } // namespace
 
 bool PSourceIndex::isIndexed(const PWorldMatrix* matrix) const
@@ -60,66 +99,106 @@ void PSourceIndex::clear()
         objects.destroy();
 }
 
-PResult PSourceIndex::build(PCluster& cluster, PNode& root)
+template <class Candidates>
+PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
 {
     clear();
     auto addMatrix = [&](PWorldMatrix* matrix) {
         return !matrix || findInList(m_matrices, matrix, 0) >= 0 || m_matrices.append(matrix) == PE_OK;
     };
-    if (!forEachTreeMatrix(root, addMatrix)) {
-        clear();
+    if (!forEachTreeMatrix(root, addMatrix))
         return PE_OUT_OF_MEMORY;
-    }
     const uint32_t treeMatrices = m_matrices.getCount();
     auto onTree = [&](const PWorldMatrix* matrix) {
         const int32_t index = matrix ? findInList(m_matrices, const_cast<PWorldMatrix*>(matrix), 0) : -1;
         return index >= 0 && uint32_t(index) < treeMatrices;
     };
+    auto keep = [&](uint32_t walk, PBase* object, bool kept) {
+        return kept ? m_objects[walk].append(object) : PResult(PE_OK);
+    };
 
     // The groups on the tree first: their members' matrices are the members' own.
     using enum PContentKind;
-    PResult result = forEachContentOf<LODGroup>(cluster, [&](auto, PLOD::PLODGroup& group, const PWorldMatrix* matrix) {
-        if (!onTree(matrix))
+    using PLOD::PLODGroup;
+    PResult result = candidates(std::type_identity<PLODGroup>{}, uint32_t(LODGroup), [&](PLODGroup& group) {
+        if (!onTree(PContent<LODGroup>::matrixOf(group)))
             return PResult(PE_OK);
-        if (const PResult appended = m_objects[uint32_t(LODGroup)].append(&group))
+        if (const PResult appended = keep(uint32_t(LODGroup), &group, true))
             return appended;
         return forEachGroupMember(group, [&](PRendering::PMeshInstance& member) {
             return addMatrix(member.m_localToWorldMatrix) ? PResult(PE_OK) : PResult(PE_OUT_OF_MEMORY);
         });
     });
-    auto keep = [&](uint32_t walk, PBase* object, bool kept) {
-        return kept ? m_objects[walk].append(object) : PResult(PE_OK);
-    };
     if (result == PE_OK)
         result = forEachKind<MeshInstance, Light, OrthographicCamera, PerspectiveCamera, Locator, Trigger, Spline,
                              SpriteAnimationInfoInstance, Occluder>([&](auto tag) {
             constexpr PContentKind kind = decltype(tag)::value;
             using T = typename PContent<kind>::Class;
-            return forEachSourceObject<T>(cluster, nullptr, uint32_t(kind), [&](T& object) {
-                return keep(uint32_t(kind), &object, isIndexed(hangsOn<kind>(object)) && hangsOn<kind>(object));
+            return candidates(std::type_identity<T>{}, uint32_t(kind), [&](T& object) {
+                const PWorldMatrix* matrix = hangsOn<kind>(object);
+                return keep(uint32_t(kind), &object, matrix && isIndexed(matrix));
             });
         });
     if (result == PE_OK)
-        result = forEachSourceObject<PNode>(cluster, nullptr, Nodes, [&](PNode& node) {
+        result = candidates(std::type_identity<PNode>{}, Nodes, [&](PNode& node) {
             return keep(Nodes, &node, node.m_worldMatrix && isIndexed(node.m_worldMatrix));
         });
+    using PRendering::PMeshInstanceAttachPoint;
     if (result == PE_OK)
-        result = forEachSourceObject<PRendering::PMeshInstanceAttachPoint>(
-            cluster, nullptr, AttachPoints, [&](PRendering::PMeshInstanceAttachPoint& attachPoint) {
-                return keep(AttachPoints, &attachPoint, attachPoint.m_destination && isIndexed(attachPoint.m_destination));
-            });
+        result = candidates(std::type_identity<PMeshInstanceAttachPoint>{}, AttachPoints,
+                            [&](PMeshInstanceAttachPoint& attachPoint) {
+                                const PWorldMatrix* matrix = attachPoint.m_destination;
+                                return keep(AttachPoints, &attachPoint, matrix && isIndexed(matrix));
+                            });
+    // Bodies on a matrix directly or through their target node or its ancestors.
+    using PPhysics::PPhysicsRigidBody;
     if (result == PE_OK)
-        result = forEachSourceObject<PPhysics::PPhysicsRigidBody>(
-            cluster, nullptr, RigidBodies, [&](PPhysics::PPhysicsRigidBody& body) {
-                bool follows = !body.m_targetNode && body.m_targetWorldMatrix && isIndexed(body.m_targetWorldMatrix);
-                for (const PNode* node = body.m_targetNode; node && !follows; node = node->m_parent)
-                    follows = node->m_worldMatrix && isIndexed(node->m_worldMatrix);
-                return keep(RigidBodies, &body, follows);
-            });
-    if (result != PE_OK) {
+        result = candidates(std::type_identity<PPhysicsRigidBody>{}, RigidBodies, [&](PPhysicsRigidBody& body) {
+            bool follows = body.m_targetWorldMatrix && isIndexed(body.m_targetWorldMatrix);
+            for (const PNode* node = body.m_targetNode; node && !follows; node = node->m_parent)
+                follows = node->m_worldMatrix && isIndexed(node->m_worldMatrix);
+            return keep(RigidBodies, &body, follows);
+        });
+    if (result != PE_OK)
         clear();
+    return result;
+}
+
+PResult PSourceIndex::build(PCluster& cluster, PNode& root)
+{
+    const PResult result = fill(root, [&](auto type, uint32_t walk, auto&& visit) {
+        return forEachSourceObject<typename decltype(type)::type>(cluster, nullptr, walk, visit);
+    });
+    m_cluster = result == PE_OK ? &cluster : nullptr;
+    return result;
+}
+
+PResult PSourceIndex::buildForCopy(PCluster& cluster, PNode& root, const PArray<PTypedObject>& created)
+{
+    auto fresh = [&](const PWorldMatrix* matrix) {
+        for (uint32_t i = 0; matrix && i < created.getCount(); ++i)
+            if (created[i].m_object == matrix)
+                return true;
+        return !matrix;
+    };
+    if (!forEachTreeMatrix(root, fresh))
+        return PE_UNSUPPORTED;
+    const PResult result = fill(root, [&](auto type, uint32_t, auto&& visit) -> PResult {
+        using T = typename decltype(type)::type;
+        const PClassDescriptor& descriptor = getClassDescriptorFor<T>();
+        for (uint32_t i = 0; i < created.getCount(); ++i)
+            if (created[i].m_classDescriptor && created[i].m_classDescriptor->isTypeOf(descriptor))
+                if (const PResult visited = visit(*static_cast<T*>(created[i].m_object)))
+                    return visited;
+        return PE_OK;
+    });
+    if (result != PE_OK)
         return result;
-    }
+    for (PArray<PBase*>& objects : m_objects)
+        if (const PResult sorted = sortInClusterOrder(cluster, objects)) {
+            clear();
+            return sorted;
+        }
     m_cluster = &cluster;
     return PE_OK;
 }

@@ -309,7 +309,8 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
 
 // The instances component lists the clones of the template entity's objects, each with the
 // content the cloner finds for it.
-bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record)
+bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record,
+                    const PCloning::PSourceIndex* copyIndex)
 {
     PComponent* added = nullptr;
     if (!addNewComponent(entity, PInstancesComponent::getInstancesClass(), added))
@@ -322,7 +323,8 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
             return false;
         // The content is listed as far as it can be; a shorter list is no fault of the instance.
         if (clone && source.m_classDescriptor)
-            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor);
+            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor,
+                                          copyIndex);
     }
     return true;
 }
@@ -339,7 +341,8 @@ bool buildName(PEntity& entity, const PNameComponent& from)
 // A new entity at the cloned node's world matrix with copies of the template entity's
 // components; it is listed in the record as soon as it exists, so a failure leaves it to the
 // record's deletion.
-PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord& record)
+PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord& record,
+                     const PCloning::PSourceIndex* copyIndex)
 {
     PSpawnerModule& module = spawnerModule();
     auto* entity = static_cast<PEntity*>(PCloning::createPooledObject(*module.m_cluster, getClassDescriptorFor<PEntity>()));
@@ -355,7 +358,8 @@ PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord&
     entity->setWorldMatrix(node.m_worldMatrix);
 
     const PTypedObject instances = templateEntity.getComponent(PInstancesComponent::getInstancesClass());
-    if (instances.m_object && !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record))
+    if (instances.m_object &&
+        !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record, copyIndex))
         return nullptr;
     const PTypedObject name = templateEntity.getComponent(getClassDescriptorFor<PNameComponent>());
     if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object)))
@@ -383,7 +387,15 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
     const PCloneSet& set = record.m_clones;
     if (set.m_cloneNodes.getCount() == 0)
         return false;
-    root = buildEntity(templateEntity, *set.m_cloneNodes[0], record);
+    // The copy's objects are listed from what it created, unless a history may have lent it
+    // objects made before.
+    PSpawnerModule& module = spawnerModule();
+    PCloning::PSourceIndex copyIndex;
+    const bool indexed =
+        !module.m_history &&
+        copyIndex.buildForCopy(*module.m_cluster, *set.m_cloneNodes[0], set.m_createdObjects) == PE_OK;
+    const PCloning::PSourceIndex* index = indexed ? &copyIndex : nullptr;
+    root = buildEntity(templateEntity, *set.m_cloneNodes[0], record, index);
     if (!root)
         return false;
     for (uint32_t i = 0; i < set.m_sourceNodes.getCount(); ++i) {
@@ -391,7 +403,7 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
         PEntity* entity = PEntity::FindEntityForObject(PTypedObject(asBase(source), classOf<PScene::PNode>()));
         if (!entity || PCloning::findInList(record.list(PSpawnRecord::TemplateEntities), static_cast<PBase*>(entity), 0) >= 0)
             continue;
-        if (!buildEntity(*entity, *set.m_cloneNodes[i], record))
+        if (!buildEntity(*entity, *set.m_cloneNodes[i], record, index))
             return false;
     }
     return true;

@@ -70,6 +70,8 @@ public:
     void* allocateObject(const PClassDescriptor& descriptor, uint32_t growCount);
     // The first list, in ring order, of exactly this class with a free slot; null when none has one.
     PInstanceList* findListWithFreeSlot(const PClassDescriptor& descriptor) const;
+    // The list whose slots hold the address, or null.
+    PInstanceList* findListHoldingSlot(const void* address) const;
     // PE_NOT_FOUND when the address lies in no list's slots, else the list's deletion result. A
     // list left without live objects goes when it is a run-time class's or lives on the heap.
     PResult deleteObjectFromInstanceList(void* object);
@@ -209,8 +211,6 @@ private:
     // Carves storage from the first block, or allocates it for the list alone.
     bool giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment);
     bool isInStorageBlock(const void* address) const;
-    // The list whose slots hold the address, or null.
-    PInstanceList* findListHoldingSlot(const void* address) const;
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
     void freeStorageBlocks();

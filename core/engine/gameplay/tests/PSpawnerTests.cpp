@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/cloning/PCloneRecords.h"
+#include "engine/cloning/PInstanceListing.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PCloneHistory.h"
 #include "engine/core/world/PCluster.h"
@@ -17,6 +18,7 @@
 #include "engine/gameplay/PSpawner.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
@@ -328,6 +330,35 @@ TEST_F(PSpawnerTest, ACopyOfATemplateEditedAfterItsFirstSpawnHoldsWhatTheTemplat
         edit.make();
         EXPECT_EQ(lightsOfNextCopy(), edit.lights);
         EXPECT_EQ(lightsOfNextCopy(), edit.lights) << "and the copy after it";
+    }
+}
+
+TEST_F(PSpawnerTest, AnInstanceListsWhatAWalkOfTheWholeClusterFinds)
+{
+    object<PPhysics::PPhysicsRigidBody>(m_cluster.create(getClassDescriptorFor<PPhysics::PPhysicsRigidBody>()))
+        ->m_targetNode = m_root;
+    using POccluderGeometry::POccluderGeometryInstance;
+    PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<POccluderGeometryInstance>(), 0);
+    (new (list->m_firstObject) POccluderGeometryInstance(nullptr))->m_localToWorldMatrix = m_lamp->m_worldMatrix;
+    // The last copy reuses the slots of a deleted one.
+    PEntity* first = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+    PSpawner::DeleteInstance("Posts", first);
+    PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(post, nullptr);
+
+    const auto* listed = object<PInstancesComponent>(post->getComponent(PInstancesComponent::getInstancesClass()));
+    auto* walked = object<PInstancesComponent>(m_cluster.create(PInstancesComponent::getInstancesClass()));
+    ASSERT_NE(listed, nullptr);
+    const PTypedObject root(rootNodeOf(post), &getClassDescriptorFor<PNode>());
+    ASSERT_EQ(walked->append(root), PE_OK);
+    ASSERT_EQ(PCloning::listInstanceObjects(*walked, m_cluster, root.m_object, *root.m_classDescriptor), PE_OK);
+    ASSERT_EQ(listed->getInstanceCount(), walked->getInstanceCount());
+    EXPECT_GE(listed->getInstanceCount(), 7u) << "nodes, mesh instances, light, body, occluders";
+    for (uint32_t i = 0; i < walked->getInstanceCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(listed->getInstance(i).m_object, walked->getInstance(i).m_object);
+        EXPECT_EQ(listed->getInstance(i).m_classDescriptor, walked->getInstance(i).m_classDescriptor);
     }
 }
 
