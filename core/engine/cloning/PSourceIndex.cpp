@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <type_traits>
 
 #include "engine/core/containers/PSimpleDoubleList.h"
@@ -51,38 +52,83 @@ PResult forEachGroupMember(const PLOD::PLODGroup& group, Visit&& visit)
     return PE_OK;
 }
 
-// Lists in ring order, each list's slots in address order. Objects of several lists are ranked by
-// one walk of the ring.
+// Lists in ring order, each list's slots in address order. Mostly the objects already lie in one
+// list in that order; objects of several lists are ranked by one walk of the ring.
 PResult sortInClusterOrder(const PCluster& cluster, PArray<PBase*>& objects)
 {
     const uint32_t count = objects.getCount();
-    PArray<PInstanceList*> lists;
-    PArray<uint32_t> ranks;
-    for (uint32_t i = 0; i < count; ++i) {
-        PInstanceList* list = cluster.findListHoldingSlot(objects[i]);
-        if (!list)
-            return PE_NOT_FOUND;
-        if (findInList(lists, list, 0) < 0 && (lists.append(list) || ranks.append(0u)))
-            return PE_OUT_OF_MEMORY;
+    if (count < 2)
+        return PE_OK;
+    const std::less<const PBase*> before;
+    PBase** first = objects.getElements();
+    const PInstanceList* list = cluster.findListHoldingSlot(first[0]);
+    bool oneList = list != nullptr;
+    bool ordered = true;
+    for (uint32_t i = 1; i < count; ++i) {
+        oneList = oneList && list->holdsSlotAddress(first[i]);
+        ordered = ordered && before(first[i - 1], first[i]);
     }
-    if (lists.getCount() > 1) {
-        uint32_t rank = 0;
-        for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
-            if (const int32_t at = findInList(lists, const_cast<PInstanceList*>(list), 0); at >= 0)
-                ranks[uint32_t(at)] = rank;
-            ++rank;
-        }
+    if (oneList) {
+        if (!ordered)
+            std::sort(first, first + count, before);
+        return PE_OK;
     }
-    auto rankOf = [&](const PBase* object) {
-        return ranks[uint32_t(findInList(lists, cluster.findListHoldingSlot(object), 0))];
+    struct Placed {
+        const PInstanceList* m_list;
+        uint32_t m_rank;
+        PBase* m_object;
     };
-    std::sort(objects.getElements(), objects.getElements() + count, [&](const PBase* a, const PBase* b) {
-        const uint32_t rankA = rankOf(a);
-        const uint32_t rankB = rankOf(b);
-        return rankA != rankB ? rankA < rankB : std::less<const PBase*>()(a, b);
+    PArray<Placed> placed(count);
+    if (placed.getCount() != count)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < count; ++i) {
+        placed[i] = {cluster.findListHoldingSlot(first[i]), 0, first[i]};
+        if (!placed[i].m_list)
+            return PE_NOT_FOUND;
+    }
+    uint32_t rank = 0;
+    for (const PInstanceList* ring : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (placed[i].m_list == ring)
+                placed[i].m_rank = rank;
+        ++rank;
+    }
+    std::sort(placed.getElements(), placed.getElements() + count, [&](const Placed& a, const Placed& b) {
+        return a.m_rank != b.m_rank ? a.m_rank < b.m_rank : before(a.m_object, b.m_object);
     });
+    for (uint32_t i = 0; i < count; ++i)
+        first[i] = placed[i].m_object;
     return PE_OK;
 }
+
+// Whether objects of a class belong to a walk, settled once per class and walk.
+class PWalkMembership {
+public:
+    bool isIn(const PClassDescriptor& objectClass, uint32_t walk, const PClassDescriptor& walkClass)
+    {
+        const uint32_t bit = 1u << walk;
+        Entry* entry = std::find_if(m_entries, m_entries + m_count, [&](const Entry& e) { return e.m_class == &objectClass; });
+        if (entry == m_entries + m_count) {
+            if (m_count == std::size(m_entries))
+                return objectClass.isTypeOf(walkClass);
+            m_entries[m_count++] = {&objectClass, 0, 0};
+        }
+        if (!(entry->m_tested & bit)) {
+            entry->m_tested |= bit;
+            entry->m_walks |= objectClass.isTypeOf(walkClass) ? bit : 0;
+        }
+        return entry->m_walks & bit;
+    }
+
+private:
+    struct Entry {
+        const PClassDescriptor* m_class;
+        uint32_t m_tested;
+        uint32_t m_walks;
+    };
+    Entry m_entries[32];
+    uint32_t m_count = 0;
+};
 
 } // namespace
 
@@ -183,11 +229,12 @@ PResult PSourceIndex::buildForCopy(PCluster& cluster, PNode& root, const PArray<
     };
     if (!forEachTreeMatrix(root, fresh))
         return PE_UNSUPPORTED;
-    const PResult result = fill(root, [&](auto type, uint32_t, auto&& visit) -> PResult {
+    PWalkMembership membership;
+    const PResult result = fill(root, [&](auto type, uint32_t walk, auto&& visit) -> PResult {
         using T = typename decltype(type)::type;
         const PClassDescriptor& descriptor = getClassDescriptorFor<T>();
         for (uint32_t i = 0; i < created.getCount(); ++i)
-            if (created[i].m_classDescriptor && created[i].m_classDescriptor->isTypeOf(descriptor))
+            if (created[i].m_classDescriptor && membership.isIn(*created[i].m_classDescriptor, walk, descriptor))
                 if (const PResult visited = visit(*static_cast<T*>(created[i].m_object)))
                     return visited;
         return PE_OK;

@@ -48,15 +48,18 @@ PSpawnRecord* findRecord(PEntity* entity)
     return pair ? pair->m_value : nullptr;
 }
 
-// Moves the last element into the freed place.
+// Moves the last element into the freed place. Searched from the end: what goes is mostly what
+// came last (instances are deleted newest first), and each value is listed once.
 template <class List, class T>
 void removeSwappingLast(List& list, const T& value)
 {
-    const int32_t index = PCloning::findInList(list, value, 0);
-    if (index < 0)
+    uint32_t index = list.getCount();
+    while (index-- > 0 && !(list[index] == value)) {
+    }
+    if (index >= list.getCount())
         return;
     const uint32_t last = list.getCount() - 1;
-    list[uint32_t(index)] = list[last];
+    list[index] = list[last];
     list.resize(last);
 }
 

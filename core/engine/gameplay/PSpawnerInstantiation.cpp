@@ -608,7 +608,10 @@ void destroyRecordObjects(PSpawnRecord* record)
 {
     PSpawnerModule& module = spawnerModule();
     PCluster& cluster = *module.m_cluster;
-    const bool quiet = isClusterAsLeft();
+    // A copy serving as a template takes its index with it.
+    bool quiet = isClusterAsLeft();
+    for (auto it = module.m_indices.begin(); quiet && it != module.m_indices.end(); ++it)
+        quiet = PCloning::findInList(record->m_clones.m_cloneNodes, (*it).m_key, 0) < 0;
     detachLights(*record);
     detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
