@@ -223,8 +223,9 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
     return forEachKind<LODGroup, MeshInstance, Light, PerspectiveCamera, OrthographicCamera, Locator, Trigger, Occluder,
                        Spline, SpriteAnimationInfoInstance>([&](auto tag) -> PResult {
         constexpr PContentKind kind = decltype(tag)::value;
+        // Only a match against a source cluster marks the nodes whose sources are listed.
         PArray<bool> sourcesListed;
-        if (sourcesListed.resizeDiscardingContents(cloneMatrices.getCount()))
+        if (sourceCluster && sourcesListed.resizeDiscardingContents(cloneMatrices.getCount()))
             return PE_OUT_OF_MEMORY;
         auto visit = [&](auto, auto& object, const PWorldMatrix* matrix) -> PResult {
             const int32_t index = findInList(cloneMatrices, const_cast<PWorldMatrix*>(matrix), 0);

@@ -101,23 +101,33 @@ PResult sortInClusterOrder(const PCluster& cluster, PArray<PBase*>& objects)
     return PE_OK;
 }
 
-// Whether objects of a class belong to a walk, settled once per class and walk.
+// Whether objects of a class belong to a walk, settled once per class and walk. Each object's
+// class is looked up once; past the table's room, classes are tested every time.
 class PWalkMembership {
 public:
-    bool isIn(const PClassDescriptor& objectClass, uint32_t walk, const PClassDescriptor& walkClass)
+    static constexpr uint32_t kUntabled = ~0u;
+
+    uint32_t findClass(const PClassDescriptor& objectClass)
     {
+        for (uint32_t i = 0; i < m_count; ++i)
+            if (m_entries[i].m_class == &objectClass)
+                return i;
+        if (m_count == std::size(m_entries))
+            return kUntabled;
+        m_entries[m_count] = {&objectClass, 0, 0};
+        return m_count++;
+    }
+    bool isIn(uint32_t tabled, const PClassDescriptor& objectClass, uint32_t walk, const PClassDescriptor& walkClass)
+    {
+        if (tabled == kUntabled)
+            return objectClass.isTypeOf(walkClass);
+        Entry& entry = m_entries[tabled];
         const uint32_t bit = 1u << walk;
-        Entry* entry = std::find_if(m_entries, m_entries + m_count, [&](const Entry& e) { return e.m_class == &objectClass; });
-        if (entry == m_entries + m_count) {
-            if (m_count == std::size(m_entries))
-                return objectClass.isTypeOf(walkClass);
-            m_entries[m_count++] = {&objectClass, 0, 0};
+        if (!(entry.m_tested & bit)) {
+            entry.m_tested |= bit;
+            entry.m_walks |= objectClass.isTypeOf(walkClass) ? bit : 0;
         }
-        if (!(entry->m_tested & bit)) {
-            entry->m_tested |= bit;
-            entry->m_walks |= objectClass.isTypeOf(walkClass) ? bit : 0;
-        }
-        return entry->m_walks & bit;
+        return entry.m_walks & bit;
     }
 
 private:
@@ -176,6 +186,15 @@ PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
         });
     });
     if (result == PE_OK)
+        result = candidates(std::type_identity<PNode>{}, Nodes, [&](PNode& node) {
+            return keep(Nodes, &node, node.m_worldMatrix && isIndexed(node.m_worldMatrix));
+        });
+    // A copy looks for occluders below each of these nodes too (a LOD member's node may lie
+    // outside the tree).
+    for (uint32_t i = 0; result == PE_OK && i < m_objects[Nodes].getCount(); ++i)
+        if (!forEachTreeMatrix(*static_cast<PNode*>(m_objects[Nodes][i]), addMatrix))
+            result = PE_OUT_OF_MEMORY;
+    if (result == PE_OK)
         result = forEachKind<MeshInstance, Light, OrthographicCamera, PerspectiveCamera, Locator, Trigger, Spline,
                              SpriteAnimationInfoInstance, Occluder>([&](auto tag) {
             constexpr PContentKind kind = decltype(tag)::value;
@@ -184,10 +203,6 @@ PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
                 const PWorldMatrix* matrix = hangsOn<kind>(object);
                 return keep(uint32_t(kind), &object, matrix && isIndexed(matrix));
             });
-        });
-    if (result == PE_OK)
-        result = candidates(std::type_identity<PNode>{}, Nodes, [&](PNode& node) {
-            return keep(Nodes, &node, node.m_worldMatrix && isIndexed(node.m_worldMatrix));
         });
     using PRendering::PMeshInstanceAttachPoint;
     if (result == PE_OK)
@@ -230,11 +245,17 @@ PResult PSourceIndex::buildForCopy(PCluster& cluster, PNode& root, const PArray<
     if (!forEachTreeMatrix(root, fresh))
         return PE_UNSUPPORTED;
     PWalkMembership membership;
+    PArray<uint32_t> classes(created.getCount());
+    if (classes.getCount() != created.getCount())
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < created.getCount(); ++i)
+        classes[i] = created[i].m_classDescriptor ? membership.findClass(*created[i].m_classDescriptor) : 0;
     const PResult result = fill(root, [&](auto type, uint32_t walk, auto&& visit) -> PResult {
         using T = typename decltype(type)::type;
         const PClassDescriptor& descriptor = getClassDescriptorFor<T>();
         for (uint32_t i = 0; i < created.getCount(); ++i)
-            if (created[i].m_classDescriptor && membership.isIn(*created[i].m_classDescriptor, walk, descriptor))
+            if (created[i].m_classDescriptor &&
+                membership.isIn(classes[i], *created[i].m_classDescriptor, walk, descriptor))
                 if (const PResult visited = visit(*static_cast<T*>(created[i].m_object)))
                     return visited;
         return PE_OK;
