@@ -3,8 +3,10 @@
 // and the walks over a cluster's objects of those classes in the cloner's orders.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "engine/cloning/PCloneRecords.h"
+#include "engine/cloning/PSourceIndex.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/instances/PLight.h"
@@ -99,19 +101,42 @@ struct PContent<PContentKind::SpriteAnimationInfoInstance> : PContentOnMatrix<PS
 template <>
 struct PContent<PContentKind::Occluder> : PContentOnMatrix<POccluderGeometry::POccluderGeometryInstance> {};
 
+// visit(object) for every object of class T (subclasses too) in the cluster's order, or for the
+// index's walk when the index covers that cluster. A failure ends the walk and is returned; so
+// does true from a visitor answering whether it found what it looks for.
+template <class T, class Visit>
+PResult forEachSourceObject(const PCluster& cluster, const PSourceIndex* index, uint32_t walk, Visit&& visit)
+{
+    PResult result = PE_OK;
+    auto ends = [&](PBase* object) {
+        if constexpr (std::is_same_v<decltype(visit(std::declval<T&>())), bool>)
+            return visit(*static_cast<T*>(object));
+        else
+            return (result = visit(*static_cast<T*>(object))) != PE_OK;
+    };
+    if (index && index->getCluster() == &cluster) {
+        const PArray<PBase*>& objects = index->getObjects(walk);
+        for (uint32_t i = 0; i < objects.getCount(); ++i)
+            if (ends(objects[i]))
+                break;
+        return result;
+    }
+    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
+        if (ends(static_cast<PBase*>(it.getObject())))
+            break;
+    return result;
+}
+
 // visit(tag, object, its world matrix) for every object of the kind's class (subclasses too) in
 // the cluster's list order that hangs on a matrix; the first failure ends the walk.
 template <PContentKind K, class Visit>
-PResult forEachContentOf(const PCluster& cluster, Visit& visit)
+PResult forEachContentOf(const PCluster& cluster, Visit&& visit, const PSourceIndex* index = nullptr)
 {
     using T = typename PContent<K>::Class;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next()) {
-        T& object = *static_cast<T*>(static_cast<PBase*>(it.getObject()));
-        if (const PWorldMatrix* matrix = PContent<K>::matrixOf(object))
-            if (const PResult result = visit(PContentTag<K>{}, object, matrix))
-                return result;
-    }
-    return PE_OK;
+    return forEachSourceObject<T>(cluster, index, uint32_t(K), [&](T& object) -> PResult {
+        const PWorldMatrix* matrix = PContent<K>::matrixOf(object);
+        return matrix ? visit(PContentTag<K>{}, object, matrix) : PResult(PE_OK);
+    });
 }
 
 // visit(tag) for each kind in order; the first failure ends it.
@@ -124,18 +149,19 @@ PResult forEachKind(Visit&& visit)
 }
 
 template <PContentKind... Kinds, class Visit>
-PResult forEachContentIn(const PCluster& cluster, Visit&& visit)
+PResult forEachContentIn(const PCluster& cluster, Visit&& visit, const PSourceIndex* index)
 {
-    return forEachKind<Kinds...>([&](auto tag) { return forEachContentOf<decltype(tag)::value>(cluster, visit); });
+    return forEachKind<Kinds...>(
+        [&](auto tag) { return forEachContentOf<decltype(tag)::value>(cluster, visit, index); });
 }
 
 // The cloner's collection order.
 template <class Visit>
-PResult forEachCollectedContent(const PCluster& cluster, Visit&& visit)
+PResult forEachCollectedContent(const PCluster& cluster, Visit&& visit, const PSourceIndex* index)
 {
     using enum PContentKind;
     return forEachContentIn<LODGroup, MeshInstance, Light, OrthographicCamera, PerspectiveCamera, Locator, Trigger,
-                            Spline, SpriteAnimationInfoInstance, Occluder>(cluster, visit);
+                            Spline, SpriteAnimationInfoInstance, Occluder>(cluster, visit, index);
 }
 
 } // namespace Plinth::PCloning

@@ -15,8 +15,12 @@ PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluste
 {
     PCloneHistoryBase& clones = historyOrNull(history);
     PCloneJournal journal(cloner, targetCluster, clones, &m_createdObjects);
-    return journal.close(
-        cloner.cloneContentsOf(*this, targetCluster, sourceCluster, clones, filter ? filter : defaultCloneFilter));
+    const PCloneSet* outer = cloner.m_hierarchy;
+    cloner.m_hierarchy = this;
+    const PResult result =
+        cloner.cloneContentsOf(*this, targetCluster, sourceCluster, clones, filter ? filter : defaultCloneFilter);
+    cloner.m_hierarchy = outer;
+    return journal.close(result);
 }
 
 void PCloneSet::deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history)
@@ -86,18 +90,18 @@ PResult PInstanceCloner::cloneContentsOf(PCloneSet& set, PCluster& targetCluster
         const PWorldMatrix* destination = static_cast<PMeshInstance*>(set.m_sourceMeshInstances[i])->m_localToWorldMatrix;
         if (!clone)
             continue;
-        PCluster::ObjectIteratorBase it(*sourceCluster, getClassDescriptorFor<PRendering::PMeshInstanceAttachPoint>());
-        for (; it.getObject(); it.next()) {
-            auto& attachPoint = *static_cast<PRendering::PMeshInstanceAttachPoint*>(static_cast<PBase*>(it.getObject()));
-            if (attachPoint.m_destination != destination)
-                continue;
-            if (attachPoint.m_source)
-                if (PMeshInstance* sourceClone = findAttachSourceClone(set, *attachPoint.m_source)) {
-                    clone->m_source = sourceClone;
-                    clone->m_sourceMatrixIndex = attachPoint.m_sourceMatrixIndex;
-                }
-            break;
-        }
+        using PRendering::PMeshInstanceAttachPoint;
+        forEachSourceObject<PMeshInstanceAttachPoint>(
+            *sourceCluster, m_sourceIndex, PSourceIndex::AttachPoints, [&](PMeshInstanceAttachPoint& attachPoint) {
+                if (attachPoint.m_destination != destination)
+                    return false;
+                if (attachPoint.m_source)
+                    if (PMeshInstance* sourceClone = findAttachSourceClone(set, *attachPoint.m_source)) {
+                        clone->m_source = sourceClone;
+                        clone->m_sourceMatrixIndex = attachPoint.m_sourceMatrixIndex;
+                    }
+                return true;
+            });
     }
 
     // Every simple class from the cluster's pool of the class; a pre-made object that the history

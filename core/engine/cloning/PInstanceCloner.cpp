@@ -59,6 +59,14 @@ PInstanceCloner::PInstanceCloner(PCluster& targetCluster, PPhysics::PPhysicsWorl
 
 PCluster* PInstanceCloner::getClusterFor(const PBase*) { return m_targetCluster; }
 
+PNode* PInstanceCloner::findNodeClone(const PNode* source) const
+{
+    if (!m_hierarchy || !source)
+        return nullptr;
+    const int32_t index = findInList(m_hierarchy->m_sourceNodes, const_cast<PNode*>(source), 0);
+    return index >= 0 ? m_hierarchy->m_cloneNodes[uint32_t(index)] : nullptr;
+}
+
 // ---- Creation through the journal --------------------------------------------------------------
 
 bool PInstanceCloner::enterCreated(PBase* object, const PClassDescriptor* descriptor)
@@ -81,12 +89,15 @@ PBase* PInstanceCloner::createObject(PCluster& cluster, const PClassDescriptor& 
 // ---- Hierarchies -------------------------------------------------------------------------------
 
 PResult PInstanceCloner::instantiateHierarchy(PScene::PNode& root, PCluster& sourceCluster, PCloneSet& set,
-                                              PCloneHistoryBase* history, PCloneFilter filter)
+                                              PCloneHistoryBase* history, PCloneFilter filter,
+                                              const PSourceIndex* index)
 {
     PCluster& target = *m_targetCluster;
+    m_sourceIndex = index;
     PResult result = cloneHierarchy(root, target, sourceCluster, set, history);
     if (result == PE_OK)
         result = set.cloneContents(*this, target, &sourceCluster, history, filter);
+    m_sourceIndex = nullptr;
     if (result != PE_OK) {
         set.deleteCreatedObjects(target, history);
         set.clear();
@@ -208,7 +219,7 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
                 return PE_OUT_OF_MEMORY;
         }
         return PE_OK;
-    });
+    }, m_sourceIndex);
 }
 
 PResult PInstanceCloner::collectAttachedContentForMatrix(PWorldMatrix* sourceMatrix, PCluster& targetCluster,

@@ -54,6 +54,7 @@ class PCameraPerspective;
 namespace Plinth::PCloning {
 
 class PCloneJournal;
+class PSourceIndex;
 
 // Materials are shared; so is every object an asset reference names; everything else is copied.
 bool defaultCloneFilter(const PTypedObject& object);
@@ -77,9 +78,11 @@ public:
     // The spawner's whole copy of a template: cloneHierarchy then the set's cloneContents into the
     // target cluster, from the cluster that holds the template. On failure everything the copy
     // created is deleted again (the set's deleteCreatedObjects), the set is left empty and the
-    // code is returned. The root clone is the set's first clone node.
+    // code is returned. The root clone is the set's first clone node. A current index of the
+    // template (PSourceIndex.h) spares the walks over the source cluster.
     PResult instantiateHierarchy(PScene::PNode& root, PCluster& sourceCluster, PCloneSet& set,
-                                 PCloneHistoryBase* history = nullptr, PCloneFilter filter = nullptr);
+                                 PCloneHistoryBase* history = nullptr, PCloneFilter filter = nullptr,
+                                 const PSourceIndex* index = nullptr);
 
     // The node tree (first child, then along the siblings) into the target cluster, with one
     // prepared record per object found on the nodes' world matrices; no content is cloned yet.
@@ -152,12 +155,18 @@ private:
                                PCloneMap& record, PCloneHistoryBase& history, PCloneFilter filter);
     PResult cloneLODGroupParts(PLOD::PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
                                PLODCloneRecord& record, PCloneHistoryBase& history, PCloneFilter filter);
-    PResult cloneNodeOccluders(PScene::PNode& node, PCluster& sourceCluster, PCluster& targetCluster,
-                               PCloneMap& record, PCloneHistoryBase& history);
+    // The occluders on the node and the nodes below `top`'s; those following a node copy below
+    // are listed in `onNodesBelow` too.
+    PResult cloneNodeOccluders(PScene::PNode& node, const PScene::PNode& top, PCluster& sourceCluster,
+                               PCluster& targetCluster, PCloneMap& record, PCloneHistoryBase& history,
+                               PArray<PBase*>& onNodesBelow);
     PResult cloneOccluder(POccluderGeometry::POccluderGeometryObject* geometry, PCluster& targetCluster,
                           PSmallCloneRecord& record, PCloneHistoryBase& history);
+    // The copy follows `worldMatrix`, and drives `targetNode` when one is given.
     PPhysics::PPhysicsRigidBody* cloneRigidBody(const PPhysics::PPhysicsRigidBody& source, PCluster& targetCluster,
-                                                PWorldMatrix* worldMatrix);
+                                                PWorldMatrix* worldMatrix, PScene::PNode* targetNode);
+    // The clone of a node of the hierarchy whose content is being cloned; null outside one.
+    PScene::PNode* findNodeClone(const PScene::PNode* source) const;
     PPhysics::PPhysicsShape* clonePhysicsShape(PCluster& targetCluster, const PPhysics::PPhysicsShape& source);
     template <class T, class Owner, class M, class Copy>
     PResult cloneSimple(T& source, PCluster& targetCluster, PSmallCloneRecord& record, PCloneHistoryBase& history,
@@ -168,6 +177,9 @@ private:
     bool m_registerPhysics;
     // Where created objects are entered while a routine runs; null between calls.
     PCloneJournal* m_journal = nullptr;
+    // While a hierarchy is copied: the template's index, and the set whose content is cloned.
+    const PSourceIndex* m_sourceIndex = nullptr;
+    const PCloneSet* m_hierarchy = nullptr;
 };
 
 } // namespace Plinth::PCloning

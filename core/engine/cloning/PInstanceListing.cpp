@@ -101,16 +101,16 @@ PResult appendReferenceName(PReferenceNameList& names, PBase* object, const PCla
 } // namespace
 
 PResult listInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                            const PClassDescriptor& descriptor)
+                            const PClassDescriptor& descriptor, const PSourceIndex* index)
 {
     PMatrixList matrices;
-    if (const PResult result = collectInstanceObjects(component, cluster, object, descriptor, matrices))
+    if (const PResult result = collectInstanceObjects(component, cluster, object, descriptor, matrices, index))
         return result;
-    return listObjectsOnMatrices(component, cluster, matrices);
+    return listObjectsOnMatrices(component, cluster, matrices, index);
 }
 
 PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                               const PClassDescriptor& descriptor, PMatrixList& matrices)
+                               const PClassDescriptor& descriptor, PMatrixList& matrices, const PSourceIndex* index)
 {
     if (!object)
         return PE_OK;
@@ -129,7 +129,7 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
 
     auto& node = *static_cast<PNode*>(object);
     PCloneSet set;
-    if (const PResult result = matchHierarchyContent(node, node, cluster, nullptr, set))
+    if (const PResult result = matchHierarchyContent(node, node, cluster, nullptr, set, index))
         return result;
     if (const PResult result = appendTyped(component, &node))
         return result;
@@ -166,25 +166,25 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
     });
 }
 
-PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices)
+PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices,
+                              const PSourceIndex* index)
 {
     auto onMatrices = [&](const PWorldMatrix* matrix) {
         return matrix && findInList(matrices, const_cast<PWorldMatrix*>(matrix), 0) >= 0;
     };
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PPhysicsRigidBody>()); it.getObject(); it.next()) {
-        auto* body = static_cast<PPhysicsRigidBody*>(static_cast<PBase*>(it.getObject()));
-        if (onMatrices(body->m_targetWorldMatrix) && !isListed(component, body))
-            if (const PResult result = appendTyped(component, body))
-                return result;
-    }
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<POccluderGeometryInstance>()); it.getObject();
-         it.next()) {
-        auto* occluder = static_cast<POccluderGeometryInstance*>(static_cast<PBase*>(it.getObject()));
-        if (onMatrices(occluder->m_localToWorldMatrix) && !isListed(component, occluder))
-            if (const PResult result = appendTyped(component, occluder))
-                return result;
-    }
-    return PE_OK;
+    const PResult result =
+        forEachSourceObject<PPhysicsRigidBody>(cluster, index, PSourceIndex::RigidBodies, [&](PPhysicsRigidBody& body) {
+            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body) ? appendTyped(component, &body)
+                                                                                       : PResult(PE_OK);
+        });
+    if (result != PE_OK)
+        return result;
+    return forEachSourceObject<POccluderGeometryInstance>(
+        cluster, index, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
+            return onMatrices(occluder.m_localToWorldMatrix) && !isListed(component, &occluder)
+                       ? appendTyped(component, &occluder)
+                       : PResult(PE_OK);
+        });
 }
 
 PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, PWorldMatrix* matrix)
@@ -196,7 +196,7 @@ PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, P
 }
 
 PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& cloneCluster, PCluster* sourceCluster,
-                              PCloneSet& set)
+                              PCloneSet& set, const PSourceIndex* cloneIndex)
 {
     PArray<PNode*> sourceNodes;
     PArray<PWorldMatrix*> cloneMatrices;
@@ -223,8 +223,9 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
     return forEachKind<LODGroup, MeshInstance, Light, PerspectiveCamera, OrthographicCamera, Locator, Trigger, Occluder,
                        Spline, SpriteAnimationInfoInstance>([&](auto tag) -> PResult {
         constexpr PContentKind kind = decltype(tag)::value;
+        // Only a match against a source cluster marks the nodes whose sources are listed.
         PArray<bool> sourcesListed;
-        if (sourcesListed.resizeDiscardingContents(cloneMatrices.getCount()))
+        if (sourceCluster && sourcesListed.resizeDiscardingContents(cloneMatrices.getCount()))
             return PE_OUT_OF_MEMORY;
         auto visit = [&](auto, auto& object, const PWorldMatrix* matrix) -> PResult {
             const int32_t index = findInList(cloneMatrices, const_cast<PWorldMatrix*>(matrix), 0);
@@ -232,7 +233,7 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
                 return PE_OK;
             if constexpr (kind == LODGroup) {
                 PLODCloneRecord record;
-                describeLODGroup(object, cloneCluster, record);
+                describeLODGroup(object, cloneCluster, record, cloneIndex);
                 if (set.m_lodRecords.append(record))
                     return PE_OUT_OF_MEMORY;
             } else if constexpr (kind == MeshInstance) {
@@ -256,13 +257,13 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
             };
             return sourceMatrix ? forEachContentOf<kind>(*sourceCluster, addSource) : PE_OK;
         };
-        if (const PResult result = forEachContentOf<kind>(cloneCluster, visit))
+        if (const PResult result = forEachContentOf<kind>(cloneCluster, visit, cloneIndex))
             return result;
         return sourceCluster && sourcesFor(set, kind).getCount() != recordCountFor(set, kind) ? PE_NOT_FOUND : PE_OK;
     });
 }
 
-PResult describeLODGroup(PLODGroup& group, PCluster& cluster, PLODCloneRecord& record)
+PResult describeLODGroup(PLODGroup& group, PCluster& cluster, PLODCloneRecord& record, const PSourceIndex* index)
 {
     record.m_group = &group;
     PWorldMatrix* matrix = nullptr;
@@ -276,25 +277,24 @@ PResult describeLODGroup(PLODGroup& group, PCluster& cluster, PLODCloneRecord& r
     record.m_sharedWorldMatrix = matrix;
     if (!matrix)
         return PE_OK;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<POccluderGeometryInstance>()); it.getObject();
-         it.next()) {
-        auto* occluder = static_cast<POccluderGeometryInstance*>(static_cast<PBase*>(it.getObject()));
-        if (occluder->m_localToWorldMatrix == matrix)
-            if (const PResult result = appendToList(record.m_occluders, static_cast<PBase*>(occluder)))
-                return result;
-    }
+    if (const PResult result = forEachSourceObject<POccluderGeometryInstance>(
+            cluster, index, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
+                return occluder.m_localToWorldMatrix == matrix
+                           ? appendToList(record.m_occluders, static_cast<PBase*>(&occluder))
+                           : PResult(PE_OK);
+            }))
+        return result;
     if (const PResult result = forEachGroupInstance(group, [&](PMeshInstance& instance) {
             return instance.m_dynamicMeshInstance
                        ? appendToList(record.m_dynamicInstances, static_cast<PBase*>(instance.m_dynamicMeshInstance))
                        : PResult(PE_OK);
         }))
         return result;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PPhysicsRigidBody>()); it.getObject(); it.next()) {
-        auto* body = static_cast<PPhysicsRigidBody*>(static_cast<PBase*>(it.getObject()));
-        if (body->m_targetWorldMatrix == matrix)
-            record.m_rigidBody = body;
-    }
-    return PE_OK;
+    return forEachSourceObject<PPhysicsRigidBody>(cluster, index, PSourceIndex::RigidBodies, [&](PPhysicsRigidBody& body) {
+        if (body.m_targetWorldMatrix == matrix)
+            record.m_rigidBody = &body;
+        return PResult(PE_OK);
+    });
 }
 
 PResult addOccluderReferenceNames(PReferenceNameList& names, const PSharray<PBase*>& occluders)

@@ -2,7 +2,8 @@
 // Which objects make up a piece of scene content, without cloning it: the spawner lists a
 // spawned entity's objects into its instances component, and two parallel node hierarchies are
 // matched content by content. The content rules are the cloner's: objects hang on the world
-// matrices of the nodes.
+// matrices of the nodes. An index of the cluster (PSourceIndex.h) that covers what is listed
+// spares the walks over the whole cluster.
 #include <cstdint>
 
 #include "engine/cloning/PCloneRecords.h"
@@ -30,19 +31,23 @@ class PNode;
 
 namespace Plinth::PCloning {
 
+class PSourceIndex;
+
 using PMatrixList = PArray<PWorldMatrix*>;
 
 // The object's content (a node's tree content, a LOD group's instances) and then the rigid bodies
 // and occluders on their world matrices, appended to the component. A mesh instance itself is
 // not appended: its caller does that.
 PResult listInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                            const PClassDescriptor& descriptor);
+                            const PClassDescriptor& descriptor, const PSourceIndex* index = nullptr);
 // The content only, with the world matrices it hangs on added to `matrices` (no duplicates).
 PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                               const PClassDescriptor& descriptor, PMatrixList& matrices);
+                               const PClassDescriptor& descriptor, PMatrixList& matrices,
+                               const PSourceIndex* index = nullptr);
 // The cluster's rigid bodies and occluders on one of the matrices that the component does not
 // list yet.
-PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices);
+PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices,
+                              const PSourceIndex* index = nullptr);
 PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, PWorldMatrix* matrix);
 
 // Pairs the two trees node by node (children without a partner are ignored) and fills the set's
@@ -50,10 +55,11 @@ PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, P
 // matrix. With a source cluster the source lists are filled too, and content that does not pair
 // up class by class is refused with PE_NOT_FOUND.
 PResult matchHierarchyContent(PScene::PNode& sourceRoot, PScene::PNode& cloneRoot, PCluster& cloneCluster,
-                              PCluster* sourceCluster, PCloneSet& set);
+                              PCluster* sourceCluster, PCloneSet& set, const PSourceIndex* cloneIndex = nullptr);
 // The group, its first instance and that instance's world matrix, with the occluders and the
 // rigid body on the matrix and the group's dynamic instances.
-PResult describeLODGroup(PLOD::PLODGroup& group, PCluster& cluster, PLODCloneRecord& record);
+PResult describeLODGroup(PLOD::PLODGroup& group, PCluster& cluster, PLODCloneRecord& record,
+                         const PSourceIndex* index = nullptr);
 
 // A name for an object cloned from a named asset: the asset reference's name, "+", the class name.
 struct PReferenceName {

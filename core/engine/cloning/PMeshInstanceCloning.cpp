@@ -10,6 +10,7 @@
 #include "engine/cloning/PCloneJournal_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
+#include "engine/cloning/PSourceIndex.h"
 #include "engine/core/containers/PMap.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PDynamicMesh.h"
@@ -76,18 +77,17 @@ void copyParameterValues(const PRendering::PParameterBuffer* from, PRendering::P
 
 // A body follows the matrix through its target node or one of the node's ancestors, or directly
 // when it has no target node.
-PPhysicsRigidBody* findRigidBodyForMatrix(const PWorldMatrix* matrix, const PCluster& cluster)
+PPhysicsRigidBody* findRigidBodyForMatrix(const PWorldMatrix* matrix, const PCluster& cluster, const PSourceIndex* index)
 {
-    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PPhysicsRigidBody>());
-    for (; it.getObject(); it.next()) {
-        auto* body = static_cast<PPhysicsRigidBody*>(static_cast<PBase*>(it.getObject()));
-        if (!body->m_targetNode && body->m_targetWorldMatrix == matrix)
-            return body;
-        for (const PNode* node = body->m_targetNode; node; node = node->m_parent)
-            if (node->m_worldMatrix == matrix)
-                return body;
-    }
-    return nullptr;
+    PPhysicsRigidBody* found = nullptr;
+    forEachSourceObject<PPhysicsRigidBody>(cluster, index, PSourceIndex::RigidBodies, [&](PPhysicsRigidBody& body) {
+        bool follows = !body.m_targetNode && body.m_targetWorldMatrix == matrix;
+        for (const PNode* node = body.m_targetNode; node && !follows; node = node->m_parent)
+            follows = node->m_worldMatrix == matrix;
+        found = follows ? &body : nullptr;
+        return follows;
+    });
+    return found;
 }
 
 // The shape classes by kind code.
@@ -227,33 +227,41 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
     record.m_sourceWorldMatrix = sourceMatrix;
     record.m_bounds = clone->m_bounds;
 
+    // Occluders of the nodes below that follow their own node's copy keep its matrix.
+    PArray<PBase*> onNodesBelow;
     if (sourceMatrix && sourceCluster) {
-        PCluster::ObjectIteratorBase it(*sourceCluster, getClassDescriptorFor<PMeshInstanceAttachPoint>());
-        for (; it.getObject(); it.next()) {
-            auto* attachPoint = static_cast<PMeshInstanceAttachPoint*>(static_cast<PBase*>(it.getObject()));
-            if (attachPoint->m_destination != sourceMatrix)
-                continue;
-            if (!findCloneOf(history, attachPoint) && filter(typed(attachPoint))) {
-                const PClassDescriptor& attachClass = getClassDescriptorFor<PMeshInstanceAttachPoint>();
-                void* slot = takePooledSlot(targetCluster, attachClass);
-                if (!slot)
-                    return PE_OUT_OF_MEMORY;
-                auto* copy = new (slot)
-                    PMeshInstanceAttachPoint(clone->m_localToWorldMatrix, attachPoint->m_source);
-                copy->m_sourceMatrixIndex = attachPoint->m_sourceMatrixIndex;
-                if (!enterCreated(copy, &attachClass))
-                    return PE_OUT_OF_MEMORY;
-                record.m_attachPointClone = copy;
-                addCloneOf(history, attachPoint, copy);
-            }
-            break;
+        PMeshInstanceAttachPoint* attachPoint = nullptr;
+        forEachSourceObject<PMeshInstanceAttachPoint>(
+            *sourceCluster, m_sourceIndex, PSourceIndex::AttachPoints, [&](PMeshInstanceAttachPoint& candidate) {
+                attachPoint = candidate.m_destination == sourceMatrix ? &candidate : nullptr;
+                return attachPoint != nullptr;
+            });
+        if (attachPoint && !findCloneOf(history, attachPoint) && filter(typed(attachPoint))) {
+            const PClassDescriptor& attachClass = getClassDescriptorFor<PMeshInstanceAttachPoint>();
+            void* slot = takePooledSlot(targetCluster, attachClass);
+            if (!slot)
+                return PE_OUT_OF_MEMORY;
+            auto* copy = new (slot) PMeshInstanceAttachPoint(clone->m_localToWorldMatrix, attachPoint->m_source);
+            copy->m_sourceMatrixIndex = attachPoint->m_sourceMatrixIndex;
+            if (!enterCreated(copy, &attachClass))
+                return PE_OUT_OF_MEMORY;
+            record.m_attachPointClone = copy;
+            addCloneOf(history, attachPoint, copy);
         }
-        if (PNode* node = PNode::findInCluster(*sourceCluster, sourceMatrix))
-            if (const PResult result = cloneNodeOccluders(*node, *sourceCluster, targetCluster, record, history))
+        PNode* node = nullptr;
+        forEachSourceObject<PNode>(*sourceCluster, m_sourceIndex, PSourceIndex::Nodes, [&](PNode& candidate) {
+            node = candidate.m_worldMatrix == sourceMatrix ? &candidate : nullptr;
+            return node != nullptr;
+        });
+        if (node)
+            if (const PResult result =
+                    cloneNodeOccluders(*node, *node, *sourceCluster, targetCluster, record, history, onNodesBelow))
                 return result;
     }
     for (uint32_t i = 0; i < record.m_occluders.getCount(); ++i) {
         auto* occluder = static_cast<POccluderGeometryInstance*>(record.m_occluders[i]);
+        if (findInList(onNodesBelow, record.m_occluders[i], 0) >= 0)
+            continue;
         PWorldMatrix* previous = occluder->m_localToWorldMatrix;
         occluder->m_localToWorldMatrix = clone->m_localToWorldMatrix;
         if (previous && previous != clone->m_localToWorldMatrix)
@@ -276,9 +284,10 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
     }
 
     if (sourceCluster && !record.m_rigidBody)
-        if (PPhysicsRigidBody* body = findRigidBodyForMatrix(sourceMatrix, *sourceCluster)) {
+        if (PPhysicsRigidBody* body = findRigidBodyForMatrix(sourceMatrix, *sourceCluster, m_sourceIndex)) {
             PPhysicsRigidBody* copy = findCloneOf(history, body);
-            if (!copy && !(copy = cloneRigidBody(*body, targetCluster, clone->m_localToWorldMatrix)))
+            if (!copy && !(copy = cloneRigidBody(*body, targetCluster, clone->m_localToWorldMatrix,
+                                                 findNodeClone(body->m_targetNode))))
                 return PE_OUT_OF_MEMORY;
             record.m_rigidBody = copy;
         }
@@ -287,29 +296,34 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
 
 // ---- Occluders ---------------------------------------------------------------------------------
 
-PResult PInstanceCloner::cloneNodeOccluders(PNode& node, PCluster& sourceCluster, PCluster& targetCluster,
-                                            PCloneMap& record, PCloneHistoryBase& history)
+PResult PInstanceCloner::cloneNodeOccluders(PNode& node, const PNode& top, PCluster& sourceCluster,
+                                            PCluster& targetCluster, PCloneMap& record, PCloneHistoryBase& history,
+                                            PArray<PBase*>& onNodesBelow)
 {
-    PCluster::ObjectIteratorBase it(sourceCluster, getClassDescriptorFor<POccluderGeometryInstance>());
-    for (; node.m_worldMatrix && it.getObject(); it.next()) {
-        auto* occluder = static_cast<POccluderGeometryInstance*>(static_cast<PBase*>(it.getObject()));
-        if (occluder->m_localToWorldMatrix != node.m_worldMatrix)
-            continue;
-        PSmallCloneRecord small;
-        small.m_worldMatrix = record.m_worldMatrix;
-        if (const PResult result = cloneOccluder(occluder->m_occluder, targetCluster, small, history))
-            return result;
-        auto* copy = static_cast<POccluderGeometryInstance*>(small.m_clone);
-        copy->m_localToWorldMatrix = nullptr;
-        if (small.m_worldMatrix != record.m_worldMatrix)
-            discardCreated(small.m_worldMatrix);
-        if (appendToList(record.m_occluders, small.m_clone))
-            return PE_OUT_OF_MEMORY;
-    }
-    for (PNode* child = node.m_firstChild; child; child = child->m_next)
-        if (const PResult result = cloneNodeOccluders(*child, sourceCluster, targetCluster, record, history))
-            return result;
-    return PE_OK;
+    // Below the instance's own node, an occluder keeps its offset by following the copy of its
+    // node, where the hierarchy being copied has one.
+    const PNode* nodeClone = &node != &top ? findNodeClone(&node) : nullptr;
+    PWorldMatrix* follows = nodeClone ? nodeClone->m_worldMatrix : nullptr;
+    PResult result = forEachSourceObject<POccluderGeometryInstance>(
+        sourceCluster, m_sourceIndex, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
+            if (!node.m_worldMatrix || occluder.m_localToWorldMatrix != node.m_worldMatrix)
+                return PResult(PE_OK);
+            PSmallCloneRecord small;
+            small.m_worldMatrix = follows ? follows : record.m_worldMatrix;
+            if (const PResult cloned = cloneOccluder(occluder.m_occluder, targetCluster, small, history))
+                return cloned;
+            auto* copy = static_cast<POccluderGeometryInstance*>(small.m_clone);
+            copy->m_localToWorldMatrix = follows;
+            if (small.m_worldMatrix != (follows ? follows : record.m_worldMatrix))
+                discardCreated(small.m_worldMatrix);
+            if (follows && onNodesBelow.append(copy))
+                return PResult(PE_OUT_OF_MEMORY);
+            return appendToList(record.m_occluders, small.m_clone);
+        });
+    if (result == PE_OK)
+        for (PNode* child = node.m_firstChild; child && result == PE_OK; child = child->m_next)
+            result = cloneNodeOccluders(*child, top, sourceCluster, targetCluster, record, history, onNodesBelow);
+    return result;
 }
 
 PResult PInstanceCloner::cloneOccluder(POccluderGeometry::POccluderGeometryObject* geometry, PCluster& targetCluster,
@@ -404,7 +418,7 @@ PPhysics::PPhysicsShape* PInstanceCloner::clonePhysicsShape(PCluster& targetClus
 }
 
 PPhysicsRigidBody* PInstanceCloner::cloneRigidBody(const PPhysicsRigidBody& source, PCluster& targetCluster,
-                                                   PWorldMatrix* worldMatrix)
+                                                   PWorldMatrix* worldMatrix, PNode* targetNode)
 {
     using namespace PPhysics;
     auto* model = static_cast<PPhysicsModel*>(createObject(targetCluster, getClassDescriptorFor<PPhysicsModel>()));
@@ -442,8 +456,14 @@ PPhysicsRigidBody* PInstanceCloner::cloneRigidBody(const PPhysicsRigidBody& sour
         body->setMaterial(material);
     body->setTargetNode(nullptr);
     body->m_targetWorldMatrix = worldMatrix;
-    // The copy starts where its matrix stands, not where the source body started.
+    // The copy starts where its matrix stands (or the node it drives, below that matrix), not
+    // where the source body started.
+    if (targetNode && targetNode->m_worldMatrix != worldMatrix)
+        body->m_targetNode = targetNode;
     body->updateInitialTransformation();
+    // Driving the copy's node, not only its matrix, lets the pose the body comes to rest in
+    // outlast the node's next update from its local matrix.
+    body->m_targetNode = targetNode;
     for (uint32_t j = 0; j < shapeCount; ++j)
         body->m_shapes[j] = shapes[j];
     if (source.m_rigidBodyType == PE_RIGIDBODYTYPE_DYNAMIC) {

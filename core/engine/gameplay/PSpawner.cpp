@@ -48,15 +48,18 @@ PSpawnRecord* findRecord(PEntity* entity)
     return pair ? pair->m_value : nullptr;
 }
 
-// Moves the last element into the freed place.
+// Moves the last element into the freed place. Searched from the end: what goes is mostly what
+// came last (instances are deleted newest first), and each value is listed once.
 template <class List, class T>
 void removeSwappingLast(List& list, const T& value)
 {
-    const int32_t index = PCloning::findInList(list, value, 0);
-    if (index < 0)
+    uint32_t index = list.getCount();
+    while (index-- > 0 && !(list[index] == value)) {
+    }
+    if (index >= list.getCount())
         return;
     const uint32_t last = list.getCount() - 1;
-    list[uint32_t(index)] = list[last];
+    list[index] = list[last];
     list.resize(last);
 }
 
@@ -174,8 +177,12 @@ PEntity* PSpawner::InstantiateHierarchy(const char* setName, const char* templat
 {
     if (!isInitialised() || !templateName)
         return nullptr;
+    // Indices made before others changed the cluster may miss what they made.
+    if (!isClusterAsLeft())
+        dropSourceIndices();
     PEntity* root = nullptr;
     PSpawnRecord* record = instantiate(templateName, root);
+    leaveCluster(true);
     if (!record)
         return nullptr;
     const char* name = setNameOf(setName);
@@ -324,6 +331,7 @@ PCloning::PInstanceCloner* PSpawner::initialise(PCluster& cluster, PScripting::P
     module.m_scheduler = scheduler;
     module.m_history = history;
     module.m_cluster = &cluster;
+    module.m_changesLeft = cluster.getObjectChangeCount();
     module.m_lights = lights;
     module.m_cloner = cloner;
     return cloner;
@@ -339,6 +347,7 @@ void PSpawner::terminate()
         destroyInstance((*module.m_records.begin()).m_key);
     delete module.m_cloner;
     module.m_cloner = nullptr;
+    dropSourceIndices();
     module.m_lights = nullptr;
     module.m_history = nullptr;
     module.m_scheduler = nullptr;

@@ -309,7 +309,8 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
 
 // The instances component lists the clones of the template entity's objects, each with the
 // content the cloner finds for it.
-bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record)
+bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record,
+                    const PCloning::PSourceIndex* copyIndex)
 {
     PComponent* added = nullptr;
     if (!addNewComponent(entity, PInstancesComponent::getInstancesClass(), added))
@@ -322,7 +323,8 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
             return false;
         // The content is listed as far as it can be; a shorter list is no fault of the instance.
         if (clone && source.m_classDescriptor)
-            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor);
+            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor,
+                                          copyIndex);
     }
     return true;
 }
@@ -339,7 +341,8 @@ bool buildName(PEntity& entity, const PNameComponent& from)
 // A new entity at the cloned node's world matrix with copies of the template entity's
 // components; it is listed in the record as soon as it exists, so a failure leaves it to the
 // record's deletion.
-PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord& record)
+PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord& record,
+                     const PCloning::PSourceIndex* copyIndex)
 {
     PSpawnerModule& module = spawnerModule();
     auto* entity = static_cast<PEntity*>(PCloning::createPooledObject(*module.m_cluster, getClassDescriptorFor<PEntity>()));
@@ -355,7 +358,8 @@ PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord&
     entity->setWorldMatrix(node.m_worldMatrix);
 
     const PTypedObject instances = templateEntity.getComponent(PInstancesComponent::getInstancesClass());
-    if (instances.m_object && !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record))
+    if (instances.m_object &&
+        !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record, copyIndex))
         return nullptr;
     const PTypedObject name = templateEntity.getComponent(getClassDescriptorFor<PNameComponent>());
     if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object)))
@@ -383,7 +387,15 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
     const PCloneSet& set = record.m_clones;
     if (set.m_cloneNodes.getCount() == 0)
         return false;
-    root = buildEntity(templateEntity, *set.m_cloneNodes[0], record);
+    // The copy's objects are listed from what it created, unless a history may have lent it
+    // objects made before.
+    PSpawnerModule& module = spawnerModule();
+    PCloning::PSourceIndex copyIndex;
+    const bool indexed =
+        !module.m_history &&
+        copyIndex.buildForCopy(*module.m_cluster, *set.m_cloneNodes[0], set.m_createdObjects) == PE_OK;
+    const PCloning::PSourceIndex* index = indexed ? &copyIndex : nullptr;
+    root = buildEntity(templateEntity, *set.m_cloneNodes[0], record, index);
     if (!root)
         return false;
     for (uint32_t i = 0; i < set.m_sourceNodes.getCount(); ++i) {
@@ -391,7 +403,7 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
         PEntity* entity = PEntity::FindEntityForObject(PTypedObject(asBase(source), classOf<PScene::PNode>()));
         if (!entity || PCloning::findInList(record.list(PSpawnRecord::TemplateEntities), static_cast<PBase*>(entity), 0) >= 0)
             continue;
-        if (!buildEntity(*entity, *set.m_cloneNodes[i], record))
+        if (!buildEntity(*entity, *set.m_cloneNodes[i], record, index))
             return false;
     }
     return true;
@@ -504,8 +516,8 @@ PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
     auto* record = new PSpawnRecord;
     if (!record)
         return nullptr;
-    if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history) !=
-        PE_OK) {
+    if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history,
+                                              nullptr, sourceIndexFor(*templateRoot)) != PE_OK) {
         delete record;
         return nullptr;
     }
@@ -553,10 +565,53 @@ bool resetTransformsAndComponents(PSpawnRecord& record)
     return complete;
 }
 
+const PCloning::PSourceIndex* sourceIndexFor(PScene::PNode& root)
+{
+    PSpawnerModule& module = spawnerModule();
+    PCloning::PSourceIndex* index = nullptr;
+    if (const auto* pair = module.m_indices.find(&root)) {
+        index = pair->m_value;
+    } else {
+        index = new PCloning::PSourceIndex;
+        if (!index || module.m_indices.insert(&root, index) != PE_OK) {
+            delete index;
+            return nullptr;
+        }
+    }
+    if (!index->isCurrentFor(root) && index->build(*module.m_cluster, root) != PE_OK)
+        return nullptr;
+    return index;
+}
+
+void dropSourceIndices()
+{
+    PMap<PScene::PNode*, PCloning::PSourceIndex*>& indices = spawnerModule().m_indices;
+    for (auto it = indices.begin(); it != indices.end(); ++it)
+        delete (*it).m_value;
+    indices.clear();
+}
+
+bool isClusterAsLeft()
+{
+    const PSpawnerModule& module = spawnerModule();
+    return module.m_cluster && module.m_cluster->getObjectChangeCount() == module.m_changesLeft;
+}
+
+void leaveCluster(bool quiet)
+{
+    PSpawnerModule& module = spawnerModule();
+    if (quiet && module.m_cluster)
+        module.m_changesLeft = module.m_cluster->getObjectChangeCount();
+}
+
 void destroyRecordObjects(PSpawnRecord* record)
 {
     PSpawnerModule& module = spawnerModule();
     PCluster& cluster = *module.m_cluster;
+    // A copy serving as a template takes its index with it.
+    bool quiet = isClusterAsLeft();
+    for (auto it = module.m_indices.begin(); quiet && it != module.m_indices.end(); ++it)
+        quiet = PCloning::findInList(record->m_clones.m_cloneNodes, (*it).m_key, 0) < 0;
     detachLights(*record);
     detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
@@ -568,6 +623,7 @@ void destroyRecordObjects(PSpawnRecord* record)
     for (uint32_t i = entities.getCount(); i-- > 0;)
         deleteEntity(*static_cast<PEntity*>(entities[i]), cluster);
     delete record;
+    leaveCluster(quiet);
 }
 
 } // namespace Plinth::PGameplay

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/cloning/PCloneRecords.h"
+#include "engine/cloning/PSourceIndex.h"
 #include "engine/core/containers/PMap.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
@@ -47,6 +48,10 @@ struct PSpawnerModule {
     bool m_rangeCacheActive = false;
     PSpawner::InstantiationCallback m_instantiated = nullptr;
     PSpawner::DestructionCallback m_destroyed = nullptr;
+    // The templates' indices, kept while nothing but the spawner made or deleted objects in the
+    // cluster: m_changesLeft is the cluster's change count as the spawner last left it.
+    PMap<PScene::PNode*, PCloning::PSourceIndex*> m_indices;
+    uint32_t m_changesLeft = 0;
 };
 
 PSpawnerModule& spawnerModule();
@@ -73,5 +78,13 @@ bool resetTransformsAndComponents(PSpawnRecord& record);
 void destroyRecordObjects(PSpawnRecord* record);
 // Takes the record's cloned lights out of the light collection.
 void detachLights(PSpawnRecord& record);
+// The index of the template, kept or made; null when it cannot be had. The caller drops the
+// indices first when the cluster is not as the spawner left it.
+const PCloning::PSourceIndex* sourceIndexFor(PScene::PNode& root);
+void dropSourceIndices();
+// What the spawner itself changes in the cluster leaves its indices current: `quiet` when the
+// cluster was as the spawner left it before the change.
+bool isClusterAsLeft();
+void leaveCluster(bool quiet);
 
 } // namespace Plinth::PGameplay

@@ -148,6 +148,55 @@ TEST_F(MeshInstanceCloningTest, OccludersOnTheNodesBelowFollowTheClonesMatrix)
     EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the occluder's own matrix went";
 }
 
+TEST_F(MeshInstanceCloningTest, InAHierarchyCopyOccludersBelowFollowTheCopyOfTheirOwnNode)
+{
+    PNode* root = node("root");
+    PNode* arm = node("arm", root);
+    PNode* wall = node("wall", arm);
+    instance(root->m_worldMatrix);
+    auto* onRoot = occluder(root->m_worldMatrix);
+    auto* onWall = occluder(wall->m_worldMatrix);
+
+    PCloneSet set;
+    ASSERT_EQ(m_cloner.instantiateHierarchy(*root, m_cluster, set), PE_OK);
+    ASSERT_EQ(set.m_meshInstanceRecords.getCount(), 1u);
+    const PCloneMap& record = set.m_meshInstanceRecords[0];
+    ASSERT_EQ(record.m_occluders.getCount(), 2u);
+    const auto* rootCopy = static_cast<POccluderGeometry::POccluderGeometryInstance*>(record.m_occluders[0]);
+    const auto* wallCopy = static_cast<POccluderGeometry::POccluderGeometryInstance*>(record.m_occluders[1]);
+    EXPECT_NE(rootCopy, onRoot);
+    EXPECT_NE(wallCopy, onWall);
+    EXPECT_EQ(rootCopy->m_localToWorldMatrix, static_cast<PMeshInstance*>(record.m_clone)->m_localToWorldMatrix);
+    EXPECT_EQ(wallCopy->m_localToWorldMatrix, set.m_cloneNodes[2]->m_worldMatrix) << "the wall's offset stays";
+}
+
+TEST_F(MeshInstanceCloningTest, InAHierarchyCopyABodyDrivesTheCopyOfItsTargetNode)
+{
+    // The body drives the node the instance is on, or a node below it.
+    for (const uint32_t target : {0u, 1u}) {
+        SCOPED_TRACE(target);
+        PNode* root = node("root");
+        PNode* arm = node("arm", root);
+        arm->m_localMatrix.m_elements[13] = 2.0f;
+        root->updateWorldMatrix();
+        arm->updateWorldMatrix();
+        instance(root->m_worldMatrix);
+        auto* body = make<PPhysicsRigidBody>();
+        body->m_targetNode = target ? arm : root;
+        body->m_rigidBodyType = PPhysics::PE_RIGIDBODYTYPE_DYNAMIC;
+
+        PCloneSet set;
+        ASSERT_EQ(m_cloner.instantiateHierarchy(*root, m_cluster, set), PE_OK);
+        ASSERT_EQ(set.m_meshInstanceRecords.getCount(), 1u);
+        const auto* copy = static_cast<PPhysicsRigidBody*>(set.m_meshInstanceRecords[0].m_rigidBody);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_targetNode, set.m_cloneNodes[target]) << "its pose outlasts the node's next update";
+        EXPECT_EQ(copy->m_targetWorldMatrix, set.m_cloneNodes[0]->m_worldMatrix);
+        EXPECT_EQ(float(copy->m_initialPosition.getY()), target ? 2.0f : 0.0f) << "it starts where its node stands";
+        m_cluster.deleteAllInstances();
+    }
+}
+
 TEST_F(MeshInstanceCloningTest, AGroupTakesTheFirstBodyFoundAmongItsInstancesOntoItsSharedMatrix)
 {
     PMeshInstance* near = instance(make<PWorldMatrix>());

@@ -173,6 +173,7 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
     PSimpleDoubleList::append(m_instanceLists, list->clusterLink());
     PSimpleDoubleList::append(chain->m_lists, list->classLink());
     m_addressIndex.add(*list);
+    noteObjectChange();
     if (m_world)
         m_world->addInstanceList(*list);
     return list;
@@ -332,6 +333,7 @@ PResult PCluster::deleteObject(PBase* object)
 
 void PCluster::removeInstanceList(PInstanceList& list)
 {
+    noteObjectChange();
     unlinkInstanceList(list);
     if (m_world)
         m_world->removeInstanceList(list);
@@ -352,6 +354,7 @@ void PCluster::switchInstanceListClass(const PClassDescriptor& from, const PClas
     ClassChain* chain = findClassChain(from);
     if (!chain || &from == &to)
         return;
+    noteObjectChange();
     for (PInstanceList* list : InstanceLists(m_instanceLists)) {
         if (list->m_classDescriptor != &from)
             continue;
@@ -448,6 +451,8 @@ void PCluster::absorb(PCluster& other)
 {
     if (&other == this)
         return;
+    noteObjectChange();
+    other.noteObjectChange();
     m_headerPool.absorb(other.m_headerPool);
     m_addressIndex.absorb(other.m_addressIndex);
     // The other's lists follow this cluster's in the ring, so each of its chains follows this

@@ -70,6 +70,8 @@ public:
     void* allocateObject(const PClassDescriptor& descriptor, uint32_t growCount);
     // The first list, in ring order, of exactly this class with a free slot; null when none has one.
     PInstanceList* findListWithFreeSlot(const PClassDescriptor& descriptor) const;
+    // The list whose slots hold the address, or null.
+    PInstanceList* findListHoldingSlot(const void* address) const;
     // PE_NOT_FOUND when the address lies in no list's slots, else the list's deletion result. A
     // list left without live objects goes when it is a run-time class's or lives on the heap.
     PResult deleteObjectFromInstanceList(void* object);
@@ -145,6 +147,11 @@ public:
     const unsigned char* getStorageBase() const;
     uint32_t getStorageUsed() const;
 
+    // Counts every object made or deleted and every list gained, lost or re-classed, so that a
+    // cache of what the cluster holds can tell that nothing came or went since it was made.
+    uint32_t getObjectChangeCount() const { return m_objectChanges; }
+    void noteObjectChange() { ++m_objectChanges; }
+
     // Visits, in ring order, the live objects of the lists whose class is the given class or
     // derives from it, each list in address order; yields base addresses, null at the end.
     class ObjectIteratorBase {
@@ -204,8 +211,6 @@ private:
     // Carves storage from the first block, or allocates it for the list alone.
     bool giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment);
     bool isInStorageBlock(const void* address) const;
-    // The list whose slots hold the address, or null.
-    PInstanceList* findListHoldingSlot(const void* address) const;
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
     void freeStorageBlocks();
@@ -222,6 +227,7 @@ private:
     PCluster* m_nextCluster;
     PlacedHeaderChild* m_placedHeaderChildren;
     uint32_t m_placedHeaderChildCount;
+    uint32_t m_objectChanges = 0;
 };
 
 } // namespace Plinth

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/core/memory/PMemory.h"
 
@@ -73,6 +74,7 @@ void* PInstanceList::allocateObject()
         return nullptr;
     m_freeHead = next;
     ++m_liveCount;
+    m_cluster->noteObjectChange();
     return object;
 }
 
@@ -83,6 +85,7 @@ void* PInstanceList::takeFreeSlot()
         return nullptr;
     m_freeHead = getNextFreeSlot(slot);
     ++m_liveCount;
+    m_cluster->noteObjectChange();
     return slot;
 }
 
@@ -115,6 +118,7 @@ PResult PInstanceList::deleteObject(void* object)
     else
         m_freeHead = slot;
     --m_liveCount;
+    m_cluster->noteObjectChange();
     return PE_OK;
 }
 
@@ -147,6 +151,7 @@ void PInstanceList::freeAllSlots()
     linkFreeSlot(slot, nullptr);
     m_freeHead = m_storage;
     m_liveCount = 0;
+    m_cluster->noteObjectChange();
 }
 
 PResult PInstanceList::stampClassDescriptor(PInstanceList& instanceList)

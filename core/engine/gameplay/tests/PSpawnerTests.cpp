@@ -3,10 +3,12 @@
 // and an entity of its own) in one cluster, spawned, queried and deleted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 #include "engine/cloning/PCloneRecords.h"
+#include "engine/cloning/PInstanceListing.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PCloneHistory.h"
 #include "engine/core/world/PCluster.h"
@@ -16,6 +18,7 @@
 #include "engine/gameplay/PSpawner.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
@@ -298,6 +301,65 @@ TEST_F(PSpawnerTest, EachInstanceHasItsOwnCopyOfARegisteredMaterialSharedByItsMe
     PSpawner::UnregisterAllMaterials();
     PEntity* third = PSpawner::InstantiateHierarchy("Posts", "Post");
     EXPECT_EQ(materialOf(third, 0, 0), m_registered);
+}
+
+TEST_F(PSpawnerTest, ACopyOfATemplateEditedAfterItsFirstSpawnHoldsWhatTheTemplateNowHolds)
+{
+    // A shed outside the template, with a lamp of its own.
+    PNode* shed = makeNode(m_cluster, "shed", Vector3(3, 0, 0));
+    object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()))->m_localToWorldMatrix = shed->m_worldMatrix;
+    const auto lightsOfNextCopy = [] {
+        PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
+        return copy ? PSpawner::GetInstanceSubObjectsCount(copy, getClassDescriptorFor<PLight>()) : 99u;
+    };
+    EXPECT_EQ(lightsOfNextCopy(), 1u);
+
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        uint32_t lights;
+    } edits[] = {
+        {"the shed joins the tree", [&] { ASSERT_EQ(m_root->addChild(*shed), PE_OK); }, 2},
+        {"the lamp's light leaves it", [&] { m_light->m_localToWorldMatrix = nullptr; }, 1},
+        {"a light is made on the root",
+         [&] { object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()))->m_localToWorldMatrix = m_root->m_worldMatrix; },
+         2},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.edit);
+        edit.make();
+        EXPECT_EQ(lightsOfNextCopy(), edit.lights);
+        EXPECT_EQ(lightsOfNextCopy(), edit.lights) << "and the copy after it";
+    }
+}
+
+TEST_F(PSpawnerTest, AnInstanceListsWhatAWalkOfTheWholeClusterFinds)
+{
+    object<PPhysics::PPhysicsRigidBody>(m_cluster.create(getClassDescriptorFor<PPhysics::PPhysicsRigidBody>()))
+        ->m_targetNode = m_root;
+    using POccluderGeometry::POccluderGeometryInstance;
+    PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<POccluderGeometryInstance>(), 0);
+    (new (list->m_firstObject) POccluderGeometryInstance(nullptr))->m_localToWorldMatrix = m_lamp->m_worldMatrix;
+    // The last copy reuses the slots of a deleted one.
+    PEntity* first = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+    PSpawner::DeleteInstance("Posts", first);
+    PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(post, nullptr);
+
+    const auto* listed = object<PInstancesComponent>(post->getComponent(PInstancesComponent::getInstancesClass()));
+    auto* walked = object<PInstancesComponent>(m_cluster.create(PInstancesComponent::getInstancesClass()));
+    ASSERT_NE(listed, nullptr);
+    const PTypedObject root(rootNodeOf(post), &getClassDescriptorFor<PNode>());
+    ASSERT_EQ(walked->append(root), PE_OK);
+    ASSERT_EQ(PCloning::listInstanceObjects(*walked, m_cluster, root.m_object, *root.m_classDescriptor), PE_OK);
+    ASSERT_EQ(listed->getInstanceCount(), walked->getInstanceCount());
+    EXPECT_GE(listed->getInstanceCount(), 7u) << "nodes, mesh instances, light, body, occluders";
+    for (uint32_t i = 0; i < walked->getInstanceCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(listed->getInstance(i).m_object, walked->getInstance(i).m_object);
+        EXPECT_EQ(listed->getInstance(i).m_classDescriptor, walked->getInstance(i).m_classDescriptor);
+    }
 }
 
 TEST_F(PSpawnerTest, TheRangeCacheAnswersForEverySetWhileActive)
