@@ -155,11 +155,8 @@ private:
                                PCloneMap& record, PCloneHistoryBase& history, PCloneFilter filter);
     PResult cloneLODGroupParts(PLOD::PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
                                PLODCloneRecord& record, PCloneHistoryBase& history, PCloneFilter filter);
-    // The occluders on the node and the nodes below `top`'s; those following a node copy below
-    // are listed in `onNodesBelow` too.
-    PResult cloneNodeOccluders(PScene::PNode& node, const PScene::PNode& top, PCluster& sourceCluster,
-                               PCluster& targetCluster, PCloneMap& record, PCloneHistoryBase& history,
-                               PArray<PBase*>& onNodesBelow);
+    PResult cloneNodeOccluders(PScene::PNode& node, PCluster& sourceCluster, PCluster& targetCluster,
+                               PCloneMap& record, PCloneHistoryBase& history);
     PResult cloneOccluder(POccluderGeometry::POccluderGeometryObject* geometry, PCluster& targetCluster,
                           PSmallCloneRecord& record, PCloneHistoryBase& history);
     // The copy follows `worldMatrix`, and drives `targetNode` when one is given.

@@ -227,8 +227,6 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
     record.m_sourceWorldMatrix = sourceMatrix;
     record.m_bounds = clone->m_bounds;
 
-    // Occluders of the nodes below that follow their own node's copy keep its matrix.
-    PArray<PBase*> onNodesBelow;
     if (sourceMatrix && sourceCluster) {
         PMeshInstanceAttachPoint* attachPoint = nullptr;
         forEachSourceObject<PMeshInstanceAttachPoint>(
@@ -255,13 +253,11 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
         });
         if (node)
             if (const PResult result =
-                    cloneNodeOccluders(*node, *node, *sourceCluster, targetCluster, record, history, onNodesBelow))
+                    cloneNodeOccluders(*node, *sourceCluster, targetCluster, record, history))
                 return result;
     }
     for (uint32_t i = 0; i < record.m_occluders.getCount(); ++i) {
         auto* occluder = static_cast<POccluderGeometryInstance*>(record.m_occluders[i]);
-        if (findInList(onNodesBelow, record.m_occluders[i], 0) >= 0)
-            continue;
         PWorldMatrix* previous = occluder->m_localToWorldMatrix;
         occluder->m_localToWorldMatrix = clone->m_localToWorldMatrix;
         if (previous && previous != clone->m_localToWorldMatrix)
@@ -296,33 +292,25 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
 
 // ---- Occluders ---------------------------------------------------------------------------------
 
-PResult PInstanceCloner::cloneNodeOccluders(PNode& node, const PNode& top, PCluster& sourceCluster,
-                                            PCluster& targetCluster, PCloneMap& record, PCloneHistoryBase& history,
-                                            PArray<PBase*>& onNodesBelow)
+PResult PInstanceCloner::cloneNodeOccluders(PNode& node, PCluster& sourceCluster, PCluster& targetCluster,
+                                            PCloneMap& record, PCloneHistoryBase& history)
 {
-    // Below the instance's own node, an occluder keeps its offset by following the copy of its
-    // node, where the hierarchy being copied has one.
-    const PNode* nodeClone = &node != &top ? findNodeClone(&node) : nullptr;
-    PWorldMatrix* follows = nodeClone ? nodeClone->m_worldMatrix : nullptr;
     PResult result = forEachSourceObject<POccluderGeometryInstance>(
         sourceCluster, m_sourceIndex, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
             if (!node.m_worldMatrix || occluder.m_localToWorldMatrix != node.m_worldMatrix)
                 return PResult(PE_OK);
             PSmallCloneRecord small;
-            small.m_worldMatrix = follows ? follows : record.m_worldMatrix;
+            small.m_worldMatrix = record.m_worldMatrix;
             if (const PResult cloned = cloneOccluder(occluder.m_occluder, targetCluster, small, history))
                 return cloned;
             auto* copy = static_cast<POccluderGeometryInstance*>(small.m_clone);
-            copy->m_localToWorldMatrix = follows;
-            if (small.m_worldMatrix != (follows ? follows : record.m_worldMatrix))
+            copy->m_localToWorldMatrix = nullptr;
+            if (small.m_worldMatrix != record.m_worldMatrix)
                 discardCreated(small.m_worldMatrix);
-            if (follows && onNodesBelow.append(copy))
-                return PResult(PE_OUT_OF_MEMORY);
             return appendToList(record.m_occluders, small.m_clone);
         });
-    if (result == PE_OK)
-        for (PNode* child = node.m_firstChild; child && result == PE_OK; child = child->m_next)
-            result = cloneNodeOccluders(*child, top, sourceCluster, targetCluster, record, history, onNodesBelow);
+    for (PNode* child = node.m_firstChild; child && result == PE_OK; child = child->m_next)
+        result = cloneNodeOccluders(*child, sourceCluster, targetCluster, record, history);
     return result;
 }
 

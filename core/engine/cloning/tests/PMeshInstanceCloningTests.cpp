@@ -148,28 +148,6 @@ TEST_F(MeshInstanceCloningTest, OccludersOnTheNodesBelowFollowTheClonesMatrix)
     EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the occluder's own matrix went";
 }
 
-TEST_F(MeshInstanceCloningTest, InAHierarchyCopyOccludersBelowFollowTheCopyOfTheirOwnNode)
-{
-    PNode* root = node("root");
-    PNode* arm = node("arm", root);
-    PNode* wall = node("wall", arm);
-    instance(root->m_worldMatrix);
-    auto* onRoot = occluder(root->m_worldMatrix);
-    auto* onWall = occluder(wall->m_worldMatrix);
-
-    PCloneSet set;
-    ASSERT_EQ(m_cloner.instantiateHierarchy(*root, m_cluster, set), PE_OK);
-    ASSERT_EQ(set.m_meshInstanceRecords.getCount(), 1u);
-    const PCloneMap& record = set.m_meshInstanceRecords[0];
-    ASSERT_EQ(record.m_occluders.getCount(), 2u);
-    const auto* rootCopy = static_cast<POccluderGeometry::POccluderGeometryInstance*>(record.m_occluders[0]);
-    const auto* wallCopy = static_cast<POccluderGeometry::POccluderGeometryInstance*>(record.m_occluders[1]);
-    EXPECT_NE(rootCopy, onRoot);
-    EXPECT_NE(wallCopy, onWall);
-    EXPECT_EQ(rootCopy->m_localToWorldMatrix, static_cast<PMeshInstance*>(record.m_clone)->m_localToWorldMatrix);
-    EXPECT_EQ(wallCopy->m_localToWorldMatrix, set.m_cloneNodes[2]->m_worldMatrix) << "the wall's offset stays";
-}
-
 TEST_F(MeshInstanceCloningTest, InAHierarchyCopyABodyDrivesTheCopyOfItsTargetNode)
 {
     // The body drives the node the instance is on, or a node below it.
