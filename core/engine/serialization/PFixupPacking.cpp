@@ -1029,12 +1029,14 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
     uint64_t targetBytes = 0;
     uint64_t missingIndexBytes = 0;
     for (uint32_t i = 0; i < objects; ++i) {
+        // varintSize without a branch, counting five bytes for every missing target.
         const uint32_t target = targets[i];
+        targetBytes += 1 + uint32_t(target > 0x7F) + uint32_t(target > 0x3FFF) + uint32_t(target > 0x1FFFFF) +
+                       uint32_t(target > 0xFFFFFFF);
         if (target == kNoTargetObject)
             missingIndexBytes += varintSize(i);
-        else
-            targetBytes += varintSize(target);
     }
+    targetBytes -= uint64_t(varintSize(kNoTargetObject)) * (objects - count);
     const uint64_t presentIndexBytes = varintSizesBelow(objects) - missingIndexBytes;
     PIndexSetShape shape{objects, count, false, objects < 256 ? count : presentIndexBytes, 0, 0, 0};
     shapePresentObjects(targets, objects, count, shape);
