@@ -761,9 +761,9 @@ bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, T
 }
 
 // The entries of a group that code nothing but their targets, a batch at a time: the target of
-// each object below `objects` that has one (targetAt(i) is not kNoTargetObject). `small` says
-// every target lies below kSmallVarintLimit.
-template <class TargetAt>
+// each object below `objects` that has one (targetAt(i) is not kNoTargetObject; every object has
+// one unless `Gaps`). `small` says every target lies below kSmallVarintLimit.
+template <bool Gaps, class TargetAt>
 void writeBareTargets(uint32_t objects, TargetAt& targetAt, bool small, PackedOutput& out)
 {
     const auto writeAll = [&](auto write) {
@@ -774,7 +774,7 @@ void writeBareTargets(uint32_t objects, TargetAt& targetAt, bool small, PackedOu
             uint8_t* at = batch;
             for (const uint32_t end = done + count; done < end; ++done) {
                 const uint64_t target = targetAt(done);
-                if (target != kNoTargetObject)
+                if (!Gaps || target != kNoTargetObject)
                     write(uint32_t(target), at);
             }
             out.advance(size_t(at - batch));
@@ -932,7 +932,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
     if (!runs) {
-        writeBareTargets(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
+        writeBareTargets<false>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
         return true;
     }
     const size_t bodyAt = out.size();
@@ -1065,7 +1065,7 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
         writeIndices(kind, objects, count, shape.m_first, shape.m_step, [&](auto&& visit) { forEachObject(true, visit); },
                      [&](auto&& visit) { forEachObject(false, visit); }, writeBitmap, out);
         const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
-        writeBareTargets(objects, targetAt, highest < kSmallVarintLimit, out);
+        writeBareTargets<true>(objects, targetAt, highest < kSmallVarintLimit, out);
     }
     out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
 }
