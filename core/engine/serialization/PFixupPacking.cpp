@@ -220,41 +220,101 @@ void readSharedFields(PVarintReader& packed, uint32_t header, PPointerFixupRecor
         shared.m_targetListIndex = packed.readVarint();
 }
 
+// An index set of `records` indices below `objects` in the layout of an index-set kind: for an
+// index list, forEachIn(visit) visits the indices in ascending order; for a missing list,
+// forEachOut(visit) visits the others; writeBitmap() writes the bitmap; a progression is its first
+// index and step. False for any other kind.
+template <class ForEachIn, class ForEachOut, class WriteBitmap>
+bool writeIndices(PPackingKind kind, uint32_t objects, uint32_t records, uint32_t first, uint32_t step,
+                  ForEachIn&& forEachIn, ForEachOut&& forEachOut, WriteBitmap&& writeBitmap, PackedOutput& out)
+{
+    const auto writeIndex = [&out, objects](uint32_t index) { out.shortIndex(index, objects); };
+    switch (kind) {
+    case PPackingKind::IndexList:
+        out.varint(records);
+        forEachIn(writeIndex);
+        return true;
+    case PPackingKind::MissingList:
+        out.varint(objects - records);
+        forEachOut(writeIndex);
+        return true;
+    case PPackingKind::Bitmap:
+        writeBitmap();
+        return true;
+    case PPackingKind::Progression:
+        out.varint(first);
+        out.varint(step);
+        out.varint(records);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A bitmap of `objects` bits, zeroed at the end of the output for setBits(bitmap) to fill.
+template <class SetBits>
+void writeBuiltBitmap(uint32_t objects, SetBits&& setBits, PackedOutput& out)
+{
+    const size_t size = (size_t(objects) + 7) / 8;
+    uint8_t* bitmap = out.room(size);
+    // A failed output's scratch area is smaller than a bitmap.
+    if (out.hasFailed())
+        return;
+    memset(bitmap, 0, size);
+    setBits(bitmap);
+    out.advance(size);
+}
+
 // The index set in the layout of an index-set kind; false for any other kind.
 bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
 {
     const uint32_t objects = set.getObjectCount();
-    switch (kind) {
-    case PPackingKind::IndexList:
-        out.varint(set.getRecordCount());
+    const auto forEachIn = [&set](auto&& visit) {
         for (uint32_t i = 0; i < set.getIndexCount(); ++i)
-            out.shortIndex(set.getIndices()[i], objects);
-        return true;
-    case PPackingKind::MissingList: {
-        out.varint(objects - set.getRecordCount());
-        // A bitmap byte at a time: most of a list chosen so is present.
+            visit(set.getIndices()[i]);
+    };
+    // A bitmap byte at a time: most of a list chosen so is present.
+    const auto forEachOut = [&set, objects](auto&& visit) {
         const uint8_t* bitmap = set.getBitmap();
         for (uint32_t byte = 0; byte < set.getBitmapSize(); ++byte) {
             for (uint32_t missing = ~uint32_t(bitmap[byte]) & 0xFF; missing; missing &= missing - 1) {
                 const uint32_t index = byte * 8 + uint32_t(std::countr_zero(missing));
                 if (index >= objects)
                     break;
-                out.shortIndex(index, objects);
+                visit(index);
             }
         }
-        return true;
-    }
-    case PPackingKind::Bitmap:
-        out.bytes(set.getBitmap(), set.getBitmapSize());
-        return true;
-    case PPackingKind::Progression:
-        out.varint(set.m_first);
-        out.varint(set.m_step);
-        out.varint(set.getRecordCount());
-        return true;
-    default:
-        return false;
-    }
+    };
+    return writeIndices(kind, objects, set.getRecordCount(), set.m_first, set.m_step, forEachIn, forEachOut,
+                        [&] { out.bytes(set.getBitmap(), set.getBitmapSize()); }, out);
+}
+
+// The same for a set of the shape given, from its indices in ascending order.
+bool writeSortedIndices(std::span<const uint32_t> indices, PPackingKind kind, const PIndexSetShape& shape, PackedOutput& out)
+{
+    const uint32_t objects = shape.m_objectCount;
+    const auto forEachIn = [indices](auto&& visit) {
+        for (const uint32_t index : indices)
+            visit(index);
+    };
+    const auto forEachOut = [indices, objects](auto&& visit) {
+        uint32_t next = 0;
+        for (const uint32_t index : indices) {
+            for (; next < index; ++next)
+                visit(next);
+            next = index + 1;
+        }
+        for (; next < objects; ++next)
+            visit(next);
+    };
+    const auto writeBitmap = [&] {
+        writeBuiltBitmap(objects, [indices](uint8_t* bitmap) {
+            for (const uint32_t index : indices)
+                bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+        }, out);
+    };
+    return writeIndices(kind, objects, shape.m_recordCount, shape.m_first, shape.m_step, forEachIn, forEachOut, writeBitmap,
+                        out);
 }
 
 // Object indices on their way into an index set, a batch at a time (see PIndexSet::add).
@@ -634,25 +694,76 @@ bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, 
     return true;
 }
 
-// The highest target of the group; false when one lies beyond `highestTried`.
+// Whether the targets of a group differ one from another, as far as its survey could tell.
+enum class Distinctness { Differ, Repeat, Unsure };
+
+// What one pass over the targets of a group finds: targetAt(i) answers each object's target in
+// turn, kNoTargetObject for an object without one, or UINT64_MAX for a pointer of another shape.
+struct TargetSurvey {
+    // No pointer of another shape (the survey stops at the first).
+    bool m_fits;
+    uint32_t m_missing;
+    uint32_t m_highest;
+    // Told only for a group without missing targets. Targets from the object count on lie beyond
+    // the survey's bitmap: it is unsure of them.
+    Distinctness m_distinct;
+};
+
+// Surveys the targets in one pass; false when the scratch memory cannot be had. Most groups are
+// one distinct target per object, below the object count: the pass tells them apart in one tight
+// loop, and leaves the rest to a loop that only counts.
 template <class TargetAt>
-bool findHighestTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, uint32_t& highest)
+bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey)
 {
-    uint64_t found = 0;
-    for (uint32_t i = 0; i < objects; ++i) {
+    auto* seen = reinterpret_cast<uint64_t*>(scratch.take((size_t(objects) / 64 + 1) * sizeof(uint64_t), true));
+    if (!seen)
+        return false;
+    uint64_t highest = 0;
+    Distinctness distinct = Distinctness::Differ;
+    // The bitmap word of the last target is kept at hand, as targetsDiffer does.
+    uint64_t wordIndex = 0;
+    uint64_t word = seen[0];
+    uint32_t i = 0;
+    for (; i < objects; ++i) {
         const uint64_t target = targetAt(i);
-        if (target > highestTried)
-            return false;
-        found = std::max(found, target);
+        if (target >= objects)
+            break;
+        if (target >> 6 != wordIndex) {
+            seen[wordIndex] = word;
+            wordIndex = target >> 6;
+            word = seen[wordIndex];
+        }
+        const uint64_t bit = uint64_t(1) << (target & 63);
+        if (word & bit) {
+            distinct = Distinctness::Repeat;
+            break;
+        }
+        word |= bit;
+        highest = std::max(highest, target);
     }
-    highest = uint32_t(found);
+    uint32_t missing = 0;
+    for (; i < objects; ++i) {
+        const uint64_t target = targetAt(i);
+        if (target == kNoTargetObject) {
+            ++missing;
+            continue;
+        }
+        if (target > kNoTargetObject) {
+            survey = {false, missing, uint32_t(highest), distinct};
+            return true;
+        }
+        if (target >= objects && distinct == Distinctness::Differ)
+            distinct = Distinctness::Unsure;
+        highest = std::max(highest, target);
+    }
+    survey = {true, missing, uint32_t(highest), distinct};
     return true;
 }
 
 // The entries of a group that code nothing but their targets, a batch at a time: the target of
-// each object below `objects` that has one (targetAt(i) is not kNoTargetObject). `small` says
-// every target lies below kSmallVarintLimit.
-template <class TargetAt>
+// each object below `objects` that has one (targetAt(i) is not kNoTargetObject; every object has
+// one unless `Gaps`). `small` says every target lies below kSmallVarintLimit.
+template <bool Gaps, class TargetAt>
 void writeBareTargets(uint32_t objects, TargetAt& targetAt, bool small, PackedOutput& out)
 {
     const auto writeAll = [&](auto write) {
@@ -663,7 +774,7 @@ void writeBareTargets(uint32_t objects, TargetAt& targetAt, bool small, PackedOu
             uint8_t* at = batch;
             for (const uint32_t end = done + count; done < end; ++done) {
                 const uint64_t target = targetAt(done);
-                if (target != kNoTargetObject)
+                if (!Gaps || target != kNoTargetObject)
                     write(uint32_t(target), at);
             }
             out.advance(size_t(at - batch));
@@ -682,30 +793,37 @@ struct TargetRunShape {
     uint32_t m_step;
     uint32_t m_length;
     uint64_t m_indexBytes;
+
+    PIndexSetShape indexSet(uint32_t objects) const
+    {
+        return {objects, m_count, false, m_indexBytes, m_first, m_step, m_length};
+    }
 };
 
-// The runs of equal targets of a group, shaped object by object: m_shapes[t] for target t.
+// The runs of equal targets of a group, shaped object by object: m_shapes[t] for target t. The
+// scratch block behind the shapes has room for bucketing the objects by target (m_bucketRoom).
 struct TargetRuns {
     const TargetRunShape* m_shapes;
     uint64_t m_targetCount;
+    uint32_t* m_bucketRoom;
     // Whether they pack smaller than one entry per object.
     bool m_smaller;
 };
 
 // Shapes each target's run in one pass, without sorting, and measures the runs in target order
-// only until they reach the entries' size. False when a target lies beyond `highestTried` or the
+// only until they reach the entries' size. Every target lies at or below `highest`. False when the
 // scratch memory cannot be had.
 template <class TargetAt>
-bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch, TargetRuns& shaped)
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, PackScratch& scratch, TargetRuns& shaped)
 {
-    uint32_t highest = 0;
-    if (!findHighestTarget(objects, targetAt, highestTried, highest))
-        return false;
     // Counted in 64 bits: the highest index a target can have still has a successor.
     const uint64_t targets = uint64_t(highest) + 1;
-    auto* runs = reinterpret_cast<TargetRunShape*>(scratch.take(targets * sizeof(TargetRunShape), true));
-    if (!runs)
+    const size_t shapeBytes = targets * sizeof(TargetRunShape);
+    uint8_t* block = scratch.take(shapeBytes + (targets + objects) * sizeof(uint32_t), false);
+    if (!block)
         return false;
+    auto* runs = reinterpret_cast<TargetRunShape*>(block);
+    memset(runs, 0, shapeBytes);
     for (uint32_t i = 0; i < objects;) {
         // Object indices take the same bytes up to the next power of 128.
         const uint32_t size = shortIndexSize(i, objects);
@@ -735,11 +853,10 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint64_t highestTried
         if (!run.m_count)
             continue;
         uint64_t cost = 0;
-        const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
-        choosePacking(shape, kUnlimitedPackingCost, 0, &cost);
+        choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0, &cost);
         runBytes += 1 + varintSize(uint32_t(t)) + cost;
     }
-    shaped = {runs, targets, runBytes < entryBytes};
+    shaped = {runs, targets, reinterpret_cast<uint32_t*>(block + shapeBytes), runBytes < entryBytes};
     return true;
 }
 
@@ -751,8 +868,7 @@ bool writeProgressionRuns(const TargetRuns& runs, uint32_t objects, PackedOutput
         const TargetRunShape& run = runs.m_shapes[t];
         if (!run.m_count)
             continue;
-        const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
-        if (choosePacking(shape, kUnlimitedPackingCost, 0) != PPackingKind::Progression)
+        if (choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0) != PPackingKind::Progression)
             return false;
         out.byte(uint8_t(PPackingKind::Progression));
         out.varint(uint32_t(t));
@@ -763,107 +879,89 @@ bool writeProgressionRuns(const TargetRuns& runs, uint32_t objects, PackedOutput
     return true;
 }
 
-// The objects of a group of bare targets, by target: those pointing at target t are
-// m_objects[t ? m_ends[t - 1] : 0] up to m_objects[m_ends[t]], in object order.
-struct TargetBuckets {
-    const uint32_t* m_ends;
-    const uint32_t* m_objects;
-    uint64_t m_targetCount;
-};
-
-// Sorts the objects by target, counting rather than comparing; every target lies below `targets`,
-// as shaping the runs found. False when the scratch memory cannot be had.
+// Sorts the objects by target, counting rather than comparing, into the room behind the runs'
+// shapes: the objects pointing at target t end up at sorted[t ? ends[t - 1] : 0] up to
+// sorted[ends[t]], in object order. Every target lies below the runs' target count.
 template <class TargetAt>
-bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t targets, PackScratch& scratch, TargetBuckets& buckets)
+void bucketByTarget(uint32_t objects, TargetAt& targetAt, const TargetRuns& runs, const uint32_t*& ends,
+                    const uint32_t*& sorted)
 {
-    auto* block = reinterpret_cast<uint32_t*>(scratch.take((targets + objects) * sizeof(uint32_t), false));
-    if (!block)
-        return false;
-    uint32_t* ends = block;
-    uint32_t* sorted = block + targets;
-    memset(ends, 0, targets * sizeof(uint32_t));
-    for (uint32_t i = 0; i < objects; ++i)
-        ++ends[targetAt(i)];
-    // Each target's start; placing its objects moves it on to the target's end.
+    const uint64_t targets = runs.m_targetCount;
+    uint32_t* starts = runs.m_bucketRoom;
+    uint32_t* placed = runs.m_bucketRoom + targets;
+    // Each target's start, from the counts its shape holds; placing its objects moves it on to the
+    // target's end.
     uint32_t start = 0;
-    for (uint64_t t = 0; t < targets; ++t)
-        start += std::exchange(ends[t], start);
-    for (uint32_t i = 0; i < objects; ++i)
-        sorted[ends[targetAt(i)]++] = i;
-    buckets = {ends, sorted, targets};
-    return true;
-}
-
-// Calls `visit(target, first, last)` with the objects of each target that has any, in target order,
-// while it answers true; false when it stopped.
-template <class Visit>
-bool forEachTargetRun(const TargetBuckets& buckets, Visit&& visit)
-{
-    for (uint64_t t = 0; t < buckets.m_targetCount; ++t) {
-        const uint32_t* first = buckets.m_objects + (t ? buckets.m_ends[t - 1] : 0);
-        const uint32_t* last = buckets.m_objects + buckets.m_ends[t];
-        if (first != last && !visit(uint32_t(t), first, last))
-            return false;
+    for (uint64_t t = 0; t < targets; ++t) {
+        starts[t] = start;
+        start += runs.m_shapes[t].m_count;
     }
-    return true;
+    for (uint32_t i = 0; i < objects; ++i)
+        placed[starts[targetAt(i)]++] = i;
+    ends = starts;
+    sorted = placed;
 }
 
 // The group most pointer members make: one pointer for every object, each at the start of an
 // object of one list. It packs as packFixupGroup would pack it: densely, each entry its target's
 // index alone, or, where targets repeat and that is smaller, as runs of equal targets. `targetAt`
-// answers the target object of each object's pointer in turn, or UINT64_MAX for a pointer of
-// another shape. False, with nothing written, for any other group.
+// answers the target object of each object's pointer in turn, as `survey` found them. False, with
+// nothing written, for any other group.
 template <class TargetAt>
-bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt, PackedOutput& out,
-                      PackScratch& scratch, PIndexSet& runSet)
+bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt,
+                      const TargetSurvey& survey, PackedOutput& out, PackScratch& scratch)
 {
-    if (objects < 2)
-        return false;
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
-    auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
-    if (!seen)
+    if (objects < 2 || !survey.m_fits || survey.m_missing || survey.m_highest > highestTried)
         return false;
+    bool differ = survey.m_distinct == Distinctness::Differ;
+    if (survey.m_distinct == Distinctness::Unsure) {
+        auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
+        if (!seen)
+            return false;
+        differ = targetsDiffer(objects, targetAt, highestTried, seen);
+    }
     // Where targets repeat, runs of equal targets are written when they come out smaller.
-    TargetRuns shaped{nullptr, 0, false};
-    if (!targetsDiffer(objects, targetAt, highestTried, seen) &&
-        !shapeTargetRuns(objects, targetAt, highestTried, scratch, shaped))
+    TargetRuns shaped{nullptr, 0, nullptr, false};
+    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, scratch, shaped))
         return false;
     const bool runs = shaped.m_smaller;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    const size_t headerAt = out.size();
     out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
-    if (runs) {
-        const size_t bodyAt = out.size();
-        if (writeProgressionRuns(shaped, objects, out))
-            return true;
-        out.truncate(bodyAt);
-        TargetBuckets buckets{};
-        const bool written =
-            bucketByTarget(objects, targetAt, shaped.m_targetCount, scratch, buckets) &&
-            forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
-                const auto addObjects = [first, last](PIndexSet& set) {
-                    set.add(std::span<const uint32_t>(first, last));
-                };
-                return writeRun(objects, uint32_t(last - first), addObjects, [&] { out.varint(t); }, out, runSet) == PE_OK;
-            });
-        // Memory that ran out leaves the group to packFixupGroup, which reports it.
-        if (!written)
-            out.truncate(headerAt);
-        return written;
+    if (!runs) {
+        writeBareTargets<false>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
+        return true;
     }
-    writeBareTargets(objects, targetAt, highestTried < kSmallVarintLimit, out);
+    const size_t bodyAt = out.size();
+    if (writeProgressionRuns(shaped, objects, out))
+        return true;
+    out.truncate(bodyAt);
+    // Each run as its own index set, of the kind its shape chooses.
+    const uint32_t* ends = nullptr;
+    const uint32_t* sorted = nullptr;
+    bucketByTarget(objects, targetAt, shaped, ends, sorted);
+    for (uint64_t t = 0; t < shaped.m_targetCount; ++t) {
+        const TargetRunShape& run = shaped.m_shapes[t];
+        if (!run.m_count)
+            continue;
+        const PIndexSetShape shape = run.indexSet(objects);
+        const PPackingKind kind = choosePacking(shape, kUnlimitedPackingCost, 0);
+        out.byte(uint8_t(kind));
+        out.varint(uint32_t(t));
+        writeSortedIndices(std::span<const uint32_t>(sorted + ends[t] - run.m_count, run.m_count), kind, shape, out);
+    }
     return true;
 }
 
 // Array fixups have no such common shape.
-bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&, PIndexSet&) { return false; }
+bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
 
 // Packs the group at the cursor when it has that shape, and moves the cursor past it.
 bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
-                      PackScratch& scratch, PIndexSet& runSet)
+                      PackScratch& scratch)
 {
     const PPointerFixupRecord* first = cursor;
     const PPointerFixupRecord* last = first + objects;
@@ -876,53 +974,133 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
                           !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
         return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
     };
-    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch, runSet))
+    TargetSurvey survey{};
+    if (!surveyTargets(objects, targetAt, scratch, survey) ||
+        !packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, survey, out, scratch))
         return false;
     cursor += objects;
     return true;
 }
 
+// Of the objects of a short group that have a target, `count` of them (two at least): the first,
+// the step to the second, and how many from the first follow that step, as an index set of them
+// holds them.
+void shapePresentObjects(const uint32_t* targets, uint32_t objects, uint32_t count, PIndexSetShape& shape)
+{
+    uint32_t first = 0;
+    while (targets[first] == kNoTargetObject)
+        ++first;
+    uint32_t second = first + 1;
+    while (targets[second] == kNoTargetObject)
+        ++second;
+    uint32_t last = objects - 1;
+    while (targets[last] == kNoTargetObject)
+        --last;
+    const uint32_t step = second - first;
+    shape.m_first = first;
+    shape.m_step = step;
+    // Objects without a target only before and after one unbroken stretch: a progression of step 1.
+    if (step == 1 && last - first + 1 == count) {
+        shape.m_length = count;
+        return;
+    }
+    uint32_t length = 2;
+    uint64_t expected = uint64_t(second) + step;
+    for (uint32_t i = second + 1; i < objects; ++i) {
+        if (targets[i] == kNoTargetObject)
+            continue;
+        if (i != expected)
+            break;
+        ++length;
+        expected += step;
+    }
+    shape.m_length = length;
+}
+
+// A short group with objects that hold no pointer, `count` of them with one (two at least, so that
+// the entries code nothing but their targets, under `flags`), as packIndexedGroup would pack its
+// records: behind the cheapest index set of their objects, or each with its own object index. The
+// set is written straight from the targets.
+void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint32_t objects, uint32_t count,
+                         const uint32_t* targets, uint32_t highest, PackedOutput& out)
+{
+    const size_t headerAt = beginGroup(shared, flags, out);
+    // The varint bytes of the targets, and of the indices of the objects without one.
+    uint64_t targetBytes = 0;
+    uint64_t missingIndexBytes = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        // varintSize without a branch, counting five bytes for every missing target.
+        const uint32_t target = targets[i];
+        targetBytes += 1 + uint32_t(target > 0x7F) + uint32_t(target > 0x3FFF) + uint32_t(target > 0x1FFFFF) +
+                       uint32_t(target > 0xFFFFFFF);
+        if (target == kNoTargetObject)
+            missingIndexBytes += varintSize(i);
+    }
+    targetBytes -= uint64_t(varintSize(kNoTargetObject)) * (objects - count);
+    const uint64_t presentIndexBytes = varintSizesBelow(objects) - missingIndexBytes;
+    PIndexSetShape shape{objects, count, false, objects < 256 ? count : presentIndexBytes, 0, 0, 0};
+    shapePresentObjects(targets, objects, count, shape);
+    const uint64_t explicitSize = varintSize(count) + targetBytes + presentIndexBytes;
+    const PPackingKind kind = choosePacking(shape, explicitSize, targetBytes);
+    const auto forEachObject = [targets, objects](bool present, auto&& visit) {
+        for (uint32_t i = 0; i < objects; ++i) {
+            if ((targets[i] != kNoTargetObject) == present)
+                visit(i);
+        }
+    };
+    if (kind == PPackingKind::Explicit) {
+        out.varint(count);
+        PPointerFixupRecord record = shared;
+        forEachObject(true, [&](uint32_t i) {
+            record.m_objectIndex = i;
+            record.m_targetObjectIndex = targets[i];
+            out.entry(record, flags | PFixupOmit::kMemberKey);
+        });
+    } else {
+        const auto writeBitmap = [&] {
+            writeBuiltBitmap(objects, [&](uint8_t* bitmap) {
+                forEachObject(true, [bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
+            }, out);
+        };
+        writeIndices(kind, objects, count, shape.m_first, shape.m_step, [&](auto&& visit) { forEachObject(true, visit); },
+                     [&](auto&& visit) { forEachObject(false, visit); }, writeBitmap, out);
+        const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+        writeBareTargets<true>(objects, targetAt, highest < kSmallVarintLimit, out);
+    }
+    out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
+}
+
 // A short group packs as its records would: in the dense shape at once, else made into records.
-// A group with objects that hold no pointer packs as an indexed group of its records, made one at
-// a time as they are packed.
+// A group with objects that hold no pointer packs as an indexed group of its records.
 PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
                        PIndexSet& runSet, PackScratch& scratch)
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
-    const uint32_t count = uint32_t(objects - std::count(targets, targets + objects, kNoTargetObject));
+    TargetSurvey survey{};
+    if (!surveyTargets(objects, targetAt, scratch, survey))
+        return PE_OUT_OF_MEMORY;
+    const uint32_t count = objects - survey.m_missing;
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
     if (count < objects) {
-        const auto forEach = [&](auto&& visit) {
-            PPointerFixupRecord record = shared;
-            for (uint32_t i = 0; i < objects; ++i) {
-                record.m_objectIndex = i;
-                record.m_targetObjectIndex = targets[i];
-                if (targets[i] != kNoTargetObject)
-                    visit(record);
-            }
-        };
         // The records differ only in their objects and targets: two stand for any number.
         const PPointerFixupRecord alike[2] = {shared, shared};
         const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
+        if (count > 1) {
+            packTargetsWithGaps(shared, flags, objects, count, targets, survey.m_highest, out);
+            return PE_OK;
+        }
+        // A single record names its target list itself.
+        PPointerFixupRecord record = shared;
+        const uint32_t object = uint32_t(std::find_if(targets, targets + objects, [](uint32_t t) { return t != kNoTargetObject; }) - targets);
+        record.m_objectIndex = object;
+        record.m_targetObjectIndex = targets[object];
         const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
-        const bool bare = (payloadOmit & kTargetAlone) == kTargetAlone;
-        uint32_t highest = 0;
-        const auto measure = [&](auto&& add) {
-            forEach([&](const PPointerFixupRecord& record) {
-                highest = std::max(highest, record.m_targetObjectIndex);
-                add(record.m_objectIndex, bare ? varintSize(record.m_targetObjectIndex) : entrySize(record, payloadOmit));
-            });
-        };
-        const auto writeEntries = [&](uint32_t omit) {
-            if (bare && omit == payloadOmit)
-                writeBareTargets(objects, targetAt, highest < kSmallVarintLimit, out);
-            else
-                forEach([&](const PPointerFixupRecord& record) { out.entry(record, omit); });
-        };
-        return packIndexedGroup(shared, count, objects, flags, measure, writeEntries, out, groupSet);
+        return packIndexedGroup(shared, 1, objects, flags,
+                                [&](auto&& add) { add(record.m_objectIndex, entrySize(record, payloadOmit)); },
+                                [&](uint32_t omit) { out.entry(record, omit); }, out, groupSet);
     }
-    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch, runSet))
+    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, survey, out, scratch))
         return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
@@ -988,7 +1166,7 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
                 result = packShortGroup(*shortGroup++, list.m_objectCount, out, groupSet, runSet, scratch);
             else if (cursor == listEnd)
                 break;
-            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch, runSet))
+            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
                 result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;

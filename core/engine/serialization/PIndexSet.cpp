@@ -8,9 +8,6 @@
 
 namespace Plinth::PSerialization::PBinary {
 
-namespace {
-
-// The summed varint sizes of every value below `count`.
 uint64_t varintSizesBelow(uint32_t count)
 {
     uint64_t total = 0;
@@ -22,8 +19,6 @@ uint64_t varintSizesBelow(uint32_t count)
     }
     return total;
 }
-
-} // namespace
 
 uint64_t missingIndexBytes(const PIndexSetShape& shape)
 {

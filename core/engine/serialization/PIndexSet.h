@@ -40,6 +40,8 @@ struct PIndexSetShape {
     uint32_t m_length;
 };
 
+// The summed varint sizes of every value below `count`.
+uint64_t varintSizesBelow(uint32_t count);
 // The short-index bytes of every object index not in a set without repeats.
 uint64_t missingIndexBytes(const PIndexSetShape& shape);
 

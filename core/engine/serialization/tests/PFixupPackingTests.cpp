@@ -320,8 +320,10 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
 }
 
 // Long groups of bare targets, given as records or kept short: targets of every varint length up to
-// three bytes, each object's its own, and a thousand targets shared by scattered objects pack one
-// entry per object; a thousand shared in turn pack as runs.
+// three bytes, each object's its own (below the object count or beyond it), and a thousand targets
+// shared by scattered objects pack one entry per object; a thousand shared in turn pack as runs, and
+// so do a thousand shared beyond the object count, whose entries would take three bytes, and a few
+// shared targets whose objects each run stores in another index set.
 TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
 {
     constexpr uint32_t objects = 20000;
@@ -333,6 +335,16 @@ TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
         {"distinct", [](uint32_t i) { return uint32_t(uint64_t(i) * 7919 % objects); }, PPackingKind::Dense},
         {"shared, scattered", [](uint32_t i) { return (i * 2654435761u >> 12) % 1000; }, PPackingKind::Dense},
         {"shared in turn", [](uint32_t i) { return i % 1000; }, PPackingKind::Runs},
+        {"distinct, beyond the objects", [](uint32_t i) { return objects + uint32_t(uint64_t(i) * 7919 % objects); },
+         PPackingKind::Dense},
+        {"shared, beyond the objects", [](uint32_t i) { return objects + (i * 2654435761u >> 12) % 1000; },
+         PPackingKind::Runs},
+        // Each run a bitmap.
+        {"four shared, scattered", [](uint32_t i) { return (i * 2654435761u >> 12) % 4; }, PPackingKind::Runs},
+        // Runs stored as a missing list, a progression and index lists.
+        {"one target for most",
+         [](uint32_t i) -> uint32_t { return i % 97 == 0 ? 1 : i % 89 == 0 ? 2 : i % 1000 == 500 ? 3 : 0; },
+         PPackingKind::Runs},
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> targets;
