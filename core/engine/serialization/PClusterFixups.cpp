@@ -251,35 +251,6 @@ PResult checkImportsInDependencyOrder(std::span<const PChainedSlot> chained)
     return ready.size() == imports.size() ? PE_OK : PE_CORRUPT_DATA;
 }
 
-// What setting plain pointers into one target list takes, copied out of the cache entry so that
-// a loop keeps it in registers (a store through a slot could otherwise alias the entry); the
-// target's address is computed as a number, its offsets folded into one base.
-class PlainTargets {
-public:
-    explicit PlainTargets(const PPlainPointerMember& plain)
-        : m_objectSize(plain.m_objectSize), m_targetSize(plain.m_targetSize), m_targetCount(plain.m_targetCount),
-          m_base(reinterpret_cast<uintptr_t>(plain.m_targetObjects) + uintptr_t(plain.m_targetAdjust))
-    {
-    }
-
-    size_t objectSize() const { return m_objectSize; }
-    // False, with nothing set, for a target beyond its list.
-    bool set(uint8_t* slot, uint32_t target) const
-    {
-        if (target >= m_targetCount)
-            return false;
-        const uintptr_t value = m_base + target * m_targetSize;
-        memcpy(slot, &value, sizeof value);
-        return true;
-    }
-
-private:
-    size_t m_objectSize;
-    size_t m_targetSize;
-    uint32_t m_targetCount;
-    uintptr_t m_base;
-};
-
 } // namespace
 
 PResult PClusterLoader::prepareFixupTable(const PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
@@ -311,32 +282,35 @@ PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSiz
                             std::span<Record>(records.data(), records.size()));
 }
 
-uint8_t* PClusterLoader::plainSlots(const PLoadedList& list, const PPointerFixupRecord& shared,
-                                    PPlainPointerMember& cached) const
+PPlainPointerSlots PClusterLoader::plainPointerSlots(const PLoadedList& list, const PPointerFixupRecord& shared,
+                                                     PPlainPointerMember& cached) const
 {
     if (shared.m_userFixupIndex != kNoUserFixup || shared.m_targetOffset != 0)
-        return nullptr;
+        return {};
     if (cached.m_key != shared.m_memberKey || cached.m_targetList != shared.m_targetListIndex)
         learnPlainPointer(list, shared.m_memberKey, shared.m_targetListIndex, cached);
     if (!cached.m_plain || shared.m_elementIndex >= cached.m_slotCount)
-        return nullptr;
-    return list.m_objects + cached.m_slotsAt + size_t(shared.m_elementIndex) * sizeof(void*);
+        return {};
+    // The target's address is computed as a number, its offsets folded into one base.
+    return {list.m_objects + cached.m_slotsAt + size_t(shared.m_elementIndex) * sizeof(void*), cached.m_objectSize,
+            list.m_header.m_count, reinterpret_cast<uintptr_t>(cached.m_targetObjects) + uintptr_t(cached.m_targetAdjust),
+            cached.m_targetSize, cached.m_targetCount};
 }
 
 void PClusterLoader::applyDensePlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
                                              uint32_t firstObject, PDenseTargets& targets, PPlainPointerMember& cached) const
 {
-    uint8_t* slots = plainSlots(list, shared, cached);
-    const uint32_t objectCount = list.m_header.m_count;
-    if (!slots || firstObject >= objectCount)
+    // Copied out of the cache entry, so that the loop keeps it in registers (a store through a
+    // slot could otherwise alias the entry).
+    const PPlainPointerSlots slots = plainPointerSlots(list, shared, cached);
+    if (!slots.isOpen() || firstObject >= slots.objectCount())
         return;
-    const PlainTargets plain(cached);
-    uint8_t* slot = slots + size_t(firstObject) * plain.objectSize();
-    uint8_t* const end = slots + size_t(objectCount) * plain.objectSize();
+    uint8_t* slot = slots.slot(firstObject);
+    uint8_t* const end = slots.slot(slots.objectCount());
     targets.forEach([&](uint32_t target) {
-        if (slot == end || !plain.set(slot, target))
+        if (slot == end || !slots.setSlot(slot, target))
             return false;
-        slot += plain.objectSize();
+        slot += slots.objectSize();
         return true;
     });
 }
@@ -345,13 +319,9 @@ size_t PClusterLoader::applyPlainPointers(const PLoadedList& list, const PPointe
                                           std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetIndices,
                                           PPlainPointerMember& cached) const
 {
-    uint8_t* slots = plainSlots(list, shared, cached);
-    if (!slots)
-        return 0;
-    const uint32_t objectCount = list.m_header.m_count;
-    const PlainTargets plain(cached);
+    const PPlainPointerSlots slots = plainPointerSlots(list, shared, cached);
     for (size_t i = 0; i < objectIndices.size(); ++i) {
-        if (objectIndices[i] >= objectCount || !plain.set(slots + size_t(objectIndices[i]) * plain.objectSize(), targetIndices[i]))
+        if (!slots.set(objectIndices[i], targetIndices[i]))
             return i;
     }
     return objectIndices.size();
@@ -419,6 +389,14 @@ public:
         if (list && m_runs.empty())
             m_loader->applyDensePlainPointers(*list, shared, firstObjectIndex, targets, m_plainMembers[shared.m_memberKey & 7]);
         return PE_OK;
+    }
+
+    PPlainPointerSlots plainSlots(uint32_t listIndex, const PPointerFixupRecord& shared) override
+    {
+        const PLoadedList* list = enterList(listIndex);
+        if (!list || !m_runs.empty())
+            return {};
+        return m_loader->plainPointerSlots(*list, shared, m_plainMembers[shared.m_memberKey & 7]);
     }
 
     // Calls visit(list, records) with the waiting records of each list, in table order.

@@ -185,9 +185,10 @@ private:
     // a record the plain path does not take, whose index it leaves unread.
     void applyDensePlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared, uint32_t firstObject,
                                  PDenseTargets& targets, PPlainPointerMember& cached) const;
-    // The first slot of the plain-path member `shared` names in object 0 of the list; null when the
+    // The slots of the plain-path member `shared` names in the list's objects; closed when the
     // plain path does not take such records.
-    uint8_t* plainSlots(const PLoadedList& list, const PPointerFixupRecord& shared, PPlainPointerMember& cached) const;
+    PPlainPointerSlots plainPointerSlots(const PLoadedList& list, const PPointerFixupRecord& shared,
+                                         PPlainPointerMember& cached) const;
     void learnPlainPointer(const PLoadedList& list, uint32_t key, uint32_t targetList, PPlainPointerMember& entry) const;
     PResult applyArrayFixups(PStreamReader& stream);
     // The import chains the pointer fixups built, once the imports' names are set.

@@ -1280,6 +1280,11 @@ public:
     }
     bool emitSpanShared(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, uint32_t targetObjectIndex)
     {
+        if (count <= m_room && setsPlainly(shared) && m_slots.setSpan(first, count, targetObjectIndex)) {
+            m_room -= count;
+            return true;
+        }
+        m_slotsState = SlotsRefused;
         return batchSpan(shared, first, count, [targetObjectIndex](uint32_t* targets, uint32_t batched) {
             std::fill_n(targets, batched, targetObjectIndex);
         });
@@ -1287,7 +1292,11 @@ public:
     uint32_t room() const { return m_room; }
     PResult failure() const { return m_failure != PE_OK ? m_failure : PE_CORRUPT_DATA; }
     // The next group shares other fields.
-    PResult finishGroup() { return m_sharing ? finish() : m_failure; }
+    PResult finishGroup()
+    {
+        m_slotsState = SlotsUnasked;
+        return m_sharing ? finish() : m_failure;
+    }
     // Hands over what is batched so far.
     PResult finish()
     {
@@ -1303,6 +1312,22 @@ public:
 
 private:
     static constexpr uint32_t kBatchSize = 256;
+    enum SlotsState : uint8_t { SlotsUnasked, SlotsOpen, SlotsRefused };
+
+    // Whether the group's records go straight through the sink's plain slots: asked once a group,
+    // behind everything batched so far.
+    bool setsPlainly(const PPointerFixupRecord& shared)
+    {
+        if (m_slotsState == SlotsUnasked) {
+            m_slotsState = SlotsRefused;
+            if (finish() == PE_OK) {
+                m_slots = m_sink->plainSlots(m_listIndex, shared);
+                if (m_slots.isOpen())
+                    m_slotsState = SlotsOpen;
+            }
+        }
+        return m_slotsState == SlotsOpen;
+    }
 
     // Batches the records of objects `first` onwards, `count` of them, `shared` but for their
     // targets, which fillTargets(targets, n) writes a stretch at a time. The counters are updated
@@ -1343,7 +1368,9 @@ private:
     uint32_t m_room;
     uint32_t m_batched;
     bool m_sharing;
+    SlotsState m_slotsState = SlotsUnasked;
     PResult m_failure;
+    PPlainPointerSlots m_slots;
     PPointerFixupRecord m_shared;
     PPointerFixupRecord m_batch[kBatchSize];
     uint32_t m_objectIndices[kBatchSize];
@@ -1688,6 +1715,8 @@ PResult PPointerFixupSink::takeDense(uint32_t, const PPointerFixupRecord&, uint3
 {
     return PE_OK;
 }
+
+PPlainPointerSlots PPointerFixupSink::plainSlots(uint32_t, const PPointerFixupRecord&) { return {}; }
 
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records)
 {

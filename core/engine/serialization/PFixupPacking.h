@@ -5,6 +5,7 @@
 // rotated key, and a body in the layout of its kind. The packer's choices are fixed, so the same
 // records always pack to the same bytes.
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/serialization/PByteArray.h"
@@ -104,6 +105,56 @@ private:
     uint32_t m_remaining;
 };
 
+// Sets pointers straight into their objects for records that are alike but for their object and
+// target object indices: object i's slot lies i object sizes behind object 0's, and target t's
+// address t target sizes behind target 0's. Objects and targets are checked against their lists;
+// a closed one (made by default) sets nothing.
+class PPlainPointerSlots {
+public:
+    PPlainPointerSlots() = default;
+    PPlainPointerSlots(uint8_t* firstSlot, size_t objectSize, uint32_t objectCount, uintptr_t firstTarget,
+                       size_t targetSize, uint32_t targetCount)
+        : m_firstSlot(firstSlot), m_objectSize(objectSize), m_objectCount(objectCount), m_firstTarget(firstTarget),
+          m_targetSize(targetSize), m_targetCount(targetCount)
+    {
+    }
+
+    bool isOpen() const { return m_firstSlot != nullptr; }
+    uint32_t objectCount() const { return m_objectCount; }
+    size_t objectSize() const { return m_objectSize; }
+    // The slot of an object, unchecked: for a caller that walks the slots itself.
+    uint8_t* slot(uint32_t object) const { return m_firstSlot + size_t(object) * m_objectSize; }
+    // Sets a slot that slot() gave; false, with nothing set, for a target beyond its list.
+    bool setSlot(uint8_t* slot, uint32_t target) const
+    {
+        if (target >= m_targetCount)
+            return false;
+        const uintptr_t value = m_firstTarget + target * m_targetSize;
+        memcpy(slot, &value, sizeof value);
+        return true;
+    }
+    // False, with nothing set, for an object or target beyond its list.
+    bool set(uint32_t object, uint32_t target) const { return object < m_objectCount && setSlot(slot(object), target); }
+    // Objects `first` to `first + count - 1` all point at one target.
+    bool setSpan(uint32_t first, uint32_t count, uint32_t target) const
+    {
+        if (first > m_objectCount || count > m_objectCount - first || target >= m_targetCount)
+            return false;
+        const uintptr_t value = m_firstTarget + target * m_targetSize;
+        for (uint8_t *at = slot(first), *end = slot(first + count); at != end; at += m_objectSize)
+            memcpy(at, &value, sizeof value);
+        return true;
+    }
+
+private:
+    uint8_t* m_firstSlot = nullptr;
+    size_t m_objectSize = 0;
+    uint32_t m_objectCount = 0;
+    uintptr_t m_firstTarget = 0;
+    size_t m_targetSize = 0;
+    uint32_t m_targetCount = 0;
+};
+
 // Takes the records of a pointer table as they are decoded, in table order, a batch of one list
 // (its index among the table's lists) at a time. A failure it answers ends the decoding with that
 // result.
@@ -119,6 +170,11 @@ public:
     // unread come through takeShared.
     virtual PResult takeDense(uint32_t listIndex, const PPointerFixupRecord& shared, uint32_t firstObjectIndex,
                               PDenseTargets& targets);
+    // Slots through which the decoder sets the pointers of records that are `shared` but for their
+    // object and target object indices itself, in place of handing the records over; asked, with
+    // everything decoded before handed over, once a group, and not again in a group once the slots
+    // refused a record, which then comes as a record with all behind it. Closed by default.
+    virtual PPlainPointerSlots plainSlots(uint32_t listIndex, const PPointerFixupRecord& shared);
 
 protected:
     ~PPointerFixupSink() = default;

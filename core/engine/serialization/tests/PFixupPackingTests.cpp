@@ -632,6 +632,19 @@ public:
         return answer();
     }
 
+    // Opens slots into m_slots[key] for the records of list 0 until it was handed any record.
+    PPlainPointerSlots plainSlots(uint32_t listIndex, const PPointerFixupRecord& shared) override
+    {
+        if (m_slots.empty() || listIndex != 0 || !m_taken.empty())
+            return {};
+        std::vector<uintptr_t>& slots = m_slots[shared.m_memberKey];
+        return {reinterpret_cast<uint8_t*>(slots.data()), sizeof(uintptr_t), m_slotObjects, kSlotTargets, 16, m_slotTargets};
+    }
+
+    static constexpr uintptr_t kSlotTargets = 0x10000;
+    std::vector<std::vector<uintptr_t>> m_slots;
+    uint32_t m_slotObjects = 0;
+    uint32_t m_slotTargets = 0;
     std::vector<std::pair<uint32_t, PPointerFixupRecord>> m_taken;
     uint32_t m_sharedCalls = 0;
     uint32_t m_denseLimit = 0;
@@ -725,4 +738,69 @@ TEST(PFixupPacking, ASinkMayReadADenseGroupStraightFromThePackedBytes)
     RecordingFixupSink cut;
     cut.m_denseLimit = UINT32_MAX;
     EXPECT_EQ(readIntoSink(Bytes(packed.begin(), packed.end() - 3), lists, cut), PE_CORRUPT_DATA);
+}
+
+// Runs of equal targets are set through a sink's plain slots while they take them; the first
+// record they refuse, and every record behind it, comes to the sink as a record, in table order.
+TEST(PFixupPacking, ASinksPlainSlotsTakeRunsUntilTheyRefuseARecord)
+{
+    constexpr uint32_t objects = 600;
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(1, i, (i * 2654435761u >> 12) % 3, 0));
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(2, i, i / 50, 0));
+    // Dense: its records come as records.
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(3, i, i * 7919 % objects, 0));
+    const Lists lists = {{objects, uint32_t(records.size())}};
+    const Bytes packed = pack(records, lists);
+    std::vector<PPointerFixupRecord> table;
+    ASSERT_EQ(unpack(packed, lists, table), PE_OK);
+
+    // Objects beyond the slots' end refuse the first run reaching them, and later runs of the
+    // group that start before it are not offered to the slots again.
+    for (const auto& [slotObjects, slotTargets] : {std::pair{objects, objects}, {objects, 2u}, {320u, objects}, {objects, 0u}}) {
+        // The records set: those before the first refused, which takes its run of objects with it.
+        size_t set = 0;
+        while (set < table.size() && table[set].m_memberKey != 3 && table[set].m_objectIndex < slotObjects &&
+               table[set].m_targetObjectIndex < slotTargets)
+            ++set;
+        while (set && set < table.size() && table[set].m_memberKey != 3 && table[set - 1].m_memberKey == table[set].m_memberKey &&
+               table[set - 1].m_targetObjectIndex == table[set].m_targetObjectIndex &&
+               table[set - 1].m_objectIndex + 1 == table[set].m_objectIndex)
+            --set;
+        RecordingFixupSink sink;
+        sink.m_slots.assign(4, std::vector<uintptr_t>(objects, 0));
+        sink.m_slotObjects = slotObjects;
+        sink.m_slotTargets = slotTargets;
+        ASSERT_EQ(readIntoSink(packed, lists, sink), PE_OK) << slotObjects << " " << slotTargets;
+        ASSERT_EQ(sink.m_taken.size(), table.size() - set) << slotObjects << " " << slotTargets;
+        for (size_t i = 0; i < sink.m_taken.size(); ++i)
+            EXPECT_EQ(fields(sink.m_taken[i].second), fields(table[set + i])) << slotObjects << " " << slotTargets << " " << i;
+        std::vector<std::vector<uintptr_t>> expected(4, std::vector<uintptr_t>(objects, 0));
+        for (size_t i = 0; i < set; ++i)
+            expected[table[i].m_memberKey][table[i].m_objectIndex] = RecordingFixupSink::kSlotTargets + table[i].m_targetObjectIndex * 16;
+        EXPECT_EQ(sink.m_slots, expected) << slotObjects << " " << slotTargets;
+    }
+}
+
+// Slots refuse an object or target beyond their lists, a span reaching past the objects among them,
+// and set nothing then.
+TEST(PFixupPacking, PlainSlotsRefuseWhatLiesBeyondTheirLists)
+{
+    uintptr_t slots[4] = {};
+    const PPlainPointerSlots plain(reinterpret_cast<uint8_t*>(slots), sizeof(uintptr_t), 4, 0x100, 8, 3);
+    EXPECT_FALSE(plain.set(4, 0));
+    EXPECT_FALSE(plain.set(0, 3));
+    EXPECT_FALSE(plain.setSpan(2, 3, 0));
+    EXPECT_FALSE(plain.setSpan(3, UINT32_MAX, 0));
+    EXPECT_FALSE(plain.setSpan(5, 0, 0));
+    EXPECT_FALSE(plain.setSpan(0, 4, 3));
+    EXPECT_FALSE(PPlainPointerSlots().set(0, 0));
+    EXPECT_EQ(std::count(slots, slots + 4, 0u), 4);
+    EXPECT_TRUE(plain.setSpan(1, 3, 2));
+    EXPECT_TRUE(plain.set(0, 1));
+    EXPECT_TRUE(plain.setSpan(4, 0, 0));
+    EXPECT_EQ(std::vector<uintptr_t>(slots, slots + 4), (std::vector<uintptr_t>{0x108, 0x110, 0x110, 0x110}));
 }
