@@ -308,8 +308,23 @@ TEST_F(GuiScreenTest, LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPr
     const auto prompt = loading.where(whole, [](const Colour& c, int, int) { return near(c, kButtonStart, kTolerance); });
     EXPECT_GT(prompt.size(), 2000u);
     const Area tipArea = areaOf(*tip);
-    for (const auto& [x, y] : prompt)
+    Area promptArea{int(kWidth), int(kHeight), 0, 0};
+    for (const auto& [x, y] : prompt) {
         ASSERT_TRUE(tipArea.contains(x, y)) << x << ", " << y;
+        promptArea = {std::min(promptArea.left, x), std::min(promptArea.top, y), std::max(promptArea.right, x + 1),
+                      std::max(promptArea.bottom, y + 1)};
+    }
+
+    // The tip's words in glyphs inside its window: before the prompt, after it, and wrapped onto
+    // the line below.
+    const auto words = loading.where(tipsArea, [](const Colour& c, int, int) { return isGlyph(c); });
+    const auto count = [&words](auto where) { return std::count_if(words.begin(), words.end(), where); };
+    for (const auto& [x, y] : words)
+        ASSERT_TRUE(tipArea.contains(x, y)) << x << ", " << y;
+    const auto onPromptRows = [&promptArea](int y) { return y >= promptArea.top && y < promptArea.bottom; };
+    EXPECT_GT(count([&](const auto& p) { return p[0] < promptArea.left && onPromptRows(p[1]); }), 500);
+    EXPECT_GT(count([&](const auto& p) { return p[0] >= promptArea.right && onPromptRows(p[1]); }), 500);
+    EXPECT_GT(count([&](const auto& p) { return p[1] >= promptArea.bottom; }), 300);
 
     // Three dots more: the glyphs stay as they were, and what changes lies to their right only.
     label->setText("LOADING...");
