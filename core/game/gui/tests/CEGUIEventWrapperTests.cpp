@@ -81,6 +81,17 @@ protected:
     {
         owner.mConnections.add(subscribeEvent(mWrapper, CEGUI::PushButton::EventClicked, handler, &owner));
     }
+    // Two owners subscribed in turn: a click reaches each once, and a fired "Clicked" counts both
+    // subscriptions as handling it.
+    template <typename FirstHandler, typename SecondHandler>
+    void subscribeBothAndDeliver(Owner& first, FirstHandler firstHandler, Owner& second, SecondHandler secondHandler)
+    {
+        subscribe(first, firstHandler);
+        subscribe(second, secondHandler);
+        click();
+        EXPECT_EQ(clicksOf({&first, &second}), Counts({1, 1}));
+        EXPECT_EQ(fireClicked(), 2u);
+    }
 
     CEGUI::Window* mButton;
     Window mWrapper;
@@ -104,11 +115,7 @@ TEST_F(CEGUIEventWrapperTest, ReleasingOneOwnerLeavesTheOtherAndTakesItsSubscrip
 {
     Owner first;
     Owner second;
-    subscribe(first, &Owner::onClicked);
-    subscribe(second, &Owner::onClicked);
-    click();
-    EXPECT_EQ(clicksOf({&first, &second}), Counts({1, 1}));
-    EXPECT_EQ(fireClicked(), 2u);
+    subscribeBothAndDeliver(first, &Owner::onClicked, second, &Owner::onClicked);
 
     first.mConnections.release();
     click();
@@ -138,12 +145,9 @@ TEST_F(CEGUIEventWrapperTest, AnOwnerMayReleaseItsConnectionsFromItsOwnHandler)
 {
     Owner closing;
     Owner staying;
-    subscribe(staying, &Owner::onClicked);
-    subscribe(closing, &Owner::onClickedRelease);
-    click();
-    EXPECT_EQ(clicksOf({&closing, &staying}), Counts({1, 1}));
-    // Until the next GUI step the released subscription delivers to nobody.
-    EXPECT_EQ(fireClicked(), 2u);
+    subscribeBothAndDeliver(staying, &Owner::onClicked, closing, &Owner::onClickedRelease);
+    // Until the next GUI step the released subscription delivers to nobody: the fired event
+    // counted it as handled, but only the staying owner's count grew.
     EXPECT_EQ(clicksOf({&closing, &staying}), Counts({1, 2}));
     CEGUIEventWrapper::releaseRetired();
     EXPECT_EQ(fireClicked(), 1u);
