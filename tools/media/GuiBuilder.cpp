@@ -450,7 +450,8 @@ bool buildStorySet(GuiCluster& gui, const YAML::Node& description)
         for (const YAML::Node& entry : entries)
             if (!buildStoryEntry(gui, entry, *story))
                 return false;
-        Gui::AnimationStoryInstance* instance = story->createInstance(gui.m_cluster.objects(), storyName.c_str());
+        auto* instance = static_cast<Gui::AnimationStoryInstance*>(
+            story->createInstance(gui.m_cluster.objects(), storyName.c_str()).m_object);
         if (!instance)
             return source.refuse(storyDescription, "out of memory");
         if (set->addAnimationStoryInstance(instance, storyName.c_str()) != PE_OK)

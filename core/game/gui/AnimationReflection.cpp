@@ -5,6 +5,7 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PCluster.h"
 #include "game/gui/Animation.h"
 #include "game/gui/AnimationLibrary.h"
 #include "game/gui/AnimationStory.h"
@@ -67,7 +68,8 @@ void AnimationStory::reflectRegister()
     auto& owner = sAnimationStoryClass;
     bindMember<"mStoryEntries", &AnimationStory::mStoryEntries>(owner);
     [[maybe_unused]] static const bool bound = (bindMethod<"addEntry", &AnimationStory::addEntry>(owner),
-                                                bindMethod<"removeEntry", &AnimationStory::removeEntry>(owner), true);
+                                                bindMethod<"removeEntry", &AnimationStory::removeEntry>(owner),
+                                                bindMethod<"createInstance", &AnimationStory::createInstance>(owner), true);
 }
 
 void AnimationStoryEntry::reflectRegister()

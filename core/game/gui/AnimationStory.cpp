@@ -122,13 +122,13 @@ void AnimationStory::updateInitialKeyframeFlags()
     }
 }
 
-AnimationStoryInstance* AnimationStory::createInstance(Plinth::PCluster& cluster, const char* /*name*/)
+Plinth::PTypedObject AnimationStory::createInstance(Plinth::PCluster& cluster, const char* /*name*/)
 {
     const Plinth::PClassDescriptor& instanceClass = Plinth::getClassDescriptorFor<AnimationStoryInstance>();
     Plinth::PInstanceList* list = cluster.allocateInstanceList(1, instanceClass, 0);
     if (!list)
-        return nullptr;
-    return new (list->m_firstObject) AnimationStoryInstance(this);
+        return {};
+    return {new (list->m_firstObject) AnimationStoryInstance(this), &instanceClass};
 }
 
 float AnimationStory::getTotalTime(Layout* layout, bool includeLooping) const

@@ -7,6 +7,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth {
 class PCluster;
@@ -96,8 +97,9 @@ public:
     void addEntry(AnimationStoryEntry* entry);
     // The others' keyframe flags stay.
     void removeEntry(AnimationStoryEntry* entry);
-    // A new instance of this story in the cluster; null when it cannot be had.
-    AnimationStoryInstance* createInstance(Plinth::PCluster& cluster, const char* name);
+    // A new instance of this story in the cluster, typed as an AnimationStoryInstance for scripts;
+    // the null object when it cannot be had. The name is not kept.
+    Plinth::PTypedObject createInstance(Plinth::PCluster& cluster, const char* name);
     // The latest end of the entries (AnimationStoryEntry::getEndTime); 0 without entries or layout.
     float getTotalTime(Layout* layout, bool includeLooping) const;
 

@@ -212,7 +212,7 @@ bool GeometryBuffer::build(Batch& batch) const
     if (batch.mObjects)
         mOwner.flushRendering();
     batch.mObjects.reset();
-    auto objects = std::make_unique<BatchObjects>(uint32_t(batch.mVertices.size()));
+    auto objects = std::make_unique<BatchObjects>(std::min(uint32_t(batch.mVertices.size()), verticesPerDraw()));
     Plinth::PGeometry::PMesh& mesh = objects->mMesh;
     if (mesh.m_meshSegments.resize(1) != Plinth::PE_OK)
         return false;
@@ -249,8 +249,6 @@ void GeometryBuffer::drawBatch(Batch& batch) const
     Plinth::PRendering::PRenderer& renderer = mOwner.getEngineRenderer();
     BatchObjects& objects = *batch.mObjects;
     objects.mMesh.m_meshSegments[0].m_materialIndex = batch.mMaterialIndex;
-    objects.mDynamicInstance.mVertices = reinterpret_cast<const GuiVertexRecord*>(batch.mVertices.data());
-    objects.mDynamicInstance.mVertexCount = batch.mVertexCount;
 
     uint32_t saved[4];
     renderer.getScissorRect(saved[0], saved[1], saved[2], saved[3]);
@@ -261,8 +259,21 @@ void GeometryBuffer::drawBatch(Batch& batch) const
                                 uint32_t(mClippingRegion.bottom() - mClippingRegion.top()));
     }
     const Plinth::PRendering::PMaterialSelectorMaterialSet selector(&mMaterials);
-    renderer.renderMeshInstance(*objects.mInstance, &selector, nullptr, 0);
+    // Each draw copies its vertices as it is recorded, so one mesh instance serves every piece.
+    const uint32_t most = verticesPerDraw();
+    const auto* records = reinterpret_cast<const GuiVertexRecord*>(batch.mVertices.data());
+    for (uint32_t first = 0; first < batch.mVertexCount; first += most) {
+        objects.mDynamicInstance.mVertices = records + first;
+        objects.mDynamicInstance.mVertexCount = std::min(most, batch.mVertexCount - first);
+        renderer.renderMeshInstance(*objects.mInstance, &selector, nullptr, 0);
+    }
     renderer.setScissorRect(saved[0], saved[1], saved[2], saved[3]);
+}
+
+uint32_t GeometryBuffer::verticesPerDraw() const
+{
+    const uint32_t share = mOwner.getEngineRenderer().getDataPartSize() / 2;
+    return std::max(share / uint32_t(sizeof(GuiVertexRecord)) / 3 * 3, 3u);
 }
 
 } // namespace Vornak::Gui

@@ -93,7 +93,11 @@ private:
     void selectMaterial();
     // False when an engine object cannot be made: the batch stays dirty and is tried again.
     bool build(Batch& batch) const;
+    // In draws of at most verticesPerDraw vertices each.
     void drawBatch(Batch& batch) const;
+    // A draw's vertices travel in one part of the engine renderer's data area, which also holds the
+    // draw's parameters: they get half of it, in whole triangles.
+    uint32_t verticesPerDraw() const;
 
     Renderer& mOwner;
     Texture* mActiveTexture = nullptr;

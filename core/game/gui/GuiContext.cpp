@@ -12,6 +12,7 @@
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/ClientRender.h"
 #include "game/gui/GuiComponent.h"
+#include "game/gui/GuiResources.h"
 #include "game/gui/LogRedirector.h"
 #include "game/gui/PlinthImageCodec.h"
 #include "game/gui/Renderer.h"
@@ -102,6 +103,7 @@ Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engine
         }
         return Plinth::PE_UNKNOWN_ERROR;
     }
+    onCeguiStarted();
     try {
         mRoot = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Root");
         CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(mRoot);

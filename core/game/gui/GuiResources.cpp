@@ -47,6 +47,9 @@ std::vector<RegisteredImageset>& registeredImagesets()
     return registry;
 }
 
+// Counted from 1, so that a CEGUI started without telling the layer counts as one start.
+uint32_t sCeguiStart = 1;
+
 RegisteredImageset* findRegistered(const CEGUI::String& name)
 {
     for (RegisteredImageset& entry : registeredImagesets()) {
@@ -73,11 +76,22 @@ CEGUI::String toCegui(const Plinth::PString& text)
 
 } // namespace
 
+void onCeguiStarted()
+{
+    registeredImagesets().clear();
+    ++sCeguiStart;
+}
+
+uint32_t getCeguiStart()
+{
+    return sCeguiStart;
+}
+
 Imageset::Imageset(const Plinth::PString& name) : mImagesetName(name) {}
 
 Imageset::~Imageset()
 {
-    RegisteredImageset* entry = mLoaded ? findRegistered(mCeguiImageset) : nullptr;
+    RegisteredImageset* entry = isLoaded() ? findRegistered(mCeguiImageset) : nullptr;
     if (!entry || entry->mOwner != this)
         return;
     // A scheme that listed the imageset may have destroyed the collection already.
@@ -88,7 +102,7 @@ Imageset::~Imageset()
 
 Plinth::PResult Imageset::load()
 {
-    if (mLoaded)
+    if (isLoaded())
         return Plinth::PE_OK;
     const Plinth::PResult result = guardCegui([this] {
         const CEGUI::String file = toCegui(mImagesetName);
@@ -101,6 +115,7 @@ Plinth::PResult Imageset::load()
         mCeguiImageset = reader.mName;
     });
     mLoaded = result == Plinth::PE_OK;
+    mCeguiStart = getCeguiStart();
     return result;
 }
 
@@ -130,13 +145,13 @@ Font::Font(const Plinth::PString& name) : mFontName(name) {}
 Font::~Font()
 {
     CEGUI::FontManager* fonts = CEGUI::FontManager::getSingletonPtr();
-    if (mLoaded && fonts && fonts->isDefined(mCeguiFont))
+    if (isLoaded() && fonts && fonts->isDefined(mCeguiFont))
         fonts->destroy(mCeguiFont);
 }
 
 Plinth::PResult Font::load()
 {
-    if (mLoaded)
+    if (isLoaded())
         return Plinth::PE_OK;
     // The font's glyphs are images of its imageset, which must be registered first.
     if (mImageset)
@@ -148,6 +163,7 @@ Plinth::PResult Font::load()
                          .getName();
     });
     mLoaded = result == Plinth::PE_OK;
+    mCeguiStart = getCeguiStart();
     return result;
 }
 
@@ -161,13 +177,13 @@ Scheme::Scheme(const Plinth::PString& name) : mSchemeName(name) {}
 Scheme::~Scheme()
 {
     CEGUI::SchemeManager* schemes = CEGUI::SchemeManager::getSingletonPtr();
-    if (mLoaded && schemes && schemes->isDefined(mCeguiScheme))
+    if (isLoaded() && schemes && schemes->isDefined(mCeguiScheme))
         schemes->destroy(mCeguiScheme);
 }
 
 Plinth::PResult Scheme::load()
 {
-    if (mLoaded)
+    if (isLoaded())
         return Plinth::PE_OK;
     Plinth::PResult result = loadAll(mImagesets);
     if (result == Plinth::PE_OK)
@@ -179,6 +195,7 @@ Plinth::PResult Scheme::load()
             CEGUI::SchemeManager::getSingleton().createFromFile(toCegui(mSchemeName), "", CEGUI::XREA_RETURN).getName();
     });
     mLoaded = result == Plinth::PE_OK;
+    mCeguiStart = getCeguiStart();
     return result;
 }
 

@@ -4,6 +4,8 @@
 // them loaded together. An asset registers its resource with CEGUI once, on first demand, and
 // destroys it again when it is destroyed itself, finding it by name and only when it still exists
 // (a scheme's destruction can take CEGUI objects with it).
+#include <cstdint>
+
 #include <CEGUI/String.h>
 
 #include "base/RawDataBlock.h"
@@ -20,6 +22,13 @@ class PTexture2D;
 
 namespace Vornak::Gui {
 
+// CEGUI starts empty every time: whoever starts it calls this once it runs, so that the registered
+// imagesets are forgotten and assets loaded under an earlier start register their resources again
+// and leave alone the objects of the same names that others register now.
+void onCeguiStarted();
+// The start that runs (or ran last); assets record the one they loaded under.
+uint32_t getCeguiStart();
+
 // CEGUI 0.8 keeps images, not imagesets: an imageset is the collection of images "Set/Image". The
 // layer registers each collection by the name its file declares; a second asset declaring a
 // registered name shares the collection, and only the asset that registered it removes it.
@@ -33,7 +42,7 @@ public:
     // PE_OK once registered; otherwise CEGUI's refusal (PE_NOT_FOUND for a missing file or
     // texture asset, else PE_CORRUPT_DATA), and a later load tries again.
     Plinth::PResult load();
-    bool isLoaded() const { return mLoaded; }
+    bool isLoaded() const { return mLoaded && mCeguiStart == getCeguiStart(); }
     // The name the file declares, which prefixes its images; empty before loading.
     const CEGUI::String& getCeguiName() const { return mCeguiImageset; }
 
@@ -45,6 +54,7 @@ public:
     Plinth::PString mImagesetName;
     Plinth::PRendering::PTexture2D* mImagesetTexture = nullptr;
     bool mLoaded = false;
+    uint32_t mCeguiStart = 0;
     CEGUI::String mCeguiImageset;
 };
 
@@ -57,7 +67,7 @@ public:
     ~Font() override;
 
     Plinth::PResult load();
-    bool isLoaded() const { return mLoaded; }
+    bool isLoaded() const { return mLoaded && mCeguiStart == getCeguiStart(); }
     const CEGUI::String& getCeguiName() const { return mCeguiFont; }
 
     static void reflectRegister();
@@ -66,6 +76,7 @@ public:
     Plinth::PString mFontName;
     Imageset* mImageset = nullptr;
     bool mLoaded = false;
+    uint32_t mCeguiStart = 0;
     CEGUI::String mCeguiFont;
 };
 
@@ -78,7 +89,7 @@ public:
 
     // Its imagesets, then its fonts, then the scheme file; the first refusal stops it.
     Plinth::PResult load();
-    bool isLoaded() const { return mLoaded; }
+    bool isLoaded() const { return mLoaded && mCeguiStart == getCeguiStart(); }
 
     static void reflectRegister();
     static Scheme* reflectConstruct(void* place);
@@ -89,6 +100,7 @@ public:
     Plinth::PSharray<Font*> mFonts;
     CEGUI::String mCeguiScheme;
     bool mLoaded = false;
+    uint32_t mCeguiStart = 0;
 };
 
 // Loads each asset of the list in order; the first refusal stops it (PE_NOT_FOUND for an asset

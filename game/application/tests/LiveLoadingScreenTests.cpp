@@ -56,8 +56,6 @@ struct LoadingFrame {
     int32_t tip;
 };
 
-// Waits for the game to draw its layouts' panels and glyphs: today the loading level and the stadium
-// come as they should, but the layout shows only stray glyph fragments.
 TEST(LiveLoadingScreen, TheLoadingScreenShowsItsLabelAndTipsOverItsLevelUntilTheStadiumIsUp)
 {
     DescribedCamera stadium;

@@ -7,7 +7,6 @@
 
 #include <CEGUI/AnimationManager.h>
 
-#include "engine/testsupport/CapturingSink.h"
 #include "game/gui/Animation.h"
 #include "game/gui/AnimationLibrary.h"
 #include "game/gui/Layout.h"
@@ -16,40 +15,44 @@
 
 namespace Vornak::Gui::Testing {
 
+// The pieces of a CEGUI animation file.
+inline std::string keyFrame(const std::string& position, const std::string& value,
+                            const std::string& attribute = "value")
+{
+    return "<KeyFrame position=\"" + position + "\" " + attribute + "=\"" + value + "\"/>";
+}
+
+inline std::string affector(const std::string& property, const std::string& interpolator,
+                            const std::string& keyFrames, bool relative = false)
+{
+    return "<Affector property=\"" + property + "\" interpolator=\"" + interpolator + "\"" +
+           (relative ? " applicationMethod=\"relative\"" : "") + ">" + keyFrames + "</Affector>";
+}
+
+inline std::string definition(const std::string& name, const std::string& duration, const std::string& replayMode,
+                              const std::string& affectors)
+{
+    return "<AnimationDefinition name=\"" + name + "\" duration=\"" + duration + "\" replayMode=\"" + replayMode +
+           "\">" + affectors + "</AnimationDefinition>";
+}
+
+inline std::string animationsFile(const std::string& definitions)
+{
+    return "<?xml version=\"1.0\" ?><Animations>" + definitions + "</Animations>";
+}
+
 // Fade: 2 s, alpha 0 to 1. Slide: 1 s, from "OffScreenLeft" back to the laid-out position.
 // Spin: 1 s, looping. Mixed: an absolute alpha and a relative position, 0.5 s.
-inline const std::string kAnimations = R"(<?xml version="1.0" ?>
-<Animations>
-    <AnimationDefinition name="Fade" duration="2" replayMode="once">
-        <Affector property="Alpha" interpolator="float">
-            <KeyFrame position="0" value="0"/>
-            <KeyFrame position="2" value="1"/>
-        </Affector>
-    </AnimationDefinition>
-    <AnimationDefinition name="Slide" duration="1" replayMode="once">
-        <Affector property="Position" interpolator="UVector2" applicationMethod="relative">
-            <KeyFrame position="0" sourceProperty="OffScreenLeft"/>
-            <KeyFrame position="1" value="{{0,0},{0,0}}"/>
-        </Affector>
-    </AnimationDefinition>
-    <AnimationDefinition name="Spin" duration="1" replayMode="loop">
-        <Affector property="Alpha" interpolator="float">
-            <KeyFrame position="0" value="1"/>
-            <KeyFrame position="1" value="0.5"/>
-        </Affector>
-    </AnimationDefinition>
-    <AnimationDefinition name="Mixed" duration="0.5" replayMode="once">
-        <Affector property="Alpha" interpolator="float">
-            <KeyFrame position="0" value="0.25"/>
-            <KeyFrame position="0.5" value="1"/>
-        </Affector>
-        <Affector property="Position" interpolator="UVector2" applicationMethod="relative">
-            <KeyFrame position="0" value="{{0.5,0},{0,0}}"/>
-            <KeyFrame position="0.5" value="{{0,0},{0,0}}"/>
-        </Affector>
-    </AnimationDefinition>
-</Animations>
-)";
+inline const std::string kAnimations = animationsFile(
+    definition("Fade", "2", "once", affector("Alpha", "float", keyFrame("0", "0") + keyFrame("2", "1"))) +
+    definition("Slide", "1", "once",
+               affector("Position", "UVector2",
+                        keyFrame("0", "OffScreenLeft", "sourceProperty") + keyFrame("1", "{{0,0},{0,0}}"), true)) +
+    definition("Spin", "1", "loop", affector("Alpha", "float", keyFrame("0", "1") + keyFrame("1", "0.5"))) +
+    definition("Mixed", "0.5", "once",
+               affector("Alpha", "float", keyFrame("0", "0.25") + keyFrame("0.5", "1")) +
+                   affector("Position", "UVector2", keyFrame("0", "{{0.5,0},{0,0}}") + keyFrame("0.5", "{{0,0},{0,0}}"),
+                            true)));
 
 inline const std::string kScreenLayout = R"(<?xml version="1.0" ?>
 <GUILayout version="4">
@@ -83,26 +86,13 @@ protected:
     Window& panel() { return *mLayout.findWindow("Screen/Panel"); }
     Animation& animation(const char* name) { return *panel().getAnimation(name); }
 
-    size_t errorCount(const std::string& text) const
-    {
-        size_t count = 0;
-        for (const Plinth::Testing::ReportedLine& line : mSink.m_lines)
-            count += line.channel == 3 && line.text.find(text) != std::string::npos;
-        return count;
-    }
-
-    std::string errors() const
-    {
-        std::string text;
-        for (const Plinth::Testing::ReportedLine& line : mSink.m_lines)
-            text += line.channel == 3 ? line.text : "";
-        return text;
-    }
+    size_t errorCount(const std::string& text) const { return mSink.count(text); }
+    std::string errors() const { return mSink.all(); }
 
     // CEGUI's own clock: what the GUI context's update gives it after the stories.
     static void pulse(float seconds) { CEGUI::AnimationManager::getSingleton().autoStepInstances(seconds); }
 
-    Plinth::Testing::CapturingSink mSink;
+    ErrorSink mSink;
     GuiFiles mFiles;
     AnimationLibrary mLibrary;
     Layout mLayout;

@@ -10,8 +10,11 @@
 #include <CEGUI/Window.h>
 
 #include "base/PendingDispatchQueue.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 #include "game/gui/AnimationStory.h"
 #include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/GuiClassRegistration.h"
 #include "game/gui/tests/AnimationFixture.h"
 #include "game/world/WorldServices.h"
 
@@ -359,6 +362,54 @@ TEST_F(AnimationStoryTest, ReleaseStopsAndLeavesTheQueue)
     // The completion the release posted is never delivered.
     mQueue.dispatchAll();
     EXPECT_TRUE(mLog.completed.empty());
+}
+
+class AnimationStoryScriptTest : public Plinth::Testing::ScriptTestOn<AnimationStoryTest> {
+protected:
+    void SetUp() override
+    {
+        ScriptTestOn::SetUp();
+        ASSERT_TRUE(registerGuiClasses());
+    }
+};
+
+TEST_F(AnimationStoryScriptTest, ScriptsCreateAStorysInstancesInAClusterAndGetThemTyped)
+{
+    using Plinth::getClassDescriptorFor;
+    const Plinth::PClassDescriptor& instanceClass = getClassDescriptorFor<AnimationStoryInstance>();
+    Plinth::PCluster cluster;
+    AnimationStory& fade = story({{"Screen/Panel", "Fade", 0.0f, 1.0f}});
+    setGlobal("story", &fade, getClassDescriptorFor<AnimationStory>());
+    setGlobal("cluster", &cluster, getClassDescriptorFor<Plinth::PCluster>());
+    ASSERT_EQ(run("made = story:createInstance(cluster, 'FadeIn')"), std::nullopt);
+
+    // The script holds it as a story instance, and the cluster owns it.
+    lua_getglobal(m_state, "made");
+    const Plinth::PClassDescriptor* madeClass = nullptr;
+    AnimationStoryInstance* made = nullptr;
+    ASSERT_EQ(protectedCall([&](lua_State* state) {
+                  made = Plinth::PScripting::PScriptAccessors::PObjectAccessor<AnimationStoryInstance*>::GetWithClass(
+                      state, &madeClass);
+              }),
+              std::nullopt);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(madeClass, &instanceClass);
+    EXPECT_EQ(Plinth::PCluster::ObjectIteratorBase(cluster, instanceClass).getObject(), static_cast<Plinth::PBase*>(made));
+    EXPECT_EQ(made->mAnimationStory, &fade);
+
+    // It plays its story like any other instance.
+    made->bind(mQueue, &mSounds);
+    made->setLayout(&mLayout);
+    mConnections.push_back(made->getCompletedSource().connect(&CompletionLog::onCompleted, &mLog));
+    made->play(false, false);
+    step(1.0f);
+    mQueue.dispatchAll();
+    EXPECT_EQ(mLog.completed, std::vector<AnimationStoryInstance*>{made});
+    made->release();
+
+    EXPECT_EQ(run("story:createInstance(story, 'FadeIn')"),
+              "test:1: Object obtained from script was of type \"AnimationStory\" when an object of type "
+              "\"PCluster\" was required.\n");
 }
 
 } // namespace

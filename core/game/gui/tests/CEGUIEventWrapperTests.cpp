@@ -1,6 +1,9 @@
 // CEGUI window events reaching owners through event connections, over CEGUI's null renderer.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include <CEGUI/CEGUI.h>
 
 #include "base/ConnectionManager.h"
@@ -64,10 +67,30 @@ protected:
         mButton->fireEvent(CEGUI::PushButton::EventClicked, args);
         return args.handled;
     }
+    // The clicks each owner has counted.
+    using Counts = std::vector<int>;
+    static Counts clicksOf(std::initializer_list<const Owner*> owners)
+    {
+        Counts counts;
+        for (const Owner* owner : owners)
+            counts.push_back(owner->mClicks);
+        return counts;
+    }
     template <typename Handler>
     void subscribe(Owner& owner, Handler handler)
     {
         owner.mConnections.add(subscribeEvent(mWrapper, CEGUI::PushButton::EventClicked, handler, &owner));
+    }
+    // Two owners subscribed in turn: a click reaches each once, and a fired "Clicked" counts both
+    // subscriptions as handling it.
+    template <typename FirstHandler, typename SecondHandler>
+    void subscribeBothAndDeliver(Owner& first, FirstHandler firstHandler, Owner& second, SecondHandler secondHandler)
+    {
+        subscribe(first, firstHandler);
+        subscribe(second, secondHandler);
+        click();
+        EXPECT_EQ(clicksOf({&first, &second}), Counts({1, 1}));
+        EXPECT_EQ(fireClicked(), 2u);
     }
 
     CEGUI::Window* mButton;
@@ -92,25 +115,18 @@ TEST_F(CEGUIEventWrapperTest, ReleasingOneOwnerLeavesTheOtherAndTakesItsSubscrip
 {
     Owner first;
     Owner second;
-    subscribe(first, &Owner::onClicked);
-    subscribe(second, &Owner::onClicked);
-    click();
-    EXPECT_EQ(first.mClicks, 1);
-    EXPECT_EQ(second.mClicks, 1);
-    EXPECT_EQ(fireClicked(), 2u);
+    subscribeBothAndDeliver(first, &Owner::onClicked, second, &Owner::onClicked);
 
     first.mConnections.release();
     click();
-    EXPECT_EQ(first.mClicks, 2);
-    EXPECT_EQ(second.mClicks, 3);
+    EXPECT_EQ(clicksOf({&first, &second}), Counts({2, 3}));
     // Only the second owner's subscription is left on the window's event.
     EXPECT_EQ(fireClicked(), 1u);
 
     second.mConnections.release();
     click();
     EXPECT_EQ(fireClicked(), 0u);
-    EXPECT_EQ(first.mClicks, 2);
-    EXPECT_EQ(second.mClicks, 4);
+    EXPECT_EQ(clicksOf({&first, &second}), Counts({2, 4}));
 }
 
 TEST_F(CEGUIEventWrapperTest, RefusedSubscriptionsLeaveNothingOnTheWindow)
@@ -129,17 +145,13 @@ TEST_F(CEGUIEventWrapperTest, AnOwnerMayReleaseItsConnectionsFromItsOwnHandler)
 {
     Owner closing;
     Owner staying;
-    subscribe(staying, &Owner::onClicked);
-    subscribe(closing, &Owner::onClickedRelease);
-    click();
-    EXPECT_EQ(closing.mClicks, 1);
-    EXPECT_EQ(staying.mClicks, 1);
-    // Until the next GUI step the released subscription delivers to nobody.
-    EXPECT_EQ(fireClicked(), 2u);
-    EXPECT_EQ(closing.mClicks, 1);
+    subscribeBothAndDeliver(staying, &Owner::onClicked, closing, &Owner::onClickedRelease);
+    // Until the next GUI step the released subscription delivers to nobody: the fired event
+    // counted it as handled, but only the staying owner's count grew.
+    EXPECT_EQ(clicksOf({&closing, &staying}), Counts({1, 2}));
     CEGUIEventWrapper::releaseRetired();
     EXPECT_EQ(fireClicked(), 1u);
-    EXPECT_EQ(staying.mClicks, 3);
+    EXPECT_EQ(clicksOf({&closing, &staying}), Counts({1, 3}));
 }
 
 TEST_F(CEGUIEventWrapperTest, AConnectionOutlivingItsWindowIsReleasedSafely)

@@ -104,5 +104,23 @@ TEST_F(DrawTest, WindowsAreTheirVertexColoursBlendedByAlphaAndClippedToTheirRegi
     EXPECT_EQ(std::vector<uint32_t>(saved, saved + 4), (std::vector<uint32_t>{0, 0, kSide, kSide}));
 }
 
+TEST_F(DrawTest, ABatchTooLargeForOneDrawIsDrawnWhole)
+{
+    // 256 quads of 4 x 4 pixels over the whole target, far more vertices than one draw carries.
+    mBuffer.setClippingActive(false);
+    mBuffer.setActiveTexture(&mTexture);
+    constexpr uint32_t kQuad = 4;
+    for (uint32_t y = 0; y < kSide; y += kQuad)
+        for (uint32_t x = 0; x < kSide; x += kQuad)
+            appendQuad(mBuffer, float(x), float(y), float(x + kQuad), float(y + kQuad),
+                       CEGUI::Colour(float(x) / kSide, float(y) / kSide, 0.0f, 1.0f));
+    ASSERT_EQ(mBuffer.getBatchesInUse(), 1u);
+    const std::vector<uint8_t> frame = drawFrame();
+    for (uint32_t y = 0; y < kSide; y += kQuad)
+        for (uint32_t x = 0; x < kSide; x += kQuad)
+            expectNear(at(frame, x + kQuad / 2, y + kQuad / 2), {int(x * 255 / kSide), int(y * 255 / kSide), 0},
+                       x, y);
+}
+
 } // namespace
 } // namespace Vornak::Gui::Testing

@@ -9,6 +9,7 @@
 #include <CEGUI/WindowManager.h>
 #include <CEGUI/XMLParser.h>
 
+#include "game/gui/GuiResources.h"
 #include "game/gui/tests/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
@@ -56,6 +57,20 @@ TEST(GuiContextTest, AContextThatDidNotStartCeguiLeavesItRunning)
     }
     EXPECT_NE(CEGUI::System::getSingletonPtr(), nullptr);
     EXPECT_EQ(GuiTestEnvironment::renderer().getDisplaySize(), CEGUI::Sizef(1280.0f, 720.0f));
+}
+
+TEST(GuiContextTest, AStoppedAndRestartedGuiIsANewStartForTheAssets)
+{
+    GuiContext& context = GuiTestEnvironment::sContext;
+    // A font as a load under the running start leaves it.
+    Font font{Plinth::PString()};
+    font.mLoaded = true;
+    font.mCeguiStart = getCeguiStart();
+    ASSERT_TRUE(font.isLoaded());
+    EXPECT_EQ(context.shutdownGuiSystem(), Plinth::PE_OK);
+    ASSERT_EQ(context.startGuiSystem(GuiTestEnvironment::sEngineRenderer), Plinth::PE_OK);
+    EXPECT_FALSE(font.isLoaded());
+    EXPECT_EQ(CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow(), context.getRootWindow());
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -13,8 +13,6 @@
 
 namespace Vornak::Gui {
 namespace {
-
-using Plinth::Testing::CapturingSink;
 
 std::string window(const std::string& name, const std::string& area, const std::string& inside = "",
                    const std::string& type = "DefaultWindow")
@@ -51,17 +49,11 @@ protected:
         mLayout.mLayoutName.set("Screen.layout");
     }
 
-    size_t errorCount(const std::string& text) const
-    {
-        size_t count = 0;
-        for (const Plinth::Testing::ReportedLine& line : mSink.m_lines)
-            count += line.channel == 3 && line.text.find(text) != std::string::npos;
-        return count;
-    }
+    size_t errorCount(const std::string& text) const { return mSink.count(text); }
 
     Testing::GuiFiles mFiles;
     Layout mLayout;
-    CapturingSink mSink;
+    Testing::ErrorSink mSink;
 };
 
 TEST_F(GuiLayoutTest, PreparationMakesAreasProportionalAndOrdersChildrenByZOrder)
@@ -327,6 +319,39 @@ TEST_F(GuiResourceTest, AssetsWhoseCeguiObjectsAreGoneDestroyNothingElse)
     // The name is free for the next asset.
     ASSERT_EQ(mImageset.load(), Plinth::PE_OK);
     EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined("Pads/ButtonStart"));
+}
+
+TEST_F(GuiResourceTest, AfterCeguiStartsAgainAssetsRegisterAnewAndThoseOfTheEarlierStartRemoveNothing)
+{
+    const auto defined = [] {
+        return std::vector<bool>{CEGUI::ImageManager::getSingleton().isDefined("Pads/ButtonStart"),
+                                 CEGUI::FontManager::getSingleton().isDefined("PadFont"),
+                                 CEGUI::SchemeManager::getSingleton().isDefined("TestLook")};
+    };
+    {
+        Imageset earlierImages{Plinth::PString()};
+        earlierImages.mImagesetName.set("Pads.imageset");
+        Font earlierFont{Plinth::PString()};
+        earlierFont.mFontName.set("PadFont.font");
+        earlierFont.mImageset = &earlierImages;
+        Scheme earlierScheme{Plinth::PString()};
+        earlierScheme.mSchemeName.set("TestLook.scheme");
+        ASSERT_EQ(earlierFont.load(), Plinth::PE_OK);
+        ASSERT_EQ(earlierScheme.load(), Plinth::PE_OK);
+
+        Testing::g_nullGuiEnvironment->restart();
+        EXPECT_EQ(defined(), std::vector<bool>({false, false, false}));
+        EXPECT_FALSE(earlierImages.isLoaded());
+        EXPECT_FALSE(earlierFont.isLoaded());
+        EXPECT_FALSE(earlierScheme.isLoaded());
+        // Other assets of the same names register them under the new start.
+        ASSERT_EQ(mFont.load(), Plinth::PE_OK);
+        ASSERT_EQ(mScheme.load(), Plinth::PE_OK);
+        EXPECT_EQ(defined(), std::vector<bool>({true, true, true}));
+    }
+    // The earlier start's assets went without taking the new start's objects of their names.
+    EXPECT_EQ(defined(), std::vector<bool>({true, true, true}));
+    EXPECT_TRUE(mImageset.isLoaded());
 }
 
 TEST_F(GuiResourceTest, BadGuiFilesAreRefusedWithTheirCodeAndLeaveNothingLoaded)

@@ -308,8 +308,23 @@ TEST_F(GuiScreenTest, LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPr
     const auto prompt = loading.where(whole, [](const Colour& c, int, int) { return near(c, kButtonStart, kTolerance); });
     EXPECT_GT(prompt.size(), 2000u);
     const Area tipArea = areaOf(*tip);
-    for (const auto& [x, y] : prompt)
+    Area promptArea{int(kWidth), int(kHeight), 0, 0};
+    for (const auto& [x, y] : prompt) {
         ASSERT_TRUE(tipArea.contains(x, y)) << x << ", " << y;
+        promptArea = {std::min(promptArea.left, x), std::min(promptArea.top, y), std::max(promptArea.right, x + 1),
+                      std::max(promptArea.bottom, y + 1)};
+    }
+
+    // The tip's words in glyphs inside its window: before the prompt, after it, and wrapped onto
+    // the line below.
+    const auto words = loading.where(tipsArea, [](const Colour& c, int, int) { return isGlyph(c); });
+    const auto count = [&words](auto where) { return std::count_if(words.begin(), words.end(), where); };
+    for (const auto& [x, y] : words)
+        ASSERT_TRUE(tipArea.contains(x, y)) << x << ", " << y;
+    const auto onPromptRows = [&promptArea](int y) { return y >= promptArea.top && y < promptArea.bottom; };
+    EXPECT_GT(count([&](const auto& p) { return p[0] < promptArea.left && onPromptRows(p[1]); }), 500);
+    EXPECT_GT(count([&](const auto& p) { return p[0] >= promptArea.right && onPromptRows(p[1]); }), 500);
+    EXPECT_GT(count([&](const auto& p) { return p[1] >= promptArea.bottom; }), 300);
 
     // Three dots more: the glyphs stay as they were, and what changes lies to their right only.
     label->setText("LOADING...");
@@ -324,59 +339,69 @@ TEST_F(GuiScreenTest, LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPr
     screen.unload();
 }
 
-TEST_F(GuiScreenTest, PushedButtonShowsItsPushedImageryInTheReadBack)
+// The test layout's button over the GUI, and a window whose procedure calls the GUI's hook. Its
+// client area is half the display's size: positions on it are doubled.
+class GuiButtonTest : public GuiScreenTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(mTests.load(), Plinth::PE_OK);
+        GuiTestEnvironment::sContext.attachLayout(*mTests.getRootWindow());
+        mButton = mTests.findWindow("GuiTests/Button");
+        ASSERT_NE(mButton, nullptr);
+        mArea = areaOf(*mButton);
+        mWindow = createHookedWindow(kWidth / 2, kHeight / 2);
+        ASSERT_NE(mWindow, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mWindow)
+            destroyHookedWindow(mWindow);
+        mTests.unload();
+    }
+
+    // A client position as the mouse messages carry it: two signed 16-bit halves.
+    static intptr_t at(int x, int y) { return intptr_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); }
+    intptr_t middle() const { return at((mArea.left + mArea.right) / 4, (mArea.top + mArea.bottom) / 4); }
+    bool post(uint32_t message, intptr_t position) { return postToWindow(mWindow, message, 0, position); }
+
+    Layout& mTests = layout("GuiTests");
+    Window* mButton = nullptr;
+    Area mArea{};
+    void* mWindow = nullptr;
+};
+
+TEST_F(GuiButtonTest, PushedButtonShowsItsPushedImageryInTheReadBack)
 {
-    Layout& tests = layout("GuiTests");
-    ASSERT_EQ(tests.load(), Plinth::PE_OK);
-    GuiTestEnvironment::sContext.attachLayout(*tests.getRootWindow());
-    Window* button = tests.findWindow("GuiTests/Button");
-    ASSERT_NE(button, nullptr);
-    void* window = createHookedWindow(kWidth / 2, kHeight / 2);
-    ASSERT_NE(window, nullptr);
-    const Area area = areaOf(*button);
-    const intptr_t middle = intptr_t(uint32_t((area.left + area.right) / 4) | uint32_t((area.top + area.bottom) / 4) << 16);
     // Clear of the button's border and of its label.
-    const int x = area.left + 30;
-    const int y = area.bottom - 10;
+    const int x = mArea.left + 30;
+    const int y = mArea.bottom - 10;
     using namespace WindowMessage;
-    EXPECT_TRUE(postToWindow(window, MouseMove, 0, middle));
+    EXPECT_TRUE(post(MouseMove, middle()));
     EXPECT_TRUE(near(drawFrame(true).at(x, y), kButtonHover, kTolerance));
-    EXPECT_TRUE(postToWindow(window, LeftButtonDown, 0, middle));
+    EXPECT_TRUE(post(LeftButtonDown, middle()));
     const Picture pushed = drawFrame(true);
     EXPECT_TRUE(near(pushed.at(x, y), kButtonPushed, kTolerance)) << describe(pushed.at(x, y));
-    EXPECT_TRUE(postToWindow(window, LeftButtonUp, 0, middle));
+    EXPECT_TRUE(post(LeftButtonUp, middle()));
     EXPECT_TRUE(near(drawFrame(true).at(x, y), kButtonHover, kTolerance));
-    destroyHookedWindow(window);
-    tests.unload();
 }
 
-TEST_F(GuiScreenTest, ButtonIsPushedAndClickedByMessagesPostedToTheWindow)
+TEST_F(GuiButtonTest, ButtonIsPushedAndClickedByMessagesPostedToTheWindow)
 {
-    Layout& tests = layout("GuiTests");
-    ASSERT_EQ(tests.load(), Plinth::PE_OK);
-    GuiTestEnvironment::sContext.attachLayout(*tests.getRootWindow());
-    Window* button = tests.findWindow("GuiTests/Button");
-    ASSERT_NE(button, nullptr);
     int clicks = 0;
-    button->getWindow()->subscribeEvent(CEGUI::PushButton::EventClicked, [&clicks](const CEGUI::EventArgs&) {
+    mButton->getWindow()->subscribeEvent(CEGUI::PushButton::EventClicked, [&clicks](const CEGUI::EventArgs&) {
         ++clicks;
         return true;
     });
     GuiTestEnvironment::sContext.update(0.1f);
-    // A client area of half the display's size: positions on it are doubled.
-    void* window = createHookedWindow(kWidth / 2, kHeight / 2);
-    ASSERT_NE(window, nullptr);
-    const Area area = areaOf(*button);
-    const auto at = [](int x, int y) { return intptr_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); };
-    const intptr_t middle = at((area.left + area.right) / 4, (area.top + area.bottom) / 4);
 
     using namespace WindowMessage;
-    auto* pushButton = static_cast<CEGUI::PushButton*>(button->getWindow());
-    EXPECT_TRUE(postToWindow(window, MouseMove, 0, middle));
-    EXPECT_TRUE(postToWindow(window, LeftButtonDown, 0, middle));
+    auto* pushButton = static_cast<CEGUI::PushButton*>(mButton->getWindow());
+    EXPECT_TRUE(post(MouseMove, middle()));
+    EXPECT_TRUE(post(LeftButtonDown, middle()));
     EXPECT_TRUE(pushButton->isPushed());
     EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(postToWindow(window, LeftButtonUp, 0, middle));
+    EXPECT_TRUE(post(LeftButtonUp, middle()));
     EXPECT_FALSE(pushButton->isPushed());
     EXPECT_EQ(clicks, 1);
 
@@ -385,16 +410,14 @@ TEST_F(GuiScreenTest, ButtonIsPushedAndClickedByMessagesPostedToTheWindow)
     const CEGUI::Vector2f from =
         CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     CEGUI::Vector2f moved;
-    tests.getRootWindow()->subscribeEvent(CEGUI::Window::EventMouseMove, [&moved](const CEGUI::EventArgs& args) {
+    mTests.getRootWindow()->subscribeEvent(CEGUI::Window::EventMouseMove, [&moved](const CEGUI::EventArgs& args) {
         moved = static_cast<const CEGUI::MouseEventArgs&>(args).moveDelta;
         return true;
     });
-    EXPECT_TRUE(postToWindow(window, MouseMove, 0, at(-10, -6)));
+    EXPECT_TRUE(post(MouseMove, at(-10, -6)));
     EXPECT_EQ(from + moved, CEGUI::Vector2f(-20.0f, -12.0f));
     EXPECT_EQ(clicks, 1);
-    destroyHookedWindow(window);
     EXPECT_EQ(ceguiErrors(), "");
-    tests.unload();
 }
 
 } // namespace
