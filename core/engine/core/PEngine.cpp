@@ -74,15 +74,7 @@ bool s_exitFunctionRegistered = false;
 void registerValueClasses()
 {
     getClassDescriptorFor<PTimer>().registerClass();
-    // The vector types enter the namespace when first built; a later start enters them again.
-#define PLINTH_REGISTER_VECTORMATH_CLASS(T, name)                      \
-    {                                                                  \
-        PClassDescriptor& descriptor = getClassDescriptorFor<T>();     \
-        descriptor.registerClass();                                    \
-        descriptor.addToNamespace();                                   \
-    }
-    PLINTH_VECTORMATH_TYPES(PLINTH_REGISTER_VECTORMATH_CLASS)
-#undef PLINTH_REGISTER_VECTORMATH_CLASS
+    registerVectormathClasses();
 }
 
 void registerCoreClasses()

@@ -177,4 +177,16 @@ PClassDescriptor& vectormathDescriptor(const char* name)
 PLINTH_VECTORMATH_TYPES(PLINTH_DEFINE_VECTORMATH_SOURCE)
 #undef PLINTH_DEFINE_VECTORMATH_SOURCE
 
+void registerVectormathClasses()
+{
+#define PLINTH_REGISTER_VECTORMATH_CLASS(T, name)                  \
+    {                                                              \
+        PClassDescriptor& descriptor = getClassDescriptorFor<T>(); \
+        descriptor.registerClass();                                \
+        descriptor.addToNamespace();                               \
+    }
+    PLINTH_VECTORMATH_TYPES(PLINTH_REGISTER_VECTORMATH_CLASS)
+#undef PLINTH_REGISTER_VECTORMATH_CLASS
+}
+
 } // namespace Plinth

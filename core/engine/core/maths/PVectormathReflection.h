@@ -32,6 +32,11 @@ namespace Plinth {
 PLINTH_VECTORMATH_TYPES(PLINTH_DECLARE_VECTORMATH_SOURCE)
 #undef PLINTH_DECLARE_VECTORMATH_SOURCE
 
+// Registers the nine classes in the order above and enters each in the namespace: a descriptor
+// enters it by itself only when first built, so a start after the namespace was emptied, or one
+// that would build them first through some other class's members, needs this.
+void registerVectormathClasses();
+
 namespace PInternal {
 
 template <class T>

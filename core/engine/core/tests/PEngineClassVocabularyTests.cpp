@@ -21,6 +21,7 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/maths/PRandomGenerator.h"
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/PUtility.h"
@@ -295,6 +296,9 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
     CapturingSink sink;
     PInternal::registerBaseClass();
     PType::registerType(&getClassDescriptorFor<PBase>());
+    // Ahead of the classes whose members hold them, as the engine's start does: otherwise they
+    // would be in the namespace only when first built here, that is when no earlier test built them.
+    registerVectormathClasses();
     PClassDescriptor* withCode[] = {
         &getClassDescriptorFor<PNamespace>(),
         &getClassDescriptorFor<PClassMember>(),
@@ -334,17 +338,24 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         expectRegisteredAsListed(engineClass);
         ++expected;
     }
-    // Besides the vocabulary only container classes, which members' registrations build on first use.
-    size_t containers = 0;
+    // Besides the vocabulary only the vector-maths classes and container classes, which members'
+    // registrations build on first use.
+#define PLINTH_VECTORMATH_DESCRIPTOR(T, name) &getClassDescriptorFor<T>(),
+    const std::set<const PClassDescriptor*> vectormath = {PLINTH_VECTORMATH_TYPES(PLINTH_VECTORMATH_DESCRIPTOR)};
+#undef PLINTH_VECTORMATH_DESCRIPTOR
+    size_t others = 0;
     for (const PClassDescriptor* descriptor :
          PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses())) {
         if (!Vocabulary::findClass(descriptor->getName())) {
-            EXPECT_NE(strchr(descriptor->getName(), '<'), nullptr) << descriptor->getName();
-            ++containers;
+            EXPECT_TRUE(vectormath.count(descriptor) != 0 || strchr(descriptor->getName(), '<') != nullptr)
+                << descriptor->getName();
+            ++others;
         }
     }
-    EXPECT_EQ(registeredClassCount(), expected + containers);
-    EXPECT_EQ(PNamespace::getClassCount(), expected + containers);
+    for (const PClassDescriptor* descriptor : vectormath)
+        EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(descriptor->getName()), descriptor);
+    EXPECT_EQ(registeredClassCount(), expected + others);
+    EXPECT_EQ(PNamespace::getClassCount(), expected + others);
     for (const auto& line : sink.m_lines) {
         EXPECT_NE(line.channel, PChannel::Warning) << line.text;
     }

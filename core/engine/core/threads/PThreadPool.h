@@ -58,6 +58,9 @@ public:
     static void setMaxJobsPerBatch(uint32_t count);
     static uint32_t getMaxJobsPerBatch();
 
+    // Whether added jobs run: on the work-stealing pool only from a successful initialize to
+    // terminate.
+    bool isRunning() const { return m_running; }
     uint32_t getWorkerCount() const { return m_workerCount; }
     uint32_t getBatchCapacity() const { return m_batchCapacity; }
     void* getScratchBlock() const { return m_scratchBlock; }
@@ -81,6 +84,7 @@ protected:
     uint32_t m_scratchSizePerWorker = 0;
     uint32_t m_batchCapacity;
     PThreadPoolJob** m_jobArray0 = nullptr;
+    bool m_running = false;
 };
 
 } // namespace Plinth

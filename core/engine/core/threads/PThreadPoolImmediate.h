@@ -7,7 +7,8 @@ namespace Plinth {
 
 class PThreadPoolImmediate : public PThreadPool {
 public:
-    PThreadPoolImmediate() : PThreadPool(0, 0) {}
+    // Running from the start: a job needs no worker, only the scratch that initialize adds.
+    PThreadPoolImmediate() : PThreadPool(0, 0) { m_running = true; }
     ~PThreadPoolImmediate() override;
 
     uint32_t workerThreadMain(WorkerRecord* record) override;

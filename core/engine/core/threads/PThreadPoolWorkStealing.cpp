@@ -17,6 +17,7 @@ PResult PThreadPoolWorkStealing::initialize()
     const PResult result = start();
     if (result != PE_OK)
         terminate();
+    m_running = result == PE_OK;
     return result;
 }
 
@@ -91,6 +92,7 @@ void PThreadPoolWorkStealing::destroySemaphores()
 
 void PThreadPoolWorkStealing::terminate()
 {
+    m_running = false;
     if (m_timelines) {
         for (uint32_t i = 0; i < m_workerCount; ++i)
             PProcessorProfiler::unregisterTimeline(&m_timelines[i]);

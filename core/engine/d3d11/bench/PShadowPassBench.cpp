@@ -22,9 +22,9 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/d3d11/bench/PBenchDevice.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
-#include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/ShadowedCubeAsset.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMesh.h"
@@ -268,24 +268,16 @@ int measure(PRenderer& renderer)
 
 int measureShadowPass()
 {
-    PRenderThread& thread = PRenderThread::instance();
-    thread.setCommandTable(&getD3D11CommandTable());
-    std::unique_ptr<std::max_align_t[]> block(
-        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]);
-    PRenderer renderer(&getD3D11Context());
     void* ring = allocateAligned(kRingBytes, 16);
     PThreadPool::setWorkerThreadCount(kWorkers);
     int status = 1;
     if (PSerialization::PUtilitySerialization::instance().initialize() != PE_OK ||
         PUtility::find("Geometry")->initialize() != PE_OK || !ring ||
         PPreprocessRingBuffer::instance().initialise(ring, kRingBytes) != PE_OK ||
-        PThreadPool::getGlobalThreadPool().initialize() != PE_OK || thread.initialize() != PE_OK ||
-        renderer.initializeCommandBuffer(block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes) != PE_OK)
-        fprintf(stderr, "The loaders, the job pool, the render thread or the command buffer could not start\n");
+        PThreadPool::getGlobalThreadPool().initialize() != PE_OK)
+        fprintf(stderr, "The loaders, the preprocess ring or the job pool could not start\n");
     else
-        status = measure(renderer);
-    renderer.finishRecording();
-    thread.terminate();
+        status = runWithRenderer(measure);
     PThreadPool::getGlobalThreadPool().terminate();
     PPreprocessRingBuffer::instance().terminate();
     deallocate(ring);

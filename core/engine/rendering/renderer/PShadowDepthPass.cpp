@@ -174,8 +174,9 @@ PResult DepthPass::drawSplit(const PShadowSplit& split, PRenderTarget& target)
     PVisibilityJobSet set(culling, kNearestFirst);
     if (m_expectedInstances)
         set.reserveResults(m_expectedInstances);
-    // Whatever was queued before a failure is still drawn.
-    m_source.m_add(set, m_source.m_source);
+    // Whatever was queued before a failure is still drawn; a set that could cull nothing says so.
+    if (const PResult queued = m_source.m_add(set, m_source.m_source); queued == PE_NOT_INITIALISED)
+        return queued;
     if (const uint32_t count = set.waitForJobs())
         drawVisible(set, count, split);
     m_renderer.setPolygonOffset(0, 0.0f, 0.0f);

@@ -35,7 +35,8 @@ struct PViewRecord;
 // follows the view being shadowed. PE_ALREADY_SET when the renderer has a scene open that the pass did
 // not open; a failure to close or open a scene, bind a target or restore the viewport is answered.
 // A split whose viewport or scissor rectangle cannot be set is skipped. An instance list of a class
-// other than PMeshInstanceBounds (or derived from it) draws nothing.
+// other than PMeshInstanceBounds (or derived from it) draws nothing. PE_NOT_INITIALISED, after the
+// scene is closed, when the split could not be culled at all (the culling's own answer).
 PResult renderShadowCasterSplits(const PCluster& cluster, PRenderer& renderer, const PRenderBatchContext& batch,
                                  const PViewRecord& viewCamera, const PShadowCaster& caster, uint32_t expectedInstances,
                                  bool drawTransparent, uint32_t maxSplits);

@@ -207,6 +207,8 @@ void PVisibilityJobSet::submitJob(PCheckVisibleBoundsJobCommon& job)
 
 PResult PVisibilityJobSet::addBounds(const PMeshInstanceBounds* first, uint32_t count, uint32_t stride)
 {
+    if (!m_pool.isRunning())
+        return PE_NOT_INITIALISED;
     if (count == 0)
         return PE_OK;
     PVisibleEntry* entries = nullptr;
@@ -268,6 +270,8 @@ PResult forEachRun(Iterator& it, Add add)
 
 PResult PVisibilityJobSet::addClusterBounds(const PCluster& cluster)
 {
+    if (!m_pool.isRunning())
+        return PE_NOT_INITIALISED;
     PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PMeshInstanceBounds>());
     return forEachRun(it, [this](const unsigned char* first, uint32_t count, uint32_t stride) {
         return addBounds(static_cast<const PMeshInstanceBounds*>(reinterpret_cast<const PBase*>(first)), count, stride);
@@ -276,7 +280,11 @@ PResult PVisibilityJobSet::addClusterBounds(const PCluster& cluster)
 
 PResult PVisibilityJobSet::addWorldBounds(const PWorld& world)
 {
-    PWorld::ObjectIterator it(world, getClassDescriptorFor<PMeshInstanceBounds>());
+    // Such a world would seem empty, and the pass find nothing to draw.
+    const PClassDescriptor& bounds = getClassDescriptorFor<PMeshInstanceBounds>();
+    if (!m_pool.isRunning() || !world.getInstanceListSlot(bounds))
+        return PE_NOT_INITIALISED;
+    PWorld::ObjectIterator it(world, bounds);
     return forEachRun(it, [this](const unsigned char* first, uint32_t count, uint32_t stride) {
         return addBounds(static_cast<const PMeshInstanceBounds*>(reinterpret_cast<const PBase*>(first)), count, stride);
     });

@@ -174,10 +174,13 @@ public:
     // Queues one job per 100 records of the run (the last takes the rest), `stride` bytes apart.
     // PE_OUT_OF_MEMORY when the run has no result storage (nothing is queued) or the job pool
     // cannot grow (the jobs already queued stay).
+    // Each add answers PE_NOT_INITIALISED, queuing nothing, while the set's pool is not running.
     PResult addBounds(const PMeshInstanceBounds* first, uint32_t count, uint32_t stride);
     // addBounds for every run of consecutive live PMeshInstanceBounds objects (and objects of its
     // subclasses) of the cluster's lists, or of every cluster of the world; the first failure ends it.
     PResult addClusterBounds(const PCluster& cluster);
+    // Also PE_NOT_INITIALISED when the world cannot list the bounds: their class is not registered
+    // and indexed, or the world's slots were made before it was.
     PResult addWorldBounds(const PWorld& world);
 
     // Waits for every job, drops those that found nothing and answers the number of entries.

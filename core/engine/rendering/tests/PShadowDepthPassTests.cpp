@@ -209,6 +209,27 @@ TEST_F(ShadowDepthPassTest, CasterDepthsDrawEveryFirstSplitIntoTheFirstTarget)
     EXPECT_EQ(trace(), std::vector<std::string>{});
 }
 
+TEST_F(ShadowDepthPassTest, AWorldThatCannotListItsBoundsFailsThePassWhichStillClosesItsScene)
+{
+    PRenderTarget* const a = target("A", 64);
+    const PShadowCaster& sun = caster({{a, {0, 0, 32, 32}}, {a, {32, 0, 32, 32}}});
+    // No slots yet: the world would seem empty.
+    PWorld world;
+    EXPECT_EQ(renderShadowCasterSplits(world, m_renderer, m_batch, m_viewCamera, sun, 0, true, 4), PE_NOT_INITIALISED);
+    EXPECT_EQ(trace(), (std::vector<std::string>{"colour none", "depth A", "begin 2", "viewport 0 0 32 32",
+                                                 "scissor 0 0 32 32"} +
+                         kFinish));
+
+    // Slots made once the classes are indexed: both splits are drawn.
+    ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+    ASSERT_EQ(world.initialiseSlots(), PE_OK);
+    m_firstTraced = m_renderer.getPendingEnd();
+    EXPECT_EQ(renderShadowCasterSplits(world, m_renderer, m_batch, m_viewCamera, sun, 0, true, 4), PE_OK);
+    EXPECT_EQ(trace(), (std::vector<std::string>{"colour none", "depth A", "begin 2", "viewport 0 0 32 32",
+                                                 "scissor 0 0 32 32", "viewport 32 0 32 32", "scissor 32 0 32 32"} +
+                         kFinish));
+}
+
 TEST_F(ShadowDepthPassTest, AWorldsCastersWithALightDrawUpToFourSplitsEach)
 {
     PRenderTarget* const a = target("A", 64);

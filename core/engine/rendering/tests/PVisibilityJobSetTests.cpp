@@ -10,6 +10,8 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/renderer/PVisibilityJobSet.h"
@@ -335,6 +337,31 @@ TEST_F(VisibilityJobSetTest, StorageTheRingCannotGiveIsRefusedAndNothingIsQueued
     // Without reserved storage the set goes on as before.
     EXPECT_EQ(set.addBounds(&record, 1, sizeof(record)), PE_OK);
     EXPECT_EQ(set.waitForJobs(), 1u);
+}
+
+TEST_F(VisibilityJobSetTest, AddsWithoutARunningPoolOrAListableWorldQueueNothingAndSaySo)
+{
+    PMeshInstanceBounds record = box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1));
+    const PViewRecord camera = Testing::makeVisibilityCamera();
+    PThreadPoolWorkStealing neverStarted(2, 16);
+    PThreadPoolWorkStealing stopped(2, 16);
+    ASSERT_EQ(stopped.initialize(), PE_OK);
+    stopped.terminate();
+    const PCluster empty;
+    const PWorld world;
+    for (PThreadPool* stoppedPool : {static_cast<PThreadPool*>(&neverStarted), static_cast<PThreadPool*>(&stopped)}) {
+        PVisibilityJobSet set(camera, 1, *stoppedPool);
+        // Even a run or a cluster that needs no job: the pass could not be culled.
+        EXPECT_EQ(set.addBounds(&record, 1, sizeof(record)), PE_NOT_INITIALISED);
+        EXPECT_EQ(set.addBounds(&record, 0, sizeof(record)), PE_NOT_INITIALISED);
+        EXPECT_EQ(set.addClusterBounds(empty), PE_NOT_INITIALISED);
+        EXPECT_EQ(set.getFirstJob(), nullptr);
+        EXPECT_EQ(set.waitForJobs(), 0u);
+    }
+    // A world without slots would seem empty however many bounds it held.
+    PVisibilityJobSet set(camera, 1, pool());
+    EXPECT_EQ(set.addWorldBounds(world), PE_NOT_INITIALISED);
+    EXPECT_EQ(set.addClusterBounds(empty), PE_OK);
 }
 
 TEST_F(VisibilityJobSetTest, PassWithNothingVisibleDeletesEveryJob)

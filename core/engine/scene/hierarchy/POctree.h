@@ -75,7 +75,8 @@ public:
     // Parallel merges collect on workers and give back on the owning thread.
     void collectMergeBlocks(PArray<POctreeChildren*>& blocks, bool recursive);
     static void releaseMergeBlocks(const PArray<POctreeChildren*>& blocks);
-    // mergeNodes with one job per child on the job pool, then the fold of this node alone.
+    // mergeNodes with one job per child on the job pool (each child merged here while the pool is
+    // not running), then the fold of this node alone.
     PResult mergeNodesParallel(PThreadPool& pool = PThreadPool::getGlobalThreadPool());
 
     // Culling into a visibility job's slice, entries at the records' cached positions. The leaf

@@ -7,6 +7,7 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
+#include "engine/scene/hierarchy/PUtilityHierarchy.h"
 
 namespace Plinth::PHierarchy {
 
@@ -60,9 +61,10 @@ PResult POctree::mergeNodesParallel(PThreadPool& pool)
     PInternal::PMergeOctreeNodesJob* jobs = nullptr;
     PInternal::PMergeOctreeNodesJob** tail = &jobs;
     for (uint32_t i = 0; i < 8; ++i) {
-        PInternal::PMergeOctreeNodesJob* job = PFreelistJobPool<PInternal::PMergeOctreeNodesJob>::create();
+        PInternal::PMergeOctreeNodesJob* job =
+            pool.isRunning() ? PFreelistJobPool<PInternal::PMergeOctreeNodesJob>::create() : nullptr;
         if (!job) {
-            // Without a job the child merges here.
+            // Without a job, or a pool to run it, the child merges here.
             children[i].mergeNodes(true);
             continue;
         }
@@ -151,6 +153,9 @@ PResult POctreeVisibilityJobSet::addSubtreeJobs(const POctree& node, POctreeClas
 
 PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
 {
+    // A stopped hierarchy module has freed the child blocks it gave out, which the jobs would read.
+    if (!m_pool.isRunning() || (root.getChildren() && !PUtilityHierarchy::getOctreeChildrenPool()))
+        return PE_NOT_INITIALISED;
     PVisibleEntry* entries = nullptr;
     if (!takeResults(root.getCurrentObjectCount(), entries))
         return PE_OUT_OF_MEMORY;

@@ -61,9 +61,12 @@ public:
     // `useOctree` is set and the first of them holds records; else the world's bounds objects.
     PResult beginFromWorld(const PWorld& world, bool useOctree);
     // The cluster's octrees whenever it holds a POctreeWorld, else its bounds objects.
+    // Both answer the first failure of the adds they make.
     PResult beginFromCluster(const PCluster& cluster);
     // Queues one octree: a job per child of the root, or the root's own records culled here.
-    // PE_OUT_OF_MEMORY when a slice or a job cannot be had (what was queued stays).
+    // PE_OUT_OF_MEMORY when a slice or a job cannot be had (what was queued stays);
+    // PE_NOT_INITIALISED, queuing nothing, while the set's pool is not running, or while the
+    // hierarchy module is not and the root has children.
     PResult addOctree(const POctree& root);
 
     // Whether the last begin went through octrees.

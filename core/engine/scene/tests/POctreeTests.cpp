@@ -242,7 +242,8 @@ TEST(POctree, ParallelMergeFoldsLikeTheSerialMergeAndGivesParentLinksBack)
 {
     PThreadPoolWorkStealing pool(3, 64);
     ASSERT_EQ(pool.initialize(), PE_OK);
-    // Two equal trees thinned out the same way: one merged serially, one in parallel.
+    // Equal trees thinned out the same way: one merged serially, one in parallel, one on a pool
+    // that never started.
     std::mt19937 random(5);
     std::vector<Vector3> centres;
     for (int i = 0; i < 300; ++i)
@@ -252,8 +253,8 @@ TEST(POctree, ParallelMergeFoldsLikeTheSerialMergeAndGivesParentLinksBack)
     std::vector<PWorldMatrix> placements;
     for (const Vector3& centre : centres)
         placements.push_back(translation(centre[0], centre[1], centre[2]));
-    std::vector<int> shapes[2];
-    for (int tree = 0; tree < 2; ++tree) {
+    std::vector<int> shapes[3];
+    for (int tree = 0; tree < 3; ++tree) {
         POctree root(Vector3(0, 0, 0), Vector3(8, 8, 8), 4, 6, nullptr, 0);
         std::vector<std::unique_ptr<Placed>> placed;
         for (const PWorldMatrix& placement : placements) {
@@ -266,12 +267,18 @@ TEST(POctree, ParallelMergeFoldsLikeTheSerialMergeAndGivesParentLinksBack)
             }
         }
         ASSERT_NE(root.getChildren(), nullptr);
-        EXPECT_EQ(tree == 0 ? root.mergeNodes(true) : root.mergeNodesParallel(pool), PE_OK);
+        PThreadPoolWorkStealing stopped(3, 64);
+        const PResult merged = tree == 0   ? root.mergeNodes(true)
+                               : tree == 1 ? root.mergeNodesParallel(pool)
+                                           : root.mergeNodesParallel(stopped);
+        EXPECT_EQ(merged, PE_OK);
         EXPECT_EQ(checkInvariants(root), 43u);
         describe(root, placed, shapes[tree]);
         root.clear();
     }
     EXPECT_EQ(shapes[0], shapes[1]);
+    // A pool that is not running merges every child on this thread, to the same shape.
+    EXPECT_EQ(shapes[0], shapes[2]);
 
     // A merge that empties every child leaves the root a leaf with all the records.
     POctree root = unitRoot(8.0f);

@@ -21,6 +21,7 @@
 #include "engine/scene/hierarchy/POctreeWorld.h"
 #include "engine/testsupport/SceneTestSupport.h"
 #include "engine/testsupport/VisibilityTestSupport.h"
+#include "engine/core/threads/PThreadPoolWorkStealing.h"
 
 using namespace Plinth;
 using namespace Plinth::PHierarchy;
@@ -254,6 +255,43 @@ TEST_F(POctreeVisibilityTest, LeafRootIsCulledOnTheCallingThread)
     EXPECT_EQ(set.getFirstJob(), nullptr);
     PMeshInstance* untouched = nullptr;
     EXPECT_EQ(set.gatherSorted(&untouched), nullptr);
+}
+
+TEST_F(POctreeVisibilityTest, WithoutARunningPoolNothingIsQueuedAndTheSetSaysSo)
+{
+    OctreeScene scene(Vector3(20, 0, 0), 256.0f);
+    std::mt19937 random(3);
+    for (uint32_t i = 0; i < 500; ++i)
+        scene.add(Testing::randomBounds(random, i));
+    ASSERT_NE(scene.m_root.getChildren(), nullptr);
+    OctreeScene leaf(Vector3(15, 0, 0), 2.0f, 100);
+    leaf.add(cube(Vector3(15, 0, 0), 0.5f, 1));
+    PThreadPoolWorkStealing neverStarted(2, 16);
+    PThreadPoolWorkStealing stopped(2, 16);
+    ASSERT_EQ(stopped.initialize(), PE_OK);
+    stopped.terminate();
+    const PWorld world;
+    for (PThreadPool* stoppedPool : {static_cast<PThreadPool*>(&neverStarted), static_cast<PThreadPool*>(&stopped)}) {
+        POctreeVisibilityJobSet set(Testing::makeVisibilityCamera(), 1, *stoppedPool);
+        // A leaf root would be culled here, without the pool: it is refused all the same.
+        EXPECT_EQ(set.addOctree(scene.m_root), PE_NOT_INITIALISED);
+        EXPECT_EQ(set.addOctree(leaf.m_root), PE_NOT_INITIALISED);
+        EXPECT_EQ(set.beginFromWorld(world, true), PE_NOT_INITIALISED);
+        EXPECT_EQ(set.getFirstJob(), nullptr);
+        EXPECT_EQ(set.waitForJobs(), 0u);
+    }
+}
+
+TEST_F(POctreeVisibilityTest, AWorldThatCannotListItsBoundsIsRefusedInsteadOfCulledEmpty)
+{
+    // Without slots the world would show neither octrees nor bounds.
+    const PWorld world;
+    for (const bool useOctree : {true, false}) {
+        POctreeVisibilityJobSet set(Testing::makeVisibilityCamera(), 1, pool());
+        EXPECT_EQ(set.beginFromWorld(world, useOctree), PE_NOT_INITIALISED);
+        EXPECT_FALSE(set.isOctreeMode());
+        EXPECT_EQ(set.waitForJobs(), 0u);
+    }
 }
 
 TEST_F(POctreeVisibilityTest, EqualDepthsComeInTheOrderOfTheirJobs)
