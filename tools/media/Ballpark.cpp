@@ -279,22 +279,6 @@ std::vector<Point> circle(Point centre, float radius, int steps = kCircleSteps)
     return points;
 }
 
-// The part of a convex polygon on the side of the line x * normal.x + y * normal.y >= limit.
-std::vector<Point> clip(const std::vector<Point>& polygon, Point normal, float limit)
-{
-    std::vector<Point> kept;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-        const float da = a.x * normal.x + a.y * normal.y - limit;
-        const float db = b.x * normal.x + b.y * normal.y - limit;
-        if (da >= 0)
-            kept.push_back(a);
-        if ((da >= 0) != (db >= 0))
-            kept.push_back(a + (b - a) * (da / (da - db)));
-    }
-    return kept;
-}
-
 // A path moved `distance` to its right (outward, for a path that runs counter-clockwise around
 // the field), its corners mitred.
 std::vector<Point> offset(std::span<const Point> path, float distance)
@@ -342,9 +326,11 @@ void addDiamond(std::vector<BallparkSurface>& surfaces)
 
     // The dirt: the arc around the rubber, reaching a little past the foul lines.
     SurfaceWriter dirt("InfieldDirt", BallparkMaterial::Dirt, Surface::kDirt);
-    std::vector<Point> arc = circle(rubber, kInfieldArc, 2 * kCircleSteps);
-    arc = clip(clip(arc, {1, 0}, -kDirtBeyondLines), {0, 1}, -kDirtBeyondLines);
-    dirt.flat(rubber, arc, kDirtLevel);
+    const std::vector<Point> arc = circle(rubber, kInfieldArc, 2 * kCircleSteps);
+    std::vector<Point> outline;
+    for (const Exact& corner : clipAt(clipAt({arc.begin(), arc.end()}, 0, -kDirtBeyondLines, 1), 1, -kDirtBeyondLines, 1))
+        outline.push_back(corner.point());
+    dirt.flat(rubber, outline, kDirtLevel);
     surfaces.push_back(dirt.take());
 
     SurfaceWriter grass("InfieldGrass", BallparkMaterial::Grass, Surface::kGrass);
