@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <span>
+#include <tuple>
 
 #include "MediaSource.h"
 
@@ -52,6 +54,100 @@ float lengthOf(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 Point normalised(Point a) { return a * (1.0f / lengthOf(a)); }
 float crossOf(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
+// Ground is cut along a grid of cells this many metres wide (see `SurfaceWriter::flat`).
+constexpr double kGroundCell = 4.0;
+
+// A point in double precision while a polygon is cut, so that the cuts of neighbouring cells
+// round to the same corners.
+struct Exact {
+    double x, y;
+    Exact(double x, double y) : x(x), y(y) {}
+    Exact(Point p) : x(p.x), y(p.y) {}
+    Point point() const { return {float(x), float(y)}; }
+};
+
+double crossOf(const Exact& o, const Exact& a, const Exact& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+double areaOf(const std::vector<Exact>& polygon)
+{
+    double twice = 0;
+    for (size_t i = 1; i + 1 < polygon.size(); ++i)
+        twice += crossOf(polygon[0], polygon[i], polygon[i + 1]);
+    return twice / 2;
+}
+
+// The part of a polygon on the side of the line `axis` (0 for x, 1 for y) where `sign` times the
+// coordinate is at least `sign` times `limit`. Points on the line are placed exactly on it.
+std::vector<Exact> clipAt(const std::vector<Exact>& polygon, int axis, double limit, double sign)
+{
+    const auto along = [axis](const Exact& p) { return axis == 0 ? p.x : p.y; };
+    std::vector<Exact> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Exact& a = polygon[i];
+        const Exact& b = polygon[(i + 1) % polygon.size()];
+        const double da = sign * (along(a) - limit), db = sign * (along(b) - limit);
+        if (da >= 0)
+            kept.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+            const double t = da / (da - db);
+            Exact cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            (axis == 0 ? cut.x : cut.y) = limit;
+            kept.push_back(cut);
+        }
+    }
+    return kept;
+}
+
+std::vector<Exact> clipToCell(const std::vector<Exact>& polygon, const Exact& low, const Exact& high)
+{
+    return clipAt(clipAt(clipAt(clipAt(polygon, 0, low.x, 1), 0, high.x, -1), 1, low.y, 1), 1, high.y, -1);
+}
+
+// The polygon without repeated corners and corners on a straight run between their neighbours;
+// empty when nothing of area is left.
+std::vector<Exact> simplified(std::vector<Exact> polygon)
+{
+    constexpr double kTolerance = 1e-9;
+    bool changed = true;
+    while (changed && polygon.size() >= 3) {
+        changed = false;
+        for (size_t i = 0; i < polygon.size() && polygon.size() >= 3; ++i) {
+            const Exact& before = polygon[(i + polygon.size() - 1) % polygon.size()];
+            const Exact& after = polygon[(i + 1) % polygon.size()];
+            const Exact& at = polygon[i];
+            const double in = std::hypot(at.x - before.x, at.y - before.y);
+            const double out = std::hypot(after.x - at.x, after.y - at.y);
+            const bool straight = std::fabs(crossOf(before, at, after)) <= kTolerance * in * out &&
+                                  (at.x - before.x) * (after.x - at.x) + (at.y - before.y) * (after.y - at.y) > 0;
+            if (in <= 1e-7 || straight) {
+                polygon.erase(polygon.begin() + std::ptrdiff_t(i));
+                changed = true;
+            }
+        }
+    }
+    if (polygon.size() < 3 || areaOf(polygon) <= 1e-9)
+        polygon.clear();
+    return polygon;
+}
+
+// Every turn to the left: a convex polygon, counter-clockwise, once round.
+bool isConvex(const std::vector<Exact>& polygon)
+{
+    if (polygon.size() < 3)
+        return false;
+    double turned = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Exact& before = polygon[(i + polygon.size() - 1) % polygon.size()];
+        const Exact& after = polygon[(i + 1) % polygon.size()];
+        const Exact& at = polygon[i];
+        if (crossOf(before, at, after) <= 0)
+            return false;
+        turned += std::atan2(crossOf(before, at, after),
+                             (at.x - before.x) * (after.x - at.x) + (at.y - before.y) * (after.y - at.y));
+    }
+    return std::fabs(turned - 2 * kPi) < 1e-3;
+}
+
 class SurfaceWriter {
 public:
     SurfaceWriter(const char* name, BallparkMaterial material, int32_t surfaceId)
@@ -65,20 +161,57 @@ public:
         m_surface.m_vertices.insert(m_surface.m_vertices.end(), {x, y, z, s, t});
         return index;
     }
-    // A point of a flat layer, textured from above.
-    uint16_t ground(Point p, float z) { return vertex(p.x, p.y, z, p.x / kTextureScale, p.y / kTextureScale); }
+    // A point of a flat layer, textured from above; a point met again (a corner that neighbouring
+    // cells share) is the same vertex.
+    uint16_t ground(Point p, float z)
+    {
+        const auto [at, added] = m_grounds.try_emplace({p.x, p.y, z}, uint16_t(m_surface.m_vertices.size() / 5));
+        if (added)
+            vertex(p.x, p.y, z, p.x / kTextureScale, p.y / kTextureScale);
+        return at->second;
+    }
     void triangle(uint16_t a, uint16_t b, uint16_t c) { m_surface.m_indices.insert(m_surface.m_indices.end(), {a, b, c}); }
 
     // A flat polygon, star-shaped around `centre`, its corners counter-clockwise seen from above.
-    void fan(Point centre, std::span<const Point> corners, float z)
+    // It is cut along the ground grid, each cell's part triangulated on its own, so that no
+    // triangle reaches past its cell: a fan's long thin triangles would all be met by every probe
+    // near its centre.
+    void flat(Point centre, std::span<const Point> corners, float z)
     {
-        const uint16_t middle = ground(centre, z);
-        const uint16_t first = ground(corners[0], z);
-        uint16_t previous = first;
-        for (size_t i = 1; i <= corners.size(); ++i) {
-            const uint16_t next = i < corners.size() ? ground(corners[i], z) : first;
-            triangle(middle, previous, next);
-            previous = next;
+        const std::vector<Exact> polygon(corners.begin(), corners.end());
+        Exact low = polygon[0], high = polygon[0];
+        for (const Exact& corner : polygon) {
+            low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+            high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+        }
+        const auto first = [](double v) { return int(std::floor(v / kGroundCell)); };
+        const auto last = [](double v) { return int(std::ceil(v / kGroundCell)); };
+        for (int row = first(low.y); row < last(high.y); ++row) {
+            for (int column = first(low.x); column < last(high.x); ++column) {
+                const Exact cellLow{column * kGroundCell, row * kGroundCell};
+                const Exact cellHigh{cellLow.x + kGroundCell, cellLow.y + kGroundCell};
+                // The cell's part of each of the fan's triangles: convex, so exact whatever the
+                // polygon's shape; their sum is the area the cell's part must have.
+                std::vector<std::vector<Exact>> sectors;
+                double area = 0;
+                for (size_t i = 0; i < polygon.size(); ++i) {
+                    const std::vector<Exact> triangle{centre, polygon[i], polygon[(i + 1) % polygon.size()]};
+                    std::vector<Exact> piece = simplified(clipToCell(triangle, cellLow, cellHigh));
+                    if (piece.size() >= 3) {
+                        area += areaOf(piece);
+                        sectors.push_back(std::move(piece));
+                    }
+                }
+                // The polygon cut by the cell as one piece, where it is convex (a concave
+                // polygon's cut may be concave or hold bridges along the cell's sides).
+                const std::vector<Exact> whole = simplified(clipToCell(polygon, cellLow, cellHigh));
+                if (isConvex(whole) && std::fabs(areaOf(whole) - area) <= 1e-6 * kGroundCell * kGroundCell)
+                    convex(whole, z);
+                else {
+                    for (const std::vector<Exact>& piece : sectors)
+                        convex(piece, z);
+                }
+            }
         }
     }
     // A band between two rows of points (counter-clockwise seen from above when the inner row
@@ -114,12 +247,26 @@ public:
         }
     }
     // A flat quad, its corners counter-clockwise seen from above.
-    void quad(const Point (&corners)[4], float z) { fan(corners[0] + (corners[2] - corners[0]) * 0.5f, corners, z); }
+    void quad(const Point (&corners)[4], float z) { flat(corners[0] + (corners[2] - corners[0]) * 0.5f, corners, z); }
 
     BallparkSurface take() { return std::move(m_surface); }
 
 private:
+    // A convex polygon, counter-clockwise, as a strip zigzagging between its two ends: each
+    // triangle spans a slice of it, where a fan's would all meet at one corner.
+    void convex(std::span<const Exact> corners, float z)
+    {
+        size_t low = 0, high = corners.size() - 1;
+        for (bool fromLow = true; high - low >= 2; fromLow = !fromLow) {
+            const size_t middle = fromLow ? low + 1 : high - 1;
+            const uint16_t a = ground(corners[low].point(), z), b = ground(corners[middle].point(), z);
+            triangle(a, b, ground(corners[high].point(), z));
+            (fromLow ? low : high) = middle;
+        }
+    }
+
     BallparkSurface m_surface;
+    std::map<std::tuple<float, float, float>, uint16_t> m_grounds;
 };
 
 std::vector<Point> circle(Point centre, float radius, int steps = kCircleSteps)
@@ -130,22 +277,6 @@ std::vector<Point> circle(Point centre, float radius, int steps = kCircleSteps)
         points.push_back(centre + Point{std::cos(angle), std::sin(angle)} * radius);
     }
     return points;
-}
-
-// The part of a convex polygon on the side of the line x * normal.x + y * normal.y >= limit.
-std::vector<Point> clip(const std::vector<Point>& polygon, Point normal, float limit)
-{
-    std::vector<Point> kept;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-        const float da = a.x * normal.x + a.y * normal.y - limit;
-        const float db = b.x * normal.x + b.y * normal.y - limit;
-        if (da >= 0)
-            kept.push_back(a);
-        if ((da >= 0) != (db >= 0))
-            kept.push_back(a + (b - a) * (da / (da - db)));
-    }
-    return kept;
 }
 
 // A path moved `distance` to its right (outward, for a path that runs counter-clockwise around
@@ -195,9 +326,11 @@ void addDiamond(std::vector<BallparkSurface>& surfaces)
 
     // The dirt: the arc around the rubber, reaching a little past the foul lines.
     SurfaceWriter dirt("InfieldDirt", BallparkMaterial::Dirt, Surface::kDirt);
-    std::vector<Point> arc = circle(rubber, kInfieldArc, 2 * kCircleSteps);
-    arc = clip(clip(arc, {1, 0}, -kDirtBeyondLines), {0, 1}, -kDirtBeyondLines);
-    dirt.fan(rubber, arc, kDirtLevel);
+    const std::vector<Point> arc = circle(rubber, kInfieldArc, 2 * kCircleSteps);
+    std::vector<Point> outline;
+    for (const Exact& corner : clipAt(clipAt({arc.begin(), arc.end()}, 0, -kDirtBeyondLines, 1), 1, -kDirtBeyondLines, 1))
+        outline.push_back(corner.point());
+    dirt.flat(rubber, outline, kDirtLevel);
     surfaces.push_back(dirt.take());
 
     SurfaceWriter grass("InfieldGrass", BallparkMaterial::Grass, Surface::kGrass);
@@ -208,16 +341,16 @@ void addDiamond(std::vector<BallparkSurface>& surfaces)
     // Dirt around home plate and the bases, and the mound: a cone with a flat top around the
     // rubber.
     SurfaceWriter cutouts("Cutouts", BallparkMaterial::Dirt, Surface::kDirt);
-    cutouts.fan({0, 0}, circle({0, 0}, kHomeCircle), kCutoutLevel);
+    cutouts.flat({0, 0}, circle({0, 0}, kHomeCircle), kCutoutLevel);
     for (const Point& base : bases)
-        cutouts.fan(base, circle(base, kBaseCircle), kCutoutLevel);
+        cutouts.flat(base, circle(base, kBaseCircle), kCutoutLevel);
     const Point moundCentre{kMoundCentre / kSqrt2, kMoundCentre / kSqrt2};
     std::vector<Point> foot = circle(moundCentre, kMoundRadius), top = circle(moundCentre, kMoundTopRadius);
     foot.push_back(foot.front());
     top.push_back(top.front());
     cutouts.band(top, foot, kMoundHeight, kCutoutLevel);
     top.pop_back();
-    cutouts.fan(moundCentre, top, kMoundHeight);
+    cutouts.flat(moundCentre, top, kMoundHeight);
     surfaces.push_back(cutouts.take());
 }
 
@@ -234,7 +367,7 @@ void addChalk(std::vector<BallparkSurface>& surfaces, const BallparkDescription&
                    kBagHeight);
     // Home plate: its point at the origin, its back edges along the foul lines.
     const Point plate[] = {{0, 0}, {0.3048f, 0}, {0.4575f, 0.1527f}, {0.1527f, 0.4575f}, {0, 0.3048f}};
-    chalk.fan({0.2f, 0.2f}, plate, kChalkLevel);
+    chalk.flat({0.2f, 0.2f}, plate, kChalkLevel);
     // The pitcher's rubber, across the diagonal with its front edge at the pitcher's spot.
     const Point along{1 / kSqrt2, 1 / kSqrt2}, across{-1 / kSqrt2, 1 / kSqrt2};
     const Point front = along * kRubberDistance;
@@ -254,7 +387,7 @@ void addEnclosure(std::vector<BallparkSurface>& surfaces, const BallparkDescript
     std::vector<Point> field = fence;
     field.insert(field.end(), foulWalls.begin() + 1, foulWalls.end() - 1);
     SurfaceWriter grass("Grass", BallparkMaterial::Grass, Surface::kGrass);
-    grass.fan(centre, field, kGrassLevel);
+    grass.flat(centre, field, kGrassLevel);
     surfaces.push_back(grass.take());
 
     SurfaceWriter beyond("BeyondFence", BallparkMaterial::Grass, Surface::kBeyondFence);

@@ -24,7 +24,8 @@ namespace {
 constexpr uint32_t kVertexFloats = 5;
 
 // The surfaces that pass `wanted`, joined into one list of vertices and triangles. The generator
-// makes a few hundred vertices per material, far below what 16-bit indices reach.
+// makes a few thousand vertices per material (the ground cut into 4 m cells, which share their
+// corners), far below what 16-bit indices reach.
 template <class Wanted>
 std::pair<std::vector<float>, std::vector<uint16_t>> joined(const std::vector<BallparkSurface>& surfaces, Wanted wanted)
 {

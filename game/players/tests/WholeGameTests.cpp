@@ -158,10 +158,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 0 0 2 2 0 0 2 8 7 / home 0 0 1 3 1 5 0 3 2", "W away #166, L home #95", 3454868288u, true},
-    {0, "away 0 0 2 2 0 0 2 8 7 / home 0 0 1 3 1 5 0 3 2", "W away #166, L home #95", 3454868288u, true},
-    {1, "away 2 0 8 1 1 1 2 4 1 / home 1 4 0 3 12 3 0 3 x", "L away #168, W home #96, S home #97", 2350894460u, false},
-    {2, "away 0 3 1 5 0 2 0 2 0 / home 1 2 1 3 0 1 0 0 0", "W away #163, L home #96", 3819150354u, false},
+    {0, "away 0 0 1 1 1 3 1 0 3 1 / home 0 0 1 2 1 5 0 1 0 2", "L away #168, W home #95", 2965844635u, true},
+    {0, "away 0 0 1 1 1 3 1 0 3 1 / home 0 0 1 2 1 5 0 1 0 2", "L away #168, W home #95", 2965844635u, true},
+    {1, "away 0 2 0 2 5 6 1 5 0 / home 0 1 3 0 0 0 3 10 1", "W away #163, L home #91", 3465823491u, false},
+    {2, "away 6 1 5 8 1 1 1 2 0 / home 1 2 0 0 2 2 2 0 0", "W away #163, S away #167, L home #91", 1897991534u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

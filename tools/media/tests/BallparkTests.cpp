@@ -3,12 +3,14 @@
 // as the game loads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Ballpark.h"
@@ -220,6 +222,121 @@ TEST(BallparkTest, TheFencesStandAtTheDescribedDistancesInsideTheBullpens)
         for (const Place bullpen : test.m_bullpens)
             EXPECT_FALSE(heightAt(grass, bullpen.x, bullpen.y).has_value()) << bullpen.x << ", " << bullpen.y;
     }
+}
+
+// A flat ground layer's triangles (those at height `z`) as lattice points each covers, in the
+// ground's 4 m cells: every triangle lies inside one cell, so that a probe straight down meets a
+// few small triangles, never a whole fan of long thin ones.
+class GroundCover {
+public:
+    static constexpr float kCell = 4.0f, kStep = 0.25f;
+
+    GroundCover(const BallparkSurface& surface, float z)
+    {
+        const std::vector<float>& v = surface.m_vertices;
+        for (size_t i = 0; i + 2 < surface.m_indices.size(); i += 3) {
+            const float* corner[3] = {&v[surface.m_indices[i] * 5], &v[surface.m_indices[i + 1] * 5],
+                                      &v[surface.m_indices[i + 2] * 5]};
+            if (corner[0][2] != z || corner[1][2] != z || corner[2][2] != z)
+                continue;
+            const float low[2] = {std::min({corner[0][0], corner[1][0], corner[2][0]}),
+                                  std::min({corner[0][1], corner[1][1], corner[2][1]})};
+            const float high[2] = {std::max({corner[0][0], corner[1][0], corner[2][0]}),
+                                   std::max({corner[0][1], corner[1][1], corner[2][1]})};
+            for (int axis = 0; axis < 2; ++axis) {
+                const float cell = std::floor((low[axis] + 1e-3f) / kCell) * kCell;
+                EXPECT_LE(high[axis], cell + kCell + 1e-3f) << "a triangle from " << low[0] << ", " << low[1];
+            }
+            for (int column = int(std::floor(low[0] / kStep)); column <= int(high[0] / kStep); ++column) {
+                for (int row = int(std::floor(low[1] / kStep)); row <= int(high[1] / kStep); ++row) {
+                    const Place p = at(column, row);
+                    bool inside = true;
+                    for (int edge = 0; edge < 3; ++edge) {
+                        const float* a = corner[edge];
+                        const float* b = corner[(edge + 1) % 3];
+                        inside = inside && (b[0] - a[0]) * (p.y - a[1]) - (b[1] - a[1]) * (p.x - a[0]) > 0;
+                    }
+                    m_count[key(column, row)] += inside ? 1 : 0;
+                }
+            }
+        }
+    }
+
+    // Lattice points off every cell line and diagonal.
+    static Place at(int column, int row) { return {column * kStep + 0.0123f, row * kStep + 0.0371f}; }
+
+    // Every lattice point from `low` to `high` is covered once where `inside` answers true and not
+    // at all where it answers false (points it answers nothing for lie too near the outline).
+    template <class Inside>
+    void expectCovers(Place low, Place high, Inside inside) const
+    {
+        int wrong = 0;
+        for (int column = int(low.x / kStep); column <= int(high.x / kStep); ++column) {
+            for (int row = int(low.y / kStep); row <= int(high.y / kStep); ++row) {
+                const Place p = at(column, row);
+                const std::optional<bool> expected = inside(p);
+                const auto found = m_count.find(key(column, row));
+                const int count = found == m_count.end() ? 0 : found->second;
+                if (expected && count != (*expected ? 1 : 0) && wrong++ < 5)
+                    ADD_FAILURE() << "covered " << count << " times at " << p.x << ", " << p.y;
+            }
+        }
+    }
+
+private:
+    static int64_t key(int column, int row) { return int64_t(column) << 32 | uint32_t(row); }
+
+    std::unordered_map<int64_t, int> m_count;
+};
+
+// Inside when the margin is clearly positive, outside when clearly negative.
+std::optional<bool> bySign(float margin)
+{
+    return std::fabs(margin) < 0.3f ? std::nullopt : std::optional<bool>(margin > 0);
+}
+
+TEST(BallparkTest, TheGroundLayersAreCutIntoCellsWithoutGapsOrOverlaps)
+{
+    std::vector<BallparkDescription> descriptions;
+    for (const char* stadium : kStadiums) {
+        MediaSource source;
+        ASSERT_TRUE(source.load(kSources + stadium + ".plv.yaml")) << source.error();
+        ASSERT_TRUE(readBallpark(source, source.root()["ballpark"], descriptions.emplace_back())) << source.error();
+    }
+    // A fence nearer in centre field than down the lines curves inward: the field is not convex.
+    descriptions.push_back({150, 100, 150, 3, 25, 20, 2, 10, 10, 10});
+    for (const BallparkDescription& d : descriptions) {
+        SCOPED_TRACE(d.m_fenceCentre);
+        const std::vector<BallparkSurface> surfaces = generateBallpark(d);
+        // The field: fair ground inside the fence, foul ground inside the side walls and the
+        // backstop's chamfer.
+        const float chamfer = -d.m_backstop * std::sqrt(2.0f);
+        const float farthest = std::max({d.m_fenceLeft, d.m_fenceCentre, d.m_fenceRight}) + 2;
+        GroundCover(surfaceNamed(surfaces, "Grass"), 0.0f)
+            .expectCovers({-d.m_foulSide - 2, -d.m_foulSide - 2}, {farthest, farthest}, [&](Place p) {
+                if (p.x >= 0 && p.y >= 0) {
+                    const float degrees = std::atan2(p.y, p.x) * 180.0f / 3.14159265f;
+                    return bySign(fenceDistance(d, degrees) - std::hypot(p.x, p.y));
+                }
+                return bySign(std::min({p.x + d.m_foulSide, p.y + d.m_foulSide, (p.x + p.y - chamfer) / std::sqrt(2.0f),
+                                        d.m_fenceRight - p.x, d.m_fenceLeft - p.y}));
+            });
+    }
+    // The diamond is the same in every ballpark.
+    const std::vector<BallparkSurface> surfaces = generateBallpark(descriptions.back());
+    const float rubber = 18.44f / std::sqrt(2.0f);
+    GroundCover(surfaceNamed(surfaces, "InfieldDirt"), 0.01f).expectCovers({-2, -2}, {45, 45}, [&](Place p) {
+        return bySign(std::min({28.956f - std::hypot(p.x - rubber, p.y - rubber), p.x + 1, p.y + 1}));
+    });
+    GroundCover(surfaceNamed(surfaces, "InfieldGrass"), 0.02f).expectCovers({-2, -2}, {30, 30}, [](Place p) {
+        return bySign(std::min({p.x - 0.914f, p.y - 0.914f, 26.518f - p.x, 26.518f - p.y}));
+    });
+    // Home plate's and the bases' circles; the mound's foot rises from the same level.
+    GroundCover(surfaceNamed(surfaces, "Cutouts"), 0.03f).expectCovers({-5, -5}, {31, 31}, [](Place p) {
+        const float base = 27.432f;
+        return bySign(std::max({3.962f - std::hypot(p.x, p.y), 2.5f - std::hypot(p.x - base, p.y),
+                                2.5f - std::hypot(p.x - base, p.y - base), 2.5f - std::hypot(p.x, p.y - base)}));
+    });
 }
 
 // The physics interface running, as the match has it when it loads a stadium's collision cluster.
