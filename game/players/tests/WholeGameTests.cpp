@@ -47,8 +47,8 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
     EXPECT_EQ(setup.mStadiumName, "Stadium1");
     EXPECT_EQ(setup.mUmpireCrewNumber, c.crew);
     EXPECT_EQ(mRoot->getSituation().mScheduledInnings, kExhibitionInnings);
-    EXPECT_EQ(mRoot->getTeams().getHome().mTeam->getTeamID(), kDebugHomeTeamID);
-    EXPECT_EQ(mRoot->getTeams().getAway().mTeam->getTeamID(), kDebugAwayTeamID);
+    EXPECT_EQ(mRoot->getTeams().getHome().mTeam->getTeamID(), kHomeTeamID);
+    EXPECT_EQ(mRoot->getTeams().getAway().mTeam->getTeamID(), kAwayTeamID);
 
     ASSERT_TRUE(playUntil("BallHit", 120.0f));
     for (uint32_t frame = 0; frame < 90 * 60 && !hitState().getRulingLabel(); ++frame)
@@ -62,12 +62,13 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
     EXPECT_TRUE(flowMonitorSilent());
 }
 
-constexpr const char* kRolledFoul = "FOUL: ball on ground foul, left-of-play, travelling foul";
+constexpr const char* kLandedFoul = "FOUL: landed well foul, in the infield";
 const DebugGameCase kDebugGameCases[] = {
-    {0, 1, {"BallRuled 1", "BallHit", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kRolledFoul},
-    {0, 1, {"BallRuled 1", "BallHit", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kRolledFoul},
-    {2, 2, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
-    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
+    {0, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {0, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {2, 2, {"BallRuled 1", "StrikeRuled 1 kind 1", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"},
+     "FOUL: ball on ground foul, right-of-play, travelling foul"},
+    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
     {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
@@ -104,7 +105,7 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
     expectSoundGame(*this);
 }
 
-// A whole game of nine innings from each counter, teams 6 and 10 at Stadium01, played to its
+// A whole game of nine innings from each counter, teams 1 and 2 at Stadium01, played to its
 // closing cinematic: it is sound, and it is the game pinned here, line score, pitching decisions
 // and box score alike, in every process and every time (counter 0 is played twice). In the first
 // the centre fielder catches fly balls for outs (the ball caught for an out, fielded by him, the
@@ -158,10 +159,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 0 0 1 1 1 3 1 0 3 1 / home 0 0 1 2 1 5 0 1 0 2", "L away #168, W home #95", 2965844635u, true},
-    {0, "away 0 0 1 1 1 3 1 0 3 1 / home 0 0 1 2 1 5 0 1 0 2", "L away #168, W home #95", 2965844635u, true},
-    {1, "away 0 2 0 2 5 6 1 5 0 / home 0 1 3 0 0 0 3 10 1", "W away #163, L home #91", 3465823491u, false},
-    {2, "away 6 1 5 8 1 1 1 2 0 / home 1 2 0 0 2 2 2 0 0", "W away #163, S away #167, L home #91", 1897991534u, false},
+    {0, "away 2 3 0 1 1 2 3 2 2 / home 0 1 1 5 1 1 1 6 1", "L away #25, W home #4", 3841757841u, true},
+    {0, "away 2 3 0 1 1 2 3 2 2 / home 0 1 1 5 1 1 1 6 1", "L away #25, W home #4", 3841757841u, true},
+    {1, "away 0 2 2 4 12 0 0 2 3 / home 0 3 9 1 1 1 0 2 3", "W away #23, L home #6", 3061237361u, false},
+    {2, "away 3 6 10 0 2 4 0 2 12 / home 1 2 0 0 0 4 1 4 1", "W away #19, L home #1", 180119024u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

@@ -1,6 +1,6 @@
 #pragma once
 // A whole computer game played headless in Stadium01's level: the match set up as the developer
-// tools set up a quick game (two computer teams, home 6 and away 10, read through a database
+// tools set up a quick game (two computer teams, home 1 and away 2, read through a database
 // component, the umpire crew drawn from the counter), then given its innings (the exhibition's
 // nine unless told otherwise) and played at frames of 1/60 s until the game's closing cinematic
 // ends. The checks read what the game left behind: the line score and the box score with its
@@ -30,8 +30,8 @@ namespace Vornak::dov::Testing {
 
 class WholeGame : public PlayedMatch {
 public:
-    static constexpr int32_t kDebugHomeTeamID = 6;
-    static constexpr int32_t kDebugAwayTeamID = 10;
+    static constexpr int32_t kHomeTeamID = 1;
+    static constexpr int32_t kAwayTeamID = 2;
     static constexpr uint32_t kExhibitionInnings = 9;
 
     // One half-inning as it closed.
@@ -49,7 +49,7 @@ public:
         ASSERT_EQ(mSetupEntity.addComponent(mSetupSimulation), Plinth::PE_OK);
         ASSERT_EQ(mSetupEntity.addComponent(mSetupDatabase), Plinth::PE_OK);
         mSetupDatabase.setDatabaseThread(&mWorld->getDatabaseThread());
-        ASSERT_EQ(setUpDebugMatch(kStadium, kDebugHomeTeamID, kDebugAwayTeamID, mSetupDatabase, mSave), Plinth::PE_OK);
+        ASSERT_EQ(setUpDebugMatch(kStadium, kHomeTeamID, kAwayTeamID, mSetupDatabase, mSave), Plinth::PE_OK);
         for (uint32_t frame = 0; frame < 30 && mSetupSimulation.getPendingWork() > 0; ++frame)
             advance(1);
         ASSERT_EQ(mSetupSimulation.getPendingWork(), 0);
