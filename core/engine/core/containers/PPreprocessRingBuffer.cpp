@@ -41,7 +41,7 @@ PResult PPreprocessRingBuffer::initialise(void* memory, uint32_t size)
 
 // The write position meets the oldest block only when the ring is empty: a block may neither
 // end on the oldest block nor wrap onto it at the start.
-bool PPreprocessRingBuffer::isFull(uint64_t total) const
+inline bool PPreprocessRingBuffer::isFull(uint64_t total) const
 {
     const uintptr_t write = addressOf(m_writePosition);
     const uintptr_t oldest = addressOf(m_oldestBlock);
@@ -58,7 +58,21 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
     PMutexLock lock(m_lock);
     if (!lock.isHeld())
         return nullptr;
+    // Most blocks fit at the write position at once; the rest wait or wrap out of line.
+    if (isFull(total) || addressOf(m_writePosition) + total > addressOf(m_end))
+        makeRoom(total);
+    const uintptr_t write = addressOf(m_writePosition);
+    PPreprocessRingBufferBlock* next =
+        write + total == addressOf(m_end) ? blockAt(addressOf(m_start)) : blockAt(write + total);
+    // Busy from the start: another producer reclaiming before we return must not free it.
+    PPreprocessRingBufferBlock* block = new (m_writePosition) PPreprocessRingBufferBlock(next, 1, size);
+    m_writePosition = next;
+    m_lastBlock = block;
+    return block;
+}
 
+void PPreprocessRingBuffer::makeRoom(uint64_t total)
+{
     uint32_t sleeps = 0;
     for (;;) {
         while (isFull(total)) {
@@ -74,19 +88,12 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
         }
         const uintptr_t write = addressOf(m_writePosition);
         const uintptr_t end = addressOf(m_end);
+        if (write + total <= end)
+            return;
+        // The tail is too short: skip it with a released filler and try again at the start.
         PPreprocessRingBufferBlock* const start = blockAt(addressOf(m_start));
-        if (write + total > end) {
-            // The tail is too short: skip it with a released filler and try again at the start.
-            new (m_writePosition) PPreprocessRingBufferBlock(start, 0, static_cast<uint32_t>(end - write));
-            m_writePosition = start;
-            continue;
-        }
-        PPreprocessRingBufferBlock* next = write + total == end ? start : blockAt(write + total);
-        // Busy from the start: another producer reclaiming before we return must not free it.
-        PPreprocessRingBufferBlock* block = new (m_writePosition) PPreprocessRingBufferBlock(next, 1, size);
-        m_writePosition = next;
-        m_lastBlock = block;
-        return block;
+        new (m_writePosition) PPreprocessRingBufferBlock(start, 0, static_cast<uint32_t>(end - write));
+        m_writePosition = start;
     }
 }
 

@@ -77,6 +77,8 @@ public:
 
 private:
     bool isFull(uint64_t total) const;
+    // Reclaims, waits and wraps until `total` bytes fit at the write position.
+    void makeRoom(uint64_t total);
 
     PMutex m_lock;
     uint8_t* m_start = nullptr;

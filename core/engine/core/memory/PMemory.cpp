@@ -7,10 +7,29 @@ namespace Plinth {
 
 void* allocateAligned(size_t size, size_t alignment) noexcept { return PMemoryLayout::placeAligned(size, alignment); }
 
+namespace {
+
+// Where the malloc block starts when malloc's blocks are 16-aligned, as they are here, and the
+// block's alignment is at most 16: a word before it, or 16 bytes for a 16-aligned block.
+uintptr_t usualRawAddress(uintptr_t user) { return (user - PMemoryLayout::kWord) & ~uintptr_t(15); }
+
+} // namespace
+
 void deallocate(void* block) noexcept
 {
-    if (block)
-        free(*PMemoryLayout::rawWordBefore(reinterpret_cast<uintptr_t>(block)));
+    if (!block)
+        return;
+    uintptr_t user = reinterpret_cast<uintptr_t>(block);
+    void* raw = *PMemoryLayout::rawWordBefore(user);
+    // The stored word decides, but when it holds the usual address, that address is handed to
+    // free as computed from the block, not as loaded: free then starts without waiting for a
+    // raw word that is often out of the cache, the branch being all but always predicted.
+    if (__builtin_expect(raw == reinterpret_cast<void*>(usualRawAddress(user)), 1)) {
+        // Hides that the two are equal, so that the compiler does not pass on the loaded one.
+        asm volatile("" : "+r"(user));
+        raw = reinterpret_cast<void*>(usualRawAddress(user));
+    }
+    free(raw);
 }
 
 void* allocateBytes(size_t size) noexcept { return size ? allocateAligned(size, 1) : nullptr; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "engine/core/memory/PMemory.h"
 
@@ -63,6 +64,25 @@ TEST(PMemory, SmallAlignmentsPlaceTheBlockOneWordPastTheMallocAddress)
         EXPECT_EQ(address(block), rawAddressOf(block) + kWord);
         deallocate(block);
     }
+}
+
+TEST(PMemory, EveryBlockIsFreedAtItsStoredMallocAddressWhereverThatLies)
+{
+    // Blocks of wider alignments lie 16, 32, ... bytes into their malloc block; those of 8 or
+    // less one word in: each must go back to free at the address its raw word holds.
+    std::set<uintptr_t> leadIns;
+    std::vector<void*> blocks;
+    for (size_t alignment : {size_t(1), size_t(8), size_t(16), size_t(32), size_t(64), size_t(128)}) {
+        for (int i = 0; i < 16; ++i) {
+            void* block = allocateAligned(size_t(i) * 8, alignment);
+            ASSERT_NE(block, nullptr);
+            leadIns.insert(address(block) - rawAddressOf(block));
+            blocks.push_back(block);
+        }
+    }
+    EXPECT_GE(leadIns.size(), 4u);
+    for (void* block : blocks)
+        deallocate(block);
 }
 
 TEST(PMemory, ZeroSizedBlocksAreValidAndDistinct)
