@@ -65,6 +65,18 @@ void PInstanceListAddressIndex::remove(const PInstanceList& list)
     }
 }
 
+void PInstanceListAddressIndex::remove(const PInstanceList* const* sortedLists, uint32_t count)
+{
+    const PInstanceList* const* end = sortedLists + count;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_count; ++i) {
+        const PInstanceList* list = m_entries[i].m_list;
+        if (!std::binary_search(sortedLists, end, list, std::less<const PInstanceList*>()))
+            m_entries[kept++] = m_entries[i];
+    }
+    m_count = kept;
+}
+
 PInstanceList* PInstanceListAddressIndex::find(const void* address) const
 {
     const auto* byte = static_cast<const unsigned char*>(address);
