@@ -1,18 +1,12 @@
 #include "engine/cloning/PCloneJournal_local.h"
 
+#include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDeletion.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 
 namespace Plinth::PCloning {
-
-namespace {
-
-// Without a new block: shrinking must work when memory has run out.
-void truncate(PArray<PTypedObject>& inventory, uint32_t count) { inventory.setStorage(inventory.getElements(), count); }
-
-} // namespace
 
 void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
 {
@@ -51,7 +45,7 @@ PResult PCloneJournal::close(PResult result)
     PClusterDeletion deletion(m_cluster);
     for (uint32_t i = inventory.getCount(); i-- > m_mark;)
         deleteCreatedObject(deletion, inventory[i], &m_history);
-    truncate(inventory, m_mark);
+    truncateList(inventory, m_mark);
     return result;
 }
 
@@ -74,7 +68,7 @@ void PCloneJournal::discard(PBase* object)
         const PTypedObject entry = inventory[i];
         for (uint32_t j = i + 1; j < inventory.getCount(); ++j)
             inventory[j - 1] = inventory[j];
-        truncate(inventory, inventory.getCount() - 1);
+        truncateList(inventory, inventory.getCount() - 1);
         PClusterDeletion deletion(m_cluster);
         deleteCreatedObject(deletion, entry, &m_history);
         return;

@@ -61,7 +61,7 @@ void removeSwappingLast(List& list, const T& value)
         return;
     const uint32_t last = list.getCount() - 1;
     list[index] = list[last];
-    list.resize(last);
+    PCloning::truncateList(list, last);
 }
 
 void removeFromRangeCache(PEntity* entity)

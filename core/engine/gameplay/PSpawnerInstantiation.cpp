@@ -216,9 +216,12 @@ void instantiateMaterials(PSpawnRecord& record)
                 set->m_materials[i] = known->m_value;
                 continue;
             }
-            // Made here, so that whatever fails after it is deleted by the code that knows of it.
+            // Made here, so that whatever fails after it is deleted by the code that knows of it;
+            // pooled, as the cloner's copies are.
             PRendering::PMaterial* copy =
-                material->m_effectVariant ? PRendering::createMaterial(*material->m_effectVariant, *module.m_cluster) : nullptr;
+                material->m_effectVariant
+                    ? PRendering::createMaterial(*material->m_effectVariant, *module.m_cluster, PCloning::takePooledSlot)
+                    : nullptr;
             if (!copy)
                 continue;
             if (module.m_cloner->cloneMaterial(*material, *module.m_cluster, copy, module.m_history) != PE_OK) {

@@ -214,7 +214,8 @@ private:
     bool isInStorageBlock(const void* address) const;
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
-    // As removeInstanceList for every list given, the address index passed once.
+    // As removeInstanceList for every list given (sorted by storage start), the address index
+    // passed once.
     void removeInstanceLists(PInstanceList* const* lists, uint32_t count);
     // removeInstanceList but for the address index.
     void releaseInstanceList(PInstanceList& list);

@@ -24,12 +24,14 @@ PClusterDeletion::~PClusterDeletion()
 
 PInstanceList* PClusterDeletion::findList(const void* address)
 {
-    PInstanceList*& recent = m_recent[recentSlotOf(address, kRecentCount)];
-    if (recent && recent->holdsSlotAddress(address))
-        return recent;
+    Recent& recent = m_recent[recentSlotOf(address, kRecentCount)];
+    const auto* byte = static_cast<const unsigned char*>(address);
+    const std::less<const unsigned char*> before;
+    if (!before(byte, recent.m_start) && before(byte, recent.m_end))
+        return recent.m_list;
     PInstanceList* list = m_cluster.findListHoldingSlot(address);
     if (list)
-        recent = list;
+        recent = {list->m_storage, list->m_storage + size_t(list->m_capacity) * list->getClassSize(), list};
     return list;
 }
 
@@ -64,7 +66,9 @@ PResult PClusterDeletion::deleteObject(PBase* object)
         return PE_OK;
     // Without room to wait, the list goes now.
     if (!noteEmptied(*list)) {
-        std::replace(m_recent, m_recent + kRecentCount, list, static_cast<PInstanceList*>(nullptr));
+        for (Recent& recent : m_recent)
+            if (recent.m_list == list)
+                recent = {};
         m_cluster.removeInstanceList(*list);
     }
     return PE_OK;
@@ -72,10 +76,12 @@ PResult PClusterDeletion::deleteObject(PBase* object)
 
 void PClusterDeletion::finish()
 {
-    std::fill(m_recent, m_recent + kRecentCount, nullptr);
+    std::fill(m_recent, m_recent + kRecentCount, Recent());
     if (!m_emptiedCount)
         return;
-    std::sort(m_emptied, m_emptied + m_emptiedCount, std::less<PInstanceList*>());
+    std::sort(m_emptied, m_emptied + m_emptiedCount, [](const PInstanceList* a, const PInstanceList* b) {
+        return std::less<const unsigned char*>()(a->m_storage, b->m_storage);
+    });
     m_cluster.removeInstanceLists(m_emptied, m_emptiedCount);
     m_emptiedCount = 0;
 }

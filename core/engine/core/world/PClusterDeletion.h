@@ -37,7 +37,13 @@ private:
     bool noteEmptied(PInstanceList& list);
 
     PCluster& m_cluster;
-    PInstanceList* m_recent[kRecentCount] = {};
+    // A list with its slots' range, tested without reading the list.
+    struct Recent {
+        const unsigned char* m_start = nullptr;
+        const unsigned char* m_end = nullptr;
+        PInstanceList* m_list = nullptr;
+    };
+    Recent m_recent[kRecentCount];
     PInstanceList** m_emptied = nullptr;
     uint32_t m_emptiedCount = 0;
     uint32_t m_emptiedCapacity = 0;
