@@ -484,6 +484,20 @@ TEST_F(PSpawnerTest, DeletingAllInstancesEndsAsDeletingThemOneByOne)
     EXPECT_EQ(together.m_listsSeen.size(), 5u);
 }
 
+TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
+{
+    PEntity* gone = PSpawner::InstantiateHierarchy("Posts", "Post");
+    PEntity* kept = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_TRUE(gone && kept);
+    const PBase* keptLight = PSpawner::GetInstanceSubObject(kept, getClassDescriptorFor<PLight>(), 0).m_object;
+    {
+        FailingAllocations failing;
+        PSpawner::DeleteInstance("Posts", gone);
+    }
+    ASSERT_EQ(m_lights.m_lights.getCount(), 1u);
+    EXPECT_EQ(m_lights.m_lights[0], keptLight);
+}
+
 TEST_F(PSpawnerTest, ResetRestoresMovedNodesAndChangedMembers)
 {
     PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
