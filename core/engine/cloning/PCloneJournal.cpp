@@ -1,33 +1,28 @@
 #include "engine/cloning/PCloneJournal_local.h"
 
+#include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDeletion.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 
 namespace Plinth::PCloning {
 
-namespace {
-
-// Without a new block: shrinking must work when memory has run out.
-void truncate(PArray<PTypedObject>& inventory, uint32_t count) { inventory.setStorage(inventory.getElements(), count); }
-
-} // namespace
-
-void deleteCreatedObject(PCluster& cluster, const PTypedObject& entry, PCloneHistoryBase* history)
+void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
 {
     // Each lookup counted a reference; releasing them all lets the entry go.
     while (PBase* source = history ? history->findSource(entry.m_object) : nullptr)
         history->releaseClone(source);
     if (entry.m_classDescriptor)
-        cluster.deleteObject(entry.m_object);
+        deletion.deleteObject(entry.m_object);
     else
         delete static_cast<PRendering::PDynamicMeshInstance*>(entry.m_object);
 }
 
-void deleteCreatedObjects(PCluster& cluster, PArray<PTypedObject>& inventory, PCloneHistoryBase* history)
+void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inventory, PCloneHistoryBase* history)
 {
     for (uint32_t i = inventory.getCount(); i-- > 0;)
-        deleteCreatedObject(cluster, inventory[i], history);
+        deleteCreatedObject(deletion, inventory[i], history);
     inventory.destroy();
 }
 
@@ -47,9 +42,10 @@ PResult PCloneJournal::close(PResult result)
     if (result == PE_OK)
         return result;
     PArray<PTypedObject>& inventory = *m_inventory;
+    PClusterDeletion deletion(m_cluster);
     for (uint32_t i = inventory.getCount(); i-- > m_mark;)
-        deleteCreatedObject(m_cluster, inventory[i], &m_history);
-    truncate(inventory, m_mark);
+        deleteCreatedObject(deletion, inventory[i], &m_history);
+    truncateList(inventory, m_mark);
     return result;
 }
 
@@ -58,7 +54,8 @@ bool PCloneJournal::enter(PBase* object, const PClassDescriptor* descriptor)
     const PTypedObject entry(object, descriptor);
     if (m_inventory->append(entry) == PE_OK)
         return true;
-    deleteCreatedObject(m_cluster, entry, &m_history);
+    PClusterDeletion deletion(m_cluster);
+    deleteCreatedObject(deletion, entry, &m_history);
     return false;
 }
 
@@ -71,8 +68,9 @@ void PCloneJournal::discard(PBase* object)
         const PTypedObject entry = inventory[i];
         for (uint32_t j = i + 1; j < inventory.getCount(); ++j)
             inventory[j - 1] = inventory[j];
-        truncate(inventory, inventory.getCount() - 1);
-        deleteCreatedObject(m_cluster, entry, &m_history);
+        truncateList(inventory, inventory.getCount() - 1);
+        PClusterDeletion deletion(m_cluster);
+        deleteCreatedObject(deletion, entry, &m_history);
         return;
     }
 }

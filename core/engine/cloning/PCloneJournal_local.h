@@ -13,7 +13,8 @@
 
 namespace Plinth {
 class PCluster;
-}
+class PClusterDeletion;
+} // namespace Plinth
 
 namespace Plinth::PCloning {
 
@@ -27,9 +28,9 @@ inline PCloneHistoryBase& historyOrNull(PCloneHistoryBase* history)
 
 // Heap objects (the dynamic mesh instances that dynamic meshes make) are entered without a class.
 // The history forgets the object as a copy, so that no later clone reuses what is gone.
-void deleteCreatedObject(PCluster& cluster, const PTypedObject& entry, PCloneHistoryBase* history);
+void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history);
 // Newest first, then the list is emptied.
-void deleteCreatedObjects(PCluster& cluster, PArray<PTypedObject>& inventory, PCloneHistoryBase* history);
+void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inventory, PCloneHistoryBase* history);
 
 class PCloneJournal {
 public:

@@ -28,6 +28,21 @@ PResult appendToList(PSharray<T>& list, const T& value)
     return PE_OK;
 }
 
+// Drops the elements from `count` on (elements without destructors) without a new block, so that
+// shrinking works when memory has run out; the array keeps its block.
+template <class T, uint32_t A>
+void truncateList(PArray<T, A>& list, uint32_t count)
+{
+    list.setStorage(list.getElements(), count | (list.isBorrowed() ? PArrayBase<T>::kBorrowed : 0u));
+}
+
+// A shared array keeps a single element in place: it shrinks through a resize.
+template <class T>
+void truncateList(PSharray<T>& list, uint32_t count)
+{
+    list.resize(count);
+}
+
 // The index of the first element at or after `start` equal to `value`; -1 when none is.
 template <class List, class T>
 int32_t findInList(const List& list, const T& value, uint32_t start)

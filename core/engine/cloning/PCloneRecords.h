@@ -12,6 +12,7 @@
 
 namespace Plinth {
 class PCluster;
+class PClusterDeletion;
 class PInstanceList;
 class PWorldMatrix;
 } // namespace Plinth
@@ -97,6 +98,8 @@ public:
     // Deletes from the cluster every object the clone created, newest first; the history the
     // clone was made with (if any) forgets them.
     void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
+    // As above within a deletion of the cluster that may take in more.
+    void deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history);
     // Empties every list; the objects are not touched.
     void clear();
 

@@ -2,6 +2,7 @@
 #include "engine/cloning/PCloneJournal_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/core/world/PCloneHistory.h"
@@ -25,7 +26,13 @@ PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluste
 
 void PCloneSet::deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history)
 {
-    PCloning::deleteCreatedObjects(cluster, m_createdObjects, history);
+    PClusterDeletion deletion(cluster);
+    deleteCreatedObjects(deletion, history);
+}
+
+void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history)
+{
+    PCloning::deleteCreatedObjects(deletion, m_createdObjects, history);
 }
 
 void PCloneSet::clear()

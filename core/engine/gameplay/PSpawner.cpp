@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/gameplay/PLightCollection.h"
@@ -60,7 +61,7 @@ void removeSwappingLast(List& list, const T& value)
         return;
     const uint32_t last = list.getCount() - 1;
     list[index] = list[last];
-    list.resize(last);
+    PCloning::truncateList(list, last);
 }
 
 void removeFromRangeCache(PEntity* entity)
@@ -69,18 +70,21 @@ void removeFromRangeCache(PEntity* entity)
     removeSwappingLast(module.m_rangeCache, entity);
 }
 
-// The callback first; the cache must not keep the entity.
-void destroyRecord(PEntity* root, PSpawnRecord* record)
+// The callback first, meeting the cluster as deletion one by one leaves it; the cache must not
+// keep the entity.
+void destroyRecord(PEntity* root, PSpawnRecord* record, PClusterDeletion& deletion)
 {
     PSpawnerModule& module = spawnerModule();
-    if (module.m_destroyed)
+    if (module.m_destroyed) {
+        finishDeletion(deletion);
         module.m_destroyed(record->m_clones);
+    }
     removeFromRangeCache(root);
-    destroyRecordObjects(record);
+    destroyRecordObjects(record, deletion);
 }
 
 // Takes the record out of the map and destroys it.
-void destroyInstance(PEntity* entity)
+void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 {
     PSpawnerModule& module = spawnerModule();
     auto* pair = module.m_records.find(entity);
@@ -88,7 +92,19 @@ void destroyInstance(PEntity* entity)
         return;
     PSpawnRecord* record = pair->m_value;
     module.m_records.erase(pair);
-    destroyRecord(entity, record);
+    destroyRecord(entity, record, deletion);
+}
+
+// The instances go in one deletion: the lists they leave empty are removed together.
+template <class Destroy>
+void destroyInstances(Destroy destroy)
+{
+    PSpawnerModule& module = spawnerModule();
+    if (!module.m_cluster)
+        return;
+    PClusterDeletion deletion(*module.m_cluster);
+    destroy(deletion);
+    finishDeletion(deletion);
 }
 
 void eraseSet(PMap<const char*, PSpawnSet*>::Pair* pair)
@@ -288,7 +304,7 @@ void PSpawner::DeleteInstanceReferences(const char* setName, PEntity* entity)
 void PSpawner::DeleteInstanceMemory(PEntity* entity)
 {
     if (entity)
-        destroyInstance(entity);
+        destroyInstances([entity](PClusterDeletion& deletion) { destroyInstance(entity, deletion); });
 }
 
 void PSpawner::DeleteInstance(const char* setName, PEntity* entity)
@@ -306,8 +322,10 @@ void PSpawner::DeleteAllInstances(const char* setName)
         return;
     // Newest first: each copy's pooled slots then go back to the head of their pools' free lists.
     const PSharray<PEntity*>& instances = pair->m_value->m_instances;
-    for (uint32_t i = instances.getCount(); i-- > 0;)
-        destroyInstance(instances[i]);
+    destroyInstances([&instances](PClusterDeletion& deletion) {
+        for (uint32_t i = instances.getCount(); i-- > 0;)
+            destroyInstance(instances[i], deletion);
+    });
     eraseSet(pair);
 }
 
@@ -343,8 +361,10 @@ void PSpawner::terminate()
     UnregisterAllMaterials();
     Clear();
     // Instances taken out of their sets but never freed go too: nothing else would free them.
-    while (!module.m_records.isEmpty())
-        destroyInstance((*module.m_records.begin()).m_key);
+    destroyInstances([&module](PClusterDeletion& deletion) {
+        while (!module.m_records.isEmpty())
+            destroyInstance((*module.m_records.begin()).m_key, deletion);
+    });
     delete module.m_cloner;
     module.m_cloner = nullptr;
     dropSourceIndices();

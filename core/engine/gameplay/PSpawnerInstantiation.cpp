@@ -14,6 +14,7 @@
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -167,12 +168,18 @@ PBase* findClone(const PTypedObject& object, const PSpawnRecord& record)
 }
 
 // A copy made for the spawner comes with a parameter buffer of its own, made before it.
-void deleteMaterialCopy(PRendering::PMaterial* copy, PCluster& cluster)
+void deleteMaterialCopy(PRendering::PMaterial* copy, PClusterDeletion& deletion)
 {
     PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
-    cluster.deleteObject(copy);
+    deletion.deleteObject(copy);
     if (buffer)
-        cluster.deleteObject(buffer);
+        deletion.deleteObject(buffer);
+}
+
+void deleteMaterialCopy(PRendering::PMaterial* copy)
+{
+    PClusterDeletion deletion(*spawnerModule().m_cluster);
+    deleteMaterialCopy(copy, deletion);
 }
 
 // Every material set of the instance's mesh instances, LOD members included.
@@ -209,17 +216,20 @@ void instantiateMaterials(PSpawnRecord& record)
                 set->m_materials[i] = known->m_value;
                 continue;
             }
-            // Made here, so that whatever fails after it is deleted by the code that knows of it.
+            // Made here, so that whatever fails after it is deleted by the code that knows of it;
+            // pooled, as the cloner's copies are.
             PRendering::PMaterial* copy =
-                material->m_effectVariant ? PRendering::createMaterial(*material->m_effectVariant, *module.m_cluster) : nullptr;
+                material->m_effectVariant
+                    ? PRendering::createMaterial(*material->m_effectVariant, *module.m_cluster, PCloning::takePooledSlot)
+                    : nullptr;
             if (!copy)
                 continue;
             if (module.m_cloner->cloneMaterial(*material, *module.m_cluster, copy, module.m_history) != PE_OK) {
-                deleteMaterialCopy(copy, *module.m_cluster);
+                deleteMaterialCopy(copy);
                 continue;
             }
             if (PCloning::appendToList(record.list(PSpawnRecord::CopiedMaterials), static_cast<PBase*>(copy)) != PE_OK) {
-                deleteMaterialCopy(copy, *module.m_cluster);
+                deleteMaterialCopy(copy);
                 continue;
             }
             copies.insert(material, copy);
@@ -425,15 +435,18 @@ void detachAttachables(const PSpawnRecord& record, PCluster& cluster)
         detach(it.getObject());
 }
 
-void deleteEntity(PEntity& entity, PCluster& cluster)
+// A script unloading meets the cluster as deletion one by one leaves it.
+void deleteEntity(PEntity& entity, PClusterDeletion& deletion)
 {
     while (PComponent* component = entity.m_firstComponent) {
         entity.removeComponent(*component);
-        if (component->getComponentType().isTypeOf(getClassDescriptorFor<PScriptableComponent>()))
+        if (component->getComponentType().isTypeOf(getClassDescriptorFor<PScriptableComponent>())) {
+            finishDeletion(deletion);
             static_cast<PScriptableComponent*>(component)->unloadScript();
-        cluster.deleteObject(component);
+        }
+        deletion.deleteObject(component);
     }
-    cluster.deleteObject(&entity);
+    deletion.deleteObject(&entity);
 }
 
 } // namespace
@@ -604,7 +617,21 @@ void leaveCluster(bool quiet)
         module.m_changesLeft = module.m_cluster->getObjectChangeCount();
 }
 
+void finishDeletion(PClusterDeletion& deletion)
+{
+    const bool quiet = isClusterAsLeft();
+    deletion.finish();
+    leaveCluster(quiet);
+}
+
 void destroyRecordObjects(PSpawnRecord* record)
+{
+    PClusterDeletion deletion(*spawnerModule().m_cluster);
+    destroyRecordObjects(record, deletion);
+    finishDeletion(deletion);
+}
+
+void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
 {
     PSpawnerModule& module = spawnerModule();
     PCluster& cluster = *module.m_cluster;
@@ -615,13 +642,13 @@ void destroyRecordObjects(PSpawnRecord* record)
     detachLights(*record);
     detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
-    record->m_clones.deleteCreatedObjects(cluster, module.m_history);
+    record->m_clones.deleteCreatedObjects(deletion, module.m_history);
     PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
     for (uint32_t i = materials.getCount(); i-- > 0;)
-        deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), cluster);
+        deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), deletion);
     PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
     for (uint32_t i = entities.getCount(); i-- > 0;)
-        deleteEntity(*static_cast<PEntity*>(entities[i]), cluster);
+        deleteEntity(*static_cast<PEntity*>(entities[i]), deletion);
     delete record;
     leaveCluster(quiet);
 }

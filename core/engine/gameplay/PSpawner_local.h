@@ -11,6 +11,7 @@
 #include "engine/gameplay/PSpawner.h"
 
 namespace Plinth {
+class PClusterDeletion;
 class PEntity;
 namespace PScene {
 class PNode;
@@ -74,8 +75,13 @@ struct PSpawnList {
 // Creation (PSpawnerInstantiation.cpp). A failure deletes whatever the call made and answers null.
 PSpawnRecord* instantiate(const char* templateName, PEntity*& root);
 bool resetTransformsAndComponents(PSpawnRecord& record);
-// Deletes every object the record names from the spawner's cluster, then the record itself.
+// Deletes every object the record names from the spawner's cluster within the deletion, then the
+// record itself.
+void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion);
+// As above, in a deletion of its own.
 void destroyRecordObjects(PSpawnRecord* record);
+// Removes the lists the deletion left empty; the spawner's indices stay current where they were.
+void finishDeletion(PClusterDeletion& deletion);
 // Takes the record's cloned lights out of the light collection.
 void detachLights(PSpawnRecord& record);
 // The index of the template, kept or made; null when it cannot be had. The caller drops the

@@ -11,10 +11,12 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -402,6 +404,104 @@ TEST_F(PClusterTest, ClusterDeletionFindsTheList)
         EXPECT_EQ(cluster.deleteObjectFromInstanceList(heap + i), PE_OK);
     EXPECT_EQ(instanceLists(cluster).size(), 1u);
     EXPECT_EQ(g_destroyed.size(), 5u);
+}
+
+// A storage block holding one list of one; on the heap a pool of two objects with room for two
+// more, a list of one and a list of three.
+struct DeletionFixture {
+    explicit DeletionFixture(PCluster& cluster)
+    {
+        EXPECT_EQ(cluster.reserveStorage(g_wideClass.getSize(), g_wideClass.getSize(), 2), PE_OK);
+        carved = static_cast<ClusterWide*>(cluster.create(1, g_wideClass));
+        pooled[0] = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 4));
+        pooled[1] = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 4));
+        single = static_cast<ClusterWide*>(cluster.create(1, g_wideClass));
+        three = static_cast<ClusterWide*>(cluster.create(3, g_wideClass));
+        EXPECT_TRUE(carved && pooled[0] && pooled[1] && single && three);
+        for (int i = 0; i < 2; ++i)
+            pooled[i]->m_a = 100 + i;
+        single->m_a = 200;
+        three[1].m_a = 301;
+        carved->m_a = 400;
+    }
+    // What deleting them all but two of the three leaves: the block's list, emptied, and the three.
+    template <class Delete>
+    void deleteMost(Delete deleteObject) const
+    {
+        for (ClusterWide* object : {pooled[1], single, three + 1, pooled[0], carved})
+            EXPECT_EQ(deleteObject(object), PE_OK);
+    }
+    ClusterWide* carved;
+    ClusterWide* pooled[2];
+    ClusterWide* single;
+    ClusterWide* three;
+};
+
+struct ListState {
+    uint32_t m_capacity;
+    uint32_t m_live;
+    bool operator==(const ListState&) const = default;
+};
+
+std::vector<ListState> listStates(const PCluster& cluster)
+{
+    std::vector<ListState> states;
+    for (PInstanceList* list : instanceLists(cluster)) {
+        states.push_back({list->m_capacity, list->m_liveCount});
+        // The address index still finds every list that stays.
+        EXPECT_EQ(cluster.findListHoldingSlot(list->m_storage), list);
+    }
+    return states;
+}
+
+TEST_F(PClusterTest, AClusterDeletionEndsAsDeletionOneByOneWithTheEmptiedListsRemovedTogether)
+{
+    PCluster oneByOne;
+    const DeletionFixture reference(oneByOne);
+    const uint32_t referenceStart = oneByOne.getObjectChangeCount();
+    reference.deleteMost([&](ClusterWide* object) { return oneByOne.deleteObject(object); });
+    const std::vector<std::string> referenceDestroyed = g_destroyed;
+    g_destroyed.clear();
+
+    PCluster cluster;
+    const DeletionFixture fixture(cluster);
+    const uint32_t start = cluster.getObjectChangeCount();
+    {
+        PClusterDeletion deletion(cluster);
+        fixture.deleteMost([&](ClusterWide* object) { return deletion.deleteObject(object); });
+        // Each object went at once; the emptied heap lists wait, answering as if gone.
+        EXPECT_EQ(g_destroyed, referenceDestroyed);
+        EXPECT_EQ(instanceLists(cluster).size(), 4u);
+        EXPECT_EQ(deletion.deleteObject(fixture.single), PE_NOT_FOUND);
+        EXPECT_EQ(deletion.deleteObject(fixture.pooled[0]), PE_NOT_FOUND);
+        EXPECT_EQ(deletion.deleteObject(fixture.three + 1), PE_DUPLICATE_NAME);
+        EXPECT_EQ(deletion.deleteObject(fixture.carved), PE_DUPLICATE_NAME);
+        EXPECT_EQ(deletion.deleteObject(nullptr), PE_NULL_POINTER);
+        EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(reinterpret_cast<unsigned char*>(fixture.three) + 4)),
+                  PE_WRONG_TYPE);
+    }
+    EXPECT_EQ(listStates(cluster), listStates(oneByOne));
+    EXPECT_EQ(listStates(cluster), (std::vector<ListState>{{1, 0}, {3, 2}}));
+    EXPECT_EQ(cluster.getObjectChangeCount() - start, oneByOne.getObjectChangeCount() - referenceStart);
+    EXPECT_EQ(cluster.deleteObject(fixture.single), PE_NOT_FOUND);
+}
+
+TEST_F(PClusterTest, AClusterDeletionWithoutMemoryRemovesEmptiedListsAtOnce)
+{
+    PCluster cluster;
+    const DeletionFixture fixture(cluster);
+    PClusterDeletion deletion(cluster);
+    {
+        FailingAllocations failing;
+        EXPECT_EQ(deletion.deleteObject(fixture.single), PE_OK);
+    }
+    EXPECT_EQ(instanceLists(cluster).size(), 3u);
+    EXPECT_EQ(deletion.deleteObject(fixture.single), PE_NOT_FOUND);
+    EXPECT_EQ(deletion.deleteObject(fixture.pooled[0]), PE_OK);
+    EXPECT_EQ(deletion.deleteObject(fixture.pooled[1]), PE_OK);
+    EXPECT_EQ(instanceLists(cluster).size(), 3u);
+    deletion.finish();
+    EXPECT_EQ(instanceLists(cluster).size(), 2u);
 }
 
 TEST_F(PClusterTest, EmptiedListsOfRunTimeClassesGoEvenFromAStorageBlock)

@@ -278,7 +278,6 @@ void PCluster::unlinkInstanceList(PInstanceList& list)
 {
     list.clusterLink().unlink();
     list.classLink().unlink();
-    m_addressIndex.remove(list);
     if (ClassChain* chain = findClassChain(*list.m_classDescriptor); chain && chain->m_lists.isEmpty())
         releaseClassChain(*chain);
 }
@@ -320,10 +319,14 @@ PResult PCluster::deleteObjectFromInstanceList(void* object)
         return PE_NOT_FOUND;
     if (const PResult result = list->deleteObject(object))
         return result;
-    if (list->m_liveCount == 0 && ((list->m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) ||
-                                   !isInStorageBlock(list->m_storage)))
+    if (list->m_liveCount == 0 && isRemovedWhenEmpty(*list))
         removeInstanceList(*list);
     return PE_OK;
+}
+
+bool PCluster::isRemovedWhenEmpty(const PInstanceList& list) const
+{
+    return (list.m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) || !isInStorageBlock(list.m_storage);
 }
 
 PResult PCluster::deleteObject(PBase* object)
@@ -332,6 +335,19 @@ PResult PCluster::deleteObject(PBase* object)
 }
 
 void PCluster::removeInstanceList(PInstanceList& list)
+{
+    m_addressIndex.remove(list);
+    releaseInstanceList(list);
+}
+
+void PCluster::removeInstanceLists(PInstanceList* const* lists, uint32_t count)
+{
+    m_addressIndex.remove(lists, count);
+    for (uint32_t i = 0; i < count; ++i)
+        releaseInstanceList(*lists[i]);
+}
+
+void PCluster::releaseInstanceList(PInstanceList& list)
 {
     noteObjectChange();
     unlinkInstanceList(list);

@@ -185,6 +185,7 @@ public:
 private:
     // The world sets the cluster's world when the cluster joins or leaves it.
     friend class PWorld;
+    friend class PClusterDeletion;
 
     struct StorageBlock {
         StorageBlock* m_next;
@@ -204,7 +205,7 @@ private:
     ClassChain* findClassChain(const PClassDescriptor& descriptor) const;
     // The class's chain, made empty when it has none; null when it cannot be made.
     ClassChain* makeClassChain(const PClassDescriptor& descriptor);
-    // Out of the ring and its class's chain; a chain left empty goes.
+    // Out of the ring and its class's chain (not the address index); a chain left empty goes.
     void unlinkInstanceList(PInstanceList& list);
     void releaseClassChain(ClassChain& chain);
 
@@ -213,6 +214,13 @@ private:
     bool isInStorageBlock(const void* address) const;
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
+    // As removeInstanceList for every list given (sorted by storage start), the address index
+    // passed once.
+    void removeInstanceLists(PInstanceList* const* lists, uint32_t count);
+    // removeInstanceList but for the address index.
+    void releaseInstanceList(PInstanceList& list);
+    // Deleting a list's last live object removes the list when this holds.
+    bool isRemovedWhenEmpty(const PInstanceList& list) const;
     void freeStorageBlocks();
     void releasePlacedHeaderChildren();
 

@@ -124,7 +124,8 @@ PResult PInstanceList::deleteObject(void* object)
 
 void PInstanceList::destroyAllObjects()
 {
-    if (m_destroyObjects && m_storage) {
+    // A list without live objects has nothing to destroy: its free chain need not be walked.
+    if (m_destroyObjects && m_storage && m_liveCount) {
         forEachLiveSlot([this](unsigned char* slot) {
             m_classDescriptor->destructInstance(slot + m_classDescriptor->getOffsetToBaseInAllocatedBlock());
         });

@@ -65,6 +65,25 @@ void PInstanceListAddressIndex::remove(const PInstanceList& list)
     }
 }
 
+void PInstanceListAddressIndex::remove(const PInstanceList* const* sortedLists, uint32_t count)
+{
+    // Both run in storage order: one walk over the entries, the set's lists met on the way.
+    const std::less<const unsigned char*> before;
+    uint32_t next = 0;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_count; ++i) {
+        const Entry& entry = m_entries[i];
+        while (next < count && before(sortedLists[next]->m_storage, entry.m_start))
+            ++next;
+        bool going = false;
+        for (uint32_t j = next; j < count && sortedLists[j]->m_storage == entry.m_start && !going; ++j)
+            going = sortedLists[j] == entry.m_list;
+        if (!going)
+            m_entries[kept++] = entry;
+    }
+    m_count = kept;
+}
+
 PInstanceList* PInstanceListAddressIndex::find(const void* address) const
 {
     const auto* byte = static_cast<const unsigned char*>(address);

@@ -19,6 +19,8 @@ public:
     bool isComplete() const { return m_complete; }
     void add(PInstanceList& list);
     void remove(const PInstanceList& list);
+    // Every list of the set in one pass; the set is sorted by storage start.
+    void remove(const PInstanceList* const* sortedLists, uint32_t count);
     // The indexed list whose slots hold the address, or null.
     PInstanceList* find(const void* address) const;
     // Takes the other's lists, leaving it cleared.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/cloning/PInstanceListing.h"
@@ -28,6 +29,7 @@
 #include "engine/scene/PNode.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/gameplay/PSplineFollowerComponent.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 
@@ -431,6 +433,69 @@ TEST_F(PSpawnerTest, CallbacksSeeTheSetAndTheRecord)
     PSpawner::DeleteAllInstances(nullptr);
     EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(post), 0u);
     EXPECT_EQ(s_calls, (std::vector<std::string>{"made Default 2", "freed 2"}));
+}
+
+// Deleting a whole set in one pass ends where deleting its instances one by one, newest first,
+// ends: the same lists in the cluster, the same live objects and lights, as many changes, and the
+// callback meets the cluster with as many lists each time.
+TEST_F(PSpawnerTest, DeletingAllInstancesEndsAsDeletingThemOneByOne)
+{
+    struct Outcome {
+        std::vector<std::string> m_lists;
+        std::map<std::string, uint32_t> m_live;
+        std::vector<PLight*> m_lights;
+        uint32_t m_changes;
+        std::vector<size_t> m_listsSeen;
+        bool operator==(const Outcome&) const = default;
+    };
+    static PCluster* s_cluster;
+    static std::vector<size_t> s_listsSeen;
+    s_cluster = &m_cluster;
+    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet&) { s_listsSeen.push_back(instanceLists(*s_cluster).size()); });
+    PLight* other = object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()));
+    const auto spawnAndDelete = [&](const std::function<void()>& deleteAll) {
+        s_listsSeen.clear();
+        // A light of the scene between the copies' moves as theirs go.
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+            if (i == 1) {
+                EXPECT_EQ(m_lights.m_lights.append(other), PE_OK);
+            }
+        }
+        const uint32_t start = m_cluster.getObjectChangeCount();
+        deleteAll();
+        std::vector<std::string> lists;
+        for (PInstanceList* list : instanceLists(m_cluster))
+            lists.push_back(std::string(list->m_classDescriptor->getName()) + " " + std::to_string(list->m_capacity) +
+                            " " + std::to_string(list->m_liveCount));
+        Outcome outcome{lists, liveCounts(m_cluster), {}, m_cluster.getObjectChangeCount() - start, s_listsSeen};
+        for (uint32_t i = 0; i < m_lights.m_lights.getCount(); ++i)
+            outcome.m_lights.push_back(m_lights.m_lights[i]);
+        m_lights.m_lights.resize(0);
+        return outcome;
+    };
+    const Outcome oneByOne = spawnAndDelete([] {
+        for (uint32_t count = PSpawner::GetInstancesCount("Posts"); count-- > 0;)
+            PSpawner::DeleteInstance("Posts", PSpawner::GetInstance("Posts", count));
+    });
+    const Outcome together = spawnAndDelete([] { PSpawner::DeleteAllInstances("Posts"); });
+    EXPECT_EQ(together, oneByOne);
+    EXPECT_EQ(together.m_lights, std::vector<PLight*>{other});
+    EXPECT_EQ(together.m_listsSeen.size(), 5u);
+}
+
+TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
+{
+    PEntity* gone = PSpawner::InstantiateHierarchy("Posts", "Post");
+    PEntity* kept = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_TRUE(gone && kept);
+    const PBase* keptLight = PSpawner::GetInstanceSubObject(kept, getClassDescriptorFor<PLight>(), 0).m_object;
+    {
+        FailingAllocations failing;
+        PSpawner::DeleteInstance("Posts", gone);
+    }
+    ASSERT_EQ(m_lights.m_lights.getCount(), 1u);
+    EXPECT_EQ(m_lights.m_lights[0], keptLight);
 }
 
 TEST_F(PSpawnerTest, ResetRestoresMovedNodesAndChangedMembers)

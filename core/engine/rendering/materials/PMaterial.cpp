@@ -80,15 +80,23 @@ PResult PMaterial::reflectFixupInstance(PInstanceList& instanceList)
 
 PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster)
 {
+    return createMaterial(variant, cluster, [](PCluster& owner, const PClassDescriptor& descriptor) -> void* {
+        PInstanceList* list = owner.allocateInstanceList(1, descriptor, 0);
+        return list ? list->m_firstObject : nullptr;
+    });
+}
+
+PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster, PTakeSlot takeSlot)
+{
     PParameterBuffer* buffer = createParameterBuffer(variant, cluster);
     if (!buffer)
         return nullptr;
-    PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PMaterial>(), 0);
-    if (!list) {
+    void* slot = takeSlot(cluster, getClassDescriptorFor<PMaterial>());
+    if (!slot) {
         cluster.deleteObjectFromInstanceList(buffer);
         return nullptr;
     }
-    return new (list->m_firstObject) PMaterial(&variant, buffer);
+    return new (slot) PMaterial(&variant, buffer);
 }
 
 } // namespace Plinth::PRendering

@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PReflectedClass.h"
 
 namespace Plinth {
+class PClassDescriptor;
 class PCluster;
 class PInstanceList;
 } // namespace Plinth
@@ -66,5 +67,8 @@ private:
 // A buffer and a material for the variant inside the cluster; null, leaving nothing behind, when
 // either cannot be allocated.
 PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster);
+// As above, the material made in the slot that `takeSlot` gives (a pool's free slot, say).
+using PTakeSlot = void* (*)(PCluster& cluster, const PClassDescriptor& descriptor);
+PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster, PTakeSlot takeSlot);
 
 } // namespace Plinth::PRendering

@@ -1,0 +1,89 @@
+#include "engine/core/world/PClusterDeletion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/world/PCluster.h"
+
+namespace Plinth {
+
+namespace {
+
+// Pools are blocks of many kilobytes: neighbouring objects share a cache entry.
+uint32_t recentSlotOf(const void* address, uint32_t count) { return uint32_t((uintptr_t(address) >> 12) % count); }
+
+} // namespace
+
+PClusterDeletion::~PClusterDeletion()
+{
+    finish();
+    deallocate(m_emptied);
+}
+
+PInstanceList* PClusterDeletion::findList(const void* address)
+{
+    Recent& recent = m_recent[recentSlotOf(address, kRecentCount)];
+    const auto* byte = static_cast<const unsigned char*>(address);
+    const std::less<const unsigned char*> before;
+    if (!before(byte, recent.m_start) && before(byte, recent.m_end))
+        return recent.m_list;
+    PInstanceList* list = m_cluster.findListHoldingSlot(address);
+    if (list)
+        recent = {list->m_storage, list->m_storage + size_t(list->m_capacity) * list->getClassSize(), list};
+    return list;
+}
+
+bool PClusterDeletion::noteEmptied(PInstanceList& list)
+{
+    if (m_emptiedCount == m_emptiedCapacity) {
+        const uint32_t capacity = std::max(m_emptiedCapacity * 2, 64u);
+        auto* grown = static_cast<PInstanceList**>(allocateAligned(sizeof(PInstanceList*) * size_t(capacity),
+                                                                   alignof(PInstanceList*)));
+        if (!grown)
+            return false;
+        if (m_emptiedCount)
+            memcpy(grown, m_emptied, sizeof(PInstanceList*) * size_t(m_emptiedCount));
+        deallocate(m_emptied);
+        m_emptied = grown;
+        m_emptiedCapacity = capacity;
+    }
+    m_emptied[m_emptiedCount++] = &list;
+    return true;
+}
+
+PResult PClusterDeletion::deleteObject(PBase* object)
+{
+    if (!object)
+        return PE_NULL_POINTER;
+    PInstanceList* list = findList(object);
+    if (!list || (list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)))
+        return PE_NOT_FOUND;
+    if (const PResult result = list->deleteObject(object))
+        return result;
+    if (list->m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(*list))
+        return PE_OK;
+    // Without room to wait, the list goes now.
+    if (!noteEmptied(*list)) {
+        for (Recent& recent : m_recent)
+            if (recent.m_list == list)
+                recent = {};
+        m_cluster.removeInstanceList(*list);
+    }
+    return PE_OK;
+}
+
+void PClusterDeletion::finish()
+{
+    std::fill(m_recent, m_recent + kRecentCount, Recent());
+    if (!m_emptiedCount)
+        return;
+    std::sort(m_emptied, m_emptied + m_emptiedCount, [](const PInstanceList* a, const PInstanceList* b) {
+        return std::less<const unsigned char*>()(a->m_storage, b->m_storage);
+    });
+    m_cluster.removeInstanceLists(m_emptied, m_emptiedCount);
+    m_emptiedCount = 0;
+}
+
+} // namespace Plinth
