@@ -707,17 +707,26 @@ struct TargetSurvey {
     // Told only for a group without missing targets. Targets from the object count on lie beyond
     // the survey's bitmap: it is unsure of them.
     Distinctness m_distinct;
+    // The varint bytes of the indices of the objects without a target.
+    uint64_t m_missingIndexBytes;
+    // The bytes of every target written as a bare entry, when the survey was given room for them
+    // and could write them all (see surveyTargets); 0 otherwise.
+    size_t m_bareBytes;
 };
 
 // Surveys the targets in one pass; false when the scratch memory cannot be had. Most groups are
 // one distinct target per object, below the object count: the pass tells them apart in one tight
-// loop, and leaves the rest to a loop that only counts.
+// loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer objects than
+// kSmallVarintLimit), room for three bytes a target and one more, the pass also writes the targets there as the entries of a dense group would code
+// them, while each is below kSmallVarintLimit and no object lacks one: a group that packs densely
+// then has its entries written already.
 template <class TargetAt>
-bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey)
+bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey, uint8_t* bare)
 {
     auto* seen = reinterpret_cast<uint64_t*>(scratch.take((size_t(objects) / 64 + 1) * sizeof(uint64_t), true));
     if (!seen)
         return false;
+    uint8_t* const bareStart = bare;
     uint64_t highest = 0;
     Distinctness distinct = Distinctness::Differ;
     // The bitmap word of the last target is kept at hand, as targetsDiffer does.
@@ -740,23 +749,32 @@ bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, T
         }
         word |= bit;
         highest = std::max(highest, target);
+        if (bare)
+            writeSmallVarint(uint32_t(target), bare);
     }
     uint32_t missing = 0;
+    uint64_t missingIndexBytes = 0;
     for (; i < objects; ++i) {
         const uint64_t target = targetAt(i);
         if (target == kNoTargetObject) {
             ++missing;
+            missingIndexBytes += varintSize(i);
+            bare = nullptr;
             continue;
         }
         if (target > kNoTargetObject) {
-            survey = {false, missing, uint32_t(highest), distinct};
+            survey = {false, missing, uint32_t(highest), distinct, missingIndexBytes, 0};
             return true;
         }
         if (target >= objects && distinct == Distinctness::Differ)
             distinct = Distinctness::Unsure;
         highest = std::max(highest, target);
+        if (bare && target < kSmallVarintLimit)
+            writeSmallVarint(uint32_t(target), bare);
+        else
+            bare = nullptr;
     }
-    survey = {true, missing, uint32_t(highest), distinct};
+    survey = {true, missing, uint32_t(highest), distinct, missingIndexBytes, bare ? size_t(bare - bareStart) : 0};
     return true;
 }
 
@@ -902,14 +920,32 @@ void bucketByTarget(uint32_t objects, TargetAt& targetAt, const TargetRuns& runs
     sorted = placed;
 }
 
-// The group most pointer members make: one pointer for every object, each at the start of an
-// object of one list. It packs as packFixupGroup would pack it: densely, each entry its target's
-// index alone, or, where targets repeat and that is smaller, as runs of equal targets. `targetAt`
-// answers the target object of each object's pointer in turn, as `survey` found them. False, with
-// nothing written, for any other group.
+// The flags of a group whose entries code nothing but their targets: one pointer for every object,
+// each at the start of an object of one list.
+constexpr uint32_t kDenseTargetFlags =
+    PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+
+// The header of such a group as a dense one, and room behind it for surveyTargets to write the
+// entries into in the same pass; null where it cannot have the room.
+uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, PackedOutput& out)
+{
+    out.byte(uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Dense)));
+    out.varint(storedMemberKey(memberKey));
+    out.varint(targetList);
+    if (objects < 2 || objects >= kSmallVarintLimit)
+        return nullptr;
+    uint8_t* room = out.room(size_t(objects) * 3 + 1);
+    return out.hasFailed() ? nullptr : room;
+}
+
+// The group most pointer members make, its header begun at `headerAt` by beginDenseTargets. It
+// packs as packFixupGroup would pack it: densely, each entry its target's index alone, or, where
+// targets repeat and that is smaller, as runs of equal targets. `targetAt` answers the target
+// object of each object's pointer in turn, as `survey` found them (and wrote them, when it could).
+// False, with nothing written behind the header, for any other group.
 template <class TargetAt>
-bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt,
-                      const TargetSurvey& survey, PackedOutput& out, PackScratch& scratch)
+bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, const TargetSurvey& survey,
+                      PackedOutput& out, PackScratch& scratch)
 {
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
@@ -926,15 +962,14 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     TargetRuns shaped{nullptr, 0, nullptr, false};
     if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, scratch, shaped))
         return false;
-    const bool runs = shaped.m_smaller;
-    constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
-    out.varint(storedMemberKey(memberKey));
-    out.varint(targetList);
-    if (!runs) {
-        writeBareTargets<false>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
+    if (!shaped.m_smaller) {
+        if (survey.m_bareBytes)
+            out.advance(survey.m_bareBytes);
+        else
+            writeBareTargets<false>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
         return true;
     }
+    out.patch(headerAt, uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Runs)));
     const size_t bodyAt = out.size();
     if (writeProgressionRuns(shaped, objects, out))
         return true;
@@ -974,10 +1009,14 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
                           !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
         return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
     };
+    const size_t headerAt = out.size();
+    uint8_t* bare = beginDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, out);
     TargetSurvey survey{};
-    if (!surveyTargets(objects, targetAt, scratch, survey) ||
-        !packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, survey, out, scratch))
+    if (!surveyTargets(objects, targetAt, scratch, survey, bare) ||
+        !packDenseTargets(headerAt, objects, targetAt, survey, out, scratch)) {
+        out.truncate(headerAt);
         return false;
+    }
     cursor += objects;
     return true;
 }
@@ -1022,36 +1061,26 @@ void shapePresentObjects(const uint32_t* targets, uint32_t objects, uint32_t cou
 // records: behind the cheapest index set of their objects, or each with its own object index. The
 // set is written straight from the targets.
 void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint32_t objects, uint32_t count,
-                         const uint32_t* targets, uint32_t highest, PackedOutput& out)
+                         const uint32_t* targets, const TargetSurvey& survey, PackedOutput& out)
 {
     const size_t headerAt = beginGroup(shared, flags, out);
-    // The varint bytes of the targets, and of the indices of the objects without one.
-    uint64_t targetBytes = 0;
-    uint64_t missingIndexBytes = 0;
-    for (uint32_t i = 0; i < objects; ++i) {
-        // varintSize without a branch, counting five bytes for every missing target.
-        const uint32_t target = targets[i];
-        targetBytes += 1 + uint32_t(target > 0x7F) + uint32_t(target > 0x3FFF) + uint32_t(target > 0x1FFFFF) +
-                       uint32_t(target > 0xFFFFFFF);
-        if (target == kNoTargetObject)
-            missingIndexBytes += varintSize(i);
-    }
-    targetBytes -= uint64_t(varintSize(kNoTargetObject)) * (objects - count);
-    const uint64_t presentIndexBytes = varintSizesBelow(objects) - missingIndexBytes;
+    const uint64_t presentIndexBytes = varintSizesBelow(objects) - survey.m_missingIndexBytes;
     PIndexSetShape shape{objects, count, false, objects < 256 ? count : presentIndexBytes, 0, 0, 0};
     shapePresentObjects(targets, objects, count, shape);
-    const uint64_t explicitSize = varintSize(count) + targetBytes + presentIndexBytes;
-    const PPackingKind kind = choosePacking(shape, explicitSize, targetBytes);
-    const auto forEachObject = [targets, objects](bool present, auto&& visit) {
+    // Every choice carries the targets' own bytes alike, an explicit list too: the choice is made
+    // without them.
+    const uint64_t explicitSize = varintSize(count) + presentIndexBytes;
+    const PPackingKind kind = choosePacking(shape, explicitSize, 0);
+    const auto forEachPresent = [targets, objects](auto&& visit) {
         for (uint32_t i = 0; i < objects; ++i) {
-            if ((targets[i] != kNoTargetObject) == present)
+            if (targets[i] != kNoTargetObject)
                 visit(i);
         }
     };
     if (kind == PPackingKind::Explicit) {
         out.varint(count);
         PPointerFixupRecord record = shared;
-        forEachObject(true, [&](uint32_t i) {
+        forEachPresent([&](uint32_t i) {
             record.m_objectIndex = i;
             record.m_targetObjectIndex = targets[i];
             out.entry(record, flags | PFixupOmit::kMemberKey);
@@ -1059,13 +1088,19 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
     } else {
         const auto writeBitmap = [&] {
             writeBuiltBitmap(objects, [&](uint8_t* bitmap) {
-                forEachObject(true, [bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
+                forEachPresent([bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
             }, out);
         };
-        writeIndices(kind, objects, count, shape.m_first, shape.m_step, [&](auto&& visit) { forEachObject(true, visit); },
-                     [&](auto&& visit) { forEachObject(false, visit); }, writeBitmap, out);
+        // A list of the objects without a target is chosen where they are few: they are found
+        // by a search rather than visited one by one.
+        const auto forEachMissing = [targets, objects](auto&& visit) {
+            const uint32_t* end = targets + objects;
+            for (const uint32_t* at = std::find(targets, end, kNoTargetObject); at != end; at = std::find(at + 1, end, kNoTargetObject))
+                visit(uint32_t(at - targets));
+        };
+        writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);
         const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
-        writeBareTargets<true>(objects, targetAt, highest < kSmallVarintLimit, out);
+        writeBareTargets<true>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
     }
     out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
 }
@@ -1077,9 +1112,14 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+    const size_t headerAt = out.size();
+    uint8_t* bare = beginDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, out);
     TargetSurvey survey{};
-    if (!surveyTargets(objects, targetAt, scratch, survey))
+    if (!surveyTargets(objects, targetAt, scratch, survey, bare))
         return PE_OUT_OF_MEMORY;
+    if (packDenseTargets(headerAt, objects, targetAt, survey, out, scratch))
+        return PE_OK;
+    out.truncate(headerAt);
     const uint32_t count = objects - survey.m_missing;
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
     if (count < objects) {
@@ -1087,7 +1127,7 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
         const PPointerFixupRecord alike[2] = {shared, shared};
         const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
         if (count > 1) {
-            packTargetsWithGaps(shared, flags, objects, count, targets, survey.m_highest, out);
+            packTargetsWithGaps(shared, flags, objects, count, targets, survey, out);
             return PE_OK;
         }
         // A single record names its target list itself.
@@ -1100,8 +1140,6 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
                                 [&](auto&& add) { add(record.m_objectIndex, entrySize(record, payloadOmit)); },
                                 [&](uint32_t omit) { out.entry(record, omit); }, out, groupSet);
     }
-    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, survey, out, scratch))
-        return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
     if (!cursor)
