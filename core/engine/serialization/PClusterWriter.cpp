@@ -1745,7 +1745,8 @@ bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t obj
             return false;
     }
     const uint32_t first = m_shortTargets.size();
-    if (objectCount < 2 || members.empty() || !m_shortTargets.appendUnwritten(members.size() * objectCount))
+    const uint64_t room = uint64_t(members.size()) * objectCount;
+    if (objectCount < 2 || members.empty() || room > UINT32_MAX || !m_shortTargets.appendUnwritten(uint32_t(room)))
         return false;
     for (uint32_t m = 0; m < members.size(); ++m)
         members[m].m_first = first + m * objectCount;

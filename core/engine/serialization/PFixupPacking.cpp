@@ -709,17 +709,18 @@ struct TargetSurvey {
     Distinctness m_distinct;
     // The varint bytes of the indices of the objects without a target.
     uint64_t m_missingIndexBytes;
-    // The bytes of every target written as a bare entry, when the survey was given room for them
-    // and could write them all (see surveyTargets); 0 otherwise.
+    // The bytes of every present target written as a bare entry, when the survey was given room for
+    // them and could write them all (see surveyTargets); 0 otherwise.
     size_t m_bareBytes;
 };
 
 // Surveys the targets in one pass; false when the scratch memory cannot be had. Most groups are
 // one distinct target per object, below the object count: the pass tells them apart in one tight
 // loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer objects than
-// kSmallVarintLimit), room for three bytes a target and one more, the pass also writes the targets there as the entries of a dense group would code
-// them, while each is below kSmallVarintLimit and no object lacks one: a group that packs densely
-// then has its entries written already.
+// kSmallVarintLimit), room for three bytes a target and one more, the pass also writes there the
+// target of every object that has one, coded as a bare entry, while each is below
+// kSmallVarintLimit: the entries of a group that packs densely, or the targets behind the index
+// set of one with gaps, are then written already.
 template <class TargetAt>
 bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey, uint8_t* bare)
 {
@@ -727,7 +728,6 @@ bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, T
     if (!seen)
         return false;
     uint8_t* const bareStart = bare;
-    uint64_t highest = 0;
     Distinctness distinct = Distinctness::Differ;
     // The bitmap word of the last target is kept at hand, as targetsDiffer does.
     uint64_t wordIndex = 0;
@@ -748,18 +748,31 @@ bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, T
             break;
         }
         word |= bit;
-        highest = std::max(highest, target);
         if (bare)
             writeSmallVarint(uint32_t(target), bare);
     }
+    // Distinct targets below the object count, one for every object, are every index below it;
+    // the highest of fewer is found apart, which keeps the loop above from carrying it.
+    uint64_t highest = i == objects && objects ? objects - 1 : 0;
+    for (uint32_t j = 0; j < i && i < objects; ++j)
+        highest = std::max(highest, targetAt(j));
     uint32_t missing = 0;
     uint64_t missingIndexBytes = 0;
+    // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
+    // targets: once a stretch of objects shows either, their entries are no longer written ahead.
+    constexpr uint32_t Stretch = 4096;
+    uint32_t repeats = 0;
+    uint64_t previous = kNoTargetObject;
     for (; i < objects; ++i) {
         const uint64_t target = targetAt(i);
+        if (i % Stretch == Stretch - 1) {
+            if (2 * repeats > Stretch || (highest + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
+                bare = nullptr;
+            repeats = 0;
+        }
         if (target == kNoTargetObject) {
             ++missing;
             missingIndexBytes += varintSize(i);
-            bare = nullptr;
             continue;
         }
         if (target > kNoTargetObject) {
@@ -769,6 +782,8 @@ bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, T
         if (target >= objects && distinct == Distinctness::Differ)
             distinct = Distinctness::Unsure;
         highest = std::max(highest, target);
+        repeats += target == previous;
+        previous = target;
         if (bare && target < kSmallVarintLimit)
             writeSmallVarint(uint32_t(target), bare);
         else
@@ -926,7 +941,9 @@ constexpr uint32_t kDenseTargetFlags =
     PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
 
 // The header of such a group as a dense one, and room behind it for surveyTargets to write the
-// entries into in the same pass; null where it cannot have the room.
+// entries into in the same pass; null where it cannot have the room. The room holds an index set
+// in front of the entries too (see packTargetsWithGaps): none that is chosen over a bitmap's
+// bytes is larger, and its last varint may be written whole.
 uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, PackedOutput& out)
 {
     out.byte(uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Dense)));
@@ -934,7 +951,7 @@ uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t obj
     out.varint(targetList);
     if (objects < 2 || objects >= kSmallVarintLimit)
         return nullptr;
-    uint8_t* room = out.room(size_t(objects) * 3 + 1);
+    uint8_t* room = out.room(size_t(objects) * 3 + 1 + (size_t(objects) + 7) / 8 + kMaxVarintSize);
     return out.hasFailed() ? nullptr : room;
 }
 
@@ -1059,24 +1076,32 @@ void shapePresentObjects(const uint32_t* targets, uint32_t objects, uint32_t cou
 // A short group with objects that hold no pointer, `count` of them with one (two at least, so that
 // the entries code nothing but their targets, under `flags`), as packIndexedGroup would pack its
 // records: behind the cheapest index set of their objects, or each with its own object index. The
-// set is written straight from the targets.
+// set is written straight from the targets. The group's header was begun at `headerAt` by
+// beginDenseTargets, and the survey may have written the targets behind it.
 void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint32_t objects, uint32_t count,
-                         const uint32_t* targets, const TargetSurvey& survey, PackedOutput& out)
+                         const uint32_t* targets, const TargetSurvey& survey, size_t headerAt, PackedOutput& out)
 {
-    const size_t headerAt = beginGroup(shared, flags, out);
     const uint64_t presentIndexBytes = varintSizesBelow(objects) - survey.m_missingIndexBytes;
     PIndexSetShape shape{objects, count, false, objects < 256 ? count : presentIndexBytes, 0, 0, 0};
     shapePresentObjects(targets, objects, count, shape);
     // Every choice carries the targets' own bytes alike, an explicit list too: the choice is made
-    // without them.
+    // without them, and the cost of the set chosen is its size.
     const uint64_t explicitSize = varintSize(count) + presentIndexBytes;
-    const PPackingKind kind = choosePacking(shape, explicitSize, 0);
+    uint64_t setSize = 0;
+    const PPackingKind kind = choosePacking(shape, explicitSize, 0, &setSize);
     const auto forEachPresent = [targets, objects](auto&& visit) {
         for (uint32_t i = 0; i < objects; ++i) {
             if (targets[i] != kNoTargetObject)
                 visit(i);
         }
     };
+    // The header of a group with one target list is the dense header but for its first byte,
+    // patched last.
+    const bool targetsWritten = kind != PPackingKind::Explicit && survey.m_bareBytes && (flags & PFixupOmit::kTargetList);
+    if (!targetsWritten) {
+        out.truncate(headerAt);
+        beginGroup(shared, flags, out);
+    }
     if (kind == PPackingKind::Explicit) {
         out.varint(count);
         PPointerFixupRecord record = shared;
@@ -1085,20 +1110,36 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
             record.m_targetObjectIndex = targets[i];
             out.entry(record, flags | PFixupOmit::kMemberKey);
         });
+        out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
+        return;
+    }
+    // The targets written move up by the set's size, which is written in front of them; its last
+    // varint may be written whole over their first bytes, which are put back.
+    uint8_t firstTargets[kMaxVarintSize] = {};
+    const size_t keptBytes = targetsWritten ? std::min<size_t>(survey.m_bareBytes, kMaxVarintSize) : 0;
+    if (targetsWritten) {
+        uint8_t* body = out.room(setSize + survey.m_bareBytes + kMaxVarintSize);
+        memmove(body + setSize, body, survey.m_bareBytes);
+        memcpy(firstTargets, body + setSize, keptBytes);
+    }
+    const auto writeBitmap = [&] {
+        writeBuiltBitmap(objects, [&](uint8_t* bitmap) {
+            forEachPresent([bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
+        }, out);
+    };
+    // A list of the objects without a target is chosen where they are few: they are found by a
+    // search rather than visited one by one.
+    const auto forEachMissing = [targets, objects](auto&& visit) {
+        const uint32_t* end = targets + objects;
+        for (const uint32_t* at = std::find(targets, end, kNoTargetObject); at != end;
+             at = std::find(at + 1, end, kNoTargetObject))
+            visit(uint32_t(at - targets));
+    };
+    writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);
+    if (targetsWritten) {
+        memcpy(out.room(keptBytes), firstTargets, keptBytes);
+        out.advance(survey.m_bareBytes);
     } else {
-        const auto writeBitmap = [&] {
-            writeBuiltBitmap(objects, [&](uint8_t* bitmap) {
-                forEachPresent([bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
-            }, out);
-        };
-        // A list of the objects without a target is chosen where they are few: they are found
-        // by a search rather than visited one by one.
-        const auto forEachMissing = [targets, objects](auto&& visit) {
-            const uint32_t* end = targets + objects;
-            for (const uint32_t* at = std::find(targets, end, kNoTargetObject); at != end; at = std::find(at + 1, end, kNoTargetObject))
-                visit(uint32_t(at - targets));
-        };
-        writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);
         const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
         writeBareTargets<true>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
     }
@@ -1119,17 +1160,18 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
         return PE_OUT_OF_MEMORY;
     if (packDenseTargets(headerAt, objects, targetAt, survey, out, scratch))
         return PE_OK;
-    out.truncate(headerAt);
     const uint32_t count = objects - survey.m_missing;
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
-    if (count < objects) {
+    if (count > 1 && count < objects) {
         // The records differ only in their objects and targets: two stand for any number.
         const PPointerFixupRecord alike[2] = {shared, shared};
-        const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
-        if (count > 1) {
-            packTargetsWithGaps(shared, flags, objects, count, targets, survey, out);
-            return PE_OK;
-        }
+        packTargetsWithGaps(shared, groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, 2)), objects, count,
+                            targets, survey, headerAt, out);
+        return PE_OK;
+    }
+    out.truncate(headerAt);
+    if (count < objects) {
+        const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(&shared, 1));
         // A single record names its target list itself.
         PPointerFixupRecord record = shared;
         const uint32_t object = uint32_t(std::find_if(targets, targets + objects, [](uint32_t t) { return t != kNoTargetObject; }) - targets);
