@@ -203,23 +203,31 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    // Slot by slot, each scan only up to the first object found so far: one tight loop per slot.
-    uint32_t first = count;
-    for (const PointerSlots& slots : plan) {
-        for (uint32_t i = 0; i < slots.m_count; ++i) {
-            const uint8_t* slot = objects + slots.m_offset + i * sizeof(uintptr_t);
-            const uintptr_t from = slots.m_heldFrom;
-            const uintptr_t length = slots.m_heldLength;
-            for (uint32_t j = 0; j < first; ++j) {
-                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(slot + size_t(j) * stride);
-                if (target && target - from >= length) {
-                    first = j;
-                    break;
+    // A block of objects at a time, slot by slot inside it: one tight loop per slot, each scan only
+    // up to the first object found so far, over objects that the block's first scan brought into
+    // the cache.
+    constexpr uint32_t Block = 128;
+    for (uint32_t start = 0, end = 0; start < count; start = end) {
+        end = std::min(count - start, Block) + start;
+        uint32_t first = end;
+        for (const PointerSlots& slots : plan) {
+            for (uint32_t i = 0; i < slots.m_count; ++i) {
+                const uint8_t* slot = objects + slots.m_offset + i * sizeof(uintptr_t);
+                const uintptr_t from = slots.m_heldFrom;
+                const uintptr_t length = slots.m_heldLength;
+                for (uint32_t j = start; j < first; ++j) {
+                    const uintptr_t target = *reinterpret_cast<const uintptr_t*>(slot + size_t(j) * stride);
+                    if (target && target - from >= length) {
+                        first = j;
+                        break;
+                    }
                 }
             }
         }
+        if (first < end)
+            return first;
     }
-    return first;
+    return count;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
@@ -433,7 +441,28 @@ private:
         notePlacement(slots);
         return result;
     }
+    // A single-pointer member whose every pointer leads straight at an object of one stored list
+    // keeps its targets' indices alone (see keepTargetsShort).
+    struct ShortTargets {
+        PointerSlots* m_slots;
+        // Where its targets lie in m_shortTargets.
+        uint32_t m_first;
+        uint32_t m_targetList;
+        uint32_t m_recordCount;
+        bool m_refused;
+    };
     bool keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount);
+    // Every member that may keep its targets short tries in one pass over the objects; `kept[p]`
+    // tells whether the plan's member p did.
+    bool keepTargetsShortTogether(const StoredList& list, uint32_t objectCount, std::span<bool> kept);
+    // The targets of `count` objects, `size` bytes apart, from object `objectIndex` of the list on,
+    // whose member slot the first has at `member`; m_refused once a pointer cannot be kept short.
+    // `guarded`: a pointer is placed by the member's nearby placement only where the search placed
+    // its last target; without overlapping placements, every search places a pointer alike.
+    void placeShortTargets(ShortTargets& kept, const uint8_t* member, uint32_t size, uint32_t objectIndex, uint32_t count,
+                           bool guarded);
+    // Adds the member's group; false when it has no target or the group cannot be added.
+    bool closeShortTargets(const ShortTargets& kept, const StoredList& list, uint32_t objectCount);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -567,6 +596,9 @@ private:
     PRecordArray<StoredList> m_lists;
     PRecordArray<Run> m_runs;
     PRecordArray<Placement> m_placements;
+    // Whether two placements share an address: then which one a pointer there is placed in hangs
+    // on the search that placed the pointer before it.
+    bool m_placementsOverlap = false;
 
     // The object being collected.
     uint32_t m_objectIndex;
@@ -1455,6 +1487,8 @@ PResult PSaveContext::placeObjects()
     }
     std::sort(m_placements.begin(), m_placements.end(),
               [](const Placement& a, const Placement& b) { return a.m_start < b.m_start; });
+    for (uint32_t i = 1; i < m_placements.size(); ++i)
+        m_placementsOverlap |= m_placements[i].m_start < m_placements[i - 1].m_end;
     return PE_OK;
 }
 
@@ -1649,9 +1683,14 @@ PResult PSaveContext::collectByMember(const StoredList& list)
     if (m_shortTargets.size() + singles * objectCount <= UINT32_MAX)
         m_shortTargets.reserve(uint32_t(m_shortTargets.size() + singles * objectCount));
     PPointerFixupRecord* next = m_pointerFixups.data() + first;
+    PRecordArray<bool> kept;
+    if (!kept.appendZeroed(m_plan.size()))
+        return PE_OUT_OF_MEMORY;
+    const std::span<bool> keptSpan(kept.data(), kept.size());
+    const bool together = !m_placementsOverlap && keepTargetsShortTogether(list, uint32_t(objectCount), keptSpan);
     for (const uint32_t p : byKey) {
         PointerSlots& slots = m_plan[p];
-        if (keepTargetsShort(slots, list, uint32_t(objectCount)))
+        if (together ? kept[p] : keepTargetsShort(slots, list, uint32_t(objectCount)))
             continue;
         uint32_t objectIndex = 0;
         for (uint32_t r = 0; r < list.m_runCount; ++r) {
@@ -1681,57 +1720,113 @@ PResult PSaveContext::collectByMember(const StoredList& list)
 bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount)
 {
     const uint32_t first = m_shortTargets.size();
-    uint32_t* targets = slots.m_count == 1 && objectCount > 1 ? m_shortTargets.appendUnwritten(objectCount) : nullptr;
-    if (!targets)
+    if (slots.m_count != 1 || objectCount < 2 || !m_shortTargets.appendUnwritten(objectCount))
         return false;
-    const PClassDescriptor& objectClass = *m_topClass;
-    const uint32_t size = objectClass.getSize();
-    uint32_t targetList = 0;
+    ShortTargets kept{&slots, first, 0, 0, false};
+    const uint32_t size = m_topClass->getSize();
     uint32_t objectIndex = 0;
-    uint32_t recordCount = 0;
-    const auto giveUp = [this, first] {
-        m_shortTargets.truncate(first);
+    for (uint32_t r = 0; r < list.m_runCount && !kept.m_refused; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        placeShortTargets(kept, run.m_objects + m_topClass->getOffsetToBaseInAllocatedBlock() + slots.m_offset, size,
+                          objectIndex, run.m_count, true);
+        objectIndex += run.m_count;
+    }
+    if (!kept.m_refused && closeShortTargets(kept, list, objectCount))
+        return true;
+    m_shortTargets.truncate(first);
+    return false;
+}
+
+bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t objectCount, std::span<bool> kept)
+{
+    PRecordArray<ShortTargets> members;
+    for (PointerSlots& slots : m_plan) {
+        if (slots.m_count == 1 && !members.append({&slots, 0, 0, 0, false}))
+            return false;
+    }
+    const uint32_t first = m_shortTargets.size();
+    const uint64_t room = uint64_t(members.size()) * objectCount;
+    if (objectCount < 2 || members.empty() || room > UINT32_MAX || !m_shortTargets.appendUnwritten(uint32_t(room)))
         return false;
-    };
+    for (uint32_t m = 0; m < members.size(); ++m)
+        members[m].m_first = first + m * objectCount;
+    // A block of objects at a time, member by member inside it: each member's loop stays tight,
+    // over objects the block's first member brought into the cache.
+    constexpr uint32_t Block = 256;
+    const uint32_t size = m_topClass->getSize();
+    uint32_t objectIndex = 0;
     for (uint32_t r = 0; r < list.m_runCount; ++r) {
         const Run& run = m_runs[list.m_firstRun + r];
-        const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
-        for (uint32_t i = 0; i < run.m_count;) {
-            // Most pointers lead where the member's last one did; the others go through the search.
-            const uint32_t placed = m_lastPlacement == slots.m_near.m_placement
-                                        ? placeNearby(slots.m_near, member + size_t(i) * size, size, run.m_count - i,
-                                                      targets + objectIndex)
-                                        : 0;
-            if (placed) {
-                if (recordCount && slots.m_near.m_list != targetList)
-                    return giveUp();
-                targetList = slots.m_near.m_list;
-                i += placed;
-                objectIndex += placed;
-                recordCount += placed;
-                continue;
+        const uint8_t* objects = run.m_objects + m_topClass->getOffsetToBaseInAllocatedBlock();
+        for (uint32_t done = 0, count = 0; done < run.m_count; done += count) {
+            count = std::min(Block, run.m_count - done);
+            for (ShortTargets& member : members) {
+                if (!member.m_refused)
+                    placeShortTargets(member, objects + size_t(done) * size + member.m_slots->m_offset, size,
+                                      objectIndex + done, count, false);
             }
-            const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
-            ++i;
-            if (!pointer) {
-                targets[objectIndex++] = kNoTargetObject;
-                continue;
-            }
-            // A pointer the placements cannot place fails again as a record.
-            PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
-            if (placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
-                (recordCount && record.m_targetListIndex != targetList))
-                return giveUp();
-            targetList = record.m_targetListIndex;
-            targets[objectIndex++] = record.m_targetObjectIndex;
-            ++recordCount;
         }
+        objectIndex += run.m_count;
     }
+    // Groups in key order, as the members come; the targets of a member that could not keep them
+    // stay unused.
+    PRecordArray<uint32_t> byKey;
+    if (!byKey.appendUnwritten(members.size()))
+        return false;
+    for (uint32_t m = 0; m < members.size(); ++m)
+        byKey[m] = m;
+    std::sort(byKey.begin(), byKey.end(),
+              [&members](uint32_t a, uint32_t b) { return members[a].m_slots->m_key < members[b].m_slots->m_key; });
+    for (const uint32_t m : byKey) {
+        const ShortTargets& member = members[m];
+        kept[size_t(member.m_slots - m_plan.data())] = !member.m_refused && closeShortTargets(member, list, objectCount);
+    }
+    return true;
+}
+
+void PSaveContext::placeShortTargets(ShortTargets& kept, const uint8_t* member, uint32_t size, uint32_t objectIndex,
+                                     uint32_t count, bool guarded)
+{
+    PointerSlots& slots = *kept.m_slots;
+    uint32_t* targets = m_shortTargets.data() + kept.m_first + objectIndex;
+    for (uint32_t i = 0; i < count;) {
+        // Most pointers lead where the member's last one did; the others go through the search.
+        const uint32_t placed = !guarded || m_lastPlacement == slots.m_near.m_placement
+                                    ? placeNearby(slots.m_near, member + size_t(i) * size, size, count - i, targets + i)
+                                    : 0;
+        if (placed) {
+            if (kept.m_recordCount && slots.m_near.m_list != kept.m_targetList) {
+                kept.m_refused = true;
+                return;
+            }
+            kept.m_targetList = slots.m_near.m_list;
+            i += placed;
+            kept.m_recordCount += placed;
+            continue;
+        }
+        const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
+        if (!pointer) {
+            targets[i++] = kNoTargetObject;
+            continue;
+        }
+        // A pointer the placements cannot place fails again as a record.
+        PPointerFixupRecord record{slots.m_key, objectIndex + i, 0, 0, 0, 0, kNoUserFixup};
+        if (placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
+            (kept.m_recordCount && record.m_targetListIndex != kept.m_targetList)) {
+            kept.m_refused = true;
+            return;
+        }
+        kept.m_targetList = record.m_targetListIndex;
+        targets[i++] = record.m_targetObjectIndex;
+        ++kept.m_recordCount;
+    }
+}
+
+bool PSaveContext::closeShortTargets(const ShortTargets& kept, const StoredList& list, uint32_t objectCount)
+{
     // A member that points nowhere makes no records, and no group.
-    if (!recordCount)
-        return giveUp();
-    return m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount, recordCount}) ||
-           giveUp();
+    return kept.m_recordCount && m_shortGroups.append({uint32_t(&list - m_lists.data()), kept.m_slots->m_key, kept.m_targetList,
+                                                       kept.m_first, objectCount, kept.m_recordCount});
 }
 
 PResult PSaveContext::save(PStreamWriter& stream)

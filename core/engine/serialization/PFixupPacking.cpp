@@ -707,18 +707,27 @@ struct TargetSurvey {
     // Told only for a group without missing targets. Targets from the object count on lie beyond
     // the survey's bitmap: it is unsure of them.
     Distinctness m_distinct;
+    // The varint bytes of the indices of the objects without a target.
+    uint64_t m_missingIndexBytes;
+    // The bytes of every present target written as a bare entry, when the survey was given room for
+    // them and could write them all (see surveyTargets); 0 otherwise.
+    size_t m_bareBytes;
 };
 
 // Surveys the targets in one pass; false when the scratch memory cannot be had. Most groups are
 // one distinct target per object, below the object count: the pass tells them apart in one tight
-// loop, and leaves the rest to a loop that only counts.
+// loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer objects than
+// kSmallVarintLimit), room for three bytes a target and one more, the pass also writes there the
+// target of every object that has one, coded as a bare entry, while each is below
+// kSmallVarintLimit: the entries of a group that packs densely, or the targets behind the index
+// set of one with gaps, are then written already.
 template <class TargetAt>
-bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey)
+bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey, uint8_t* bare)
 {
     auto* seen = reinterpret_cast<uint64_t*>(scratch.take((size_t(objects) / 64 + 1) * sizeof(uint64_t), true));
     if (!seen)
         return false;
-    uint64_t highest = 0;
+    uint8_t* const bareStart = bare;
     Distinctness distinct = Distinctness::Differ;
     // The bitmap word of the last target is kept at hand, as targetsDiffer does.
     uint64_t wordIndex = 0;
@@ -739,24 +748,48 @@ bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, T
             break;
         }
         word |= bit;
-        highest = std::max(highest, target);
+        if (bare)
+            writeSmallVarint(uint32_t(target), bare);
     }
+    // Distinct targets below the object count, one for every object, are every index below it;
+    // the highest of fewer is found apart, which keeps the loop above from carrying it.
+    uint64_t highest = i == objects && objects ? objects - 1 : 0;
+    for (uint32_t j = 0; j < i && i < objects; ++j)
+        highest = std::max(highest, targetAt(j));
     uint32_t missing = 0;
+    uint64_t missingIndexBytes = 0;
+    // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
+    // targets: once a stretch of objects shows either, their entries are no longer written ahead.
+    constexpr uint32_t Stretch = 4096;
+    uint32_t repeats = 0;
+    uint64_t previous = kNoTargetObject;
     for (; i < objects; ++i) {
         const uint64_t target = targetAt(i);
+        if (i % Stretch == Stretch - 1) {
+            if (2 * repeats > Stretch || (highest + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
+                bare = nullptr;
+            repeats = 0;
+        }
         if (target == kNoTargetObject) {
             ++missing;
+            missingIndexBytes += varintSize(i);
             continue;
         }
         if (target > kNoTargetObject) {
-            survey = {false, missing, uint32_t(highest), distinct};
+            survey = {false, missing, uint32_t(highest), distinct, missingIndexBytes, 0};
             return true;
         }
         if (target >= objects && distinct == Distinctness::Differ)
             distinct = Distinctness::Unsure;
         highest = std::max(highest, target);
+        repeats += target == previous;
+        previous = target;
+        if (bare && target < kSmallVarintLimit)
+            writeSmallVarint(uint32_t(target), bare);
+        else
+            bare = nullptr;
     }
-    survey = {true, missing, uint32_t(highest), distinct};
+    survey = {true, missing, uint32_t(highest), distinct, missingIndexBytes, bare ? size_t(bare - bareStart) : 0};
     return true;
 }
 
@@ -902,14 +935,34 @@ void bucketByTarget(uint32_t objects, TargetAt& targetAt, const TargetRuns& runs
     sorted = placed;
 }
 
-// The group most pointer members make: one pointer for every object, each at the start of an
-// object of one list. It packs as packFixupGroup would pack it: densely, each entry its target's
-// index alone, or, where targets repeat and that is smaller, as runs of equal targets. `targetAt`
-// answers the target object of each object's pointer in turn, as `survey` found them. False, with
-// nothing written, for any other group.
+// The flags of a group whose entries code nothing but their targets: one pointer for every object,
+// each at the start of an object of one list.
+constexpr uint32_t kDenseTargetFlags =
+    PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+
+// The header of such a group as a dense one, and room behind it for surveyTargets to write the
+// entries into in the same pass; null where it cannot have the room. The room holds an index set
+// in front of the entries too (see packTargetsWithGaps): none that is chosen over a bitmap's
+// bytes is larger, and its last varint may be written whole.
+uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, PackedOutput& out)
+{
+    out.byte(uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Dense)));
+    out.varint(storedMemberKey(memberKey));
+    out.varint(targetList);
+    if (objects < 2 || objects >= kSmallVarintLimit)
+        return nullptr;
+    uint8_t* room = out.room(size_t(objects) * 3 + 1 + (size_t(objects) + 7) / 8 + kMaxVarintSize);
+    return out.hasFailed() ? nullptr : room;
+}
+
+// The group most pointer members make, its header begun at `headerAt` by beginDenseTargets. It
+// packs as packFixupGroup would pack it: densely, each entry its target's index alone, or, where
+// targets repeat and that is smaller, as runs of equal targets. `targetAt` answers the target
+// object of each object's pointer in turn, as `survey` found them (and wrote them, when it could).
+// False, with nothing written behind the header, for any other group.
 template <class TargetAt>
-bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt,
-                      const TargetSurvey& survey, PackedOutput& out, PackScratch& scratch)
+bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, const TargetSurvey& survey,
+                      PackedOutput& out, PackScratch& scratch)
 {
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
@@ -926,15 +979,14 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     TargetRuns shaped{nullptr, 0, nullptr, false};
     if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, scratch, shaped))
         return false;
-    const bool runs = shaped.m_smaller;
-    constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
-    out.varint(storedMemberKey(memberKey));
-    out.varint(targetList);
-    if (!runs) {
-        writeBareTargets<false>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
+    if (!shaped.m_smaller) {
+        if (survey.m_bareBytes)
+            out.advance(survey.m_bareBytes);
+        else
+            writeBareTargets<false>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
         return true;
     }
+    out.patch(headerAt, uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Runs)));
     const size_t bodyAt = out.size();
     if (writeProgressionRuns(shaped, objects, out))
         return true;
@@ -974,10 +1026,14 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
                           !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
         return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
     };
+    const size_t headerAt = out.size();
+    uint8_t* bare = beginDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, out);
     TargetSurvey survey{};
-    if (!surveyTargets(objects, targetAt, scratch, survey) ||
-        !packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, survey, out, scratch))
+    if (!surveyTargets(objects, targetAt, scratch, survey, bare) ||
+        !packDenseTargets(headerAt, objects, targetAt, survey, out, scratch)) {
+        out.truncate(headerAt);
         return false;
+    }
     cursor += objects;
     return true;
 }
@@ -1020,52 +1076,72 @@ void shapePresentObjects(const uint32_t* targets, uint32_t objects, uint32_t cou
 // A short group with objects that hold no pointer, `count` of them with one (two at least, so that
 // the entries code nothing but their targets, under `flags`), as packIndexedGroup would pack its
 // records: behind the cheapest index set of their objects, or each with its own object index. The
-// set is written straight from the targets.
+// set is written straight from the targets. The group's header was begun at `headerAt` by
+// beginDenseTargets, and the survey may have written the targets behind it.
 void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint32_t objects, uint32_t count,
-                         const uint32_t* targets, uint32_t highest, PackedOutput& out)
+                         const uint32_t* targets, const TargetSurvey& survey, size_t headerAt, PackedOutput& out)
 {
-    const size_t headerAt = beginGroup(shared, flags, out);
-    // The varint bytes of the targets, and of the indices of the objects without one.
-    uint64_t targetBytes = 0;
-    uint64_t missingIndexBytes = 0;
-    for (uint32_t i = 0; i < objects; ++i) {
-        // varintSize without a branch, counting five bytes for every missing target.
-        const uint32_t target = targets[i];
-        targetBytes += 1 + uint32_t(target > 0x7F) + uint32_t(target > 0x3FFF) + uint32_t(target > 0x1FFFFF) +
-                       uint32_t(target > 0xFFFFFFF);
-        if (target == kNoTargetObject)
-            missingIndexBytes += varintSize(i);
-    }
-    targetBytes -= uint64_t(varintSize(kNoTargetObject)) * (objects - count);
-    const uint64_t presentIndexBytes = varintSizesBelow(objects) - missingIndexBytes;
+    const uint64_t presentIndexBytes = varintSizesBelow(objects) - survey.m_missingIndexBytes;
     PIndexSetShape shape{objects, count, false, objects < 256 ? count : presentIndexBytes, 0, 0, 0};
     shapePresentObjects(targets, objects, count, shape);
-    const uint64_t explicitSize = varintSize(count) + targetBytes + presentIndexBytes;
-    const PPackingKind kind = choosePacking(shape, explicitSize, targetBytes);
-    const auto forEachObject = [targets, objects](bool present, auto&& visit) {
+    // Every choice carries the targets' own bytes alike, an explicit list too: the choice is made
+    // without them, and the cost of the set chosen is its size.
+    const uint64_t explicitSize = varintSize(count) + presentIndexBytes;
+    uint64_t setSize = 0;
+    const PPackingKind kind = choosePacking(shape, explicitSize, 0, &setSize);
+    const auto forEachPresent = [targets, objects](auto&& visit) {
         for (uint32_t i = 0; i < objects; ++i) {
-            if ((targets[i] != kNoTargetObject) == present)
+            if (targets[i] != kNoTargetObject)
                 visit(i);
         }
     };
+    // The header of a group with one target list is the dense header but for its first byte,
+    // patched last.
+    const bool targetsWritten = kind != PPackingKind::Explicit && survey.m_bareBytes && (flags & PFixupOmit::kTargetList);
+    if (!targetsWritten) {
+        out.truncate(headerAt);
+        beginGroup(shared, flags, out);
+    }
     if (kind == PPackingKind::Explicit) {
         out.varint(count);
         PPointerFixupRecord record = shared;
-        forEachObject(true, [&](uint32_t i) {
+        forEachPresent([&](uint32_t i) {
             record.m_objectIndex = i;
             record.m_targetObjectIndex = targets[i];
             out.entry(record, flags | PFixupOmit::kMemberKey);
         });
+        out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
+        return;
+    }
+    // The targets written move up by the set's size, which is written in front of them; its last
+    // varint may be written whole over their first bytes, which are put back.
+    uint8_t firstTargets[kMaxVarintSize] = {};
+    const size_t keptBytes = targetsWritten ? std::min<size_t>(survey.m_bareBytes, kMaxVarintSize) : 0;
+    if (targetsWritten) {
+        uint8_t* body = out.room(setSize + survey.m_bareBytes + kMaxVarintSize);
+        memmove(body + setSize, body, survey.m_bareBytes);
+        memcpy(firstTargets, body + setSize, keptBytes);
+    }
+    const auto writeBitmap = [&] {
+        writeBuiltBitmap(objects, [&](uint8_t* bitmap) {
+            forEachPresent([bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
+        }, out);
+    };
+    // A list of the objects without a target is chosen where they are few: they are found by a
+    // search rather than visited one by one.
+    const auto forEachMissing = [targets, objects](auto&& visit) {
+        const uint32_t* end = targets + objects;
+        for (const uint32_t* at = std::find(targets, end, kNoTargetObject); at != end;
+             at = std::find(at + 1, end, kNoTargetObject))
+            visit(uint32_t(at - targets));
+    };
+    writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);
+    if (targetsWritten) {
+        memcpy(out.room(keptBytes), firstTargets, keptBytes);
+        out.advance(survey.m_bareBytes);
     } else {
-        const auto writeBitmap = [&] {
-            writeBuiltBitmap(objects, [&](uint8_t* bitmap) {
-                forEachObject(true, [bitmap](uint32_t i) { bitmap[i >> 3] |= uint8_t(1u << (i & 7)); });
-            }, out);
-        };
-        writeIndices(kind, objects, count, shape.m_first, shape.m_step, [&](auto&& visit) { forEachObject(true, visit); },
-                     [&](auto&& visit) { forEachObject(false, visit); }, writeBitmap, out);
         const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
-        writeBareTargets<true>(objects, targetAt, highest < kSmallVarintLimit, out);
+        writeBareTargets<true>(objects, targetAt, survey.m_highest < kSmallVarintLimit, out);
     }
     out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
 }
@@ -1077,19 +1153,25 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+    const size_t headerAt = out.size();
+    uint8_t* bare = beginDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, out);
     TargetSurvey survey{};
-    if (!surveyTargets(objects, targetAt, scratch, survey))
+    if (!surveyTargets(objects, targetAt, scratch, survey, bare))
         return PE_OUT_OF_MEMORY;
+    if (packDenseTargets(headerAt, objects, targetAt, survey, out, scratch))
+        return PE_OK;
     const uint32_t count = objects - survey.m_missing;
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
-    if (count < objects) {
+    if (count > 1 && count < objects) {
         // The records differ only in their objects and targets: two stand for any number.
         const PPointerFixupRecord alike[2] = {shared, shared};
-        const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
-        if (count > 1) {
-            packTargetsWithGaps(shared, flags, objects, count, targets, survey.m_highest, out);
-            return PE_OK;
-        }
+        packTargetsWithGaps(shared, groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, 2)), objects, count,
+                            targets, survey, headerAt, out);
+        return PE_OK;
+    }
+    out.truncate(headerAt);
+    if (count < objects) {
+        const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(&shared, 1));
         // A single record names its target list itself.
         PPointerFixupRecord record = shared;
         const uint32_t object = uint32_t(std::find_if(targets, targets + objects, [](uint32_t t) { return t != kNoTargetObject; }) - targets);
@@ -1100,8 +1182,6 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
                                 [&](auto&& add) { add(record.m_objectIndex, entrySize(record, payloadOmit)); },
                                 [&](uint32_t omit) { out.entry(record, omit); }, out, groupSet);
     }
-    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, survey, out, scratch))
-        return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
     if (!cursor)

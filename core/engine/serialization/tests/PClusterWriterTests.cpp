@@ -644,4 +644,34 @@ TEST_F(PClusterWriterTest, PointersIntoTwoListsLoadBackAtTheirTargets)
     }
 }
 
+// Objects with two single pointers, one of which reaches into objects of another class for a few
+// objects far down the list: that member is stored as records and its neighbour keeps its
+// targets short, and every pointer loads back at the loaded copy of its target.
+TEST_F(PClusterWriterTest, AMemberPointingInsideOtherObjectsLoadsBackBesideOneKeptShort)
+{
+    constexpr int objects = 700;
+    PCluster cluster;
+    auto* values = static_cast<SaveValues*>(static_cast<PBase*>(cluster.create(2, valuesClass())));
+    auto* leaves = static_cast<SaveLeaf*>(cluster.create(3, leafClass()));
+    auto* linked = static_cast<SaveLinked*>(static_cast<PBase*>(cluster.create(objects, linkedClass())));
+    const auto inner = [](int i) { return i >= 500 && i % 50 == 7; };
+    for (int i = 0; i < objects; ++i) {
+        linked[i].m_value = i;
+        linked[i].m_next = &linked[(i + 1) % objects];
+        linked[i].m_leaf = inner(i) ? &values[i % 2].m_leaf : &leaves[i % 3];
+    }
+    PCluster loaded;
+    ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+    const std::vector<SaveLinked*> loadedLinked = objectsOf<SaveLinked>(loaded, linkedClass());
+    const std::vector<SaveLeaf*> loadedLeaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    const std::vector<SaveValues*> loadedValues = objectsOf<SaveValues>(loaded, valuesClass());
+    ASSERT_EQ(loadedLinked.size(), size_t(objects));
+    ASSERT_EQ(loadedLeaves.size(), 3u);
+    ASSERT_EQ(loadedValues.size(), 2u);
+    for (int i = 0; i < objects; ++i) {
+        EXPECT_EQ(loadedLinked[i]->m_next, loadedLinked[(i + 1) % objects]) << i;
+        EXPECT_EQ(loadedLinked[i]->m_leaf, inner(i) ? &loadedValues[i % 2]->m_leaf : loadedLeaves[i % 3]) << i;
+    }
+}
+
 } // namespace
