@@ -305,6 +305,17 @@ public:
     PResult m_waitResult = PE_UNKNOWN_ERROR;
 };
 
+// A waiting job that tells when a worker has taken it.
+class HeldJob : public WaitingJob {
+public:
+    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override
+    {
+        m_taken->signal();
+        WaitingJob::execute(scratch, scratchSize, workerIndex);
+    }
+    PEvent* m_taken = nullptr;
+};
+
 class ReleasingJob : public PThreadPoolJob {
 public:
     void execute(void*, uint32_t, uint32_t workerIndex) override
@@ -410,6 +421,40 @@ TEST(PThreadPool, LaterBatchesRunWhileAnEarlierOneIsHeld)
     pool.terminate();
     EXPECT_EQ(waiting.m_waitResult, PE_OK);
     EXPECT_EQ(later.jobs.back().getGeneration(), PThreadPoolWorkStealing::BatchSets - 1);
+}
+
+TEST(PThreadPool, HelpingSubmitterRunsTheBatchItWaitsForWhileEveryWorkerIsHeld)
+{
+    // The only worker is held inside the first batch; the second batch can only run on the
+    // submitter, as the worker past the last, in a scratch area of its own.
+    PThreadPoolWorkStealing pool(1, 8, 256, true);
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    PEvent released;
+    PEvent taken;
+    ASSERT_EQ(released.create(PEvent::AutoReset), PE_OK);
+    ASSERT_EQ(taken.create(PEvent::AutoReset), PE_OK);
+    HeldJob waiting;
+    waiting.m_released = &released;
+    waiting.m_taken = &taken;
+    ASSERT_EQ(pool.addJob(&waiting), PE_OK);
+    pool.flush();
+    ASSERT_EQ(taken.waitTimeout(kDeadlockGuard), PE_OK);
+    JobSet later(3);
+    for (RecordingJob& job : later.jobs)
+        ASSERT_EQ(pool.addJob(&job), PE_OK);
+    pool.waitForJob(&later.jobs[0]);
+    EXPECT_TRUE(later.eachRanOnce(0, 3));
+    EXPECT_EQ(later.total.load(), later.expectedTotal);
+    for (const RecordingJob& job : later.jobs) {
+        EXPECT_EQ(job.m_worker, 1u);
+        EXPECT_EQ(address(job.m_scratch), address(pool.getScratchBlock()) + 256);
+        EXPECT_EQ(job.m_scratchSize, 256u);
+    }
+    released.signal();
+    pool.waitForJob(&waiting);
+    pool.terminate();
+    EXPECT_EQ(waiting.m_waitResult, PE_OK);
+    EXPECT_EQ(waiting.m_worker, 0u);
 }
 
 TEST_F(PThreadPoolSettings, ShutdownJoinsEveryWorkerAndTheNextStartRunsAgain)

@@ -65,7 +65,7 @@ PThreadPoolJob** PThreadPool::allocateJobArray() const
 
 PResult PThreadPool::startWorkerThread(PThread& thread, const PThread::StartInfo& info) { return thread.start(info); }
 
-PResult PThreadPool::startWorkerThreads(uint32_t scratchSize, uint32_t stackSize)
+PResult PThreadPool::startWorkerThreads(uint32_t scratchSize, uint32_t stackSize, uint32_t extraScratchAreas)
 {
     m_workers = new WorkerRecord[m_workerCount];
     m_jobArray0 = allocateJobArray();
@@ -73,7 +73,7 @@ PResult PThreadPool::startWorkerThreads(uint32_t scratchSize, uint32_t stackSize
         return PE_OUT_OF_MEMORY;
     m_scratchSizePerWorker = scratchSize;
     if (scratchSize != 0) {
-        m_scratchBlock = allocateAligned(uint64_t(m_workerCount) * scratchSize, ScratchAlignment);
+        m_scratchBlock = allocateAligned((uint64_t(m_workerCount) + extraScratchAreas) * scratchSize, ScratchAlignment);
         if (!m_scratchBlock)
             return PE_OUT_OF_MEMORY;
     }

@@ -67,9 +67,16 @@ public:
     uint32_t getScratchSizePerWorker() const { return m_scratchSizePerWorker; }
 
 protected:
-    // Worker records, job array 0 and the scratch, then one thread per worker. A failure
-    // leaves the threads already started running; the caller stops them.
-    PResult startWorkerThreads(uint32_t scratchSize, uint32_t stackSize);
+    // Worker records, job array 0 and the scratch (one area per worker and `extraScratchAreas`
+    // after them), then one thread per worker. A failure leaves the threads already started
+    // running; the caller stops them.
+    PResult startWorkerThreads(uint32_t scratchSize, uint32_t stackSize, uint32_t extraScratchAreas = 0);
+    // The first scratch area after the workers'; null without scratch.
+    void* getSubmitterScratch() const
+    {
+        return m_scratchBlock ? static_cast<uint8_t*>(m_scratchBlock) + size_t(m_workerCount) * m_scratchSizePerWorker
+                              : nullptr;
+    }
     // Joins every started worker (the caller has told them to stop) and frees what
     // startWorkerThreads made.
     void stopWorkerThreads();

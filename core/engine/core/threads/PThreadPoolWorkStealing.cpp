@@ -67,7 +67,8 @@ PResult PThreadPoolWorkStealing::start()
             return PE_OUT_OF_MEMORY;
     }
 
-    return startWorkerThreads(m_scratchSize ? m_scratchSize : getWorkerScratchSize(), getWorkerStackSize());
+    return startWorkerThreads(m_scratchSize ? m_scratchSize : getWorkerScratchSize(), getWorkerStackSize(),
+                              m_submitterHelps ? 1 : 0);
 }
 
 PResult PThreadPoolWorkStealing::createSemaphores()
@@ -199,6 +200,11 @@ void PThreadPoolWorkStealing::waitForJob(PThreadPoolJob* job)
     const uint32_t generation = job->m_generation;
     if (generation == m_generation)
         flush();
+    // Only the submitter cuts slices anew, and not before this batch has been waited for: its
+    // slices still hold it, possibly used up already.
+    const uint32_t set = setOf(generation);
+    if (m_submitterHelps && m_generation - generation <= BatchSets && !m_done[set])
+        runSlices(set, getSubmitterScratch(), m_workerCount);
     waitForGeneration(generation);
 }
 
@@ -215,7 +221,7 @@ uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
             // its count while the next is being filled, and then finds these slices used up.
             m_readers[set].fetch_add(1);
             if (m_slicesHeld[set].load())
-                runSlices(set, *record);
+                runSlices(set, record->m_scratch, record->m_index);
             m_readers[set].fetch_sub(1);
         }
         if (record->m_stop.load(std::memory_order_acquire))
@@ -224,10 +230,11 @@ uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
 }
 
 // Own slice first, then the others' in rotation, so every job runs exactly once.
-void PThreadPoolWorkStealing::runSlices(uint32_t set, const WorkerRecord& record)
+void PThreadPoolWorkStealing::runSlices(uint32_t set, void* scratch, uint32_t workerIndex)
 {
     Slice* slices = m_slices + size_t(set) * m_workerCount;
-    uint32_t index = record.m_index;
+    // A helping submitter (the index past the workers') starts with the first slice.
+    uint32_t index = workerIndex % m_workerCount;
     for (uint32_t j = 0; j < m_workerCount; ++j, index = index + 1 == m_workerCount ? 0 : index + 1) {
         Slice& slice = slices[index];
         PThreadPoolJob** next = slice.m_nextJob.load(std::memory_order_acquire);
@@ -238,7 +245,7 @@ void PThreadPoolWorkStealing::runSlices(uint32_t set, const WorkerRecord& record
             PThreadPoolJob* job = *next;
             if (!job)
                 break;
-            job->execute(record.m_scratch, m_scratchSizePerWorker, record.m_index);
+            job->execute(scratch, m_scratchSizePerWorker, workerIndex);
             if (m_remaining[set].fetch_sub(1, std::memory_order_acq_rel) == 1)
                 m_doneSemaphores[set].release(1);
             next = slice.m_nextJob.load(std::memory_order_acquire);

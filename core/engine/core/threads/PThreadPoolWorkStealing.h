@@ -4,6 +4,8 @@
 // that hands over small batches one after another does not wait for the slowest job of the
 // batch before last. Each flushed batch is cut into one slice per worker, and a worker that has
 // finished its own slice helps with the others'. A batch is complete once its last job has run.
+// A pool made for a waiting submitter lets the submitter help as well: waitForJob runs the batch's
+// jobs that no worker has claimed yet on the waiting thread, as one more worker.
 #include <atomic>
 #include <cstdint>
 
@@ -18,9 +20,12 @@ public:
     static constexpr uint32_t TimelineCapacity = 8192;
     static constexpr uint32_t BatchSets = 8;
 
-    // `scratchSize` bytes of scratch per worker; 0 takes the configured size.
-    PThreadPoolWorkStealing(uint32_t workerCount, uint32_t batchCapacity, uint32_t scratchSize = 0)
-        : PThreadPool(workerCount, batchCapacity), m_scratchSize(scratchSize)
+    // `scratchSize` bytes of scratch per worker; 0 takes the configured size. With `submitterHelps`
+    // the submitter's waits run unclaimed jobs of the awaited batch themselves, with a scratch area
+    // of their own and the worker index getWorkerCount().
+    PThreadPoolWorkStealing(uint32_t workerCount, uint32_t batchCapacity, uint32_t scratchSize = 0,
+                            bool submitterHelps = false)
+        : PThreadPool(workerCount, batchCapacity), m_scratchSize(scratchSize), m_submitterHelps(submitterHelps)
     {
     }
     ~PThreadPoolWorkStealing() override;
@@ -55,9 +60,10 @@ private:
     void appendToOpenBatch(PThreadPoolJob* job);
     static uint32_t setOf(uint32_t generation) { return generation % BatchSets; }
     PThreadPoolJob** jobArray(uint32_t set) const { return set ? m_jobArrays[set - 1] : m_jobArray0; }
-    void runSlices(uint32_t set, const WorkerRecord& record);
+    void runSlices(uint32_t set, void* scratch, uint32_t workerIndex);
 
     uint32_t m_scratchSize;
+    bool m_submitterHelps;
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
     // Light: a worker that finishes one batch while the next is being filled takes its start
     // count, and the submitter its done count, without a system call.

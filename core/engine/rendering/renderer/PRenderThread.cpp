@@ -219,7 +219,9 @@ void PRenderThread::startJobPool()
     const uint32_t workers = PThreadPool::getWorkerThreadCount();
     if (workers < 2)
         return;
-    m_jobPool = new PThreadPoolWorkStealing(workers, kJobBatchCapacity, kJobScratchBytes);
+    // The thread runs a context's jobs itself while it waits for them: it is awake already, the
+    // workers may still be waking.
+    m_jobPool = new PThreadPoolWorkStealing(workers, kJobBatchCapacity, kJobScratchBytes, true);
     if (m_jobPool && m_jobPool->initialize() != PE_OK) {
         PError::report(PChannel::Warning, "The render thread's job pool could not start; its jobs run on the render "
                                           "thread.\n");

@@ -65,8 +65,9 @@ public:
     void terminate();
     // The pool that runs the jobs dynamic meshes start while the thread prepares their geometry: as
     // many workers as the global pool is configured for, each with kJobScratchBytes of scratch. Only
-    // the thread itself submits to it (the global pool is the issuing thread's). Null while not
-    // running or without workers: such jobs then run where they are started.
+    // the thread itself submits to it (the global pool is the issuing thread's), and the thread,
+    // waiting for a job, runs the unclaimed jobs of its batch itself. Null while not running or
+    // without workers: such jobs then run where they are started.
     PThreadPool* getJobPool() const { return m_jobPool; }
     // Returns once every range queued before it has run; at once unless running.
     void flush();
