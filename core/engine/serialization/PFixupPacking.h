@@ -4,6 +4,7 @@
 // member key), each a header byte (packing kind in bits 0-2, omission flags in bits 3-6), the
 // rotated key, and a body in the layout of its kind. The packer's choices are fixed, so the same
 // records always pack to the same bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -78,24 +79,32 @@ class PDenseTargets {
 public:
     PDenseTargets(const PVarintReader& packed, uint32_t count) : m_packed(packed), m_remaining(count) {}
 
-    // Calls take(index) for the indices in turn while it answers true; the index it refuses stays
-    // unread. The cursor stays in a register for the whole run.
+    // Calls take(index) for the indices in turn, `most` of them at most, while it answers true; the
+    // index it refuses stays unread. The cursor stays in a register for the whole run.
     template <class Take>
-    void forEach(Take&& take)
+    void forEach(Take&& take, uint32_t most = UINT32_MAX)
     {
         const uint8_t* cursor = m_packed.getCursor();
-        const uint8_t* end = m_packed.getEnd();
-        uint32_t remaining = m_remaining;
-        for (; remaining && end - cursor >= kMaxVarintSize; --remaining) {
-            const uint8_t* at = cursor;
-            uint32_t index;
-            if (!decodeVarintWithRoom(cursor, index) || !take(index)) {
-                cursor = at;
-                break;
+        const uint8_t* const end = m_packed.getEnd();
+        // No value takes more than kMaxVarintSize bytes, so a stretch of this many values leaves
+        // room behind each: the loop counts values instead of measuring the room every time.
+        for (uint32_t left = std::min(m_remaining, most); left;) {
+            const uint32_t stretch = std::min<uint32_t>(left, uint32_t((end - cursor) / kMaxVarintSize));
+            uint32_t i = 0;
+            for (; i < stretch; ++i) {
+                const uint8_t* at = cursor;
+                uint32_t index;
+                if (!decodeVarintWithRoom(cursor, index) || !take(index)) {
+                    cursor = at;
+                    break;
+                }
             }
+            m_remaining -= i;
+            if (!stretch || i < stretch)
+                break;
+            left -= stretch;
         }
         m_packed.resumeAt(cursor);
-        m_remaining = remaining;
     }
     uint32_t remaining() const { return m_remaining; }
     const PVarintReader& reader() const { return m_packed; }
