@@ -155,6 +155,30 @@ public:
         return true;
     }
 
+    // The objects whose bits are set among the first `bits` of `bitmap` (bit i of byte k for object
+    // 8k + i; no bit beyond them set) all point at one target.
+    bool setBits(const uint8_t* bitmap, uint32_t bits, uint32_t target) const
+    {
+        if (bits > m_objectCount || target >= m_targetCount)
+            return false;
+        const uintptr_t value = m_firstTarget + target * m_targetSize;
+        const uint32_t bytes = uint32_t((uint64_t(bits) + 7) / 8);
+        uint32_t at = 0;
+        // Eight bytes of bits at a time, only their set bits visited.
+        for (; bytes - at >= 8; at += 8) {
+            uint64_t word = 0;
+            for (uint32_t k = 0; k < 8; ++k)
+                word |= uint64_t(bitmap[at + k]) << (8 * k);
+            for (; word; word &= word - 1)
+                memcpy(slot(at * 8 + uint32_t(__builtin_ctzll(word))), &value, sizeof value);
+        }
+        for (; at < bytes; ++at) {
+            for (uint32_t byte = bitmap[at]; byte; byte &= byte - 1)
+                memcpy(slot(at * 8 + uint32_t(__builtin_ctz(byte))), &value, sizeof value);
+        }
+        return true;
+    }
+
 private:
     uint8_t* m_firstSlot = nullptr;
     size_t m_objectSize = 0;
