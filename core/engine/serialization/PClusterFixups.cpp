@@ -306,13 +306,14 @@ void PClusterLoader::applyDensePlainPointers(const PLoadedList& list, const PPoi
     if (!slots.isOpen() || firstObject >= slots.objectCount())
         return;
     uint8_t* slot = slots.slot(firstObject);
-    uint8_t* const end = slots.slot(slots.objectCount());
-    targets.forEach([&](uint32_t target) {
-        if (slot == end || !slots.setSlot(slot, target))
-            return false;
-        slot += slots.objectSize();
-        return true;
-    });
+    targets.forEach(
+        [&](uint32_t target) {
+            if (!slots.setSlot(slot, target))
+                return false;
+            slot += slots.objectSize();
+            return true;
+        },
+        slots.objectCount() - firstObject);
 }
 
 size_t PClusterLoader::applyPlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,

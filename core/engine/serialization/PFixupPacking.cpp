@@ -1300,6 +1300,7 @@ public:
         }
         return true;
     }
+    bool setBitmapPlainly(const Record&, const uint8_t*, uint32_t, uint32_t, uint32_t) { return false; }
     uint32_t room() const { return uint32_t(m_end - m_next); }
     // The result of a list that could not be emitted whole.
     PResult failure() const { return PE_CORRUPT_DATA; }
@@ -1368,6 +1369,16 @@ public:
         return batchSpan(shared, first, count, [targetObjectIndex](uint32_t* targets, uint32_t batched) {
             std::fill_n(targets, batched, targetObjectIndex);
         });
+    }
+    // The `count` objects of a bitmap that all point at one target, set at once through the plain
+    // slots; false, with nothing set, when they do not take them all.
+    bool setBitmapPlainly(const PPointerFixupRecord& shared, const uint8_t* bitmap, uint32_t objects, uint32_t target,
+                          uint32_t count)
+    {
+        if (count > m_room || !setsPlainly(shared) || !m_slots.setBits(bitmap, objects, target))
+            return false;
+        m_room -= count;
+        return true;
     }
     uint32_t room() const { return m_room; }
     PResult failure() const { return m_failure != PE_OK ? m_failure : PE_CORRUPT_DATA; }
@@ -1456,6 +1467,31 @@ private:
     uint32_t m_objectIndices[kBatchSize];
     uint32_t m_targetIndices[kBatchSize];
 };
+
+// The number of objects a bitmap of `objects` bits holds; false when a bit beyond them is set.
+bool countBitmap(const uint8_t* bitmap, uint32_t objects, uint32_t& count)
+{
+    // Counted eight bytes at a time in the word itself: the build has no population-count
+    // instruction to rely on, and its library call per byte costs more than setting the pointers.
+    const auto bitsIn = [](uint64_t word) {
+        word -= word >> 1 & 0x5555555555555555ull;
+        word = (word & 0x3333333333333333ull) + (word >> 2 & 0x3333333333333333ull);
+        word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return uint32_t(word * 0x0101010101010101ull >> 56);
+    };
+    const uint32_t bytes = uint32_t((uint64_t(objects) + 7) / 8);
+    uint64_t total = 0;
+    uint32_t at = 0;
+    for (; bytes - at >= 8; at += 8) {
+        uint64_t word;
+        memcpy(&word, bitmap + at, sizeof word);
+        total += bitsIn(word);
+    }
+    for (; at < bytes; ++at)
+        total += bitsIn(bitmap[at]);
+    count = uint32_t(total);
+    return objects % 8 == 0 || !(bitmap[bytes - 1] >> (objects % 8));
+}
 
 uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
 {
@@ -1597,6 +1633,21 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
                 decodeEntry(packed, payloadOmit, run);
                 if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
+                if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                    // A bitmap's objects go straight to their slots when the output takes them all;
+                    // else the bitmap is read as any other index set.
+                    PVarintReader ahead = packed;
+                    const uint8_t* bitmap = targetOnly && runKind == uint8_t(PPackingKind::Bitmap) && objects
+                                                ? ahead.skip(uint32_t((uint64_t(objects) + 7) / 8))
+                                                : nullptr;
+                    uint32_t count = 0;
+                    if (bitmap && countBitmap(bitmap, objects, count) && count &&
+                        out.setBitmapPlainly(shared, bitmap, objects, run.m_targetObjectIndex, count)) {
+                        packed = ahead;
+                        produced += count;
+                        continue;
+                    }
+                }
                 const auto emitRun = [&](uint32_t first, uint32_t span) {
                     produced += span;
                     if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {

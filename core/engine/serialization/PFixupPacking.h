@@ -4,6 +4,7 @@
 // member key), each a header byte (packing kind in bits 0-2, omission flags in bits 3-6), the
 // rotated key, and a body in the layout of its kind. The packer's choices are fixed, so the same
 // records always pack to the same bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -78,24 +79,32 @@ class PDenseTargets {
 public:
     PDenseTargets(const PVarintReader& packed, uint32_t count) : m_packed(packed), m_remaining(count) {}
 
-    // Calls take(index) for the indices in turn while it answers true; the index it refuses stays
-    // unread. The cursor stays in a register for the whole run.
+    // Calls take(index) for the indices in turn, `most` of them at most, while it answers true; the
+    // index it refuses stays unread. The cursor stays in a register for the whole run.
     template <class Take>
-    void forEach(Take&& take)
+    void forEach(Take&& take, uint32_t most = UINT32_MAX)
     {
         const uint8_t* cursor = m_packed.getCursor();
-        const uint8_t* end = m_packed.getEnd();
-        uint32_t remaining = m_remaining;
-        for (; remaining && end - cursor >= kMaxVarintSize; --remaining) {
-            const uint8_t* at = cursor;
-            uint32_t index;
-            if (!decodeVarintWithRoom(cursor, index) || !take(index)) {
-                cursor = at;
-                break;
+        const uint8_t* const end = m_packed.getEnd();
+        // No value takes more than kMaxVarintSize bytes, so a stretch of this many values leaves
+        // room behind each: the loop counts values instead of measuring the room every time.
+        for (uint32_t left = std::min(m_remaining, most); left;) {
+            const uint32_t stretch = std::min<uint32_t>(left, uint32_t((end - cursor) / kMaxVarintSize));
+            uint32_t i = 0;
+            for (; i < stretch; ++i) {
+                const uint8_t* at = cursor;
+                uint32_t index;
+                if (!decodeVarintWithRoom(cursor, index) || !take(index)) {
+                    cursor = at;
+                    break;
+                }
             }
+            m_remaining -= i;
+            if (!stretch || i < stretch)
+                break;
+            left -= stretch;
         }
         m_packed.resumeAt(cursor);
-        m_remaining = remaining;
     }
     uint32_t remaining() const { return m_remaining; }
     const PVarintReader& reader() const { return m_packed; }
@@ -143,6 +152,30 @@ public:
         const uintptr_t value = m_firstTarget + target * m_targetSize;
         for (uint8_t *at = slot(first), *end = slot(first + count); at != end; at += m_objectSize)
             memcpy(at, &value, sizeof value);
+        return true;
+    }
+
+    // The objects whose bits are set among the first `bits` of `bitmap` (bit i of byte k for object
+    // 8k + i; no bit beyond them set) all point at one target.
+    bool setBits(const uint8_t* bitmap, uint32_t bits, uint32_t target) const
+    {
+        if (bits > m_objectCount || target >= m_targetCount)
+            return false;
+        const uintptr_t value = m_firstTarget + target * m_targetSize;
+        const uint32_t bytes = uint32_t((uint64_t(bits) + 7) / 8);
+        uint32_t at = 0;
+        // Eight bytes of bits at a time, only their set bits visited.
+        for (; bytes - at >= 8; at += 8) {
+            uint64_t word = 0;
+            for (uint32_t k = 0; k < 8; ++k)
+                word |= uint64_t(bitmap[at + k]) << (8 * k);
+            for (; word; word &= word - 1)
+                memcpy(slot(at * 8 + uint32_t(__builtin_ctzll(word))), &value, sizeof value);
+        }
+        for (; at < bytes; ++at) {
+            for (uint32_t byte = bitmap[at]; byte; byte &= byte - 1)
+                memcpy(slot(at * 8 + uint32_t(__builtin_ctz(byte))), &value, sizeof value);
+        }
         return true;
     }
 

@@ -785,6 +785,40 @@ TEST(PFixupPacking, ASinksPlainSlotsTakeRunsUntilTheyRefuseARecord)
     }
 }
 
+// Runs whose objects a bitmap holds go to the plain slots whole; a bitmap naming an object beyond
+// the list is refused, whether slots or records take it.
+TEST(PFixupPacking, BitmapRunsReachThePlainSlotsWithinTheirList)
+{
+    constexpr uint32_t objects = 601;
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(1, i, (i * 2654435761u >> 12) % 3, 0));
+    const Lists lists = {{objects, objects}};
+    const Bytes packed = pack(records, lists);
+
+    RecordingFixupSink sink;
+    sink.m_slots.assign(2, std::vector<uintptr_t>(objects, 0));
+    sink.m_slotObjects = objects;
+    sink.m_slotTargets = 3;
+    ASSERT_EQ(readIntoSink(packed, lists, sink), PE_OK);
+    EXPECT_TRUE(sink.m_taken.empty());
+    for (uint32_t i = 0; i < objects; ++i)
+        EXPECT_EQ(sink.m_slots[1][i], RecordingFixupSink::kSlotTargets + records[i].m_targetObjectIndex * 16) << i;
+
+    // The last run's bitmap ends the table; its last byte has room for objects 600 to 607.
+    Bytes beyond = packed;
+    beyond.back() |= 0x80;
+    RecordingFixupSink refusing;
+    refusing.m_slots.assign(2, std::vector<uintptr_t>(608, 0));
+    refusing.m_slotObjects = 608;
+    refusing.m_slotTargets = 3;
+    EXPECT_EQ(readIntoSink(beyond, lists, refusing), PE_CORRUPT_DATA);
+    EXPECT_EQ(refusing.m_slots[1][607], 0u);
+    std::vector<PPointerFixupRecord> unpacked;
+    EXPECT_EQ(unpack(packed, lists, unpacked), PE_OK);
+    EXPECT_EQ(unpack(beyond, lists, unpacked), PE_CORRUPT_DATA);
+}
+
 // Slots refuse an object or target beyond their lists, a span reaching past the objects among them,
 // and set nothing then.
 TEST(PFixupPacking, PlainSlotsRefuseWhatLiesBeyondTheirLists)
@@ -803,4 +837,17 @@ TEST(PFixupPacking, PlainSlotsRefuseWhatLiesBeyondTheirLists)
     EXPECT_TRUE(plain.set(0, 1));
     EXPECT_TRUE(plain.setSpan(4, 0, 0));
     EXPECT_EQ(std::vector<uintptr_t>(slots, slots + 4), (std::vector<uintptr_t>{0x108, 0x110, 0x110, 0x110}));
+
+    // A bitmap, read eight bytes at a time and then byte by byte, sets the objects of its bits.
+    std::vector<uintptr_t> many(80, 0);
+    const PPlainPointerSlots wide(reinterpret_cast<uint8_t*>(many.data()), sizeof(uintptr_t), 80, 0x100, 8, 3);
+    const uint8_t bitmap[10] = {0x81, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80};
+    EXPECT_FALSE(wide.setBits(bitmap, 81, 0));
+    EXPECT_FALSE(wide.setBits(bitmap, 80, 3));
+    EXPECT_EQ(std::count(many.begin(), many.end(), 0u), 80);
+    EXPECT_TRUE(wide.setBits(bitmap, 80, 2));
+    std::vector<uintptr_t> expected(80, 0);
+    for (const uint32_t object : {0u, 7u, 63u, 64u, 79u})
+        expected[object] = 0x110;
+    EXPECT_EQ(many, expected);
 }
