@@ -59,6 +59,7 @@ PResult DatabaseThread::createEvents()
         result = mRunGate.create(Plinth::PEvent::InitiallySignalled);
     if (result == Plinth::PE_OK)
         result = mIdleEvent.create(Plinth::PEvent::InitiallySignalled);
+    mIdle.store(true, std::memory_order_relaxed);
     return result;
 }
 
@@ -73,6 +74,7 @@ PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
     }
     // Under the queue's lock, so the worker cannot call itself idle past these jobs.
     mPending.pushBackAll(jobs, [this] {
+        mIdle.store(false, std::memory_order_relaxed);
         if (mIdleEvent.isCreated())
             mIdleEvent.reset();
     });
@@ -129,7 +131,9 @@ void DatabaseThread::holdBatches(bool hold)
 
 PResult DatabaseThread::waitUntilIdle()
 {
-    return mIdleEvent.isCreated() ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED;
+    if (!mIdleEvent.isCreated())
+        return Plinth::PE_NOT_INITIALISED;
+    return mIdle.load(std::memory_order_acquire) ? Plinth::PE_OK : mIdleEvent.wait();
 }
 
 uint32_t DatabaseThread::workerEntry(void* argument)
@@ -155,7 +159,10 @@ void DatabaseThread::runWorker()
             // Each batch opens the database once; closing it also rolls back a transaction that a
             // failed script left open.
             mConnection.close();
-            if (mPending.runIfEmpty([this] { mIdleEvent.signal(); }))
+            if (mPending.runIfEmpty([this] {
+                    mIdleEvent.signal();
+                    mIdle.store(true, std::memory_order_release);
+                }))
                 break;
         }
         if (mStopRequested)

@@ -73,6 +73,9 @@ private:
     std::atomic<bool> mStopRequested = false;
     Plinth::PEvent mRunGate;
     Plinth::PEvent mIdleEvent;
+    // Whether the idle event is signalled, changed with it under the pending queue's lock: a wait
+    // for a thread that is idle already then costs no system call.
+    std::atomic<bool> mIdle = true;
     LockedQueue<DbQueryJob*> mPending;
     LockedQueue<DbQueryJob*> mFinished;
     // Jobs in mFinished, read without its lock.

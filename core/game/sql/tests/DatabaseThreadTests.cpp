@@ -149,6 +149,20 @@ TEST_F(RunningThread, AQueryAskedWhileAnswersAreHandedOverIsAnsweredInTheNextDis
     EXPECT_EQ(ownersOf(log), (std::vector<std::string>{"second"}));
 }
 
+// A wait that finds the thread idle returns without the idle event; one asked right after a
+// submission must still wait for the answer, however soon the worker went idle before.
+TEST_F(RunningThread, EveryWaitAfterASubmissionReturnsWithItsAnswerReady)
+{
+    for (int round = 1; round <= 20; ++round) {
+        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        submit(first, ("SELECT " + std::to_string(round)).c_str());
+        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        ASSERT_EQ(log.size(), size_t(round));
+        ASSERT_EQ(log.back().answer, (Answer{{std::to_string(round)}}));
+    }
+}
+
 TEST_F(RunningThread, AJobWhoseDatabaseCannotOpenAnswersFailureWithoutRows)
 {
     const PathDescriptor missing(folder / "no-such-folder/save.sqlite");
