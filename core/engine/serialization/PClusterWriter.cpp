@@ -453,8 +453,9 @@ private:
     };
     bool keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount);
     // Every member that may keep its targets short tries in one pass over the objects; `kept[p]`
-    // tells whether the plan's member p did.
-    bool keepTargetsShortTogether(const StoredList& list, uint32_t objectCount, std::span<bool> kept);
+    // tells whether the plan's member p did. `byKey` lists the plan's members in key order.
+    bool keepTargetsShortTogether(const StoredList& list, uint32_t objectCount, std::span<const uint32_t> byKey,
+                                  std::span<bool> kept);
     // The targets of `count` objects, `size` bytes apart, from object `objectIndex` of the list on,
     // whose member slot the first has at `member`; m_refused once a pointer cannot be kept short.
     // `guarded`: a pointer is placed by the member's nearby placement only where the search placed
@@ -1687,7 +1688,7 @@ PResult PSaveContext::collectByMember(const StoredList& list)
     if (!kept.appendZeroed(m_plan.size()))
         return PE_OUT_OF_MEMORY;
     const std::span<bool> keptSpan(kept.data(), kept.size());
-    const bool together = !m_placementsOverlap && keepTargetsShortTogether(list, uint32_t(objectCount), keptSpan);
+    const bool together = !m_placementsOverlap && keepTargetsShortTogether(list, uint32_t(objectCount), std::span<const uint32_t>(byKey.data(), byKey.size()), keptSpan);
     for (const uint32_t p : byKey) {
         PointerSlots& slots = m_plan[p];
         if (together ? kept[p] : keepTargetsShort(slots, list, uint32_t(objectCount)))
@@ -1737,11 +1738,13 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
     return false;
 }
 
-bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t objectCount, std::span<bool> kept)
+bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t objectCount, std::span<const uint32_t> byKey,
+                                            std::span<bool> kept)
 {
+    // In key order, so that their groups are added in it.
     PRecordArray<ShortTargets> members;
-    for (PointerSlots& slots : m_plan) {
-        if (slots.m_count == 1 && !members.append({&slots, 0, 0, 0, false}))
+    for (const uint32_t p : byKey) {
+        if (m_plan[p].m_count == 1 && !members.append({&m_plan[p], 0, 0, 0, false}))
             return false;
     }
     const uint32_t first = m_shortTargets.size();
@@ -1768,19 +1771,9 @@ bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t obj
         }
         objectIndex += run.m_count;
     }
-    // Groups in key order, as the members come; the targets of a member that could not keep them
-    // stay unused.
-    PRecordArray<uint32_t> byKey;
-    if (!byKey.appendUnwritten(members.size()))
-        return false;
-    for (uint32_t m = 0; m < members.size(); ++m)
-        byKey[m] = m;
-    std::sort(byKey.begin(), byKey.end(),
-              [&members](uint32_t a, uint32_t b) { return members[a].m_slots->m_key < members[b].m_slots->m_key; });
-    for (const uint32_t m : byKey) {
-        const ShortTargets& member = members[m];
+    // The targets of a member that could not keep them stay unused.
+    for (const ShortTargets& member : members)
         kept[size_t(member.m_slots - m_plan.data())] = !member.m_refused && closeShortTargets(member, list, objectCount);
-    }
     return true;
 }
 
