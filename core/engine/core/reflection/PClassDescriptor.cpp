@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <numeric>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -20,6 +21,32 @@ uint32_t s_classCounter = 0;
 
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 using Records = PSimpleDoubleListRange<PClassMember>;
+
+// Masked copies go a cache line of mask at a time; a block size that is no multiple of it is
+// repeated in a pattern of up to this many bytes.
+constexpr size_t kMaskLine = 64;
+constexpr size_t kMaskPatternBytes = 2048;
+
+// `byteCount`, a multiple of sixteen, bytes under the same number of mask bytes.
+void copyMaskedVectors(unsigned char* destination, const unsigned char* source, const unsigned char* mask,
+                       size_t byteCount)
+{
+#pragma GCC unroll 4
+    for (size_t at = 0; at < byteCount; at += sizeof(__m128i)) {
+        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + at), _mm_and_si128(value, bits));
+    }
+}
+
+// One block: its whole vectors, then the bytes after them.
+void copyMaskedBlock(unsigned char* destination, const unsigned char* source, const unsigned char* mask, size_t size)
+{
+    const size_t vectorBytes = size - size % sizeof(__m128i);
+    copyMaskedVectors(destination, source, mask, vectorBytes);
+    for (size_t i = vectorBytes; i < size; ++i)
+        destination[i] = source[i] & mask[i];
+}
 
 const PClassMember* findInList(const PClassDescriptor::MemberList& list, const char* name)
 {
@@ -272,35 +299,28 @@ void PClassDescriptor::copyWithWriteMask(void* destinationBlocks, const void* so
     const unsigned char* mask = getWriteMaskBuffer();
     if (!mask) {
         memcpy(destination, source, size_t(count) * m_size);
-    } else if (m_size % sizeof(__m128i) == 0) {
-        // Sixteen bytes at a time over all the blocks as one run, the mask restarting with each block.
-        const size_t size = m_size;
-        const size_t total = count * size;
-        for (size_t at = 0, inMask = 0; at < total; at += sizeof(__m128i)) {
-            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
-            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + inMask));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + at), _mm_and_si128(value, bits));
-            inMask += sizeof(__m128i);
-            if (inMask == size)
-                inMask = 0;
-        }
     } else {
-        // Word by word where the size allows: masks are long runs of whole bytes.
-        const uint32_t words = m_size / sizeof(uint64_t);
-        for (uint32_t k = 0; k < count; ++k) {
-            unsigned char* to = destination + size_t(k) * m_size;
-            const unsigned char* from = source + size_t(k) * m_size;
-            for (uint32_t w = 0; w < words; ++w) {
-                uint64_t value;
-                uint64_t bits;
-                memcpy(&value, from + w * sizeof value, sizeof value);
-                memcpy(&bits, mask + w * sizeof bits, sizeof bits);
-                value &= bits;
-                memcpy(to + w * sizeof value, &value, sizeof value);
+        // A run of blocks is one stretch under a mask that repeats every `period` bytes, a whole
+        // number of cache lines: it goes through sixteen bytes at a time with no step per block.
+        // Blocks that do not fill a whole period go one at a time.
+        const size_t size = m_size;
+        const size_t period = size ? size * kMaskLine / std::gcd(size, kMaskLine) : 0;
+        const size_t total = count * size;
+        size_t periodBytes = 0;
+        alignas(16) unsigned char repeated[kMaskPatternBytes];
+        if (period && period <= kMaskPatternBytes && total >= 2 * period) {
+            const unsigned char* pattern = mask;
+            if (period != size) {
+                for (size_t filled = 0; filled < period; filled += size)
+                    memcpy(repeated + filled, mask, size);
+                pattern = repeated;
             }
-            for (uint32_t i = words * uint32_t(sizeof(uint64_t)); i < m_size; ++i)
-                to[i] = from[i] & mask[i];
+            periodBytes = total - total % period;
+            for (size_t at = 0; at < periodBytes; at += period)
+                copyMaskedVectors(destination + at, source + at, pattern, period);
         }
+        for (size_t at = periodBytes; at < total; at += size)
+            copyMaskedBlock(destination + at, source + at, mask, size);
     }
     if (!(m_flags & HasSharrayMember))
         return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -517,6 +518,41 @@ TEST_F(PClassDescriptorTest, CopyWithWriteMaskOfManyBlocksMatchesOneAtATime)
     g_pointClass.copyWithWriteMask(stored.data(), source.data(), blocks);
     for (size_t i = 0; i < source.size(); ++i)
         ASSERT_EQ(stored[i], source[i] & mask[i % size]) << "byte " << i;
+}
+
+// Sizes that fill whole vectors, that end in a partial one, that repeat the mask in a pattern
+// and that are too long to repeat (33 and 1000 bytes), each for counts that cover whole
+// patterns, leftover blocks after them, and a single block.
+TEST_F(PClassDescriptorTest, CopyWithWriteMaskKeepsEachByteUnderItsMaskByte)
+{
+    constexpr uint32_t sizes[] = {4, 8, 12, 16, 24, 32, 33, 40, 48, 64, 72, 100, 136, 1000};
+    constexpr uint32_t counts[] = {1, 2, 3, 7, 64, 131};
+    // Whole bytes, pointer-wide gaps and partial bytes such as a count word's top bit.
+    constexpr unsigned char maskBytes[] = {0xFF, 0x00, 0x7F, 0xFF, 0xF0, 0x00, 0xFF, 0x01};
+    constexpr uint32_t guard = 16;
+    for (const uint32_t size : sizes) {
+        PClassDescriptorConcrete<DescPoint> descriptor(nullptr, "DescBlock", size, 1, &getClassDescriptorFor<PBase>(), 0);
+        std::vector<unsigned char> mask(size);
+        for (uint32_t i = 0; i < size; ++i)
+            mask[i] = maskBytes[(i * 7 + i / 8) % std::size(maskBytes)];
+        descriptor.setWriteMaskBuffer(mask.data());
+        descriptor.addFlags(PClassDescriptor::Registered | PClassDescriptor::ImagesBuilt);
+        for (const uint32_t count : counts) {
+            const size_t bytes = size_t(size) * count;
+            // Odd offsets: neither side is aligned.
+            std::vector<unsigned char> source(bytes + 1);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = static_cast<unsigned char>(i * 131 + size);
+            std::vector<unsigned char> stored(bytes + 3 + guard, 0xEE);
+            descriptor.copyWithWriteMask(stored.data() + 3, source.data() + 1, count);
+            for (size_t i = 0; i < bytes; ++i)
+                ASSERT_EQ(stored[3 + i], source[1 + i] & mask[i % size]) << "size " << size << ", count " << count << ", byte " << i;
+            for (size_t i = 0; i < 3; ++i)
+                ASSERT_EQ(stored[i], 0xEE) << "size " << size << ", count " << count << ", before the blocks";
+            for (size_t i = 3 + bytes; i < stored.size(); ++i)
+                ASSERT_EQ(stored[i], 0xEE) << "size " << size << ", count " << count << ", " << i - 3 - bytes << " after the blocks";
+        }
+    }
 }
 
 TEST_F(PClassDescriptorTest, ForEachDataMemberCopiesValuesAndBorrowsArrays)
