@@ -27,15 +27,29 @@ using Records = PSimpleDoubleListRange<PClassMember>;
 constexpr size_t kMaskLine = 64;
 constexpr size_t kMaskPatternBytes = 2048;
 
+void copyMaskedVector(unsigned char* destination, const unsigned char* source, const unsigned char* mask)
+{
+    const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), _mm_and_si128(value, bits));
+}
+
 // `byteCount`, a multiple of sixteen, bytes under the same number of mask bytes.
 void copyMaskedVectors(unsigned char* destination, const unsigned char* source, const unsigned char* mask,
                        size_t byteCount)
 {
+    for (size_t at = 0; at < byteCount; at += sizeof(__m128i))
+        copyMaskedVector(destination + at, source + at, mask + at);
+}
+
+// The same for a whole number of lines: a fixed count of vectors per step, no remainder to test.
+void copyMaskedLines(unsigned char* destination, const unsigned char* source, const unsigned char* mask,
+                     size_t byteCount)
+{
+    for (size_t line = 0; line < byteCount; line += kMaskLine) {
 #pragma GCC unroll 4
-    for (size_t at = 0; at < byteCount; at += sizeof(__m128i)) {
-        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
-        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + at), _mm_and_si128(value, bits));
+        for (size_t at = line; at < line + kMaskLine; at += sizeof(__m128i))
+            copyMaskedVector(destination + at, source + at, mask + at);
     }
 }
 
@@ -317,7 +331,7 @@ void PClassDescriptor::copyWithWriteMask(void* destinationBlocks, const void* so
             }
             periodBytes = total - total % period;
             for (size_t at = 0; at < periodBytes; at += period)
-                copyMaskedVectors(destination + at, source + at, pattern, period);
+                copyMaskedLines(destination + at, source + at, pattern, period);
         }
         for (size_t at = periodBytes; at < total; at += size)
             copyMaskedBlock(destination + at, source + at, mask, size);
