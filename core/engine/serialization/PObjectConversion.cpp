@@ -534,36 +534,34 @@ void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finis
 namespace {
 
 // Copies whole runs of lanes, each lane keeping its masked stored bits and taking its fill; the
-// masks of a known count of lanes stay in registers.
-template <uint32_t LaneCount>
-void copyLaneRuns(const PWholeCopyFinish& finish, const uint8_t* source, uint8_t* destination, size_t runCount)
+// lanes of a run are spelt out, so that their masks stay in registers.
+template <size_t... Lane>
+void copyLaneRuns(const PWholeCopyFinish& finish, const uint8_t* source, uint8_t* destination, size_t runCount,
+                  std::index_sequence<Lane...>)
 {
-    __m128i keep[LaneCount];
-    __m128i fill[LaneCount];
-    for (uint32_t lane = 0; lane < LaneCount; ++lane) {
-        keep[lane] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneKeep + 2 * lane));
-        fill[lane] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneFill + 2 * lane));
-    }
-    constexpr size_t runBytes = LaneCount * sizeof(__m128i);
-    for (const uint8_t* end = source + runCount * runBytes; source != end; source += runBytes, destination += runBytes) {
-        for (uint32_t lane = 0; lane < LaneCount; ++lane) {
-            const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source) + lane);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination) + lane,
-                             _mm_or_si128(_mm_and_si128(stored, keep[lane]), fill[lane]));
-        }
-    }
+    const __m128i keep[] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneKeep + 2 * Lane))...};
+    const __m128i fill[] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneFill + 2 * Lane))...};
+    const auto copyLane = [&](size_t lane) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source) + lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination) + lane, _mm_or_si128(_mm_and_si128(stored, keep[lane]), fill[lane]));
+    };
+    constexpr size_t runBytes = sizeof...(Lane) * sizeof(__m128i);
+    for (const uint8_t* end = source + runCount * runBytes; source != end; source += runBytes, destination += runBytes)
+        (copyLane(Lane), ...);
 }
 
 using LaneRunCopy = void (*)(const PWholeCopyFinish&, const uint8_t*, uint8_t*, size_t);
 
-template <uint32_t... LaneCount>
-constexpr std::array<LaneRunCopy, sizeof...(LaneCount)> laneRunCopies(std::integer_sequence<uint32_t, LaneCount...>)
+template <size_t... LaneCount>
+constexpr std::array<LaneRunCopy, sizeof...(LaneCount)> laneRunCopies(std::index_sequence<LaneCount...>)
 {
-    return {&copyLaneRuns<LaneCount + 1>...};
+    return {[](const PWholeCopyFinish& finish, const uint8_t* source, uint8_t* destination, size_t runCount) {
+        copyLaneRuns(finish, source, destination, runCount, std::make_index_sequence<LaneCount + 1>());
+    }...};
 }
 
 // By lane count, from one lane.
-constexpr auto kLaneRunCopies = laneRunCopies(std::make_integer_sequence<uint32_t, PWholeCopyFinish::kMaxLanes>());
+constexpr auto kLaneRunCopies = laneRunCopies(std::make_index_sequence<PWholeCopyFinish::kMaxLanes>());
 
 } // namespace
 
