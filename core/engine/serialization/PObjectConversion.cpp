@@ -436,7 +436,8 @@ bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
             // The span's bytes within this word, as a mask over the word as it lies in memory.
             const uint32_t from = std::max(span.m_at, wordAt) - wordAt;
             const uint32_t to = uint32_t(std::min<uint64_t>(end, wordAt + sizeof(uint64_t)) - wordAt);
-            const uint64_t bytes = (to - from == sizeof(uint64_t) ? ~uint64_t(0) : (uint64_t(1) << 8 * (to - from)) - 1) << 8 * from;
+            const uint64_t run = to - from == sizeof(uint64_t) ? ~uint64_t(0) : (uint64_t(1) << 8 * (to - from)) - 1;
+            const uint64_t bytes = run << 8 * from;
             uint64_t value = 0;
             if (takesDefaults && defaults)
                 memcpy(&value, defaults + wordAt, sizeof value);
@@ -543,7 +544,8 @@ void copyLaneRuns(const PWholeCopyFinish& finish, const uint8_t* source, uint8_t
     const __m128i fill[] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneFill + 2 * Lane))...};
     const auto copyLane = [&](size_t lane) {
         const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source) + lane);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination) + lane, _mm_or_si128(_mm_and_si128(stored, keep[lane]), fill[lane]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination) + lane,
+                         _mm_or_si128(_mm_and_si128(stored, keep[lane]), fill[lane]));
     };
     constexpr size_t runBytes = sizeof...(Lane) * sizeof(__m128i);
     for (const uint8_t* end = source + runCount * runBytes; source != end; source += runBytes, destination += runBytes)
