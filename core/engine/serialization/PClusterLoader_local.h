@@ -10,6 +10,7 @@
 #include "engine/serialization/PFixupCoding.h"
 #include "engine/serialization/PFixupPacking.h"
 #include "engine/serialization/PLoadedNamespace.h"
+#include "engine/serialization/PObjectConversion_local.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/core/diagnostics/PResult.h"
 
@@ -81,9 +82,12 @@ struct PLoadedList {
     // The pointer slots the header object reports, within the loader's slot-run table.
     uint32_t m_firstSlotRun;
     uint32_t m_slotRunCount;
-    // Stored objects in the running layout are read straight into their blocks.
-    bool m_readInPlace;
+    // Stored objects in the running layout are read straight into their blocks and finished as
+    // the loader's whole copy at this index says; kNotWholeCopied for objects converted instead.
+    uint32_t m_wholeCopy;
 };
+
+constexpr uint32_t kNotWholeCopied = UINT32_MAX;
 
 // A run of pointer slots a header object reports among its children.
 struct PPointerSlotRun {
@@ -245,6 +249,7 @@ private:
     const PClusterHeader* m_header;
     bool m_swapped;
     PRecordArray<PLoadedList> m_lists;
+    PRecordArray<PWholeCopyFinish> m_wholeCopies;
     PRecordArray<PPlacedChild> m_children;
     PRecordArray<PPointerSlotRun> m_slotRuns;
     PRecordArray<PResolvedUserFixup> m_userFixups;

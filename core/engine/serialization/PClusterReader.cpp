@@ -361,10 +361,18 @@ PResult PClusterLoader::allocateLists()
             reinterpret_cast<void**>(alignPointer(list.m_arrayArea + list.m_header.m_arraysSize, sizeof(void*)));
         // Objects read in place are written whole by the read; only what lies behind them is
         // cleared.
-        PWholeCopyFinish finish;
-        list.m_readInPlace = !m_swapped && !(record.m_runtime->getFlags() & PClassDescriptor::HeaderClass) &&
-                             copiesWhole(record, finish);
-        const uint64_t written = list.m_readInPlace ? uint64_t(list.m_header.m_count) * record.m_runtime->getSize() : 0;
+        list.m_wholeCopy = kNotWholeCopied;
+        if (!m_swapped && !(record.m_runtime->getFlags() & PClassDescriptor::HeaderClass)) {
+            PWholeCopyFinish* finish = m_wholeCopies.appendUnwritten(1);
+            if (!finish)
+                return PE_OUT_OF_MEMORY;
+            if (copiesWhole(record, *finish))
+                list.m_wholeCopy = m_wholeCopies.size() - 1;
+            else
+                m_wholeCopies.removeLast();
+        }
+        const uint64_t written =
+            list.m_wholeCopy != kNotWholeCopied ? uint64_t(list.m_header.m_count) * record.m_runtime->getSize() : 0;
         memset(list.m_objects + written, 0, size_t(shape.m_objectsBytes - written));
         memset(list.m_pointerSlots, 0, sizeof(void*) * size_t(list.m_header.m_pointersInArraysCount));
     }
@@ -375,7 +383,7 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
 {
     uint32_t largest = 0;
     for (const PLoadedList& list : m_lists) {
-        if (list.m_list && !list.m_readInPlace)
+        if (list.m_list && list.m_wholeCopy == kNotWholeCopied)
             largest = std::max(largest, list.m_header.m_objectsSize);
     }
     auto* scratch = static_cast<uint8_t*>(allocateAligned(std::max<uint32_t>(largest, 16), 16));
@@ -392,7 +400,7 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
             continue;
         }
         const PLoadedClass& record = *list.m_class;
-        if (list.m_readInPlace) {
+        if (list.m_wholeCopy != kNotWholeCopied) {
             if (!readInPlace(stream, list)) {
                 result = PE_UNKNOWN_ERROR;
                 break;
@@ -429,15 +437,18 @@ bool PClusterLoader::readInPlace(PStreamReader& stream, PLoadedList& list)
 {
     const PInstanceListHeader& header = list.m_header;
     const PLoadedClass& record = *list.m_class;
-    PWholeCopyFinish finish;
-    copiesWhole(record, finish);
-    // The stored objects fill the blocks exactly. They are read a cache's worth at a time and
-    // finished while still in it.
+    const PWholeCopyFinish& finish = m_wholeCopies[list.m_wholeCopy];
+    // The stored objects fill the blocks exactly. Small objects of a stream held in memory are
+    // copied and finished in one pass; others are read a cache's worth at a time and finished
+    // while still in it.
     const uint32_t size = record.getStoredSize();
     const uint32_t objectBytes = header.m_count * size;
+    const uint8_t* stored = finish.m_laneCount ? stream.viewBlock(objectBytes) : nullptr;
+    if (stored)
+        copyWholeObjects(record, finish, stored, list.m_objects, header.m_count);
     const uint32_t perRead = std::max<uint32_t>(kInPlaceReadBytes / std::max<uint32_t>(size, 1), 1);
     bool complete = true;
-    for (uint32_t done = 0; done < header.m_count && complete;) {
+    for (uint32_t done = stored ? header.m_count : 0; done < header.m_count && complete;) {
         const uint32_t count = std::min(perRead, header.m_count - done);
         uint8_t* objects = list.m_objects + size_t(done) * size;
         complete = readExactly(stream, objects, count * size);

@@ -1748,11 +1748,13 @@ PResult unpackTable(std::span<const uint8_t> packed, std::span<const PFixupListS
     });
 }
 
-// The packed bytes of a table go into a block kept from one load to the next; `unpack` decodes
-// them.
+// `unpack` decodes the packed bytes of a table where the stream holds them, or else from a block,
+// kept from one load to the next, that they are read into.
 template <class Unpack>
 PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, Unpack&& unpack)
 {
+    if (const uint8_t* seen = stream.viewBlock(packedSize))
+        return unpack(std::span<const uint8_t>(seen, packedSize));
     size_t kept = 0;
     auto* packed = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::LoadedPackedFixups, kept));
     if (kept < packedSize || !packed) {

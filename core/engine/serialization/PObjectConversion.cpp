@@ -1,7 +1,11 @@
 #include "engine/serialization/PObjectConversion_local.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <emmintrin.h>
+#include <span>
+#include <utility>
 
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptor.h"
@@ -415,10 +419,12 @@ bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
     // emptyAddressWords lay them down.
     const unsigned char* defaults = runtimeClass.getDefaultBuffer();
     const auto mend = [&](const Span& span, bool takesDefaults) {
-        for (uint32_t at = span.m_at; at < span.m_at + span.m_size; ++at) {
-            if (at >= size)
-                return false;
-            const uint32_t wordAt = at & ~uint32_t(sizeof(uint64_t) - 1);
+        if (!span.m_size)
+            return true;
+        const uint64_t end = uint64_t(span.m_at) + span.m_size;
+        if (end > size)
+            return false;
+        for (uint32_t wordAt = span.m_at & ~uint32_t(sizeof(uint64_t) - 1); wordAt < end; wordAt += sizeof(uint64_t)) {
             PWholeCopyFinish::Word* word = std::find_if(finish.m_words, finish.m_words + finish.m_wordCount,
                                                         [wordAt](const PWholeCopyFinish::Word& w) { return w.m_at == wordAt; });
             if (word == finish.m_words + finish.m_wordCount) {
@@ -427,10 +433,16 @@ bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
                 *word = {wordAt, ~uint64_t(0), 0};
                 ++finish.m_wordCount;
             }
-            const uint32_t shift = 8 * (at - wordAt);
-            const uint64_t value = takesDefaults && defaults ? defaults[at] : 0;
-            word->m_keep &= ~(uint64_t(0xFF) << shift);
-            word->m_fill = (word->m_fill & ~(uint64_t(0xFF) << shift)) | value << shift;
+            // The span's bytes within this word, as a mask over the word as it lies in memory.
+            const uint32_t from = std::max(span.m_at, wordAt) - wordAt;
+            const uint32_t to = uint32_t(std::min<uint64_t>(end, wordAt + sizeof(uint64_t)) - wordAt);
+            const uint64_t run = to - from == sizeof(uint64_t) ? ~uint64_t(0) : (uint64_t(1) << 8 * (to - from)) - 1;
+            const uint64_t bytes = run << 8 * from;
+            uint64_t value = 0;
+            if (takesDefaults && defaults)
+                memcpy(&value, defaults + wordAt, sizeof value);
+            word->m_keep &= ~bytes;
+            word->m_fill = (word->m_fill & ~bytes) | (value & bytes);
         }
         return true;
     };
@@ -440,6 +452,22 @@ bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
     for (const Span& span : addressWords)
         byWords = byWords && mend(span, false);
     finish.m_byWords = byWords;
+    // A run of lanes holds one object, or two when the size is an odd number of words.
+    const uint32_t objectsPerRun = size % 16 ? 2 : 1;
+    const uint32_t runWords = objectsPerRun * size / sizeof(uint64_t);
+    if (!byWords || !runWords || runWords > 2 * PWholeCopyFinish::kMaxLanes)
+        return true;
+    std::fill(finish.m_laneKeep, finish.m_laneKeep + runWords, ~uint64_t(0));
+    std::fill(finish.m_laneFill, finish.m_laneFill + runWords, 0);
+    for (uint32_t object = 0; object < objectsPerRun; ++object) {
+        for (const PWholeCopyFinish::Word& word : std::span(finish.m_words, finish.m_wordCount)) {
+            const uint32_t at = (object * size + word.m_at) / sizeof(uint64_t);
+            finish.m_laneKeep[at] = word.m_keep;
+            finish.m_laneFill[at] = word.m_fill;
+        }
+    }
+    finish.m_laneCount = runWords / 2;
+    finish.m_objectsPerLaneRun = objectsPerRun;
     return true;
 }
 
@@ -501,6 +529,55 @@ void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finis
         return finishWords<4>(finish.m_words, objects, count, size);
     default:
         return finishWords(finish.m_words, finish.m_wordCount, objects, count, size);
+    }
+}
+
+namespace {
+
+// Copies whole runs of lanes, each lane keeping its masked stored bits and taking its fill; the
+// lanes of a run are spelt out, so that their masks stay in registers.
+template <size_t... Lane>
+void copyLaneRuns(const PWholeCopyFinish& finish, const uint8_t* source, uint8_t* destination, size_t runCount,
+                  std::index_sequence<Lane...>)
+{
+    const __m128i keep[] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneKeep + 2 * Lane))...};
+    const __m128i fill[] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(finish.m_laneFill + 2 * Lane))...};
+    const auto copyLane = [&](size_t lane) {
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source) + lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination) + lane,
+                         _mm_or_si128(_mm_and_si128(stored, keep[lane]), fill[lane]));
+    };
+    constexpr size_t runBytes = sizeof...(Lane) * sizeof(__m128i);
+    for (const uint8_t* end = source + runCount * runBytes; source != end; source += runBytes, destination += runBytes)
+        (copyLane(Lane), ...);
+}
+
+using LaneRunCopy = void (*)(const PWholeCopyFinish&, const uint8_t*, uint8_t*, size_t);
+
+template <size_t... LaneCount>
+constexpr std::array<LaneRunCopy, sizeof...(LaneCount)> laneRunCopies(std::index_sequence<LaneCount...>)
+{
+    return {[](const PWholeCopyFinish& finish, const uint8_t* source, uint8_t* destination, size_t runCount) {
+        copyLaneRuns(finish, source, destination, runCount, std::make_index_sequence<LaneCount + 1>());
+    }...};
+}
+
+// By lane count, from one lane.
+constexpr auto kLaneRunCopies = laneRunCopies(std::make_index_sequence<PWholeCopyFinish::kMaxLanes>());
+
+} // namespace
+
+void copyWholeObjects(const PLoadedClass& record, const PWholeCopyFinish& finish, const uint8_t* source,
+                      uint8_t* objects, uint32_t count)
+{
+    const size_t size = record.m_runtime->getSize();
+    const size_t runCount = count / finish.m_objectsPerLaneRun;
+    kLaneRunCopies[finish.m_laneCount - 1](finish, source, objects, runCount);
+    // An object left over from the runs is copied and finished on its own.
+    const size_t copied = runCount * finish.m_objectsPerLaneRun * size;
+    if (copied != count * size) {
+        memcpy(objects + copied, source + copied, size);
+        finishWholeCopies(record, finish, objects + copied, 1);
     }
 }
 

@@ -40,6 +40,13 @@ struct PWholeCopyFinish {
     // False when the objects are finished span by span or object by object instead (too many
     // words, a size that is no whole number of words, arrays each object clears its own way).
     bool m_byWords = false;
+    // The same masks over every word of a run of one or two objects that fills whole 16-byte
+    // lanes, for small objects copied and finished in one pass; no lanes for larger objects.
+    static constexpr uint32_t kMaxLanes = 8;
+    uint64_t m_laneKeep[2 * kMaxLanes];
+    uint64_t m_laneFill[2 * kMaxLanes];
+    uint32_t m_laneCount = 0;
+    uint32_t m_objectsPerLaneRun = 0;
 };
 
 // Whether stored objects of the record's class are its running objects byte for byte, but for
@@ -48,6 +55,10 @@ struct PWholeCopyFinish {
 // receives what that takes.
 bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish);
 void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finish, uint8_t* objects, uint32_t count);
+// Copies `count` stored objects from `source` into their blocks and finishes them in the same
+// pass, for a class whose finish has lanes.
+void copyWholeObjects(const PLoadedClass& record, const PWholeCopyFinish& finish, const uint8_t* source,
+                      uint8_t* objects, uint32_t count);
 
 // A class without default constructor may construct its objects linked to themselves (an empty
 // list's head): its default image then holds addresses inside the object it was built in. Loaded

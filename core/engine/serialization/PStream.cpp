@@ -22,6 +22,14 @@ uint32_t PStreamReader::skipBlock(uint32_t byteCount)
     return skipped;
 }
 
+const unsigned char* PStreamReader::viewBlock(uint32_t byteCount)
+{
+    const unsigned char* place = viewRaw(byteCount);
+    if (place)
+        m_position += byteCount;
+    return place;
+}
+
 PStreamWriter::PStreamWriter(const char* name) : PStream(name), m_position(0) {}
 
 PResult PStreamWriter::writeBlock(const void* source, uint32_t byteCount)

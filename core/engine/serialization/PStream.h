@@ -44,12 +44,18 @@ public:
     // As readRaw and skipRaw, adding the count to the position.
     uint32_t readBlock(void* destination, uint32_t byteCount);
     uint32_t skipBlock(uint32_t byteCount);
+    // Where the next byteCount bytes lie in memory, with the count added to the position; null,
+    // with the position unchanged, when the stream holds them nowhere (then read a block).
+    const unsigned char* viewBlock(uint32_t byteCount);
 
     uint32_t getPosition() const { return m_position; }
     // -1 when the size is not known.
     int32_t getSize() const { return m_size; }
 
 protected:
+    // Streams that hold their bytes in one block of memory show a place in it.
+    virtual const unsigned char* viewRaw(uint32_t /*byteCount*/) { return nullptr; }
+
     uint32_t m_position;
     int32_t m_size;
 };

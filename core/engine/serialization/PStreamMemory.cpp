@@ -47,6 +47,8 @@ uint32_t PStreamReaderMemory::skipRaw(uint32_t byteCount)
     return byteCount <= roomAfter(m_position, m_blockSize) ? byteCount : 0;
 }
 
+const unsigned char* PStreamReaderMemory::viewRaw(uint32_t byteCount) { return placeAt(m_position, byteCount); }
+
 PStreamWriterMemory::PStreamWriterMemory(void* block, uint32_t capacity)
     : PStreamMemory(static_cast<unsigned char*>(block), block ? capacity : 0)
 {
@@ -77,9 +79,6 @@ bool PStreamWriterMemory::writeRaw(const void* source, uint32_t byteCount)
     return count == byteCount;
 }
 
-unsigned char* PStreamWriterMemory::claimRaw(uint32_t byteCount)
-{
-    return m_block && byteCount <= roomAfter(m_position, m_blockSize) ? m_block + m_position : nullptr;
-}
+unsigned char* PStreamWriterMemory::claimRaw(uint32_t byteCount) { return placeAt(m_position, byteCount); }
 
 } // namespace Plinth::PSerialization

@@ -13,6 +13,12 @@ public:
     PStreamMemory(T* block, uint32_t blockSize) : m_block(block), m_blockSize(blockSize) {}
 
 protected:
+    // Where byteCount bytes from position lie in the block; null unless the block holds them all.
+    T* placeAt(uint32_t position, uint32_t byteCount) const
+    {
+        return m_block && position <= m_blockSize && byteCount <= m_blockSize - position ? m_block + position : nullptr;
+    }
+
     T* m_block;
     uint32_t m_blockSize;
 };
@@ -29,6 +35,10 @@ public:
     uint32_t readRaw(void* destination, uint32_t byteCount) override;
     // All or nothing.
     uint32_t skipRaw(uint32_t byteCount) override;
+
+protected:
+    // All or nothing.
+    const unsigned char* viewRaw(uint32_t byteCount) override;
 };
 
 class PStreamWriterMemory : public PStreamMemory<unsigned char>, public PStreamWriter {

@@ -278,13 +278,25 @@ TEST_F(PClusterReaderTest, ClustersStoredBackToBackAreReadOneByOne)
     expectLoadedLikeSample(second, sample);
 }
 
+// The bytes of a memory stream, shown to no reader, as a file's are not: objects are read into
+// their blocks and finished there rather than copied from the stream's bytes.
+class PStreamReaderUnseen : public PStreamReaderMemory {
+public:
+    using PStreamReaderMemory::PStreamReaderMemory;
+
+protected:
+    const unsigned char* viewRaw(uint32_t) override { return nullptr; }
+};
+
 // Objects read straight into their blocks take their address words and the bytes no member covers
 // from the running class, whatever the file stored there: items, whose finished words keep no stored
-// byte, and tagged objects, whose words mix stored bytes with their class's.
+// byte, and tagged objects, whose words mix stored bytes with their class's and of which two fill
+// whole lanes (the last one stands alone). So whether copied from the stream's bytes or read first.
 TEST_F(PClusterReaderTest, StoredBytesUnderAddressWordsNeverSurviveTheLoad)
 {
+    static_assert(sizeof(SaveTagged) % 16 == 8);
     constexpr uint32_t kItems = 5;
-    constexpr uint32_t kTagged = 6;
+    constexpr uint32_t kTagged = 7;
     PCluster cluster;
     auto* leaves = static_cast<SaveLeaf*>(cluster.create(2, leafClass()));
     auto* items = static_cast<SavePacketItem*>(cluster.create(kItems, packetItemClass()));
@@ -320,24 +332,29 @@ TEST_F(PClusterReaderTest, StoredBytesUnderAddressWordsNeverSurviveTheLoad)
            {{offset(&items[0], &items[0].m_id), sizeof(uint32_t)}, {offset(&items[0], &items[0].m_weight), sizeof(float)}});
     garble(kTagged, sizeof(SaveTagged), {{offset(&tagged[0], &tagged[0].m_value), sizeof(int32_t)}});
 
-    PCluster loaded;
-    ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
-    const std::vector<SaveLeaf*> loadedLeaves = objectsOf<SaveLeaf>(loaded, leafClass());
-    const std::vector<SavePacketItem*> loadedItems = objectsOf<SavePacketItem>(loaded, packetItemClass());
-    const std::vector<SaveTagged*> loadedTagged = objectsOf<SaveTagged>(loaded, taggedClass());
-    ASSERT_EQ(loadedItems.size(), kItems);
-    ASSERT_EQ(loadedTagged.size(), kTagged);
-    for (uint32_t i = 0; i < kItems; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(loadedItems[i]->m_id, 100 + i);
-        EXPECT_EQ(loadedItems[i]->m_weight, float(i) + 0.5f);
-        EXPECT_EQ(loadedItems[i]->m_target, i % 3 ? loadedLeaves.at(i % 2) : nullptr);
-    }
-    for (uint32_t i = 0; i < kTagged; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(loadedTagged[i]->kind(), 7);
-        EXPECT_EQ(loadedTagged[i]->m_value, -int32_t(i));
-        EXPECT_EQ(loadedTagged[i]->m_self, i % 2 ? loadedTagged[kTagged - 1 - i] : nullptr);
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen ? "bytes seen" : "bytes read");
+        PStreamReaderMemory memory(file.m_bytes.data(), uint32_t(file.m_bytes.size()));
+        PStreamReaderUnseen unseen(file.m_bytes.data(), uint32_t(file.m_bytes.size()));
+        PCluster loaded;
+        ASSERT_EQ(readCluster(seen ? static_cast<PStreamReader&>(memory) : unseen, loaded), PE_OK);
+        const std::vector<SaveLeaf*> loadedLeaves = objectsOf<SaveLeaf>(loaded, leafClass());
+        const std::vector<SavePacketItem*> loadedItems = objectsOf<SavePacketItem>(loaded, packetItemClass());
+        const std::vector<SaveTagged*> loadedTagged = objectsOf<SaveTagged>(loaded, taggedClass());
+        ASSERT_EQ(loadedItems.size(), kItems);
+        ASSERT_EQ(loadedTagged.size(), kTagged);
+        for (uint32_t i = 0; i < kItems; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(loadedItems[i]->m_id, 100 + i);
+            EXPECT_EQ(loadedItems[i]->m_weight, float(i) + 0.5f);
+            EXPECT_EQ(loadedItems[i]->m_target, i % 3 ? loadedLeaves.at(i % 2) : nullptr);
+        }
+        for (uint32_t i = 0; i < kTagged; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(loadedTagged[i]->kind(), 7);
+            EXPECT_EQ(loadedTagged[i]->m_value, -int32_t(i));
+            EXPECT_EQ(loadedTagged[i]->m_self, i % 2 ? loadedTagged[kTagged - 1 - i] : nullptr);
+        }
     }
 }
 

@@ -55,6 +55,20 @@ TEST(PStreamReaderMemory, OpenRewindAndClose)
     EXPECT_EQ(reader.skipRaw(1), 0u);
 }
 
+TEST(PStreamReaderMemory, ShowsPlacesOnlyWhenTheWholeCountIsThere)
+{
+    PStreamReaderMemory reader(kTen.data(), 10);
+    reader.skipBlock(2);
+    EXPECT_EQ(reader.viewBlock(6), kTen.data() + 2);
+    EXPECT_EQ(reader.getPosition(), 8u);
+    EXPECT_EQ(reader.viewBlock(3), nullptr);
+    EXPECT_EQ(reader.getPosition(), 8u) << "a refused view leaves the position";
+    EXPECT_EQ(reader.viewBlock(2), kTen.data() + 8);
+    EXPECT_EQ(reader.viewBlock(1), nullptr);
+    EXPECT_TRUE(reader.close());
+    EXPECT_EQ(reader.viewBlock(0), nullptr) << "a closed stream has no place";
+}
+
 TEST(PStreamWriterMemory, WritesOnlyWhatFitsAndFailsWhenShort)
 {
     uint8_t block[16] = {};
