@@ -72,6 +72,8 @@ PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<c
                          std::span<PFixupRecord> records);
 PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                          std::span<PPointerFixupRecord> records);
+class PPlainPointerSlots;
+
 // The target object indices of a group whose entries code nothing but them, read straight from
 // the packed bytes, `count` of them at most. Values too near the end of the bytes, or longer than
 // any index needs, are left to the general reader.
@@ -106,6 +108,10 @@ public:
         }
         m_packed.resumeAt(cursor);
     }
+    // Sets the slots of objects `firstObject` onwards to the indices' targets in turn, as forEach
+    // with setSlot would, `most` of them at most (no more than the slots have objects behind
+    // `firstObject`); the index the slots refuse stays unread. Answers how many it set.
+    uint32_t setSlots(const PPlainPointerSlots& slots, uint32_t firstObject, uint32_t most);
     uint32_t remaining() const { return m_remaining; }
     const PVarintReader& reader() const { return m_packed; }
 
@@ -180,6 +186,9 @@ public:
     }
 
 private:
+    // Which reads the target fields four indices at a time.
+    friend class PDenseTargets;
+
     uint8_t* m_firstSlot = nullptr;
     size_t m_objectSize = 0;
     uint32_t m_objectCount = 0;

@@ -851,3 +851,75 @@ TEST(PFixupPacking, PlainSlotsRefuseWhatLiesBeyondTheirLists)
         expected[object] = 0x110;
     EXPECT_EQ(many, expected);
 }
+
+// Dense targets set through slots, several indices at a time where the bytes allow, set what
+// reading them one by one sets and stop at the same index: whatever the mix of lengths, and
+// wherever an index beyond the target list, an index longer than any needs, or the limit falls.
+TEST(PFixupPacking, DenseTargetsSetSlotsAsOneByOne)
+{
+    constexpr uint32_t kTargetCount = 0xF0000000u;
+    constexpr uint32_t kCount = 300;
+    enum class Fault { None, Beyond, Overlong };
+    struct Case {
+        bool m_mixed;
+        Fault m_fault;
+        uint32_t m_faultAt;
+        uint32_t m_firstObject;
+        uint32_t m_most;
+    };
+    const Case cases[] = {
+        {true, Fault::None, 0, 0, UINT32_MAX},   {false, Fault::None, 0, 3, UINT32_MAX},
+        {true, Fault::None, 0, 0, 203},          {false, Fault::None, 0, 0, 3},
+        {true, Fault::Beyond, 0, 0, UINT32_MAX}, {true, Fault::Beyond, 1, 0, UINT32_MAX},
+        {false, Fault::Beyond, 2, 0, UINT32_MAX}, {false, Fault::Beyond, 3, 0, UINT32_MAX},
+        {false, Fault::Beyond, 6, 1, UINT32_MAX}, {true, Fault::Beyond, 201, 0, UINT32_MAX},
+        {true, Fault::Overlong, 0, 0, UINT32_MAX}, {false, Fault::Overlong, 5, 0, UINT32_MAX},
+        {true, Fault::Overlong, 150, 2, 260},    {true, Fault::Beyond, 150, 0, 149},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_mixed << " " << int(c.m_fault) << " at " << c.m_faultAt << " most " << c.m_most);
+        // Indices of one to five bytes in runs of a few, or all of three bytes.
+        std::mt19937 random(17);
+        Bytes bytes(kCount * kMaxVarintSize + 8);
+        uint8_t* cursor = bytes.data();
+        for (uint32_t i = 0; i < kCount; ++i) {
+            const uint32_t length = c.m_mixed ? 1 + (i / 3 + random() % 2) % 5 : 3;
+            const uint32_t value = length == 5 ? 0x10000000u + random() % 0x1000u : random() % (1u << (7 * length));
+            if (c.m_fault == Fault::Overlong && i == c.m_faultAt) {
+                for (const uint8_t byte : {0x81, 0x80, 0x80, 0x80, 0x80, 0x00})
+                    *cursor++ = byte;
+                continue;
+            }
+            writeVarint(c.m_fault == Fault::Beyond && i == c.m_faultAt ? kTargetCount : value, cursor);
+        }
+        // Further bytes behind, as a table holds more groups: the last index is no nearer its end.
+        const PVarintReader packed(bytes.data(), cursor + kMaxVarintSize);
+
+        std::vector<uintptr_t> expected(kCount + 4, 0);
+        const PPlainPointerSlots expectedSlots(reinterpret_cast<uint8_t*>(expected.data()), sizeof(uintptr_t),
+                                               kCount + 4, 0x100, 8, kTargetCount);
+        PDenseTargets oneByOne(packed, kCount);
+        uint8_t* slot = expectedSlots.slot(c.m_firstObject);
+        uint32_t expectedSet = 0;
+        oneByOne.forEach(
+            [&](uint32_t target) {
+                if (!expectedSlots.setSlot(slot, target))
+                    return false;
+                slot += sizeof(uintptr_t);
+                ++expectedSet;
+                return true;
+            },
+            c.m_most);
+        const uint32_t stop = std::min(c.m_most, c.m_fault == Fault::None ? kCount : c.m_faultAt);
+        ASSERT_EQ(expectedSet, stop);
+
+        std::vector<uintptr_t> slots(kCount + 4, 0);
+        const PPlainPointerSlots plain(reinterpret_cast<uint8_t*>(slots.data()), sizeof(uintptr_t), kCount + 4, 0x100,
+                                       8, kTargetCount);
+        PDenseTargets targets(packed, kCount);
+        EXPECT_EQ(targets.setSlots(plain, c.m_firstObject, c.m_most), stop);
+        EXPECT_EQ(slots, expected);
+        EXPECT_EQ(targets.remaining(), oneByOne.remaining());
+        EXPECT_EQ(targets.reader().getCursor(), oneByOne.reader().getCursor());
+    }
+}
