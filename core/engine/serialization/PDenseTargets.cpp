@@ -53,10 +53,8 @@ constexpr QuadTables makeQuadTables()
 
 constexpr QuadTables kQuads = makeQuadTables();
 
-// The bytes a stretch reads: a bit-7 mask of 64 bytes, and a 16-byte load at most 52 bytes in.
-constexpr uint32_t kMaskBytes = 64;
-constexpr uint32_t kLastQuadStart = kMaskBytes - kQuadWindow;
-constexpr ptrdiff_t kQuadRoom = kMaskBytes + 16;
+// The bytes whose bit-7 mask is kept: every byte a step reads lies among them.
+constexpr ptrdiff_t kQuadRoom = 64;
 
 struct SlotTargets {
     uintptr_t m_first;
@@ -65,9 +63,9 @@ struct SlotTargets {
 };
 
 // Sets slots from the indices at the cursor while `left` allows four more and the bytes leave
-// room for a whole stretch; stops before an index it does not take (out of its list, or longer
-// than four bytes), which the caller reads again. Answers how many it set, and moves the cursor
-// and slot past them.
+// room for the mask; stops before an index it does not take (beyond its list, or longer than any
+// needs: the caller reads it again), or before the four that hold one. Answers how many it set,
+// and moves the cursor and slot past them.
 __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const uint8_t* end, uint32_t left,
                                                   const SlotTargets& targets, size_t objectSize, uint8_t*& slot)
 {
@@ -81,46 +79,47 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
     const __m128i first = _mm_set1_epi64x(int64_t(targets.m_first));
     const __m128i size = _mm_set1_epi64x(int64_t(targets.m_size));
     const __m128i zero = _mm_setzero_si128();
-    const uint8_t* at = cursor;
+    // The bit-7 mask of the 64 bytes from `base`, slid on 16 bytes at a time: each step's
+    // pattern follows from it and the previous step's length alone, so no index waits for the
+    // decoding of the one before.
+    const auto stopBits = [](const uint8_t* bytes) {
+        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)))));
+    };
+    const uint8_t* base = cursor;
+    uint32_t offset = 0;
     uint8_t* out = slot;
     const uint32_t most = left;
-    while (left >= 4 && end - at >= kQuadRoom) {
-        uint64_t continued = 0;
-        for (uint32_t k = 0; k < kMaskBytes / 16; ++k) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
-            continued |= uint64_t(uint32_t(_mm_movemask_epi8(bytes))) << (16 * k);
-        }
-        // The starts of the values follow from the mask alone, so no value waits for the decoding
-        // of the one before.
-        uint32_t offset = 0;
-        for (; offset <= kLastQuadStart && left >= 4;) {
+    if (end - base >= kQuadRoom) {
+        uint64_t continued = stopBits(base) | stopBits(base + 16) << 16 | stopBits(base + 32) << 32 | stopBits(base + 48) << 48;
+        while (left >= 4) {
+            if (offset >= 16) {
+                if (end - base < kQuadRoom + 16)
+                    break;
+                base += 16;
+                offset -= 16;
+                continued = continued >> 16 | stopBits(base + 48) << 48;
+            }
             const uint32_t pattern = uint32_t(continued >> offset) & ((1u << kQuadWindow) - 1);
             const uint32_t bytes = kQuads.m_bytes[pattern];
             if (!bytes) {
-                // A value of five bytes, or too few values in the window: one at a time.
-                const uint8_t* value = at + offset;
+                // An index of five bytes, or too few in the window: one at a time.
+                const uint8_t* value = base + offset;
                 uint32_t index;
-                if (!decodeVarintWithRoom(value, index) || index >= targets.m_count) {
-                    cursor = at + offset;
-                    slot = out;
-                    return most - left;
-                }
+                if (!decodeVarintWithRoom(value, index) || index >= targets.m_count)
+                    break;
                 const uintptr_t address = targets.m_first + index * targets.m_size;
                 memcpy(out, &address, sizeof address);
                 out += objectSize;
                 --left;
-                offset = uint32_t(value - at);
+                offset = uint32_t(value - base);
                 continue;
             }
             const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kQuads.m_shuffles[pattern]));
-            __m128i indices = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset)), shuffle);
+            __m128i indices = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + offset)), shuffle);
             indices = _mm_madd_epi16(_mm_maddubs_epi16(pairWeights, _mm_and_si128(indices, groupBits)), quadWeights);
-            if (_mm_movemask_epi8(_mm_cmplt_epi32(_mm_xor_si128(indices, flip), limit)) != 0xFFFF) {
-                // One refused: the caller sets those before it and stops there.
-                cursor = at + offset;
-                slot = out;
-                return most - left;
-            }
+            // One refused: the caller sets those before it and stops there.
+            if (_mm_movemask_epi8(_mm_cmplt_epi32(_mm_xor_si128(indices, flip), limit)) != 0xFFFF)
+                break;
             const __m128i low = _mm_add_epi64(first, _mm_mul_epu32(_mm_unpacklo_epi32(indices, zero), size));
             const __m128i high = _mm_add_epi64(first, _mm_mul_epu32(_mm_unpackhi_epi32(indices, zero), size));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
@@ -131,9 +130,8 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
             left -= 4;
             offset += bytes;
         }
-        at += offset;
     }
-    cursor = at;
+    cursor = base + offset;
     slot = out;
     return most - left;
 }
