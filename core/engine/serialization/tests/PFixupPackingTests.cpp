@@ -838,17 +838,24 @@ TEST(PFixupPacking, PlainSlotsRefuseWhatLiesBeyondTheirLists)
     EXPECT_TRUE(plain.setSpan(4, 0, 0));
     EXPECT_EQ(std::vector<uintptr_t>(slots, slots + 4), (std::vector<uintptr_t>{0x108, 0x110, 0x110, 0x110}));
 
-    // A bitmap, read eight bytes at a time and then byte by byte, sets the objects of its bits.
+    // Bitmaps, read eight bytes at a time and then byte by byte, set the objects of their bits;
+    // an object of two bitmaps takes the later one's target. A target beyond the list, in any of
+    // them, sets nothing.
     std::vector<uintptr_t> many(80, 0);
     const PPlainPointerSlots wide(reinterpret_cast<uint8_t*>(many.data()), sizeof(uintptr_t), 80, 0x100, 8, 3);
-    const uint8_t bitmap[10] = {0x81, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80};
-    EXPECT_FALSE(wide.setBits(bitmap, 81, 0));
-    EXPECT_FALSE(wide.setBits(bitmap, 80, 3));
+    const uint8_t first[10] = {0x81, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80};
+    const uint8_t second[10] = {0x02, 0, 0, 0, 0, 0, 0, 0x80, 0, 0x40};
+    const PTargetBitmap both[2] = {{first, 2}, {second, 1}};
+    const PTargetBitmap beyond[2] = {{first, 2}, {second, 3}};
+    EXPECT_FALSE(wide.setBitmaps(std::span<const PTargetBitmap>(both, 1), 81));
+    EXPECT_FALSE(wide.setBitmaps(beyond, 80));
     EXPECT_EQ(std::count(many.begin(), many.end(), 0u), 80);
-    EXPECT_TRUE(wide.setBits(bitmap, 80, 2));
+    EXPECT_TRUE(wide.setBitmaps(both, 80));
     std::vector<uintptr_t> expected(80, 0);
-    for (const uint32_t object : {0u, 7u, 63u, 64u, 79u})
+    for (const uint32_t object : {0u, 7u, 64u, 79u})
         expected[object] = 0x110;
+    for (const uint32_t object : {1u, 63u, 78u})
+        expected[object] = 0x108;
     EXPECT_EQ(many, expected);
 }
 
