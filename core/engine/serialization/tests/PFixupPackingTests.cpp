@@ -805,6 +805,27 @@ TEST(PFixupPacking, BitmapRunsReachThePlainSlotsWithinTheirList)
     for (uint32_t i = 0; i < objects; ++i)
         EXPECT_EQ(sink.m_slots[1][i], RecordingFixupSink::kSlotTargets + records[i].m_targetObjectIndex * 16) << i;
 
+    // The run of a target beyond the slots' list comes as records, in object order, though the
+    // runs before it are set together with it where they can be; they still reach the slots.
+    RecordingFixupSink fewerTargets;
+    fewerTargets.m_slots.assign(2, std::vector<uintptr_t>(objects, 0));
+    fewerTargets.m_slotObjects = objects;
+    fewerTargets.m_slotTargets = 2;
+    ASSERT_EQ(readIntoSink(packed, lists, fewerTargets), PE_OK);
+    std::vector<uint32_t> taken;
+    for (const auto& [list, record] : fewerTargets.m_taken) {
+        EXPECT_EQ(record.m_targetObjectIndex, 2u);
+        taken.push_back(record.m_objectIndex);
+    }
+    std::vector<uint32_t> beyondSlots;
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint32_t target = records[i].m_targetObjectIndex;
+        if (target == 2)
+            beyondSlots.push_back(i);
+        EXPECT_EQ(fewerTargets.m_slots[1][i], target == 2 ? 0u : RecordingFixupSink::kSlotTargets + target * 16) << i;
+    }
+    EXPECT_EQ(taken, beyondSlots);
+
     // The last run's bitmap ends the table; its last byte has room for objects 600 to 607.
     Bytes beyond = packed;
     beyond.back() |= 0x80;
