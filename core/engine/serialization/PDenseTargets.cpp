@@ -1,6 +1,7 @@
 // PDenseTargets::setSlots: the target indices of a dense group, decoded four at a time where the
 // processor can move bytes by a table (SSSE3), one at a time elsewhere.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/serialization/PFixupPacking.h"
@@ -23,17 +24,16 @@ constexpr uint32_t kQuadWindow = 12;
 constexpr uint32_t kQuadValueBytes = 4;
 
 struct QuadTables {
-    alignas(16) uint8_t m_shuffles[1u << kQuadWindow][16];
-    uint8_t m_bytes[1u << kQuadWindow];
+    std::array<std::array<uint8_t, 16>, 1u << kQuadWindow> m_shuffles;
+    std::array<uint8_t, 1u << kQuadWindow> m_bytes;
 };
 
 constexpr QuadTables makeQuadTables()
 {
     QuadTables tables{};
     for (uint32_t pattern = 0; pattern < (1u << kQuadWindow); ++pattern) {
-        uint8_t* shuffle = tables.m_shuffles[pattern];
-        for (uint32_t i = 0; i < 16; ++i)
-            shuffle[i] = 0x80;
+        std::array<uint8_t, 16>& shuffle = tables.m_shuffles[pattern];
+        shuffle.fill(0x80);
         uint32_t start = 0;
         uint32_t count = 0;
         for (; count < 4; ++count) {
@@ -51,7 +51,9 @@ constexpr QuadTables makeQuadTables()
     return tables;
 }
 
-constexpr QuadTables kQuads = makeQuadTables();
+// Two tables apart: the lengths, which each step waits for, are then read without an offset.
+alignas(16) constexpr std::array<std::array<uint8_t, 16>, 1u << kQuadWindow> kQuadShuffles = makeQuadTables().m_shuffles;
+constexpr std::array<uint8_t, 1u << kQuadWindow> kQuadBytes = makeQuadTables().m_bytes;
 
 // The bytes whose bit-7 mask is kept: every byte a step reads lies among them.
 constexpr ptrdiff_t kQuadRoom = 64;
@@ -100,7 +102,7 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
                 continued = continued >> 16 | stopBits(base + 48) << 48;
             }
             const uint32_t pattern = uint32_t(continued >> offset) & ((1u << kQuadWindow) - 1);
-            const uint32_t bytes = kQuads.m_bytes[pattern];
+            const uint32_t bytes = kQuadBytes[pattern];
             if (!bytes) {
                 // An index of five bytes, or too few in the window: one at a time.
                 const uint8_t* value = base + offset;
@@ -114,7 +116,7 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
                 offset = uint32_t(value - base);
                 continue;
             }
-            const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kQuads.m_shuffles[pattern]));
+            const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kQuadShuffles[pattern].data()));
             __m128i indices = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + offset)), shuffle);
             indices = _mm_madd_epi16(_mm_maddubs_epi16(pairWeights, _mm_and_si128(indices, groupBits)), quadWeights);
             // One refused: the caller sets those before it and stops there.
