@@ -300,20 +300,9 @@ PPlainPointerSlots PClusterLoader::plainPointerSlots(const PLoadedList& list, co
 void PClusterLoader::applyDensePlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
                                              uint32_t firstObject, PDenseTargets& targets, PPlainPointerMember& cached) const
 {
-    // Copied out of the cache entry, so that the loop keeps it in registers (a store through a
-    // slot could otherwise alias the entry).
     const PPlainPointerSlots slots = plainPointerSlots(list, shared, cached);
-    if (!slots.isOpen() || firstObject >= slots.objectCount())
-        return;
-    uint8_t* slot = slots.slot(firstObject);
-    targets.forEach(
-        [&](uint32_t target) {
-            if (!slots.setSlot(slot, target))
-                return false;
-            slot += slots.objectSize();
-            return true;
-        },
-        slots.objectCount() - firstObject);
+    if (slots.isOpen() && firstObject < slots.objectCount())
+        targets.setSlots(slots, firstObject, slots.objectCount() - firstObject);
 }
 
 size_t PClusterLoader::applyPlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,

@@ -1300,7 +1300,7 @@ public:
         }
         return true;
     }
-    bool setBitmapPlainly(const Record&, const uint8_t*, uint32_t, uint32_t, uint32_t) { return false; }
+    bool setBitmapsPlainly(const Record&, std::span<const PTargetBitmap>, uint32_t, uint64_t) { return false; }
     uint32_t room() const { return uint32_t(m_end - m_next); }
     // The result of a list that could not be emitted whole.
     PResult failure() const { return PE_CORRUPT_DATA; }
@@ -1370,14 +1370,14 @@ public:
             std::fill_n(targets, batched, targetObjectIndex);
         });
     }
-    // The `count` objects of a bitmap that all point at one target, set at once through the plain
+    // The `count` objects of bitmaps that each point at one target, set at once through the plain
     // slots; false, with nothing set, when they do not take them all.
-    bool setBitmapPlainly(const PPointerFixupRecord& shared, const uint8_t* bitmap, uint32_t objects, uint32_t target,
-                          uint32_t count)
+    bool setBitmapsPlainly(const PPointerFixupRecord& shared, std::span<const PTargetBitmap> bitmaps, uint32_t objects,
+                           uint64_t count)
     {
-        if (count > m_room || !setsPlainly(shared) || !m_slots.setBits(bitmap, objects, target))
+        if (count > m_room || !setsPlainly(shared) || !m_slots.setBitmaps(bitmaps, objects))
             return false;
-        m_room -= count;
+        m_room -= uint32_t(count);
         return true;
     }
     uint32_t room() const { return m_room; }
@@ -1491,6 +1491,39 @@ bool countBitmap(const uint8_t* bitmap, uint32_t objects, uint32_t& count)
         total += bitsIn(bitmap[at]);
     count = uint32_t(total);
     return objects % 8 == 0 || !(bitmap[bytes - 1] >> (objects % 8));
+}
+
+// Bitmap runs set in one pass over their objects.
+constexpr uint32_t kBitmapBatch = 16;
+
+// Takes the bitmap at `packed`, of a run of target `target`, and the bitmap runs right behind it,
+// kBitmapBatch at most, until they hold `left` objects: answers how many, with `packed` behind
+// the last and `count` their objects. Each holds an object, and no bit beyond the objects.
+uint32_t batchBitmaps(PVarintReader& packed, uint32_t objects, const PPointerFixupRecord& shared, uint32_t payloadOmit,
+                      uint32_t target, uint64_t left, PTargetBitmap* bitmaps, uint64_t& count)
+{
+    const uint32_t size = uint32_t((uint64_t(objects) + 7) / 8);
+    PVarintReader at = packed;
+    uint32_t batched = 0;
+    count = 0;
+    for (;;) {
+        const uint8_t* bits = at.skip(size);
+        uint32_t inBitmap = 0;
+        if (!bits || !countBitmap(bits, objects, inBitmap) || !inBitmap)
+            break;
+        bitmaps[batched++] = {bits, target};
+        count += inBitmap;
+        packed = at;
+        if (batched == kBitmapBatch || count >= left || at.isAtEnd() || *at.getCursor() != uint8_t(PPackingKind::Bitmap))
+            break;
+        at.readByte();
+        PPointerFixupRecord next = shared;
+        decodeEntry(at, payloadOmit, next);
+        if (at.hasFailed())
+            break;
+        target = next.m_targetObjectIndex;
+    }
+    return batched;
 }
 
 uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
@@ -1634,15 +1667,17 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
                 if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
                 if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
-                    // A bitmap's objects go straight to their slots when the output takes them all;
-                    // else the bitmap is read as any other index set.
+                    // A bitmap's objects, with those of the bitmap runs behind it, go straight to
+                    // their slots when the output takes them all; else the bitmap is read as any
+                    // other index set.
                     PVarintReader ahead = packed;
-                    const uint8_t* bitmap = targetOnly && runKind == uint8_t(PPackingKind::Bitmap) && objects
-                                                ? ahead.skip(uint32_t((uint64_t(objects) + 7) / 8))
-                                                : nullptr;
-                    uint32_t count = 0;
-                    if (bitmap && countBitmap(bitmap, objects, count) && count &&
-                        out.setBitmapPlainly(shared, bitmap, objects, run.m_targetObjectIndex, count)) {
+                    PTargetBitmap bitmaps[kBitmapBatch];
+                    uint64_t count = 0;
+                    const uint32_t batched = targetOnly && runKind == uint8_t(PPackingKind::Bitmap) && objects
+                                                 ? batchBitmaps(ahead, objects, shared, payloadOmit, run.m_targetObjectIndex,
+                                                                objects - produced, bitmaps, count)
+                                                 : 0;
+                    if (batched && out.setBitmapsPlainly(shared, std::span<const PTargetBitmap>(bitmaps, batched), objects, count)) {
                         packed = ahead;
                         produced += count;
                         continue;

@@ -72,6 +72,8 @@ PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<c
                          std::span<PFixupRecord> records);
 PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                          std::span<PPointerFixupRecord> records);
+class PPlainPointerSlots;
+
 // The target object indices of a group whose entries code nothing but them, read straight from
 // the packed bytes, `count` of them at most. Values too near the end of the bytes, or longer than
 // any index needs, are left to the general reader.
@@ -106,12 +108,22 @@ public:
         }
         m_packed.resumeAt(cursor);
     }
+    // Sets the slots of objects `firstObject` onwards to the indices' targets in turn, as forEach
+    // with setSlot would, `most` of them at most (no more than the slots have objects behind
+    // `firstObject`); the index the slots refuse stays unread. Answers how many it set.
+    uint32_t setSlots(const PPlainPointerSlots& slots, uint32_t firstObject, uint32_t most);
     uint32_t remaining() const { return m_remaining; }
     const PVarintReader& reader() const { return m_packed; }
 
 private:
     PVarintReader m_packed;
     uint32_t m_remaining;
+};
+
+// The objects of a bitmap (bit i of byte k for object 8k + i) that all point at one target.
+struct PTargetBitmap {
+    const uint8_t* m_bits;
+    uint32_t m_target;
 };
 
 // Sets pointers straight into their objects for records that are alike but for their object and
@@ -155,31 +167,41 @@ public:
         return true;
     }
 
-    // The objects whose bits are set among the first `bits` of `bitmap` (bit i of byte k for object
-    // 8k + i; no bit beyond them set) all point at one target.
-    bool setBits(const uint8_t* bitmap, uint32_t bits, uint32_t target) const
+    // The objects whose bits are set among the first `bits` of each bitmap (no bit beyond them
+    // set) point at its target; an object of several bitmaps at the last one's. Every bitmap is
+    // taken eight bytes at a time, each in turn, so that the objects are passed over once, however
+    // many bitmaps share them.
+    bool setBitmaps(std::span<const PTargetBitmap> bitmaps, uint32_t bits) const
     {
-        if (bits > m_objectCount || target >= m_targetCount)
+        if (bits > m_objectCount || std::any_of(bitmaps.begin(), bitmaps.end(), [this](const PTargetBitmap& bitmap) {
+                return bitmap.m_target >= m_targetCount;
+            }))
             return false;
-        const uintptr_t value = m_firstTarget + target * m_targetSize;
-        const uint32_t bytes = uint32_t((uint64_t(bits) + 7) / 8);
-        uint32_t at = 0;
-        // Eight bytes of bits at a time, only their set bits visited.
-        for (; bytes - at >= 8; at += 8) {
+        const auto wordOf = [](const uint8_t* bytes, uint32_t count) {
             uint64_t word = 0;
-            for (uint32_t k = 0; k < 8; ++k)
-                word |= uint64_t(bitmap[at + k]) << (8 * k);
-            for (; word; word &= word - 1)
-                memcpy(slot(at * 8 + uint32_t(__builtin_ctzll(word))), &value, sizeof value);
-        }
-        for (; at < bytes; ++at) {
-            for (uint32_t byte = bitmap[at]; byte; byte &= byte - 1)
-                memcpy(slot(at * 8 + uint32_t(__builtin_ctz(byte))), &value, sizeof value);
+            for (uint32_t k = 0; k < count; ++k)
+                word |= uint64_t(bytes[k]) << (8 * k);
+            return word;
+        };
+        const uint32_t bytes = uint32_t((uint64_t(bits) + 7) / 8);
+        for (uint32_t at = 0; at < bytes; at += 8) {
+            const uint32_t wordBytes = std::min(bytes - at, 8u);
+            for (const PTargetBitmap& bitmap : bitmaps) {
+                // A whole word is one load.
+                uint64_t word = wordBytes == 8 ? wordOf(bitmap.m_bits + at, 8) : wordOf(bitmap.m_bits + at, wordBytes);
+                const uintptr_t value = m_firstTarget + bitmap.m_target * m_targetSize;
+                // Only the set bits are visited.
+                for (; word; word &= word - 1)
+                    memcpy(slot(at * 8 + uint32_t(__builtin_ctzll(word))), &value, sizeof value);
+            }
         }
         return true;
     }
 
 private:
+    // Which reads the target fields four indices at a time.
+    friend class PDenseTargets;
+
     uint8_t* m_firstSlot = nullptr;
     size_t m_objectSize = 0;
     uint32_t m_objectCount = 0;

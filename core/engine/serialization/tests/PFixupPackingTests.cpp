@@ -805,6 +805,27 @@ TEST(PFixupPacking, BitmapRunsReachThePlainSlotsWithinTheirList)
     for (uint32_t i = 0; i < objects; ++i)
         EXPECT_EQ(sink.m_slots[1][i], RecordingFixupSink::kSlotTargets + records[i].m_targetObjectIndex * 16) << i;
 
+    // The run of a target beyond the slots' list comes as records, in object order, though the
+    // runs before it are set together with it where they can be; they still reach the slots.
+    RecordingFixupSink fewerTargets;
+    fewerTargets.m_slots.assign(2, std::vector<uintptr_t>(objects, 0));
+    fewerTargets.m_slotObjects = objects;
+    fewerTargets.m_slotTargets = 2;
+    ASSERT_EQ(readIntoSink(packed, lists, fewerTargets), PE_OK);
+    std::vector<uint32_t> taken;
+    for (const auto& [list, record] : fewerTargets.m_taken) {
+        EXPECT_EQ(record.m_targetObjectIndex, 2u);
+        taken.push_back(record.m_objectIndex);
+    }
+    std::vector<uint32_t> beyondSlots;
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint32_t target = records[i].m_targetObjectIndex;
+        if (target == 2)
+            beyondSlots.push_back(i);
+        EXPECT_EQ(fewerTargets.m_slots[1][i], target == 2 ? 0u : RecordingFixupSink::kSlotTargets + target * 16) << i;
+    }
+    EXPECT_EQ(taken, beyondSlots);
+
     // The last run's bitmap ends the table; its last byte has room for objects 600 to 607.
     Bytes beyond = packed;
     beyond.back() |= 0x80;
@@ -838,16 +859,95 @@ TEST(PFixupPacking, PlainSlotsRefuseWhatLiesBeyondTheirLists)
     EXPECT_TRUE(plain.setSpan(4, 0, 0));
     EXPECT_EQ(std::vector<uintptr_t>(slots, slots + 4), (std::vector<uintptr_t>{0x108, 0x110, 0x110, 0x110}));
 
-    // A bitmap, read eight bytes at a time and then byte by byte, sets the objects of its bits.
+    // Bitmaps, read eight bytes at a time and then byte by byte, set the objects of their bits;
+    // an object of two bitmaps takes the later one's target. A target beyond the list, in any of
+    // them, sets nothing.
     std::vector<uintptr_t> many(80, 0);
     const PPlainPointerSlots wide(reinterpret_cast<uint8_t*>(many.data()), sizeof(uintptr_t), 80, 0x100, 8, 3);
-    const uint8_t bitmap[10] = {0x81, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80};
-    EXPECT_FALSE(wide.setBits(bitmap, 81, 0));
-    EXPECT_FALSE(wide.setBits(bitmap, 80, 3));
+    const uint8_t first[10] = {0x81, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80};
+    const uint8_t second[10] = {0x02, 0, 0, 0, 0, 0, 0, 0x80, 0, 0x40};
+    const PTargetBitmap both[2] = {{first, 2}, {second, 1}};
+    const PTargetBitmap beyond[2] = {{first, 2}, {second, 3}};
+    EXPECT_FALSE(wide.setBitmaps(std::span<const PTargetBitmap>(both, 1), 81));
+    EXPECT_FALSE(wide.setBitmaps(beyond, 80));
     EXPECT_EQ(std::count(many.begin(), many.end(), 0u), 80);
-    EXPECT_TRUE(wide.setBits(bitmap, 80, 2));
+    EXPECT_TRUE(wide.setBitmaps(both, 80));
     std::vector<uintptr_t> expected(80, 0);
-    for (const uint32_t object : {0u, 7u, 63u, 64u, 79u})
+    for (const uint32_t object : {0u, 7u, 64u, 79u})
         expected[object] = 0x110;
+    for (const uint32_t object : {1u, 63u, 78u})
+        expected[object] = 0x108;
     EXPECT_EQ(many, expected);
+}
+
+// Dense targets set through slots, several indices at a time where the bytes allow, set what
+// reading them one by one sets and stop at the same index: whatever the mix of lengths, and
+// wherever an index beyond the target list, an index longer than any needs, or the limit falls.
+TEST(PFixupPacking, DenseTargetsSetSlotsAsOneByOne)
+{
+    constexpr uint32_t kTargetCount = 0xF0000000u;
+    constexpr uint32_t kCount = 300;
+    enum class Fault { None, Beyond, Overlong };
+    struct Case {
+        bool m_mixed;
+        Fault m_fault;
+        uint32_t m_faultAt;
+        uint32_t m_firstObject;
+        uint32_t m_most;
+    };
+    const Case cases[] = {
+        {true, Fault::None, 0, 0, UINT32_MAX},   {false, Fault::None, 0, 3, UINT32_MAX},
+        {true, Fault::None, 0, 0, 203},          {false, Fault::None, 0, 0, 3},
+        {true, Fault::Beyond, 0, 0, UINT32_MAX}, {true, Fault::Beyond, 1, 0, UINT32_MAX},
+        {false, Fault::Beyond, 2, 0, UINT32_MAX}, {false, Fault::Beyond, 3, 0, UINT32_MAX},
+        {false, Fault::Beyond, 6, 1, UINT32_MAX}, {true, Fault::Beyond, 201, 0, UINT32_MAX},
+        {true, Fault::Overlong, 0, 0, UINT32_MAX}, {false, Fault::Overlong, 5, 0, UINT32_MAX},
+        {true, Fault::Overlong, 150, 2, 260},    {true, Fault::Beyond, 150, 0, 149},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_mixed << " " << int(c.m_fault) << " at " << c.m_faultAt << " most " << c.m_most);
+        // Indices of one to five bytes in runs of a few, or all of three bytes.
+        std::mt19937 random(17);
+        Bytes bytes(kCount * kMaxVarintSize + 8);
+        uint8_t* cursor = bytes.data();
+        for (uint32_t i = 0; i < kCount; ++i) {
+            const uint32_t length = c.m_mixed ? 1 + (i / 3 + random() % 2) % 5 : 3;
+            const uint32_t value = length == 5 ? 0x10000000u + random() % 0x1000u : random() % (1u << (7 * length));
+            if (c.m_fault == Fault::Overlong && i == c.m_faultAt) {
+                for (const uint8_t byte : {0x81, 0x80, 0x80, 0x80, 0x80, 0x00})
+                    *cursor++ = byte;
+                continue;
+            }
+            writeVarint(c.m_fault == Fault::Beyond && i == c.m_faultAt ? kTargetCount : value, cursor);
+        }
+        // Further bytes behind, as a table holds more groups: the last index is no nearer its end.
+        const PVarintReader packed(bytes.data(), cursor + kMaxVarintSize);
+
+        std::vector<uintptr_t> expected(kCount + 4, 0);
+        const PPlainPointerSlots expectedSlots(reinterpret_cast<uint8_t*>(expected.data()), sizeof(uintptr_t),
+                                               kCount + 4, 0x100, 8, kTargetCount);
+        PDenseTargets oneByOne(packed, kCount);
+        uint8_t* slot = expectedSlots.slot(c.m_firstObject);
+        uint32_t expectedSet = 0;
+        oneByOne.forEach(
+            [&](uint32_t target) {
+                if (!expectedSlots.setSlot(slot, target))
+                    return false;
+                slot += sizeof(uintptr_t);
+                ++expectedSet;
+                return true;
+            },
+            c.m_most);
+        const uint32_t stop = std::min(c.m_most, c.m_fault == Fault::None ? kCount : c.m_faultAt);
+        ASSERT_EQ(expectedSet, stop);
+
+        std::vector<uintptr_t> slots(kCount + 4, 0);
+        const PPlainPointerSlots plain(reinterpret_cast<uint8_t*>(slots.data()), sizeof(uintptr_t), kCount + 4, 0x100,
+                                       8, kTargetCount);
+        PDenseTargets targets(packed, kCount);
+        EXPECT_EQ(targets.setSlots(plain, c.m_firstObject, c.m_most), stop);
+        EXPECT_EQ(slots, expected);
+        EXPECT_EQ(targets.remaining(), oneByOne.remaining());
+        EXPECT_EQ(targets.reader().getCursor(), oneByOne.reader().getCursor());
+    }
 }
