@@ -1272,6 +1272,41 @@ TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFla
         ASSERT_EQ(octree.removeObject(*record), PE_OK);
 }
 
+TEST_F(SceneRendererTest, JobsDrawACrowdedViewInTheSameOrderAndPixelsAsOneThread)
+{
+    // 2,000 small quads at seven depths, the rightmost columns beyond the view: enough visible that
+    // the jobs merge the list in pieces while they draw it, and equal depths in every culling job.
+    constexpr uint32_t kCount = 2000;
+    InstanceGrid grid(*m_mesh, kCount, 50, 0.05f, 0.04f, 0.05f);
+    PCluster crowd;
+    auto* bounds = static_cast<PMeshInstanceBounds*>(crowd.create(kCount, getClassDescriptorFor<PMeshInstanceBounds>()));
+    ASSERT_NE(bounds, nullptr);
+    for (uint32_t k = 0; k < kCount; ++k) {
+        const Vector3 place = grid.m_worlds[k].getMatrix4().getTranslation();
+        grid.m_worlds[k].m_matrix.setTranslation(Vector3(place.getX(), place.getY(), 0.1f * float(k % 7)));
+        bounds[k].setFromOriginAndExtent(Vector3(0, 0, 0), Vector3(1, 1, 0));
+        bounds[k].m_worldMatrix = &grid.m_worlds[k];
+        bounds[k].m_meshInstance = grid.m_instances[k].get();
+    }
+    const PViewRecord& view = m_camera.fillViewRecord();
+    m_renderer.setCamera(view);
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    auto draw = [&](const PRenderBatchContext& batch) {
+        DrawLog::s_models.clear();
+        const std::vector<uint8_t> pixels =
+            drawFrame([&] { EXPECT_EQ(m_renderer.renderVisibleInCluster(crowd, view, batch, 0, nullptr), PE_OK); });
+        return std::pair(DrawLog::s_models, pixels);
+    };
+    const auto single = draw(PRenderBatchContext{});
+    EXPECT_GT(single.first.size(), 1500u);
+    EXPECT_LT(single.first.size(), kCount);
+    const auto jobs = draw(PRenderBatchContext{jobRenderers.data(), kWorkers});
+    EXPECT_TRUE(jobs.first == single.first);
+    EXPECT_TRUE(jobs.second == single.second);
+    crowd.deleteAllInstances();
+}
+
 TEST_F(MeshInstanceDrawTest, SceneBuffersAreHalvedForParticlesAndBoundIntoAMaterial)
 {
     using Plinth::PSceneRenderTargets;

@@ -14,6 +14,7 @@ class PWorld;
 namespace Plinth::PRendering {
 
 class PEffectVariant;
+class PInstanceListWriter;
 class PMaterial;
 class PMaterialSelectorBase;
 class PMeshInstance;
@@ -120,6 +121,16 @@ public:
     PResult renderMeshInstancesReverse(PMeshInstance* const* first, PMeshInstance* const* end,
                                        PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
                                        const PMaterialSelectorBase* selector);
+    // Whether those calls cut the draws into jobs for these job renderers.
+    static bool recordsOnJobs(const PRendererForJobs* jobRenderers, uint32_t jobRendererCount);
+    // As renderMeshInstances for the `count` instances that `writer` writes from `list`, when
+    // recordsOnJobs: the writer's stretches are written on the job pool's workers, and the first
+    // are cut into jobs while later ones are still being written. PE_INVALID_ARGUMENT, nothing
+    // written, when the draws would not be cut into jobs or the writer has too many stretches.
+    // Returns once every stretch written has been read.
+    PResult renderWrittenMeshInstances(PMeshInstance** list, size_t count, const PInstanceListWriter& writer,
+                                       PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                       const PMaterialSelectorBase* selector);
 
     // The mesh instances of the cluster (or of every cluster of the world) that the camera can see,
     // culled on the job pool and drawn in depth order: nearest first for a sort flag of 0 or more,
@@ -155,9 +166,10 @@ public:
     const PRenderTargetState& getTargets() const { return m_targets; }
 
 private:
+    // `writer`, when not null, writes the list from `first`, which is then writable.
     PResult renderMeshInstanceRange(PMeshInstance* const* first, PMeshInstance* const* end, bool reverse,
-                                    PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
-                                    const PMaterialSelectorBase* selector);
+                                    const PInstanceListWriter* writer, PRendererForJobs* jobRenderers,
+                                    uint32_t jobRendererCount, const PMaterialSelectorBase* selector);
     // Caches the back buffer's size as the viewport, when the context exists.
     void useBackBufferSize();
     // Prepares the target for binding and caches its size as the viewport.
