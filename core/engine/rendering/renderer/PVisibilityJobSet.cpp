@@ -699,14 +699,15 @@ PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatch
     PResult result = PE_OK;
     // On the job path the renderer's jobs merge the pieces of the list, and the first jobs are
     // recorded while later pieces are still being merged. The pieces take the scratch of the
-    // renderer's pool, whose workers run them.
+    // renderer's pool, whose workers run them. Elsewhere nothing is numbered here: gatherSorted
+    // does it.
     const PThreadPool& jobPool = PThreadPool::getGlobalThreadPool();
     uint32_t jobCount = 0;
-    const size_t total = numberJobsToMerge(jobCount);
+    const size_t total =
+        PRenderer::recordsOnJobs(batch.m_jobRenderers, batch.m_jobRendererCount) ? numberJobsToMerge(jobCount) : 0;
     const uint32_t pieces = uint32_t(std::min<size_t>(
         {size_t(kPiecesPerWorker) * jobPool.getWorkerCount(), kMaxMergePieces, total / kMinEntriesPerMergePiece}));
-    if (PRenderer::recordsOnJobs(batch.m_jobRenderers, batch.m_jobRendererCount) && pieces > 0 &&
-        uint64_t(jobCount) * sizeof(PieceCursor) <= jobPool.getScratchSizePerWorker()) {
+    if (pieces > 0 && uint64_t(jobCount) * sizeof(PieceCursor) <= jobPool.getScratchSizePerWorker()) {
         MergePieces merge;
         choosePieceBounds(merge, m_jobs, total, pieces);
         result = renderer.renderWrittenMeshInstances(first, total, merge, batch.m_jobRenderers,
