@@ -57,6 +57,7 @@
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PInstanceListWriter.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRendererForJobs.h"
 #include "engine/rendering/renderer/PRenderThread.h"
@@ -1305,6 +1306,42 @@ TEST_F(SceneRendererTest, JobsDrawACrowdedViewInTheSameOrderAndPixelsAsOneThread
     EXPECT_TRUE(jobs.first == single.first);
     EXPECT_TRUE(jobs.second == single.second);
     crowd.deleteAllInstances();
+}
+
+// Counts the stretches it is asked to write, and writes none.
+class CountingWriter : public PInstanceListWriter {
+public:
+    explicit CountingWriter(uint32_t stretches) : m_stretches(stretches) {}
+    uint32_t getStretchCount() const override { return m_stretches; }
+    void writeStretch(uint32_t, PMeshInstance**, void*, size_t& begin, size_t& end) const override
+    {
+        ++m_writes;
+        begin = end = 0;
+    }
+
+    uint32_t m_stretches;
+    mutable std::atomic<uint32_t> m_writes = 0;
+};
+
+TEST_F(SceneRendererTest, AWrittenListIsRefusedUnwrittenWhenJobsCannotDrawIt)
+{
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    PMeshInstance* list[4] = {};
+    const struct {
+        const char* m_name;
+        uint32_t m_stretches;
+        uint32_t m_renderers;
+    } cases[] = {{"no stretch", 0, kWorkers},
+                 {"too many stretches", PInstanceListWriter::kMaxStretches + 1, kWorkers},
+                 {"no renderer per worker", 1, kWorkers - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const CountingWriter writer(c.m_stretches);
+        EXPECT_EQ(m_renderer.renderWrittenMeshInstances(list, std::size(list), writer, jobRenderers.data(),
+                                                        c.m_renderers, nullptr),
+                  PE_INVALID_ARGUMENT);
+        EXPECT_EQ(writer.m_writes.load(), 0u);
+    }
 }
 
 TEST_F(MeshInstanceDrawTest, SceneBuffersAreHalvedForParticlesAndBoundIntoAMaterial)

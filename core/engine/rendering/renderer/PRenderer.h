@@ -126,7 +126,8 @@ public:
     // As renderMeshInstances for the `count` instances that `writer` writes from `list`, when
     // recordsOnJobs: the writer's stretches are written on the job pool's workers, and the first
     // are cut into jobs while later ones are still being written. PE_INVALID_ARGUMENT, nothing
-    // written, when the draws would not be cut into jobs or the writer has too many stretches.
+    // written, when the draws would not be cut into jobs or the writer has no stretch for a list or
+    // too many.
     // Returns once every stretch written has been read.
     PResult renderWrittenMeshInstances(PMeshInstance** list, size_t count, const PInstanceListWriter& writer,
                                        PRendererForJobs* jobRenderers, uint32_t jobRendererCount,

@@ -351,7 +351,9 @@ PResult PRenderer::renderWrittenMeshInstances(PMeshInstance** list, size_t count
                                               PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
                                               const PMaterialSelectorBase* selector)
 {
-    if (!recordsOnJobs(jobRenderers, jobRendererCount) || writer.getStretchCount() > PInstanceListWriter::kMaxStretches)
+    const uint32_t stretches = writer.getStretchCount();
+    if (!recordsOnJobs(jobRenderers, jobRendererCount) || (count > 0 && stretches == 0) ||
+        stretches > PInstanceListWriter::kMaxStretches)
         return PE_INVALID_ARGUMENT;
     return renderMeshInstanceRange(list, list + count, false, &writer, jobRenderers, jobRendererCount, selector);
 }
