@@ -725,7 +725,9 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
     for (uint32_t i = 0; i < sceneWide.getCopyCount(); ++i)
         EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide.getCopy(i)->m_inFlightCount).load(), 0) << i;
 
+    // With the pool stopped nothing would run the jobs: the instances are drawn here.
     PThreadPool::getGlobalThreadPool().terminate();
+    EXPECT_EQ(run(true, false, nullptr, PE_OK).m_models, single.m_models);
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
 }
 

@@ -113,8 +113,8 @@ public:
     // Draws the instances of [first, end) in order, nearest first for a visible list (Reverse: last to
     // first), each with the selector (null: the instance's own set). With one job renderer per worker
     // of the job pool the draws are cut into jobs of at most 40 instances and 64 segments recorded on
-    // the workers, their commands run in the same order; otherwise, or without a running render
-    // thread, each instance is drawn here. Every instance is tried; the result is the last failure,
+    // the workers, their commands run in the same order; otherwise, or without a running job pool
+    // or render thread, each instance is drawn here. Every instance is tried; the result is the last failure,
     // a job's included, or PE_OK.
     PResult renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* end, PRendererForJobs* jobRenderers,
                                 uint32_t jobRendererCount, const PMaterialSelectorBase* selector);

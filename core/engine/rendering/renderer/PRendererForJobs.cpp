@@ -342,8 +342,10 @@ PResult PRenderer::renderMeshInstancesReverse(PMeshInstance* const* first, PMesh
 
 bool PRenderer::recordsOnJobs(const PRendererForJobs* jobRenderers, uint32_t jobRendererCount)
 {
+    // Jobs handed to a pool that is not running would never run, nor hand their slots over.
     const uint32_t workers = PThreadPool::getWorkerThreadCount();
     return workers != 0 && workers == jobRendererCount && jobRenderers &&
+           PThreadPool::getGlobalThreadPool().isRunning() &&
            PRenderThread::instance().getState() == PRenderThread::State::Running;
 }
 
