@@ -57,6 +57,7 @@
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PInstanceListWriter.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRendererForJobs.h"
 #include "engine/rendering/renderer/PRenderThread.h"
@@ -724,7 +725,9 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
     for (uint32_t i = 0; i < sceneWide.getCopyCount(); ++i)
         EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide.getCopy(i)->m_inFlightCount).load(), 0) << i;
 
+    // With the pool stopped nothing would run the jobs: the instances are drawn here.
     PThreadPool::getGlobalThreadPool().terminate();
+    EXPECT_EQ(run(true, false, nullptr, PE_OK).m_models, single.m_models);
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
 }
 
@@ -1270,6 +1273,77 @@ TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFla
     }
     for (auto& record : records)
         ASSERT_EQ(octree.removeObject(*record), PE_OK);
+}
+
+TEST_F(SceneRendererTest, JobsDrawACrowdedViewInTheSameOrderAndPixelsAsOneThread)
+{
+    // 2,000 small quads at seven depths, the rightmost columns beyond the view: enough visible that
+    // the jobs merge the list in pieces while they draw it, and equal depths in every culling job.
+    constexpr uint32_t kCount = 2000;
+    InstanceGrid grid(*m_mesh, kCount, 50, 0.05f, 0.04f, 0.05f);
+    PCluster crowd;
+    auto* bounds = static_cast<PMeshInstanceBounds*>(crowd.create(kCount, getClassDescriptorFor<PMeshInstanceBounds>()));
+    ASSERT_NE(bounds, nullptr);
+    for (uint32_t k = 0; k < kCount; ++k) {
+        const Vector3 place = grid.m_worlds[k].getMatrix4().getTranslation();
+        grid.m_worlds[k].m_matrix.setTranslation(Vector3(place.getX(), place.getY(), 0.1f * float(k % 7)));
+        bounds[k].setFromOriginAndExtent(Vector3(0, 0, 0), Vector3(1, 1, 0));
+        bounds[k].m_worldMatrix = &grid.m_worlds[k];
+        bounds[k].m_meshInstance = grid.m_instances[k].get();
+    }
+    const PViewRecord& view = m_camera.fillViewRecord();
+    m_renderer.setCamera(view);
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    auto draw = [&](const PRenderBatchContext& batch) {
+        DrawLog::s_models.clear();
+        const std::vector<uint8_t> pixels =
+            drawFrame([&] { EXPECT_EQ(m_renderer.renderVisibleInCluster(crowd, view, batch, 0, nullptr), PE_OK); });
+        return std::pair(DrawLog::s_models, pixels);
+    };
+    const auto single = draw(PRenderBatchContext{});
+    EXPECT_GT(single.first.size(), 1500u);
+    EXPECT_LT(single.first.size(), kCount);
+    const auto jobs = draw(PRenderBatchContext{jobRenderers.data(), kWorkers});
+    EXPECT_TRUE(jobs.first == single.first);
+    EXPECT_TRUE(jobs.second == single.second);
+    crowd.deleteAllInstances();
+}
+
+// Counts the stretches it is asked to write, and writes none.
+class CountingWriter : public PInstanceListWriter {
+public:
+    explicit CountingWriter(uint32_t stretches) : m_stretches(stretches) {}
+    uint32_t getStretchCount() const override { return m_stretches; }
+    void writeStretch(uint32_t, PMeshInstance**, void*, size_t& begin, size_t& end) const override
+    {
+        ++m_writes;
+        begin = end = 0;
+    }
+
+    uint32_t m_stretches;
+    mutable std::atomic<uint32_t> m_writes = 0;
+};
+
+TEST_F(SceneRendererTest, AWrittenListIsRefusedUnwrittenWhenJobsCannotDrawIt)
+{
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    PMeshInstance* list[4] = {};
+    const struct {
+        const char* m_name;
+        uint32_t m_stretches;
+        uint32_t m_renderers;
+    } cases[] = {{"no stretch", 0, kWorkers},
+                 {"too many stretches", PInstanceListWriter::kMaxStretches + 1, kWorkers},
+                 {"no renderer per worker", 1, kWorkers - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const CountingWriter writer(c.m_stretches);
+        EXPECT_EQ(m_renderer.renderWrittenMeshInstances(list, std::size(list), writer, jobRenderers.data(),
+                                                        c.m_renderers, nullptr),
+                  PE_INVALID_ARGUMENT);
+        EXPECT_EQ(writer.m_writes.load(), 0u);
+    }
 }
 
 TEST_F(MeshInstanceDrawTest, SceneBuffersAreHalvedForParticlesAndBoundIntoAMaterial)

@@ -14,6 +14,7 @@ class PWorld;
 namespace Plinth::PRendering {
 
 class PEffectVariant;
+class PInstanceListWriter;
 class PMaterial;
 class PMaterialSelectorBase;
 class PMeshInstance;
@@ -112,12 +113,23 @@ public:
     // Draws the instances of [first, end) in order, nearest first for a visible list (Reverse: last to
     // first), each with the selector (null: the instance's own set). With one job renderer per worker
     // of the job pool the draws are cut into jobs of at most 40 instances and 64 segments recorded on
-    // the workers, their commands run in the same order; otherwise, or without a running render
-    // thread, each instance is drawn here. Every instance is tried; the result is the last failure,
+    // the workers, their commands run in the same order; otherwise, or without a running job pool
+    // or render thread, each instance is drawn here. Every instance is tried; the result is the last failure,
     // a job's included, or PE_OK.
     PResult renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* end, PRendererForJobs* jobRenderers,
                                 uint32_t jobRendererCount, const PMaterialSelectorBase* selector);
     PResult renderMeshInstancesReverse(PMeshInstance* const* first, PMeshInstance* const* end,
+                                       PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                       const PMaterialSelectorBase* selector);
+    // Whether those calls cut the draws into jobs for these job renderers.
+    static bool recordsOnJobs(const PRendererForJobs* jobRenderers, uint32_t jobRendererCount);
+    // As renderMeshInstances for the `count` instances that `writer` writes from `list`, when
+    // recordsOnJobs: the writer's stretches are written on the job pool's workers, and the first
+    // are cut into jobs while later ones are still being written. PE_INVALID_ARGUMENT, nothing
+    // written, when the draws would not be cut into jobs or the writer has no stretch for a list or
+    // too many.
+    // Returns once every stretch written has been read.
+    PResult renderWrittenMeshInstances(PMeshInstance** list, size_t count, const PInstanceListWriter& writer,
                                        PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
                                        const PMaterialSelectorBase* selector);
 
@@ -155,9 +167,10 @@ public:
     const PRenderTargetState& getTargets() const { return m_targets; }
 
 private:
+    // `writer`, when not null, writes the list from `first`, which is then writable.
     PResult renderMeshInstanceRange(PMeshInstance* const* first, PMeshInstance* const* end, bool reverse,
-                                    PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
-                                    const PMaterialSelectorBase* selector);
+                                    const PInstanceListWriter* writer, PRendererForJobs* jobRenderers,
+                                    uint32_t jobRendererCount, const PMaterialSelectorBase* selector);
     // Caches the back buffer's size as the viewport, when the context exists.
     void useBackBufferSize();
     // Prepares the target for binding and caches its size as the viewport.

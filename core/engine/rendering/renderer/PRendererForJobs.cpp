@@ -3,9 +3,13 @@
 // the jobs' draws through their own job renderers.
 #include "engine/rendering/renderer/PRendererForJobs.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
+#include "engine/core/threads/PThread.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/geometry/PMesh.h"
@@ -15,6 +19,7 @@
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PMaterialSelector.h"
 #include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/rendering/renderer/PInstanceListWriter.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 
@@ -248,22 +253,60 @@ private:
     uint32_t m_segments = 0;
 };
 
-// Instances a measuring job takes.
+// Instances a measuring job takes at least.
 constexpr uint32_t kInstancesPerMeasure = 256;
+// Polls of a stretch's end between two yields of the dispatching thread.
+constexpr uint32_t kPollsPerYield = 64;
 
-// Measures the single-segment instances of a stretch of a range on a worker, so that the
-// dispatcher cuts jobs from the measures without reading the instances.
-class PMeasureInstancesJob : public PFreelistAllocatedThreadPoolJob {
+// One stretch of a range on a worker: written first when a writer makes the list, then its
+// single-segment instances measured, so that the dispatcher cuts jobs from the measures without
+// reading the instances. The dispatcher reads the stretch once its job is done, and lets the job go
+// only then.
+class PMeasureStretchJob : public PThreadPoolJob {
 public:
-    PMeasureInstancesJob() : PFreelistAllocatedThreadPoolJob("PMeasureInstancesJob") {}
+    PMeasureStretchJob() : PThreadPoolJob("PMeasureStretchJob") {}
 
-    static constexpr const char* kPoolName = "PMeasureInstancesJob";
+    void execute(void* scratch, uint32_t, uint32_t) override
+    {
+        if (m_writer)
+            m_writer->writeStretch(m_index, m_writtenList, scratch, m_first, m_end);
+        if (m_measures)
+            measure();
+        m_done.store(true, std::memory_order_release);
+    }
 
-    void execute(void*, uint32_t, uint32_t) override
+    // The stretch's end, once it is written and measured.
+    size_t awaitEnd() const
+    {
+        for (uint32_t polls = 1; !m_done.load(std::memory_order_acquire); ++polls) {
+            if (polls % kPollsPerYield == 0)
+                PThread::sleep(0);
+            else
+                _mm_pause();
+        }
+        return m_end;
+    }
+
+    const PRenderer* m_renderer = nullptr;
+    const PMaterialSelectorBase* m_selector = nullptr;
+    PMeshInstance* const* m_instances = nullptr;
+    size_t m_count = 0;
+    bool m_reverse = false;
+    const PInstanceListWriter* m_writer = nullptr;
+    PMeshInstance** m_writtenList = nullptr;
+    uint32_t m_index = 0;
+    size_t m_first = 0;
+    size_t m_end = 0;
+    PInstanceMeasure* m_measures = nullptr;
+    uint32_t m_frameNumber = 0;
+
+private:
+    void measure()
     {
         SegmentMeasure measure;
         for (size_t k = m_first; k < m_end; ++k) {
             PInstanceMeasure& out = m_measures[k];
+            out = {};
             PMeshInstance* instance = m_reverse ? m_instances[m_count - 1 - k] : m_instances[k];
             if (!instance || instance->getMesh().m_meshSegments.getCount() != 1 ||
                 instance->m_segmentContext.getCount() == 0)
@@ -278,16 +321,7 @@ public:
         }
     }
 
-    const PRenderer* m_renderer = nullptr;
-    const PMaterialSelectorBase* m_selector = nullptr;
-    PMeshInstance* const* m_instances = nullptr;
-    size_t m_count = 0;
-    bool m_reverse = false;
-    size_t m_first = 0;
-    size_t m_end = 0;
-    PInstanceMeasure* m_measures = nullptr;
-    uint32_t m_frameNumber = 0;
-    PMeasureInstancesJob* m_next = nullptr;
+    std::atomic<bool> m_done = false;
 };
 
 } // namespace
@@ -296,25 +330,43 @@ PResult PRenderer::renderMeshInstances(PMeshInstance* const* first, PMeshInstanc
                                        PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
                                        const PMaterialSelectorBase* selector)
 {
-    return renderMeshInstanceRange(first, end, false, jobRenderers, jobRendererCount, selector);
+    return renderMeshInstanceRange(first, end, false, nullptr, jobRenderers, jobRendererCount, selector);
 }
 
 PResult PRenderer::renderMeshInstancesReverse(PMeshInstance* const* first, PMeshInstance* const* end,
                                               PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
                                               const PMaterialSelectorBase* selector)
 {
-    return renderMeshInstanceRange(first, end, true, jobRenderers, jobRendererCount, selector);
+    return renderMeshInstanceRange(first, end, true, nullptr, jobRenderers, jobRendererCount, selector);
+}
+
+bool PRenderer::recordsOnJobs(const PRendererForJobs* jobRenderers, uint32_t jobRendererCount)
+{
+    // Jobs handed to a pool that is not running would never run, nor hand their slots over.
+    const uint32_t workers = PThreadPool::getWorkerThreadCount();
+    return workers != 0 && workers == jobRendererCount && jobRenderers &&
+           PThreadPool::getGlobalThreadPool().isRunning() &&
+           PRenderThread::instance().getState() == PRenderThread::State::Running;
+}
+
+PResult PRenderer::renderWrittenMeshInstances(PMeshInstance** list, size_t count, const PInstanceListWriter& writer,
+                                              PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                              const PMaterialSelectorBase* selector)
+{
+    const uint32_t stretches = writer.getStretchCount();
+    if (!recordsOnJobs(jobRenderers, jobRendererCount) || (count > 0 && stretches == 0) ||
+        stretches > PInstanceListWriter::kMaxStretches)
+        return PE_INVALID_ARGUMENT;
+    return renderMeshInstanceRange(list, list + count, false, &writer, jobRenderers, jobRendererCount, selector);
 }
 
 PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshInstance* const* end, bool reverse,
-                                           PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
-                                           const PMaterialSelectorBase* selector)
+                                           const PInstanceListWriter* writer, PRendererForJobs* jobRenderers,
+                                           uint32_t jobRendererCount, const PMaterialSelectorBase* selector)
 {
     const size_t count = first && end > first ? size_t(end - first) : 0;
     auto at = [&](size_t k) { return reverse ? first[count - 1 - k] : first[k]; };
-    const uint32_t workers = PThreadPool::getWorkerThreadCount();
-    if (workers == 0 || workers != jobRendererCount || !jobRenderers ||
-        PRenderThread::instance().getState() != PRenderThread::State::Running) {
+    if (!recordsOnJobs(jobRenderers, jobRendererCount)) {
         PResult last = PE_OK;
         for (size_t k = 0; k < count; ++k)
             if (PMeshInstance* instance = at(k))
@@ -333,39 +385,42 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
         jobRenderers[i].prepare(*this);
     PThreadPool& pool = PThreadPool::getGlobalThreadPool();
 
-    // The instances are measured side by side first; those left unmeasured (several segments, or
-    // no room for the measures) are measured below as they are cut.
+    // The instances are measured (and a written list written) in stretches side by side, and each
+    // stretch is cut below as soon as its job is done, while later stretches are still being worked
+    // on. Instances left unmeasured (several segments, or no room for the measures) are measured as
+    // they are cut.
     PInstanceMeasure* measures = nullptr;
     if (count <= UINT32_MAX &&
-        (m_instanceMeasures.getCount() >= count || m_instanceMeasures.resize(uint32_t(count)) == PE_OK)) {
+        (m_instanceMeasures.getCount() >= count || m_instanceMeasures.resize(uint32_t(count)) == PE_OK))
         measures = m_instanceMeasures.getElements();
-        std::fill_n(measures, count, PInstanceMeasure{});
-        PMeasureInstancesJob* measuring = nullptr;
-        for (size_t from = 0; from < count; from += kInstancesPerMeasure) {
-            PMeasureInstancesJob* job = PFreelistJobPool<PMeasureInstancesJob>::create();
-            if (!job)
-                break;
-            job->m_renderer = this;
-            job->m_selector = selector;
-            job->m_instances = first;
-            job->m_count = count;
-            job->m_reverse = reverse;
-            job->m_first = from;
-            job->m_end = std::min(count, from + kInstancesPerMeasure);
-            job->m_measures = measures;
-            job->m_frameNumber = m_frameCount;
-            job->m_next = measuring;
-            measuring = job;
-            pool.addJobAndFlush(job);
-        }
-        if (measuring)
-            pool.flush();
-        while (PMeasureInstancesJob* done = measuring) {
-            pool.waitForJob(done);
-            measuring = done->m_next;
-            PFreelistJobPool<PMeasureInstancesJob>::destroy(done);
-        }
+    PMeasureStretchJob stretches[PInstanceListWriter::kMaxStretches];
+    uint32_t stretchCount = 0;
+    if (writer)
+        stretchCount = writer->getStretchCount();
+    else if (measures)
+        stretchCount = uint32_t(std::min<size_t>(PInstanceListWriter::kMaxStretches,
+                                                 (count + kInstancesPerMeasure - 1) / kInstancesPerMeasure));
+    const size_t stretchSize = stretchCount ? (count + stretchCount - 1) / stretchCount : 0;
+    for (uint32_t i = 0; i < stretchCount; ++i) {
+        PMeasureStretchJob& stretch = stretches[i];
+        stretch.m_renderer = this;
+        stretch.m_selector = selector;
+        stretch.m_instances = first;
+        stretch.m_count = count;
+        stretch.m_reverse = reverse;
+        stretch.m_writer = writer;
+        stretch.m_writtenList = writer ? const_cast<PMeshInstance**>(first) : nullptr;
+        stretch.m_index = i;
+        stretch.m_first = std::min(count, i * stretchSize);
+        stretch.m_end = std::min(count, (i + 1) * stretchSize);
+        stretch.m_measures = measures;
+        stretch.m_frameNumber = m_frameCount;
+        pool.addJobAndFlush(&stretch);
     }
+    pool.flush();
+    // The end of the stretches done so far.
+    size_t ready = stretchCount ? 0 : count;
+    uint32_t awaited = 0;
 
     PRendererThreadPoolJob* jobs = nullptr;
     PRendererThreadPoolJob** jobsTail = &jobs;
@@ -378,6 +433,8 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
     while (k < count) {
         batch.empty();
         while (k < count && !batch.isFull()) {
+            while (k >= ready && awaited < stretchCount)
+                ready = stretches[awaited++].awaitEnd();
             PMeshInstance* instance = at(k);
             if (!instance) {
                 ++k;
@@ -452,6 +509,9 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
             sinceKick = 0;
         }
     }
+    // The stretches' jobs live on this stack.
+    while (awaited < stretchCount)
+        stretches[awaited++].awaitEnd();
     if (job)
         PFreelistJobPool<PRendererThreadPoolJob>::destroy(job);
     if (!jobs)

@@ -13,6 +13,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/renderer/PInstanceListWriter.h"
 #include "engine/rendering/renderer/PRenderer.h"
 
 namespace Plinth::PRendering {
@@ -454,6 +455,16 @@ private:
     PMeshInstance** m_end;
 };
 
+// Entries per piece below which handing a piece to a worker costs more than merging it.
+constexpr size_t kMinEntriesPerMergePiece = 512;
+constexpr uint32_t kMaxMergePieces = 16;
+// Pieces per worker when jobs draw the merged list: the first piece is done, and its draws can be
+// cut, sooner when the pieces are smaller than a worker's share.
+constexpr uint32_t kPiecesPerWorker = 2;
+static_assert(kMaxMergePieces <= PInstanceListWriter::kMaxStretches);
+// Keys sampled per piece to choose the bounds between pieces.
+constexpr uint32_t kSamplesPerMergePiece = 8;
+
 // One job's entries that a piece merges, and the key of the next of them.
 struct PieceCursor {
     uint64_t m_key;
@@ -474,67 +485,86 @@ private:
     PieceCursor* m_cursors;
 };
 
-// Merges the entries whose merged keys lie in [m_from, m_to) straight into their places in the
-// destination, side by side with the set's other pieces; every piece only reads the slices.
+// Merges the entries of the listed jobs whose merged keys lie in [from, to) straight into their
+// places in the destination, side by side with the set's other pieces, with one cursor per job in
+// `cursors`; every piece only reads the slices. Answers the places [begin, end) it wrote.
+void mergePiece(const PCheckVisibleBoundsJobCommon* jobs, uint64_t from, uint64_t to, PMeshInstance** destination,
+                PieceCursor* cursors, size_t& begin, size_t& end)
+{
+    MergeHeap<CursorsInScratch> heap(cursors);
+    // The piece starts after every entry of a lesser key, whichever slice holds it.
+    size_t out = 0;
+    uint32_t live = 0;
+    uint32_t order = 0;
+    for (const PCheckVisibleBoundsJobCommon* job = jobs; job; job = job->getNext(), ++order) {
+        auto lowerBound = [&](uint64_t bound) {
+            return std::partition_point(job->getResultsBegin(), job->getResultsEnd(),
+                                        [&](const PVisibleEntry& entry) { return mergeKey(entry, order) < bound; });
+        };
+        const PVisibleEntry* first = lowerBound(from);
+        const PVisibleEntry* last = lowerBound(to);
+        out += size_t(first - job->getResultsBegin());
+        if (first != last)
+            heap.set(live++, PieceCursor{mergeKey(*first, order), first, last, order});
+    }
+    for (uint32_t i = live / 2; i-- > 0;)
+        heap.siftDown(i, live);
+    begin = out;
+    while (live > 0) {
+        PieceCursor top = heap.at(0);
+        destination[out++] = top.m_next->m_meshInstance;
+        if (++top.m_next == top.m_end) {
+            if (--live > 0)
+                heap.replaceTop(heap.at(live), live);
+            continue;
+        }
+        __builtin_prefetch(top.m_next + 4);
+        top.m_key = mergeKey(*top.m_next, top.m_order);
+        heap.replaceTop(top, live);
+    }
+    end = out;
+}
+
+// The pieces of a merge, between the bounds of their keys: piece i takes [bounds[i], bounds[i + 1]).
+// As a list writer, the pieces are the stretches of the list the renderer's jobs draw.
+struct MergePieces : public PInstanceListWriter {
+    uint32_t getStretchCount() const override { return m_count; }
+    void writeStretch(uint32_t i, PMeshInstance** list, void* scratch, size_t& begin, size_t& end) const override
+    {
+        mergePiece(m_jobs, m_bounds[i], m_bounds[i + 1], list, static_cast<PieceCursor*>(scratch), begin, end);
+    }
+
+    const PCheckVisibleBoundsJobCommon* m_jobs = nullptr;
+    uint32_t m_count = 0;
+    uint64_t m_bounds[kMaxMergePieces + 1] = {};
+};
+
 class PMergePieceJob : public PThreadPoolJob {
 public:
     PMergePieceJob() : PThreadPoolJob("PMergePieceJob") {}
 
     void execute(void* scratch, uint32_t, uint32_t) override
     {
-        MergeHeap<CursorsInScratch> heap(static_cast<PieceCursor*>(scratch));
-        // The piece starts after every entry of a lesser key, whichever slice holds it.
-        size_t out = 0;
-        uint32_t live = 0;
-        uint32_t order = 0;
-        for (const PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->getNext(), ++order) {
-            auto lowerBound = [&](uint64_t bound) {
-                return std::partition_point(job->getResultsBegin(), job->getResultsEnd(),
-                                            [&](const PVisibleEntry& entry) { return mergeKey(entry, order) < bound; });
-            };
-            const PVisibleEntry* first = lowerBound(m_from);
-            const PVisibleEntry* end = lowerBound(m_to);
-            out += size_t(first - job->getResultsBegin());
-            if (first != end)
-                heap.set(live++, PieceCursor{mergeKey(*first, order), first, end, order});
-        }
-        for (uint32_t i = live / 2; i-- > 0;)
-            heap.siftDown(i, live);
-        PMeshInstance** destination = m_destination + out;
-        while (live > 0) {
-            PieceCursor top = heap.at(0);
-            *destination++ = top.m_next->m_meshInstance;
-            if (++top.m_next == top.m_end) {
-                if (--live > 0)
-                    heap.replaceTop(heap.at(live), live);
-                continue;
-            }
-            __builtin_prefetch(top.m_next + 4);
-            top.m_key = mergeKey(*top.m_next, top.m_order);
-            heap.replaceTop(top, live);
-        }
+        size_t begin = 0;
+        size_t end = 0;
+        m_pieces->writeStretch(m_index, m_destination, scratch, begin, end);
     }
 
-    const PCheckVisibleBoundsJobCommon* m_jobs = nullptr;
-    uint64_t m_from = 0;
-    uint64_t m_to = 0;
+    const MergePieces* m_pieces = nullptr;
+    uint32_t m_index = 0;
     PMeshInstance** m_destination = nullptr;
 };
 
-// Entries per piece below which handing a piece to a worker costs more than merging it.
-constexpr size_t kMinEntriesPerMergePiece = 512;
-constexpr uint32_t kMaxMergePieces = 16;
-// Keys sampled per piece to choose the bounds between pieces.
-constexpr uint32_t kSamplesPerMergePiece = 8;
 
 } // namespace
 
-PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
+size_t PVisibilityJobSet::numberJobsToMerge(uint32_t& jobCount)
 {
     // Jobs with nothing left drop out; the others are numbered in list order.
-    uint32_t jobCount = 0;
+    jobCount = 0;
     size_t total = 0;
-    for (PCheckVisibleBoundsJobCommon** link = &m_jobs; PCheckVisibleBoundsJobCommon* job = *link;) {
+    PCheckVisibleBoundsJobCommon** link = &m_jobs;
+    while (PCheckVisibleBoundsJobCommon* job = *link) {
         if (job->getResultCount() == 0) {
             *link = job->m_next;
             job->destroy();
@@ -544,6 +574,24 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
         total += job->getResultCount();
         link = &job->m_next;
     }
+    m_jobTail = link;
+    return total;
+}
+
+void PVisibilityJobSet::releaseMergedJobs()
+{
+    while (PCheckVisibleBoundsJobCommon* job = m_jobs) {
+        m_jobs = job->m_next;
+        job->destroy();
+    }
+    m_jobTail = &m_jobs;
+    releaseResultBlocks();
+}
+
+PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
+{
+    uint32_t jobCount = 0;
+    const size_t total = numberJobsToMerge(jobCount);
     // The merge runs in pieces on the pool's workers when each worker's scratch holds a piece's
     // cursors, else here.
     const uint32_t pieces = uint32_t(std::min<size_t>({m_pool.getWorkerCount(), kMaxMergePieces,
@@ -552,44 +600,54 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
         mergeInPieces(destination, total, pieces);
     else
         mergeHere(destination, total);
-    while (PCheckVisibleBoundsJobCommon* job = m_jobs) {
-        m_jobs = job->m_next;
-        job->destroy();
-    }
-    m_jobTail = &m_jobs;
-    releaseResultBlocks();
+    releaseMergedJobs();
     return total == 0 ? nullptr : destination + total;
 }
 
-void PVisibilityJobSet::mergeInPieces(PMeshInstance** destination, size_t total, uint32_t pieces)
+namespace {
+
+// Bounds for `count` pieces of the listed jobs' `total` entries. They are keys sampled at even
+// steps through the slices one after another: each slice is sorted, so the samples follow every
+// slice's spread of depths, and equal depths in many slices still split between them by their
+// places in the list.
+void choosePieceBounds(MergePieces& pieces, const PCheckVisibleBoundsJobCommon* jobs, size_t total, uint32_t count)
 {
-    // The bounds between pieces are keys sampled at even steps through the slices one after
-    // another: each slice is sorted, so the samples follow every slice's spread of depths, and
-    // equal depths in many slices still split between them by their places in the list.
-    const uint32_t sampleCount = pieces * kSamplesPerMergePiece;
+    const uint32_t sampleCount = count * kSamplesPerMergePiece;
     uint64_t samples[kMaxMergePieces * kSamplesPerMergePiece];
     uint32_t taken = 0;
     size_t passed = 0;
     uint32_t order = 0;
-    for (const PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->m_next, ++order) {
-        const size_t count = job->getResultCount();
+    for (const PCheckVisibleBoundsJobCommon* job = jobs; job; job = job->getNext(), ++order) {
+        const size_t entries = job->getResultCount();
         for (size_t rank = (2 * size_t(taken) + 1) * total / (2 * sampleCount);
-             taken < sampleCount && rank < passed + count; rank = (2 * size_t(taken) + 1) * total / (2 * sampleCount))
+             taken < sampleCount && rank < passed + entries; rank = (2 * size_t(taken) + 1) * total / (2 * sampleCount))
             samples[taken++] = mergeKey(job->getResultsBegin()[rank - passed], order);
-        passed += count;
+        passed += entries;
     }
     std::sort(samples, samples + taken);
+    pieces.m_jobs = jobs;
+    pieces.m_count = count;
+    pieces.m_bounds[0] = 0;
+    for (uint32_t i = 1; i < count; ++i)
+        pieces.m_bounds[i] = samples[i * taken / count];
+    pieces.m_bounds[count] = UINT64_MAX;
+}
 
+} // namespace
+
+void PVisibilityJobSet::mergeInPieces(PMeshInstance** destination, size_t total, uint32_t count)
+{
+    MergePieces pieces;
+    choosePieceBounds(pieces, m_jobs, total, count);
     PMergePieceJob jobs[kMaxMergePieces];
-    for (uint32_t i = 0; i < pieces; ++i) {
-        jobs[i].m_jobs = m_jobs;
-        jobs[i].m_from = i == 0 ? 0 : samples[i * taken / pieces];
-        jobs[i].m_to = i + 1 == pieces ? UINT64_MAX : samples[(i + 1) * taken / pieces];
+    for (uint32_t i = 0; i < count; ++i) {
+        jobs[i].m_pieces = &pieces;
+        jobs[i].m_index = i;
         jobs[i].m_destination = destination;
         m_pool.addJobAndFlush(&jobs[i]);
     }
     m_pool.flush();
-    for (uint32_t i = 0; i < pieces; ++i)
+    for (uint32_t i = 0; i < count; ++i)
         m_pool.waitForJob(&jobs[i]);
 }
 
@@ -638,9 +696,27 @@ PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatch
         return PE_OUT_OF_MEMORY;
     }
     auto** first = static_cast<PMeshInstance**>(block->getData());
-    PMeshInstance** end = gatherSorted(first);
-    const PResult result =
-        renderer.renderMeshInstances(first, end, batch.m_jobRenderers, batch.m_jobRendererCount, selector);
+    PResult result = PE_OK;
+    // On the job path the renderer's jobs merge the pieces of the list, and the first jobs are
+    // recorded while later pieces are still being merged. The pieces take the scratch of the
+    // renderer's pool, whose workers run them. Elsewhere nothing is numbered here: gatherSorted
+    // does it.
+    const PThreadPool& jobPool = PThreadPool::getGlobalThreadPool();
+    uint32_t jobCount = 0;
+    const size_t total =
+        PRenderer::recordsOnJobs(batch.m_jobRenderers, batch.m_jobRendererCount) ? numberJobsToMerge(jobCount) : 0;
+    const uint32_t pieces = uint32_t(std::min<size_t>(
+        {size_t(kPiecesPerWorker) * jobPool.getWorkerCount(), kMaxMergePieces, total / kMinEntriesPerMergePiece}));
+    if (pieces > 0 && uint64_t(jobCount) * sizeof(PieceCursor) <= jobPool.getScratchSizePerWorker()) {
+        MergePieces merge;
+        choosePieceBounds(merge, m_jobs, total, pieces);
+        result = renderer.renderWrittenMeshInstances(first, total, merge, batch.m_jobRenderers,
+                                                     batch.m_jobRendererCount, selector);
+        releaseMergedJobs();
+    } else {
+        PMeshInstance** end = gatherSorted(first);
+        result = renderer.renderMeshInstances(first, end, batch.m_jobRenderers, batch.m_jobRendererCount, selector);
+    }
     block->release();
     return result;
 }

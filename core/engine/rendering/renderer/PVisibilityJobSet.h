@@ -2,7 +2,8 @@
 // Finds which mesh instances one camera can see and the order to draw them in: bounds records
 // are cut into blocks of at most 100, each block is culled on the job pool into its own slice of
 // (instance, depth) entries sorted by depth, and the slices are merged in pieces of the depth range
-// on the job pool, or on the owning thread when the pass is small.
+// on the job pool, or on the owning thread when the pass is small. A pass drawn by job renderers has
+// the renderer's jobs merge the pieces, and draws the first while later ones are being merged.
 // A set lives for one pass on the stack of the thread that owns it; only the jobs run elsewhere.
 #include <cstddef>
 #include <cstdint>
@@ -233,10 +234,15 @@ private:
     };
 
     ResultBlockNode* takeResultBlock(uint32_t count);
+    // Gives back the jobs that found nothing, numbers the others in list order for the merge and
+    // answers their entries.
+    size_t numberJobsToMerge(uint32_t& jobCount);
     // Write the `total` entries of the listed jobs in merged order from `destination`: split into
-    // `pieces` merged side by side on the pool, or all on this thread.
-    void mergeInPieces(PMeshInstance** destination, size_t total, uint32_t pieces);
+    // `count` pieces merged side by side on the pool, or all on this thread.
+    void mergeInPieces(PMeshInstance** destination, size_t total, uint32_t count);
     void mergeHere(PMeshInstance** destination, size_t total);
+    // Gives back every job and result block once the merge has read them.
+    void releaseMergedJobs();
 
     PCheckVisibleBoundsJobCommon* m_jobs = nullptr;
     PCheckVisibleBoundsJobCommon** m_jobTail = &m_jobs;
