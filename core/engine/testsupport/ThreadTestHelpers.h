@@ -10,6 +10,8 @@ namespace Plinth::Testing {
 uint32_t currentThreadId();
 // The platform priority of the calling thread: 1 above normal, 0 normal, -1 below normal.
 int32_t currentThreadPriority();
+// The processor the calling thread runs on right now.
+uint32_t currentProcessor();
 
 // A debugger's view of thread names: while it lives, every thread-name announcement raised in the
 // process is recorded before anything else handles it.

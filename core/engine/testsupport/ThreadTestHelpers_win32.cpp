@@ -61,6 +61,8 @@ uint32_t currentThreadId() { return GetCurrentThreadId(); }
 
 int32_t currentThreadPriority() { return GetThreadPriority(GetCurrentThread()); }
 
+uint32_t currentProcessor() { return GetCurrentProcessorNumber(); }
+
 ThreadNameRecorder::ThreadNameRecorder()
 {
     g_recorder = this;

@@ -98,6 +98,61 @@ TEST(PThread, JoiningAThreadNeverStartedFails)
 
 namespace {
 
+// Answers, once let go, the processor it runs on.
+uint32_t processorWhenLetGo(void* argument)
+{
+    static_cast<PEvent*>(argument)->wait();
+    return currentProcessor();
+}
+
+} // namespace
+
+TEST(PThread, ThreadsKeptToOneProcessorRunThere)
+{
+    const uint64_t processors = PThread::getProcessProcessors();
+    ASSERT_NE(processors, 0u);
+    for (uint32_t processor = 0; processor < 64; ++processor) {
+        const uint64_t one = uint64_t(1) << processor;
+        if (!(processors & one))
+            continue;
+        SCOPED_TRACE(processor);
+        ASSERT_EQ(PThread::keepCurrentThreadToProcessors(one), PE_OK);
+        EXPECT_EQ(currentProcessor(), processor);
+
+        PEvent letGo;
+        ASSERT_EQ(letGo.create(PEvent::AutoReset), PE_OK);
+        PThread::StartInfo info(processorWhenLetGo);
+        info.m_argument = &letGo;
+        PThread thread;
+        ASSERT_EQ(thread.start(info), PE_OK);
+        // The started thread goes to another processor than its creator's, when there is one.
+        const uint64_t others = processors & ~one;
+        const uint64_t elsewhere = others ? others & (0 - others) : one;
+        EXPECT_EQ(thread.keepToProcessors(elsewhere), PE_OK);
+        ASSERT_EQ(letGo.signal(), PE_OK);
+        uint32_t ranOn = 0;
+        ASSERT_EQ(thread.join(&ranOn), PE_OK);
+        EXPECT_EQ(uint64_t(1) << ranOn, elsewhere);
+        EXPECT_EQ(thread.release(), PE_OK);
+    }
+    EXPECT_EQ(PThread::keepCurrentThreadToProcessors(processors), PE_OK);
+}
+
+TEST(PThread, SetsWithoutAProcessorOfTheProcessAreRefused)
+{
+    const uint64_t processors = PThread::getProcessProcessors();
+    EXPECT_EQ(PThread::keepCurrentThreadToProcessors(0), PE_UNKNOWN_ERROR);
+    if (~processors != 0) {
+        EXPECT_EQ(PThread::keepCurrentThreadToProcessors(~processors), PE_UNKNOWN_ERROR);
+    }
+    PThread neverStarted;
+    EXPECT_EQ(neverStarted.keepToProcessors(processors), PE_UNKNOWN_ERROR);
+    // Refused sets leave the thread where it was allowed to run.
+    EXPECT_NE(processors & (uint64_t(1) << currentProcessor()), 0u);
+}
+
+namespace {
+
 // Records who called the hook; its Nth call releases the object the hooked thread waits on.
 struct HookLog {
     int wakeOnCall = 0;

@@ -51,6 +51,13 @@ public:
 
     static void sleep(uint32_t milliseconds);
 
+    // Processor sets, one bit per processor (bit n: processor n). A thread kept to a set runs only
+    // on its processors; PE_UNKNOWN_ERROR when the platform refuses the set (none the process has).
+    PResult keepToProcessors(uint64_t processors);
+    static PResult keepCurrentThreadToProcessors(uint64_t processors);
+    // The processors this process may run on.
+    static uint64_t getProcessProcessors();
+
     // Registers the hook for the calling thread only; a null callback turns it off.
     static void setWaitCallback(WaitCallback callback, void* argument);
     // Waits for a platform handle and answers the platform's wait result. On the hooked thread

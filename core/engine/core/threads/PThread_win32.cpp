@@ -213,6 +213,29 @@ PResult PThread::release()
 
 void PThread::sleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
+namespace {
+
+PResult keepThreadToProcessors(HANDLE thread, uint64_t processors)
+{
+    return SetThreadAffinityMask(thread, static_cast<DWORD_PTR>(processors)) ? PE_OK : PE_UNKNOWN_ERROR;
+}
+
+} // namespace
+
+PResult PThread::keepToProcessors(uint64_t processors) { return keepThreadToProcessors(m_handle, processors); }
+
+PResult PThread::keepCurrentThreadToProcessors(uint64_t processors)
+{
+    return keepThreadToProcessors(GetCurrentThread(), processors);
+}
+
+uint64_t PThread::getProcessProcessors()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    return GetProcessAffinityMask(GetCurrentProcess(), &process, &system) ? process : 0;
+}
+
 void PThread::setWaitCallback(WaitCallback callback, void* argument)
 {
     InterlockedExchange(&g_hookedThread, 0);

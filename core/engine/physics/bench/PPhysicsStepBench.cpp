@@ -1,12 +1,13 @@
 // One world step with 1,000 resting bodies: the module's step on its physics thread (hand-over,
 // step, queued queries, wait, copy to the targets) against Bullet's own stepSimulation of the same
-// bodies on the calling thread.
+// bodies on the calling thread, both stepping on the same processor.
 #include <memory>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/bench/PBenchmark.h"
+#include "engine/core/threads/PThread.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
@@ -73,6 +74,52 @@ struct RestingStack {
     std::vector<std::unique_ptr<PPhysicsRigidBody>> m_bodies;
 };
 
+// The processors of a virtual machine differ in speed by up to a third for the same step, from
+// what the host runs beside them, and which are slow changes from minute to minute; timed where
+// the scheduler happened to put each thread, the ratio told more about the processors than about
+// the module. So each run keeps both steps to one processor, a different one per run: Bullet's on
+// the caller, the module's on its physics thread, with the caller (its hand-over, wait and copy)
+// on the other processors.
+class SameProcessorRuns {
+public:
+    explicit SameProcessorRuns(PThread& physicsThread)
+        : m_physicsThread(physicsThread), m_processors(PThread::getProcessProcessors())
+    {
+    }
+    ~SameProcessorRuns()
+    {
+        PThread::keepCurrentThreadToProcessors(m_processors);
+        m_physicsThread.keepToProcessors(m_processors);
+    }
+    // The next run's processor: the lowest above the last run's, or the lowest of all after the
+    // highest. The steps keep to it when the process has more than one.
+    void nextRun()
+    {
+        const uint64_t above = m_processors & ~((m_stepProcessor << 1) - 1);
+        const uint64_t candidates = above ? above : m_processors;
+        m_stepProcessor = candidates & (0 - candidates);
+        m_pinned = (m_processors & ~m_stepProcessor) != 0;
+        if (m_pinned)
+            m_physicsThread.keepToProcessors(m_stepProcessor);
+    }
+    void stepOnCaller() const
+    {
+        if (m_pinned)
+            PThread::keepCurrentThreadToProcessors(m_stepProcessor);
+    }
+    void stepOnPhysicsThread() const
+    {
+        if (m_pinned)
+            PThread::keepCurrentThreadToProcessors(m_processors & ~m_stepProcessor);
+    }
+
+private:
+    PThread& m_physicsThread;
+    const uint64_t m_processors;
+    uint64_t m_stepProcessor = 0;
+    bool m_pinned = false;
+};
+
 } // namespace
 
 int main()
@@ -83,11 +130,15 @@ int main()
     physics.m_initialised = true;
     {
         RestingStack stack;
+        SameProcessorRuns processors(physics.m_thread.m_thread);
         const auto measure = [&] {
+            processors.nextRun();
+            processors.stepOnCaller();
             const double bullet = PBench::bestOf(kRepetitions, [&] {
                 stack.m_world.getDynamicsWorld()->stepSimulation(kStep, 1, kStep);
             });
             // The frame's whole share: the step and its results handed to the targets.
+            processors.stepOnPhysicsThread();
             const double engine = PBench::bestOf(kRepetitions, [&] {
                 stack.m_world.step(kStep, kStep);
                 stack.m_world.dispatchResults();
