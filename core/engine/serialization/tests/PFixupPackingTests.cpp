@@ -418,6 +418,75 @@ TEST(PFixupPacking, LongShortGroupsWithGapsPackAsTheirRecords)
     }
 }
 
+// Long groups whose distinct targets below the object count give way, at each place among four
+// objects and around the packer's blocks, to a repeat, a target beyond the objects, one too far for
+// three varint bytes, or an object without one: every target is still written, in turn, behind the
+// set of the objects that have one. Where one target follows from there on, the repeat is seen and
+// the group packs as runs.
+TEST(PFixupPacking, EveryTargetIsWrittenWhereverTheDistinctOnesGiveWay)
+{
+    constexpr uint32_t objects = 20000;
+    constexpr uint32_t none = kNoTargetObject;
+    std::vector<uint32_t> distinct;
+    for (uint32_t i = 0; i < objects; ++i)
+        distinct.push_back(uint32_t(uint64_t(i) * 7919 % objects));
+    const struct {
+        const char* name;
+        uint32_t (*target)(const std::vector<uint32_t>& targets, uint32_t at);
+        PPackingKind kind;
+    } changes[] = {
+        {"a repeat", [](const std::vector<uint32_t>& t, uint32_t at) { return t[at ? at - 1 : 1]; }, PPackingKind::Dense},
+        {"beyond the objects", [](const std::vector<uint32_t>&, uint32_t at) { return objects + at; }, PPackingKind::Dense},
+        {"too far for three bytes", [](const std::vector<uint32_t>&, uint32_t) { return 1u << 21; }, PPackingKind::Dense},
+        {"no target", [](const std::vector<uint32_t>&, uint32_t) { return none; }, PPackingKind::MissingList},
+    };
+    const auto packShort = [](const std::vector<uint32_t>& targets) {
+        PByteArray packed;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        EXPECT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, packed), PE_OK);
+        return Bytes(packed.getElements(), packed.getElements() + packed.getCount());
+    };
+    for (const auto& change : changes) {
+        for (const uint32_t at : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 255u, 256u, 257u, 4095u, 4096u, objects - 1}) {
+            std::vector<uint32_t> targets = distinct;
+            targets[at] = change.target(distinct, at);
+            Bytes expected = {uint8_t(0x78 | uint32_t(change.kind)), 0x08, 0x01};
+            std::vector<PPointerFixupRecord> records;
+            uint8_t varint[kMaxVarintSize];
+            const auto append = [&](uint32_t value) {
+                uint8_t* end = varint;
+                writeVarint(value, end);
+                expected.insert(expected.end(), varint, end);
+            };
+            if (change.kind == PPackingKind::MissingList) {
+                append(1);
+                append(at);
+            }
+            for (uint32_t i = 0; i < objects; ++i) {
+                if (targets[i] != none) {
+                    append(targets[i]);
+                    records.push_back(pointer(4, i, targets[i], 1));
+                }
+            }
+            EXPECT_EQ(packShort(targets), expected) << change.name << " at " << at;
+            EXPECT_EQ(pack(records, {{objects, uint32_t(records.size())}}), expected) << change.name << " at " << at;
+        }
+    }
+    for (const uint32_t at : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+        std::vector<uint32_t> targets = distinct;
+        std::fill(targets.begin() + at, targets.end(), targets[0]);
+        const Bytes packed = packShort(targets);
+        ASSERT_FALSE(packed.empty());
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << "one target from " << at;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i)
+            records.push_back(pointer(4, i, targets[i], 1));
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK);
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << "one target from " << at;
+    }
+}
+
 // A missing list names the objects without a pointer in order, those at the edges of the
 // bitmap's bytes and in its last, partly used byte included.
 TEST(PFixupPacking, MissingListsNameEveryObjectWithoutAPointer)
