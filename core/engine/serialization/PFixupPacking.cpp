@@ -711,6 +711,8 @@ struct TargetSurvey {
     // The bytes of every present target written as a bare entry, when the survey was given room for
     // them and could write them all (see surveyTargets); 0 otherwise.
     size_t m_bareBytes;
+    // Targets the same as the one before.
+    uint32_t m_followers;
 };
 
 // Four targets at a time, as unsigned numbers offset into the signed range that SSE2 compares.
@@ -922,6 +924,7 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
     // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
     // targets: once a stretch of objects shows either, their entries are no longer written ahead.
     constexpr uint32_t Stretch = 4096;
+    uint32_t followers = 0;
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock - i % kSurveyBlock, objects - i);
         surveyLaterTargets(targetsFrom(i, count, buffer), i, count, objects, later);
@@ -929,12 +932,14 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
         if (i % Stretch == 0) {
             if (2 * later.m_repeats > Stretch || (uint64_t(later.m_highest) + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
                 later.m_bare = nullptr;
+            followers += later.m_repeats;
             later.m_repeats = 0;
         }
     }
+    followers += later.m_repeats;
     const Distinctness distinct = repeat ? Distinctness::Repeat : later.m_beyond ? Distinctness::Unsure : Distinctness::Differ;
     survey = {later.m_missing, later.m_highest, distinct, later.m_missingIndexBytes,
-              later.m_bare ? size_t(later.m_bare - bareStart) : 0};
+              later.m_bare ? size_t(later.m_bare - bareStart) : 0, followers};
     return true;
 }
 
@@ -988,11 +993,38 @@ struct TargetRuns {
     bool m_smaller;
 };
 
+// Adds objects `first` to `end - 1` to the run of their target, each index taking `size` bytes.
+// Objects come in ascending order: the progression from the run's first lasts while each one takes
+// its place in it.
+inline void addToRun(TargetRunShape& run, uint32_t first, uint32_t end, uint32_t size)
+{
+    run.m_indexBytes += uint64_t(end - first) * size;
+    for (; first < end && run.m_count < 2; ++first) {
+        if (run.m_count == 0) {
+            run.m_first = first;
+        } else {
+            run.m_step = first - run.m_first;
+            run.m_length = 2;
+        }
+        ++run.m_count;
+    }
+    if (first == end)
+        return;
+    // Objects that follow one another carry a progression of step 1 to their end; one of any other
+    // step, only the first of them.
+    if (run.m_length == run.m_count && first == run.m_first + uint64_t(run.m_count) * run.m_step)
+        run.m_length += run.m_step == 1 ? end - first : 1;
+    run.m_count += end - first;
+}
+
 // Shapes each target's run in one pass, without sorting, and measures the runs in target order
-// only until they reach the entries' size. Every target lies at or below `highest`. False when the
-// scratch memory cannot be had.
+// only until they reach the entries' size. Every target lies at or below `highest`. Where most
+// targets are the one before (`inStretches`), a stretch of objects with one target is shaped in
+// registers, not through its shape in memory object by object. False when the scratch memory cannot
+// be had.
 template <class TargetAt>
-bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, PackScratch& scratch, TargetRuns& shaped)
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, bool inStretches, PackScratch& scratch,
+                     TargetRuns& shaped)
 {
     // Counted in 64 bits: the highest index a target can have still has a successor.
     const uint64_t targets = uint64_t(highest) + 1;
@@ -1006,20 +1038,20 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, Pac
         // Object indices take the same bytes up to the next power of 128.
         const uint32_t size = shortIndexSize(i, objects);
         const uint32_t end = objects < 256 ? objects : uint32_t(std::min<uint64_t>(objects, uint64_t(1) << (7 * size)));
-        for (; i < end; ++i) {
-            TargetRunShape& run = runs[targetAt(i)];
-            // Objects come in ascending order: the progression from the first lasts while each one
-            // takes its place in it.
-            if (run.m_count == 0) {
-                run.m_first = i;
-            } else if (run.m_count == 1) {
-                run.m_step = i - run.m_first;
-                run.m_length = 2;
-            } else if (run.m_length == run.m_count && i == run.m_first + uint64_t(run.m_count) * run.m_step) {
-                ++run.m_length;
-            }
-            ++run.m_count;
-            run.m_indexBytes += size;
+        if (!inStretches) {
+            for (; i < end; ++i)
+                addToRun(runs[targetAt(i)], i, i + 1, size);
+            continue;
+        }
+        while (i < end) {
+            const uint64_t target = targetAt(i);
+            uint32_t stretchEnd = i + 1;
+            while (stretchEnd < end && targetAt(stretchEnd) == target)
+                ++stretchEnd;
+            TargetRunShape run = runs[target];
+            addToRun(run, i, stretchEnd, size);
+            runs[target] = run;
+            i = stretchEnd;
         }
     }
     uint64_t entryBytes = 0;
@@ -1122,7 +1154,7 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, co
     }
     // Where targets repeat, runs of equal targets are written when they come out smaller.
     TargetRuns shaped{nullptr, 0, nullptr, false};
-    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, scratch, shaped))
+    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
         return false;
     if (!shaped.m_smaller) {
         if (survey.m_bareBytes)

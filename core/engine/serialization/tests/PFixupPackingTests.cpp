@@ -487,6 +487,53 @@ TEST(PFixupPacking, EveryTargetIsWrittenWhereverTheDistinctOnesGiveWay)
     }
 }
 
+// Groups whose targets mostly repeat the one before pack as runs shaped stretch by stretch: each
+// target's objects in one stretch make a progression of step 1, whose bytes are known; stretches
+// that take turns, and a progression of another step that a stretch breaks, decode to their records.
+TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
+{
+    constexpr uint32_t objects = 2000;
+    const struct {
+        const char* name;
+        uint32_t (*target)(uint32_t);
+    } cases[] = {
+        {"stretches of 100", [](uint32_t i) { return i / 100; }},
+        {"two targets taking turns", [](uint32_t i) { return (i / 50) % 2; }},
+        {"a step of 3 broken by a stretch", [](uint32_t i) { return i < 9 ? (i % 3 ? 1u : 0u) : i < 12 ? 0u : 2u; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i) {
+            targets.push_back(c.target(i));
+            records.push_back(pointer(4, i, targets.back(), 1));
+        }
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        const Bytes packed(fromShort.getElements(), fromShort.getElements() + fromShort.getCount());
+        ASSERT_FALSE(packed.empty()) << c.name;
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << c.name;
+    }
+    // Each run of the stretches of 100 a progression: its kind, target, first object, step and count.
+    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
+    for (uint32_t t = 0; t < objects / 100; ++t) {
+        uint8_t first[kMaxVarintSize];
+        uint8_t* end = first;
+        writeVarint(t * 100, end);
+        expected.insert(expected.end(), {uint8_t(PPackingKind::Progression), uint8_t(t)});
+        expected.insert(expected.end(), first, end);
+        expected.insert(expected.end(), {0x01, 100});
+    }
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(4, i, i / 100, 1));
+    EXPECT_EQ(pack(records, {{objects, objects}}), expected);
+}
+
 // A missing list names the objects without a pointer in order, those at the edges of the
 // bitmap's bytes and in its last, partly used byte included.
 TEST(PFixupPacking, MissingListsNameEveryObjectWithoutAPointer)
