@@ -172,6 +172,8 @@ public:
         return block;
     }
 
+    // The bytes from `offset` on, below the size, for a caller that fills them after writing on.
+    uint8_t* at(size_t offset) { return m_block + offset; }
     // Room for `count` bytes at the end, for the caller to write into and then advance over.
     uint8_t* room(size_t count)
     {
@@ -1070,21 +1072,74 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, boo
     return true;
 }
 
+// Runs whose bitmaps are set straight from the targets, each in a pass of its own over them, are at
+// most this many.
+constexpr uint32_t kMostDirectBitmaps = 16;
+
 // Writes the runs from their shapes when every one packs as a progression, which its shape holds
-// whole; false for any other runs, which need their objects (a part may be written then).
-bool writeProgressionRuns(const TargetRuns& runs, uint32_t objects, PackedOutput& out)
+// whole, or as a bitmap, set straight from the targets (found as surveyTargets finds them), at most
+// kMostDirectBitmaps of those; false for any other runs, which need their objects in order, before
+// anything is written.
+template <class TargetsFrom>
+bool writeRunsFromShapes(const TargetRuns& runs, uint32_t objects, TargetsFrom& targetsFrom, PackedOutput& out)
 {
+    uint32_t bitmapTargets[kMostDirectBitmaps];
+    uint32_t bitmaps = 0;
     for (uint64_t t = 0; t < runs.m_targetCount; ++t) {
+        if (!runs.m_shapes[t].m_count)
+            continue;
+        const PPackingKind kind = choosePacking(runs.m_shapes[t].indexSet(objects), kUnlimitedPackingCost, 0);
+        if (kind == PPackingKind::Bitmap && bitmaps < kMostDirectBitmaps)
+            bitmapTargets[bitmaps++] = uint32_t(t);
+        else if (kind != PPackingKind::Progression)
+            return false;
+    }
+    // Every run in place, the bitmaps' bytes left to be set.
+    const size_t bitmapBytes = (size_t(objects) + 7) / 8;
+    size_t bitmapAt[kMostDirectBitmaps];
+    for (uint64_t t = 0, b = 0; t < runs.m_targetCount; ++t) {
         const TargetRunShape& run = runs.m_shapes[t];
         if (!run.m_count)
             continue;
-        if (choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0) != PPackingKind::Progression)
-            return false;
-        out.byte(uint8_t(PPackingKind::Progression));
+        const bool bitmap = b < bitmaps && bitmapTargets[b] == t;
+        out.byte(uint8_t(bitmap ? PPackingKind::Bitmap : PPackingKind::Progression));
         out.varint(uint32_t(t));
-        out.varint(run.m_first);
-        out.varint(run.m_step);
-        out.varint(run.m_count);
+        if (bitmap) {
+            // A failed output's scratch area is smaller than a bitmap.
+            out.room(bitmapBytes);
+            bitmapAt[b++] = out.size();
+            out.advance(bitmapBytes);
+        } else {
+            out.varint(run.m_first);
+            out.varint(run.m_step);
+            out.varint(run.m_count);
+        }
+    }
+    if (!bitmaps || out.hasFailed())
+        return true;
+    // A bitmap byte for every eight objects, from the mask of the targets equal to its run's.
+    uint32_t buffer[kSurveyBlock];
+    for (uint32_t first = 0; first < objects; first += kSurveyBlock) {
+        const uint32_t count = std::min(kSurveyBlock, objects - first);
+        const uint32_t* targets = targetsFrom(first, count, buffer);
+        for (uint32_t b = 0; b < bitmaps; ++b) {
+            uint8_t* bitmap = out.at(bitmapAt[b] + first / 8);
+            const __m128i wanted = _mm_set1_epi32(int32_t(bitmapTargets[b]));
+            uint32_t k = 0;
+            for (; k + 8 <= count; k += 8) {
+                const int low = _mm_movemask_ps(_mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)), wanted)));
+                const int high = _mm_movemask_ps(_mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k + 4)), wanted)));
+                bitmap[k / 8] = uint8_t(low | high << 4);
+            }
+            if (k < count) {
+                uint32_t last = 0;
+                for (uint32_t j = k; j < count; ++j)
+                    last |= uint32_t(targets[j] == bitmapTargets[b]) << (j - k);
+                bitmap[k / 8] = uint8_t(last);
+            }
+        }
     }
     return true;
 }
@@ -1137,9 +1192,9 @@ uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t obj
 // targets repeat and that is smaller, as runs of equal targets. `targetAt` answers the target
 // object of each object's pointer in turn, as `survey` found them (and wrote them, when it could).
 // False, with nothing written behind the header, for any other group.
-template <class TargetAt>
-bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, const TargetSurvey& survey,
-                      PackedOutput& out, PackScratch& scratch)
+template <class TargetAt, class TargetsFrom>
+bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, TargetsFrom& targetsFrom,
+                      const TargetSurvey& survey, PackedOutput& out, PackScratch& scratch)
 {
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
@@ -1164,10 +1219,8 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, co
         return true;
     }
     out.patch(headerAt, uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Runs)));
-    const size_t bodyAt = out.size();
-    if (writeProgressionRuns(shaped, objects, out))
+    if (writeRunsFromShapes(shaped, objects, targetsFrom, out))
         return true;
-    out.truncate(bodyAt);
     // Each run as its own index set, of the kind its shape chooses.
     const uint32_t* ends = nullptr;
     const uint32_t* sorted = nullptr;
@@ -1215,7 +1268,7 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
     uint8_t* bare = beginDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, out);
     TargetSurvey survey{};
     if (!surveyTargets(objects, targetsFrom, scratch, survey, bare) ||
-        !packDenseTargets(headerAt, objects, targetAt, survey, out, scratch)) {
+        !packDenseTargets(headerAt, objects, targetAt, targetsFrom, survey, out, scratch)) {
         out.truncate(headerAt);
         return false;
     }
@@ -1344,7 +1397,7 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
     TargetSurvey survey{};
     if (!surveyTargets(objects, targetsFrom, scratch, survey, bare))
         return PE_OUT_OF_MEMORY;
-    if (packDenseTargets(headerAt, objects, targetAt, survey, out, scratch))
+    if (packDenseTargets(headerAt, objects, targetAt, targetsFrom, survey, out, scratch))
         return PE_OK;
     const uint32_t count = objects - survey.m_missing;
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};

@@ -534,6 +534,36 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
     EXPECT_EQ(pack(records, {{objects, objects}}), expected);
 }
 
+// Runs of a few shared targets stored as bitmaps beside a progression, over a list whose last
+// bitmap byte is partly used: each bitmap names exactly its target's objects.
+TEST(PFixupPacking, BitmapRunsNameExactlyTheirTargetsObjects)
+{
+    constexpr uint32_t objects = 2003;
+    std::vector<uint32_t> targets;
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i) {
+        targets.push_back(i % 100 == 0 ? 4 : (i * 2654435761u >> 12) % 4);
+        records.push_back(pointer(4, i, targets.back(), 1));
+    }
+    const Bytes packed = pack(records, {{objects, objects}});
+    // Each bitmap run its kind, its target and the bitmap; then the progression's run.
+    constexpr size_t bitmapRun = 2 + (objects + 7) / 8;
+    ASSERT_GT(packed.size(), 3 + 4 * bitmapRun);
+    EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs)));
+    for (uint32_t t = 0; t < 4; ++t) {
+        Bytes expected = {uint8_t(PPackingKind::Bitmap), uint8_t(t)};
+        expected.resize(bitmapRun);
+        for (uint32_t i = 0; i < objects; ++i)
+            expected[2 + i / 8] |= uint8_t((targets[i] == t) << (i % 8));
+        const auto run = packed.begin() + 3 + t * bitmapRun;
+        EXPECT_EQ(Bytes(run, run + bitmapRun), expected) << "target " << t;
+    }
+    EXPECT_EQ(packed[3 + 4 * bitmapRun], uint8_t(PPackingKind::Progression));
+    std::vector<PPointerFixupRecord> unpacked;
+    ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK);
+    EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records));
+}
+
 // A missing list names the objects without a pointer in order, those at the edges of the
 // bitmap's bytes and in its last, partly used byte included.
 TEST(PFixupPacking, MissingListsNameEveryObjectWithoutAPointer)
