@@ -790,11 +790,16 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
         const __m128i offset = signedForCompare(four);
         if (!allBelow(offset, limit))
             break;
-        uint32_t repeats = 0;
-        for (uint32_t k = 0; k < 4; ++k) {
-            repeats |= uint32_t(seen[targets[i + k]]) << k;
-            seen[targets[i + k]] = 1;
-        }
+        // Read before any mark is set: a mark's store could reach them as far as the compiler knows.
+        const uint32_t four0 = targets[i], four1 = targets[i + 1], four2 = targets[i + 2], four3 = targets[i + 3];
+        uint32_t repeats = seen[four0];
+        seen[four0] = 1;
+        repeats |= uint32_t(seen[four1]) << 1;
+        seen[four1] = 1;
+        repeats |= uint32_t(seen[four2]) << 2;
+        seen[four2] = 1;
+        repeats |= uint32_t(seen[four3]) << 3;
+        seen[four3] = 1;
         if (repeats) {
             highest = highestOf(most);
             const uint32_t taken = uint32_t(std::countr_zero(repeats));
