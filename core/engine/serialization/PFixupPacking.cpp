@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -171,6 +172,8 @@ public:
         return block;
     }
 
+    // The bytes from `offset` on, below the size, for a caller that fills them after writing on.
+    uint8_t* at(size_t offset) { return m_block + offset; }
     // Room for `count` bytes at the end, for the caller to write into and then advance over.
     uint8_t* room(size_t count)
     {
@@ -697,99 +700,253 @@ bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, 
 // Whether the targets of a group differ one from another, as far as its survey could tell.
 enum class Distinctness { Differ, Repeat, Unsure };
 
-// What one pass over the targets of a group finds: targetAt(i) answers each object's target in
-// turn, kNoTargetObject for an object without one, or UINT64_MAX for a pointer of another shape.
+// What one pass over the targets of a group finds.
 struct TargetSurvey {
-    // No pointer of another shape (the survey stops at the first).
-    bool m_fits;
+    // Objects without a target (kNoTargetObject).
     uint32_t m_missing;
     uint32_t m_highest;
     // Told only for a group without missing targets. Targets from the object count on lie beyond
-    // the survey's bitmap: it is unsure of them.
+    // the survey's marks: it is unsure of them.
     Distinctness m_distinct;
     // The varint bytes of the indices of the objects without a target.
     uint64_t m_missingIndexBytes;
     // The bytes of every present target written as a bare entry, when the survey was given room for
     // them and could write them all (see surveyTargets); 0 otherwise.
     size_t m_bareBytes;
+    // Targets the same as the one before.
+    uint32_t m_followers;
 };
 
-// Surveys the targets in one pass; false when the scratch memory cannot be had. Most groups are
-// one distinct target per object, below the object count: the pass tells them apart in one tight
-// loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer objects than
-// kSmallVarintLimit), room for three bytes a target and one more, the pass also writes there the
-// target of every object that has one, coded as a bare entry, while each is below
+// Four targets at a time, as unsigned numbers offset into the signed range that SSE2 compares.
+inline __m128i signedForCompare(__m128i values) { return _mm_xor_si128(values, _mm_set1_epi32(INT32_MIN)); }
+inline __m128i signedForCompare(uint32_t value) { return _mm_set1_epi32(int32_t(value ^ 0x80000000u)); }
+// Whether all four offset values lie below the offset `limit`.
+inline bool allBelow(__m128i offsetValues, __m128i offsetLimit)
+{
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(offsetValues, offsetLimit))) == 0xF;
+}
+inline __m128i offsetMaximum(__m128i a, __m128i b)
+{
+    const __m128i aAbove = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(aAbove, a), _mm_andnot_si128(aAbove, b));
+}
+// The highest of four offset values, no longer offset.
+inline uint32_t highestOf(__m128i offsetValues)
+{
+    __m128i most = offsetMaximum(offsetValues, _mm_shuffle_epi32(offsetValues, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = offsetMaximum(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+    return uint32_t(_mm_cvtsi128_si32(most)) ^ 0x80000000u;
+}
+
+// Four values below kSmallVarintLimit written as writeSmallVarint writes them, one after another.
+// Each value's length goes into its fourth byte, which the next value's bytes cover: the bytes are
+// made for all four at once, and only stored one value at a time. One byte beyond the last value
+// is written.
+inline void writeFourSmallVarints(__m128i values, uint8_t*& cursor)
+{
+    const __m128i second = _mm_cmpgt_epi32(values, _mm_set1_epi32(0x7F));
+    const __m128i third = _mm_cmpgt_epi32(values, _mm_set1_epi32(0x3FFF));
+    __m128i bytes = _mm_or_si128(_mm_and_si128(values, _mm_set1_epi32(0x7F)),
+                                 _mm_and_si128(_mm_slli_epi32(values, 1), _mm_set1_epi32(0x7F00)));
+    bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_slli_epi32(values, 2), _mm_set1_epi32(0x7F0000)));
+    bytes = _mm_or_si128(bytes, _mm_and_si128(second, _mm_set1_epi32(0x80)));
+    bytes = _mm_or_si128(bytes, _mm_and_si128(third, _mm_set1_epi32(0x8000)));
+    // The compare masks are -1 each: the length is 1 less their sum.
+    const __m128i length = _mm_sub_epi32(_mm_set1_epi32(1), _mm_add_epi32(second, third));
+    bytes = _mm_or_si128(bytes, _mm_slli_epi32(length, 24));
+    const uint64_t pairs[2] = {uint64_t(_mm_cvtsi128_si64(bytes)), uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)))};
+    // A cursor of its own: the stores could reach the caller's as far as the compiler knows.
+    uint8_t* at = cursor;
+    for (const uint64_t pair : pairs) {
+        const uint32_t first = uint32_t(pair);
+        const uint32_t next = uint32_t(pair >> 32);
+        memcpy(at, &first, sizeof first);
+        at += first >> 24;
+        memcpy(at, &next, sizeof next);
+        at += next >> 24;
+    }
+    cursor = at;
+}
+
+// A survey looks at this many targets at a time, wherever targetsFrom finds them.
+constexpr uint32_t kSurveyBlock = 256;
+
+// Takes the targets of a block in turn while each lies below `objects` and was not taken before
+// (`seen` holds a byte per target index), writing each at `bare` unless that is null; answers how
+// many it took, and sets `repeat` when it stopped at one taken before.
+uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t objects, uint8_t* seen,
+                             uint32_t& highest, uint8_t*& bareCursor, bool& repeat)
+{
+    // The cursor is kept apart from the caller's, which the stores could reach as far as the
+    // compiler knows.
+    uint8_t* bare = bareCursor;
+    const __m128i limit = signedForCompare(objects);
+    __m128i most = signedForCompare(highest);
+    uint32_t i = 0;
+    // Four at a time while all four lie below the object count; the marks of all four are set
+    // before the first repeat among them is looked for.
+    for (; i + 4 <= count; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + i));
+        const __m128i offset = signedForCompare(four);
+        if (!allBelow(offset, limit))
+            break;
+        // Read before any mark is set: a mark's store could reach them as far as the compiler knows.
+        const uint32_t four0 = targets[i], four1 = targets[i + 1], four2 = targets[i + 2], four3 = targets[i + 3];
+        uint32_t repeats = seen[four0];
+        seen[four0] = 1;
+        repeats |= uint32_t(seen[four1]) << 1;
+        seen[four1] = 1;
+        repeats |= uint32_t(seen[four2]) << 2;
+        seen[four2] = 1;
+        repeats |= uint32_t(seen[four3]) << 3;
+        seen[four3] = 1;
+        if (repeats) {
+            highest = highestOf(most);
+            const uint32_t taken = uint32_t(std::countr_zero(repeats));
+            for (uint32_t k = 0; k < taken; ++k) {
+                highest = std::max(highest, targets[i + k]);
+                if (bare)
+                    writeSmallVarint(targets[i + k], bare);
+            }
+            repeat = true;
+            bareCursor = bare;
+            return i + taken;
+        }
+        most = offsetMaximum(most, offset);
+        if (bare)
+            writeFourSmallVarints(four, bare);
+    }
+    highest = highestOf(most);
+    for (; i < count; ++i) {
+        const uint32_t target = targets[i];
+        if (target >= objects)
+            break;
+        if (seen[target]) {
+            repeat = true;
+            break;
+        }
+        seen[target] = 1;
+        highest = std::max(highest, target);
+        if (bare)
+            writeSmallVarint(target, bare);
+    }
+    bareCursor = bare;
+    return i;
+}
+
+// What the survey gathers of the targets after the distinct ones it took first.
+struct LaterTargets {
+    uint32_t m_highest;
+    uint32_t m_missing;
+    uint64_t m_missingIndexBytes;
+    // Whether any target lies at or beyond the object count.
+    bool m_beyond;
+    // Targets equal to the one before, since the last look at them.
+    uint32_t m_repeats;
+    uint32_t m_previous;
+    uint8_t* m_bare;
+};
+
+// Surveys the targets of objects `first` to `first + count - 1`: four at a time while all four are
+// present (and below kSmallVarintLimit, while they are written), else one by one.
+void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count, uint32_t objects, LaterTargets& gathered)
+{
+    // Worked on apart from the caller's, which the stores could reach as far as the compiler knows.
+    LaterTargets later = gathered;
+    const __m128i objectLimit = signedForCompare(objects);
+    __m128i most = signedForCompare(later.m_highest);
+    __m128i below = _mm_set1_epi32(-1);
+    __m128i repeats = _mm_setzero_si128();
+    uint32_t i = 0;
+    while (i < count) {
+        const __m128i fourLimit = signedForCompare(later.m_bare ? uint32_t(kSmallVarintLimit) : kNoTargetObject);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + i));
+            const __m128i offset = signedForCompare(four);
+            if (!allBelow(offset, fourLimit))
+                break;
+            most = offsetMaximum(most, offset);
+            below = _mm_and_si128(below, _mm_cmplt_epi32(offset, objectLimit));
+            // Each target against the one before it: the last of the four before, then these.
+            const __m128i before = _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)));
+            repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
+            later.m_previous = targets[i + 3];
+            if (later.m_bare)
+                writeFourSmallVarints(four, later.m_bare);
+        }
+        for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
+            const uint32_t target = targets[i];
+            if (target == kNoTargetObject) {
+                ++later.m_missing;
+                later.m_missingIndexBytes += varintSize(first + i);
+                continue;
+            }
+            later.m_beyond |= target >= objects;
+            later.m_highest = std::max(later.m_highest, target);
+            later.m_repeats += target == later.m_previous;
+            later.m_previous = target;
+            if (later.m_bare && target < kSmallVarintLimit)
+                writeSmallVarint(target, later.m_bare);
+            else
+                later.m_bare = nullptr;
+        }
+    }
+    later.m_highest = std::max(later.m_highest, highestOf(most));
+    later.m_beyond |= _mm_movemask_ps(_mm_castsi128_ps(below)) != 0xF;
+    repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(1, 0, 3, 2)));
+    repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(2, 3, 0, 1)));
+    later.m_repeats += uint32_t(_mm_cvtsi128_si32(repeats));
+    gathered = later;
+}
+
+// Surveys the targets in one pass; false when the scratch memory cannot be had. targetsFrom(first,
+// count, buffer) answers where the targets of objects `first` to `first + count - 1` lie (at most
+// kSurveyBlock of them), in `buffer` or elsewhere; kNoTargetObject for an object without one. Most
+// groups are one distinct target per object, below the object count: the pass tells them apart
+// in one tight loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer
+// objects than kSmallVarintLimit), room for three bytes a target and one more, the pass also
+// writes there the target of every object that has one, coded as a bare entry, while each is below
 // kSmallVarintLimit: the entries of a group that packs densely, or the targets behind the index
 // set of one with gaps, are then written already.
-template <class TargetAt>
-bool surveyTargets(uint32_t objects, TargetAt& targetAt, PackScratch& scratch, TargetSurvey& survey, uint8_t* bare)
+template <class TargetsFrom>
+bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scratch, TargetSurvey& survey, uint8_t* bare)
 {
-    auto* seen = reinterpret_cast<uint64_t*>(scratch.take((size_t(objects) / 64 + 1) * sizeof(uint64_t), true));
+    // A byte per target: marking one never waits on the mark of the one before.
+    uint8_t* seen = scratch.take(size_t(objects) + 1, true);
     if (!seen)
         return false;
     uint8_t* const bareStart = bare;
-    Distinctness distinct = Distinctness::Differ;
-    // The bitmap word of the last target is kept at hand, as targetsDiffer does.
-    uint64_t wordIndex = 0;
-    uint64_t word = seen[0];
+    uint32_t buffer[kSurveyBlock];
+    uint32_t highest = 0;
+    bool repeat = false;
     uint32_t i = 0;
-    for (; i < objects; ++i) {
-        const uint64_t target = targetAt(i);
-        if (target >= objects)
+    while (i < objects) {
+        const uint32_t count = std::min(kSurveyBlock, objects - i);
+        const uint32_t taken = takeDistinctTargets(targetsFrom(i, count, buffer), count, objects, seen, highest, bare, repeat);
+        i += taken;
+        if (taken < count)
             break;
-        if (target >> 6 != wordIndex) {
-            seen[wordIndex] = word;
-            wordIndex = target >> 6;
-            word = seen[wordIndex];
-        }
-        const uint64_t bit = uint64_t(1) << (target & 63);
-        if (word & bit) {
-            distinct = Distinctness::Repeat;
-            break;
-        }
-        word |= bit;
-        if (bare)
-            writeSmallVarint(uint32_t(target), bare);
     }
-    // Distinct targets below the object count, one for every object, are every index below it;
-    // the highest of fewer is found apart, which keeps the loop above from carrying it.
-    uint64_t highest = i == objects && objects ? objects - 1 : 0;
-    for (uint32_t j = 0; j < i && i < objects; ++j)
-        highest = std::max(highest, targetAt(j));
-    uint32_t missing = 0;
-    uint64_t missingIndexBytes = 0;
+    LaterTargets later{highest, 0, 0, false, 0, kNoTargetObject, bare};
     // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
     // targets: once a stretch of objects shows either, their entries are no longer written ahead.
     constexpr uint32_t Stretch = 4096;
-    uint32_t repeats = 0;
-    uint64_t previous = kNoTargetObject;
-    for (; i < objects; ++i) {
-        const uint64_t target = targetAt(i);
-        if (i % Stretch == Stretch - 1) {
-            if (2 * repeats > Stretch || (highest + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
-                bare = nullptr;
-            repeats = 0;
+    uint32_t followers = 0;
+    while (i < objects) {
+        const uint32_t count = std::min(kSurveyBlock - i % kSurveyBlock, objects - i);
+        surveyLaterTargets(targetsFrom(i, count, buffer), i, count, objects, later);
+        i += count;
+        if (i % Stretch == 0) {
+            if (2 * later.m_repeats > Stretch || (uint64_t(later.m_highest) + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
+                later.m_bare = nullptr;
+            followers += later.m_repeats;
+            later.m_repeats = 0;
         }
-        if (target == kNoTargetObject) {
-            ++missing;
-            missingIndexBytes += varintSize(i);
-            continue;
-        }
-        if (target > kNoTargetObject) {
-            survey = {false, missing, uint32_t(highest), distinct, missingIndexBytes, 0};
-            return true;
-        }
-        if (target >= objects && distinct == Distinctness::Differ)
-            distinct = Distinctness::Unsure;
-        highest = std::max(highest, target);
-        repeats += target == previous;
-        previous = target;
-        if (bare && target < kSmallVarintLimit)
-            writeSmallVarint(uint32_t(target), bare);
-        else
-            bare = nullptr;
     }
-    survey = {true, missing, uint32_t(highest), distinct, missingIndexBytes, bare ? size_t(bare - bareStart) : 0};
+    followers += later.m_repeats;
+    const Distinctness distinct = repeat ? Distinctness::Repeat : later.m_beyond ? Distinctness::Unsure : Distinctness::Differ;
+    survey = {later.m_missing, later.m_highest, distinct, later.m_missingIndexBytes,
+              later.m_bare ? size_t(later.m_bare - bareStart) : 0, followers};
     return true;
 }
 
@@ -843,11 +1000,38 @@ struct TargetRuns {
     bool m_smaller;
 };
 
+// Adds objects `first` to `end - 1` to the run of their target, each index taking `size` bytes.
+// Objects come in ascending order: the progression from the run's first lasts while each one takes
+// its place in it.
+inline void addToRun(TargetRunShape& run, uint32_t first, uint32_t end, uint32_t size)
+{
+    run.m_indexBytes += uint64_t(end - first) * size;
+    for (; first < end && run.m_count < 2; ++first) {
+        if (run.m_count == 0) {
+            run.m_first = first;
+        } else {
+            run.m_step = first - run.m_first;
+            run.m_length = 2;
+        }
+        ++run.m_count;
+    }
+    if (first == end)
+        return;
+    // Objects that follow one another carry a progression of step 1 to their end; one of any other
+    // step, only the first of them.
+    if (run.m_length == run.m_count && first == run.m_first + uint64_t(run.m_count) * run.m_step)
+        run.m_length += run.m_step == 1 ? end - first : 1;
+    run.m_count += end - first;
+}
+
 // Shapes each target's run in one pass, without sorting, and measures the runs in target order
-// only until they reach the entries' size. Every target lies at or below `highest`. False when the
-// scratch memory cannot be had.
+// only until they reach the entries' size. Every target lies at or below `highest`. Where most
+// targets are the one before (`inStretches`), a stretch of objects with one target is shaped in
+// registers, not through its shape in memory object by object. False when the scratch memory cannot
+// be had.
 template <class TargetAt>
-bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, PackScratch& scratch, TargetRuns& shaped)
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, bool inStretches, PackScratch& scratch,
+                     TargetRuns& shaped)
 {
     // Counted in 64 bits: the highest index a target can have still has a successor.
     const uint64_t targets = uint64_t(highest) + 1;
@@ -861,20 +1045,20 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, Pac
         // Object indices take the same bytes up to the next power of 128.
         const uint32_t size = shortIndexSize(i, objects);
         const uint32_t end = objects < 256 ? objects : uint32_t(std::min<uint64_t>(objects, uint64_t(1) << (7 * size)));
-        for (; i < end; ++i) {
-            TargetRunShape& run = runs[targetAt(i)];
-            // Objects come in ascending order: the progression from the first lasts while each one
-            // takes its place in it.
-            if (run.m_count == 0) {
-                run.m_first = i;
-            } else if (run.m_count == 1) {
-                run.m_step = i - run.m_first;
-                run.m_length = 2;
-            } else if (run.m_length == run.m_count && i == run.m_first + uint64_t(run.m_count) * run.m_step) {
-                ++run.m_length;
-            }
-            ++run.m_count;
-            run.m_indexBytes += size;
+        if (!inStretches) {
+            for (; i < end; ++i)
+                addToRun(runs[targetAt(i)], i, i + 1, size);
+            continue;
+        }
+        while (i < end) {
+            const uint64_t target = targetAt(i);
+            uint32_t stretchEnd = i + 1;
+            while (stretchEnd < end && targetAt(stretchEnd) == target)
+                ++stretchEnd;
+            TargetRunShape run = runs[target];
+            addToRun(run, i, stretchEnd, size);
+            runs[target] = run;
+            i = stretchEnd;
         }
     }
     uint64_t entryBytes = 0;
@@ -893,21 +1077,74 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, Pac
     return true;
 }
 
+// Runs whose bitmaps are set straight from the targets, each in a pass of its own over them, are at
+// most this many.
+constexpr uint32_t kMostDirectBitmaps = 16;
+
 // Writes the runs from their shapes when every one packs as a progression, which its shape holds
-// whole; false for any other runs, which need their objects (a part may be written then).
-bool writeProgressionRuns(const TargetRuns& runs, uint32_t objects, PackedOutput& out)
+// whole, or as a bitmap, set straight from the targets (found as surveyTargets finds them), at most
+// kMostDirectBitmaps of those; false for any other runs, which need their objects in order, before
+// anything is written.
+template <class TargetsFrom>
+bool writeRunsFromShapes(const TargetRuns& runs, uint32_t objects, TargetsFrom& targetsFrom, PackedOutput& out)
 {
+    uint32_t bitmapTargets[kMostDirectBitmaps];
+    uint32_t bitmaps = 0;
     for (uint64_t t = 0; t < runs.m_targetCount; ++t) {
+        if (!runs.m_shapes[t].m_count)
+            continue;
+        const PPackingKind kind = choosePacking(runs.m_shapes[t].indexSet(objects), kUnlimitedPackingCost, 0);
+        if (kind == PPackingKind::Bitmap && bitmaps < kMostDirectBitmaps)
+            bitmapTargets[bitmaps++] = uint32_t(t);
+        else if (kind != PPackingKind::Progression)
+            return false;
+    }
+    // Every run in place, the bitmaps' bytes left to be set.
+    const size_t bitmapBytes = (size_t(objects) + 7) / 8;
+    size_t bitmapAt[kMostDirectBitmaps];
+    for (uint64_t t = 0, b = 0; t < runs.m_targetCount; ++t) {
         const TargetRunShape& run = runs.m_shapes[t];
         if (!run.m_count)
             continue;
-        if (choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0) != PPackingKind::Progression)
-            return false;
-        out.byte(uint8_t(PPackingKind::Progression));
+        const bool bitmap = b < bitmaps && bitmapTargets[b] == t;
+        out.byte(uint8_t(bitmap ? PPackingKind::Bitmap : PPackingKind::Progression));
         out.varint(uint32_t(t));
-        out.varint(run.m_first);
-        out.varint(run.m_step);
-        out.varint(run.m_count);
+        if (bitmap) {
+            // A failed output's scratch area is smaller than a bitmap.
+            out.room(bitmapBytes);
+            bitmapAt[b++] = out.size();
+            out.advance(bitmapBytes);
+        } else {
+            out.varint(run.m_first);
+            out.varint(run.m_step);
+            out.varint(run.m_count);
+        }
+    }
+    if (!bitmaps || out.hasFailed())
+        return true;
+    // A bitmap byte for every eight objects, from the mask of the targets equal to its run's.
+    uint32_t buffer[kSurveyBlock];
+    for (uint32_t first = 0; first < objects; first += kSurveyBlock) {
+        const uint32_t count = std::min(kSurveyBlock, objects - first);
+        const uint32_t* targets = targetsFrom(first, count, buffer);
+        for (uint32_t b = 0; b < bitmaps; ++b) {
+            uint8_t* bitmap = out.at(bitmapAt[b] + first / 8);
+            const __m128i wanted = _mm_set1_epi32(int32_t(bitmapTargets[b]));
+            uint32_t k = 0;
+            for (; k + 8 <= count; k += 8) {
+                const int low = _mm_movemask_ps(_mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)), wanted)));
+                const int high = _mm_movemask_ps(_mm_castsi128_ps(
+                    _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k + 4)), wanted)));
+                bitmap[k / 8] = uint8_t(low | high << 4);
+            }
+            if (k < count) {
+                uint32_t last = 0;
+                for (uint32_t j = k; j < count; ++j)
+                    last |= uint32_t(targets[j] == bitmapTargets[b]) << (j - k);
+                bitmap[k / 8] = uint8_t(last);
+            }
+        }
     }
     return true;
 }
@@ -960,13 +1197,13 @@ uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t obj
 // targets repeat and that is smaller, as runs of equal targets. `targetAt` answers the target
 // object of each object's pointer in turn, as `survey` found them (and wrote them, when it could).
 // False, with nothing written behind the header, for any other group.
-template <class TargetAt>
-bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, const TargetSurvey& survey,
-                      PackedOutput& out, PackScratch& scratch)
+template <class TargetAt, class TargetsFrom>
+bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, TargetsFrom& targetsFrom,
+                      const TargetSurvey& survey, PackedOutput& out, PackScratch& scratch)
 {
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
-    if (objects < 2 || !survey.m_fits || survey.m_missing || survey.m_highest > highestTried)
+    if (objects < 2 || survey.m_missing || survey.m_highest > highestTried)
         return false;
     bool differ = survey.m_distinct == Distinctness::Differ;
     if (survey.m_distinct == Distinctness::Unsure) {
@@ -977,7 +1214,7 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, co
     }
     // Where targets repeat, runs of equal targets are written when they come out smaller.
     TargetRuns shaped{nullptr, 0, nullptr, false};
-    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, scratch, shaped))
+    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
         return false;
     if (!shaped.m_smaller) {
         if (survey.m_bareBytes)
@@ -987,10 +1224,8 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, co
         return true;
     }
     out.patch(headerAt, uint8_t(kDenseTargetFlags | uint32_t(PPackingKind::Runs)));
-    const size_t bodyAt = out.size();
-    if (writeProgressionRuns(shaped, objects, out))
+    if (writeRunsFromShapes(shaped, objects, targetsFrom, out))
         return true;
-    out.truncate(bodyAt);
     // Each run as its own index set, of the kind its shape chooses.
     const uint32_t* ends = nullptr;
     const uint32_t* sorted = nullptr;
@@ -1019,18 +1254,26 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
     const PPointerFixupRecord* last = first + objects;
     if (uint64_t(listEnd - first) < objects || (last != listEnd && last->m_memberKey == first->m_memberKey))
         return false;
-    const auto targetAt = [first](uint32_t index) {
+    // A record of another shape counts as an object without a target: either leaves the group to
+    // packFixupGroup.
+    const auto targetOf = [first](uint32_t index) {
         const PPointerFixupRecord& record = first[index];
         const bool fits = record.m_memberKey == first->m_memberKey && record.m_objectIndex == index &&
                           record.m_targetListIndex == first->m_targetListIndex && !record.m_targetOffset &&
                           !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
-        return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
+        return fits ? record.m_targetObjectIndex : kNoTargetObject;
+    };
+    const auto targetAt = [&targetOf](uint32_t index) { return uint64_t(targetOf(index)); };
+    const auto targetsFrom = [&targetOf](uint32_t from, uint32_t count, uint32_t* buffer) {
+        for (uint32_t k = 0; k < count; ++k)
+            buffer[k] = targetOf(from + k);
+        return static_cast<const uint32_t*>(buffer);
     };
     const size_t headerAt = out.size();
     uint8_t* bare = beginDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, out);
     TargetSurvey survey{};
-    if (!surveyTargets(objects, targetAt, scratch, survey, bare) ||
-        !packDenseTargets(headerAt, objects, targetAt, survey, out, scratch)) {
+    if (!surveyTargets(objects, targetsFrom, scratch, survey, bare) ||
+        !packDenseTargets(headerAt, objects, targetAt, targetsFrom, survey, out, scratch)) {
         out.truncate(headerAt);
         return false;
     }
@@ -1153,12 +1396,13 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+    const auto targetsFrom = [targets](uint32_t from, uint32_t, uint32_t*) { return targets + from; };
     const size_t headerAt = out.size();
     uint8_t* bare = beginDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, out);
     TargetSurvey survey{};
-    if (!surveyTargets(objects, targetAt, scratch, survey, bare))
+    if (!surveyTargets(objects, targetsFrom, scratch, survey, bare))
         return PE_OUT_OF_MEMORY;
-    if (packDenseTargets(headerAt, objects, targetAt, survey, out, scratch))
+    if (packDenseTargets(headerAt, objects, targetAt, targetsFrom, survey, out, scratch))
         return PE_OK;
     const uint32_t count = objects - survey.m_missing;
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};

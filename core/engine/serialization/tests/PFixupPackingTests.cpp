@@ -418,6 +418,152 @@ TEST(PFixupPacking, LongShortGroupsWithGapsPackAsTheirRecords)
     }
 }
 
+// Long groups whose distinct targets below the object count give way, at each place among four
+// objects and around the packer's blocks, to a repeat, a target beyond the objects, one too far for
+// three varint bytes, or an object without one: every target is still written, in turn, behind the
+// set of the objects that have one. Where one target follows from there on, the repeat is seen and
+// the group packs as runs.
+TEST(PFixupPacking, EveryTargetIsWrittenWhereverTheDistinctOnesGiveWay)
+{
+    constexpr uint32_t objects = 20000;
+    constexpr uint32_t none = kNoTargetObject;
+    std::vector<uint32_t> distinct;
+    for (uint32_t i = 0; i < objects; ++i)
+        distinct.push_back(uint32_t(uint64_t(i) * 7919 % objects));
+    const struct {
+        const char* name;
+        uint32_t (*target)(const std::vector<uint32_t>& targets, uint32_t at);
+        PPackingKind kind;
+    } changes[] = {
+        {"a repeat", [](const std::vector<uint32_t>& t, uint32_t at) { return t[at ? at - 1 : 1]; }, PPackingKind::Dense},
+        {"beyond the objects", [](const std::vector<uint32_t>&, uint32_t at) { return objects + at; }, PPackingKind::Dense},
+        {"too far for three bytes", [](const std::vector<uint32_t>&, uint32_t) { return 1u << 21; }, PPackingKind::Dense},
+        {"no target", [](const std::vector<uint32_t>&, uint32_t) { return none; }, PPackingKind::MissingList},
+    };
+    const auto packShort = [](const std::vector<uint32_t>& targets) {
+        PByteArray packed;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        EXPECT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, packed), PE_OK);
+        return Bytes(packed.getElements(), packed.getElements() + packed.getCount());
+    };
+    for (const auto& change : changes) {
+        for (const uint32_t at : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 255u, 256u, 257u, 4095u, 4096u, objects - 1}) {
+            std::vector<uint32_t> targets = distinct;
+            targets[at] = change.target(distinct, at);
+            Bytes expected = {uint8_t(0x78 | uint32_t(change.kind)), 0x08, 0x01};
+            std::vector<PPointerFixupRecord> records;
+            uint8_t varint[kMaxVarintSize];
+            const auto append = [&](uint32_t value) {
+                uint8_t* end = varint;
+                writeVarint(value, end);
+                expected.insert(expected.end(), varint, end);
+            };
+            if (change.kind == PPackingKind::MissingList) {
+                append(1);
+                append(at);
+            }
+            for (uint32_t i = 0; i < objects; ++i) {
+                if (targets[i] != none) {
+                    append(targets[i]);
+                    records.push_back(pointer(4, i, targets[i], 1));
+                }
+            }
+            EXPECT_EQ(packShort(targets), expected) << change.name << " at " << at;
+            EXPECT_EQ(pack(records, {{objects, uint32_t(records.size())}}), expected) << change.name << " at " << at;
+        }
+    }
+    for (const uint32_t at : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+        std::vector<uint32_t> targets = distinct;
+        std::fill(targets.begin() + at, targets.end(), targets[0]);
+        const Bytes packed = packShort(targets);
+        ASSERT_FALSE(packed.empty());
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << "one target from " << at;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i)
+            records.push_back(pointer(4, i, targets[i], 1));
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK);
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << "one target from " << at;
+    }
+}
+
+// Groups whose targets mostly repeat the one before pack as runs shaped stretch by stretch: each
+// target's objects in one stretch make a progression of step 1, whose bytes are known; stretches
+// that take turns, and a progression of another step that a stretch breaks, decode to their records.
+TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
+{
+    constexpr uint32_t objects = 2000;
+    const struct {
+        const char* name;
+        uint32_t (*target)(uint32_t);
+    } cases[] = {
+        {"stretches of 100", [](uint32_t i) { return i / 100; }},
+        {"two targets taking turns", [](uint32_t i) { return (i / 50) % 2; }},
+        {"a step of 3 broken by a stretch", [](uint32_t i) { return i < 9 ? (i % 3 ? 1u : 0u) : i < 12 ? 0u : 2u; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i) {
+            targets.push_back(c.target(i));
+            records.push_back(pointer(4, i, targets.back(), 1));
+        }
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        const Bytes packed(fromShort.getElements(), fromShort.getElements() + fromShort.getCount());
+        ASSERT_FALSE(packed.empty()) << c.name;
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << c.name;
+    }
+    // Each run of the stretches of 100 a progression: its kind, target, first object, step and count.
+    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
+    for (uint32_t t = 0; t < objects / 100; ++t) {
+        uint8_t first[kMaxVarintSize];
+        uint8_t* end = first;
+        writeVarint(t * 100, end);
+        expected.insert(expected.end(), {uint8_t(PPackingKind::Progression), uint8_t(t)});
+        expected.insert(expected.end(), first, end);
+        expected.insert(expected.end(), {0x01, 100});
+    }
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(4, i, i / 100, 1));
+    EXPECT_EQ(pack(records, {{objects, objects}}), expected);
+}
+
+// Runs of a few shared targets stored as bitmaps beside a progression, over a list whose last
+// bitmap byte is partly used: each bitmap names exactly its target's objects.
+TEST(PFixupPacking, BitmapRunsNameExactlyTheirTargetsObjects)
+{
+    constexpr uint32_t objects = 2003;
+    std::vector<uint32_t> targets;
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i) {
+        targets.push_back(i % 100 == 0 ? 4 : (i * 2654435761u >> 12) % 4);
+        records.push_back(pointer(4, i, targets.back(), 1));
+    }
+    const Bytes packed = pack(records, {{objects, objects}});
+    // Each bitmap run its kind, its target and the bitmap; then the progression's run.
+    constexpr size_t bitmapRun = 2 + (objects + 7) / 8;
+    ASSERT_GT(packed.size(), 3 + 4 * bitmapRun);
+    EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs)));
+    for (uint32_t t = 0; t < 4; ++t) {
+        Bytes expected = {uint8_t(PPackingKind::Bitmap), uint8_t(t)};
+        expected.resize(bitmapRun);
+        for (uint32_t i = 0; i < objects; ++i)
+            expected[2 + i / 8] |= uint8_t((targets[i] == t) << (i % 8));
+        const auto run = packed.begin() + 3 + t * bitmapRun;
+        EXPECT_EQ(Bytes(run, run + bitmapRun), expected) << "target " << t;
+    }
+    EXPECT_EQ(packed[3 + 4 * bitmapRun], uint8_t(PPackingKind::Progression));
+    std::vector<PPointerFixupRecord> unpacked;
+    ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK);
+    EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records));
+}
+
 // A missing list names the objects without a pointer in order, those at the edges of the
 // bitmap's bytes and in its last, partly used byte included.
 TEST(PFixupPacking, MissingListsNameEveryObjectWithoutAPointer)
