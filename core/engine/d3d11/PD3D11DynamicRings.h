@@ -40,6 +40,8 @@ struct PD3D11SlotMapping {
     uint8_t* m_address = nullptr;
     // One bit per line of the buffer; made with the ring.
     uint64_t* m_sentLines = nullptr;
+    // The bits set, so that an upload of a slot sent whole need not look at them.
+    uint32_t m_sentLineCount = 0;
 };
 
 // Filled on the CPU and uploaded per slot. A slot's buffer is mapped when the first block is placed

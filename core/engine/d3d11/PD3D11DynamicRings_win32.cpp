@@ -61,8 +61,10 @@ void openMapping(ID3D11DeviceContext* immediate, ID3D11Buffer* buffer, uint32_t 
     if (mapping.m_address || !immediate || !buffer || !mapping.m_sentLines)
         return;
     mapping.m_address = mapDiscarding(*immediate, buffer);
-    if (mapping.m_address)
+    if (mapping.m_address) {
         std::fill_n(mapping.m_sentLines, countLineWords(bufferBytes), uint64_t(0));
+        mapping.m_sentLineCount = 0;
+    }
 }
 
 void closeMapping(ID3D11DeviceContext* immediate, ID3D11Buffer* buffer, PD3D11SlotMapping& mapping)
@@ -95,14 +97,19 @@ void sendLines(PD3D11SlotMapping& mapping, const uint8_t* copy, uint32_t first, 
 {
     std::memcpy(mapping.m_address + size_t(first) * kLineBytes, copy + size_t(first) * kLineBytes,
                 size_t(end - first) * kLineBytes);
-    // Neighbouring blocks share words: each line is marked by an atomic or of its word.
+    // Neighbouring blocks share words: each line is marked by an atomic or of its word, and counted
+    // unless it was marked before.
+    uint32_t marked = 0;
     for (uint32_t line = first; line < end;) {
         const uint32_t bit = line % kLinesPerWord;
         const uint32_t count = std::min(end - line, kLinesPerWord - bit);
         const uint64_t bits = (count == kLinesPerWord ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << bit;
-        std::atomic_ref<uint64_t>(mapping.m_sentLines[line / kLinesPerWord]).fetch_or(bits, std::memory_order_relaxed);
+        const uint64_t before =
+            std::atomic_ref<uint64_t>(mapping.m_sentLines[line / kLinesPerWord]).fetch_or(bits, std::memory_order_relaxed);
+        marked += uint32_t(std::popcount(bits & ~before));
         line += count;
     }
+    std::atomic_ref<uint32_t>(mapping.m_sentLineCount).fetch_add(marked, std::memory_order_relaxed);
 }
 
 // Copies `bytes` from the CPU copy into the buffer, discarding what it held: through the batch's
@@ -121,7 +128,9 @@ bool upload(ID3D11DeviceContext& immediate, ID3D11Buffer* buffer, PD3D11SlotMapp
         return true;
     }
     const uint32_t lines = (bytes + kLineBytes - 1) / kLineBytes;
-    for (uint32_t line = countRun(mapping, 0, lines, true); line < lines;) {
+    // Only the slot's written lines are ever sent.
+    const bool allSent = std::atomic_ref<uint32_t>(mapping.m_sentLineCount).load(std::memory_order_relaxed) == lines;
+    for (uint32_t line = allSent ? lines : countRun(mapping, 0, lines, true); line < lines;) {
         const uint32_t first = line;
         line += countRun(mapping, line, lines, false);
         const uint32_t end = std::min(line * kLineBytes, bytes);
