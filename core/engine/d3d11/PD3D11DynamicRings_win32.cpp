@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+
 #include "engine/core/memory/PMemory.h"
 #include "engine/d3d11/PD3D11DynamicRings.h"
 #include "engine/geometry/PDataBlock.h"
@@ -95,8 +97,13 @@ uint32_t countRun(const PD3D11SlotMapping& mapping, uint32_t line, uint32_t end,
 // Copies lines [first, end) of the copy into the mapping and marks them sent.
 void sendLines(PD3D11SlotMapping& mapping, const uint8_t* copy, uint32_t first, uint32_t end)
 {
-    std::memcpy(mapping.m_address + size_t(first) * kLineBytes, copy + size_t(first) * kLineBytes,
-                size_t(end - first) * kLineBytes);
+    // The buffer is only written: streaming stores spare reading its lines into the cache first.
+    // Both sides are 16-byte aligned (the copies by allocation, a mapping by Direct3D's promise).
+    auto* to = reinterpret_cast<__m128i*>(mapping.m_address) + first;
+    const auto* from = reinterpret_cast<const __m128i*>(copy) + first;
+    for (uint32_t line = first; line < end; ++line)
+        _mm_stream_si128(to++, _mm_load_si128(from++));
+    _mm_sfence();
     // Neighbouring blocks share words: each line is marked by an atomic or of its word, and counted
     // unless it was marked before.
     uint32_t marked = 0;
