@@ -56,19 +56,6 @@ uint8_t* mapDiscarding(ID3D11DeviceContext& immediate, ID3D11Buffer* buffer)
     return static_cast<uint8_t*>(mapped.pData);
 }
 
-// Maps the slot's buffer for the batch, no line sent yet, unless it is mapped already.
-void openMapping(ID3D11DeviceContext* immediate, ID3D11Buffer* buffer, uint32_t bufferBytes,
-                 PD3D11SlotMapping& mapping)
-{
-    if (mapping.m_address || !immediate || !buffer || !mapping.m_sentLines)
-        return;
-    mapping.m_address = mapDiscarding(*immediate, buffer);
-    if (mapping.m_address) {
-        std::fill_n(mapping.m_sentLines, countLineWords(bufferBytes), uint64_t(0));
-        mapping.m_sentLineCount = 0;
-    }
-}
-
 void closeMapping(ID3D11DeviceContext* immediate, ID3D11Buffer* buffer, PD3D11SlotMapping& mapping)
 {
     if (!mapping.m_address)
@@ -76,6 +63,23 @@ void closeMapping(ID3D11DeviceContext* immediate, ID3D11Buffer* buffer, PD3D11Sl
     if (immediate)
         immediate->Unmap(buffer, 0);
     mapping.m_address = nullptr;
+}
+
+// Maps the slot's buffer for the batch, no line sent yet, unless it is mapped already.
+void openMapping(ID3D11DeviceContext* immediate, ID3D11Buffer* buffer, uint32_t bufferBytes,
+                 PD3D11SlotMapping& mapping)
+{
+    if (mapping.m_address || !immediate || !buffer || !mapping.m_sentLines)
+        return;
+    mapping.m_address = mapDiscarding(*immediate, buffer);
+    // Lines are streamed in 16 bytes at a time; a mapping aligned to less (below feature level 10)
+    // is left to the upload.
+    if (reinterpret_cast<uintptr_t>(mapping.m_address) % kLineBytes)
+        closeMapping(immediate, buffer, mapping);
+    if (mapping.m_address) {
+        std::fill_n(mapping.m_sentLines, countLineWords(bufferBytes), uint64_t(0));
+        mapping.m_sentLineCount = 0;
+    }
 }
 
 // How many lines from `line` on, up to `end`, are sent (or not, by `sent`), a word at a time.
@@ -98,7 +102,7 @@ uint32_t countRun(const PD3D11SlotMapping& mapping, uint32_t line, uint32_t end,
 void sendLines(PD3D11SlotMapping& mapping, const uint8_t* copy, uint32_t first, uint32_t end)
 {
     // The buffer is only written: streaming stores spare reading its lines into the cache first.
-    // Both sides are 16-byte aligned (the copies by allocation, a mapping by Direct3D's promise).
+    // Both sides are 16-byte aligned (the copies by allocation, a mapping kept only when it is).
     auto* to = reinterpret_cast<__m128i*>(mapping.m_address) + first;
     const auto* from = reinterpret_cast<const __m128i*>(copy) + first;
     for (uint32_t line = first; line < end; ++line)
