@@ -136,13 +136,14 @@ public:
     // cannot be mapped.
     PResult uploadStructuredBuffer(PStructuredBufferD3D11& buffer, uint32_t entry);
 
-    PResult selectRingSlot(uint32_t slot) override { return m_rings.selectSlot(slot); }
+    PResult selectRingSlot(uint32_t slot) override { return m_rings.selectSlot(getImmediateContext(), slot); }
     PResult uploadRingSlot(uint32_t slot) override { return m_rings.uploadSlot(getImmediateContext(), slot); }
     PResult placeDataBlocks(uint32_t ring, PGeometry::PDataBlockD3D11* const* blocks, uint32_t count,
                             PGeometry::PIndexDataBlockD3D11* indices) override
     {
-        return m_rings.place(ring, blocks, count, indices);
+        return m_rings.place(getImmediateContext(), ring, blocks, count, indices);
     }
+    void sendPlacedBytes(const void* data, uint32_t bytes) override { m_rings.sendPlacedBytes(data, bytes); }
     PResult drawDebugLines(uint32_t primitiveType, const float (*first)[4], const float (*second)[4],
                            const uint32_t* indices, uint32_t count, const PMatrix4* transform,
                            const float (&colour)[4]) override

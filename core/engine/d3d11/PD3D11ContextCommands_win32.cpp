@@ -95,7 +95,7 @@ void PD3D11Context::releaseDevice()
     }
     m_debugDraw.release();
     m_targets.releaseDrawClear();
-    m_rings.release();
+    m_rings.release(getImmediateContext());
     m_display.release();
 }
 

@@ -20,16 +20,6 @@ void PD3D11DynamicRing::setBufferSizes(uint32_t totalVertexBytes, uint32_t total
         (totalIndexBytes ? totalIndexBytes / kTransientBufferCount : kDefaultRingIndexBytes) + kIndexBufferSlack;
 }
 
-PResult PD3D11DynamicRings::selectSlot(uint32_t slot)
-{
-    if (slot >= kTransientBufferCount)
-        return PE_OUT_OF_RANGE;
-    m_slot = slot;
-    m_cpuRing.m_vertexBytesWritten[slot] = m_cpuRing.m_indexBytesWritten[slot] = 0;
-    m_gpuRing.m_vertexBytesWritten[slot] = m_gpuRing.m_indexBytesWritten[slot] = 0;
-    return PE_OK;
-}
-
 void PD3D11DynamicRings::setRequestedBytes(const uint32_t (&ringBytes)[4])
 {
     std::copy(std::begin(ringBytes), std::end(ringBytes), m_requestedBytes);

@@ -16,6 +16,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
+#include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::PDynamicGeometry {
@@ -249,17 +250,50 @@ void runPacket(PDynamicInstanceData& instanceData, void* scratch)
 }
 
 // A segment's completed packet, run by a worker of the render thread's job pool in the worker's own
-// scratch. Made and destroyed on the render thread only.
+// scratch; the streams it writes then go to the device while other jobs still run. Made and
+// destroyed on the render thread only.
 class SegmentRunJob : public PFreelistAllocatedThreadPoolJob {
 public:
     static constexpr const char* kPoolName = "ModifierNetworkRunJobs";
+    // Further written streams go with the upload.
+    static constexpr uint32_t kMaxSentStreams = 8;
+
+    struct WrittenStream {
+        const void* m_data;
+        uint32_t m_bytes;
+    };
 
     SegmentRunJob() : PFreelistAllocatedThreadPoolJob("ModifierNetworkRun") {}
 
-    void execute(void* scratch, uint32_t, uint32_t) override { runPacket(*m_instanceData, scratch); }
+    // The streams the completed packet writes, with the device the render thread draws them on.
+    void noteWrittenStreams(const PModifierNetwork& network, const PModifierJobPacket& packet,
+                            PGeometry::PDynamicGeometryDevice* device)
+    {
+        m_device = device;
+        m_streamCount = 0;
+        uint8_t* const* destinations = packet.getOutputDestinations();
+        for (uint32_t k = 0; k < network.getOutputCount() && m_streamCount < kMaxSentStreams; ++k) {
+            if (destinations[k])
+                m_streams[m_streamCount++] = {destinations[k], packet.m_vertexCount * network.m_outputs[k].m_elementSize};
+        }
+    }
+
+    void execute(void* scratch, uint32_t, uint32_t) override
+    {
+        runPacket(*m_instanceData, scratch);
+        if (m_device) {
+            for (uint32_t s = 0; s < m_streamCount; ++s)
+                m_device->sendPlacedBytes(m_streams[s].m_data, m_streams[s].m_bytes);
+        }
+    }
 
     PDynamicInstanceData* m_instanceData = nullptr;
     PThreadPool* m_pool = nullptr;
+
+private:
+    PGeometry::PDynamicGeometryDevice* m_device = nullptr;
+    WrittenStream m_streams[kMaxSentStreams] = {};
+    uint32_t m_streamCount = 0;
 };
 using SegmentRunJobs = PFreelistJobPool<SegmentRunJob>;
 
@@ -336,6 +370,9 @@ PThreadPoolJob* PModifierNetworkDynamicMesh::updateSegment(uint32_t segmentIndex
     }
     job->m_instanceData = instanceData;
     job->m_pool = pool;
+    job->noteWrittenStreams(*m_segmentInputs[segmentIndex].m_modifierNetwork,
+                            *static_cast<const PModifierJobPacket*>(instanceData->getVertexData()),
+                            PRendering::PRenderThread::instance().getContext());
     pool->addJobAndFlush(job);
     return job;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
@@ -62,31 +64,28 @@ uint32_t gatherMorphWeights(void* values, PModifierContext& context)
 
 namespace {
 
-// Two to four targets, each product added to the sum of those before it. Kept apart so that each
-// loop is a plain multiply-add over separate arrays.
-void blendTargets(const float* const* targets, const float* weights, uint32_t count, uint32_t n,
-                  float* __restrict output)
+// Each product added to the sum of those before it, four floats at a time and then one at a time;
+// the lanes add in the same order as the single floats, so every float comes out the same either
+// way.
+template <uint32_t Count>
+void blendTargets(const float* const* targets, const float* weights, uint32_t n, float* __restrict output)
 {
-    const float* __restrict a = targets[0];
-    const float* __restrict b = targets[1];
-    const float wa = weights[0];
-    const float wb = weights[1];
-    if (count == 2) {
-        for (uint32_t i = 0; i < n; ++i)
-            output[i] = a[i] * wa + b[i] * wb;
-        return;
+    __m128 laneWeights[Count];
+    for (uint32_t k = 0; k < Count; ++k)
+        laneWeights[k] = _mm_set1_ps(weights[k]);
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 sum = _mm_mul_ps(_mm_loadu_ps(targets[0] + i), laneWeights[0]);
+        for (uint32_t k = 1; k < Count; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(targets[k] + i), laneWeights[k]));
+        _mm_storeu_ps(output + i, sum);
     }
-    const float* __restrict c = targets[2];
-    const float wc = weights[2];
-    if (count == 3) {
-        for (uint32_t i = 0; i < n; ++i)
-            output[i] = a[i] * wa + b[i] * wb + c[i] * wc;
-        return;
+    for (; i < n; ++i) {
+        float sum = targets[0][i] * weights[0];
+        for (uint32_t k = 1; k < Count; ++k)
+            sum += targets[k][i] * weights[k];
+        output[i] = sum;
     }
-    const float* __restrict d = targets[3];
-    const float wd = weights[3];
-    for (uint32_t i = 0; i < n; ++i)
-        output[i] = a[i] * wa + b[i] * wb + c[i] * wc + d[i] * wd;
 }
 
 } // namespace
@@ -107,17 +106,18 @@ void morphBlend(const float* weights, uint32_t targets, uint32_t floats, uint32_
             activeWeights[count++] = weights[t];
         }
     }
-    if (count == 0) {
+    if (count == 0)
         std::fill_n(output, n, 0.0f);
-    } else if (count == 1 && activeWeights[0] == 1.0f) {
+    else if (count == 1 && activeWeights[0] == 1.0f)
         std::memmove(output, active[0], sizeof(float) * n);
-    } else if (count == 1) {
-        const float w = activeWeights[0];
-        for (uint32_t i = 0; i < n; ++i)
-            output[i] = active[0][i] * w;
-    } else {
-        blendTargets(active, activeWeights, count, n, output);
-    }
+    else if (count == 1)
+        blendTargets<1>(active, activeWeights, n, output);
+    else if (count == 2)
+        blendTargets<2>(active, activeWeights, n, output);
+    else if (count == 3)
+        blendTargets<3>(active, activeWeights, n, output);
+    else
+        blendTargets<4>(active, activeWeights, n, output);
 }
 
 namespace {

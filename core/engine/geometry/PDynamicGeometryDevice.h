@@ -22,6 +22,10 @@ public:
     // block without a current entry, PE_INVALID_ARGUMENT for another ring; nothing changes then.
     virtual PResult placeDataBlocks(uint32_t ring, PDataBlockD3D11* const* blocks, uint32_t count,
                                     PIndexDataBlockD3D11* indices) = 0;
+    // From a job on any thread, before its slot is uploaded: the given bytes it wrote (an address in
+    // a placed block of the CPU-written ring, and a count) are final. The device may take them into
+    // the GPU buffer now, so that the upload has less to copy; whatever it leaves goes with the upload.
+    virtual void sendPlacedBytes(const void*, uint32_t) {}
     // False for a primitive type that cannot be drawn; nothing to do for a count of 0.
     virtual bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount) = 0;
     virtual bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/d3d11/PD3D11PassOperations_local.h"
 #include "engine/d3d11/PShaderCompiler.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"
+#include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
@@ -495,6 +497,70 @@ TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRings
     EXPECT_TRUE(empty.isBound());
     EXPECT_EQ(indices.m_buffers[0].m_sharedView, context.getRings().getGpuRing().m_indexViews[5]);
     EXPECT_EQ(context.getRings().getGpuRing().m_vertexBytesWritten[5], 64u);
+    for (PGeometry::PDataBlockD3D11* block : blocks)
+        EXPECT_EQ(block->unbind(), PE_OK);
+    EXPECT_EQ(indices.unbind(), PE_OK);
+    EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+// A job's bytes sent while their slot is mapped and the slot's upload together fill the buffers:
+// only whole lines are taken early, so bytes written into a line's rest after the send still go
+// up, and a batch selected again without its upload leaves no line passing for sent.
+TEST(PD3D11DynamicRing, BytesSentDuringABatchAndTheUploadTogetherFillTheSlotsBuffers)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    PD3D11CpuRing& ring = context.getRings().getCpuRing();
+    constexpr uint32_t kSlot = 6;
+    const auto readBack = [](ID3D11Buffer* buffer, size_t bytes) {
+        std::vector<uint8_t> contents;
+        EXPECT_EQ(readBuffer(buffer, contents), PE_OK);
+        contents.resize(bytes);
+        return contents;
+    };
+    const auto pattern = [](size_t bytes, uint8_t first) {
+        std::vector<uint8_t> values(bytes);
+        std::iota(values.begin(), values.end(), first);
+        return values;
+    };
+
+    // A block of 40 bytes (two lines and a half) sent, then its rest written; a block never sent;
+    // one line of indices sent.
+    ASSERT_EQ(context.selectRingSlot(kSlot), PE_OK);
+    PGeometry::PDataBlock sent;
+    PGeometry::PDataBlock unsent;
+    PGeometry::PIndexDataBlock indices;
+    sent.m_dataSize = 40;
+    unsent.m_dataSize = 32;
+    indices.m_dataSize = 16;
+    PGeometry::PDataBlockD3D11* blocks[] = {&sent, &unsent};
+    ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 2, &indices), PE_OK);
+    const std::vector<uint8_t> vertices = pattern(80, 1);
+    const std::vector<uint8_t> indexBytes = pattern(16, 200);
+    std::memcpy(ring.m_vertexCopies[kSlot], vertices.data(), 40);
+    std::memcpy(ring.m_indexCopies[kSlot], indexBytes.data(), 16);
+    context.sendPlacedBytes(sent.m_cpuData, 40);
+    context.sendPlacedBytes(indices.m_cpuData, 16);
+    const uint8_t elsewhere[16] = {};
+    context.sendPlacedBytes(elsewhere, sizeof(elsewhere));
+    std::memcpy(ring.m_vertexCopies[kSlot] + 40, vertices.data() + 40, 40);
+    ASSERT_EQ(context.uploadRingSlot(kSlot), PE_OK);
+    EXPECT_EQ(readBack(ring.m_vertexBuffers[kSlot], 80), vertices);
+    EXPECT_EQ(readBack(ring.m_indexBuffers[kSlot], 16), indexBytes);
+
+    // Sent, then dropped by selecting the slot anew; the next batch sends nothing.
+    ASSERT_EQ(context.selectRingSlot(kSlot), PE_OK);
+    sent.m_dataSize = 48;
+    ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 1, nullptr), PE_OK);
+    std::memcpy(ring.m_vertexCopies[kSlot], vertices.data(), 48);
+    context.sendPlacedBytes(sent.m_cpuData, 48);
+    ASSERT_EQ(context.selectRingSlot(kSlot), PE_OK);
+    ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 1, nullptr), PE_OK);
+    const std::vector<uint8_t> next = pattern(48, 100);
+    std::memcpy(ring.m_vertexCopies[kSlot], next.data(), 48);
+    ASSERT_EQ(context.uploadRingSlot(kSlot), PE_OK);
+    EXPECT_EQ(readBack(ring.m_vertexBuffers[kSlot], 48), next);
+
     for (PGeometry::PDataBlockD3D11* block : blocks)
         EXPECT_EQ(block->unbind(), PE_OK);
     EXPECT_EQ(indices.unbind(), PE_OK);

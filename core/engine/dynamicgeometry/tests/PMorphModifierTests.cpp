@@ -153,6 +153,40 @@ TEST(PMorphBlend, ANaNWeightIsActiveAndNoElementsWriteNothing)
     EXPECT_TRUE(std::isnan(out[0]));
 }
 
+// Runs longer than four floats, with a few left over: every float, in the groups of four as in the
+// rest, is exactly the products of the active targets added in target order.
+TEST(PMorphBlend, EveryFloatIsItsActiveProductsAddedInTargetOrder)
+{
+    constexpr uint32_t kFloats = 3;
+    constexpr uint32_t kElements = 5;
+    constexpr uint32_t kCount = kFloats * kElements;
+    float targets[4][kCount];
+    for (uint32_t t = 0; t < 4; ++t) {
+        for (uint32_t i = 0; i < kCount; ++i)
+            targets[t][i] = float((i * 37 + t * 11) % 101) / 7.3f - 3.1f * float(t);
+    }
+    const float* inputs[] = {targets[0], targets[1], targets[2], targets[3]};
+    const std::vector<std::vector<float>> weightSets = {
+        {0.0f, 0.3f, 0.0f, 0.0f}, {0.7f, 0.3f, 0.0f, 0.0f}, {0.5f, 0.3f, 0.2f, 0.0f},
+        {0.4f, 0.3f, 0.2f, 0.1f}, {0.45f, 0.0f, 0.35f, 0.2f},
+    };
+    for (const std::vector<float>& weights : weightSets) {
+        float out[kCount];
+        morphBlend(weights.data(), 4, kFloats, kElements, inputs, out);
+        for (uint32_t i = 0; i < kCount; ++i) {
+            float expected = 0.0f;
+            bool first = true;
+            for (uint32_t t = 0; t < 4; ++t) {
+                if (weights[t] == 0.0f)
+                    continue;
+                expected = first ? targets[t][i] * weights[t] : expected + targets[t][i] * weights[t];
+                first = false;
+            }
+            EXPECT_EQ(out[i], expected) << weights[0] << " " << weights[1] << " " << weights[2] << " at " << i;
+        }
+    }
+}
+
 TEST(PModifierNetworkInstance, BindingANetworkSizesTheUserDataAndState)
 {
     PModifierNetwork network;

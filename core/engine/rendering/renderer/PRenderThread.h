@@ -74,6 +74,12 @@ public:
 
     // The table the thread executes commands with; null skips every command but callbacks.
     void setCommandTable(const PRenderCommandTable* table) { m_table.store(table); }
+    // The device of that table, which the dynamic meshes' jobs write for; null without one.
+    PRenderContext* getContext() const
+    {
+        const PRenderCommandTable* table = m_table.load();
+        return table ? table->m_context : nullptr;
+    }
 
     // Hands a range to the thread: waits for a free slot, takes the next slot in ring order, fills and
     // signals it. Any number of threads may enqueue at once.
