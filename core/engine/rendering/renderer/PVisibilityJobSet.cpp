@@ -588,22 +588,6 @@ void PVisibilityJobSet::releaseMergedJobs()
     releaseResultBlocks();
 }
 
-PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
-{
-    uint32_t jobCount = 0;
-    const size_t total = numberJobsToMerge(jobCount);
-    // The merge runs in pieces on the pool's workers when each worker's scratch holds a piece's
-    // cursors, else here.
-    const uint32_t pieces = uint32_t(std::min<size_t>({m_pool.getWorkerCount(), kMaxMergePieces,
-                                                       total / kMinEntriesPerMergePiece}));
-    if (pieces > 0 && uint64_t(jobCount) * sizeof(PieceCursor) <= m_pool.getScratchSizePerWorker())
-        mergeInPieces(destination, total, pieces);
-    else
-        mergeHere(destination, total);
-    releaseMergedJobs();
-    return total == 0 ? nullptr : destination + total;
-}
-
 namespace {
 
 // Bounds for `count` pieces of the listed jobs' `total` entries. They are keys sampled at even
@@ -633,7 +617,36 @@ void choosePieceBounds(MergePieces& pieces, const PCheckVisibleBoundsJobCommon* 
     pieces.m_bounds[count] = UINT64_MAX;
 }
 
+// Pieces the pool's workers merge `total` entries of `jobCount` jobs in, up to `perWorker` each;
+// 0 when the merge is too small to share or a worker's scratch cannot hold a piece's cursors.
+uint32_t countMergePieces(const PThreadPool& pool, uint32_t perWorker, size_t total, uint32_t jobCount)
+{
+    if (uint64_t(jobCount) * sizeof(PieceCursor) > pool.getScratchSizePerWorker())
+        return 0;
+    return uint32_t(std::min<size_t>(
+        {size_t(perWorker) * pool.getWorkerCount(), kMaxMergePieces, total / kMinEntriesPerMergePiece}));
+}
+
 } // namespace
+
+PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
+{
+    uint32_t jobCount = 0;
+    const size_t total = numberJobsToMerge(jobCount);
+    return gatherNumbered(destination, total, jobCount);
+}
+
+PMeshInstance** PVisibilityJobSet::gatherNumbered(PMeshInstance** destination, size_t total, uint32_t jobCount)
+{
+    // The merge runs in pieces on the pool's workers when each worker's scratch holds a piece's
+    // cursors, else here.
+    if (const uint32_t pieces = countMergePieces(m_pool, 1, total, jobCount))
+        mergeInPieces(destination, total, pieces);
+    else
+        mergeHere(destination, total);
+    releaseMergedJobs();
+    return total == 0 ? nullptr : destination + total;
+}
 
 void PVisibilityJobSet::mergeInPieces(PMeshInstance** destination, size_t total, uint32_t count)
 {
@@ -697,24 +710,22 @@ PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatch
     }
     auto** first = static_cast<PMeshInstance**>(block->getData());
     PResult result = PE_OK;
+    uint32_t jobCount = 0;
+    const size_t total = numberJobsToMerge(jobCount);
     // On the job path the renderer's jobs merge the pieces of the list, and the first jobs are
     // recorded while later pieces are still being merged. The pieces take the scratch of the
-    // renderer's pool, whose workers run them. Elsewhere nothing is numbered here: gatherSorted
-    // does it.
-    const PThreadPool& jobPool = PThreadPool::getGlobalThreadPool();
-    uint32_t jobCount = 0;
-    const size_t total =
-        PRenderer::recordsOnJobs(batch.m_jobRenderers, batch.m_jobRendererCount) ? numberJobsToMerge(jobCount) : 0;
-    const uint32_t pieces = uint32_t(std::min<size_t>(
-        {size_t(kPiecesPerWorker) * jobPool.getWorkerCount(), kMaxMergePieces, total / kMinEntriesPerMergePiece}));
-    if (pieces > 0 && uint64_t(jobCount) * sizeof(PieceCursor) <= jobPool.getScratchSizePerWorker()) {
+    // renderer's pool, whose workers run them.
+    const uint32_t pieces = PRenderer::recordsOnJobs(batch.m_jobRenderers, batch.m_jobRendererCount)
+                                ? countMergePieces(PThreadPool::getGlobalThreadPool(), kPiecesPerWorker, total, jobCount)
+                                : 0;
+    if (pieces > 0) {
         MergePieces merge;
         choosePieceBounds(merge, m_jobs, total, pieces);
         result = renderer.renderWrittenMeshInstances(first, total, merge, batch.m_jobRenderers,
                                                      batch.m_jobRendererCount, selector);
         releaseMergedJobs();
     } else {
-        PMeshInstance** end = gatherSorted(first);
+        PMeshInstance** end = gatherNumbered(first, total, jobCount);
         result = renderer.renderMeshInstances(first, end, batch.m_jobRenderers, batch.m_jobRendererCount, selector);
     }
     block->release();

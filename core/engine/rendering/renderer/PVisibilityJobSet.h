@@ -237,6 +237,8 @@ private:
     // Gives back the jobs that found nothing, numbers the others in list order for the merge and
     // answers their entries.
     size_t numberJobsToMerge(uint32_t& jobCount);
+    // gatherSorted once the jobs are numbered.
+    PMeshInstance** gatherNumbered(PMeshInstance** destination, size_t total, uint32_t jobCount);
     // Write the `total` entries of the listed jobs in merged order from `destination`: split into
     // `count` pieces merged side by side on the pool, or all on this thread.
     void mergeInPieces(PMeshInstance** destination, size_t total, uint32_t count);
