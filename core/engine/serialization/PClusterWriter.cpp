@@ -2223,8 +2223,11 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
             uint64_t freeSlot = list->m_capacity;
             if (size && free && addressOf(free) >= addressOf(start) && freeOffset % size == 0)
                 freeSlot = std::min<uint64_t>(freeOffset / size, list->m_capacity);
-            if (freeSlot > runStart)
-                writer.gatherRoot(start, uint32_t(freeSlot) - runStart, *list->m_classDescriptor, true);
+            // Sized slots are wider than their class: each object is stored on its own, as the one
+            // object of a list, with the bytes it owns.
+            const uint32_t step = list->hasSizedSlots() ? 1 : uint32_t(freeSlot) - runStart;
+            for (uint32_t slot = runStart; slot < freeSlot; slot += step)
+                writer.gatherRoot(start + size_t(slot - runStart) * size, step, *list->m_classDescriptor, true);
             if (freeSlot == list->m_capacity)
                 break;
             runStart = uint32_t(freeSlot) + 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,59 @@ TEST_F(PClusterTest, AllocateObjectFillsFreeSlotsBeforeGrowing)
     EXPECT_EQ(child->m_e, 11);
     ASSERT_EQ(instanceLists(cluster).size(), 3u);
     EXPECT_EQ(instanceLists(cluster)[2]->m_classDescriptor, &g_wideChildClass);
+}
+
+TEST_F(PClusterTest, SizedSlotsArePooledBySizeAndSpaceTheirObjects)
+{
+    PCluster cluster;
+    // Header objects owning 40 bytes each: slots round up to the class's storage alignment.
+    const uint32_t slotSize = 48;
+    ASSERT_LT(g_headerClass.getSize(), slotSize - 16);
+    EXPECT_EQ(cluster.takeSizedSlot(g_headerClass, 40, 0), nullptr);
+    EXPECT_EQ(cluster.takeSizedSlot(g_abstractClass, 40, 3), nullptr);
+    std::vector<ClusterHeader*> objects;
+    for (int i = 0; i < 4; ++i) {
+        void* slot = cluster.takeSizedSlot(g_headerClass, 40, 3);
+        ASSERT_NE(slot, nullptr);
+        objects.push_back(new (slot) ClusterHeader);
+        objects.back()->m_size = 40 + i;
+    }
+    ClusterHeader* other = new (cluster.takeSizedSlot(g_headerClass, 20, 3)) ClusterHeader;
+    ASSERT_EQ(instanceLists(cluster).size(), 3u);
+    PInstanceList& pool = *instanceLists(cluster)[0];
+    unsigned char* storage = pool.m_storage;
+    EXPECT_EQ(pool.getClassSize(), slotSize);
+    EXPECT_EQ(pool.m_liveCount, 3u);
+    EXPECT_EQ(objects[2], reinterpret_cast<ClusterHeader*>(storage + 2 * slotSize));
+    EXPECT_EQ(instanceLists(cluster)[1]->m_firstObject, objects[3]);
+    EXPECT_EQ(instanceLists(cluster)[2]->getClassSize(), 32u);
+    EXPECT_EQ(instanceLists(cluster)[2]->m_firstObject, other);
+
+    // The pool's first and last slot and its last byte are its own; the byte past it is not.
+    const struct {
+        const char* what;
+        const unsigned char* address;
+        bool held;
+    } lookups[] = {
+        {"first slot", storage, true},
+        {"last slot", storage + 2 * slotSize, true},
+        {"last byte", storage + 3 * slotSize - 1, true},
+        {"past the end", storage + 3 * slotSize, false},
+    };
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(cluster.findListHoldingSlot(lookup.address) == &pool, lookup.held) << lookup.what;
+
+    // Objects are deleted and visited at the slots' spacing, not the class's.
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(storage + g_headerClass.getSize()), PE_WRONG_TYPE);
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(objects[1]), PE_OK);
+    std::vector<int32_t> sizes;
+    for (PCluster::ObjectIteratorBase object(cluster, g_headerClass); object.getObject(); object.next())
+        sizes.push_back(static_cast<ClusterHeader*>(static_cast<PBase*>(object.getObject()))->m_size);
+    EXPECT_EQ(sizes, (std::vector<int32_t>{40, 42, 43, 0}));
+
+    // The freed slot serves the next object of that size; plain pooling never takes sized lists.
+    EXPECT_EQ(cluster.findListWithFreeSlot(g_headerClass), nullptr);
+    EXPECT_EQ(cluster.takeSizedSlot(g_headerClass, 33, 3), objects[1]);
 }
 
 TEST_F(PClusterTest, ListDeletionChecksTheAddress)

@@ -134,16 +134,20 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t count, const PClassDescri
     return allocateInstanceList(uint32_t(byteSize), count, descriptor, trailingBytes);
 }
 
+bool PCluster::refusesInstances(const PClassDescriptor& descriptor)
+{
+    if (!(descriptor.getFlags() & PClassDescriptor::Abstract))
+        return false;
+    PError::report(PChannel::Warning, "Class '%s' is abstract and an instance list cannot be allocated\n",
+                   descriptor.getName());
+    return true;
+}
+
 PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count, const PClassDescriptor& descriptor,
                                               uint32_t trailingBytes)
 {
-    if (byteSize == 0 || count == 0)
+    if (byteSize == 0 || count == 0 || refusesInstances(descriptor))
         return nullptr;
-    if (descriptor.getFlags() & PClassDescriptor::Abstract) {
-        PError::report(PChannel::Warning, "Class '%s' is abstract and an instance list cannot be allocated\n",
-                       descriptor.getName());
-        return nullptr;
-    }
     const uint64_t required = uint64_t(count) * descriptor.getSize();
     if (byteSize < required) {
         PError::report(PChannel::Warning,
@@ -151,15 +155,23 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
                        int32_t(count), descriptor.getName(), int32_t(byteSize), int32_t(required));
         return nullptr;
     }
+    // A header class stands alone: one object per list.
+    if ((descriptor.getFlags() & PClassDescriptor::HeaderClass) && count > 1)
+        return nullptr;
+    return addInstanceList(count, 0, descriptor, uint64_t(byteSize) + trailingBytes);
+}
+
+PInstanceList* PCluster::addInstanceList(uint32_t count, uint32_t slotSize, const PClassDescriptor& descriptor,
+                                         uint64_t storageSize)
+{
     void* header = m_headerPool.allocate();
     if (!header)
         return nullptr;
     auto* list = new (header) PInstanceList(*this, descriptor);
-    const uint64_t storageSize = uint64_t(byteSize) + trailingBytes;
+    list->m_slotSize = slotSize;
     ClassChain* chain = makeClassChain(descriptor);
-    // A header class stands alone: one object per list.
-    if (!chain || ((descriptor.getFlags() & PClassDescriptor::HeaderClass) && count > 1) ||
-        storageSize > UINT32_MAX || !giveStorage(*list, uint32_t(storageSize), getStorageAlignment(descriptor))) {
+    if (!chain || storageSize > UINT32_MAX ||
+        !giveStorage(*list, uint32_t(storageSize), getStorageAlignment(descriptor))) {
         if (chain && chain->m_lists.isEmpty())
             releaseClassChain(*chain);
         list->~PInstanceList();
@@ -168,7 +180,7 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
     }
     list->m_capacity = count;
     list->m_liveCount = count;
-    list->m_trailingBytes = uint32_t(storageSize - required);
+    list->m_trailingBytes = uint32_t(storageSize - uint64_t(count) * list->getClassSize());
     list->m_firstObject = list->m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
     PSimpleDoubleList::append(m_instanceLists, list->clusterLink());
     PSimpleDoubleList::append(chain->m_lists, list->classLink());
@@ -239,12 +251,35 @@ PInstanceList* PCluster::allocatePooledInstanceList(uint32_t count, const PClass
 
 PInstanceList* PCluster::findListWithFreeSlot(const PClassDescriptor& descriptor) const
 {
+    return findListWithFreeSlot(descriptor, 0);
+}
+
+PInstanceList* PCluster::findListWithFreeSlot(const PClassDescriptor& descriptor, uint32_t slotSize) const
+{
     if (const ClassChain* chain = findClassChain(descriptor)) {
         for (const PClassChainLink* link = chain->m_lists.m_next; link != &chain->m_lists; link = link->m_next)
-            if (listOf(link)->m_freeHead)
+            if (listOf(link)->m_freeHead && listOf(link)->m_slotSize == slotSize)
                 return listOf(link);
     }
     return nullptr;
+}
+
+void* PCluster::takeSizedSlot(const PClassDescriptor& descriptor, uint32_t objectSize, uint32_t growCount)
+{
+    const uint64_t slotSize = roundUp(std::max(objectSize, descriptor.getSize()), getStorageAlignment(descriptor));
+    // A slot must hold its free link; 0 would name the lists of the class's size.
+    if (slotSize < PInstanceList::kFreeLinkSize || slotSize > UINT32_MAX)
+        return nullptr;
+    PInstanceList* list = findListWithFreeSlot(descriptor, uint32_t(slotSize));
+    if (!list) {
+        if (growCount == 0 || refusesInstances(descriptor))
+            return nullptr;
+        list = addInstanceList(growCount, uint32_t(slotSize), descriptor, growCount * slotSize);
+        if (!list)
+            return nullptr;
+        list->freeAllSlots();
+    }
+    return list->takeFreeSlot();
 }
 
 void* PCluster::allocateObject(const PClassDescriptor& descriptor, uint32_t growCount)

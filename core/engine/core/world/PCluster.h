@@ -69,7 +69,14 @@ public:
     // list of `growCount` slots.
     void* allocateObject(const PClassDescriptor& descriptor, uint32_t growCount);
     // The first list, in ring order, of exactly this class with a free slot; null when none has one.
+    // Lists of sized slots are not among them.
     PInstanceList* findListWithFreeSlot(const PClassDescriptor& descriptor) const;
+    // A slot for an object of `objectSize` bytes (at least the class's size) that the caller makes
+    // there, pooled with objects of the same size: the first list of exactly this class with a free
+    // slot of that size rounded up to the class's storage alignment, else a new list of `growCount`
+    // such slots. The slot's start, or null when none can be had. Each slot stands alone, so header
+    // classes may be pooled this way.
+    void* takeSizedSlot(const PClassDescriptor& descriptor, uint32_t objectSize, uint32_t growCount);
     // The list whose slots hold the address, or null.
     PInstanceList* findListHoldingSlot(const void* address) const;
     // PE_NOT_FOUND when the address lies in no list's slots, else the list's deletion result. A
@@ -203,6 +210,14 @@ private:
         PClassChainLink m_lists;
     };
     ClassChain* findClassChain(const PClassDescriptor& descriptor) const;
+    // False, or true after reporting that the class is abstract.
+    static bool refusesInstances(const PClassDescriptor& descriptor);
+    // A list of `count` slots `slotSize` bytes apart (0: the class's size) in `storageSize` bytes,
+    // its objects unconstructed, in the ring, its chain, the index and the world.
+    PInstanceList* addInstanceList(uint32_t count, uint32_t slotSize, const PClassDescriptor& descriptor,
+                                   uint64_t storageSize);
+    // As the public lookup, among lists of that slot size (0: lists of the class's size).
+    PInstanceList* findListWithFreeSlot(const PClassDescriptor& descriptor, uint32_t slotSize) const;
     // The class's chain, made empty when it has none; null when it cannot be made.
     ClassChain* makeClassChain(const PClassDescriptor& descriptor);
     // Out of the ring and its class's chain (not the address index); a chain left empty goes.

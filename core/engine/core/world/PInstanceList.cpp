@@ -18,12 +18,12 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFFu;
 
 PInstanceList::PInstanceList(PCluster& cluster, const PClassDescriptor& descriptor)
     : m_freeHead(nullptr), m_cluster(&cluster), m_classDescriptor(&descriptor), m_firstObject(nullptr),
-      m_storage(nullptr), m_capacity(0), m_liveCount(0), m_trailingBytes(0), m_ownsStorage(true),
+      m_storage(nullptr), m_capacity(0), m_liveCount(0), m_trailingBytes(0), m_slotSize(0), m_ownsStorage(true),
       m_destroyObjects(true)
 {
 }
 
-uint32_t PInstanceList::getClassSize() const { return m_classDescriptor->getSize(); }
+uint32_t PInstanceList::getClassSize() const { return m_slotSize ? m_slotSize : m_classDescriptor->getSize(); }
 
 void* PInstanceList::getInstanceExtraBlock() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A block of objects of one class inside a cluster, laid out back to back at the class's size.
 // Slot i lies at storage + i x class size, its object's base address m_offsetToBaseInAllocatedBlock
-// further on. Deleting an object only threads its slot into the list's free chain, which runs
+// further on; a list of sized slots spaces them wider, each object owning the bytes up to the next. Deleting an object only threads its slot into the list's free chain, which runs
 // through the free slots themselves in ascending address order; each free slot's first four bytes
 // hold the byte offset of the next free slot from the storage start, so every class of at least
 // four bytes can be pooled. The header itself comes from the owning cluster's header pool.
@@ -56,7 +56,9 @@ public:
     bool isSlotFree(const void* slot) const;
     // The free slot after the given free slot, or null at the end of the chain.
     unsigned char* getNextFreeSlot(const unsigned char* freeSlot) const;
+    // The distance between slots: the class's size, or the slot size of a list of sized slots.
     uint32_t getClassSize() const;
+    bool hasSizedSlots() const { return m_slotSize != 0; }
     // The block of the class's per-instance extra storage (its extra size for every slot), at the
     // end of the trailing bytes and aligned as the class asks; null when the class has none or the
     // trailing bytes cannot hold it.
@@ -103,6 +105,8 @@ public:
     uint32_t m_capacity;
     uint32_t m_liveCount;
     uint32_t m_trailingBytes;
+    // 0 but in a list of sized slots: the class's size then spaces no slots.
+    uint32_t m_slotSize;
     bool m_ownsStorage;
     bool m_destroyObjects;
 

@@ -78,17 +78,10 @@ PResult PMaterial::reflectFixupInstance(PInstanceList& instanceList)
     });
 }
 
-PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster)
-{
-    return createMaterial(variant, cluster, [](PCluster& owner, const PClassDescriptor& descriptor) -> void* {
-        PInstanceList* list = owner.allocateInstanceList(1, descriptor, 0);
-        return list ? list->m_firstObject : nullptr;
-    });
-}
+namespace {
 
-PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster, PTakeSlot takeSlot)
+PMaterial* makeMaterial(PEffectVariant& variant, PCluster& cluster, PParameterBuffer* buffer, PTakeSlot takeSlot)
 {
-    PParameterBuffer* buffer = createParameterBuffer(variant, cluster);
     if (!buffer)
         return nullptr;
     void* slot = takeSlot(cluster, getClassDescriptorFor<PMaterial>());
@@ -97,6 +90,22 @@ PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster, PTakeSlot 
         return nullptr;
     }
     return new (slot) PMaterial(&variant, buffer);
+}
+
+} // namespace
+
+PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster)
+{
+    return makeMaterial(variant, cluster, createParameterBuffer(variant, cluster),
+                        [](PCluster& owner, const PClassDescriptor& descriptor) -> void* {
+                            PInstanceList* list = owner.allocateInstanceList(1, descriptor, 0);
+                            return list ? list->m_firstObject : nullptr;
+                        });
+}
+
+PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster, PTakeSlot takeSlot)
+{
+    return makeMaterial(variant, cluster, createPooledParameterBuffer(variant, cluster), takeSlot);
 }
 
 } // namespace Plinth::PRendering

@@ -67,7 +67,8 @@ private:
 // A buffer and a material for the variant inside the cluster; null, leaving nothing behind, when
 // either cannot be allocated.
 PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster);
-// As above, the material made in the slot that `takeSlot` gives (a pool's free slot, say).
+// As above, the material made in the slot that `takeSlot` gives (a pool's free slot, say) and its
+// buffer in the cluster's pool of buffers of its size.
 using PTakeSlot = void* (*)(PCluster& cluster, const PClassDescriptor& descriptor);
 PMaterial* createMaterial(PEffectVariant& variant, PCluster& cluster, PTakeSlot takeSlot);
 

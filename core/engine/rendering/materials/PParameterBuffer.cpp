@@ -425,18 +425,45 @@ uint32_t countResourceParameters(const PArray<PShaderParameterDefinition>& defin
     return count;
 }
 
-PParameterBuffer* createParameterBuffer(PEffectVariant& variant, PCluster& cluster)
+namespace {
+
+// Buffers of one size are pooled in lists of about this many bytes.
+constexpr uint32_t kBufferPoolBytes = 64 * 1024;
+
+// The buffer's value area follows its header: the object owns `size` bytes, or the class's when
+// that is more. Null when the variant's slots would overlap the header or no place can be had.
+template <class TakePlace>
+PParameterBuffer* makeParameterBuffer(PEffectVariant& variant, TakePlace&& takePlace)
 {
     const PClassDescriptor& bufferClass = getClassDescriptorFor<PParameterBuffer>();
     const uint32_t size = variant.m_tweakableParameterBufferSize;
     if (!keepsSlotsBehindHeader(variant, size))
         return nullptr;
-    const uint32_t extra = size > bufferClass.getSize() ? size - bufferClass.getSize() : 0;
-    PInstanceList* list = cluster.allocateInstanceList(1, bufferClass, extra);
-    if (!list)
+    const uint32_t owned = std::max(size, bufferClass.getSize());
+    void* object = takePlace(bufferClass, owned);
+    if (!object)
         return nullptr;
-    memset(list->m_firstObject, 0, bufferClass.getSize() + extra);
-    return new (list->m_firstObject) PParameterBuffer(&variant);
+    memset(object, 0, owned);
+    return new (object) PParameterBuffer(&variant);
+}
+
+} // namespace
+
+PParameterBuffer* createParameterBuffer(PEffectVariant& variant, PCluster& cluster)
+{
+    return makeParameterBuffer(variant, [&cluster](const PClassDescriptor& bufferClass, uint32_t owned) -> void* {
+        PInstanceList* list = cluster.allocateInstanceList(1, bufferClass, owned - bufferClass.getSize());
+        return list ? list->m_firstObject : nullptr;
+    });
+}
+
+PParameterBuffer* createPooledParameterBuffer(PEffectVariant& variant, PCluster& cluster)
+{
+    return makeParameterBuffer(variant, [&cluster](const PClassDescriptor& bufferClass, uint32_t owned) -> void* {
+        auto* slot = static_cast<unsigned char*>(
+            cluster.takeSizedSlot(bufferClass, owned, std::max(kBufferPoolBytes / owned, 1u)));
+        return slot ? slot + bufferClass.getOffsetToBaseInAllocatedBlock() : nullptr;
+    });
 }
 
 } // namespace Plinth::PRendering

@@ -107,6 +107,8 @@ private:
 // A parameter buffer for the variant inside the cluster, its values all zero bytes; null when it
 // cannot be allocated or when one of the variant's slots would overlap the buffer's header.
 PParameterBuffer* createParameterBuffer(PEffectVariant& variant, PCluster& cluster);
+// As above, in the cluster's pool of buffers of the same size instead of a list of its own.
+PParameterBuffer* createPooledParameterBuffer(PEffectVariant& variant, PCluster& cluster);
 
 // The first definition of that name among the variant's tweakable, then untweakable definitions,
 // compared byte for byte; null for a null name or when neither array has it.

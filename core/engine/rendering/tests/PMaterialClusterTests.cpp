@@ -211,6 +211,50 @@ TEST_F(MaterialClusters, AMaterialWithItsBufferLoadsBackAndBorrowsTheVariantsDef
     EXPECT_EQ(buffer->getParameterFloat("gloss", 0), 3.0f);
 }
 
+TEST_F(MaterialClusters, PooledBuffersOfTwoSizesSaveAndLoadEachWithItsOwnValues)
+{
+    // Four materials of a wide variant share a pool, the second deleted so that two neighbours
+    // stay; a narrow variant's buffer goes to a pool of its own size.
+    PCluster source;
+    PEffectVariant* wide = makeVariant(source, {{"tint", 65, 3}, {"gloss", 64, 0}, {"world", 64, 49}});
+    PEffectVariant* narrow = makeVariant(source, {{"gloss", 64, 0}});
+    ASSERT_NE(wide->m_tweakableParameterBufferSize, narrow->m_tweakableParameterBufferSize);
+    const PTakeSlot ownList = [](PCluster& cluster, const PClassDescriptor& descriptor) -> void* {
+        PInstanceList* list = cluster.allocateInstanceList(1, descriptor, 0);
+        return list ? list->m_firstObject : nullptr;
+    };
+    std::vector<PMaterial*> made;
+    for (PEffectVariant* variant : {wide, wide, wide, wide, narrow}) {
+        made.push_back(createMaterial(*variant, source, ownList));
+        ASSERT_NE(made.back(), nullptr);
+        made.back()->setParameterFloat("gloss", float(made.size()));
+        made.back()->setParameterVector4("tint", Vector4(float(made.size()), 0.5f, 0.25f, 2.0f));
+    }
+    const std::vector<PParameterBuffer*> buffers = objectsOf<PParameterBuffer>(source, getClassDescriptorFor<PParameterBuffer>());
+    EXPECT_EQ(buffers, (std::vector<PParameterBuffer*>{made[0]->m_parameterBuffer, made[1]->m_parameterBuffer,
+                                                       made[2]->m_parameterBuffer, made[3]->m_parameterBuffer,
+                                                       made[4]->m_parameterBuffer}));
+    EXPECT_EQ(source.findListHoldingSlot(made[0]->m_parameterBuffer), source.findListHoldingSlot(made[3]->m_parameterBuffer));
+    EXPECT_NE(source.findListHoldingSlot(made[0]->m_parameterBuffer), source.findListHoldingSlot(made[4]->m_parameterBuffer));
+    ASSERT_EQ(source.deleteObjectFromInstanceList(made[1]->m_parameterBuffer), PE_OK);
+    ASSERT_EQ(source.deleteObjectFromInstanceList(made[1]), PE_OK);
+
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(saveToBytes(source), loaded), PE_OK);
+    const std::vector<PMaterial*> materials = objectsOf<PMaterial>(loaded, getClassDescriptorFor<PMaterial>());
+    ASSERT_EQ(materials.size(), 4u);
+    const float expected[] = {1.0f, 3.0f, 4.0f, 5.0f};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const PParameterBuffer* buffer = materials[i]->m_parameterBuffer;
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->m_effectVariant, materials[i]->m_effectVariant);
+        EXPECT_EQ(buffer->m_parameterBufferSize, materials[i]->m_effectVariant->m_tweakableParameterBufferSize);
+        EXPECT_EQ(buffer->getParameterFloat("gloss", 0), expected[i]) << i;
+        EXPECT_EQ(buffer->getParameterVector4("tint", 0).getX(), i < 3 ? expected[i] : 0.0f) << i;
+    }
+    EXPECT_EQ(objectsOf<PParameterBuffer>(loaded, getClassDescriptorFor<PParameterBuffer>()).size(), 4u);
+}
+
 // The stored image of the cluster's only parameter buffer.
 size_t storedBufferAt(const ClusterFile& file)
 {
