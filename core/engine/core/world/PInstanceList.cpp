@@ -97,7 +97,8 @@ PResult PInstanceList::deleteObject(void* object)
     unsigned char* slot = static_cast<unsigned char*>(object) - m_classDescriptor->getOffsetToBaseInAllocatedBlock();
     if (!holdsSlotAddress(slot))
         return PE_INVALID_ARGUMENT;
-    if ((slot - m_storage) % size != 0)
+    // Storage never passes 4 GiB: the offset's remainder needs no 64-bit division.
+    if (uint32_t(slot - m_storage) % size != 0)
         return PE_WRONG_TYPE;
     unsigned char* previous = nullptr;
     unsigned char* following = m_freeHead;
