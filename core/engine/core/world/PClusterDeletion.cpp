@@ -11,8 +11,8 @@ namespace Plinth {
 
 namespace {
 
-// Pools are blocks of many kilobytes: neighbouring objects share a cache entry.
-uint32_t recentSlotOf(const void* address, uint32_t count) { return uint32_t((uintptr_t(address) >> 12) % count); }
+// Pools are blocks of tens of kilobytes and more: the objects of one 64 KiB stretch share a set.
+uint32_t recentSetOf(const void* address, uint32_t setCount) { return uint32_t((uintptr_t(address) >> 16) % setCount); }
 
 } // namespace
 
@@ -24,14 +24,21 @@ PClusterDeletion::~PClusterDeletion()
 
 PInstanceList* PClusterDeletion::findList(const void* address)
 {
-    Recent& recent = m_recent[recentSlotOf(address, kRecentCount)];
+    // Pools whose stretches share a set take turns in it instead of evicting each other.
+    Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const auto* byte = static_cast<const unsigned char*>(address);
     const std::less<const unsigned char*> before;
-    if (!before(byte, recent.m_start) && before(byte, recent.m_end))
-        return recent.m_list;
+    if (!before(byte, set[0].m_start) && before(byte, set[0].m_end))
+        return set[0].m_list;
+    if (!before(byte, set[1].m_start) && before(byte, set[1].m_end)) {
+        std::swap(set[0], set[1]);
+        return set[0].m_list;
+    }
     PInstanceList* list = m_cluster.findListHoldingSlot(address);
-    if (list)
-        recent = {list->m_storage, list->m_storage + size_t(list->m_capacity) * list->getClassSize(), list};
+    if (list) {
+        set[1] = set[0];
+        set[0] = {list->m_storage, list->m_storage + size_t(list->m_capacity) * list->getClassSize(), list};
+    }
     return list;
 }
 

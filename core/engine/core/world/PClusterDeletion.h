@@ -3,8 +3,9 @@
 // slot freed at once in the order given, but with the lists that deletion removes once they hold
 // no live object taken out together when the deletion finishes: one pass over the cluster's
 // address index instead of one per list. Lists are found through a small cache of the lists
-// recently met, since a burst of deletions keeps returning to the same pools. Nothing is made in
-// the cluster while a deletion is open: a list waiting to be removed must not take new objects.
+// recently met, since a burst of deletions keeps returning to the same pools; a copy's objects lie
+// in many pools at once, so each set of the cache keeps two. Nothing is made in the cluster while
+// a deletion is open: a list waiting to be removed must not take new objects.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -31,6 +32,8 @@ public:
 
 private:
     static constexpr uint32_t kRecentCount = 64;
+    // Each set holds two lists, the one met last first.
+    static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
     PInstanceList* findList(const void* address);
     // False when no room can be had for one more.
