@@ -301,6 +301,10 @@ struct StoredList {
     uint32_t m_stringByteCount;
     // Of the header's pointer fixups, those kept short.
     uint32_t m_shortPointerFixups;
+    // Whether the objects were copied into the stream ahead, while their pointers were read, to
+    // the place that starts m_objectsAt bytes into the stream.
+    bool m_objectsCopied;
+    uint32_t m_objectsAt;
 };
 
 // A member's pointer fixups kept as their targets' indices (see PShortPointerGroup).
@@ -473,6 +477,9 @@ private:
     PResult placeObjects();
     void reportOverlap(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass) const;
     PResult collectList(StoredList& list);
+    // Where the list's objects go in the stream when it lends that place before the fixups are
+    // written: `objectsAt` is the stream position they are written at (see writeObjects).
+    unsigned char* placeObjectsAhead(PStreamWriter& stream, const StoredList& list, uint64_t objectsAt) const;
     PResult write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace, PByteArray* packed);
     PResult writeObjects(PStreamWriter& stream);
     PResult buildRuntimeClassRecords();
@@ -610,6 +617,10 @@ private:
     uint32_t m_pointersInArrays;
     uint32_t m_listArrayStart = 0;
     uint32_t m_listStringStart = 0;
+    // Where the stream lends the place of the list's objects ahead, or null; set once the pass over
+    // every object has copied them there.
+    unsigned char* m_objectsPlace = nullptr;
+    bool m_objectsCopied = false;
 
     PRecordArray<uint8_t> m_arrayData;
     PRecordArray<uint8_t> m_stringData;
@@ -1768,9 +1779,14 @@ bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t obj
                     placeShortTargets(member, objects + size_t(done) * size + member.m_slots->m_offset, size,
                                       objectIndex + done, count, false);
             }
+            // The block is in the cache now: its copy costs no second read of the objects.
+            if (m_objectsPlace)
+                m_topClass->copyWithWriteMask(m_objectsPlace + size_t(objectIndex + done) * size,
+                                              run.m_objects + size_t(done) * size, count);
         }
         objectIndex += run.m_count;
     }
+    m_objectsCopied = m_objectsPlace != nullptr;
     // The targets of a member that could not keep them stay unused.
     for (const ShortTargets& member : members)
         kept[size_t(member.m_slots - m_plan.data())] = !member.m_refused && closeShortTargets(member, list, objectCount);
@@ -1871,11 +1887,24 @@ PResult PSaveContext::save(PStreamWriter& stream)
     if (const PResult result = placeObjects())
         return result;
     uint64_t dataOffset = 0;
+    // The stream position the first list's data is written at.
+    const uint64_t dataAt = uint64_t(stream.getPosition()) + getClassDescriptorFor<PClusterHeader>().getSize() +
+                            packedNamespace.getCount() +
+                            uint64_t(m_lists.size()) * getClassDescriptorFor<PInstanceListHeader>().getSize();
     PClusterHeader header;
     for (uint32_t l = 0; l < m_lists.size(); ++l) {
         StoredList& list = m_lists[l];
-        if (const PResult result = collectList(list))
-            return result;
+        // Padding before a list without arrays follows its class's alignment alone; where that
+        // guess fails, writeObjects finds the objects elsewhere and copies them after all.
+        const uint64_t objectsAt = dataAt + alignUp(dataOffset, storedAlignment(*list.m_class));
+        m_objectsPlace = placeObjectsAhead(stream, list, objectsAt);
+        m_objectsCopied = false;
+        const PResult collected = collectList(list);
+        list.m_objectsCopied = m_objectsCopied;
+        list.m_objectsAt = uint32_t(objectsAt);
+        m_objectsPlace = nullptr;
+        if (collected != PE_OK)
+            return collected;
         // Each list's data starts at its alignment; the padding ends the list before it.
         const uint32_t alignment = std::max<uint32_t>(storedAlignment(*list.m_class), list.m_arrayAlignment);
         const uint64_t padding = alignUp(dataOffset, alignment) - dataOffset;
@@ -1944,6 +1973,22 @@ PResult PSaveContext::save(PStreamWriter& stream)
     if (written != PE_OK)
         return written;
     return m_converter->writePlatformData(stream, platformData);
+}
+
+unsigned char* PSaveContext::placeObjectsAhead(PStreamWriter& stream, const StoredList& list, uint64_t objectsAt) const
+{
+    // Only objects stored as they lie in memory are copied in one piece.
+    const PClassDescriptor& objectClass = *list.m_class;
+    if (m_swap || isHeaderClass(objectClass) || storedClassOf(objectClass))
+        return nullptr;
+    uint64_t objectCount = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r)
+        objectCount += m_runs[list.m_firstRun + r].m_count;
+    const uint64_t bytes = objectCount * objectClass.getSize();
+    const uint64_t skip = objectsAt - stream.getPosition();
+    if (!bytes || bytes > UINT32_MAX || skip > UINT32_MAX || objectsAt + bytes > UINT32_MAX)
+        return nullptr;
+    return stream.placeAhead(uint32_t(skip), uint32_t(bytes));
 }
 
 // With a target platform, run-time classes are stored laid out as that platform lays them out.
@@ -2118,7 +2163,10 @@ PResult PSaveContext::writeObjects(PStreamWriter& stream)
         const StoredList& list = m_lists[l];
         const PClassDescriptor& objectClass = *list.m_class;
         const PClassDescriptor* storedClass = storedClassOf(objectClass);
-        for (uint32_t r = 0; r < list.m_runCount && result == PE_OK; ++r) {
+        // Objects copied ahead are in place when the stream reaches them where they were put.
+        const bool copied = list.m_objectsCopied && stream.getPosition() == list.m_objectsAt &&
+                            stream.claimBlock(list.m_header.m_count * objectClass.getSize());
+        for (uint32_t r = 0; r < list.m_runCount && result == PE_OK && !copied; ++r) {
             const Run& run = m_runs[list.m_firstRun + r];
             // A header-class object's children follow it, before the next object.
             const uint32_t step = isHeaderClass(objectClass) ? 1 : std::max<uint32_t>(run.m_count, 1);
