@@ -1,6 +1,7 @@
 #include "engine/serialization/PClusterWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -92,33 +93,48 @@ struct Placement;
 
 // The placement a member's last target was found in, kept by value for its next targets, which
 // mostly lie there too: a pointer straight at the start of one of its objects is placed by one
-// multiplication (by the stride's reciprocal, exact for the 32-bit offsets it is used for). Places
-// nothing (m_length 0) when the objects there are not of the member's pointee class or lie
-// further apart; pointers into a header object's children are left to the search too.
+// 32-bit multiplication (see place). Places nothing (m_count 0) when the objects there are not of
+// the member's pointee class or lie further apart; pointers into a header object's children are
+// left to the search too.
 struct NearPlacement {
     const Placement* m_placement;
-    uintptr_t m_start;
-    uint64_t m_length;
-    uint64_t m_reciprocal;
-    uint32_t m_stride;
+    // Where a pointer straight at the placement's first object points.
+    uintptr_t m_first;
+    uint32_t m_count;
+    // The stride is an odd factor times 2 to the m_shift: the factor's inverse modulo 2^32.
+    uint32_t m_inverse;
+    uint32_t m_shift;
     uint32_t m_firstIndex;
     uint32_t m_list;
-    // From an object's block to the address a pointer straight at the object holds.
-    uintptr_t m_directOffset;
 
+    // An offset from m_first below 2^32 is k strides exactly when multiplying it by the odd factor's
+    // inverse and rotating out the power of two gives k, and k is below 2^32 / stride; any other
+    // offset gives a larger number, which m_count, no more than that bound, refuses. A null pointer
+    // lies more than 2^32 bytes before any object.
     bool place(uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
     {
-        const uint64_t offset = pointer - m_start;
-        if (offset >= m_length)
+        const uint64_t offset = pointer - m_first;
+        if (offset > UINT32_MAX)
             return false;
-        const uint32_t inRun = uint32_t((unsigned __int128)m_reciprocal * offset >> 64);
-        if (offset != uint64_t(inRun) * m_stride + m_directOffset)
+        const uint32_t inRun = std::rotr(uint32_t(offset) * m_inverse, int(m_shift));
+        if (inRun >= m_count)
             return false;
         list = m_list;
         objectIndex = m_firstIndex + inRun;
         return true;
     }
 };
+
+// The inverse of an odd number modulo 2^32: each Newton step doubles the bits that are right, and
+// the number is its own inverse to three bits.
+constexpr uint32_t inverseOfOdd(uint32_t odd)
+{
+    uint32_t inverse = odd;
+    for (int step = 0; step < 4; ++step)
+        inverse *= 2 - odd * inverse;
+    return inverse;
+}
+static_assert(inverseOfOdd(5) * 5u == 1 && inverseOfOdd(0xFFFFFFFBu) * 0xFFFFFFFBu == 1);
 
 // Places the pointers of `count` objects, `stride` bytes apart from `first`, that lead straight to
 // objects of the nearby placement, each target's index into `targets`, up to the first it cannot
@@ -129,7 +145,7 @@ uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t st
     uint32_t list = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(first + size_t(i) * stride);
-        if (!pointer || !near.place(pointer, list, targets[i]))
+        if (!near.place(pointer, list, targets[i]))
             return i;
     }
     return count;
@@ -544,17 +560,20 @@ private:
         slots.m_near.m_placement = placement;
         if (!placement || !isKindOf(*placement->m_class, *slots.m_pointee))
             return;
-        const uint64_t objectBytes = uint64_t(placement->m_count) * placement->m_stride;
-        if (placement->m_stride < 2 || objectBytes > UINT32_MAX)
+        const uint32_t stride = placement->m_stride;
+        // From an object's block to the address a pointer straight at the object holds: no pointer
+        // lies that far when it is a stride or more, or before the block.
+        const uintptr_t direct =
+            uintptr_t(placement->m_class->getOffsetToBaseInAllocatedBlock()) - uintptr_t(slots.m_pointee->getOffsetToBase());
+        if (stride < 2 || uint64_t(placement->m_count) * stride > UINT32_MAX || direct >= stride)
             return;
-        slots.m_near.m_start = placement->m_start;
-        slots.m_near.m_length = objectBytes;
-        slots.m_near.m_reciprocal = placement->m_reciprocal;
-        slots.m_near.m_stride = placement->m_stride;
+        const int shift = std::countr_zero(stride);
+        slots.m_near.m_first = placement->m_start + direct;
+        slots.m_near.m_count = placement->m_count;
+        slots.m_near.m_inverse = inverseOfOdd(stride >> shift);
+        slots.m_near.m_shift = uint32_t(shift);
         slots.m_near.m_firstIndex = placement->m_firstIndex;
         slots.m_near.m_list = placement->m_list;
-        slots.m_near.m_directOffset =
-            uintptr_t(placement->m_class->getOffsetToBaseInAllocatedBlock()) - uintptr_t(slots.m_pointee->getOffsetToBase());
     }
     // Notes the list findGathered answered for `address`, for the targets that follow.
     void rememberHolder(uint32_t entry, uintptr_t address);
