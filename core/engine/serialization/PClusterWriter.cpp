@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <span>
 
 #include "engine/core/world/PAssetReference.h"
@@ -142,8 +143,38 @@ static_assert(inverseOfOdd(5) * 5u == 1 && inverseOfOdd(0xFFFFFFFBu) * 0xFFFFFFF
 // so that the loop holds it in registers.
 uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t stride, uint32_t count, uint32_t* targets)
 {
+    // Four pointers at a time as long as all four are placed; the first that is not is found one
+    // by one below.
+    const __m128i origin = _mm_set1_epi64x(int64_t(near.m_first));
+    const __m128i inverse = _mm_set1_epi32(int32_t(near.m_inverse));
+    const __m128i right = _mm_cvtsi32_si128(int(near.m_shift));
+    const __m128i left = _mm_cvtsi32_si128(int(32 - near.m_shift));
+    // Unsigned comparisons as signed ones, with the top bit flipped.
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i end = _mm_set1_epi32(int32_t(near.m_count ^ 0x80000000u));
+    const __m128i firstIndex = _mm_set1_epi32(int32_t(near.m_firstIndex));
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t* at = first + size_t(i) * stride;
+        const auto pointer = [at, stride](uint32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + size_t(k) * stride)); };
+        const __m128 low = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin));
+        const __m128 high = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin));
+        // The four offsets' low and high words, in order.
+        const __m128i offsets = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i above = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128i even = _mm_mul_epu32(offsets, inverse);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(offsets, 32), inverse);
+        const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        const __m128i inRun = _mm_or_si128(_mm_srl_epi32(products, right), _mm_sll_epi32(products, left));
+        const __m128i placed = _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(inRun, flip), end),
+                                             _mm_cmpeq_epi32(above, _mm_setzero_si128()));
+        if (_mm_movemask_epi8(placed) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(targets + i), _mm_add_epi32(inRun, firstIndex));
+    }
     uint32_t list = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(first + size_t(i) * stride);
         if (!near.place(pointer, list, targets[i]))
             return i;
