@@ -250,31 +250,40 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    // A block of objects at a time, slot by slot inside it: one tight loop per slot, each scan only
-    // up to the first object found so far, over objects that the block's first scan brought into
-    // the cache.
-    constexpr uint32_t Block = 128;
-    for (uint32_t start = 0, end = 0; start < count; start = end) {
-        end = std::min(count - start, Block) + start;
-        uint32_t first = end;
-        for (const PointerSlots& slots : plan) {
-            for (uint32_t i = 0; i < slots.m_count; ++i) {
-                const uint8_t* slot = objects + slots.m_offset + i * sizeof(uintptr_t);
-                const uintptr_t from = slots.m_heldFrom;
-                const uintptr_t length = slots.m_heldLength;
-                for (uint32_t j = start; j < first; ++j) {
-                    const uintptr_t target = *reinterpret_cast<const uintptr_t*>(slot + size_t(j) * stride);
-                    if (target && target - from >= length) {
-                        first = j;
-                        break;
-                    }
+    // Object by object, up to eight slots of one at a time while its cache lines are at hand; the
+    // windows are copied out of the plan so that the loop keeps them close.
+    struct HeldWindow {
+        intptr_t m_offset;
+        uintptr_t m_from;
+        uintptr_t m_length;
+    };
+    constexpr uint32_t Most = 8;
+    HeldWindow windows[Most];
+    uint32_t windowCount = 0;
+    uint32_t first = count;
+    const auto scan = [&] {
+        for (uint32_t j = 0; j < first; ++j) {
+            const uint8_t* object = objects + size_t(j) * stride;
+            for (uint32_t w = 0; w < windowCount; ++w) {
+                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(object + windows[w].m_offset);
+                if (target && target - windows[w].m_from >= windows[w].m_length) {
+                    first = j;
+                    break;
                 }
             }
         }
-        if (first < end)
-            return first;
+        windowCount = 0;
+    };
+    for (const PointerSlots& slots : plan) {
+        for (uint32_t i = 0; i < slots.m_count; ++i) {
+            windows[windowCount++] = {slots.m_offset + intptr_t(i * sizeof(uintptr_t)), slots.m_heldFrom, slots.m_heldLength};
+            if (windowCount == Most)
+                scan();
+        }
     }
-    return count;
+    if (windowCount)
+        scan();
+    return first;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,

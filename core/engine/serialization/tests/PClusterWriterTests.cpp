@@ -368,6 +368,42 @@ TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
     EXPECT_TRUE(reported);
 }
 
+// More pointer slots than gathering checks at once.
+struct SaveFan : PBase {
+    SaveLeaf* m_leaves[10] = {};
+};
+PCompiledClassDescriptor<SaveFan> g_fanClass("SaveFan");
+
+// Objects whose slots lead into the saved lists but for one each, in the first and in the last of
+// ten slots, of objects down the list: the two leaves those reach are stored too.
+TEST_F(PClusterWriterTest, TargetsReachedThroughAnySlotOfManyAreGathered)
+{
+    bindMember<"m_leaves", &SaveFan::m_leaves>(g_fanClass);
+    registerWithoutMembers(g_fanClass);
+    SaveLeaf outside[2];
+    outside[0].m_value = 70;
+    outside[1].m_value = 71;
+    PCluster cluster;
+    auto* leaves = static_cast<SaveLeaf*>(cluster.create(3, leafClass()));
+    auto* fans = static_cast<SaveFan*>(cluster.create(20, g_fanClass));
+    for (int i = 0; i < 20; ++i) {
+        for (int slot = 0; slot < 10; ++slot)
+            fans[i].m_leaves[slot] = &leaves[(i + slot) % 3];
+    }
+    fans[5].m_leaves[0] = &outside[0];
+    fans[17].m_leaves[9] = &outside[1];
+
+    PCluster loaded;
+    ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+    const std::vector<SaveFan*> loadedFans = objectsOf<SaveFan>(loaded, g_fanClass);
+    ASSERT_EQ(loadedFans.size(), 20u);
+    ASSERT_NE(loadedFans[5]->m_leaves[0], nullptr);
+    ASSERT_NE(loadedFans[17]->m_leaves[9], nullptr);
+    EXPECT_EQ(loadedFans[5]->m_leaves[0]->m_value, 70);
+    EXPECT_EQ(loadedFans[17]->m_leaves[9]->m_value, 71);
+    EXPECT_EQ(objectsOf<SaveLeaf>(loaded, leafClass()).size(), 5u);
+}
+
 TEST_F(PClusterWriterTest, EqualUserFixupsShareOneRecord)
 {
     PCluster cluster;
