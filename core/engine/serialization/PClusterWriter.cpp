@@ -156,7 +156,9 @@ uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t st
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const uint8_t* at = first + size_t(i) * stride;
-        const auto pointer = [at, stride](uint32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + size_t(k) * stride)); };
+        const auto pointer = [at, stride](uint32_t k) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + size_t(k) * stride));
+        };
         const __m128 low = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin));
         const __m128 high = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin));
         // The four offsets' low and high words, in order.
@@ -2224,7 +2226,7 @@ PResult PSaveContext::writeObjects(PStreamWriter& stream)
         const PClassDescriptor* storedClass = storedClassOf(objectClass);
         // Objects copied ahead are in place when the stream reaches them where they were put.
         const bool copied = list.m_objectsCopied && stream.getPosition() == list.m_objectsAt &&
-                            stream.claimBlock(list.m_header.m_count * objectClass.getSize());
+                            stream.claimBlock(uint32_t(uint64_t(list.m_header.m_count) * objectClass.getSize()));
         for (uint32_t r = 0; r < list.m_runCount && result == PE_OK && !copied; ++r) {
             const Run& run = m_runs[list.m_firstRun + r];
             // A header-class object's children follow it, before the next object.
