@@ -1,7 +1,9 @@
 #include "engine/serialization/PClusterWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <emmintrin.h>
 #include <span>
 
 #include "engine/core/world/PAssetReference.h"
@@ -92,27 +94,31 @@ struct Placement;
 
 // The placement a member's last target was found in, kept by value for its next targets, which
 // mostly lie there too: a pointer straight at the start of one of its objects is placed by one
-// multiplication (by the stride's reciprocal, exact for the 32-bit offsets it is used for). Places
-// nothing (m_length 0) when the objects there are not of the member's pointee class or lie
-// further apart; pointers into a header object's children are left to the search too.
+// 32-bit multiplication (see place). Places nothing (m_count 0) when the objects there are not of
+// the member's pointee class or lie further apart; pointers into a header object's children are
+// left to the search too.
 struct NearPlacement {
     const Placement* m_placement;
-    uintptr_t m_start;
-    uint64_t m_length;
-    uint64_t m_reciprocal;
-    uint32_t m_stride;
+    // Where a pointer straight at the placement's first object points.
+    uintptr_t m_first;
+    uint32_t m_count;
+    // The stride is an odd factor times 2 to the m_shift: the factor's inverse modulo 2^32.
+    uint32_t m_inverse;
+    uint32_t m_shift;
     uint32_t m_firstIndex;
     uint32_t m_list;
-    // From an object's block to the address a pointer straight at the object holds.
-    uintptr_t m_directOffset;
 
+    // An offset from m_first below 2^32 is k strides exactly when multiplying it by the odd factor's
+    // inverse and rotating out the power of two gives k, and k is below 2^32 / stride; any other
+    // offset gives a larger number, which m_count, no more than that bound, refuses. A null pointer
+    // lies more than 2^32 bytes before any object.
     bool place(uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
     {
-        const uint64_t offset = pointer - m_start;
-        if (offset >= m_length)
+        const uint64_t offset = pointer - m_first;
+        if (offset > UINT32_MAX)
             return false;
-        const uint32_t inRun = uint32_t((unsigned __int128)m_reciprocal * offset >> 64);
-        if (offset != uint64_t(inRun) * m_stride + m_directOffset)
+        const uint32_t inRun = std::rotr(uint32_t(offset) * m_inverse, int(m_shift));
+        if (inRun >= m_count)
             return false;
         list = m_list;
         objectIndex = m_firstIndex + inRun;
@@ -120,16 +126,59 @@ struct NearPlacement {
     }
 };
 
+// The inverse of an odd number modulo 2^32: each Newton step doubles the bits that are right, and
+// the number is its own inverse to three bits.
+constexpr uint32_t inverseOfOdd(uint32_t odd)
+{
+    uint32_t inverse = odd;
+    for (int step = 0; step < 4; ++step)
+        inverse *= 2 - odd * inverse;
+    return inverse;
+}
+static_assert(inverseOfOdd(5) * 5u == 1 && inverseOfOdd(0xFFFFFFFBu) * 0xFFFFFFFBu == 1);
+
 // Places the pointers of `count` objects, `stride` bytes apart from `first`, that lead straight to
 // objects of the nearby placement, each target's index into `targets`, up to the first it cannot
 // place (a null pointer included); answers how many it placed. The placement is taken by value,
 // so that the loop holds it in registers.
 uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t stride, uint32_t count, uint32_t* targets)
 {
+    // Four pointers at a time as long as all four are placed; the first that is not is found one
+    // by one below.
+    const __m128i origin = _mm_set1_epi64x(int64_t(near.m_first));
+    const __m128i inverse = _mm_set1_epi32(int32_t(near.m_inverse));
+    const __m128i right = _mm_cvtsi32_si128(int(near.m_shift));
+    const __m128i left = _mm_cvtsi32_si128(int(32 - near.m_shift));
+    // Unsigned comparisons as signed ones, with the top bit flipped.
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    const __m128i end = _mm_set1_epi32(int32_t(near.m_count ^ 0x80000000u));
+    const __m128i firstIndex = _mm_set1_epi32(int32_t(near.m_firstIndex));
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t* at = first + size_t(i) * stride;
+        const auto pointer = [at, stride](uint32_t k) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + size_t(k) * stride));
+        };
+        const __m128 low = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin));
+        const __m128 high = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin));
+        // The four offsets' low and high words, in order.
+        const __m128i offsets = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i above = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128i even = _mm_mul_epu32(offsets, inverse);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(offsets, 32), inverse);
+        const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        const __m128i inRun = _mm_or_si128(_mm_srl_epi32(products, right), _mm_sll_epi32(products, left));
+        const __m128i placed = _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(inRun, flip), end),
+                                             _mm_cmpeq_epi32(above, _mm_setzero_si128()));
+        if (_mm_movemask_epi8(placed) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(targets + i), _mm_add_epi32(inRun, firstIndex));
+    }
     uint32_t list = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(first + size_t(i) * stride);
-        if (!pointer || !near.place(pointer, list, targets[i]))
+        if (!near.place(pointer, list, targets[i]))
             return i;
     }
     return count;
@@ -203,31 +252,40 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    // A block of objects at a time, slot by slot inside it: one tight loop per slot, each scan only
-    // up to the first object found so far, over objects that the block's first scan brought into
-    // the cache.
-    constexpr uint32_t Block = 128;
-    for (uint32_t start = 0, end = 0; start < count; start = end) {
-        end = std::min(count - start, Block) + start;
-        uint32_t first = end;
-        for (const PointerSlots& slots : plan) {
-            for (uint32_t i = 0; i < slots.m_count; ++i) {
-                const uint8_t* slot = objects + slots.m_offset + i * sizeof(uintptr_t);
-                const uintptr_t from = slots.m_heldFrom;
-                const uintptr_t length = slots.m_heldLength;
-                for (uint32_t j = start; j < first; ++j) {
-                    const uintptr_t target = *reinterpret_cast<const uintptr_t*>(slot + size_t(j) * stride);
-                    if (target && target - from >= length) {
-                        first = j;
-                        break;
-                    }
+    // Object by object, up to eight slots of one at a time while its cache lines are at hand; the
+    // windows are copied out of the plan so that the loop keeps them close.
+    struct HeldWindow {
+        intptr_t m_offset;
+        uintptr_t m_from;
+        uintptr_t m_length;
+    };
+    constexpr uint32_t Most = 8;
+    HeldWindow windows[Most];
+    uint32_t windowCount = 0;
+    uint32_t first = count;
+    const auto scan = [&] {
+        for (uint32_t j = 0; j < first; ++j) {
+            const uint8_t* object = objects + size_t(j) * stride;
+            for (uint32_t w = 0; w < windowCount; ++w) {
+                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(object + windows[w].m_offset);
+                if (target && target - windows[w].m_from >= windows[w].m_length) {
+                    first = j;
+                    break;
                 }
             }
         }
-        if (first < end)
-            return first;
+        windowCount = 0;
+    };
+    for (const PointerSlots& slots : plan) {
+        for (uint32_t i = 0; i < slots.m_count; ++i) {
+            windows[windowCount++] = {slots.m_offset + intptr_t(i * sizeof(uintptr_t)), slots.m_heldFrom, slots.m_heldLength};
+            if (windowCount == Most)
+                scan();
+        }
     }
-    return count;
+    if (windowCount)
+        scan();
+    return first;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
@@ -301,6 +359,10 @@ struct StoredList {
     uint32_t m_stringByteCount;
     // Of the header's pointer fixups, those kept short.
     uint32_t m_shortPointerFixups;
+    // Whether the objects were copied into the stream ahead, while their pointers were read, to
+    // the place that starts m_objectsAt bytes into the stream.
+    bool m_objectsCopied;
+    uint32_t m_objectsAt;
 };
 
 // A member's pointer fixups kept as their targets' indices (see PShortPointerGroup).
@@ -473,6 +535,9 @@ private:
     PResult placeObjects();
     void reportOverlap(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass) const;
     PResult collectList(StoredList& list);
+    // Where the list's objects go in the stream when it lends that place before the fixups are
+    // written: `objectsAt` is the stream position they are written at (see writeObjects).
+    unsigned char* placeObjectsAhead(PStreamWriter& stream, const StoredList& list, uint64_t objectsAt) const;
     PResult write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace, PByteArray* packed);
     PResult writeObjects(PStreamWriter& stream);
     PResult buildRuntimeClassRecords();
@@ -537,17 +602,20 @@ private:
         slots.m_near.m_placement = placement;
         if (!placement || !isKindOf(*placement->m_class, *slots.m_pointee))
             return;
-        const uint64_t objectBytes = uint64_t(placement->m_count) * placement->m_stride;
-        if (placement->m_stride < 2 || objectBytes > UINT32_MAX)
+        const uint32_t stride = placement->m_stride;
+        // From an object's block to the address a pointer straight at the object holds: no pointer
+        // lies that far when it is a stride or more, or before the block.
+        const uintptr_t direct =
+            uintptr_t(placement->m_class->getOffsetToBaseInAllocatedBlock()) - uintptr_t(slots.m_pointee->getOffsetToBase());
+        if (stride < 2 || uint64_t(placement->m_count) * stride > UINT32_MAX || direct >= stride)
             return;
-        slots.m_near.m_start = placement->m_start;
-        slots.m_near.m_length = objectBytes;
-        slots.m_near.m_reciprocal = placement->m_reciprocal;
-        slots.m_near.m_stride = placement->m_stride;
+        const int shift = std::countr_zero(stride);
+        slots.m_near.m_first = placement->m_start + direct;
+        slots.m_near.m_count = placement->m_count;
+        slots.m_near.m_inverse = inverseOfOdd(stride >> shift);
+        slots.m_near.m_shift = uint32_t(shift);
         slots.m_near.m_firstIndex = placement->m_firstIndex;
         slots.m_near.m_list = placement->m_list;
-        slots.m_near.m_directOffset =
-            uintptr_t(placement->m_class->getOffsetToBaseInAllocatedBlock()) - uintptr_t(slots.m_pointee->getOffsetToBase());
     }
     // Notes the list findGathered answered for `address`, for the targets that follow.
     void rememberHolder(uint32_t entry, uintptr_t address);
@@ -610,6 +678,10 @@ private:
     uint32_t m_pointersInArrays;
     uint32_t m_listArrayStart = 0;
     uint32_t m_listStringStart = 0;
+    // Where the stream lends the place of the list's objects ahead, or null; set once the pass over
+    // every object has copied them there.
+    unsigned char* m_objectsPlace = nullptr;
+    bool m_objectsCopied = false;
 
     PRecordArray<uint8_t> m_arrayData;
     PRecordArray<uint8_t> m_stringData;
@@ -1768,9 +1840,14 @@ bool PSaveContext::keepTargetsShortTogether(const StoredList& list, uint32_t obj
                     placeShortTargets(member, objects + size_t(done) * size + member.m_slots->m_offset, size,
                                       objectIndex + done, count, false);
             }
+            // The block is in the cache now: its copy costs no second read of the objects.
+            if (m_objectsPlace)
+                m_topClass->copyWithWriteMask(m_objectsPlace + size_t(objectIndex + done) * size,
+                                              run.m_objects + size_t(done) * size, count);
         }
         objectIndex += run.m_count;
     }
+    m_objectsCopied = m_objectsPlace != nullptr;
     // The targets of a member that could not keep them stay unused.
     for (const ShortTargets& member : members)
         kept[size_t(member.m_slots - m_plan.data())] = !member.m_refused && closeShortTargets(member, list, objectCount);
@@ -1871,11 +1948,24 @@ PResult PSaveContext::save(PStreamWriter& stream)
     if (const PResult result = placeObjects())
         return result;
     uint64_t dataOffset = 0;
+    // The stream position the first list's data is written at.
+    const uint64_t dataAt = uint64_t(stream.getPosition()) + getClassDescriptorFor<PClusterHeader>().getSize() +
+                            packedNamespace.getCount() +
+                            uint64_t(m_lists.size()) * getClassDescriptorFor<PInstanceListHeader>().getSize();
     PClusterHeader header;
     for (uint32_t l = 0; l < m_lists.size(); ++l) {
         StoredList& list = m_lists[l];
-        if (const PResult result = collectList(list))
-            return result;
+        // Padding before a list without arrays follows its class's alignment alone; where that
+        // guess fails, writeObjects finds the objects elsewhere and copies them after all.
+        const uint64_t objectsAt = dataAt + alignUp(dataOffset, storedAlignment(*list.m_class));
+        m_objectsPlace = placeObjectsAhead(stream, list, objectsAt);
+        m_objectsCopied = false;
+        const PResult collected = collectList(list);
+        list.m_objectsCopied = m_objectsCopied;
+        list.m_objectsAt = uint32_t(objectsAt);
+        m_objectsPlace = nullptr;
+        if (collected != PE_OK)
+            return collected;
         // Each list's data starts at its alignment; the padding ends the list before it.
         const uint32_t alignment = std::max<uint32_t>(storedAlignment(*list.m_class), list.m_arrayAlignment);
         const uint64_t padding = alignUp(dataOffset, alignment) - dataOffset;
@@ -1944,6 +2034,22 @@ PResult PSaveContext::save(PStreamWriter& stream)
     if (written != PE_OK)
         return written;
     return m_converter->writePlatformData(stream, platformData);
+}
+
+unsigned char* PSaveContext::placeObjectsAhead(PStreamWriter& stream, const StoredList& list, uint64_t objectsAt) const
+{
+    // Only objects stored as they lie in memory are copied in one piece.
+    const PClassDescriptor& objectClass = *list.m_class;
+    if (m_swap || isHeaderClass(objectClass) || storedClassOf(objectClass))
+        return nullptr;
+    uint64_t objectCount = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r)
+        objectCount += m_runs[list.m_firstRun + r].m_count;
+    const uint64_t bytes = objectCount * objectClass.getSize();
+    const uint64_t skip = objectsAt - stream.getPosition();
+    if (!bytes || bytes > UINT32_MAX || skip > UINT32_MAX || objectsAt + bytes > UINT32_MAX)
+        return nullptr;
+    return stream.placeAhead(uint32_t(skip), uint32_t(bytes));
 }
 
 // With a target platform, run-time classes are stored laid out as that platform lays them out.
@@ -2118,7 +2224,10 @@ PResult PSaveContext::writeObjects(PStreamWriter& stream)
         const StoredList& list = m_lists[l];
         const PClassDescriptor& objectClass = *list.m_class;
         const PClassDescriptor* storedClass = storedClassOf(objectClass);
-        for (uint32_t r = 0; r < list.m_runCount && result == PE_OK; ++r) {
+        // Objects copied ahead are in place when the stream reaches them where they were put.
+        const bool copied = list.m_objectsCopied && stream.getPosition() == list.m_objectsAt &&
+                            stream.claimBlock(uint32_t(uint64_t(list.m_header.m_count) * objectClass.getSize()));
+        for (uint32_t r = 0; r < list.m_runCount && result == PE_OK && !copied; ++r) {
             const Run& run = m_runs[list.m_firstRun + r];
             // A header-class object's children follow it, before the next object.
             const uint32_t step = isHeaderClass(objectClass) ? 1 : std::max<uint32_t>(run.m_count, 1);

@@ -42,7 +42,7 @@ PResult PStreamWriter::writeBlock(const void* source, uint32_t byteCount)
 
 unsigned char* PStreamWriter::claimBlock(uint32_t byteCount)
 {
-    unsigned char* place = claimRaw(byteCount);
+    unsigned char* place = claimRaw(0, byteCount);
     if (place)
         m_position += byteCount;
     return place;

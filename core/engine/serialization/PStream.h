@@ -72,12 +72,16 @@ public:
     // Where the next byteCount bytes can be written in place, with the count added to the position;
     // null, with the position unchanged, when the stream has no such place (then write a block).
     unsigned char* claimBlock(uint32_t byteCount);
+    // Where byteCount bytes, `skip` bytes past the position, can be written in place ahead of the
+    // writes before them; the position stays. Null when the stream has no such place.
+    unsigned char* placeAhead(uint32_t skip, uint32_t byteCount) { return claimRaw(skip, byteCount); }
 
     uint32_t getPosition() const { return m_position; }
 
 protected:
-    // Streams that hold their bytes in one block of memory hand out a place in it.
-    virtual unsigned char* claimRaw(uint32_t /*byteCount*/) { return nullptr; }
+    // Streams that hold their bytes in one block of memory hand out a place in it, `skip` bytes past
+    // the position.
+    virtual unsigned char* claimRaw(uint32_t /*skip*/, uint32_t /*byteCount*/) { return nullptr; }
 
     uint32_t m_position;
 };

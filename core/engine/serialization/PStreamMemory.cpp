@@ -79,6 +79,9 @@ bool PStreamWriterMemory::writeRaw(const void* source, uint32_t byteCount)
     return count == byteCount;
 }
 
-unsigned char* PStreamWriterMemory::claimRaw(uint32_t byteCount) { return placeAt(m_position, byteCount); }
+unsigned char* PStreamWriterMemory::claimRaw(uint32_t skip, uint32_t byteCount)
+{
+    return skip <= UINT32_MAX - m_position ? placeAt(m_position + skip, byteCount) : nullptr;
+}
 
 } // namespace Plinth::PSerialization

@@ -54,7 +54,7 @@ public:
 
 protected:
     // All or nothing.
-    unsigned char* claimRaw(uint32_t byteCount) override;
+    unsigned char* claimRaw(uint32_t skip, uint32_t byteCount) override;
 };
 
 } // namespace Plinth::PSerialization

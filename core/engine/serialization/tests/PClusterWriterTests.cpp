@@ -368,6 +368,42 @@ TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
     EXPECT_TRUE(reported);
 }
 
+// More pointer slots than gathering checks at once.
+struct SaveFan : PBase {
+    SaveLeaf* m_leaves[10] = {};
+};
+PCompiledClassDescriptor<SaveFan> g_fanClass("SaveFan");
+
+// Objects whose slots lead into the saved lists but for one each, in the first and in the last of
+// ten slots, of objects down the list: the two leaves those reach are stored too.
+TEST_F(PClusterWriterTest, TargetsReachedThroughAnySlotOfManyAreGathered)
+{
+    bindMember<"m_leaves", &SaveFan::m_leaves>(g_fanClass);
+    registerWithoutMembers(g_fanClass);
+    SaveLeaf outside[2];
+    outside[0].m_value = 70;
+    outside[1].m_value = 71;
+    PCluster cluster;
+    auto* leaves = static_cast<SaveLeaf*>(cluster.create(3, leafClass()));
+    auto* fans = static_cast<SaveFan*>(cluster.create(20, g_fanClass));
+    for (int i = 0; i < 20; ++i) {
+        for (int slot = 0; slot < 10; ++slot)
+            fans[i].m_leaves[slot] = &leaves[(i + slot) % 3];
+    }
+    fans[5].m_leaves[0] = &outside[0];
+    fans[17].m_leaves[9] = &outside[1];
+
+    PCluster loaded;
+    ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+    const std::vector<SaveFan*> loadedFans = objectsOf<SaveFan>(loaded, g_fanClass);
+    ASSERT_EQ(loadedFans.size(), 20u);
+    ASSERT_NE(loadedFans[5]->m_leaves[0], nullptr);
+    ASSERT_NE(loadedFans[17]->m_leaves[9], nullptr);
+    EXPECT_EQ(loadedFans[5]->m_leaves[0]->m_value, 70);
+    EXPECT_EQ(loadedFans[17]->m_leaves[9]->m_value, 71);
+    EXPECT_EQ(objectsOf<SaveLeaf>(loaded, leafClass()).size(), 5u);
+}
+
 TEST_F(PClusterWriterTest, EqualUserFixupsShareOneRecord)
 {
     PCluster cluster;
@@ -675,3 +711,43 @@ TEST_F(PClusterWriterTest, AMemberPointingInsideOtherObjectsLoadsBackBesideOneKe
 }
 
 } // namespace
+
+// A memory stream takes each list's objects ahead of the tables before them, while their pointers
+// are read: after bytes the stream held already, over two runs of one class, and for objects with
+// bytes outside their members, the file is the one a stream that lends no storage receives.
+TEST_F(PClusterWriterTest, ObjectsPlacedAheadMatchAStreamThatLendsNoStorage)
+{
+    PCluster cluster;
+    auto* leaves = static_cast<SaveLeaf*>(cluster.create(5, leafClass()));
+    SaveLinked* runs[] = {static_cast<SaveLinked*>(static_cast<PBase*>(cluster.create(300, linkedClass()))),
+                          static_cast<SaveLinked*>(static_cast<PBase*>(cluster.create(290, linkedClass())))};
+    auto* ring = static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(3, taggedClass())));
+    const auto linked = [&runs](int i) { return i < 300 ? &runs[0][i] : &runs[1][i - 300]; };
+    for (int i = 0; i < 5; ++i)
+        leaves[i].m_value = 100 + i;
+    for (int i = 0; i < 590; ++i) {
+        linked(i)->m_value = i;
+        linked(i)->m_next = linked((i + 1) % 590);
+        linked(i)->m_leaf = &leaves[i % 5];
+    }
+    for (int i = 0; i < 3; ++i) {
+        ring[i].m_value = i;
+        ring[i].m_self = &ring[(i + 1) % 3];
+    }
+
+    std::string unlent(1 << 16, '\0');
+    PStreamWriterMemory destination(unlent.data(), uint32_t(unlent.size()));
+    {
+        PStreamWriterBuffered buffered(destination);
+        ASSERT_EQ(PBinary::writeCluster(cluster, buffered, PSaveOptions()), PE_OK);
+    }
+    unlent.resize(destination.getPosition());
+
+    std::string lent(3 + unlent.size(), '\0');
+    PStreamWriterMemory stream(lent.data(), uint32_t(lent.size()));
+    ASSERT_EQ(stream.writeBlock("xyz", 3), PE_OK);
+    ASSERT_EQ(PBinary::writeCluster(cluster, stream, PSaveOptions()), PE_OK);
+    EXPECT_EQ(stream.getPosition(), lent.size());
+    EXPECT_EQ(lent.substr(0, 3), "xyz");
+    EXPECT_EQ(lent.substr(3), unlent);
+}

@@ -106,6 +106,18 @@ TEST(PStreamWriterMemory, ClaimsPlacesOnlyWhenTheWholeCountFits)
     EXPECT_EQ(writer.claimBlock(0), nullptr) << "a closed stream has no place";
 }
 
+TEST(PStreamWriterMemory, PlacesAheadOnlyInsideTheBlockAndKeepsThePosition)
+{
+    uint8_t block[16] = {};
+    PStreamWriterMemory writer(block, sizeof block);
+    ASSERT_EQ(writer.writeBlock("ab", 2), PE_OK);
+    EXPECT_EQ(writer.placeAhead(4, 10), block + 6);
+    EXPECT_EQ(writer.placeAhead(4, 11), nullptr);
+    EXPECT_EQ(writer.placeAhead(UINT32_MAX, 0), nullptr) << "a skip past the largest position";
+    EXPECT_EQ(writer.getPosition(), 2u);
+    EXPECT_EQ(writer.claimBlock(14), block + 2);
+}
+
 TEST(PStreamWriterMemory, ClosingKeepsTheCountOfBytesWritten)
 {
     uint8_t block[8];
