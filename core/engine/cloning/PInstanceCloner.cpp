@@ -41,6 +41,18 @@ PTypedObject typed(T* object)
     return PTypedObject(object ? static_cast<PBase*>(object) : nullptr, &getClassDescriptorFor<T>());
 }
 
+// Text borrowed from data loaded into the clone's own cluster lives as long as the clone, so the
+// clone borrows it too; any other name is copied.
+PResult cloneName(PString& to, const PString& from, const PCluster& targetCluster)
+{
+    const char* text = from.getText();
+    const auto address = reinterpret_cast<uintptr_t>(text);
+    const auto loaded = reinterpret_cast<uintptr_t>(targetCluster.getStorageBase());
+    if (from.isBorrowed() && loaded && address >= loaded && address - loaded < targetCluster.getStorageUsed())
+        return to.borrow(text);
+    return to.set(text);
+}
+
 } // namespace
 
 bool defaultCloneFilter(const PTypedObject& object)
@@ -155,7 +167,7 @@ PResult PInstanceCloner::cloneHierarchyContents(PNode& root, PCluster& targetClu
         addCloneOf(history, &source, &clone);
         if (set.m_sourceNodes.append(&source) || set.m_cloneNodes.append(&clone) ||
             set.m_sourcePairs.append(PTypedObject(&source, &nodeClass)) ||
-            set.m_clonePairs.append(PTypedObject(&clone, &nodeClass)) || clone.m_name.set(source.m_name.getText()))
+            set.m_clonePairs.append(PTypedObject(&clone, &nodeClass)) || cloneName(clone.m_name, source.m_name, targetCluster))
             return PE_OUT_OF_MEMORY;
         clone.m_localMatrix = source.m_localMatrix;
         sourceMatrices[i] = source.m_worldMatrix;
