@@ -1,9 +1,12 @@
 #pragma once
 // The lists that clone sets and clone records keep: engine arrays and shared arrays that grow by
-// exactly one element per append (storage for count + 1, the old elements copied, borrowed storage
-// left alone), and a search from a position.
+// one element per append (on the heap: storage for count + 1, the old elements copied, borrowed
+// storage left alone; in a copy's arena: see below), and a search from a position.
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
+#include "engine/cloning/PCloneArena.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -15,6 +18,34 @@ template <class T, uint32_t A>
 PResult appendToList(PArray<T, A>& list, const T& value)
 {
     return list.append(value);
+}
+
+// As above, with storage from the arena when there is one and the elements are plain data: the
+// list borrows a block of the next power of two elements and fills it in place before it takes
+// the next, so its count alone tells where the room ends. A list that holds other storage moves
+// into the arena on its next append.
+template <class T, uint32_t A>
+PResult appendToList(PArray<T, A>& list, const T& value, PCloneArena* arena)
+{
+    static_assert(PArray<T, A>::kStorageAlignment <= 16);
+    if (!arena || !std::is_trivially_copyable_v<T> || !std::is_trivially_destructible_v<T>)
+        return list.append(value);
+    const uint32_t count = list.getCount();
+    if (count == PArrayBase<T>::CountMask)
+        return PE_OUT_OF_MEMORY;
+    T* elements = list.getElements();
+    const bool roomLeft = count > 0 && !std::has_single_bit(count) && list.isBorrowed() && arena->holds(elements);
+    if (!roomLeft) {
+        const uint32_t capacity = std::bit_ceil(count + 1);
+        T* block = static_cast<T*>(arena->take(size_t(capacity) * sizeof(T), PArray<T, A>::kStorageAlignment));
+        if (!block)
+            return PE_OUT_OF_MEMORY;
+        copyConstructArray(block, elements, count);
+        elements = block;
+    }
+    new (elements + count) T(value);
+    list.setStorage(elements, (count + 1) | PArrayBase<T>::kBorrowed);
+    return PE_OK;
 }
 
 // The first element stays in place of the pointer; from the second on the elements are in a block.
