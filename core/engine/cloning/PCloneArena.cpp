@@ -29,7 +29,7 @@ void* PCloneArena::take(size_t size, size_t alignment)
     const size_t dataSize = size > grown ? size : grown;
     if (dataSize > SIZE_MAX - kChunkHeader)
         return nullptr;
-    auto* chunk = static_cast<Chunk*>(allocate(kChunkHeader + dataSize));
+    auto* chunk = static_cast<Chunk*>(allocateAligned(kChunkHeader + dataSize, 16));
     if (!chunk)
         return nullptr;
     *chunk = {m_chunks, dataSize};

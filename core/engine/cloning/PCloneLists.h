@@ -4,7 +4,7 @@
 // storage left alone; in a copy's arena: see below), and a search from a position.
 #include <bit>
 #include <cstdint>
-#include <type_traits>
+#include <memory>
 
 #include "engine/cloning/PCloneArena.h"
 #include "engine/core/containers/PArray.h"
@@ -20,32 +20,48 @@ PResult appendToList(PArray<T, A>& list, const T& value)
     return list.append(value);
 }
 
-// As above, with storage from the arena when there is one and the elements are plain data: the
-// list borrows a block of the next power of two elements and fills it in place before it takes
-// the next, so its count alone tells where the room ends. A list that holds other storage moves
-// into the arena on its next append.
+// As above, with storage from the arena when there is one: the list borrows a block of the next
+// power of two elements and fills it in place before it takes the next, so its count alone tells
+// where the room ends. A list that holds other storage moves into the arena on its next append;
+// elements left behind in an arena block are destroyed there (the block stays until the arena goes).
 template <class T, uint32_t A>
 PResult appendToList(PArray<T, A>& list, const T& value, PCloneArena* arena)
 {
     static_assert(PArray<T, A>::kStorageAlignment <= 16);
-    if (!arena || !std::is_trivially_copyable_v<T> || !std::is_trivially_destructible_v<T>)
+    if (!arena)
         return list.append(value);
     const uint32_t count = list.getCount();
     if (count == PArrayBase<T>::CountMask)
         return PE_OUT_OF_MEMORY;
     T* elements = list.getElements();
-    const bool roomLeft = count > 0 && !std::has_single_bit(count) && list.isBorrowed() && arena->holds(elements);
-    if (!roomLeft) {
-        const uint32_t capacity = std::bit_ceil(count + 1);
-        T* block = static_cast<T*>(arena->take(size_t(capacity) * sizeof(T), PArray<T, A>::kStorageAlignment));
-        if (!block)
-            return PE_OUT_OF_MEMORY;
-        copyConstructArray(block, elements, count);
-        elements = block;
+    const bool inArena = count > 0 && list.isBorrowed() && arena->holds(elements);
+    // A count that is a power of two fills its block.
+    if (inArena && (count & (count - 1)) != 0) {
+        new (elements + count) T(value);
+        list.setStorage(elements, (count + 1) | PArrayBase<T>::kBorrowed);
+        return PE_OK;
     }
-    new (elements + count) T(value);
-    list.setStorage(elements, (count + 1) | PArrayBase<T>::kBorrowed);
+    T* block = static_cast<T*>(arena->take(size_t(std::bit_ceil(count + 1)) * sizeof(T), PArray<T, A>::kStorageAlignment));
+    if (!block)
+        return PE_OUT_OF_MEMORY;
+    copyConstructArray(block, elements, count);
+    // The value may be one of the old elements: it is copied before they go.
+    new (block + count) T(value);
+    if (inArena)
+        std::destroy_n(elements, count);
+    list.setStorage(block, (count + 1) | PArrayBase<T>::kBorrowed);
     return PE_OK;
+}
+
+// Destroys the elements of a list whose storage the arena holds and empties the list; any other
+// list is left to its own destructor.
+template <class T, uint32_t A>
+void releaseArenaList(PArray<T, A>& list, const PCloneArena* arena)
+{
+    if (!arena || !list.isBorrowed() || !arena->holds(list.getElements()))
+        return;
+    std::destroy_n(list.getElements(), list.getCount());
+    list.setStorage(nullptr, 0);
 }
 
 // The first element stays in place of the pointer; from the second on the elements are in a block.

@@ -90,6 +90,8 @@ public:
     // `listArena`, when given, holds the lists' storage and must outlive the set; sets are not
     // copied, since a copy's lists could outlive it.
     explicit PCloneSet(PCloneArena* listArena = nullptr) : m_listArena(listArena) {}
+    // Records kept in the arena are destroyed here; every other list frees itself.
+    ~PCloneSet();
     PCloneSet(const PCloneSet&) = delete;
     PCloneSet& operator=(const PCloneSet&) = delete;
 

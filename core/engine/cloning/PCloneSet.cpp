@@ -35,6 +35,12 @@ void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBa
     PCloning::deleteCreatedObjects(deletion, m_createdObjects, history);
 }
 
+PCloneSet::~PCloneSet()
+{
+    releaseArenaList(m_meshInstanceRecords, m_listArena);
+    releaseArenaList(m_lodRecords, m_listArena);
+}
+
 void PCloneSet::clear()
 {
     PCloneArena* arena = m_listArena;

@@ -27,7 +27,7 @@ namespace Plinth::PGameplay {
 // in that one block and gives it back in one go.
 struct PSpawnRecord : PMemoryBase {
     enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
-    static constexpr size_t kListSpace = 3072;
+    static constexpr size_t kListSpace = 3584;
 
     PArray<PBase*>& list(CallerList which) { return m_clones.m_callerLists[which]; }
     PResult append(CallerList which, PBase* value) { return m_clones.append(list(which), value); }
