@@ -41,7 +41,8 @@ PResult appendToList(PArray<T, A>& list, const T& value, PCloneArena* arena)
         list.setStorage(elements, (count + 1) | PArrayBase<T>::kBorrowed);
         return PE_OK;
     }
-    T* block = static_cast<T*>(arena->take(size_t(std::bit_ceil(count + 1)) * sizeof(T), PArray<T, A>::kStorageAlignment));
+    const size_t bytes = size_t(std::bit_ceil(count + 1)) * sizeof(T);
+    T* block = static_cast<T*>(arena->take(bytes, PArray<T, A>::kStorageAlignment));
     if (!block)
         return PE_OUT_OF_MEMORY;
     copyConstructArray(block, elements, count);

@@ -167,7 +167,8 @@ PResult PInstanceCloner::cloneHierarchyContents(PNode& root, PCluster& targetClu
         addCloneOf(history, &source, &clone);
         if (set.append(set.m_sourceNodes, &source) || set.append(set.m_cloneNodes, &clone) ||
             set.append(set.m_sourcePairs, PTypedObject(&source, &nodeClass)) ||
-            set.append(set.m_clonePairs, PTypedObject(&clone, &nodeClass)) || cloneName(clone.m_name, source.m_name, targetCluster))
+            set.append(set.m_clonePairs, PTypedObject(&clone, &nodeClass)) ||
+            cloneName(clone.m_name, source.m_name, targetCluster))
             return PE_OUT_OF_MEMORY;
         clone.m_localMatrix = source.m_localMatrix;
         sourceMatrices[i] = source.m_worldMatrix;
@@ -221,7 +222,8 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
             record.m_worldMatrix = target;
             record.m_bounds =
                 createObject(targetCluster, getClassDescriptorFor<PRendering::PMeshInstanceBounds>());
-            if (!record.m_bounds || set.append(set.m_meshInstanceRecords, record) || set.append(set.m_sourceMeshInstances, object))
+            if (!record.m_bounds || set.append(set.m_meshInstanceRecords, record) ||
+                set.append(set.m_sourceMeshInstances, object))
                 return PE_OUT_OF_MEMORY;
         } else {
             PSmallCloneRecord record;

@@ -253,7 +253,7 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
             sourcesListed[uint32_t(index)] = true;
             const PWorldMatrix* sourceMatrix = sourceNodes[uint32_t(index)]->m_worldMatrix;
             auto addSource = [&](auto, auto& source, const PWorldMatrix* on) -> PResult {
-                return on == sourceMatrix && set.append(sourcesFor(set, kind), static_cast<PBase*>(&source)) ? PE_OUT_OF_MEMORY : PE_OK;
+                return on == sourceMatrix ? set.append(sourcesFor(set, kind), static_cast<PBase*>(&source)) : PE_OK;
             };
             return sourceMatrix ? forEachContentOf<kind>(*sourceCluster, addSource) : PE_OK;
         };

@@ -66,7 +66,8 @@ TEST(CloneArena, InterleavedListsOfSeveralLengthsKeepTheirContents)
         uint32_t m_start;
     };
     const Case cases[] = {
-        {&set.sourcesOf(PSmallCloneClass::Locator), 1, 0}, {&set.m_sourceMeshInstances, 2, 0}, {&set.m_sourceLODGroups, 5, 0},
+        {&set.sourcesOf(PSmallCloneClass::Locator), 1, 0}, {&set.m_sourceMeshInstances, 2, 0},
+        {&set.m_sourceLODGroups, 5, 0},
         {&set.sourcesOf(PSmallCloneClass::Light), 9, 0}, {&set.sourcesOf(PSmallCloneClass::Trigger), 40, 0},
         {&set.m_callerLists[0], 6, 1}, {&set.m_callerLists[1], 3, 1},
     };
