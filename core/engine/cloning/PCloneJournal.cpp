@@ -1,6 +1,7 @@
 #include "engine/cloning/PCloneJournal_local.h"
 
 #include "engine/cloning/PCloneLists.h"
+#include "engine/cloning/PCloneRecords.h"
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDeletion.h"
@@ -26,11 +27,11 @@ void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inve
     inventory.destroy();
 }
 
-PCloneJournal::PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history,
-                             PArray<PTypedObject>* inventory)
+PCloneJournal::PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history, PCloneSet* set)
     : m_cloner(cloner), m_cluster(cluster), m_history(history), m_outer(cloner.m_journal)
 {
-    m_inventory = m_outer ? m_outer->m_inventory : inventory ? inventory : &m_own;
+    m_arena = m_outer ? m_outer->m_arena : set ? set->getListArena() : nullptr;
+    m_inventory = m_outer ? m_outer->m_inventory : set ? &set->m_createdObjects : &m_own;
     m_mark = m_inventory->getCount();
     cloner.m_journal = this;
 }
@@ -52,7 +53,7 @@ PResult PCloneJournal::close(PResult result)
 bool PCloneJournal::enter(PBase* object, const PClassDescriptor* descriptor)
 {
     const PTypedObject entry(object, descriptor);
-    if (m_inventory->append(entry) == PE_OK)
+    if (appendToList(*m_inventory, entry, m_arena) == PE_OK)
         return true;
     PClusterDeletion deletion(m_cluster);
     deleteCreatedObject(deletion, entry, &m_history);

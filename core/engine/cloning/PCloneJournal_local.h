@@ -18,6 +18,8 @@ class PClusterDeletion;
 
 namespace Plinth::PCloning {
 
+class PCloneArena;
+class PCloneSet;
 class PInstanceCloner;
 
 // Routines given no history remember nothing.
@@ -34,10 +36,9 @@ void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inve
 
 class PCloneJournal {
 public:
-    // Opens on the cloner; `inventory` serves when no outer scope is open (null: one of the
-    // scope's own).
-    PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history,
-                  PArray<PTypedObject>* inventory = nullptr);
+    // Opens on the cloner; the set's inventory of created objects serves when no outer scope is
+    // open (no set: one of the scope's own).
+    PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history, PCloneSet* set = nullptr);
     ~PCloneJournal();
     PCloneJournal(const PCloneJournal&) = delete;
     PCloneJournal& operator=(const PCloneJournal&) = delete;
@@ -57,6 +58,7 @@ private:
     PCloneJournal* m_outer;
     PArray<PTypedObject> m_own;
     PArray<PTypedObject>* m_inventory;
+    PCloneArena* m_arena; // where the inventory grows; null for the heap
     uint32_t m_mark;
 };
 

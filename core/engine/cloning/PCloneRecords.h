@@ -5,8 +5,7 @@
 // only their lists.
 #include <cstdint>
 
-#include "engine/core/containers/PArray.h"
-#include "engine/core/containers/PSharray.h"
+#include "engine/cloning/PCloneLists.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PTypedObject.h"
 
@@ -88,6 +87,14 @@ public:
     static constexpr uint32_t kSmallClassCount = uint32_t(PSmallCloneClass::Count);
     static constexpr uint32_t kCallerListCount = 3;
 
+    // `listArena`, when given, holds the lists' storage and must outlive the set; sets are not
+    // copied, since a copy's lists could outlive it.
+    explicit PCloneSet(PCloneArena* listArena = nullptr) : m_listArena(listArena) {}
+    // Records kept in the arena are destroyed here; every other list frees itself.
+    ~PCloneSet();
+    PCloneSet(const PCloneSet&) = delete;
+    PCloneSet& operator=(const PCloneSet&) = delete;
+
     PArray<PBase*>& sourcesOf(PSmallCloneClass kind) { return m_smallSources[uint32_t(kind)]; }
     PArray<PSmallCloneRecord>& recordsOf(PSmallCloneClass kind) { return m_smallRecords[uint32_t(kind)]; }
 
@@ -100,8 +107,16 @@ public:
     void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
     // As above within a deletion of the cluster that may take in more.
     void deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history);
-    // Empties every list; the objects are not touched.
+    // Empties every list; the objects are not touched, the arena stays.
     void clear();
+    // Appends to one of the set's lists (the caller lists too), in the arena when the set has one.
+    // PE_OUT_OF_MEMORY leaves the list as it was.
+    template <class T, uint32_t A>
+    PResult append(PArray<T, A>& list, const T& value)
+    {
+        return appendToList(list, value, m_listArena);
+    }
+    PCloneArena* getListArena() const { return m_listArena; }
 
     uint32_t m_reserved[3] = {};
     PArray<PTypedObject> m_sourcePairs;
@@ -119,6 +134,9 @@ public:
     // Every object the clone created (with its class; none for a heap object), in creation order:
     // what deleting the copy deletes.
     PArray<PTypedObject> m_createdObjects;
+
+private:
+    PCloneArena* m_listArena;
 };
 
 } // namespace Plinth::PCloning

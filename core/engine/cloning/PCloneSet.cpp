@@ -15,7 +15,7 @@ PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluste
                                  PCloneHistoryBase* history, PCloneFilter filter)
 {
     PCloneHistoryBase& clones = historyOrNull(history);
-    PCloneJournal journal(cloner, targetCluster, clones, &m_createdObjects);
+    PCloneJournal journal(cloner, targetCluster, clones, this);
     const PCloneSet* outer = cloner.m_hierarchy;
     cloner.m_hierarchy = this;
     const PResult result =
@@ -35,10 +35,17 @@ void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBa
     PCloning::deleteCreatedObjects(deletion, m_createdObjects, history);
 }
 
+PCloneSet::~PCloneSet()
+{
+    releaseArenaList(m_meshInstanceRecords, m_listArena);
+    releaseArenaList(m_lodRecords, m_listArena);
+}
+
 void PCloneSet::clear()
 {
+    PCloneArena* arena = m_listArena;
     this->~PCloneSet();
-    new (this) PCloneSet();
+    new (this) PCloneSet(arena);
 }
 
 namespace {
@@ -47,8 +54,8 @@ template <class T>
 PResult appendPair(PCloneSet& set, PBase* source, PBase* clone)
 {
     const PClassDescriptor* descriptor = &getClassDescriptorFor<T>();
-    if (set.m_sourcePairs.append(PTypedObject(source, descriptor)) ||
-        set.m_clonePairs.append(PTypedObject(clone, descriptor)))
+    if (set.append(set.m_sourcePairs, PTypedObject(source, descriptor)) ||
+        set.append(set.m_clonePairs, PTypedObject(clone, descriptor)))
         return PE_OUT_OF_MEMORY;
     return PE_OK;
 }

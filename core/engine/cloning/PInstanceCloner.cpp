@@ -41,6 +41,18 @@ PTypedObject typed(T* object)
     return PTypedObject(object ? static_cast<PBase*>(object) : nullptr, &getClassDescriptorFor<T>());
 }
 
+// Text borrowed from data loaded into the clone's own cluster lives as long as the clone, so the
+// clone borrows it too; any other name is copied.
+PResult cloneName(PString& to, const PString& from, const PCluster& targetCluster)
+{
+    const char* text = from.getText();
+    const auto address = reinterpret_cast<uintptr_t>(text);
+    const auto loaded = reinterpret_cast<uintptr_t>(targetCluster.getStorageBase());
+    if (from.isBorrowed() && loaded && address >= loaded && address - loaded < targetCluster.getStorageUsed())
+        return to.borrow(text);
+    return to.set(text);
+}
+
 } // namespace
 
 bool defaultCloneFilter(const PTypedObject& object)
@@ -109,7 +121,7 @@ PResult PInstanceCloner::cloneHierarchy(PScene::PNode& root, PCluster& targetClu
                                         PCloneSet& set, PCloneHistoryBase* history)
 {
     PCloneHistoryBase& clones = historyOrNull(history);
-    PCloneJournal journal(*this, targetCluster, clones, &set.m_createdObjects);
+    PCloneJournal journal(*this, targetCluster, clones, &set);
     return journal.close(cloneHierarchyContents(root, targetCluster, sourceCluster, set, clones));
 }
 
@@ -153,9 +165,10 @@ PResult PInstanceCloner::cloneHierarchyContents(PNode& root, PCluster& targetClu
         PNode& source = *sourceNodes[i];
         PNode& clone = *cloneNodes[i];
         addCloneOf(history, &source, &clone);
-        if (set.m_sourceNodes.append(&source) || set.m_cloneNodes.append(&clone) ||
-            set.m_sourcePairs.append(PTypedObject(&source, &nodeClass)) ||
-            set.m_clonePairs.append(PTypedObject(&clone, &nodeClass)) || clone.m_name.set(source.m_name.getText()))
+        if (set.append(set.m_sourceNodes, &source) || set.append(set.m_cloneNodes, &clone) ||
+            set.append(set.m_sourcePairs, PTypedObject(&source, &nodeClass)) ||
+            set.append(set.m_clonePairs, PTypedObject(&clone, &nodeClass)) ||
+            cloneName(clone.m_name, source.m_name, targetCluster))
             return PE_OUT_OF_MEMORY;
         clone.m_localMatrix = source.m_localMatrix;
         sourceMatrices[i] = source.m_worldMatrix;
@@ -202,20 +215,21 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
         if constexpr (decltype(kind)::value == PContentKind::LODGroup) {
             PLODCloneRecord record;
             record.m_worldMatrix = target;
-            if (set.m_lodRecords.append(record) || set.m_sourceLODGroups.append(object))
+            if (set.append(set.m_lodRecords, record) || set.append(set.m_sourceLODGroups, object))
                 return PE_OUT_OF_MEMORY;
         } else if constexpr (decltype(kind)::value == PContentKind::MeshInstance) {
             PCloneMap record;
             record.m_worldMatrix = target;
             record.m_bounds =
                 createObject(targetCluster, getClassDescriptorFor<PRendering::PMeshInstanceBounds>());
-            if (!record.m_bounds || set.m_meshInstanceRecords.append(record) || set.m_sourceMeshInstances.append(object))
+            if (!record.m_bounds || set.append(set.m_meshInstanceRecords, record) ||
+                set.append(set.m_sourceMeshInstances, object))
                 return PE_OUT_OF_MEMORY;
         } else {
             PSmallCloneRecord record;
             record.m_worldMatrix = target;
             const PSmallCloneClass small = smallCloneClassOf(decltype(kind)::value);
-            if (set.recordsOf(small).append(record) || set.sourcesOf(small).append(object))
+            if (set.append(set.recordsOf(small), record) || set.append(set.sourcesOf(small), object))
                 return PE_OUT_OF_MEMORY;
         }
         return PE_OK;
@@ -230,7 +244,7 @@ PResult PInstanceCloner::collectAttachedContentForMatrix(PWorldMatrix* sourceMat
     PArray<PWorldMatrix*> targets;
     if (sources.setBorrowedStorage(&sourceMatrix, 1) || targets.setBorrowedStorage(&targetMatrix, 1))
         return PE_INVALID_ARGUMENT;
-    PCloneJournal journal(*this, targetCluster, PCloneHistoryNull::instance(), &set.m_createdObjects);
+    PCloneJournal journal(*this, targetCluster, PCloneHistoryNull::instance(), &set);
     return journal.close(collectAttachedContent(sources, targetCluster, sourceCluster, set, targets));
 }
 

@@ -203,7 +203,7 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
     PResult failure = PE_OK;
     auto pair = [&](PNode& source, PNode& clone) {
         if (failure == PE_OK && (sourceNodes.append(&source) || cloneMatrices.append(clone.m_worldMatrix) ||
-                                 set.m_cloneNodes.append(&clone)))
+                                 set.append(set.m_cloneNodes, &clone)))
             failure = PE_OUT_OF_MEMORY;
     };
     forEachMatchingPair(sourceRoot, cloneRoot, pair);
@@ -234,18 +234,18 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
             if constexpr (kind == LODGroup) {
                 PLODCloneRecord record;
                 describeLODGroup(object, cloneCluster, record, cloneIndex);
-                if (set.m_lodRecords.append(record))
+                if (set.append(set.m_lodRecords, record))
                     return PE_OUT_OF_MEMORY;
             } else if constexpr (kind == MeshInstance) {
                 PCloneMap record;
                 record.m_clone = &object;
                 record.m_bounds = object.m_bounds;
-                if (set.m_meshInstanceRecords.append(record))
+                if (set.append(set.m_meshInstanceRecords, record))
                     return PE_OUT_OF_MEMORY;
             } else {
                 PSmallCloneRecord record;
                 record.m_clone = &object;
-                if (set.recordsOf(smallCloneClassOf(kind)).append(record))
+                if (set.append(set.recordsOf(smallCloneClassOf(kind)), record))
                     return PE_OUT_OF_MEMORY;
             }
             if (!sourceCluster || sourcesListed[uint32_t(index)])
@@ -253,7 +253,7 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
             sourcesListed[uint32_t(index)] = true;
             const PWorldMatrix* sourceMatrix = sourceNodes[uint32_t(index)]->m_worldMatrix;
             auto addSource = [&](auto, auto& source, const PWorldMatrix* on) -> PResult {
-                return on == sourceMatrix && sourcesFor(set, kind).append(&source) ? PE_OUT_OF_MEMORY : PE_OK;
+                return on == sourceMatrix ? set.append(sourcesFor(set, kind), static_cast<PBase*>(&source)) : PE_OK;
             };
             return sourceMatrix ? forEachContentOf<kind>(*sourceCluster, addSource) : PE_OK;
         };

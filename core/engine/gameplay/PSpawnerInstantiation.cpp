@@ -228,7 +228,7 @@ void instantiateMaterials(PSpawnRecord& record)
                 deleteMaterialCopy(copy);
                 continue;
             }
-            if (PCloning::appendToList(record.list(PSpawnRecord::CopiedMaterials), static_cast<PBase*>(copy)) != PE_OK) {
+            if (record.append(PSpawnRecord::CopiedMaterials, copy) != PE_OK) {
                 deleteMaterialCopy(copy);
                 continue;
             }
@@ -358,12 +358,11 @@ PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord&
     auto* entity = static_cast<PEntity*>(PCloning::createPooledObject(*module.m_cluster, getClassDescriptorFor<PEntity>()));
     if (!entity)
         return nullptr;
-    if (PCloning::appendToList(record.list(PSpawnRecord::CreatedEntities), static_cast<PBase*>(entity)) != PE_OK) {
+    if (record.append(PSpawnRecord::CreatedEntities, entity) != PE_OK) {
         module.m_cluster->deleteObject(entity);
         return nullptr;
     }
-    if (PCloning::appendToList(record.list(PSpawnRecord::TemplateEntities), static_cast<PBase*>(&templateEntity)) !=
-        PE_OK)
+    if (record.append(PSpawnRecord::TemplateEntities, &templateEntity) != PE_OK)
         return nullptr;
     entity->setWorldMatrix(node.m_worldMatrix);
 

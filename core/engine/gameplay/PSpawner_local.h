@@ -3,6 +3,7 @@
 // the instantiation (PSpawnerInstantiation.cpp).
 #include <cstdint>
 
+#include "engine/cloning/PCloneArena.h"
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/cloning/PSourceIndex.h"
 #include "engine/core/containers/PMap.h"
@@ -22,12 +23,18 @@ namespace Plinth::PGameplay {
 
 // One instance's inventory: what the cloner made, and in the caller lists the copied materials,
 // the template entities used and the entities created (element 0 the root), each in creation order.
+// The lists start in the record's own block, so a copy of a small template keeps its bookkeeping
+// in that one block and gives it back in one go.
 struct PSpawnRecord : PMemoryBase {
     enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
+    static constexpr size_t kListSpace = 3584;
 
     PArray<PBase*>& list(CallerList which) { return m_clones.m_callerLists[which]; }
+    PResult append(CallerList which, PBase* value) { return m_clones.append(list(which), value); }
 
-    PCloning::PCloneSet m_clones;
+    alignas(16) unsigned char m_listSpace[kListSpace];
+    PCloning::PCloneArena m_listArena{m_listSpace, kListSpace};
+    PCloning::PCloneSet m_clones{&m_listArena};
 };
 
 // A named set: its own copy of the name (the set map's key) and its instances' root entities.

@@ -1,3 +1,6 @@
+#include <iterator>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/cloning/PCloneHistoryOf.h"
@@ -5,6 +8,8 @@
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/FreedBlocks.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
@@ -42,6 +47,99 @@ TEST(CloneLists, AppendingToBorrowedStorageLeavesItAlone)
     EXPECT_EQ(list[2], &g_objects[2]);
     EXPECT_EQ(borrowed[0], &g_objects[0]);
     EXPECT_EQ(borrowed[1], &g_objects[1]);
+}
+
+// Lists of a set with an arena, filled in turn so that their blocks interleave, past the first
+// chunk into heap chunks: each keeps exactly what was appended, in order.
+TEST(CloneArena, InterleavedListsOfSeveralLengthsKeepTheirContents)
+{
+    alignas(16) unsigned char space[256];
+    PCloneArena arena(space, sizeof space);
+    PCloneSet set(&arena);
+    // One list starts with storage of its own and one with borrowed storage, as a caller's may.
+    ASSERT_EQ(appendToList(set.m_callerLists[0], &g_objects[2]), PE_OK);
+    PBase* borrowed[1] = {&g_objects[1]};
+    ASSERT_EQ(set.m_callerLists[1].setBorrowedStorage(borrowed, 1), PE_OK);
+    struct Case {
+        PArray<PBase*>* m_list;
+        uint32_t m_length;
+        uint32_t m_start;
+    };
+    const Case cases[] = {
+        {&set.sourcesOf(PSmallCloneClass::Locator), 1, 0}, {&set.m_sourceMeshInstances, 2, 0},
+        {&set.m_sourceLODGroups, 5, 0},
+        {&set.sourcesOf(PSmallCloneClass::Light), 9, 0}, {&set.sourcesOf(PSmallCloneClass::Trigger), 40, 0},
+        {&set.m_callerLists[0], 6, 1}, {&set.m_callerLists[1], 3, 1},
+    };
+    const auto valueAt = [](uint32_t list, uint32_t index) { return &g_objects[(list + index) % 3]; };
+    for (uint32_t index = 0; index < 40; ++index) {
+        for (uint32_t c = 0; c < std::size(cases); ++c) {
+            if (index >= cases[c].m_length)
+                continue;
+            ASSERT_EQ(set.append(*cases[c].m_list, valueAt(c, index)), PE_OK);
+            const PTypedObject pair(valueAt(c, index), nullptr);
+            ASSERT_EQ(set.append(set.m_createdObjects, pair), PE_OK);
+        }
+    }
+    for (uint32_t c = 0; c < std::size(cases); ++c) {
+        const PArray<PBase*>& list = *cases[c].m_list;
+        SCOPED_TRACE(c);
+        ASSERT_EQ(list.getCount(), cases[c].m_start + cases[c].m_length);
+        EXPECT_TRUE(arena.holds(list.getElements()));
+        for (uint32_t index = 0; index < cases[c].m_length; ++index)
+            EXPECT_EQ(list[cases[c].m_start + index], valueAt(c, index)) << index;
+    }
+    EXPECT_EQ(set.m_callerLists[0][0], &g_objects[2]);
+    EXPECT_EQ(set.m_callerLists[1][0], &g_objects[1]);
+    EXPECT_EQ(borrowed[0], &g_objects[1]);
+    ASSERT_EQ(set.m_createdObjects.getCount(), 66u);
+    EXPECT_TRUE(arena.holds(set.m_createdObjects.getElements()));
+}
+
+// Two elements fill the first chunk exactly: the third needs a chunk that cannot be had.
+TEST(CloneArena, AnAppendWithoutMemoryLeavesTheListAsItWas)
+{
+    alignas(16) unsigned char space[3 * sizeof(PTypedObject)];
+    PCloneArena arena(space, sizeof space);
+    PArray<PTypedObject> list;
+    for (uint32_t i = 0; i < 2; ++i)
+        ASSERT_EQ(appendToList(list, PTypedObject(&g_objects[i], nullptr), &arena), PE_OK);
+    PTypedObject* elements = list.getElements();
+    Testing::FailingAllocations failing;
+    EXPECT_EQ(appendToList(list, PTypedObject(&g_objects[2], nullptr), &arena), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(list.getCount(), 2u);
+    EXPECT_EQ(list.getElements(), elements);
+    EXPECT_EQ(list[1].m_object, &g_objects[1]);
+    EXPECT_EQ(failing.getRefused(), 1);
+}
+
+// Records own their lists: copies left behind as the list grows, and the last ones when the set
+// goes, are destroyed although the arena keeps their storage.
+TEST(CloneArena, RecordsInTheArenaReleaseTheirOwnLists)
+{
+    alignas(16) unsigned char space[1024];
+    PCloneArena arena(space, sizeof space);
+    std::vector<const void*> occluderBlocks;
+    Testing::FreedBlocks freed;
+    {
+        PCloneSet set(&arena);
+        PCloneMap record;
+        appendToList(record.m_occluders, &g_objects[1]);
+        appendToList(record.m_occluders, &g_objects[2]);
+        for (uint32_t i = 0; i < 3; ++i) {
+            record.m_clone = &g_objects[i];
+            ASSERT_EQ(set.append(set.m_meshInstanceRecords, record), PE_OK);
+        }
+        ASSERT_TRUE(arena.holds(set.m_meshInstanceRecords.getElements()));
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(set.m_meshInstanceRecords[i].m_clone, &g_objects[i]);
+            ASSERT_EQ(set.m_meshInstanceRecords[i].m_occluders.getCount(), 2u);
+            EXPECT_EQ(set.m_meshInstanceRecords[i].m_occluders[1], &g_objects[2]);
+            occluderBlocks.push_back(set.m_meshInstanceRecords[i].m_occluders.getElements());
+        }
+    }
+    for (const void* block : occluderBlocks)
+        EXPECT_TRUE(freed.contains(block));
 }
 
 TEST(CloneRecords, CopiesOfRecordsOwnTheirListsAndSetsStartEmpty)

@@ -9,6 +9,7 @@
 #include "engine/scene/gameplay/PTrigger.h"
 #include "engine/scene/gameplay/PTriggerReceiver.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
@@ -83,6 +84,65 @@ TEST_F(InstanceClonerTest, TheTreeKeepsItsOrderNamesAndLocalMatrices)
     EXPECT_EQ(children, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(set.m_cloneNodes[1]->m_localMatrix.m_elements[12], 5.0f);
     EXPECT_EQ(set.m_cloneNodes[2]->m_parent, set.m_cloneNodes[1]);
+}
+
+// A template loaded from saved bytes: its node names are text inside the loaded cluster's data.
+class LoadedTemplateTest : public InstanceClonerTest {
+protected:
+    void TearDown() override
+    {
+        m_loaded.deleteAllInstances();
+        InstanceClonerTest::TearDown();
+    }
+    PNode* loadedRoot()
+    {
+        PNode* root = node("root");
+        node("child", root);
+        if (Testing::loadFromBytes(Testing::saveToBytes(m_cluster), m_loaded) != PE_OK)
+            return nullptr;
+        for (PCluster::ObjectIteratorBase it(m_loaded, getClassDescriptorFor<PNode>()); it.getObject(); it.next())
+            if (auto* loaded = static_cast<PNode*>(static_cast<PBase*>(it.getObject())); !loaded->m_parent)
+                return loaded;
+        return nullptr;
+    }
+
+    PCluster m_loaded;
+};
+
+// Only a clone in the cluster whose data holds the text may borrow it; whatever later renames or
+// deletes the clone leaves the loaded text alone.
+TEST_F(LoadedTemplateTest, AClonesNameBorrowsLoadedTextOnlyInsideTheLoadedCluster)
+{
+    PNode* root = loadedRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->m_name.isBorrowed());
+    const char* loadedText = root->m_name.getText();
+    const char* childText = root->m_firstChild->m_name.getText();
+    for (const bool intoLoaded : {true, false}) {
+        SCOPED_TRACE(intoLoaded ? "into the loaded cluster" : "into another cluster");
+        PCluster& target = intoLoaded ? m_loaded : m_cluster;
+        PCloneSet set;
+        ASSERT_EQ(m_cloner.cloneHierarchy(*root, target, m_loaded, set, nullptr), PE_OK);
+        ASSERT_EQ(set.m_cloneNodes.getCount(), 2u);
+        PNode& clone = *set.m_cloneNodes[0];
+        EXPECT_STREQ(clone.m_name.getText(), "root");
+        EXPECT_STREQ(set.m_cloneNodes[1]->m_name.getText(), "child");
+        EXPECT_EQ(clone.m_name.isBorrowed(), intoLoaded);
+        EXPECT_EQ(clone.m_name.getText() == loadedText, intoLoaded);
+        EXPECT_EQ(set.m_cloneNodes[1]->m_name.getText() == childText, intoLoaded);
+
+        const PString copy(clone.m_name);
+        EXPECT_FALSE(copy.isBorrowed());
+        EXPECT_STREQ(copy.getText(), "root");
+        clone.setName("renamed");
+        EXPECT_FALSE(clone.m_name.isBorrowed());
+        EXPECT_STREQ(clone.m_name.getText(), "renamed");
+        EXPECT_EQ(clone.m_name.borrow(loadedText), PE_OK);
+        EXPECT_EQ(clone.m_name.getText(), loadedText);
+        set.deleteCreatedObjects(target);
+        EXPECT_EQ(root->m_name.getText(), loadedText);
+        EXPECT_STREQ(loadedText, "root");
+    }
 }
 
 TEST_F(InstanceClonerTest, ContentOnTheNodesMatricesIsClonedOntoTheClonesMatrices)

@@ -68,16 +68,16 @@ uint32_t PString::getElementCount() const
     return text ? uint32_t(strlen(text) + 1) : 0;
 }
 
-PResult PString::setElementsFromReflection(void* elements, int32_t)
+PResult PString::borrow(const char* text)
 {
-    const auto address = reinterpret_cast<uintptr_t>(elements);
+    const auto address = reinterpret_cast<uintptr_t>(text);
     if (address & kBorrowed)
         return PE_INVALID_ARGUMENT;
     // Handing the string its own text keeps it as it is, not borrowed from a freed block.
-    if (elements && elements == getText())
+    if (text && text == getText())
         return PE_OK;
     releaseText();
-    m_text = elements ? address | kBorrowed : 0;
+    m_text = text ? address | kBorrowed : 0;
     return PE_OK;
 }
 

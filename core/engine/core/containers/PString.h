@@ -34,12 +34,15 @@ public:
     // Equal to the same text, or when both are null; whether the text is borrowed plays no part.
     bool operator==(const char* text) const;
 
+    // The string borrows the given text, which must outlive it (null empties it);
+    // PE_INVALID_ARGUMENT for text at an odd address, which the borrowed bit could not mark.
+    PResult borrow(const char* text);
+
     // The reflected "m_buffer" array: the text with its terminator, 0 elements without text.
     uint32_t getElementCount() const;
     void* getElementsFromReflection() const { return const_cast<char*>(getText()); }
-    // The string borrows the given text (null empties it); PE_INVALID_ARGUMENT for text at an odd
-    // address, which the borrowed bit could not mark.
-    PResult setElementsFromReflection(void* elements, int32_t count);
+    // As borrow; the count plays no part.
+    PResult setElementsFromReflection(void* elements, int32_t) { return borrow(static_cast<const char*>(elements)); }
 
     // The "PString" class's registration hook.
     static void reflectRegister();

@@ -1,6 +1,8 @@
 // Spawning 1,000 copies of a template (5 nodes, 3 mesh instances with bounds and a registered
 // material, a lamp, a dynamic body) against loading a cluster that holds the same 1,000
-// hierarchies from memory; deleting them all against releasing that cluster.
+// hierarchies from memory; deleting them all against releasing that cluster. The template is
+// built, saved and loaded back into the level cluster before spawning, as a level's templates
+// come from its file in the game; the baseline cluster is the loaded level with its copies.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -139,6 +141,24 @@ PResult loadFrom(const std::string& bytes, PCluster& cluster)
     return PCluster::finishAssetReferences(cluster);
 }
 
+// The template made in a scratch cluster, saved and loaded back into the level; answers the
+// level's registered material, or null when something failed.
+PRendering::PMaterial* loadTemplate(PCluster& level)
+{
+    std::string bytes(1u << 20, '\0');
+    {
+        PCluster scratch;
+        PSerialization::PStreamWriterMemory writer(bytes.data(), uint32_t(bytes.size()));
+        if (!buildTemplate(scratch) || PSerialization::PBinary::writeCluster(scratch, writer, {}) != PE_OK)
+            return nullptr;
+        bytes.resize(writer.getPosition());
+    }
+    if (loadFrom(bytes, level) != PE_OK)
+        return nullptr;
+    PCluster::ObjectIteratorBase material(level, getClassDescriptorFor<PRendering::PMaterial>());
+    return static_cast<PRendering::PMaterial*>(static_cast<PBase*>(material.getObject()));
+}
+
 } // namespace
 
 int main()
@@ -149,7 +169,7 @@ int main()
     }
     PCluster level;
     PGameplay::PLightCollection lights;
-    PRendering::PMaterial* material = buildTemplate(level);
+    PRendering::PMaterial* material = loadTemplate(level);
     if (!material || !PSpawner::initialise(level, nullptr, nullptr, &lights)) {
         fprintf(stderr, "The template or the spawner could not be made\n");
         return 1;

@@ -1,0 +1,42 @@
+#pragma once
+// Storage for the lists of one copy's clone set, taken in pieces and freed all at once: a first
+// chunk its owner provides (usually inside the object that keeps the set, so a copy's bookkeeping
+// is one block), then heap chunks, each at least twice the size of the one before.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/memory/PMemory.h"
+
+namespace Plinth::PCloning {
+
+class PCloneArena : public PMemoryBase {
+public:
+    // `firstChunk` (`size` bytes, may be null with 0) must outlive the arena.
+    PCloneArena(void* firstChunk, size_t size);
+    ~PCloneArena();
+    PCloneArena(const PCloneArena&) = delete;
+    PCloneArena& operator=(const PCloneArena&) = delete;
+
+    // `size` bytes at `alignment` (a power of two up to 16); null when memory runs out.
+    void* take(size_t size, size_t alignment);
+    // True when the address lies in storage this arena handed out.
+    bool holds(const void* address) const;
+
+private:
+    struct Chunk {
+        Chunk* m_next;
+        size_t m_size; // of the data behind the header
+    };
+    static constexpr size_t kChunkHeader = 16;
+    static_assert(sizeof(Chunk) <= kChunkHeader);
+
+    static bool lies(const void* address, const unsigned char* start, size_t size);
+
+    unsigned char* m_firstChunk;
+    size_t m_firstSize;
+    unsigned char* m_top;
+    unsigned char* m_end;
+    Chunk* m_chunks = nullptr; // newest first
+};
+
+} // namespace Plinth::PCloning
