@@ -702,8 +702,9 @@ enum class Distinctness { Differ, Repeat, Unsure };
 
 // What one pass over the targets of a group finds.
 struct TargetSurvey {
-    // Objects without a target (kNoTargetObject).
+    // Objects without a target (kNoTargetObject), and the first of them.
     uint32_t m_missing;
+    uint32_t m_firstMissing;
     uint32_t m_highest;
     // Told only for a group without missing targets. Targets from the object count on lie beyond
     // the survey's marks: it is unsure of them.
@@ -838,6 +839,7 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
 struct LaterTargets {
     uint32_t m_highest;
     uint32_t m_missing;
+    uint32_t m_firstMissing;
     uint64_t m_missingIndexBytes;
     // Whether any target lies at or beyond the object count.
     bool m_beyond;
@@ -877,7 +879,8 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
         for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
             const uint32_t target = targets[i];
             if (target == kNoTargetObject) {
-                ++later.m_missing;
+                if (!later.m_missing++)
+                    later.m_firstMissing = first + i;
                 later.m_missingIndexBytes += varintSize(first + i);
                 continue;
             }
@@ -927,7 +930,7 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
         if (taken < count)
             break;
     }
-    LaterTargets later{highest, 0, 0, false, 0, kNoTargetObject, bare};
+    LaterTargets later{highest, 0, 0, 0, false, 0, kNoTargetObject, bare};
     // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
     // targets: once a stretch of objects shows either, their entries are no longer written ahead.
     constexpr uint32_t Stretch = 4096;
@@ -945,7 +948,7 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
     }
     followers += later.m_repeats;
     const Distinctness distinct = repeat ? Distinctness::Repeat : later.m_beyond ? Distinctness::Unsure : Distinctness::Differ;
-    survey = {later.m_missing, later.m_highest, distinct, later.m_missingIndexBytes,
+    survey = {later.m_missing, later.m_firstMissing, later.m_highest, distinct, later.m_missingIndexBytes,
               later.m_bare ? size_t(later.m_bare - bareStart) : 0, followers};
     return true;
 }
@@ -1024,14 +1027,30 @@ inline void addToRun(TargetRunShape& run, uint32_t first, uint32_t end, uint32_t
     run.m_count += end - first;
 }
 
+// The number of targets from the first on that equal it, `count` at most: four compared at a time.
+inline uint32_t stretchLength(const uint32_t* targets, uint32_t count)
+{
+    const __m128i wanted = _mm_set1_epi32(int32_t(targets[0]));
+    uint32_t k = 1;
+    for (; k + 4 <= count; k += 4) {
+        const uint32_t equal = uint32_t(_mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)), wanted))));
+        if (equal != 0xF)
+            return k + uint32_t(std::countr_zero(~equal));
+    }
+    while (k < count && targets[k] == targets[0])
+        ++k;
+    return k;
+}
+
 // Shapes each target's run in one pass, without sorting, and measures the runs in target order
-// only until they reach the entries' size. Every target lies at or below `highest`. Where most
-// targets are the one before (`inStretches`), a stretch of objects with one target is shaped in
-// registers, not through its shape in memory object by object. False when the scratch memory cannot
-// be had.
-template <class TargetAt>
-bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, bool inStretches, PackScratch& scratch,
-                     TargetRuns& shaped)
+// only until they reach the entries' size. Every target lies at or below `highest`; targetAt and
+// targetsFrom find them as surveyTargets does. Where most targets are the one before
+// (`inStretches`), a stretch of objects with one target is shaped in registers, not through its
+// shape in memory object by object. False when the scratch memory cannot be had.
+template <class TargetAt, class TargetsFrom>
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, TargetsFrom& targetsFrom, uint32_t highest, bool inStretches,
+                     PackScratch& scratch, TargetRuns& shaped)
 {
     // Counted in 64 bits: the highest index a target can have still has a successor.
     const uint64_t targets = uint64_t(highest) + 1;
@@ -1050,15 +1069,20 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, boo
                 addToRun(runs[targetAt(i)], i, i + 1, size);
             continue;
         }
+        // A block of targets at a time: a stretch that goes on in the next block is added to its
+        // run in two parts, which shape it as one would.
+        uint32_t buffer[kSurveyBlock];
         while (i < end) {
-            const uint64_t target = targetAt(i);
-            uint32_t stretchEnd = i + 1;
-            while (stretchEnd < end && targetAt(stretchEnd) == target)
-                ++stretchEnd;
-            TargetRunShape run = runs[target];
-            addToRun(run, i, stretchEnd, size);
-            runs[target] = run;
-            i = stretchEnd;
+            const uint32_t count = std::min(kSurveyBlock, end - i);
+            const uint32_t* targets = targetsFrom(i, count, buffer);
+            for (uint32_t k = 0; k < count;) {
+                const uint32_t length = stretchLength(targets + k, count - k);
+                TargetRunShape run = runs[targets[k]];
+                addToRun(run, i + k, i + k + length, size);
+                runs[targets[k]] = run;
+                k += length;
+            }
+            i += count;
         }
     }
     uint64_t entryBytes = 0;
@@ -1214,7 +1238,7 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, Ta
     }
     // Where targets repeat, runs of equal targets are written when they come out smaller.
     TargetRuns shaped{nullptr, 0, nullptr, false};
-    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
+    if (!differ && !shapeTargetRuns(objects, targetAt, targetsFrom, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
         return false;
     if (!shaped.m_smaller) {
         if (survey.m_bareBytes)
@@ -1371,11 +1395,10 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
         }, out);
     };
     // A list of the objects without a target is chosen where they are few: they are found by a
-    // search rather than visited one by one.
-    const auto forEachMissing = [targets, objects](auto&& visit) {
-        const uint32_t* end = targets + objects;
-        for (const uint32_t* at = std::find(targets, end, kNoTargetObject); at != end;
-             at = std::find(at + 1, end, kNoTargetObject))
+    // search from the first, which ends at the last of them rather than at the end of the objects.
+    const auto forEachMissing = [targets, objects, &survey](auto&& visit) {
+        const uint32_t* at = targets + survey.m_firstMissing;
+        for (uint32_t left = survey.m_missing; left; --left, at = std::find(at + 1, targets + objects, kNoTargetObject))
             visit(uint32_t(at - targets));
     };
     writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);

@@ -518,20 +518,48 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
         ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK) << c.name;
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << c.name;
     }
-    // Each run of the stretches of 100 a progression: its kind, target, first object, step and count.
-    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
-    for (uint32_t t = 0; t < objects / 100; ++t) {
-        uint8_t first[kMaxVarintSize];
-        uint8_t* end = first;
-        writeVarint(t * 100, end);
-        expected.insert(expected.end(), {uint8_t(PPackingKind::Progression), uint8_t(t)});
-        expected.insert(expected.end(), first, end);
-        expected.insert(expected.end(), {0x01, 100});
+    // Each target's objects one stretch, whose run is a progression: its kind, target, first object,
+    // step and count. Stretches of 100, and stretches of lengths that change from one to the next,
+    // so that they start and end at every place among four objects and across the packer's blocks
+    // of objects and the index lengths (at 128 and 16384 objects).
+    const struct {
+        const char* name;
+        uint32_t objects;
+        uint32_t (*length)(uint32_t stretch);
+    } stretchCases[] = {
+        {"stretches of 100", objects, [](uint32_t) { return 100u; }},
+        {"stretches of 5 to 13", 2000, [](uint32_t s) { return 5 + s % 9; }},
+        {"long stretches of changing lengths", 20000, [](uint32_t s) { return 251 + s % 11; }},
+    };
+    for (const auto& c : stretchCases) {
+        Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        const auto append = [&expected](uint32_t value) {
+            uint8_t varint[kMaxVarintSize];
+            uint8_t* end = varint;
+            writeVarint(value, end);
+            expected.insert(expected.end(), varint, end);
+        };
+        for (uint32_t t = 0, first = 0; first < c.objects; ++t) {
+            const uint32_t count = std::min(c.length(t), c.objects - first);
+            expected.push_back(uint8_t(PPackingKind::Progression));
+            append(t);
+            append(first);
+            append(1);
+            append(count);
+            for (uint32_t i = first; i < first + count; ++i) {
+                targets.push_back(t);
+                records.push_back(pointer(4, i, t, 1));
+            }
+            first += count;
+        }
+        EXPECT_EQ(pack(records, {{c.objects, c.objects}}), expected) << c.name;
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{c.objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected) << c.name;
     }
-    std::vector<PPointerFixupRecord> records;
-    for (uint32_t i = 0; i < objects; ++i)
-        records.push_back(pointer(4, i, i / 100, 1));
-    EXPECT_EQ(pack(records, {{objects, objects}}), expected);
 }
 
 // Runs of a few shared targets stored as bitmaps beside a progression, over a list whose last
