@@ -721,11 +721,10 @@ struct TargetSurvey {
 // Four targets at a time, as unsigned numbers offset into the signed range that SSE2 compares.
 inline __m128i signedForCompare(__m128i values) { return _mm_xor_si128(values, _mm_set1_epi32(INT32_MIN)); }
 inline __m128i signedForCompare(uint32_t value) { return _mm_set1_epi32(int32_t(value ^ 0x80000000u)); }
+// Whether every lane of a compare's mask is set.
+inline bool allLanesSet(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)) == 0xF; }
 // Whether all four offset values lie below the offset `limit`.
-inline bool allBelow(__m128i offsetValues, __m128i offsetLimit)
-{
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(offsetValues, offsetLimit))) == 0xF;
-}
+inline bool allBelow(__m128i offsetValues, __m128i offsetLimit) { return allLanesSet(_mm_cmplt_epi32(offsetValues, offsetLimit)); }
 inline __m128i offsetMaximum(__m128i a, __m128i b)
 {
     const __m128i aAbove = _mm_cmpgt_epi32(a, b);
@@ -769,18 +768,51 @@ inline void writeFourSmallVarints(__m128i values, uint8_t*& cursor)
     cursor = at;
 }
 
+// Four values from 0x4000 below kSmallVarintLimit, three bytes each, written as
+// writeFourSmallVarints writes them, in one store: four bytes beyond the last value are written.
+inline void writeFourThreeByteVarints(__m128i values, uint8_t*& cursor)
+{
+    __m128i bytes = _mm_or_si128(_mm_and_si128(values, _mm_set1_epi32(0x7F)),
+                                 _mm_and_si128(_mm_slli_epi32(values, 1), _mm_set1_epi32(0x7F00)));
+    bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_slli_epi32(values, 2), _mm_set1_epi32(0x7F0000)));
+    bytes = _mm_or_si128(bytes, _mm_set1_epi32(0x8080));
+    // Each value's three bytes behind the one before: in each half first, then the halves.
+    const __m128i halves = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi64x(0xFFFFFF)),
+                                        _mm_and_si128(_mm_srli_epi64(bytes, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+    const __m128i packed = _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cursor), packed);
+    cursor += 12;
+}
+
+// Four values below kSmallVarintLimit written as writeFourSmallVarints writes them: in one store
+// when all four take three bytes and `tryThree` says that is likely (sorted targets in a large list
+// mostly do; scattered ones too seldom for the test to pay). `allThree` keeps whether every value
+// written took three bytes. Four bytes beyond the last value may be written.
+inline void writeFourBare(__m128i values, bool tryThree, __m128i& allThree, uint8_t*& cursor)
+{
+    const __m128i three = _mm_cmpgt_epi32(values, _mm_set1_epi32(0x3FFF));
+    allThree = _mm_and_si128(allThree, three);
+    if (tryThree && allLanesSet(three))
+        writeFourThreeByteVarints(values, cursor);
+    else
+        writeFourSmallVarints(values, cursor);
+}
+
 // A survey looks at this many targets at a time, wherever targetsFrom finds them.
 constexpr uint32_t kSurveyBlock = 256;
 
 // Takes the targets of a block in turn while each lies below `objects` and was not taken before
 // (`seen` holds a byte per target index), writing each at `bare` unless that is null; answers how
-// many it took, and sets `repeat` when it stopped at one taken before.
+// many it took, and sets `repeat` when it stopped at one taken before. `threeBytes` tells whether
+// the block before wrote only three-byte targets four at a time, and is told it of this one.
 uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t objects, uint8_t* seen,
-                             uint32_t& highest, uint8_t*& bareCursor, bool& repeat)
+                             uint32_t& highest, uint8_t*& bareCursor, bool& threeBytes, bool& repeat)
 {
     // The cursor is kept apart from the caller's, which the stores could reach as far as the
     // compiler knows.
     uint8_t* bare = bareCursor;
+    const bool tryThree = threeBytes;
+    __m128i allThree = _mm_set1_epi32(-1);
     const __m128i limit = signedForCompare(objects);
     __m128i most = signedForCompare(highest);
     uint32_t i = 0;
@@ -811,12 +843,14 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
             }
             repeat = true;
             bareCursor = bare;
+            threeBytes = allLanesSet(allThree);
             return i + taken;
         }
         most = offsetMaximum(most, offset);
         if (bare)
-            writeFourSmallVarints(four, bare);
+            writeFourBare(four, tryThree, allThree, bare);
     }
+    threeBytes = allLanesSet(allThree);
     highest = highestOf(most);
     for (; i < count; ++i) {
         const uint32_t target = targets[i];
@@ -847,6 +881,8 @@ struct LaterTargets {
     uint32_t m_repeats;
     uint32_t m_previous;
     uint8_t* m_bare;
+    // Whether the last block's targets written four at a time took three bytes each.
+    bool m_threeBytes;
 };
 
 // Surveys the targets of objects `first` to `first + count - 1`: four at a time while all four are
@@ -859,6 +895,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
     __m128i most = signedForCompare(later.m_highest);
     __m128i below = _mm_set1_epi32(-1);
     __m128i repeats = _mm_setzero_si128();
+    __m128i allThree = _mm_set1_epi32(-1);
     uint32_t i = 0;
     while (i < count) {
         const __m128i fourLimit = signedForCompare(later.m_bare ? uint32_t(kSmallVarintLimit) : kNoTargetObject);
@@ -874,7 +911,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
             later.m_previous = targets[i + 3];
             if (later.m_bare)
-                writeFourSmallVarints(four, later.m_bare);
+                writeFourBare(four, later.m_threeBytes, allThree, later.m_bare);
         }
         for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
             const uint32_t target = targets[i];
@@ -899,6 +936,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(1, 0, 3, 2)));
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(2, 3, 0, 1)));
     later.m_repeats += uint32_t(_mm_cvtsi128_si32(repeats));
+    later.m_threeBytes = allLanesSet(allThree);
     gathered = later;
 }
 
@@ -907,7 +945,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
 // kSurveyBlock of them), in `buffer` or elsewhere; kNoTargetObject for an object without one. Most
 // groups are one distinct target per object, below the object count: the pass tells them apart
 // in one tight loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer
-// objects than kSmallVarintLimit), room for three bytes a target and one more, the pass also
+// objects than kSmallVarintLimit), room for three bytes a target and four more, the pass also
 // writes there the target of every object that has one, coded as a bare entry, while each is below
 // kSmallVarintLimit: the entries of a group that packs densely, or the targets behind the index
 // set of one with gaps, are then written already.
@@ -922,15 +960,17 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
     uint32_t buffer[kSurveyBlock];
     uint32_t highest = 0;
     bool repeat = false;
+    bool threeBytes = false;
     uint32_t i = 0;
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock, objects - i);
-        const uint32_t taken = takeDistinctTargets(targetsFrom(i, count, buffer), count, objects, seen, highest, bare, repeat);
+        const uint32_t taken =
+            takeDistinctTargets(targetsFrom(i, count, buffer), count, objects, seen, highest, bare, threeBytes, repeat);
         i += taken;
         if (taken < count)
             break;
     }
-    LaterTargets later{highest, 0, 0, 0, false, 0, kNoTargetObject, bare};
+    LaterTargets later{highest, 0, 0, 0, false, 0, kNoTargetObject, bare, threeBytes};
     // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
     // targets: once a stretch of objects shows either, their entries are no longer written ahead.
     constexpr uint32_t Stretch = 4096;
@@ -1027,11 +1067,16 @@ inline void addToRun(TargetRunShape& run, uint32_t first, uint32_t end, uint32_t
     run.m_count += end - first;
 }
 
-// The number of targets from the first on that equal it, `count` at most: four compared at a time.
+// The number of targets from the first on that equal it, `count` at most. Most stretches are short:
+// the first targets are compared one by one, those of a long one four at a time.
 inline uint32_t stretchLength(const uint32_t* targets, uint32_t count)
 {
-    const __m128i wanted = _mm_set1_epi32(int32_t(targets[0]));
     uint32_t k = 1;
+    for (const uint32_t few = std::min(count, 4u); k < few; ++k) {
+        if (targets[k] != targets[0])
+            return k;
+    }
+    const __m128i wanted = _mm_set1_epi32(int32_t(targets[0]));
     for (; k + 4 <= count; k += 4) {
         const uint32_t equal = uint32_t(_mm_movemask_ps(
             _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)), wanted))));
@@ -1212,7 +1257,7 @@ uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t obj
     out.varint(targetList);
     if (objects < 2 || objects >= kSmallVarintLimit)
         return nullptr;
-    uint8_t* room = out.room(size_t(objects) * 3 + 1 + (size_t(objects) + 7) / 8 + kMaxVarintSize);
+    uint8_t* room = out.room(size_t(objects) * 3 + 4 + (size_t(objects) + 7) / 8 + kMaxVarintSize);
     return out.hasFailed() ? nullptr : room;
 }
 
@@ -1398,8 +1443,11 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
     // search from the first, which ends at the last of them rather than at the end of the objects.
     const auto forEachMissing = [targets, objects, &survey](auto&& visit) {
         const uint32_t* at = targets + survey.m_firstMissing;
-        for (uint32_t left = survey.m_missing; left; --left, at = std::find(at + 1, targets + objects, kNoTargetObject))
+        for (uint32_t left = survey.m_missing; left--;) {
             visit(uint32_t(at - targets));
+            if (left)
+                at = std::find(at + 1, targets + objects, kNoTargetObject);
+        }
     };
     writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);
     if (targetsWritten) {

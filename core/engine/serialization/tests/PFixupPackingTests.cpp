@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -484,6 +485,69 @@ TEST(PFixupPacking, EveryTargetIsWrittenWhereverTheDistinctOnesGiveWay)
         std::vector<PPointerFixupRecord> unpacked;
         ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK);
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << "one target from " << at;
+    }
+}
+
+// Sorted targets in a long list take three varint bytes from 16384 on, and blocks of them are
+// written four at a time: a target of another length, a repeat, one beyond the objects or an
+// object without one, at each place among four and at the edges of the packer's blocks, leaves
+// every target written in turn, as the records pack.
+TEST(PFixupPacking, SortedTargetsAreWrittenWhateverBreaksTheirRunOfThreeByteValues)
+{
+    constexpr uint32_t objects = 40000;
+    constexpr uint32_t none = kNoTargetObject;
+    const struct {
+        const char* name;
+        std::vector<uint32_t> at;
+        uint32_t (*target)(uint32_t at);
+        PPackingKind kind;
+    } cases[] = {
+        {"sorted", {}, nullptr, PPackingKind::Dense},
+        {"a repeat", {20000}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"a repeat", {20001}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"a repeat", {20002}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"a repeat", {20003}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"two-byte repeats after the first",
+         {20000, 20005, 20010, 20015, 20020, 20479, 20480, 20735, 20736, 39999},
+         [](uint32_t at) { return at % 16000; },
+         PPackingKind::Dense},
+        {"one-byte repeats after the first", {20002, 20007, 20012, 20017, 25600}, [](uint32_t at) { return at % 128; },
+         PPackingKind::Dense},
+        {"beyond the objects", {20001, 20006, 20011}, [](uint32_t at) { return objects + at; }, PPackingKind::Dense},
+        {"too far for three bytes", {20003}, [](uint32_t) { return 1u << 21; }, PPackingKind::Dense},
+        {"no target", {20002, 20480}, [](uint32_t) { return none; }, PPackingKind::MissingList},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets(objects);
+        for (uint32_t i = 0; i < objects; ++i)
+            targets[i] = i;
+        for (const uint32_t at : c.at)
+            targets[at] = c.target(at);
+        Bytes expected = {uint8_t(0x78 | uint32_t(c.kind)), 0x08, 0x01};
+        const auto append = [&expected](uint32_t value) {
+            uint8_t varint[kMaxVarintSize];
+            uint8_t* end = varint;
+            writeVarint(value, end);
+            expected.insert(expected.end(), varint, end);
+        };
+        if (c.kind == PPackingKind::MissingList) {
+            append(uint32_t(c.at.size()));
+            for (const uint32_t at : c.at)
+                append(at);
+        }
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i) {
+            if (targets[i] != none) {
+                append(targets[i]);
+                records.push_back(pointer(4, i, targets[i], 1));
+            }
+        }
+        const std::string name = c.name + (c.at.empty() ? std::string() : " at " + std::to_string(c.at[0]));
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected) << name;
+        EXPECT_EQ(pack(records, {{objects, uint32_t(records.size())}}), expected) << name;
     }
 }
 
