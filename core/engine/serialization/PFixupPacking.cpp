@@ -1067,6 +1067,37 @@ inline void addToRun(TargetRunShape& run, uint32_t first, uint32_t end, uint32_t
     run.m_count += end - first;
 }
 
+// A run whose objects no longer make a progression from its first, in its count kept apart.
+constexpr uint32_t kSettledRun = 0x80000000u;
+
+// Adds objects `first` to `end - 1` to the runs of their targets, each index taking `size` bytes,
+// as addToRun adds them one by one. Scattered objects soon break a run's progression: from then on
+// only the run's count moves, in `counts` (zeroed, a word per target, below kSettledRun objects),
+// which stay in the cache where the shapes would not; the settled runs catch up at the end.
+template <class TargetAt>
+void addScatteredToRuns(TargetRunShape* runs, uint32_t* counts, uint64_t targets, TargetAt& targetAt, uint32_t first,
+                        uint32_t end, uint32_t size)
+{
+    for (uint32_t i = first; i < end; ++i) {
+        const uint64_t target = targetAt(i);
+        const uint32_t count = counts[target];
+        if (count & kSettledRun) {
+            counts[target] = count + 1;
+            continue;
+        }
+        TargetRunShape& run = runs[target];
+        addToRun(run, i, i + 1, size);
+        counts[target] = run.m_count | (run.m_count >= 2 && run.m_length != run.m_count ? kSettledRun : 0);
+    }
+    for (uint64_t t = 0; t < targets; ++t) {
+        if (counts[t] & kSettledRun) {
+            const uint32_t added = (counts[t] & ~kSettledRun) - runs[t].m_count;
+            runs[t].m_count += added;
+            runs[t].m_indexBytes += uint64_t(added) * size;
+        }
+    }
+}
+
 // The number of targets from the first on that equal it, `count` at most. Most stretches are short:
 // the first targets are compared one by one, those of a long one four at a time.
 inline uint32_t stretchLength(const uint32_t* targets, uint32_t count)
@@ -1092,7 +1123,8 @@ inline uint32_t stretchLength(const uint32_t* targets, uint32_t count)
 // only until they reach the entries' size. Every target lies at or below `highest`; targetAt and
 // targetsFrom find them as surveyTargets does. Where most targets are the one before
 // (`inStretches`), a stretch of objects with one target is shaped in registers, not through its
-// shape in memory object by object. False when the scratch memory cannot be had.
+// shape in memory object by object; else the objects of runs that are no progression are only
+// counted (see addScatteredToRuns). False when the scratch memory cannot be had.
 template <class TargetAt, class TargetsFrom>
 bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, TargetsFrom& targetsFrom, uint32_t highest, bool inStretches,
                      PackScratch& scratch, TargetRuns& shaped)
@@ -1105,26 +1137,32 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, TargetsFrom& targetsF
         return false;
     auto* runs = reinterpret_cast<TargetRunShape*>(block);
     memset(runs, 0, shapeBytes);
+    // The counts of settled runs lie in the room for bucketing, which is not used until later.
+    auto* counts = reinterpret_cast<uint32_t*>(block + shapeBytes);
+    const bool scattered = !inStretches && objects < kSettledRun;
+    if (scattered)
+        memset(counts, 0, targets * sizeof(uint32_t));
     for (uint32_t i = 0; i < objects;) {
         // Object indices take the same bytes up to the next power of 128.
         const uint32_t size = shortIndexSize(i, objects);
         const uint32_t end = objects < 256 ? objects : uint32_t(std::min<uint64_t>(objects, uint64_t(1) << (7 * size)));
-        if (!inStretches) {
-            for (; i < end; ++i)
-                addToRun(runs[targetAt(i)], i, i + 1, size);
+        if (scattered) {
+            addScatteredToRuns(runs, counts, targets, targetAt, i, end, size);
+            i = end;
             continue;
         }
-        // A block of targets at a time: a stretch that goes on in the next block is added to its
-        // run in two parts, which shape it as one would.
+        // Stretch by stretch otherwise (lists too long for the counts too), a block of targets at a
+        // time: a stretch that goes on in the next block is added to its run in two parts, which
+        // shape it as one would.
         uint32_t buffer[kSurveyBlock];
         while (i < end) {
             const uint32_t count = std::min(kSurveyBlock, end - i);
-            const uint32_t* targets = targetsFrom(i, count, buffer);
+            const uint32_t* from = targetsFrom(i, count, buffer);
             for (uint32_t k = 0; k < count;) {
-                const uint32_t length = stretchLength(targets + k, count - k);
-                TargetRunShape run = runs[targets[k]];
+                const uint32_t length = stretchLength(from + k, count - k);
+                TargetRunShape run = runs[from[k]];
                 addToRun(run, i + k, i + k + length, size);
-                runs[targets[k]] = run;
+                runs[from[k]] = run;
                 k += length;
             }
             i += count;

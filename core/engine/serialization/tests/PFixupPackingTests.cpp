@@ -626,6 +626,53 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
     }
 }
 
+// Groups whose targets seldom repeat the one before are shaped object by object: a run stays a
+// progression as long as its objects keep their step, across the index lengths, and one that
+// breaks it, at once or after many objects, is counted on apart from its shape. Each packs as runs
+// of the kind expected and decodes to its records.
+TEST(PFixupPacking, ScatteredRunsAreShapedAsTheirObjects)
+{
+    constexpr uint32_t objects = 20000;
+    const struct {
+        const char* name;
+        uint32_t (*target)(uint32_t);
+        PPackingKind kind;
+    } cases[] = {
+        {"a progression of step 4 for each target", [](uint32_t i) { return i % 4; }, PPackingKind::Progression},
+        {"four targets at random", [](uint32_t i) { return (i * 2654435761u) >> 30; }, PPackingKind::Bitmap},
+        {"progressions broken past 16384 objects",
+         [](uint32_t i) { return i < 16390 ? i % 4 : (i * 2654435761u) >> 30; },
+         PPackingKind::Bitmap},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i) {
+            targets.push_back(c.target(i));
+            records.push_back(pointer(4, i, targets.back(), 1));
+        }
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        const Bytes packed(fromShort.getElements(), fromShort.getElements() + fromShort.getCount());
+        ASSERT_GT(packed.size(), 4u) << c.name;
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << c.name;
+        EXPECT_EQ(packed[3], uint8_t(c.kind)) << c.name;
+        EXPECT_EQ(pack(records, {{objects, objects}}), packed) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << c.name;
+    }
+    // The progressions exactly: each run its kind, target, first object, step and count.
+    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
+    for (uint8_t t = 0; t < 4; ++t)
+        expected.insert(expected.end(), {uint8_t(PPackingKind::Progression), t, t, 4, 0x88, 0x27});
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(4, i, i % 4, 1));
+    EXPECT_EQ(pack(records, {{objects, objects}}), expected);
+}
+
 // Runs of a few shared targets stored as bitmaps beside a progression, over a list whose last
 // bitmap byte is partly used: each bitmap names exactly its target's objects.
 TEST(PFixupPacking, BitmapRunsNameExactlyTheirTargetsObjects)
