@@ -786,16 +786,19 @@ inline void writeFourThreeByteVarints(__m128i values, uint8_t*& cursor)
 
 // Four values below kSmallVarintLimit written as writeFourSmallVarints writes them: in one store
 // when all four take three bytes and `tryThree` says that is likely (sorted targets in a large list
-// mostly do; scattered ones too seldom for the test to pay). `allThree` keeps whether every value
-// written took three bytes. Four bytes beyond the last value may be written.
-inline void writeFourBare(__m128i values, bool tryThree, __m128i& allThree, uint8_t*& cursor)
+// mostly do; scattered ones too seldom for the test to pay). Four bytes beyond the last value may
+// be written.
+inline void writeFourBare(__m128i values, bool tryThree, uint8_t*& cursor)
 {
-    const __m128i three = _mm_cmpgt_epi32(values, _mm_set1_epi32(0x3FFF));
-    allThree = _mm_and_si128(allThree, three);
-    if (tryThree && allLanesSet(three))
+    if (tryThree && allLanesSet(_mm_cmpgt_epi32(values, _mm_set1_epi32(0x3FFF))))
         writeFourThreeByteVarints(values, cursor);
     else
         writeFourSmallVarints(values, cursor);
+}
+// Whether `count` values written from `start` on, up to `end`, took three bytes each.
+inline bool tookThreeBytes(const uint8_t* start, const uint8_t* end, uint32_t count)
+{
+    return end && uint64_t(end - start) == uint64_t(count) * 3;
 }
 
 // A survey looks at this many targets at a time, wherever targetsFrom finds them.
@@ -804,7 +807,7 @@ constexpr uint32_t kSurveyBlock = 256;
 // Takes the targets of a block in turn while each lies below `objects` and was not taken before
 // (`seen` holds a byte per target index), writing each at `bare` unless that is null; answers how
 // many it took, and sets `repeat` when it stopped at one taken before. `threeBytes` tells whether
-// the block before wrote only three-byte targets four at a time, and is told it of this one.
+// the block before wrote only three-byte targets, and is told it of this one.
 uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t objects, uint8_t* seen,
                              uint32_t& highest, uint8_t*& bareCursor, bool& threeBytes, bool& repeat)
 {
@@ -812,7 +815,6 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
     // compiler knows.
     uint8_t* bare = bareCursor;
     const bool tryThree = threeBytes;
-    __m128i allThree = _mm_set1_epi32(-1);
     const __m128i limit = signedForCompare(objects);
     __m128i most = signedForCompare(highest);
     uint32_t i = 0;
@@ -842,15 +844,14 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
                     writeSmallVarint(targets[i + k], bare);
             }
             repeat = true;
+            threeBytes = tookThreeBytes(bareCursor, bare, i + taken);
             bareCursor = bare;
-            threeBytes = allLanesSet(allThree);
             return i + taken;
         }
         most = offsetMaximum(most, offset);
         if (bare)
-            writeFourBare(four, tryThree, allThree, bare);
+            writeFourBare(four, tryThree, bare);
     }
-    threeBytes = allLanesSet(allThree);
     highest = highestOf(most);
     for (; i < count; ++i) {
         const uint32_t target = targets[i];
@@ -865,6 +866,7 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
         if (bare)
             writeSmallVarint(target, bare);
     }
+    threeBytes = tookThreeBytes(bareCursor, bare, i);
     bareCursor = bare;
     return i;
 }
@@ -881,7 +883,7 @@ struct LaterTargets {
     uint32_t m_repeats;
     uint32_t m_previous;
     uint8_t* m_bare;
-    // Whether the last block's targets written four at a time took three bytes each.
+    // Whether the last block's targets took three bytes each.
     bool m_threeBytes;
 };
 
@@ -895,7 +897,8 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
     __m128i most = signedForCompare(later.m_highest);
     __m128i below = _mm_set1_epi32(-1);
     __m128i repeats = _mm_setzero_si128();
-    __m128i allThree = _mm_set1_epi32(-1);
+    const uint8_t* const bareStart = later.m_bare;
+    const uint32_t missingBefore = later.m_missing;
     uint32_t i = 0;
     while (i < count) {
         const __m128i fourLimit = signedForCompare(later.m_bare ? uint32_t(kSmallVarintLimit) : kNoTargetObject);
@@ -911,7 +914,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
             later.m_previous = targets[i + 3];
             if (later.m_bare)
-                writeFourBare(four, later.m_threeBytes, allThree, later.m_bare);
+                writeFourBare(four, later.m_threeBytes, later.m_bare);
         }
         for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
             const uint32_t target = targets[i];
@@ -936,7 +939,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(1, 0, 3, 2)));
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(2, 3, 0, 1)));
     later.m_repeats += uint32_t(_mm_cvtsi128_si32(repeats));
-    later.m_threeBytes = allLanesSet(allThree);
+    later.m_threeBytes = tookThreeBytes(bareStart, later.m_bare, count - (later.m_missing - missingBefore));
     gathered = later;
 }
 
