@@ -873,12 +873,11 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
 
 // What the survey gathers of the targets after the distinct ones it took first.
 struct LaterTargets {
+    // One at or beyond the object count leaves the survey unsure whether the targets differ.
     uint32_t m_highest;
     uint32_t m_missing;
     uint32_t m_firstMissing;
     uint64_t m_missingIndexBytes;
-    // Whether any target lies at or beyond the object count.
-    bool m_beyond;
     // Targets equal to the one before, since the last look at them.
     uint32_t m_repeats;
     uint32_t m_previous;
@@ -889,13 +888,11 @@ struct LaterTargets {
 
 // Surveys the targets of objects `first` to `first + count - 1`: four at a time while all four are
 // present (and below kSmallVarintLimit, while they are written), else one by one.
-void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count, uint32_t objects, LaterTargets& gathered)
+void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count, LaterTargets& gathered)
 {
     // Worked on apart from the caller's, which the stores could reach as far as the compiler knows.
     LaterTargets later = gathered;
-    const __m128i objectLimit = signedForCompare(objects);
     __m128i most = signedForCompare(later.m_highest);
-    __m128i below = _mm_set1_epi32(-1);
     __m128i repeats = _mm_setzero_si128();
     const uint8_t* const bareStart = later.m_bare;
     const uint32_t missingBefore = later.m_missing;
@@ -908,7 +905,6 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
             if (!allBelow(offset, fourLimit))
                 break;
             most = offsetMaximum(most, offset);
-            below = _mm_and_si128(below, _mm_cmplt_epi32(offset, objectLimit));
             // Each target against the one before it: the last of the four before, then these.
             const __m128i before = _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)));
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
@@ -924,7 +920,6 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
                 later.m_missingIndexBytes += varintSize(first + i);
                 continue;
             }
-            later.m_beyond |= target >= objects;
             later.m_highest = std::max(later.m_highest, target);
             later.m_repeats += target == later.m_previous;
             later.m_previous = target;
@@ -935,7 +930,6 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
         }
     }
     later.m_highest = std::max(later.m_highest, highestOf(most));
-    later.m_beyond |= _mm_movemask_ps(_mm_castsi128_ps(below)) != 0xF;
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(1, 0, 3, 2)));
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(2, 3, 0, 1)));
     later.m_repeats += uint32_t(_mm_cvtsi128_si32(repeats));
@@ -973,14 +967,14 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
         if (taken < count)
             break;
     }
-    LaterTargets later{highest, 0, 0, 0, false, 0, kNoTargetObject, bare, threeBytes};
+    LaterTargets later{highest, 0, 0, 0, 0, kNoTargetObject, bare, threeBytes};
     // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
     // targets: once a stretch of objects shows either, their entries are no longer written ahead.
     constexpr uint32_t Stretch = 4096;
     uint32_t followers = 0;
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock - i % kSurveyBlock, objects - i);
-        surveyLaterTargets(targetsFrom(i, count, buffer), i, count, objects, later);
+        surveyLaterTargets(targetsFrom(i, count, buffer), i, count, later);
         i += count;
         if (i % Stretch == 0) {
             if (2 * later.m_repeats > Stretch || (uint64_t(later.m_highest) + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
@@ -990,7 +984,9 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
         }
     }
     followers += later.m_repeats;
-    const Distinctness distinct = repeat ? Distinctness::Repeat : later.m_beyond ? Distinctness::Unsure : Distinctness::Differ;
+    const Distinctness distinct = repeat                       ? Distinctness::Repeat
+                                  : later.m_highest >= objects ? Distinctness::Unsure
+                                                               : Distinctness::Differ;
     survey = {later.m_missing, later.m_firstMissing, later.m_highest, distinct, later.m_missingIndexBytes,
               later.m_bare ? size_t(later.m_bare - bareStart) : 0, followers};
     return true;
