@@ -1038,8 +1038,10 @@ struct TargetRuns {
     const TargetRunShape* m_shapes;
     uint64_t m_targetCount;
     uint32_t* m_bucketRoom;
-    // Whether they pack smaller than one entry per object.
+    // Whether they pack smaller than one entry per object; then m_kinds[t] is the kind the run of
+    // target t chooses, for every target with objects.
     bool m_smaller;
+    const PPackingKind* m_kinds;
 };
 
 // Adds objects `first` to `end - 1` to the run of their target, each index taking `size` bytes.
@@ -1131,10 +1133,12 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, TargetsFrom& targetsF
     // Counted in 64 bits: the highest index a target can have still has a successor.
     const uint64_t targets = uint64_t(highest) + 1;
     const size_t shapeBytes = targets * sizeof(TargetRunShape);
-    uint8_t* block = scratch.take(shapeBytes + (targets + objects) * sizeof(uint32_t), false);
+    const size_t bucketBytes = (targets + objects) * sizeof(uint32_t);
+    uint8_t* block = scratch.take(shapeBytes + bucketBytes + targets * sizeof(PPackingKind), false);
     if (!block)
         return false;
     auto* runs = reinterpret_cast<TargetRunShape*>(block);
+    auto* kinds = reinterpret_cast<PPackingKind*>(block + shapeBytes + bucketBytes);
     memset(runs, 0, shapeBytes);
     // The counts of settled runs lie in the room for bucketing, which is not used until later.
     auto* counts = reinterpret_cast<uint32_t*>(block + shapeBytes);
@@ -1176,10 +1180,10 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, TargetsFrom& targetsF
         if (!run.m_count)
             continue;
         uint64_t cost = 0;
-        choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0, &cost);
+        kinds[t] = choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0, &cost);
         runBytes += 1 + varintSize(uint32_t(t)) + cost;
     }
-    shaped = {runs, targets, reinterpret_cast<uint32_t*>(block + shapeBytes), runBytes < entryBytes};
+    shaped = {runs, targets, reinterpret_cast<uint32_t*>(block + shapeBytes), runBytes < entryBytes, kinds};
     return true;
 }
 
@@ -1199,7 +1203,7 @@ bool writeRunsFromShapes(const TargetRuns& runs, uint32_t objects, TargetsFrom& 
     for (uint64_t t = 0; t < runs.m_targetCount; ++t) {
         if (!runs.m_shapes[t].m_count)
             continue;
-        const PPackingKind kind = choosePacking(runs.m_shapes[t].indexSet(objects), kUnlimitedPackingCost, 0);
+        const PPackingKind kind = runs.m_kinds[t];
         if (kind == PPackingKind::Bitmap && bitmaps < kMostDirectBitmaps)
             bitmapTargets[bitmaps++] = uint32_t(t);
         else if (kind != PPackingKind::Progression)
@@ -1213,17 +1217,22 @@ bool writeRunsFromShapes(const TargetRuns& runs, uint32_t objects, TargetsFrom& 
         if (!run.m_count)
             continue;
         const bool bitmap = b < bitmaps && bitmapTargets[b] == t;
-        out.byte(uint8_t(bitmap ? PPackingKind::Bitmap : PPackingKind::Progression));
-        out.varint(uint32_t(t));
+        // The run's kind, target and progression under one look at the room.
+        uint8_t* const start = out.room(1 + 4 * kMaxVarintSize);
+        uint8_t* at = start;
+        *at++ = uint8_t(bitmap ? PPackingKind::Bitmap : PPackingKind::Progression);
+        writeVarint(uint32_t(t), at);
+        if (!bitmap) {
+            writeVarint(run.m_first, at);
+            writeVarint(run.m_step, at);
+            writeVarint(run.m_count, at);
+        }
+        out.advance(size_t(at - start));
         if (bitmap) {
             // A failed output's scratch area is smaller than a bitmap.
             out.room(bitmapBytes);
             bitmapAt[b++] = out.size();
             out.advance(bitmapBytes);
-        } else {
-            out.varint(run.m_first);
-            out.varint(run.m_step);
-            out.varint(run.m_count);
         }
     }
     if (!bitmaps || out.hasFailed())
@@ -1319,7 +1328,7 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, Ta
         differ = targetsDiffer(objects, targetAt, highestTried, seen);
     }
     // Where targets repeat, runs of equal targets are written when they come out smaller.
-    TargetRuns shaped{nullptr, 0, nullptr, false};
+    TargetRuns shaped{nullptr, 0, nullptr, false, nullptr};
     if (!differ && !shapeTargetRuns(objects, targetAt, targetsFrom, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
         return false;
     if (!shaped.m_smaller) {
@@ -1341,7 +1350,7 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, Ta
         if (!run.m_count)
             continue;
         const PIndexSetShape shape = run.indexSet(objects);
-        const PPackingKind kind = choosePacking(shape, kUnlimitedPackingCost, 0);
+        const PPackingKind kind = shaped.m_kinds[t];
         out.byte(uint8_t(kind));
         out.varint(uint32_t(t));
         writeSortedIndices(std::span<const uint32_t>(sorted + ends[t] - run.m_count, run.m_count), kind, shape, out);
