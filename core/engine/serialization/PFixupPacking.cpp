@@ -702,8 +702,9 @@ enum class Distinctness { Differ, Repeat, Unsure };
 
 // What one pass over the targets of a group finds.
 struct TargetSurvey {
-    // Objects without a target (kNoTargetObject).
+    // Objects without a target (kNoTargetObject), and the first of them.
     uint32_t m_missing;
+    uint32_t m_firstMissing;
     uint32_t m_highest;
     // Told only for a group without missing targets. Targets from the object count on lie beyond
     // the survey's marks: it is unsure of them.
@@ -720,11 +721,10 @@ struct TargetSurvey {
 // Four targets at a time, as unsigned numbers offset into the signed range that SSE2 compares.
 inline __m128i signedForCompare(__m128i values) { return _mm_xor_si128(values, _mm_set1_epi32(INT32_MIN)); }
 inline __m128i signedForCompare(uint32_t value) { return _mm_set1_epi32(int32_t(value ^ 0x80000000u)); }
+// Whether every lane of a compare's mask is set.
+inline bool allLanesSet(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)) == 0xF; }
 // Whether all four offset values lie below the offset `limit`.
-inline bool allBelow(__m128i offsetValues, __m128i offsetLimit)
-{
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(offsetValues, offsetLimit))) == 0xF;
-}
+inline bool allBelow(__m128i offsetValues, __m128i offsetLimit) { return allLanesSet(_mm_cmplt_epi32(offsetValues, offsetLimit)); }
 inline __m128i offsetMaximum(__m128i a, __m128i b)
 {
     const __m128i aAbove = _mm_cmpgt_epi32(a, b);
@@ -768,18 +768,53 @@ inline void writeFourSmallVarints(__m128i values, uint8_t*& cursor)
     cursor = at;
 }
 
+// Four values from 0x4000 below kSmallVarintLimit, three bytes each, written as
+// writeFourSmallVarints writes them, in one store: four bytes beyond the last value are written.
+inline void writeFourThreeByteVarints(__m128i values, uint8_t*& cursor)
+{
+    __m128i bytes = _mm_or_si128(_mm_and_si128(values, _mm_set1_epi32(0x7F)),
+                                 _mm_and_si128(_mm_slli_epi32(values, 1), _mm_set1_epi32(0x7F00)));
+    bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_slli_epi32(values, 2), _mm_set1_epi32(0x7F0000)));
+    bytes = _mm_or_si128(bytes, _mm_set1_epi32(0x8080));
+    // Each value's three bytes behind the one before: in each half first, then the halves.
+    const __m128i halves = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi64x(0xFFFFFF)),
+                                        _mm_and_si128(_mm_srli_epi64(bytes, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+    const __m128i packed = _mm_or_si128(_mm_move_epi64(halves), _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cursor), packed);
+    cursor += 12;
+}
+
+// Four values below kSmallVarintLimit written as writeFourSmallVarints writes them: in one store
+// when all four take three bytes and `tryThree` says that is likely (sorted targets in a large list
+// mostly do; scattered ones too seldom for the test to pay). Four bytes beyond the last value may
+// be written.
+inline void writeFourBare(__m128i values, bool tryThree, uint8_t*& cursor)
+{
+    if (tryThree && allLanesSet(_mm_cmpgt_epi32(values, _mm_set1_epi32(0x3FFF))))
+        writeFourThreeByteVarints(values, cursor);
+    else
+        writeFourSmallVarints(values, cursor);
+}
+// Whether `count` values written from `start` on, up to `end`, took three bytes each.
+inline bool tookThreeBytes(const uint8_t* start, const uint8_t* end, uint32_t count)
+{
+    return end && uint64_t(end - start) == uint64_t(count) * 3;
+}
+
 // A survey looks at this many targets at a time, wherever targetsFrom finds them.
 constexpr uint32_t kSurveyBlock = 256;
 
 // Takes the targets of a block in turn while each lies below `objects` and was not taken before
 // (`seen` holds a byte per target index), writing each at `bare` unless that is null; answers how
-// many it took, and sets `repeat` when it stopped at one taken before.
+// many it took, and sets `repeat` when it stopped at one taken before. `threeBytes` tells whether
+// the block before wrote only three-byte targets, and is told it of this one.
 uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t objects, uint8_t* seen,
-                             uint32_t& highest, uint8_t*& bareCursor, bool& repeat)
+                             uint32_t& highest, uint8_t*& bareCursor, bool& threeBytes, bool& repeat)
 {
     // The cursor is kept apart from the caller's, which the stores could reach as far as the
     // compiler knows.
     uint8_t* bare = bareCursor;
+    const bool tryThree = threeBytes;
     const __m128i limit = signedForCompare(objects);
     __m128i most = signedForCompare(highest);
     uint32_t i = 0;
@@ -809,12 +844,13 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
                     writeSmallVarint(targets[i + k], bare);
             }
             repeat = true;
+            threeBytes = tookThreeBytes(bareCursor, bare, i + taken);
             bareCursor = bare;
             return i + taken;
         }
         most = offsetMaximum(most, offset);
         if (bare)
-            writeFourSmallVarints(four, bare);
+            writeFourBare(four, tryThree, bare);
     }
     highest = highestOf(most);
     for (; i < count; ++i) {
@@ -830,33 +866,36 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
         if (bare)
             writeSmallVarint(target, bare);
     }
+    threeBytes = tookThreeBytes(bareCursor, bare, i);
     bareCursor = bare;
     return i;
 }
 
 // What the survey gathers of the targets after the distinct ones it took first.
 struct LaterTargets {
+    // One at or beyond the object count leaves the survey unsure whether the targets differ.
     uint32_t m_highest;
     uint32_t m_missing;
+    uint32_t m_firstMissing;
     uint64_t m_missingIndexBytes;
-    // Whether any target lies at or beyond the object count.
-    bool m_beyond;
     // Targets equal to the one before, since the last look at them.
     uint32_t m_repeats;
     uint32_t m_previous;
     uint8_t* m_bare;
+    // Whether the last block's targets took three bytes each.
+    bool m_threeBytes;
 };
 
 // Surveys the targets of objects `first` to `first + count - 1`: four at a time while all four are
 // present (and below kSmallVarintLimit, while they are written), else one by one.
-void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count, uint32_t objects, LaterTargets& gathered)
+void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count, LaterTargets& gathered)
 {
     // Worked on apart from the caller's, which the stores could reach as far as the compiler knows.
     LaterTargets later = gathered;
-    const __m128i objectLimit = signedForCompare(objects);
     __m128i most = signedForCompare(later.m_highest);
-    __m128i below = _mm_set1_epi32(-1);
     __m128i repeats = _mm_setzero_si128();
+    const uint8_t* const bareStart = later.m_bare;
+    const uint32_t missingBefore = later.m_missing;
     uint32_t i = 0;
     while (i < count) {
         const __m128i fourLimit = signedForCompare(later.m_bare ? uint32_t(kSmallVarintLimit) : kNoTargetObject);
@@ -866,22 +905,21 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
             if (!allBelow(offset, fourLimit))
                 break;
             most = offsetMaximum(most, offset);
-            below = _mm_and_si128(below, _mm_cmplt_epi32(offset, objectLimit));
             // Each target against the one before it: the last of the four before, then these.
             const __m128i before = _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)));
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
             later.m_previous = targets[i + 3];
             if (later.m_bare)
-                writeFourSmallVarints(four, later.m_bare);
+                writeFourBare(four, later.m_threeBytes, later.m_bare);
         }
         for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
             const uint32_t target = targets[i];
             if (target == kNoTargetObject) {
-                ++later.m_missing;
+                if (!later.m_missing++)
+                    later.m_firstMissing = first + i;
                 later.m_missingIndexBytes += varintSize(first + i);
                 continue;
             }
-            later.m_beyond |= target >= objects;
             later.m_highest = std::max(later.m_highest, target);
             later.m_repeats += target == later.m_previous;
             later.m_previous = target;
@@ -892,10 +930,10 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
         }
     }
     later.m_highest = std::max(later.m_highest, highestOf(most));
-    later.m_beyond |= _mm_movemask_ps(_mm_castsi128_ps(below)) != 0xF;
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(1, 0, 3, 2)));
     repeats = _mm_add_epi32(repeats, _mm_shuffle_epi32(repeats, _MM_SHUFFLE(2, 3, 0, 1)));
     later.m_repeats += uint32_t(_mm_cvtsi128_si32(repeats));
+    later.m_threeBytes = tookThreeBytes(bareStart, later.m_bare, count - (later.m_missing - missingBefore));
     gathered = later;
 }
 
@@ -904,7 +942,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
 // kSurveyBlock of them), in `buffer` or elsewhere; kNoTargetObject for an object without one. Most
 // groups are one distinct target per object, below the object count: the pass tells them apart
 // in one tight loop, and leaves the rest to a loop that only counts. Given `bare` (for fewer
-// objects than kSmallVarintLimit), room for three bytes a target and one more, the pass also
+// objects than kSmallVarintLimit), room for three bytes a target and four more, the pass also
 // writes there the target of every object that has one, coded as a bare entry, while each is below
 // kSmallVarintLimit: the entries of a group that packs densely, or the targets behind the index
 // set of one with gaps, are then written already.
@@ -919,22 +957,24 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
     uint32_t buffer[kSurveyBlock];
     uint32_t highest = 0;
     bool repeat = false;
+    bool threeBytes = false;
     uint32_t i = 0;
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock, objects - i);
-        const uint32_t taken = takeDistinctTargets(targetsFrom(i, count, buffer), count, objects, seen, highest, bare, repeat);
+        const uint32_t taken =
+            takeDistinctTargets(targetsFrom(i, count, buffer), count, objects, seen, highest, bare, threeBytes, repeat);
         i += taken;
         if (taken < count)
             break;
     }
-    LaterTargets later{highest, 0, 0, false, 0, kNoTargetObject, bare};
+    LaterTargets later{highest, 0, 0, 0, 0, kNoTargetObject, bare, threeBytes};
     // Targets that follow one another in long runs, or are few, mostly pack as runs of equal
     // targets: once a stretch of objects shows either, their entries are no longer written ahead.
     constexpr uint32_t Stretch = 4096;
     uint32_t followers = 0;
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock - i % kSurveyBlock, objects - i);
-        surveyLaterTargets(targetsFrom(i, count, buffer), i, count, objects, later);
+        surveyLaterTargets(targetsFrom(i, count, buffer), i, count, later);
         i += count;
         if (i % Stretch == 0) {
             if (2 * later.m_repeats > Stretch || (uint64_t(later.m_highest) + 1) * ((uint64_t(objects) + 7) / 8 + 7) < objects)
@@ -944,8 +984,10 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
         }
     }
     followers += later.m_repeats;
-    const Distinctness distinct = repeat ? Distinctness::Repeat : later.m_beyond ? Distinctness::Unsure : Distinctness::Differ;
-    survey = {later.m_missing, later.m_highest, distinct, later.m_missingIndexBytes,
+    const Distinctness distinct = repeat                       ? Distinctness::Repeat
+                                  : later.m_highest >= objects ? Distinctness::Unsure
+                                                               : Distinctness::Differ;
+    survey = {later.m_missing, later.m_firstMissing, later.m_highest, distinct, later.m_missingIndexBytes,
               later.m_bare ? size_t(later.m_bare - bareStart) : 0, followers};
     return true;
 }
@@ -996,8 +1038,10 @@ struct TargetRuns {
     const TargetRunShape* m_shapes;
     uint64_t m_targetCount;
     uint32_t* m_bucketRoom;
-    // Whether they pack smaller than one entry per object.
+    // Whether they pack smaller than one entry per object; then m_kinds[t] is the kind the run of
+    // target t chooses, for every target with objects.
     bool m_smaller;
+    const PPackingKind* m_kinds;
 };
 
 // Adds objects `first` to `end - 1` to the run of their target, each index taking `size` bytes.
@@ -1024,41 +1068,107 @@ inline void addToRun(TargetRunShape& run, uint32_t first, uint32_t end, uint32_t
     run.m_count += end - first;
 }
 
-// Shapes each target's run in one pass, without sorting, and measures the runs in target order
-// only until they reach the entries' size. Every target lies at or below `highest`. Where most
-// targets are the one before (`inStretches`), a stretch of objects with one target is shaped in
-// registers, not through its shape in memory object by object. False when the scratch memory cannot
-// be had.
+// A run whose objects no longer make a progression from its first, in its count kept apart.
+constexpr uint32_t kSettledRun = 0x80000000u;
+
+// Adds objects `first` to `end - 1` to the runs of their targets, each index taking `size` bytes,
+// as addToRun adds them one by one. Scattered objects soon break a run's progression: from then on
+// only the run's count moves, in `counts` (zeroed, a word per target, below kSettledRun objects),
+// which stay in the cache where the shapes would not; the settled runs catch up at the end.
 template <class TargetAt>
-bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, bool inStretches, PackScratch& scratch,
-                     TargetRuns& shaped)
+void addScatteredToRuns(TargetRunShape* runs, uint32_t* counts, uint64_t targets, TargetAt& targetAt, uint32_t first,
+                        uint32_t end, uint32_t size)
+{
+    for (uint32_t i = first; i < end; ++i) {
+        const uint64_t target = targetAt(i);
+        const uint32_t count = counts[target];
+        if (count & kSettledRun) {
+            counts[target] = count + 1;
+            continue;
+        }
+        TargetRunShape& run = runs[target];
+        addToRun(run, i, i + 1, size);
+        counts[target] = run.m_count | (run.m_count >= 2 && run.m_length != run.m_count ? kSettledRun : 0);
+    }
+    for (uint64_t t = 0; t < targets; ++t) {
+        if (counts[t] & kSettledRun) {
+            const uint32_t added = (counts[t] & ~kSettledRun) - runs[t].m_count;
+            runs[t].m_count += added;
+            runs[t].m_indexBytes += uint64_t(added) * size;
+        }
+    }
+}
+
+// The number of targets from the first on that equal it, `count` at most. Most stretches are short:
+// the first targets are compared one by one, those of a long one four at a time.
+inline uint32_t stretchLength(const uint32_t* targets, uint32_t count)
+{
+    uint32_t k = 1;
+    for (const uint32_t few = std::min(count, 4u); k < few; ++k) {
+        if (targets[k] != targets[0])
+            return k;
+    }
+    const __m128i wanted = _mm_set1_epi32(int32_t(targets[0]));
+    for (; k + 4 <= count; k += 4) {
+        const uint32_t equal = uint32_t(_mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)), wanted))));
+        if (equal != 0xF)
+            return k + uint32_t(std::countr_zero(~equal));
+    }
+    while (k < count && targets[k] == targets[0])
+        ++k;
+    return k;
+}
+
+// Shapes each target's run in one pass, without sorting, and measures the runs in target order
+// only until they reach the entries' size. Every target lies at or below `highest`; targetAt and
+// targetsFrom find them as surveyTargets does. Where most targets are the one before
+// (`inStretches`), a stretch of objects with one target is shaped in registers, not through its
+// shape in memory object by object; else the objects of runs that are no progression are only
+// counted (see addScatteredToRuns). False when the scratch memory cannot be had.
+template <class TargetAt, class TargetsFrom>
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, TargetsFrom& targetsFrom, uint32_t highest, bool inStretches,
+                     PackScratch& scratch, TargetRuns& shaped)
 {
     // Counted in 64 bits: the highest index a target can have still has a successor.
     const uint64_t targets = uint64_t(highest) + 1;
     const size_t shapeBytes = targets * sizeof(TargetRunShape);
-    uint8_t* block = scratch.take(shapeBytes + (targets + objects) * sizeof(uint32_t), false);
+    const size_t bucketBytes = (targets + objects) * sizeof(uint32_t);
+    uint8_t* block = scratch.take(shapeBytes + bucketBytes + targets * sizeof(PPackingKind), false);
     if (!block)
         return false;
     auto* runs = reinterpret_cast<TargetRunShape*>(block);
+    auto* kinds = reinterpret_cast<PPackingKind*>(block + shapeBytes + bucketBytes);
     memset(runs, 0, shapeBytes);
+    // The counts of settled runs lie in the room for bucketing, which is not used until later.
+    auto* counts = reinterpret_cast<uint32_t*>(block + shapeBytes);
+    const bool scattered = !inStretches && objects < kSettledRun;
+    if (scattered)
+        memset(counts, 0, targets * sizeof(uint32_t));
     for (uint32_t i = 0; i < objects;) {
         // Object indices take the same bytes up to the next power of 128.
         const uint32_t size = shortIndexSize(i, objects);
         const uint32_t end = objects < 256 ? objects : uint32_t(std::min<uint64_t>(objects, uint64_t(1) << (7 * size)));
-        if (!inStretches) {
-            for (; i < end; ++i)
-                addToRun(runs[targetAt(i)], i, i + 1, size);
+        if (scattered) {
+            addScatteredToRuns(runs, counts, targets, targetAt, i, end, size);
+            i = end;
             continue;
         }
+        // Stretch by stretch otherwise (lists too long for the counts too), a block of targets at a
+        // time: a stretch that goes on in the next block is added to its run in two parts, which
+        // shape it as one would.
+        uint32_t buffer[kSurveyBlock];
         while (i < end) {
-            const uint64_t target = targetAt(i);
-            uint32_t stretchEnd = i + 1;
-            while (stretchEnd < end && targetAt(stretchEnd) == target)
-                ++stretchEnd;
-            TargetRunShape run = runs[target];
-            addToRun(run, i, stretchEnd, size);
-            runs[target] = run;
-            i = stretchEnd;
+            const uint32_t count = std::min(kSurveyBlock, end - i);
+            const uint32_t* from = targetsFrom(i, count, buffer);
+            for (uint32_t k = 0; k < count;) {
+                const uint32_t length = stretchLength(from + k, count - k);
+                TargetRunShape run = runs[from[k]];
+                addToRun(run, i + k, i + k + length, size);
+                runs[from[k]] = run;
+                k += length;
+            }
+            i += count;
         }
     }
     uint64_t entryBytes = 0;
@@ -1070,10 +1180,10 @@ bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint32_t highest, boo
         if (!run.m_count)
             continue;
         uint64_t cost = 0;
-        choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0, &cost);
+        kinds[t] = choosePacking(run.indexSet(objects), kUnlimitedPackingCost, 0, &cost);
         runBytes += 1 + varintSize(uint32_t(t)) + cost;
     }
-    shaped = {runs, targets, reinterpret_cast<uint32_t*>(block + shapeBytes), runBytes < entryBytes};
+    shaped = {runs, targets, reinterpret_cast<uint32_t*>(block + shapeBytes), runBytes < entryBytes, kinds};
     return true;
 }
 
@@ -1093,7 +1203,7 @@ bool writeRunsFromShapes(const TargetRuns& runs, uint32_t objects, TargetsFrom& 
     for (uint64_t t = 0; t < runs.m_targetCount; ++t) {
         if (!runs.m_shapes[t].m_count)
             continue;
-        const PPackingKind kind = choosePacking(runs.m_shapes[t].indexSet(objects), kUnlimitedPackingCost, 0);
+        const PPackingKind kind = runs.m_kinds[t];
         if (kind == PPackingKind::Bitmap && bitmaps < kMostDirectBitmaps)
             bitmapTargets[bitmaps++] = uint32_t(t);
         else if (kind != PPackingKind::Progression)
@@ -1107,17 +1217,22 @@ bool writeRunsFromShapes(const TargetRuns& runs, uint32_t objects, TargetsFrom& 
         if (!run.m_count)
             continue;
         const bool bitmap = b < bitmaps && bitmapTargets[b] == t;
-        out.byte(uint8_t(bitmap ? PPackingKind::Bitmap : PPackingKind::Progression));
-        out.varint(uint32_t(t));
+        // The run's kind, target and progression under one look at the room.
+        uint8_t* const start = out.room(1 + 4 * kMaxVarintSize);
+        uint8_t* at = start;
+        *at++ = uint8_t(bitmap ? PPackingKind::Bitmap : PPackingKind::Progression);
+        writeVarint(uint32_t(t), at);
+        if (!bitmap) {
+            writeVarint(run.m_first, at);
+            writeVarint(run.m_step, at);
+            writeVarint(run.m_count, at);
+        }
+        out.advance(size_t(at - start));
         if (bitmap) {
             // A failed output's scratch area is smaller than a bitmap.
             out.room(bitmapBytes);
             bitmapAt[b++] = out.size();
             out.advance(bitmapBytes);
-        } else {
-            out.varint(run.m_first);
-            out.varint(run.m_step);
-            out.varint(run.m_count);
         }
     }
     if (!bitmaps || out.hasFailed())
@@ -1188,7 +1303,7 @@ uint8_t* beginDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t obj
     out.varint(targetList);
     if (objects < 2 || objects >= kSmallVarintLimit)
         return nullptr;
-    uint8_t* room = out.room(size_t(objects) * 3 + 1 + (size_t(objects) + 7) / 8 + kMaxVarintSize);
+    uint8_t* room = out.room(size_t(objects) * 3 + 4 + (size_t(objects) + 7) / 8 + kMaxVarintSize);
     return out.hasFailed() ? nullptr : room;
 }
 
@@ -1213,8 +1328,8 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, Ta
         differ = targetsDiffer(objects, targetAt, highestTried, seen);
     }
     // Where targets repeat, runs of equal targets are written when they come out smaller.
-    TargetRuns shaped{nullptr, 0, nullptr, false};
-    if (!differ && !shapeTargetRuns(objects, targetAt, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
+    TargetRuns shaped{nullptr, 0, nullptr, false, nullptr};
+    if (!differ && !shapeTargetRuns(objects, targetAt, targetsFrom, survey.m_highest, 2 * uint64_t(survey.m_followers) > objects, scratch, shaped))
         return false;
     if (!shaped.m_smaller) {
         if (survey.m_bareBytes)
@@ -1235,7 +1350,7 @@ bool packDenseTargets(size_t headerAt, uint32_t objects, TargetAt&& targetAt, Ta
         if (!run.m_count)
             continue;
         const PIndexSetShape shape = run.indexSet(objects);
-        const PPackingKind kind = choosePacking(shape, kUnlimitedPackingCost, 0);
+        const PPackingKind kind = shaped.m_kinds[t];
         out.byte(uint8_t(kind));
         out.varint(uint32_t(t));
         writeSortedIndices(std::span<const uint32_t>(sorted + ends[t] - run.m_count, run.m_count), kind, shape, out);
@@ -1371,12 +1486,14 @@ void packTargetsWithGaps(const PPointerFixupRecord& shared, uint32_t flags, uint
         }, out);
     };
     // A list of the objects without a target is chosen where they are few: they are found by a
-    // search rather than visited one by one.
-    const auto forEachMissing = [targets, objects](auto&& visit) {
-        const uint32_t* end = targets + objects;
-        for (const uint32_t* at = std::find(targets, end, kNoTargetObject); at != end;
-             at = std::find(at + 1, end, kNoTargetObject))
+    // search from the first, which ends at the last of them rather than at the end of the objects.
+    const auto forEachMissing = [targets, objects, &survey](auto&& visit) {
+        const uint32_t* at = targets + survey.m_firstMissing;
+        for (uint32_t left = survey.m_missing; left--;) {
             visit(uint32_t(at - targets));
+            if (left)
+                at = std::find(at + 1, targets + objects, kNoTargetObject);
+        }
     };
     writeIndices(kind, objects, count, shape.m_first, shape.m_step, forEachPresent, forEachMissing, writeBitmap, out);
     if (targetsWritten) {

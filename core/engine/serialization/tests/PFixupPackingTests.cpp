@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -487,6 +488,69 @@ TEST(PFixupPacking, EveryTargetIsWrittenWhereverTheDistinctOnesGiveWay)
     }
 }
 
+// Sorted targets in a long list take three varint bytes from 16384 on, and blocks of them are
+// written four at a time: a target of another length, a repeat, one beyond the objects or an
+// object without one, at each place among four and at the edges of the packer's blocks, leaves
+// every target written in turn, as the records pack.
+TEST(PFixupPacking, SortedTargetsAreWrittenWhateverBreaksTheirRunOfThreeByteValues)
+{
+    constexpr uint32_t objects = 40000;
+    constexpr uint32_t none = kNoTargetObject;
+    const struct {
+        const char* name;
+        std::vector<uint32_t> at;
+        uint32_t (*target)(uint32_t at);
+        PPackingKind kind;
+    } cases[] = {
+        {"sorted", {}, nullptr, PPackingKind::Dense},
+        {"a repeat", {20000}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"a repeat", {20001}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"a repeat", {20002}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"a repeat", {20003}, [](uint32_t) { return 17000u; }, PPackingKind::Dense},
+        {"two-byte repeats after the first",
+         {20000, 20005, 20010, 20015, 20020, 20479, 20480, 20735, 20736, 39999},
+         [](uint32_t at) { return at % 16000; },
+         PPackingKind::Dense},
+        {"one-byte repeats after the first", {20002, 20007, 20012, 20017, 25600}, [](uint32_t at) { return at % 128; },
+         PPackingKind::Dense},
+        {"beyond the objects", {20001, 20006, 20011}, [](uint32_t at) { return objects + at; }, PPackingKind::Dense},
+        {"too far for three bytes", {20003}, [](uint32_t) { return 1u << 21; }, PPackingKind::Dense},
+        {"no target", {20002, 20480}, [](uint32_t) { return none; }, PPackingKind::MissingList},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets(objects);
+        for (uint32_t i = 0; i < objects; ++i)
+            targets[i] = i;
+        for (const uint32_t at : c.at)
+            targets[at] = c.target(at);
+        Bytes expected = {uint8_t(0x78 | uint32_t(c.kind)), 0x08, 0x01};
+        const auto append = [&expected](uint32_t value) {
+            uint8_t varint[kMaxVarintSize];
+            uint8_t* end = varint;
+            writeVarint(value, end);
+            expected.insert(expected.end(), varint, end);
+        };
+        if (c.kind == PPackingKind::MissingList) {
+            append(uint32_t(c.at.size()));
+            for (const uint32_t at : c.at)
+                append(at);
+        }
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i) {
+            if (targets[i] != none) {
+                append(targets[i]);
+                records.push_back(pointer(4, i, targets[i], 1));
+            }
+        }
+        const std::string name = c.name + (c.at.empty() ? std::string() : " at " + std::to_string(c.at[0]));
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected) << name;
+        EXPECT_EQ(pack(records, {{objects, uint32_t(records.size())}}), expected) << name;
+    }
+}
+
 // Groups whose targets mostly repeat the one before pack as runs shaped stretch by stretch: each
 // target's objects in one stretch make a progression of step 1, whose bytes are known; stretches
 // that take turns, and a progression of another step that a stretch breaks, decode to their records.
@@ -518,19 +582,94 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
         ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK) << c.name;
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << c.name;
     }
-    // Each run of the stretches of 100 a progression: its kind, target, first object, step and count.
-    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
-    for (uint32_t t = 0; t < objects / 100; ++t) {
-        uint8_t first[kMaxVarintSize];
-        uint8_t* end = first;
-        writeVarint(t * 100, end);
-        expected.insert(expected.end(), {uint8_t(PPackingKind::Progression), uint8_t(t)});
-        expected.insert(expected.end(), first, end);
-        expected.insert(expected.end(), {0x01, 100});
+    // Each target's objects one stretch, whose run is a progression: its kind, target, first object,
+    // step and count. Stretches of 100, and stretches of lengths that change from one to the next,
+    // so that they start and end at every place among four objects and across the packer's blocks
+    // of objects and the index lengths (at 128 and 16384 objects).
+    const struct {
+        const char* name;
+        uint32_t objects;
+        uint32_t (*length)(uint32_t stretch);
+    } stretchCases[] = {
+        {"stretches of 100", objects, [](uint32_t) { return 100u; }},
+        {"stretches of 5 to 13", 2000, [](uint32_t s) { return 5 + s % 9; }},
+        {"long stretches of changing lengths", 20000, [](uint32_t s) { return 251 + s % 11; }},
+    };
+    for (const auto& c : stretchCases) {
+        Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        const auto append = [&expected](uint32_t value) {
+            uint8_t varint[kMaxVarintSize];
+            uint8_t* end = varint;
+            writeVarint(value, end);
+            expected.insert(expected.end(), varint, end);
+        };
+        for (uint32_t t = 0, first = 0; first < c.objects; ++t) {
+            const uint32_t count = std::min(c.length(t), c.objects - first);
+            expected.push_back(uint8_t(PPackingKind::Progression));
+            append(t);
+            append(first);
+            append(1);
+            append(count);
+            for (uint32_t i = first; i < first + count; ++i) {
+                targets.push_back(t);
+                records.push_back(pointer(4, i, t, 1));
+            }
+            first += count;
+        }
+        EXPECT_EQ(pack(records, {{c.objects, c.objects}}), expected) << c.name;
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{c.objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected) << c.name;
     }
+}
+
+// Groups whose targets seldom repeat the one before are shaped object by object: a run stays a
+// progression as long as its objects keep their step, across the index lengths, and one that
+// breaks it, at once or after many objects, is counted on apart from its shape. Each packs as runs
+// of the kind expected and decodes to its records.
+TEST(PFixupPacking, ScatteredRunsAreShapedAsTheirObjects)
+{
+    constexpr uint32_t objects = 20000;
+    const struct {
+        const char* name;
+        uint32_t (*target)(uint32_t);
+        PPackingKind kind;
+    } cases[] = {
+        {"a progression of step 4 for each target", [](uint32_t i) { return i % 4; }, PPackingKind::Progression},
+        {"four targets at random", [](uint32_t i) { return (i * 2654435761u) >> 30; }, PPackingKind::Bitmap},
+        {"progressions broken past 16384 objects",
+         [](uint32_t i) { return i < 16390 ? i % 4 : (i * 2654435761u) >> 30; },
+         PPackingKind::Bitmap},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < objects; ++i) {
+            targets.push_back(c.target(i));
+            records.push_back(pointer(4, i, targets.back(), 1));
+        }
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        const Bytes packed(fromShort.getElements(), fromShort.getElements() + fromShort.getCount());
+        ASSERT_GT(packed.size(), 4u) << c.name;
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << c.name;
+        EXPECT_EQ(packed[3], uint8_t(c.kind)) << c.name;
+        EXPECT_EQ(pack(records, {{objects, objects}}), packed) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, {{objects, objects}}, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, {{objects, objects}}), records)) << c.name;
+    }
+    // The progressions exactly: each run its kind, target, first object, step and count.
+    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::Runs)), 0x08, 0x01};
+    for (uint8_t t = 0; t < 4; ++t)
+        expected.insert(expected.end(), {uint8_t(PPackingKind::Progression), t, t, 4, 0x88, 0x27});
     std::vector<PPointerFixupRecord> records;
     for (uint32_t i = 0; i < objects; ++i)
-        records.push_back(pointer(4, i, i / 100, 1));
+        records.push_back(pointer(4, i, i % 4, 1));
     EXPECT_EQ(pack(records, {{objects, objects}}), expected);
 }
 
