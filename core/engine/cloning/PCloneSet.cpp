@@ -16,7 +16,7 @@ PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluste
 {
     PCloneHistoryBase& clones = historyOrNull(history);
     PCloneJournal journal(cloner, targetCluster, clones, this);
-    const PCloneSet* outer = cloner.m_hierarchy;
+    PCloneSet* outer = cloner.m_hierarchy;
     cloner.m_hierarchy = this;
     const PResult result =
         cloner.cloneContentsOf(*this, targetCluster, sourceCluster, clones, filter ? filter : defaultCloneFilter);

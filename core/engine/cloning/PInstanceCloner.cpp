@@ -79,6 +79,15 @@ PNode* PInstanceCloner::findNodeClone(const PNode* source) const
     return index >= 0 ? m_hierarchy->m_cloneNodes[uint32_t(index)] : nullptr;
 }
 
+PSmallCloneRecord* PInstanceCloner::findCollectedOccluder(const POccluderGeometry::POccluderGeometryInstance& occluder) const
+{
+    if (!m_hierarchy)
+        return nullptr;
+    PBase* source = const_cast<POccluderGeometry::POccluderGeometryInstance*>(&occluder);
+    const int32_t index = findInList(m_hierarchy->sourcesOf(PSmallCloneClass::Occluder), source, 0);
+    return index >= 0 ? &m_hierarchy->recordsOf(PSmallCloneClass::Occluder)[uint32_t(index)] : nullptr;
+}
+
 // ---- Creation through the journal --------------------------------------------------------------
 
 bool PInstanceCloner::enterCreated(PBase* object, const PClassDescriptor* descriptor)

@@ -24,6 +24,7 @@ namespace PLOD {
 class PLODGroup;
 }
 namespace POccluderGeometry {
+class POccluderGeometryInstance;
 class POccluderGeometryObject;
 }
 namespace PPhysics {
@@ -164,6 +165,9 @@ private:
                                                 PWorldMatrix* worldMatrix, PScene::PNode* targetNode);
     // The clone of a node of the hierarchy whose content is being cloned; null outside one.
     PScene::PNode* findNodeClone(const PScene::PNode* source) const;
+    // The record collected for an occluder of the hierarchy whose content is being cloned; null
+    // outside one or for an occluder it did not collect.
+    PSmallCloneRecord* findCollectedOccluder(const POccluderGeometry::POccluderGeometryInstance& occluder) const;
     PPhysics::PPhysicsShape* clonePhysicsShape(PCluster& targetCluster, const PPhysics::PPhysicsShape& source);
     template <class T, class Owner, class M, class Copy>
     PResult cloneSimple(T& source, PCluster& targetCluster, PSmallCloneRecord& record, PCloneHistoryBase& history,
@@ -176,7 +180,7 @@ private:
     PCloneJournal* m_journal = nullptr;
     // While a hierarchy is copied: the template's index, and the set whose content is cloned.
     const PSourceIndex* m_sourceIndex = nullptr;
-    const PCloneSet* m_hierarchy = nullptr;
+    PCloneSet* m_hierarchy = nullptr;
 };
 
 } // namespace Plinth::PCloning

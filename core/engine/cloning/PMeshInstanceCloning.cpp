@@ -299,14 +299,24 @@ PResult PInstanceCloner::cloneNodeOccluders(PNode& node, PCluster& sourceCluster
         sourceCluster, m_sourceIndex, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
             if (!node.m_worldMatrix || occluder.m_localToWorldMatrix != node.m_worldMatrix)
                 return PResult(PE_OK);
+            // In a hierarchy copy the occluder is also collected as content of its node: it gets one
+            // clone, made here and handed to its record there, and an occluder an earlier instance
+            // already took (its clone placed on that instance's matrix) stays with that instance.
+            PSmallCloneRecord* collected = findCollectedOccluder(occluder);
+            if (collected && collected->m_clone &&
+                static_cast<POccluderGeometryInstance*>(collected->m_clone)->m_localToWorldMatrix)
+                return PResult(PE_OK);
             PSmallCloneRecord small;
             small.m_worldMatrix = record.m_worldMatrix;
+            small.m_clone = collected ? collected->m_clone : nullptr;
             if (const PResult cloned = cloneOccluder(occluder.m_occluder, targetCluster, small, history))
                 return cloned;
             auto* copy = static_cast<POccluderGeometryInstance*>(small.m_clone);
             copy->m_localToWorldMatrix = nullptr;
             if (small.m_worldMatrix != record.m_worldMatrix)
                 discardCreated(small.m_worldMatrix);
+            if (collected)
+                collected->m_clone = copy;
             return appendToList(record.m_occluders, small.m_clone);
         });
     for (PNode* child = node.m_firstChild; child && result == PE_OK; child = child->m_next)

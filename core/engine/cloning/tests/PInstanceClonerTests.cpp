@@ -192,6 +192,50 @@ TEST_F(InstanceClonerTest, ContentOnTheNodesMatricesIsClonedOntoTheClonesMatrice
     EXPECT_EQ(liveCounts(), before);
 }
 
+TEST_F(InstanceClonerTest, AnOccluderUnderInstancesIsClonedOnceAndFollowsTheInstanceThatTookIt)
+{
+    // Both instances' node walks reach the wall's occluder, and each occluder is also content of
+    // its own node.
+    PNode* root = node("root");
+    PNode* wall = node("wall", root);
+    instance(root->m_worldMatrix);
+    instance(wall->m_worldMatrix);
+    occluder(root->m_worldMatrix);
+    occluder(wall->m_worldMatrix);
+    const auto before = liveCounts();
+
+    PCloneSet set;
+    ASSERT_EQ(m_cloner.instantiateHierarchy(*root, m_cluster, set), PE_OK);
+    EXPECT_EQ(liveCounts()["POccluderGeometryInstance"], before.at("POccluderGeometryInstance") + 2);
+
+    const auto& records = set.recordsOf(PSmallCloneClass::Occluder);
+    ASSERT_EQ(records.getCount(), 2u);
+    EXPECT_NE(records[0].m_clone, records[1].m_clone);
+    for (uint32_t k = 0; k < records.getCount(); ++k) {
+        SCOPED_TRACE(k);
+        auto* clone = static_cast<POccluderGeometry::POccluderGeometryInstance*>(records[k].m_clone);
+        ASSERT_NE(clone, nullptr);
+        uint32_t holders = 0;
+        for (uint32_t i = 0; i < set.m_meshInstanceRecords.getCount(); ++i) {
+            const PCloneMap& record = set.m_meshInstanceRecords[i];
+            if (findInList(record.m_occluders, static_cast<PBase*>(clone), 0) < 0)
+                continue;
+            ++holders;
+            EXPECT_EQ(clone->m_localToWorldMatrix, static_cast<PMeshInstance*>(record.m_clone)->m_localToWorldMatrix);
+        }
+        EXPECT_EQ(holders, 1u) << "one instance takes each occluder";
+        EXPECT_EQ(records[k].m_worldMatrix, clone->m_localToWorldMatrix);
+        uint32_t pair = 0;
+        while (pair < set.m_clonePairs.getCount() && set.m_clonePairs[pair].m_object != clone)
+            ++pair;
+        ASSERT_LT(pair, set.m_sourcePairs.getCount());
+        EXPECT_EQ(set.m_sourcePairs[pair].m_object, set.sourcesOf(PSmallCloneClass::Occluder)[k]);
+    }
+
+    set.deleteCreatedObjects(m_cluster);
+    EXPECT_EQ(liveCounts(), before);
+}
+
 TEST_F(InstanceClonerTest, ALODMemberIsClonedOnceThroughItsGroupAroundOneMatrix)
 {
     PNode* root = node("root");
