@@ -118,6 +118,36 @@ std::vector<PPointerFixupRecord> pointersAt(const std::vector<uint32_t>& targets
     return records;
 }
 
+// The table one short group packs to: pointers under key 4 from every object of one list of
+// `objects` objects, at the given objects of list 1.
+PResult packShortGroup(const std::vector<uint32_t>& targets, uint32_t objects, Bytes& packed)
+{
+    PByteArray table;
+    const PShortPointerGroup group{0, 4, 1, targets};
+    const PResult result = packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, table);
+    packed.assign(table.getElements(), table.getElements() + table.getCount());
+    return result;
+}
+
+// The targets target(i) of the objects of one list, with the records the short group of
+// packShortGroup stands for.
+std::vector<uint32_t> targetsOf(uint32_t objects, uint32_t (*target)(uint32_t), std::vector<PPointerFixupRecord>& records)
+{
+    std::vector<uint32_t> targets;
+    for (uint32_t i = 0; i < objects; ++i) {
+        targets.push_back(target(i));
+        records.push_back(pointer(4, i, targets.back(), 1));
+    }
+    return targets;
+}
+
+// A group's targets by object, and the kind the packer is expected to choose for them.
+struct TargetsCase {
+    const char* name;
+    uint32_t (*target)(uint32_t);
+    PPackingKind kind;
+};
+
 } // namespace
 
 TEST(PFixupPacking, GoldenGroups)
@@ -328,11 +358,7 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
 TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
 {
     constexpr uint32_t objects = 20000;
-    const struct {
-        const char* name;
-        uint32_t (*target)(uint32_t);
-        PPackingKind kind;
-    } cases[] = {
+    const TargetsCase cases[] = {
         {"distinct", [](uint32_t i) { return uint32_t(uint64_t(i) * 7919 % objects); }, PPackingKind::Dense},
         {"shared, scattered", [](uint32_t i) { return (i * 2654435761u >> 12) % 1000; }, PPackingKind::Dense},
         {"shared in turn", [](uint32_t i) { return i % 1000; }, PPackingKind::Runs},
@@ -369,10 +395,9 @@ TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
         ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists))) << c.name;
 
-        PByteArray fromShort;
-        const PShortPointerGroup group{0, 4, 1, targets};
-        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
-        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed) << c.name;
+        Bytes fromShort;
+        ASSERT_EQ(packShortGroup(targets, objects, fromShort), PE_OK);
+        EXPECT_EQ(fromShort, packed) << c.name;
     }
 }
 
@@ -409,10 +434,9 @@ TEST(PFixupPacking, LongShortGroupsWithGapsPackAsTheirRecords)
         ASSERT_FALSE(packed.empty()) << c.name;
         EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(c.kind))) << c.name;
 
-        PByteArray fromShort;
-        const PShortPointerGroup group{0, 4, 1, targets};
-        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{c.objects, 0}}, {&group, 1}, fromShort), PE_OK);
-        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed) << c.name;
+        Bytes fromShort;
+        ASSERT_EQ(packShortGroup(targets, c.objects, fromShort), PE_OK);
+        EXPECT_EQ(fromShort, packed) << c.name;
         std::vector<PPointerFixupRecord> unpacked;
         ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists))) << c.name;
@@ -543,10 +567,9 @@ TEST(PFixupPacking, SortedTargetsAreWrittenWhateverBreaksTheirRunOfThreeByteValu
             }
         }
         const std::string name = c.name + (c.at.empty() ? std::string() : " at " + std::to_string(c.at[0]));
-        PByteArray fromShort;
-        const PShortPointerGroup group{0, 4, 1, targets};
-        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
-        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected) << name;
+        Bytes fromShort;
+        ASSERT_EQ(packShortGroup(targets, objects, fromShort), PE_OK);
+        EXPECT_EQ(fromShort, expected) << name;
         EXPECT_EQ(pack(records, {{objects, uint32_t(records.size())}}), expected) << name;
     }
 }
@@ -566,16 +589,10 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
         {"a step of 3 broken by a stretch", [](uint32_t i) { return i < 9 ? (i % 3 ? 1u : 0u) : i < 12 ? 0u : 2u; }},
     };
     for (const auto& c : cases) {
-        std::vector<uint32_t> targets;
         std::vector<PPointerFixupRecord> records;
-        for (uint32_t i = 0; i < objects; ++i) {
-            targets.push_back(c.target(i));
-            records.push_back(pointer(4, i, targets.back(), 1));
-        }
-        PByteArray fromShort;
-        const PShortPointerGroup group{0, 4, 1, targets};
-        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
-        const Bytes packed(fromShort.getElements(), fromShort.getElements() + fromShort.getCount());
+        const std::vector<uint32_t> targets = targetsOf(objects, c.target, records);
+        Bytes packed;
+        ASSERT_EQ(packShortGroup(targets, objects, packed), PE_OK);
         ASSERT_FALSE(packed.empty()) << c.name;
         EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << c.name;
         std::vector<PPointerFixupRecord> unpacked;
@@ -619,10 +636,9 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
             first += count;
         }
         EXPECT_EQ(pack(records, {{c.objects, c.objects}}), expected) << c.name;
-        PByteArray fromShort;
-        const PShortPointerGroup group{0, 4, 1, targets};
-        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{c.objects, 0}}, {&group, 1}, fromShort), PE_OK);
-        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected) << c.name;
+        Bytes fromShort;
+        ASSERT_EQ(packShortGroup(targets, c.objects, fromShort), PE_OK);
+        EXPECT_EQ(fromShort, expected) << c.name;
     }
 }
 
@@ -633,11 +649,7 @@ TEST(PFixupPacking, RunsOfTargetsInStretchesKeepTheirProgressions)
 TEST(PFixupPacking, ScatteredRunsAreShapedAsTheirObjects)
 {
     constexpr uint32_t objects = 20000;
-    const struct {
-        const char* name;
-        uint32_t (*target)(uint32_t);
-        PPackingKind kind;
-    } cases[] = {
+    const TargetsCase cases[] = {
         {"a progression of step 4 for each target", [](uint32_t i) { return i % 4; }, PPackingKind::Progression},
         {"four targets at random", [](uint32_t i) { return (i * 2654435761u) >> 30; }, PPackingKind::Bitmap},
         {"progressions broken past 16384 objects",
@@ -645,16 +657,10 @@ TEST(PFixupPacking, ScatteredRunsAreShapedAsTheirObjects)
          PPackingKind::Bitmap},
     };
     for (const auto& c : cases) {
-        std::vector<uint32_t> targets;
         std::vector<PPointerFixupRecord> records;
-        for (uint32_t i = 0; i < objects; ++i) {
-            targets.push_back(c.target(i));
-            records.push_back(pointer(4, i, targets.back(), 1));
-        }
-        PByteArray fromShort;
-        const PShortPointerGroup group{0, 4, 1, targets};
-        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
-        const Bytes packed(fromShort.getElements(), fromShort.getElements() + fromShort.getCount());
+        const std::vector<uint32_t> targets = targetsOf(objects, c.target, records);
+        Bytes packed;
+        ASSERT_EQ(packShortGroup(targets, objects, packed), PE_OK);
         ASSERT_GT(packed.size(), 4u) << c.name;
         EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(PPackingKind::Runs))) << c.name;
         EXPECT_EQ(packed[3], uint8_t(c.kind)) << c.name;
@@ -722,10 +728,9 @@ TEST(PFixupPacking, MissingListsNameEveryObjectWithoutAPointer)
     expected.insert(expected.end(), records.size(), 0x05);
     EXPECT_EQ(packed, expected);
 
-    PByteArray fromShort;
-    const PShortPointerGroup group{0, 4, 1, targets};
-    ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
-    EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected);
+    Bytes fromShort;
+    ASSERT_EQ(packShortGroup(targets, objects, fromShort), PE_OK);
+    EXPECT_EQ(fromShort, expected);
     std::vector<PPointerFixupRecord> unpacked;
     ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK);
     EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists)));
