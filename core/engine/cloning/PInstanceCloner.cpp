@@ -79,7 +79,8 @@ PNode* PInstanceCloner::findNodeClone(const PNode* source) const
     return index >= 0 ? m_hierarchy->m_cloneNodes[uint32_t(index)] : nullptr;
 }
 
-PSmallCloneRecord* PInstanceCloner::findCollectedOccluder(const POccluderGeometry::POccluderGeometryInstance& occluder) const
+PSmallCloneRecord*
+PInstanceCloner::findCollectedOccluder(const POccluderGeometry::POccluderGeometryInstance& occluder) const
 {
     if (!m_hierarchy)
         return nullptr;

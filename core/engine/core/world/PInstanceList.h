@@ -1,10 +1,11 @@
 #pragma once
 // A block of objects of one class inside a cluster, laid out back to back at the class's size.
 // Slot i lies at storage + i x class size, its object's base address m_offsetToBaseInAllocatedBlock
-// further on; a list of sized slots spaces them wider, each object owning the bytes up to the next. Deleting an object only threads its slot into the list's free chain, which runs
-// through the free slots themselves in ascending address order; each free slot's first four bytes
-// hold the byte offset of the next free slot from the storage start, so every class of at least
-// four bytes can be pooled. The header itself comes from the owning cluster's header pool.
+// further on; a list of sized slots spaces them wider, each object owning the bytes up to the
+// next. Deleting an object only threads its slot into the list's free chain, which runs through
+// the free slots themselves in ascending address order; each free slot's first four bytes hold
+// the byte offset of the next free slot from the storage start, so every class of at least four
+// bytes can be pooled. The header itself comes from the owning cluster's header pool.
 #include <cstdint>
 #include <type_traits>
 
