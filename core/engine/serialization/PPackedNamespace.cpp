@@ -58,10 +58,10 @@ void PNamespaceBuilder::require(const PType& type)
 
 uint32_t PNamespaceBuilder::enterClass(const PClassDescriptor& classDescriptor)
 {
-    if (const auto* pair = m_classNumbers.find(&classDescriptor))
-        return pair->m_value;
+    if (const uint32_t* known = m_classNumbers.find(&classDescriptor))
+        return *known;
     const uint32_t number = m_classes.size() + 1;
-    if (!m_classes.append(&classDescriptor) || m_classNumbers.insert(&classDescriptor, number) != PE_OK)
+    if (!m_classes.append(&classDescriptor) || !m_classNumbers.insert(&classDescriptor, number))
         m_failed = true;
     return number;
 }
@@ -70,7 +70,7 @@ void PNamespaceBuilder::enterType(const PType& type)
 {
     if (m_typeIDs.find(&type))
         return;
-    if (!m_types.append(&type) || m_typeIDs.insert(&type, m_types.size() - 1) != PE_OK)
+    if (!m_types.append(&type) || !m_typeIDs.insert(&type, m_types.size() - 1))
         m_failed = true;
 }
 
@@ -102,7 +102,7 @@ PResult PNamespaceBuilder::collect(const PClassDescriptor& runningClass)
         if (&classDescriptor != &runningClass) {
             const PClassDataMember* running = runningClass.findDataMember(member->m_name);
             if (running && running->m_classDescriptor == &runningClass &&
-                m_memberIndices.insert(running, m_memberCount) != PE_OK)
+                !m_memberIndices.insert(running, m_memberCount))
                 return PE_OUT_OF_MEMORY;
         }
         if (member->m_type)
@@ -115,7 +115,7 @@ PResult PNamespaceBuilder::collect(const PClassDescriptor& runningClass)
                 return PE_OUT_OF_MEMORY;
             m_memberNameBytes += textLength(member->m_name);
         }
-        if (m_memberIndices.insert(member, m_memberCount++) != PE_OK)
+        if (!m_memberIndices.insert(member, m_memberCount++))
             return PE_OUT_OF_MEMORY;
     }
     return PE_OK;
@@ -224,8 +224,8 @@ PResult PNamespaceBuilder::build(PByteArray& block)
 uint32_t PNamespaceBuilder::getIDForType(const PType* type) const
 {
     if (type) {
-        if (const auto* pair = m_typeIDs.find(type))
-            return pair->m_value;
+        if (const uint32_t* id = m_typeIDs.find(type))
+            return *id;
         if (const uint32_t number = getClassNumber(type->asClassDescriptor()))
             return number + m_types.size();
     }
@@ -238,14 +238,14 @@ uint32_t PNamespaceBuilder::getClassNumber(const PClassDescriptor* classDescript
 {
     if (!classDescriptor)
         return 0;
-    const auto* pair = m_classNumbers.find(classDescriptor);
-    return pair ? pair->m_value : 0;
+    const uint32_t* number = m_classNumbers.find(classDescriptor);
+    return number ? *number : 0;
 }
 
 uint32_t PNamespaceBuilder::getMemberIndex(const PClassDataMember* member) const
 {
-    const auto* pair = m_memberIndices.find(member);
-    return pair ? pair->m_value : NoTypeID;
+    const uint32_t* index = m_memberIndices.find(member);
+    return index ? *index : NoTypeID;
 }
 
 } // namespace Plinth::PSerialization::PBinary

@@ -7,6 +7,7 @@
 
 #include "engine/serialization/PByteArray.h"
 #include "engine/core/containers/PMap.h"
+#include "engine/serialization/PPointerNumbers.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/core/diagnostics/PResult.h"
 
@@ -113,12 +114,12 @@ private:
 
     PRecordArray<const PClassDescriptor*> m_classes;
     PRecordArray<const PType*> m_types;
-    PMap<const PClassDescriptor*, uint32_t> m_classNumbers;
-    PMap<const PType*, uint32_t> m_typeIDs;
+    PPointerNumbers m_classNumbers;
+    PPointerNumbers m_typeIDs;
     // Member names by text, with their offsets in the member-name area.
     PMap<const char*, uint32_t> m_memberNames;
     PRecordArray<const char*> m_memberNameOrder;
-    PMap<const PClassDataMember*, uint32_t> m_memberIndices;
+    PPointerNumbers m_memberIndices;
     struct StoredClass {
         const PClassDescriptor* m_running;
         const PClassDescriptor* m_stored;
