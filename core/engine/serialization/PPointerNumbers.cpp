@@ -44,7 +44,9 @@ bool PPointerNumbers::insert(const void* key, uint32_t number)
 bool PPointerNumbers::grow()
 {
     const uint32_t capacity = m_capacity ? m_capacity * 2 : 64;
-    auto* slots = capacity <= (1u << 26) ? static_cast<Slot*>(allocateAligned(sizeof(Slot) * capacity, alignof(Slot))) : nullptr;
+    auto* slots = capacity <= (1u << 26)
+                      ? static_cast<Slot*>(allocateAligned(sizeof(Slot) * capacity, alignof(Slot)))
+                      : nullptr;
     if (!slots)
         return false;
     memset(static_cast<void*>(slots), 0, sizeof(Slot) * capacity);
