@@ -10,6 +10,7 @@
 #include "engine/animation/PUtilityAnimation_local.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/core/memory/PPrefetch.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/threads/PThreadPool.h"
 
@@ -29,15 +30,6 @@ namespace {
 constexpr uint32_t align16(uint32_t bytes) { return (bytes + 15) & ~15u; }
 constexpr uint32_t kPacketTag = ~0u;
 constexpr uint32_t kHeaderBytes = align16(uint32_t(sizeof(PAnimationEvaluationHeader)));
-
-void prefetchRange(const void* start, size_t bytes)
-{
-    constexpr uintptr_t kLine = 64;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(kLine - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
-    for (uintptr_t line = first; line < end; line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
 
 // The slot element pool: what the owners of animated objects allow one cycle to need.
 struct SlotElementPool {

@@ -1,5 +1,7 @@
 #include "engine/cloning/PCloneArena.h"
 
+#include "engine/core/memory/PPrefetch.h"
+
 namespace Plinth::PCloning {
 
 PCloneArena::PCloneArena(void* firstChunk, size_t size)
@@ -56,6 +58,12 @@ bool PCloneArena::holds(const void* address) const
         if (lies(address, reinterpret_cast<const unsigned char*>(chunk) + kChunkHeader, chunk->m_size))
             return true;
     return false;
+}
+
+void PCloneArena::prefetchFirstChunk() const
+{
+    // Once a later chunk is in use the first is full.
+    prefetchRange(m_firstChunk, m_chunks ? m_firstSize : size_t(m_top - m_firstChunk));
 }
 
 } // namespace Plinth::PCloning

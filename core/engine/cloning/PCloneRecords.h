@@ -107,6 +107,11 @@ public:
     void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
     // As above within a deletion of the cluster that may take in more.
     void deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history);
+    // Deleting copy after copy meets each one's lists and objects cold. These ask the cache for
+    // them ahead, in steps that each read only what the one before fetched: the lists' storage,
+    // then the objects created.
+    void prefetchLists() const;
+    void prefetchCreatedObjects() const;
     // Empties every list; the objects are not touched, the arena stays.
     void clear();
     // Appends to one of the set's lists (the caller lists too), in the arena when the set has one.

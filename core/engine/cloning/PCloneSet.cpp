@@ -1,7 +1,9 @@
 #include "engine/cloning/PCloneContent_local.h"
+#include "engine/cloning/PCloneArena.h"
 #include "engine/cloning/PCloneJournal_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/memory/PPrefetch.h"
 #include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
@@ -10,6 +12,13 @@
 namespace Plinth::PCloning {
 
 using PRendering::PMeshInstance;
+
+namespace {
+
+// What destruction reads first of an object: its header and the members near it.
+constexpr size_t kPrefetchedObjectBytes = 128;
+
+} // namespace
 
 PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluster, PCluster* sourceCluster,
                                  PCloneHistoryBase* history, PCloneFilter filter)
@@ -33,6 +42,18 @@ void PCloneSet::deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* histo
 void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history)
 {
     PCloning::deleteCreatedObjects(deletion, m_createdObjects, history);
+}
+
+void PCloneSet::prefetchLists() const
+{
+    if (m_listArena)
+        m_listArena->prefetchFirstChunk();
+}
+
+void PCloneSet::prefetchCreatedObjects() const
+{
+    for (uint32_t i = 0; i < m_createdObjects.getCount(); ++i)
+        prefetchRange(m_createdObjects[i].m_object, kPrefetchedObjectBytes);
 }
 
 PCloneSet::~PCloneSet()

@@ -4,6 +4,7 @@
 
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/memory/PPrefetch.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
@@ -93,6 +94,22 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
     PSpawnRecord* record = pair->m_value;
     module.m_records.erase(pair);
     destroyRecord(entity, record, deletion);
+}
+
+// Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
+// steps that each read only what the step before fetched: the record three copies ahead, its
+// lists two ahead, its objects next. `index` is the copy about to go; the copies go newest first.
+void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index)
+{
+    const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
+    if (const PSpawnRecord* record = ahead(3)) {
+        const auto* bookkeeping = reinterpret_cast<const unsigned char*>(&record->m_listArena);
+        prefetchRange(bookkeeping, size_t(reinterpret_cast<const unsigned char*>(record + 1) - bookkeeping));
+    }
+    if (const PSpawnRecord* record = ahead(2))
+        record->m_clones.prefetchLists();
+    if (const PSpawnRecord* record = ahead(1))
+        record->m_clones.prefetchCreatedObjects();
 }
 
 // The instances go in one deletion: the lists they leave empty are removed together.
@@ -323,8 +340,10 @@ void PSpawner::DeleteAllInstances(const char* setName)
     // Newest first: each copy's pooled slots then go back to the head of their pools' free lists.
     const PSharray<PEntity*>& instances = pair->m_value->m_instances;
     destroyInstances([&instances](PClusterDeletion& deletion) {
-        for (uint32_t i = instances.getCount(); i-- > 0;)
+        for (uint32_t i = instances.getCount(); i-- > 0;) {
+            prefetchBeforeDeleting(instances, i);
             destroyInstance(instances[i], deletion);
+        }
     });
     eraseSet(pair);
 }
