@@ -1,5 +1,6 @@
 // PDenseTargets::setSlots: the target indices of a dense group, decoded four at a time where the
-// processor can move bytes by a table (SSSE3), one at a time elsewhere.
+// processor can move bytes by a table (SSSE3) and clear a lowest set bit in one step (BMI1), one
+// at a time elsewhere.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -18,14 +19,13 @@ namespace {
 
 // Four indices whose bytes all lie in the first twelve of a stretch, each of at most four bytes:
 // for each pattern of the twelve bytes' bit 7 (bit i for byte i), the shuffle that moves each
-// index's bytes into a 32-bit lane of its own, and the bytes the four take (0 for a pattern that
-// does not hold four such indices).
+// index's bytes into a 32-bit lane of its own, and whether the pattern holds four such indices.
 constexpr uint32_t kQuadWindow = 12;
 constexpr uint32_t kQuadValueBytes = 4;
 
 struct QuadTables {
     std::array<std::array<uint8_t, 16>, 1u << kQuadWindow> m_shuffles;
-    std::array<uint8_t, 1u << kQuadWindow> m_bytes;
+    std::array<bool, 1u << kQuadWindow> m_holdsFour;
 };
 
 constexpr QuadTables makeQuadTables()
@@ -46,14 +46,14 @@ constexpr QuadTables makeQuadTables()
                 shuffle[4 * count + byte - start] = uint8_t(byte);
             start = last + 1;
         }
-        tables.m_bytes[pattern] = count == 4 ? uint8_t(start) : 0;
+        tables.m_holdsFour[pattern] = count == 4;
     }
     return tables;
 }
 
-// Two tables apart: the lengths, which each step waits for, are then read without an offset.
+// Two tables apart: the check, which each step branches on, stays small enough for the cache.
 alignas(16) constexpr std::array<std::array<uint8_t, 16>, 1u << kQuadWindow> kQuadShuffles = makeQuadTables().m_shuffles;
-constexpr std::array<uint8_t, 1u << kQuadWindow> kQuadBytes = makeQuadTables().m_bytes;
+constexpr std::array<bool, 1u << kQuadWindow> kQuadHoldsFour = makeQuadTables().m_holdsFour;
 
 // The bytes whose bit-7 mask is kept: every byte a step reads lies among them.
 constexpr ptrdiff_t kQuadRoom = 64;
@@ -68,8 +68,8 @@ struct SlotTargets {
 // room for the mask; stops before an index it does not take (beyond its list, or longer than any
 // needs: the caller reads it again), or before the four that hold one. Answers how many it set,
 // and moves the cursor and slot past them.
-__attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const uint8_t* end, uint32_t left,
-                                                  const SlotTargets& targets, size_t objectSize, uint8_t*& slot)
+__attribute__((target("ssse3,bmi"))) uint32_t setQuads(const uint8_t*& cursor, const uint8_t* end, uint32_t left,
+                                                      const SlotTargets& targets, size_t objectSize, uint8_t*& slot)
 {
     const __m128i groupBits = _mm_set1_epi8(0x7F);
     // Byte pairs to 14 bits (low + high * 128), then 14-bit pairs to 28 (low + high << 14).
@@ -81,29 +81,33 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
     const __m128i first = _mm_set1_epi64x(int64_t(targets.m_first));
     const __m128i size = _mm_set1_epi64x(int64_t(targets.m_size));
     const __m128i zero = _mm_setzero_si128();
-    // The bit-7 mask of the 64 bytes from `base`, slid on 16 bytes at a time: each step's
-    // pattern follows from it and the previous step's length alone, so no index waits for the
-    // decoding of the one before.
+    // The bit-7 mask of the 64 bytes from `base`, slid on 16 bytes at a time.
     const auto stopBits = [](const uint8_t* bytes) {
         return uint64_t(uint32_t(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)))));
     };
+    // Each step's offset follows from the last bytes of the indices not yet read (the mask's clear
+    // bits from the offset on), one bit dropped per index read: the next step waits for a few
+    // one-cycle steps, not for a table lookup that measures the four.
+    const auto dropIndex = [](uint64_t lastBytes) { return lastBytes & (lastBytes - 1); };
     const uint8_t* base = cursor;
     uint32_t offset = 0;
     uint8_t* out = slot;
     const uint32_t most = left;
     if (end - base >= kQuadRoom) {
         uint64_t continued = stopBits(base) | stopBits(base + 16) << 16 | stopBits(base + 32) << 32 | stopBits(base + 48) << 48;
+        uint64_t unreadEnds = ~continued;
         while (left >= 4) {
             if (offset >= 16) {
                 if (end - base < kQuadRoom + 16)
                     break;
                 base += 16;
                 offset -= 16;
-                continued = continued >> 16 | stopBits(base + 48) << 48;
+                const uint64_t entering = stopBits(base + 48);
+                continued = continued >> 16 | entering << 48;
+                unreadEnds = unreadEnds >> 16 | (~entering & 0xFFFF) << 48;
             }
             const uint32_t pattern = uint32_t(continued >> offset) & ((1u << kQuadWindow) - 1);
-            const uint32_t bytes = kQuadBytes[pattern];
-            if (!bytes) {
+            if (!kQuadHoldsFour[pattern]) {
                 // An index of five bytes, or too few in the window: one at a time.
                 const uint8_t* value = base + offset;
                 uint32_t index;
@@ -114,6 +118,7 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
                 out += objectSize;
                 --left;
                 offset = uint32_t(value - base);
+                unreadEnds = dropIndex(unreadEnds);
                 continue;
             }
             const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kQuadShuffles[pattern].data()));
@@ -130,7 +135,11 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
             _mm_storeh_pd(reinterpret_cast<double*>(out + 3 * objectSize), _mm_castsi128_pd(high));
             out += 4 * objectSize;
             left -= 4;
-            offset += bytes;
+            // The four read end within the window, so the fourth's last byte is the mask's lowest
+            // clear bit but three from the offset on.
+            const uint64_t fourthOn = dropIndex(dropIndex(dropIndex(unreadEnds)));
+            offset = uint32_t(__builtin_ctzll(fourthOn)) + 1;
+            unreadEnds = dropIndex(fourthOn);
         }
     }
     cursor = base + offset;
@@ -140,7 +149,7 @@ __attribute__((target("ssse3"))) uint32_t setQuads(const uint8_t*& cursor, const
 
 bool hasQuads()
 {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("bmi");
     return has;
 }
 
