@@ -9,9 +9,12 @@ void* allocateAligned(size_t size, size_t alignment) noexcept { return PMemoryLa
 
 namespace {
 
-// Where the malloc block starts when malloc's blocks are 16-aligned, as they are here, and the
-// block's alignment is at most 16: a word before it, or 16 bytes for a 16-aligned block.
-uintptr_t usualRawAddress(uintptr_t user) { return (user - PMemoryLayout::kWord) & ~uintptr_t(15); }
+// The malloc address of a block aligned to malloc's alignment or less: a word before it, or
+// the alignment before it when that is more than a word.
+void* usualRawAddress(uintptr_t user)
+{
+    return reinterpret_cast<void*>((user - PMemoryLayout::kWord) & ~(PMemoryLayout::kMallocAlignment - 1));
+}
 
 } // namespace
 
@@ -19,15 +22,15 @@ void deallocate(void* block) noexcept
 {
     if (!block)
         return;
+    void* raw = *PMemoryLayout::rawWordBefore(block);
     uintptr_t user = reinterpret_cast<uintptr_t>(block);
-    void* raw = *PMemoryLayout::rawWordBefore(user);
     // The stored word decides, but when it holds the usual address, that address is handed to
     // free as computed from the block, not as loaded: free then starts without waiting for a
     // raw word that is often out of the cache, the branch being all but always predicted.
-    if (__builtin_expect(raw == reinterpret_cast<void*>(usualRawAddress(user)), 1)) {
+    if (__builtin_expect(raw == usualRawAddress(user), 1)) {
         // Hides that the two are equal, so that the compiler does not pass on the loaded one.
         asm volatile("" : "+r"(user));
-        raw = reinterpret_cast<void*>(usualRawAddress(user));
+        raw = usualRawAddress(user);
     }
     free(raw);
 }

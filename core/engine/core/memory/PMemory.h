@@ -14,14 +14,13 @@ namespace Plinth {
 namespace PMemoryLayout {
 
 constexpr uintptr_t kWord = sizeof(void*);
-// malloc's blocks are at least word-aligned, so the first multiple of the alignment a word or
-// more past one lies at most max(alignment, word) bytes in: no more room than that is asked for.
-static_assert(alignof(std::max_align_t) >= kWord);
+// The alignment of every malloc block. Blocks needing no more lie exactly max(alignment, word)
+// bytes in, and no alignment ever needs more room than that.
+constexpr uintptr_t kMallocAlignment = alignof(std::max_align_t);
+static_assert(kMallocAlignment >= kWord);
 
-inline void** rawWordBefore(uintptr_t user)
-{
-    return reinterpret_cast<void**>((user - kWord) & ~(kWord - 1));
-}
+// Every block is word-aligned, so the word before it is the one holding the malloc address.
+inline void** rawWordBefore(void* block) { return static_cast<void**>(block) - 1; }
 
 // The block placed at `alignment` in a malloc block, with the malloc address in the word
 // before it; null when malloc fails or the request would wrap around.
@@ -30,13 +29,18 @@ inline void* placeAligned(size_t size, size_t alignment) noexcept
     const size_t leadIn = alignment > kWord ? alignment : kWord;
     if (size > SIZE_MAX - leadIn)
         return nullptr;
-    void* raw = malloc(size + leadIn);
+    char* raw = static_cast<char*>(malloc(size + leadIn));
     if (!raw)
         return nullptr;
-    uintptr_t user = reinterpret_cast<uintptr_t>(raw) + kWord;
-    user += (alignment - 1) & (0 - user);
+    // Only alignments wider than malloc's are rounded up at run time: the constant 16 of the
+    // inline allocation then costs no arithmetic, and the block is known not to be null.
+    char* user = raw + leadIn;
+    if (alignment > kMallocAlignment) {
+        const uintptr_t afterWord = reinterpret_cast<uintptr_t>(raw) + kWord;
+        user = raw + kWord + ((alignment - 1) & (0 - afterWord));
+    }
     *rawWordBefore(user) = raw;
-    return reinterpret_cast<void*>(user);
+    return user;
 }
 
 } // namespace PMemoryLayout
