@@ -38,9 +38,11 @@ struct PSpawnRecord : PMemoryBase {
 };
 
 // A named set: its own copy of the name (the set map's key) and its instances' root entities.
+// While `DeleteAllInstances` empties it, it takes no new instances.
 struct PSpawnSet : PMemoryBase {
     PString m_name;
     PSharray<PEntity*> m_instances;
+    bool m_emptying = false;
 };
 
 struct PSpawnerModule {

@@ -3,6 +3,7 @@
 // and an entity of its own) in one cluster, spawned, queried and deleted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -482,6 +483,52 @@ TEST_F(PSpawnerTest, DeletingAllInstancesEndsAsDeletingThemOneByOne)
     EXPECT_EQ(together, oneByOne);
     EXPECT_EQ(together.m_lights, std::vector<PLight*>{other});
     EXPECT_EQ(together.m_listsSeen.size(), 5u);
+}
+
+// Whatever the destruction callback does to the set being emptied, each of its copies goes once,
+// the set goes with them and takes no new copy meanwhile.
+TEST_F(PSpawnerTest, DeletingAllInstancesSurvivesACallbackThatChangesTheSet)
+{
+    static std::function<void()> s_duringFirst;
+    static std::vector<PNode*> s_freed;
+    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet& record) {
+        s_freed.push_back(record.m_cloneNodes[0]);
+        if (s_freed.size() == 1)
+            s_duringFirst();
+    });
+    const auto before = liveCounts(m_cluster);
+    const struct {
+        const char* callback;
+        std::function<void()> act;
+    } callbacks[] = {
+        {"deletes the oldest copy", [] { PSpawner::DeleteInstance("Posts", PSpawner::GetInstance("Posts", 0)); }},
+        {"deletes the oldest copy's memory alone", [] { PSpawner::DeleteInstanceMemory(PSpawner::GetInstance("Posts", 0)); }},
+        {"deletes the set", [] { PSpawner::DeleteAllInstances("Posts"); }},
+        {"clears every set", [] { PSpawner::Clear(); }},
+        {"spawns into the set", [] { EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr); }},
+    };
+    for (const auto& callback : callbacks) {
+        SCOPED_TRACE(callback.callback);
+        std::vector<PNode*> roots;
+        for (int i = 0; i < 5; ++i) {
+            PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
+            ASSERT_NE(copy, nullptr);
+            roots.push_back(rootNodeOf(copy));
+        }
+        s_freed.clear();
+        s_duringFirst = callback.act;
+        PSpawner::DeleteAllInstances("Posts");
+        std::sort(roots.begin(), roots.end());
+        std::sort(s_freed.begin(), s_freed.end());
+        EXPECT_EQ(s_freed, roots);
+        EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+        PArray<PString> names;
+        EXPECT_EQ(PSpawner::getInstanceSetNames(names), 0u);
+        EXPECT_EQ(liveCounts(m_cluster), before);
+        EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
+    }
+    // Emptied, the set takes copies again.
+    EXPECT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
 }
 
 TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
