@@ -592,6 +592,31 @@ TEST_F(PSpawnerTest, DeletingAnInstanceDetachesWhatFollowsIt)
     EXPECT_EQ(destination->getMatrix4().getTranslation().getX(), 3.0f);
 }
 
+// The copies deleted before have left a cluster without attachables; one made and attached by the
+// destruction callback must still be let go.
+TEST_F(PSpawnerTest, AnAttachableMadeDuringDeletionLetsGoOfTheNextCopy)
+{
+    static PCluster* s_cluster;
+    static PGameplay::PAttachableComponent* s_attachable;
+    s_cluster = &m_cluster;
+    s_attachable = nullptr;
+    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet&) {
+        const uint32_t left = PSpawner::GetInstancesCount("Posts");
+        if (s_attachable || left != 1)
+            return;
+        PEntity* follower = object<PEntity>(s_cluster->create(getClassDescriptorFor<PEntity>()));
+        follower->setWorldMatrix(object<PWorldMatrix>(s_cluster->create(getClassDescriptorFor<PWorldMatrix>())));
+        s_attachable = object<PGameplay::PAttachableComponent>(s_cluster->create(getClassDescriptorFor<PGameplay::PAttachableComponent>()));
+        ASSERT_EQ(follower->addComponent(*s_attachable), PE_OK);
+        ASSERT_EQ(s_attachable->attachToNode(*rootNodeOf(PSpawner::GetInstance("Posts", 0)), "lamp"), PE_OK);
+    });
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+    PSpawner::DeleteAllInstances("Posts");
+    ASSERT_NE(s_attachable, nullptr);
+    EXPECT_EQ(s_attachable->m_attachedObject.m_object, nullptr);
+}
+
 TEST_F(PSpawnerTest, ADeletedInstanceLeavesTheCloneHistory)
 {
     // A history that still named a deleted copy would hand it to the next spawn.
