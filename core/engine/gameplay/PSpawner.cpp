@@ -50,14 +50,21 @@ PSpawnRecord* findRecord(PEntity* entity)
     return pair ? pair->m_value : nullptr;
 }
 
-// Shortens a set's list by its last element, keeping its block: no allocation, so it cannot fail.
-void dropLast(PSharray<PEntity*>& list)
+// Shortens a list by its last element within its block: no allocation, so it cannot fail.
+template <class T>
+void dropLast(PSharray<T>& list)
 {
     const uint32_t count = list.getCount();
     if (count > 2)
         list.setStorage(list.getElements(), (count - 1) | (list.isBorrowed() ? list.kBorrowed : 0u));
     else
         list.resize(count - 1);
+}
+
+template <class T, uint32_t A>
+void dropLast(PArray<T, A>& list)
+{
+    PCloning::truncateList(list, list.getCount() - 1);
 }
 
 // Moves the last element into the freed place. Searched from the end: what goes is mostly what
@@ -70,9 +77,8 @@ void removeSwappingLast(List& list, const T& value)
     }
     if (index >= list.getCount())
         return;
-    const uint32_t last = list.getCount() - 1;
-    list[index] = list[last];
-    PCloning::truncateList(list, last);
+    list[index] = list[list.getCount() - 1];
+    dropLast(list);
 }
 
 void removeFromRangeCache(PEntity* entity)

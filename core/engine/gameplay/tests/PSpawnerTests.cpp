@@ -545,6 +545,20 @@ TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
     EXPECT_EQ(m_lights.m_lights[0], keptLight);
 }
 
+TEST_F(PSpawnerTest, DeletingWithoutMemoryLeavesTheSetListingEachOtherInstanceOnce)
+{
+    PEntity* posts[3];
+    for (PEntity*& post : posts)
+        ASSERT_NE(post = PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+    {
+        FailingAllocations failing;
+        PSpawner::DeleteInstance("Posts", posts[0]);
+    }
+    ASSERT_EQ(PSpawner::GetInstancesCount("Posts"), 2u);
+    EXPECT_EQ(PSpawner::GetInstance("Posts", 0), posts[2]);
+    EXPECT_EQ(PSpawner::GetInstance("Posts", 1), posts[1]);
+}
+
 TEST_F(PSpawnerTest, ResetRestoresMovedNodesAndChangedMembers)
 {
     PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
