@@ -420,6 +420,8 @@ void PSpawner::terminate()
     delete module.m_cloner;
     module.m_cloner = nullptr;
     dropSourceIndices();
+    // What was seen of this cluster says nothing of the next one's.
+    module.m_attachablesAbsent = false;
     module.m_lights = nullptr;
     module.m_history = nullptr;
     module.m_scheduler = nullptr;
