@@ -50,6 +50,23 @@ PSpawnRecord* findRecord(PEntity* entity)
     return pair ? pair->m_value : nullptr;
 }
 
+// Shortens a list by its last element within its block: no allocation, so it cannot fail.
+template <class T>
+void dropLast(PSharray<T>& list)
+{
+    const uint32_t count = list.getCount();
+    if (count > 2)
+        list.setStorage(list.getElements(), (count - 1) | (list.isBorrowed() ? list.kBorrowed : 0u));
+    else
+        list.resize(count - 1);
+}
+
+template <class T, uint32_t A>
+void dropLast(PArray<T, A>& list)
+{
+    PCloning::truncateList(list, list.getCount() - 1);
+}
+
 // Moves the last element into the freed place. Searched from the end: what goes is mostly what
 // came last (instances are deleted newest first), and each value is listed once.
 template <class List, class T>
@@ -60,9 +77,8 @@ void removeSwappingLast(List& list, const T& value)
     }
     if (index >= list.getCount())
         return;
-    const uint32_t last = list.getCount() - 1;
-    list[index] = list[last];
-    PCloning::truncateList(list, last);
+    list[index] = list[list.getCount() - 1];
+    dropLast(list);
 }
 
 void removeFromRangeCache(PEntity* entity)
@@ -98,7 +114,8 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
 // steps that each read only what the step before fetched: the record three copies ahead, its
-// lists two ahead, its objects next. `index` is the copy about to go; the copies go newest first.
+// lists two ahead, its objects next. `index` is where the copy about to go was listed; the copies
+// go newest first.
 void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index)
 {
     const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
@@ -131,13 +148,14 @@ void eraseSet(PMap<const char*, PSpawnSet*>::Pair* pair)
     delete set;
 }
 
-// A refused insertion or append leaves nothing behind: the caller deletes the instance.
+// A refused insertion or append leaves nothing behind: the caller deletes the instance. A set
+// being emptied refuses too, so that emptying it ends.
 bool fileInstance(const char* setName, PEntity* root, PSpawnRecord* record)
 {
     PSpawnerModule& module = spawnerModule();
-    if (module.m_records.insert(root, record) != PE_OK)
-        return false;
     PSpawnSet* set = findSet(setName);
+    if ((set && set->m_emptying) || module.m_records.insert(root, record) != PE_OK)
+        return false;
     const bool fresh = set == nullptr;
     if (fresh) {
         set = new PSpawnSet;
@@ -334,25 +352,40 @@ void PSpawner::DeleteInstance(const char* setName, PEntity* entity)
 
 void PSpawner::DeleteAllInstances(const char* setName)
 {
-    auto* pair = spawnerModule().m_sets.find(setNameOf(setName));
-    if (!pair)
+    PSpawnSet* set = findSet(setName);
+    if (!set)
         return;
+    // The destruction callback may delete instances of the set, or the set itself, meanwhile:
+    // each instance leaves the set before it goes, so the set never lists one deleted, and only
+    // the outermost call removes the set.
+    const bool outermost = !set->m_emptying;
+    set->m_emptying = true;
     // Newest first: each copy's pooled slots then go back to the head of their pools' free lists.
-    const PSharray<PEntity*>& instances = pair->m_value->m_instances;
+    PSharray<PEntity*>& instances = set->m_instances;
     destroyInstances([&instances](PClusterDeletion& deletion) {
-        for (uint32_t i = instances.getCount(); i-- > 0;) {
-            prefetchBeforeDeleting(instances, i);
-            destroyInstance(instances[i], deletion);
+        while (const uint32_t count = instances.getCount()) {
+            PEntity* entity = instances[count - 1];
+            dropLast(instances);
+            prefetchBeforeDeleting(instances, count - 1);
+            destroyInstance(entity, deletion);
         }
     });
-    eraseSet(pair);
+    if (outermost)
+        eraseSet(spawnerModule().m_sets.find(set->m_name.getText()));
 }
 
 void PSpawner::Clear()
 {
+    // A set that a callback's deletion is emptying is removed by that deletion.
     PMap<const char*, PSpawnSet*>& sets = spawnerModule().m_sets;
-    while (!sets.isEmpty())
-        DeleteAllInstances((*sets.begin()).m_value->m_name.getText());
+    for (auto it = sets.begin(); it != sets.end();) {
+        if ((*it).m_value->m_emptying) {
+            ++it;
+            continue;
+        }
+        DeleteAllInstances((*it).m_value->m_name.getText());
+        it = sets.begin();
+    }
 }
 
 PCloning::PInstanceCloner* PSpawner::initialise(PCluster& cluster, PScripting::PScheduler* scheduler,
@@ -387,6 +420,8 @@ void PSpawner::terminate()
     delete module.m_cloner;
     module.m_cloner = nullptr;
     dropSourceIndices();
+    // What was seen of this cluster says nothing of the next one's.
+    module.m_attachablesAbsent = false;
     module.m_lights = nullptr;
     module.m_history = nullptr;
     module.m_scheduler = nullptr;

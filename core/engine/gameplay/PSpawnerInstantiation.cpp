@@ -418,34 +418,58 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
     return true;
 }
 
-// Attachments elsewhere let go of the objects before they go.
-void detachAttachables(const PSpawnRecord& record, PCluster& cluster)
+bool areAttachablesKnownAbsent(const PCluster& cluster)
+{
+    const PSpawnerModule& module = spawnerModule();
+    return module.m_attachablesAbsent && !cluster.getWorld() &&
+           cluster.getObjectChangeCount() == module.m_attachablesAbsentAt;
+}
+
+void noteAttachablesAbsent(const PCluster& cluster, bool absent)
+{
+    PSpawnerModule& module = spawnerModule();
+    module.m_attachablesAbsent = absent && !cluster.getWorld();
+    module.m_attachablesAbsentAt = cluster.getObjectChangeCount();
+}
+
+// Attachments elsewhere let go of the objects before they go. Answers whether the cluster (or its
+// world) holds an attachable component.
+bool detachAttachables(const PSpawnRecord& record, PCluster& cluster)
 {
     const std::span<const PTypedObject> going(record.m_clones.m_createdObjects.getElements(),
                                               record.m_clones.m_createdObjects.getCount());
     const PClassDescriptor& attachable = getClassDescriptorFor<PAttachableComponent>();
-    const auto detach = [&](void* object) { static_cast<PAttachableComponent*>(static_cast<PBase*>(object))->detachFrom(going); };
+    bool found = false;
+    const auto detach = [&](void* object) {
+        found = true;
+        static_cast<PAttachableComponent*>(static_cast<PBase*>(object))->detachFrom(going);
+    };
     if (const PWorld* world = cluster.getWorld()) {
         for (PWorld::ObjectIterator it(*world, attachable); it.getObject(); it.next())
             detach(it.getObject());
-        return;
+        return found;
     }
     for (PCluster::ObjectIteratorBase it(cluster, attachable); it.getObject(); it.next())
         detach(it.getObject());
+    return found;
 }
 
-// A script unloading meets the cluster as deletion one by one leaves it.
-void deleteEntity(PEntity& entity, PClusterDeletion& deletion)
+// A script unloading meets the cluster as deletion one by one leaves it. Answers whether a script
+// was unloaded, which may have run code that changed the cluster.
+bool deleteEntity(PEntity& entity, PClusterDeletion& deletion)
 {
+    bool unloaded = false;
     while (PComponent* component = entity.m_firstComponent) {
         entity.removeComponent(*component);
         if (component->getComponentType().isTypeOf(getClassDescriptorFor<PScriptableComponent>())) {
             finishDeletion(deletion);
             static_cast<PScriptableComponent*>(component)->unloadScript();
+            unloaded = true;
         }
         deletion.deleteObject(component);
     }
     deletion.deleteObject(&entity);
+    return unloaded;
 }
 
 } // namespace
@@ -619,8 +643,10 @@ void leaveCluster(bool quiet)
 void finishDeletion(PClusterDeletion& deletion)
 {
     const bool quiet = isClusterAsLeft();
+    const bool attachablesAbsent = areAttachablesKnownAbsent(deletion.getCluster());
     deletion.finish();
     leaveCluster(quiet);
+    noteAttachablesAbsent(deletion.getCluster(), attachablesAbsent);
 }
 
 void destroyRecordObjects(PSpawnRecord* record)
@@ -639,7 +665,9 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
     for (auto it = module.m_indices.begin(); quiet && it != module.m_indices.end(); ++it)
         quiet = PCloning::findInList(record->m_clones.m_cloneNodes, (*it).m_key, 0) < 0;
     detachLights(*record);
-    detachAttachables(*record, cluster);
+    // Deleting makes no attachable component: a cluster without one keeps having none, unless a
+    // script unloaded on the way ran.
+    bool attachablesAbsent = areAttachablesKnownAbsent(cluster) || !detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
     record->m_clones.deleteCreatedObjects(deletion, module.m_history);
     PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
@@ -647,9 +675,10 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
         deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), deletion);
     PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
     for (uint32_t i = entities.getCount(); i-- > 0;)
-        deleteEntity(*static_cast<PEntity*>(entities[i]), deletion);
+        attachablesAbsent &= !deleteEntity(*static_cast<PEntity*>(entities[i]), deletion);
     delete record;
     leaveCluster(quiet);
+    noteAttachablesAbsent(cluster, attachablesAbsent);
 }
 
 } // namespace Plinth::PGameplay

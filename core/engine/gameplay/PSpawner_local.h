@@ -38,9 +38,11 @@ struct PSpawnRecord : PMemoryBase {
 };
 
 // A named set: its own copy of the name (the set map's key) and its instances' root entities.
+// While `DeleteAllInstances` empties it, it takes no new instances.
 struct PSpawnSet : PMemoryBase {
     PString m_name;
     PSharray<PEntity*> m_instances;
+    bool m_emptying = false;
 };
 
 struct PSpawnerModule {
@@ -60,6 +62,11 @@ struct PSpawnerModule {
     // cluster: m_changesLeft is the cluster's change count as the spawner last left it.
     PMap<PScene::PNode*, PCloning::PSourceIndex*> m_indices;
     uint32_t m_changesLeft = 0;
+    // The cluster (outside a world) was seen without an attachable component at this change
+    // count, and only the spawner's deleting has changed it since: deleting a copy need not walk
+    // it for attachments.
+    bool m_attachablesAbsent = false;
+    uint32_t m_attachablesAbsentAt = 0;
 };
 
 PSpawnerModule& spawnerModule();

@@ -3,6 +3,7 @@
 // and an entity of its own) in one cluster, spawned, queried and deleted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -484,6 +485,52 @@ TEST_F(PSpawnerTest, DeletingAllInstancesEndsAsDeletingThemOneByOne)
     EXPECT_EQ(together.m_listsSeen.size(), 5u);
 }
 
+// Whatever the destruction callback does to the set being emptied, each of its copies goes once,
+// the set goes with them and takes no new copy meanwhile.
+TEST_F(PSpawnerTest, DeletingAllInstancesSurvivesACallbackThatChangesTheSet)
+{
+    static std::function<void()> s_duringFirst;
+    static std::vector<PNode*> s_freed;
+    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet& record) {
+        s_freed.push_back(record.m_cloneNodes[0]);
+        if (s_freed.size() == 1)
+            s_duringFirst();
+    });
+    const auto before = liveCounts(m_cluster);
+    const struct {
+        const char* callback;
+        std::function<void()> act;
+    } callbacks[] = {
+        {"deletes the oldest copy", [] { PSpawner::DeleteInstance("Posts", PSpawner::GetInstance("Posts", 0)); }},
+        {"deletes the oldest copy's memory alone", [] { PSpawner::DeleteInstanceMemory(PSpawner::GetInstance("Posts", 0)); }},
+        {"deletes the set", [] { PSpawner::DeleteAllInstances("Posts"); }},
+        {"clears every set", [] { PSpawner::Clear(); }},
+        {"spawns into the set", [] { EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr); }},
+    };
+    for (const auto& callback : callbacks) {
+        SCOPED_TRACE(callback.callback);
+        std::vector<PNode*> roots;
+        for (int i = 0; i < 5; ++i) {
+            PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
+            ASSERT_NE(copy, nullptr);
+            roots.push_back(rootNodeOf(copy));
+        }
+        s_freed.clear();
+        s_duringFirst = callback.act;
+        PSpawner::DeleteAllInstances("Posts");
+        std::sort(roots.begin(), roots.end());
+        std::sort(s_freed.begin(), s_freed.end());
+        EXPECT_EQ(s_freed, roots);
+        EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+        PArray<PString> names;
+        EXPECT_EQ(PSpawner::getInstanceSetNames(names), 0u);
+        EXPECT_EQ(liveCounts(m_cluster), before);
+        EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
+    }
+    // Emptied, the set takes copies again.
+    EXPECT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+}
+
 TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
 {
     PEntity* gone = PSpawner::InstantiateHierarchy("Posts", "Post");
@@ -496,6 +543,20 @@ TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
     }
     ASSERT_EQ(m_lights.m_lights.getCount(), 1u);
     EXPECT_EQ(m_lights.m_lights[0], keptLight);
+}
+
+TEST_F(PSpawnerTest, DeletingWithoutMemoryLeavesTheSetListingEachOtherInstanceOnce)
+{
+    PEntity* posts[3];
+    for (PEntity*& post : posts)
+        ASSERT_NE(post = PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+    {
+        FailingAllocations failing;
+        PSpawner::DeleteInstance("Posts", posts[0]);
+    }
+    ASSERT_EQ(PSpawner::GetInstancesCount("Posts"), 2u);
+    EXPECT_EQ(PSpawner::GetInstance("Posts", 0), posts[2]);
+    EXPECT_EQ(PSpawner::GetInstance("Posts", 1), posts[1]);
 }
 
 TEST_F(PSpawnerTest, ResetRestoresMovedNodesAndChangedMembers)
@@ -543,6 +604,31 @@ TEST_F(PSpawnerTest, DeletingAnInstanceDetachesWhatFollowsIt)
     EXPECT_EQ(attachable->m_attachedObject.m_object, nullptr);
     attachable->update();
     EXPECT_EQ(destination->getMatrix4().getTranslation().getX(), 3.0f);
+}
+
+// The copies deleted before have left a cluster without attachables; one made and attached by the
+// destruction callback must still be let go.
+TEST_F(PSpawnerTest, AnAttachableMadeDuringDeletionLetsGoOfTheNextCopy)
+{
+    static PCluster* s_cluster;
+    static PGameplay::PAttachableComponent* s_attachable;
+    s_cluster = &m_cluster;
+    s_attachable = nullptr;
+    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet&) {
+        const uint32_t left = PSpawner::GetInstancesCount("Posts");
+        if (s_attachable || left != 1)
+            return;
+        PEntity* follower = object<PEntity>(s_cluster->create(getClassDescriptorFor<PEntity>()));
+        follower->setWorldMatrix(object<PWorldMatrix>(s_cluster->create(getClassDescriptorFor<PWorldMatrix>())));
+        s_attachable = object<PGameplay::PAttachableComponent>(s_cluster->create(getClassDescriptorFor<PGameplay::PAttachableComponent>()));
+        ASSERT_EQ(follower->addComponent(*s_attachable), PE_OK);
+        ASSERT_EQ(s_attachable->attachToNode(*rootNodeOf(PSpawner::GetInstance("Posts", 0)), "lamp"), PE_OK);
+    });
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+    PSpawner::DeleteAllInstances("Posts");
+    ASSERT_NE(s_attachable, nullptr);
+    EXPECT_EQ(s_attachable->m_attachedObject.m_object, nullptr);
 }
 
 TEST_F(PSpawnerTest, ADeletedInstanceLeavesTheCloneHistory)
