@@ -1,6 +1,7 @@
 #include "engine/gameplay/PSpawner.h"
 
 #include <new>
+#include <type_traits>
 
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
@@ -50,10 +51,12 @@ PSpawnRecord* findRecord(PEntity* entity)
     return pair ? pair->m_value : nullptr;
 }
 
-// Shortens a list by its last element within its block: no allocation, so it cannot fail.
+// Shortens a list by its last element within its block: no allocation, so it cannot fail. The
+// block is later freed with the shorter count, so the dropped element needs no destruction.
 template <class T>
 void dropLast(PSharray<T>& list)
 {
+    static_assert(std::is_trivially_destructible_v<T>);
     const uint32_t count = list.getCount();
     if (count > 2)
         list.setStorage(list.getElements(), (count - 1) | (list.isBorrowed() ? list.kBorrowed : 0u));
