@@ -4,6 +4,18 @@
 
 namespace Plinth::PCloning {
 
+namespace {
+
+// File-local so that holds, asked on every teardown of a set, keeps it inline.
+bool lies(const void* address, const unsigned char* start, size_t size)
+{
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    const auto from = reinterpret_cast<uintptr_t>(start);
+    return at >= from && at - from < size;
+}
+
+} // namespace
+
 PCloneArena::PCloneArena(void* firstChunk, size_t size)
     : m_firstChunk(static_cast<unsigned char*>(firstChunk)), m_firstSize(firstChunk ? size : 0), m_top(m_firstChunk),
       m_end(m_firstChunk + m_firstSize)
@@ -41,13 +53,6 @@ void* PCloneArena::take(size_t size, size_t alignment)
     m_top = data + size;
     m_end = data + dataSize;
     return data;
-}
-
-bool PCloneArena::lies(const void* address, const unsigned char* start, size_t size)
-{
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    const auto from = reinterpret_cast<uintptr_t>(start);
-    return at >= from && at - from < size;
 }
 
 bool PCloneArena::holds(const void* address) const

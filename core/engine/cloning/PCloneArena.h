@@ -32,8 +32,6 @@ private:
     static constexpr size_t kChunkHeader = 16;
     static_assert(sizeof(Chunk) <= kChunkHeader);
 
-    static bool lies(const void* address, const unsigned char* start, size_t size);
-
     unsigned char* m_firstChunk;
     size_t m_firstSize;
     unsigned char* m_top;

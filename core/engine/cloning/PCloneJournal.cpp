@@ -9,7 +9,10 @@
 
 namespace Plinth::PCloning {
 
-void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
+namespace {
+
+// Shared by the exported functions below, which the build would not inline into one another.
+inline void deleteEntry(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
 {
     // Each lookup counted a reference; releasing them all lets the entry go.
     while (PBase* source = history ? history->findSource(entry.m_object) : nullptr)
@@ -20,10 +23,17 @@ void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, 
         delete static_cast<PRendering::PDynamicMeshInstance*>(entry.m_object);
 }
 
+} // namespace
+
+void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
+{
+    deleteEntry(deletion, entry, history);
+}
+
 void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inventory, PCloneHistoryBase* history)
 {
     for (uint32_t i = inventory.getCount(); i-- > 0;)
-        deleteCreatedObject(deletion, inventory[i], history);
+        deleteEntry(deletion, inventory[i], history);
     inventory.destroy();
 }
 

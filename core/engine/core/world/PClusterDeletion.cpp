@@ -22,7 +22,8 @@ PClusterDeletion::~PClusterDeletion()
     deallocate(m_emptied);
 }
 
-PInstanceList* PClusterDeletion::findList(const void* address)
+// Inline: deletion asks for every object, and the build does not inline exported functions.
+inline PInstanceList* PClusterDeletion::findList(const void* address)
 {
     // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;

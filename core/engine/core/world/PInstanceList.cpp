@@ -14,6 +14,31 @@ namespace {
 
 constexpr uint32_t kEndOfChain = 0xFFFFFFFFu;
 
+// The members call these rather than one another: the build makes position-independent code, in
+// which a call to an exported function is never inlined, and deletion runs them for every object.
+uint32_t slotSpacing(const PInstanceList& list)
+{
+    return list.m_slotSize ? list.m_slotSize : list.m_classDescriptor->getSize();
+}
+
+bool holdsSlot(const PInstanceList& list, const unsigned char* byte, uint32_t spacing)
+{
+    return list.m_storage && byte >= list.m_storage && byte < list.m_storage + size_t(list.m_capacity) * spacing;
+}
+
+void writeFreeLink(unsigned char* storage, unsigned char* slot, const unsigned char* next)
+{
+    const uint32_t offset = next ? uint32_t(next - storage) : kEndOfChain;
+    memcpy(slot, &offset, sizeof offset);
+}
+
+unsigned char* readFreeLink(unsigned char* storage, const unsigned char* freeSlot)
+{
+    uint32_t offset;
+    memcpy(&offset, freeSlot, sizeof offset);
+    return offset == kEndOfChain ? nullptr : storage + offset;
+}
+
 } // namespace
 
 PInstanceList::PInstanceList(PCluster& cluster, const PClassDescriptor& descriptor)
@@ -23,7 +48,7 @@ PInstanceList::PInstanceList(PCluster& cluster, const PClassDescriptor& descript
 {
 }
 
-uint32_t PInstanceList::getClassSize() const { return m_slotSize ? m_slotSize : m_classDescriptor->getSize(); }
+uint32_t PInstanceList::getClassSize() const { return slotSpacing(*this); }
 
 void* PInstanceList::getInstanceExtraBlock() const
 {
@@ -38,28 +63,19 @@ void* PInstanceList::getInstanceExtraBlock() const
 
 bool PInstanceList::holdsSlotAddress(const void* address) const
 {
-    const auto* byte = static_cast<const unsigned char*>(address);
-    return m_storage && byte >= m_storage && byte < m_storage + size_t(m_capacity) * getClassSize();
-}
-
-void PInstanceList::linkFreeSlot(unsigned char* slot, unsigned char* next)
-{
-    const uint32_t offset = next ? uint32_t(next - m_storage) : kEndOfChain;
-    memcpy(slot, &offset, sizeof offset);
+    return holdsSlot(*this, static_cast<const unsigned char*>(address), slotSpacing(*this));
 }
 
 unsigned char* PInstanceList::getNextFreeSlot(const unsigned char* freeSlot) const
 {
-    uint32_t offset;
-    memcpy(&offset, freeSlot, sizeof offset);
-    return offset == kEndOfChain ? nullptr : m_storage + offset;
+    return readFreeLink(m_storage, freeSlot);
 }
 
 bool PInstanceList::isSlotFree(const void* slot) const
 {
     const unsigned char* free = m_freeHead;
     while (free && free < slot)
-        free = getNextFreeSlot(free);
+        free = readFreeLink(m_storage, free);
     return free == slot;
 }
 
@@ -68,7 +84,7 @@ void* PInstanceList::allocateObject()
     unsigned char* slot = m_freeHead;
     if (!slot)
         return nullptr;
-    unsigned char* next = getNextFreeSlot(slot);
+    unsigned char* next = readFreeLink(m_storage, slot);
     void* object = m_classDescriptor->constructFromDefault(slot + m_classDescriptor->getOffsetToBaseInAllocatedBlock());
     if (!object)
         return nullptr;
@@ -83,7 +99,7 @@ void* PInstanceList::takeFreeSlot()
     unsigned char* slot = m_freeHead;
     if (!slot)
         return nullptr;
-    m_freeHead = getNextFreeSlot(slot);
+    m_freeHead = readFreeLink(m_storage, slot);
     ++m_liveCount;
     m_cluster->noteObjectChange();
     return slot;
@@ -93,18 +109,20 @@ PResult PInstanceList::deleteObject(void* object)
 {
     if (!object)
         return PE_NULL_POINTER;
-    const uint32_t size = getClassSize();
-    unsigned char* slot = static_cast<unsigned char*>(object) - m_classDescriptor->getOffsetToBaseInAllocatedBlock();
-    if (!holdsSlotAddress(slot))
+    const PClassDescriptor& descriptor = *m_classDescriptor;
+    const uint32_t size = slotSpacing(*this);
+    unsigned char* const storage = m_storage;
+    unsigned char* slot = static_cast<unsigned char*>(object) - descriptor.getOffsetToBaseInAllocatedBlock();
+    if (!holdsSlot(*this, slot, size))
         return PE_INVALID_ARGUMENT;
     // Storage never passes 4 GiB: the offset's remainder needs no 64-bit division.
-    if (uint32_t(slot - m_storage) % size != 0)
+    if (uint32_t(slot - storage) % size != 0)
         return PE_WRONG_TYPE;
     unsigned char* previous = nullptr;
     unsigned char* following = m_freeHead;
     while (following && following < slot) {
         previous = following;
-        following = getNextFreeSlot(following);
+        following = readFreeLink(storage, following);
     }
     if (following == slot)
         return PE_DUPLICATE_NAME;
@@ -112,10 +130,10 @@ PResult PInstanceList::deleteObject(void* object)
     if (size < kFreeLinkSize)
         return PE_UNSUPPORTED;
     if (m_destroyObjects)
-        m_classDescriptor->destructInstance(object);
-    linkFreeSlot(slot, following);
+        descriptor.destructInstance(object);
+    writeFreeLink(storage, slot, following);
     if (previous)
-        linkFreeSlot(previous, slot);
+        writeFreeLink(storage, previous, slot);
     else
         m_freeHead = slot;
     --m_liveCount;
@@ -144,13 +162,13 @@ void PInstanceList::destroyAllObjects()
 
 void PInstanceList::freeAllSlots()
 {
-    const uint32_t size = getClassSize();
+    const uint32_t size = slotSpacing(*this);
     if (size < kFreeLinkSize || m_capacity == 0)
         return;
     unsigned char* slot = m_storage;
     for (uint32_t i = 0; i + 1 < m_capacity; ++i, slot += size)
-        linkFreeSlot(slot, slot + size);
-    linkFreeSlot(slot, nullptr);
+        writeFreeLink(m_storage, slot, slot + size);
+    writeFreeLink(m_storage, slot, nullptr);
     m_freeHead = m_storage;
     m_liveCount = 0;
     m_cluster->noteObjectChange();

@@ -110,9 +110,6 @@ public:
     uint32_t m_slotSize;
     bool m_ownsStorage;
     bool m_destroyObjects;
-
-private:
-    void linkFreeSlot(unsigned char* slot, unsigned char* next);
 };
 
 } // namespace Plinth
