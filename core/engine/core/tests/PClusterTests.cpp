@@ -540,6 +540,48 @@ TEST_F(PClusterTest, AClusterDeletionEndsAsDeletionOneByOneWithTheEmptiedListsRe
     EXPECT_EQ(cluster.deleteObject(fixture.single), PE_NOT_FOUND);
 }
 
+// A cluster deletion places an object in its slot by what it remembers of the list: the slots'
+// spacing (the class's size, or a sized pool's) and the base's offset in a slot.
+TEST_F(PClusterTest, AClusterDeletionPlacesObjectsAsTheirListDoes)
+{
+    PCluster cluster;
+    auto* wide = static_cast<unsigned char*>(cluster.create(3, g_wideClass));
+    auto* tagged = static_cast<unsigned char*>(cluster.create(3, g_virtualClass));
+    const uint32_t sizedSpacing = 48;
+    unsigned char* sized[3];
+    for (unsigned char*& slot : sized) {
+        slot = static_cast<unsigned char*>(cluster.takeSizedSlot(g_headerClass, 40, 3));
+        ASSERT_NE(slot, nullptr);
+        new (slot) ClusterHeader;
+    }
+    const int32_t taggedOffset = g_virtualClass.getOffsetToBaseInAllocatedBlock();
+    ASSERT_GT(taggedOffset, 0);
+    const struct {
+        const char* what;
+        unsigned char* first;
+        uint32_t spacing;
+    } lists[] = {
+        {"plain", wide, uint32_t(sizeof(ClusterWide))},
+        {"base after a polymorphic part", tagged, g_virtualClass.getSize()},
+        {"sized slots", sized[0], sizedSpacing},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        PInstanceList* owner = cluster.findListHoldingSlot(list.first);
+        ASSERT_NE(owner, nullptr);
+        unsigned char* second = list.first + list.spacing;
+        PClusterDeletion deletion(cluster);
+        EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(list.first + 4)), PE_WRONG_TYPE);
+        EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(second)), PE_OK);
+        EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(second)), PE_DUPLICATE_NAME);
+        EXPECT_EQ(owner->m_liveCount, 2u);
+        EXPECT_EQ(owner->m_freeHead, owner->m_storage + list.spacing);
+    }
+    // An address in the list's range but before its first object's base is outside every slot.
+    PClusterDeletion deletion(cluster);
+    EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(tagged - taggedOffset)), PE_INVALID_ARGUMENT);
+}
+
 TEST_F(PClusterTest, AClusterDeletionWithoutMemoryRemovesEmptiedListsAtOnce)
 {
     PCluster cluster;

@@ -23,24 +23,27 @@ PClusterDeletion::~PClusterDeletion()
 }
 
 // Inline: deletion asks for every object, and the build does not inline exported functions.
-inline PInstanceList* PClusterDeletion::findList(const void* address)
+inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* address)
 {
     // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const auto* byte = static_cast<const unsigned char*>(address);
     const std::less<const unsigned char*> before;
     if (!before(byte, set[0].m_start) && before(byte, set[0].m_end))
-        return set[0].m_list;
+        return set;
     if (!before(byte, set[1].m_start) && before(byte, set[1].m_end)) {
         std::swap(set[0], set[1]);
-        return set[0].m_list;
+        return set;
     }
     PInstanceList* list = m_cluster.findListHoldingSlot(address);
-    if (list) {
-        set[1] = set[0];
-        set[0] = {list->m_storage, list->m_storage + size_t(list->m_capacity) * list->getClassSize(), list};
-    }
-    return list;
+    if (!list)
+        return nullptr;
+    const uint32_t spacing = list->getClassSize();
+    set[1] = set[0];
+    set[0] = {list->m_storage, list->m_storage + size_t(list->m_capacity) * spacing, list,
+              spacing >= PInstanceList::kFreeLinkSize ? ~uint64_t(0) / spacing + 1 : 0,
+              list->m_classDescriptor->getOffsetToBaseInAllocatedBlock()};
+    return set;
 }
 
 bool PClusterDeletion::noteEmptied(PInstanceList& list)
@@ -65,10 +68,17 @@ PResult PClusterDeletion::deleteObject(PBase* object)
 {
     if (!object)
         return PE_NULL_POINTER;
-    PInstanceList* list = findList(object);
+    const Recent* recent = findRecent(object);
+    PInstanceList* list = recent ? recent->m_list : nullptr;
     if (!list || (list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)))
         return PE_NOT_FOUND;
-    if (const PResult result = list->deleteObject(object))
+    // Storage never passes 4 GiB: the offset fits 32 bits. An address the test refuses goes to
+    // the list, which answers why.
+    auto* slot = reinterpret_cast<unsigned char*>(object) - recent->m_baseOffset;
+    const uint64_t multiplier = recent->m_boundaryMultiplier;
+    const bool placed = !std::less<const unsigned char*>()(slot, recent->m_start) &&
+                        uint64_t(uint32_t(slot - recent->m_start)) * multiplier < multiplier;
+    if (const PResult result = placed ? list->deleteObjectInSlot(object, slot) : list->deleteObject(object))
         return result;
     if (list->m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(*list))
         return PE_OK;

@@ -35,17 +35,24 @@ private:
     // Each set holds two lists, the one met last first.
     static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
-    PInstanceList* findList(const void* address);
-    // False when no room can be had for one more.
-    bool noteEmptied(PInstanceList& list);
-
-    PCluster& m_cluster;
-    // A list with its slots' range, tested without reading the list.
+    // A list with its slots' range, tested without reading the list, and what places an object
+    // in its slot without asking the list's class: the object's offset in the slot, and a
+    // multiplier that tells an offset from the storage start on a slot boundary (its product
+    // with the offset then stays below the multiplier), which spares a division per object; 0
+    // when the slots are too narrow for a free link and the list must judge.
     struct Recent {
         const unsigned char* m_start = nullptr;
         const unsigned char* m_end = nullptr;
         PInstanceList* m_list = nullptr;
+        uint64_t m_boundaryMultiplier = 0;
+        int32_t m_baseOffset = 0;
     };
+
+    Recent* findRecent(const void* address);
+    // False when no room can be had for one more.
+    bool noteEmptied(PInstanceList& list);
+
+    PCluster& m_cluster;
     Recent m_recent[kRecentCount];
     PInstanceList** m_emptied = nullptr;
     uint32_t m_emptiedCount = 0;

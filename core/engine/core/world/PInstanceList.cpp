@@ -39,6 +39,33 @@ unsigned char* readFreeLink(unsigned char* storage, const unsigned char* freeSlo
     return offset == kEndOfChain ? nullptr : storage + offset;
 }
 
+// Frees a slot already known to lie on a boundary of the list's storage: a slot already free is
+// PE_DUPLICATE_NAME, one that cannot take a free link PE_UNSUPPORTED.
+inline PResult releaseSlot(PInstanceList& list, void* object, unsigned char* slot, bool linkFits)
+{
+    unsigned char* const storage = list.m_storage;
+    unsigned char* previous = nullptr;
+    unsigned char* following = list.m_freeHead;
+    while (following && following < slot) {
+        previous = following;
+        following = readFreeLink(storage, following);
+    }
+    if (following == slot)
+        return PE_DUPLICATE_NAME;
+    if (!linkFits)
+        return PE_UNSUPPORTED;
+    if (list.m_destroyObjects)
+        list.m_classDescriptor->destructInstance(object);
+    writeFreeLink(storage, slot, following);
+    if (previous)
+        writeFreeLink(storage, previous, slot);
+    else
+        list.m_freeHead = slot;
+    --list.m_liveCount;
+    list.m_cluster->noteObjectChange();
+    return PE_OK;
+}
+
 } // namespace
 
 PInstanceList::PInstanceList(PCluster& cluster, const PClassDescriptor& descriptor)
@@ -118,27 +145,13 @@ PResult PInstanceList::deleteObject(void* object)
     // Storage never passes 4 GiB: the offset's remainder needs no 64-bit division.
     if (uint32_t(slot - storage) % size != 0)
         return PE_WRONG_TYPE;
-    unsigned char* previous = nullptr;
-    unsigned char* following = m_freeHead;
-    while (following && following < slot) {
-        previous = following;
-        following = readFreeLink(storage, following);
-    }
-    if (following == slot)
-        return PE_DUPLICATE_NAME;
     // The link would overwrite the next slot, or run past the storage.
-    if (size < kFreeLinkSize)
-        return PE_UNSUPPORTED;
-    if (m_destroyObjects)
-        descriptor.destructInstance(object);
-    writeFreeLink(storage, slot, following);
-    if (previous)
-        writeFreeLink(storage, previous, slot);
-    else
-        m_freeHead = slot;
-    --m_liveCount;
-    m_cluster->noteObjectChange();
-    return PE_OK;
+    return releaseSlot(*this, object, slot, size >= kFreeLinkSize);
+}
+
+PResult PInstanceList::deleteObjectInSlot(void* object, unsigned char* slot)
+{
+    return releaseSlot(*this, object, slot, true);
 }
 
 void PInstanceList::destroyAllObjects()

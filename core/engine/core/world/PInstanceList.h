@@ -46,6 +46,10 @@ public:
     // outside the slots, PE_WRONG_TYPE off a slot boundary, PE_DUPLICATE_NAME for a free slot, and
     // PE_UNSUPPORTED for a class smaller than a free slot's link (its slot cannot be freed).
     PResult deleteObject(void* object);
+    // As deleteObject for a caller that has placed the object itself: `slot` is its slot's start,
+    // inside the storage on a slot boundary, and the slots are wide enough for a free link. Only
+    // a free slot is refused (PE_DUPLICATE_NAME).
+    PResult deleteObjectInSlot(void* object, unsigned char* slot);
     // Destroys the live objects (when the list destroys objects), frees owned storage and leaves
     // the list without storage.
     void destroyAllObjects();
