@@ -1,9 +1,11 @@
 #include "engine/serialization/PFixupPacking.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -795,6 +797,76 @@ inline void writeFourBare(__m128i values, bool tryThree, uint8_t*& cursor)
     else
         writeFourSmallVarints(values, cursor);
 }
+
+// The byte moves that put the bytes of four varints below kSmallVarintLimit, each made in a lane
+// of its own, one after another, and the bytes they take: by the lanes of at least two bytes
+// (bits 0-3) and of three (bits 4-7).
+struct FourVarintLayout {
+    std::array<std::array<uint8_t, 16>, 256> m_moves;
+    std::array<uint8_t, 256> m_bytes;
+};
+constexpr FourVarintLayout makeFourVarintLayout()
+{
+    FourVarintLayout layout{};
+    for (uint32_t lengths = 0; lengths < 256; ++lengths) {
+        uint32_t to = 0;
+        for (uint32_t lane = 0; lane < 4; ++lane) {
+            const uint32_t bytes = 1 + (lengths >> lane & 1) + (lengths >> (4 + lane) & 1);
+            for (uint32_t b = 0; b < bytes; ++b)
+                layout.m_moves[lengths][to++] = uint8_t(4 * lane + b);
+        }
+        // Bytes beyond the last value are cleared (a move's top bit).
+        for (uint32_t rest = to; rest < 16; ++rest)
+            layout.m_moves[lengths][rest] = 0x80;
+        layout.m_bytes[lengths] = uint8_t(to);
+    }
+    return layout;
+}
+constexpr FourVarintLayout kFourVarintLayout = makeFourVarintLayout();
+
+// Values below kSmallVarintLimit, `count` of them (a multiple of four), written as writeSmallVarint
+// writes them, four at a time in one store, through the byte moves SSSE3 has; sixteen bytes
+// beyond the last four may be written.
+__attribute__((target("ssse3"))) void writeFoursShuffled(const uint32_t* values, uint32_t count, uint8_t*& cursor)
+{
+    uint8_t* at = cursor;
+    for (uint32_t k = 0; k < count; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+        const __m128i second = _mm_cmpgt_epi32(four, _mm_set1_epi32(0x7F));
+        const __m128i third = _mm_cmpgt_epi32(four, _mm_set1_epi32(0x3FFF));
+        // Seven bits a byte: the bits from 7 on added once more move up by one, those from 14 on
+        // by one again. Then the continuation bits, 0x80 where a second byte follows, 0x8000
+        // where a third does.
+        __m128i bytes = _mm_add_epi32(four, _mm_and_si128(four, _mm_set1_epi32(~0x7F)));
+        bytes = _mm_add_epi32(bytes, _mm_slli_epi32(_mm_and_si128(four, _mm_set1_epi32(~0x3FFF)), 1));
+        bytes = _mm_or_si128(bytes, _mm_or_si128(_mm_and_si128(second, _mm_set1_epi32(0x80)),
+                                                 _mm_and_si128(third, _mm_set1_epi32(0x8000))));
+        const uint32_t lengths = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(second)) |
+                                          _mm_movemask_ps(_mm_castsi128_ps(third)) << 4);
+        const __m128i moves = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFourVarintLayout.m_moves[lengths].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(bytes, moves));
+        at += kFourVarintLayout.m_bytes[lengths];
+    }
+    cursor = at;
+}
+
+bool hasByteMoves()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// Values below kSmallVarintLimit, `count` of them (a multiple of four), written as writeSmallVarint
+// writes them; sixteen bytes beyond the last four may be written. `tryThree` as writeFourBare.
+void writeBareFours(const uint32_t* values, uint32_t count, bool tryThree, uint8_t*& cursor)
+{
+    if (hasByteMoves()) {
+        writeFoursShuffled(values, count, cursor);
+        return;
+    }
+    for (uint32_t k = 0; k < count; k += 4)
+        writeFourBare(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k)), tryThree, cursor);
+}
 // Whether `count` values written from `start` on, up to `end`, took three bytes each.
 inline bool tookThreeBytes(const uint8_t* start, const uint8_t* end, uint32_t count)
 {
@@ -869,6 +941,87 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
     threeBytes = tookThreeBytes(bareCursor, bare, i);
     bareCursor = bare;
     return i;
+}
+
+// How many of the first `count` marks of a byte per index are set, and the highest index set.
+uint32_t countMarks(const uint8_t* seen, uint32_t count, uint32_t& highest)
+{
+    // The marks are 0 or 1: sixteen at a time, summed in two halves of eight.
+    __m128i sums = _mm_setzero_si128();
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + i)), _mm_setzero_si128()));
+    uint64_t marks = uint64_t(_mm_cvtsi128_si64(sums)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    for (; i < count; ++i)
+        marks += seen[i];
+    uint32_t end = count;
+    while (end && !seen[end - 1])
+        --end;
+    highest = end ? end - 1 : 0;
+    return uint32_t(marks);
+}
+
+// Takes the targets of objects 0 onwards, four at a time while all four lie below `objects`, as
+// takeDistinctTargets would from the first, and answers how many. The targets of most groups all
+// differ: their marks are set without being looked at first, and a count of the marks at the end
+// tells whether they differ, at a fraction of the cost. One mark of every four targets is looked
+// at, so that targets that repeat soon give up early. Gives up, answering 0 with no mark set and
+// the cursor where it was, when they do not all differ: takeDistinctTargets then takes them from
+// the first.
+template <class TargetsFrom>
+uint32_t takeDistinctTargetsUnlooked(uint32_t objects, TargetsFrom& targetsFrom, uint8_t* seen, uint32_t& highest,
+                                    uint8_t*& bareCursor, bool& threeBytes)
+{
+    uint8_t* bare = bareCursor;
+    const __m128i limit = signedForCompare(objects);
+    uint32_t buffer[kSurveyBlock];
+    uint32_t spotted = 0;
+    uint32_t i = 0;
+    bool tryThree = false;
+    for (bool whole = true; whole && i + 4 <= objects && !spotted;) {
+        const uint32_t count = std::min(kSurveyBlock, objects - i) & ~3u;
+        const uint32_t* targets = targetsFrom(i, count, buffer);
+        uint8_t* const blockBare = bare;
+        uint32_t k = 0;
+        for (; k < count; k += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k));
+            if (!allBelow(signedForCompare(four), limit))
+                break;
+            const uint32_t four0 = targets[k], four1 = targets[k + 1], four2 = targets[k + 2], four3 = targets[k + 3];
+            spotted = seen[four0];
+            seen[four0] = 1;
+            seen[four1] = 1;
+            seen[four2] = 1;
+            seen[four3] = 1;
+            if (spotted)
+                break;
+        }
+        if (bare && !spotted)
+            writeBareFours(targets, k, tryThree, bare);
+        i += k;
+        whole = k == count;
+        tryThree = tookThreeBytes(blockBare, bare, k);
+    }
+    uint32_t most = 0;
+    if (i && !spotted && countMarks(seen, objects, most) == i) {
+        highest = most;
+        threeBytes = tryThree;
+        bareCursor = bare;
+        return i;
+    }
+    // A few marks, as targets that repeat soon leave, are cleared one by one.
+    const uint32_t marked = spotted ? i + 4 : i;
+    if (marked < objects / 16) {
+        for (uint32_t at = 0; at < marked; at += kSurveyBlock) {
+            const uint32_t count = std::min(kSurveyBlock, marked - at);
+            const uint32_t* targets = targetsFrom(at, count, buffer);
+            for (uint32_t k = 0; k < count; ++k)
+                seen[targets[k]] = 0;
+        }
+    } else {
+        memset(seen, 0, objects);
+    }
+    return 0;
 }
 
 // What the survey gathers of the targets after the distinct ones it took first.
@@ -958,7 +1111,7 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
     uint32_t highest = 0;
     bool repeat = false;
     bool threeBytes = false;
-    uint32_t i = 0;
+    uint32_t i = takeDistinctTargetsUnlooked(objects, targetsFrom, seen, highest, bare, threeBytes);
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock, objects - i);
         const uint32_t taken =
