@@ -799,10 +799,11 @@ inline void writeFourBare(__m128i values, bool tryThree, uint8_t*& cursor)
 }
 
 // The byte moves that put the bytes of four varints below kSmallVarintLimit, each made in a lane
-// of its own, one after another, and the bytes they take: by the lanes of at least two bytes
-// (bits 0-3) and of three (bits 4-7).
+// of its own, one after another, the continuation bits of the bytes moved, and the bytes they
+// take: by the lanes of at least two bytes (bits 0-3) and of three (bits 4-7).
 struct FourVarintLayout {
     std::array<std::array<uint8_t, 16>, 256> m_moves;
+    std::array<std::array<uint8_t, 16>, 256> m_continuations;
     std::array<uint8_t, 256> m_bytes;
 };
 constexpr FourVarintLayout makeFourVarintLayout()
@@ -812,8 +813,10 @@ constexpr FourVarintLayout makeFourVarintLayout()
         uint32_t to = 0;
         for (uint32_t lane = 0; lane < 4; ++lane) {
             const uint32_t bytes = 1 + (lengths >> lane & 1) + (lengths >> (4 + lane) & 1);
-            for (uint32_t b = 0; b < bytes; ++b)
+            for (uint32_t b = 0; b < bytes; ++b) {
+                layout.m_continuations[lengths][to] = b + 1 < bytes ? 0x80 : 0;
                 layout.m_moves[lengths][to++] = uint8_t(4 * lane + b);
+            }
         }
         // Bytes beyond the last value are cleared (a move's top bit).
         for (uint32_t rest = to; rest < 16; ++rest)
@@ -835,16 +838,15 @@ __attribute__((target("ssse3"))) void writeFoursShuffled(const uint32_t* values,
         const __m128i second = _mm_cmpgt_epi32(four, _mm_set1_epi32(0x7F));
         const __m128i third = _mm_cmpgt_epi32(four, _mm_set1_epi32(0x3FFF));
         // Seven bits a byte: the bits from 7 on added once more move up by one, those from 14 on
-        // by one again. Then the continuation bits, 0x80 where a second byte follows, 0x8000
-        // where a third does.
+        // by one again.
         __m128i bytes = _mm_add_epi32(four, _mm_and_si128(four, _mm_set1_epi32(~0x7F)));
         bytes = _mm_add_epi32(bytes, _mm_slli_epi32(_mm_and_si128(four, _mm_set1_epi32(~0x3FFF)), 1));
-        bytes = _mm_or_si128(bytes, _mm_or_si128(_mm_and_si128(second, _mm_set1_epi32(0x80)),
-                                                 _mm_and_si128(third, _mm_set1_epi32(0x8000))));
         const uint32_t lengths = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(second)) |
                                           _mm_movemask_ps(_mm_castsi128_ps(third)) << 4);
         const __m128i moves = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFourVarintLayout.m_moves[lengths].data()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(bytes, moves));
+        const __m128i continuations =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFourVarintLayout.m_continuations[lengths].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_shuffle_epi8(bytes, moves), continuations));
         at += kFourVarintLayout.m_bytes[lengths];
     }
     cursor = at;
@@ -961,10 +963,10 @@ uint32_t countMarks(const uint8_t* seen, uint32_t count, uint32_t& highest)
     return uint32_t(marks);
 }
 
-// Takes the targets of objects 0 onwards, four at a time while all four lie below `objects`, as
+// Takes the targets of objects 0 onwards, eight at a time while all eight lie below `objects`, as
 // takeDistinctTargets would from the first, and answers how many. The targets of most groups all
 // differ: their marks are set without being looked at first, and a count of the marks at the end
-// tells whether they differ, at a fraction of the cost. One mark of every four targets is looked
+// tells whether they differ, at a fraction of the cost. One mark of every eight targets is looked
 // at, so that targets that repeat soon give up early. Gives up, answering 0 with no mark set and
 // the cursor where it was, when they do not all differ: takeDistinctTargets then takes them from
 // the first.
@@ -978,21 +980,28 @@ uint32_t takeDistinctTargetsUnlooked(uint32_t objects, TargetsFrom& targetsFrom,
     uint32_t spotted = 0;
     uint32_t i = 0;
     bool tryThree = false;
-    for (bool whole = true; whole && i + 4 <= objects && !spotted;) {
-        const uint32_t count = std::min(kSurveyBlock, objects - i) & ~3u;
+    for (bool whole = true; whole && i + 8 <= objects && !spotted;) {
+        const uint32_t count = std::min(kSurveyBlock, objects - i) & ~7u;
         const uint32_t* targets = targetsFrom(i, count, buffer);
         uint8_t* const blockBare = bare;
         uint32_t k = 0;
-        for (; k < count; k += 4) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k));
-            if (!allBelow(signedForCompare(four), limit))
+        for (; k < count; k += 8) {
+            const __m128i low = signedForCompare(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)));
+            const __m128i high = signedForCompare(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k + 4)));
+            if (!allLanesSet(_mm_and_si128(_mm_cmplt_epi32(low, limit), _mm_cmplt_epi32(high, limit))))
                 break;
-            const uint32_t four0 = targets[k], four1 = targets[k + 1], four2 = targets[k + 2], four3 = targets[k + 3];
-            spotted = seen[four0];
-            seen[four0] = 1;
-            seen[four1] = 1;
-            seen[four2] = 1;
-            seen[four3] = 1;
+            // Read before any mark is set: a mark's store could reach them as far as the compiler knows.
+            const uint32_t t0 = targets[k], t1 = targets[k + 1], t2 = targets[k + 2], t3 = targets[k + 3];
+            const uint32_t t4 = targets[k + 4], t5 = targets[k + 5], t6 = targets[k + 6], t7 = targets[k + 7];
+            spotted = seen[t0];
+            seen[t0] = 1;
+            seen[t1] = 1;
+            seen[t2] = 1;
+            seen[t3] = 1;
+            seen[t4] = 1;
+            seen[t5] = 1;
+            seen[t6] = 1;
+            seen[t7] = 1;
             if (spotted)
                 break;
         }
@@ -1010,7 +1019,7 @@ uint32_t takeDistinctTargetsUnlooked(uint32_t objects, TargetsFrom& targetsFrom,
         return i;
     }
     // A few marks, as targets that repeat soon leave, are cleared one by one.
-    const uint32_t marked = spotted ? i + 4 : i;
+    const uint32_t marked = spotted ? i + 8 : i;
     if (marked < objects / 16) {
         for (uint32_t at = 0; at < marked; at += kSurveyBlock) {
             const uint32_t count = std::min(kSurveyBlock, marked - at);
@@ -1052,6 +1061,7 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
     uint32_t i = 0;
     while (i < count) {
         const __m128i fourLimit = signedForCompare(later.m_bare ? uint32_t(kSmallVarintLimit) : kNoTargetObject);
+        const uint32_t fours = i;
         for (; i + 4 <= count; i += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + i));
             const __m128i offset = signedForCompare(four);
@@ -1062,9 +1072,10 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
             const __m128i before = _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)));
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
             later.m_previous = targets[i + 3];
-            if (later.m_bare)
-                writeFourBare(four, later.m_threeBytes, later.m_bare);
         }
+        // The fours' entries in one go, before those of the targets taken one by one.
+        if (later.m_bare)
+            writeBareFours(targets + fours, i - fours, later.m_threeBytes, later.m_bare);
         for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
             const uint32_t target = targets[i];
             if (target == kNoTargetObject) {
