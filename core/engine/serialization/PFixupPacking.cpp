@@ -82,8 +82,10 @@ void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* 
         writeVarint(record->m_targetObjectIndex, cursor);
 }
 
-// The room a packed pointer table's block keeps behind its bytes (see packTable).
-constexpr size_t kRecycledSlack = 256 * kMaxEntrySize;
+// The room a packed pointer table's block keeps behind its bytes (see packTable): as many bytes
+// again, since the next packing of the same records asks for room for three bytes a target
+// before it writes the fewer most take, and no less than its last batch asks for.
+size_t recycledSlack(size_t bytes) { return std::max<size_t>(bytes, 256 * kMaxEntrySize); }
 
 // The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
 // was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
@@ -1777,10 +1779,10 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
                 return result;
         }
     }
-    // A block that serves the next packing keeps room behind the bytes for that packing's last
-    // batch, which asks for the most its entries could take.
+    // A block that serves the next packing keeps room behind the bytes for what that packing
+    // asks for ahead of writing.
     if (std::is_same_v<Record, PPointerFixupRecord>)
-        out.room(kRecycledSlack);
+        out.room(recycledSlack(out.size()));
     // The array's count word keeps its top bit for borrowed storage.
     if (out.hasFailed() || out.size() > 0x7FFFFFFFu)
         return PE_OUT_OF_MEMORY;
@@ -2355,7 +2357,7 @@ void recyclePackedTable(PByteArray& packed)
     const uint32_t bytes = packed.getCount();
     packed.m_els = nullptr;
     packed.m_count = 0;
-    PScratchPool::give(PScratchKind::PackerOutput, block, bytes ? bytes + kRecycledSlack : 0);
+    PScratchPool::give(PScratchKind::PackerOutput, block, bytes ? bytes + recycledSlack(bytes) : 0);
 }
 
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
