@@ -1070,11 +1070,14 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
             if (!allBelow(offset, fourLimit))
                 break;
             most = offsetMaximum(most, offset);
-            // Each target against the one before it: the last of the four before, then these.
-            const __m128i before = _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)));
+            // Each target against the one before it: behind a four, the four from the one before.
+            const __m128i before =
+                i == fours ? _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)))
+                           : _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + i - 1));
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
-            later.m_previous = targets[i + 3];
         }
+        if (i != fours)
+            later.m_previous = targets[i - 1];
         // The fours' entries in one go, before those of the targets taken one by one.
         if (later.m_bare)
             writeBareFours(targets + fours, i - fours, later.m_threeBytes, later.m_bare);
