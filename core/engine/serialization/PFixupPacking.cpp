@@ -1746,10 +1746,14 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     }
 
     // Most entries take a few bytes, a bare target up to three; the block grows when they take more.
+    // A pointer table's block is made with room for the bytes and as many again, which it keeps
+    // for the next packing (see recycledSlack): it seldom grows, and never to keep that room.
     size_t shortEntries = 0;
     for (const PShortPointerGroup& group : shortGroups)
         shortEntries += group.m_targetObjects.size();
-    PackedOutput out(records.size() * 8 + shortEntries * 3 + 64, std::is_same_v<Record, PPointerFixupRecord>);
+    const size_t reserve = records.size() * 8 + shortEntries * 3 + 64;
+    constexpr bool recycled = std::is_same_v<Record, PPointerFixupRecord>;
+    PackedOutput out(recycled ? 2 * reserve : reserve, recycled);
     PIndexSet groupSet;
     PIndexSet runSet;
     PackScratch scratch;
@@ -1784,7 +1788,7 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     }
     // A block that serves the next packing keeps room behind the bytes for what that packing
     // asks for ahead of writing.
-    if (std::is_same_v<Record, PPointerFixupRecord>)
+    if (recycled)
         out.room(recycledSlack(out.size()));
     // The array's count word keeps its top bit for borrowed storage.
     if (out.hasFailed() || out.size() > 0x7FFFFFFFu)
