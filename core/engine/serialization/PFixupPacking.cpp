@@ -1,9 +1,11 @@
 #include "engine/serialization/PFixupPacking.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -80,8 +82,10 @@ void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* 
         writeVarint(record->m_targetObjectIndex, cursor);
 }
 
-// The room a packed pointer table's block keeps behind its bytes (see packTable).
-constexpr size_t kRecycledSlack = 256 * kMaxEntrySize;
+// The room a packed pointer table's block keeps behind its bytes (see packTable): as many bytes
+// again, since the next packing of the same records asks for room for three bytes a target
+// before it writes the fewer most take, and no less than its last batch asks for.
+size_t recycledSlack(size_t bytes) { return std::max<size_t>(bytes, 256 * kMaxEntrySize); }
 
 // The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
 // was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
@@ -795,6 +799,78 @@ inline void writeFourBare(__m128i values, bool tryThree, uint8_t*& cursor)
     else
         writeFourSmallVarints(values, cursor);
 }
+
+// The byte moves that put the bytes of four varints below kSmallVarintLimit, each made in a lane
+// of its own, one after another, the continuation bits of the bytes moved, and the bytes they
+// take: by the lanes of at least two bytes (bits 0-3) and of three (bits 4-7).
+struct FourVarintLayout {
+    std::array<std::array<uint8_t, 16>, 256> m_moves;
+    std::array<std::array<uint8_t, 16>, 256> m_continuations;
+    std::array<uint8_t, 256> m_bytes;
+};
+constexpr FourVarintLayout makeFourVarintLayout()
+{
+    FourVarintLayout layout{};
+    for (uint32_t lengths = 0; lengths < 256; ++lengths) {
+        uint32_t to = 0;
+        for (uint32_t lane = 0; lane < 4; ++lane) {
+            const uint32_t bytes = 1 + (lengths >> lane & 1) + (lengths >> (4 + lane) & 1);
+            for (uint32_t b = 0; b < bytes; ++b) {
+                layout.m_continuations[lengths][to] = b + 1 < bytes ? 0x80 : 0;
+                layout.m_moves[lengths][to++] = uint8_t(4 * lane + b);
+            }
+        }
+        // Bytes beyond the last value are cleared (a move's top bit).
+        for (uint32_t rest = to; rest < 16; ++rest)
+            layout.m_moves[lengths][rest] = 0x80;
+        layout.m_bytes[lengths] = uint8_t(to);
+    }
+    return layout;
+}
+constexpr FourVarintLayout kFourVarintLayout = makeFourVarintLayout();
+
+// Values below kSmallVarintLimit, `count` of them (a multiple of four), written as writeSmallVarint
+// writes them, four at a time in one store, through the byte moves SSSE3 has; sixteen bytes
+// beyond the last four may be written.
+__attribute__((target("ssse3"))) void writeFoursShuffled(const uint32_t* values, uint32_t count, uint8_t*& cursor)
+{
+    uint8_t* at = cursor;
+    for (uint32_t k = 0; k < count; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+        const __m128i second = _mm_cmpgt_epi32(four, _mm_set1_epi32(0x7F));
+        const __m128i third = _mm_cmpgt_epi32(four, _mm_set1_epi32(0x3FFF));
+        // Seven bits a byte: the bits from 7 on added once more move up by one, those from 14 on
+        // by one again.
+        __m128i bytes = _mm_add_epi32(four, _mm_and_si128(four, _mm_set1_epi32(~0x7F)));
+        bytes = _mm_add_epi32(bytes, _mm_slli_epi32(_mm_and_si128(four, _mm_set1_epi32(~0x3FFF)), 1));
+        const uint32_t lengths = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(second)) |
+                                          _mm_movemask_ps(_mm_castsi128_ps(third)) << 4);
+        const __m128i moves = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFourVarintLayout.m_moves[lengths].data()));
+        const __m128i continuations =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFourVarintLayout.m_continuations[lengths].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_shuffle_epi8(bytes, moves), continuations));
+        at += kFourVarintLayout.m_bytes[lengths];
+    }
+    cursor = at;
+}
+
+bool hasByteMoves()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// Values below kSmallVarintLimit, `count` of them (a multiple of four), written as writeSmallVarint
+// writes them; sixteen bytes beyond the last four may be written. `tryThree` as writeFourBare.
+void writeBareFours(const uint32_t* values, uint32_t count, bool tryThree, uint8_t*& cursor)
+{
+    if (hasByteMoves()) {
+        writeFoursShuffled(values, count, cursor);
+        return;
+    }
+    for (uint32_t k = 0; k < count; k += 4)
+        writeFourBare(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k)), tryThree, cursor);
+}
 // Whether `count` values written from `start` on, up to `end`, took three bytes each.
 inline bool tookThreeBytes(const uint8_t* start, const uint8_t* end, uint32_t count)
 {
@@ -871,6 +947,94 @@ uint32_t takeDistinctTargets(const uint32_t* targets, uint32_t count, uint32_t o
     return i;
 }
 
+// How many of the first `count` marks of a byte per index are set, and the highest index set.
+uint32_t countMarks(const uint8_t* seen, uint32_t count, uint32_t& highest)
+{
+    // The marks are 0 or 1: sixteen at a time, summed in two halves of eight.
+    __m128i sums = _mm_setzero_si128();
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + i)), _mm_setzero_si128()));
+    uint64_t marks = uint64_t(_mm_cvtsi128_si64(sums)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    for (; i < count; ++i)
+        marks += seen[i];
+    uint32_t end = count;
+    while (end && !seen[end - 1])
+        --end;
+    highest = end ? end - 1 : 0;
+    return uint32_t(marks);
+}
+
+// Takes the targets of objects 0 onwards, eight at a time while all eight lie below `objects`, as
+// takeDistinctTargets would from the first, and answers how many. The targets of most groups all
+// differ: their marks are set without being looked at first, and a count of the marks at the end
+// tells whether they differ, at a fraction of the cost. One mark of every eight targets is looked
+// at, so that targets that repeat soon give up early. Gives up, answering 0 with no mark set and
+// the cursor where it was, when they do not all differ: takeDistinctTargets then takes them from
+// the first.
+template <class TargetsFrom>
+uint32_t takeDistinctTargetsUnlooked(uint32_t objects, TargetsFrom& targetsFrom, uint8_t* seen, uint32_t& highest,
+                                    uint8_t*& bareCursor, bool& threeBytes)
+{
+    uint8_t* bare = bareCursor;
+    const __m128i limit = signedForCompare(objects);
+    uint32_t buffer[kSurveyBlock];
+    uint32_t spotted = 0;
+    uint32_t i = 0;
+    bool tryThree = false;
+    for (bool whole = true; whole && i + 8 <= objects && !spotted;) {
+        const uint32_t count = std::min(kSurveyBlock, objects - i) & ~7u;
+        const uint32_t* targets = targetsFrom(i, count, buffer);
+        uint8_t* const blockBare = bare;
+        uint32_t k = 0;
+        for (; k < count; k += 8) {
+            const __m128i low = signedForCompare(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k)));
+            const __m128i high = signedForCompare(_mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + k + 4)));
+            if (!allLanesSet(_mm_and_si128(_mm_cmplt_epi32(low, limit), _mm_cmplt_epi32(high, limit))))
+                break;
+            // Read before any mark is set: a mark's store could reach them as far as the compiler knows.
+            const uint32_t t0 = targets[k], t1 = targets[k + 1], t2 = targets[k + 2], t3 = targets[k + 3];
+            const uint32_t t4 = targets[k + 4], t5 = targets[k + 5], t6 = targets[k + 6], t7 = targets[k + 7];
+            spotted = seen[t0];
+            seen[t0] = 1;
+            seen[t1] = 1;
+            seen[t2] = 1;
+            seen[t3] = 1;
+            seen[t4] = 1;
+            seen[t5] = 1;
+            seen[t6] = 1;
+            seen[t7] = 1;
+            if (spotted)
+                break;
+        }
+        if (bare && !spotted)
+            writeBareFours(targets, k, tryThree, bare);
+        i += k;
+        whole = k == count;
+        tryThree = tookThreeBytes(blockBare, bare, k);
+    }
+    uint32_t most = 0;
+    if (i && !spotted && countMarks(seen, objects, most) == i) {
+        highest = most;
+        threeBytes = tryThree;
+        bareCursor = bare;
+        return i;
+    }
+    // A few marks, as targets that repeat soon leave, are cleared one by one.
+    const uint32_t marked = spotted ? i + 8 : i;
+    if (marked < objects / 16) {
+        for (uint32_t at = 0; at < marked; at += kSurveyBlock) {
+            const uint32_t count = std::min(kSurveyBlock, marked - at);
+            const uint32_t* targets = targetsFrom(at, count, buffer);
+            for (uint32_t k = 0; k < count; ++k)
+                seen[targets[k]] = 0;
+        }
+    } else {
+        memset(seen, 0, objects);
+    }
+    return 0;
+}
+
 // What the survey gathers of the targets after the distinct ones it took first.
 struct LaterTargets {
     // One at or beyond the object count leaves the survey unsure whether the targets differ.
@@ -899,19 +1063,24 @@ void surveyLaterTargets(const uint32_t* targets, uint32_t first, uint32_t count,
     uint32_t i = 0;
     while (i < count) {
         const __m128i fourLimit = signedForCompare(later.m_bare ? uint32_t(kSmallVarintLimit) : kNoTargetObject);
+        const uint32_t fours = i;
         for (; i + 4 <= count; i += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + i));
             const __m128i offset = signedForCompare(four);
             if (!allBelow(offset, fourLimit))
                 break;
             most = offsetMaximum(most, offset);
-            // Each target against the one before it: the last of the four before, then these.
-            const __m128i before = _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)));
+            // Each target against the one before it: behind a four, the four from the one before.
+            const __m128i before =
+                i == fours ? _mm_or_si128(_mm_slli_si128(four, 4), _mm_cvtsi32_si128(int32_t(later.m_previous)))
+                           : _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets + i - 1));
             repeats = _mm_sub_epi32(repeats, _mm_cmpeq_epi32(four, before));
-            later.m_previous = targets[i + 3];
-            if (later.m_bare)
-                writeFourBare(four, later.m_threeBytes, later.m_bare);
         }
+        if (i != fours)
+            later.m_previous = targets[i - 1];
+        // The fours' entries in one go, before those of the targets taken one by one.
+        if (later.m_bare)
+            writeBareFours(targets + fours, i - fours, later.m_threeBytes, later.m_bare);
         for (const uint32_t end = std::min(i + 4, count); i < end; ++i) {
             const uint32_t target = targets[i];
             if (target == kNoTargetObject) {
@@ -958,7 +1127,7 @@ bool surveyTargets(uint32_t objects, TargetsFrom& targetsFrom, PackScratch& scra
     uint32_t highest = 0;
     bool repeat = false;
     bool threeBytes = false;
-    uint32_t i = 0;
+    uint32_t i = takeDistinctTargetsUnlooked(objects, targetsFrom, seen, highest, bare, threeBytes);
     while (i < objects) {
         const uint32_t count = std::min(kSurveyBlock, objects - i);
         const uint32_t taken =
@@ -1577,10 +1746,14 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     }
 
     // Most entries take a few bytes, a bare target up to three; the block grows when they take more.
+    // A pointer table's block is made with room for the bytes and as many again, which it keeps
+    // for the next packing (see recycledSlack): it seldom grows, and never to keep that room.
     size_t shortEntries = 0;
     for (const PShortPointerGroup& group : shortGroups)
         shortEntries += group.m_targetObjects.size();
-    PackedOutput out(records.size() * 8 + shortEntries * 3 + 64, std::is_same_v<Record, PPointerFixupRecord>);
+    const size_t reserve = records.size() * 8 + shortEntries * 3 + 64;
+    constexpr bool recycled = std::is_same_v<Record, PPointerFixupRecord>;
+    PackedOutput out(recycled ? 2 * reserve : reserve, recycled);
     PIndexSet groupSet;
     PIndexSet runSet;
     PackScratch scratch;
@@ -1613,10 +1786,10 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
                 return result;
         }
     }
-    // A block that serves the next packing keeps room behind the bytes for that packing's last
-    // batch, which asks for the most its entries could take.
-    if (std::is_same_v<Record, PPointerFixupRecord>)
-        out.room(kRecycledSlack);
+    // A block that serves the next packing keeps room behind the bytes for what that packing
+    // asks for ahead of writing.
+    if (recycled)
+        out.room(recycledSlack(out.size()));
     // The array's count word keeps its top bit for borrowed storage.
     if (out.hasFailed() || out.size() > 0x7FFFFFFFu)
         return PE_OUT_OF_MEMORY;
@@ -2191,7 +2364,7 @@ void recyclePackedTable(PByteArray& packed)
     const uint32_t bytes = packed.getCount();
     packed.m_els = nullptr;
     packed.m_count = 0;
-    PScratchPool::give(PScratchKind::PackerOutput, block, bytes ? bytes + kRecycledSlack : 0);
+    PScratchPool::give(PScratchKind::PackerOutput, block, bytes ? bytes + recycledSlack(bytes) : 0);
 }
 
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)

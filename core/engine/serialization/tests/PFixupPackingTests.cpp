@@ -353,8 +353,9 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
 // Long groups of bare targets, given as records or kept short: targets of every varint length up to
 // three bytes, each object's its own (below the object count or beyond it), and a thousand targets
 // shared by scattered objects pack one entry per object; a thousand shared in turn pack as runs, and
-// so do a thousand shared beyond the object count, whose entries would take three bytes, and a few
-// shared targets whose objects each run stores in another index set.
+// so do targets each shared by four objects in turn, a thousand shared beyond the object count,
+// whose entries would take three bytes, and a few shared targets whose objects each run stores in
+// another index set.
 TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
 {
     constexpr uint32_t objects = 20000;
@@ -362,6 +363,8 @@ TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
         {"distinct", [](uint32_t i) { return uint32_t(uint64_t(i) * 7919 % objects); }, PPackingKind::Dense},
         {"shared, scattered", [](uint32_t i) { return (i * 2654435761u >> 12) % 1000; }, PPackingKind::Dense},
         {"shared in turn", [](uint32_t i) { return i % 1000; }, PPackingKind::Runs},
+        // Each four objects in turn share a target none before them has.
+        {"shared by four in turn", [](uint32_t i) { return i / 4; }, PPackingKind::Runs},
         {"distinct, beyond the objects", [](uint32_t i) { return objects + uint32_t(uint64_t(i) * 7919 % objects); },
          PPackingKind::Dense},
         {"shared, beyond the objects", [](uint32_t i) { return objects + (i * 2654435761u >> 12) % 1000; },
