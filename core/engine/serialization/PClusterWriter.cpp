@@ -252,40 +252,48 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    // Object by object, up to eight slots of one at a time while its cache lines are at hand; the
-    // windows are copied out of the plan so that the loop keeps them close.
-    struct HeldWindow {
-        intptr_t m_offset;
-        uintptr_t m_from;
-        uintptr_t m_length;
+    const auto leaves = [](uintptr_t target, uintptr_t from, uintptr_t length) {
+        // A null pointer is taken as the window's start, which lies inside.
+        return (target ? target : from) - from >= length;
     };
-    constexpr uint32_t Most = 8;
-    HeldWindow windows[Most];
-    uint32_t windowCount = 0;
-    uint32_t first = count;
-    const auto scan = [&] {
-        for (uint32_t j = 0; j < first; ++j) {
-            const uint8_t* object = objects + size_t(j) * stride;
-            for (uint32_t w = 0; w < windowCount; ++w) {
-                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(object + windows[w].m_offset);
-                if (target && target - windows[w].m_from >= windows[w].m_length) {
-                    first = j;
-                    break;
-                }
+    const auto objectLeaves = [&](const uint8_t* object) {
+        for (const PointerSlots& slots : plan) {
+            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
+            for (uint32_t s = 0; s < slots.m_count; ++s) {
+                if (leaves(slot[s], slots.m_heldFrom, slots.m_heldLength))
+                    return true;
             }
         }
-        windowCount = 0;
+        return false;
     };
-    for (const PointerSlots& slots : plan) {
-        for (uint32_t i = 0; i < slots.m_count; ++i) {
-            windows[windowCount++] = {slots.m_offset + intptr_t(i * sizeof(uintptr_t)), slots.m_heldFrom, slots.m_heldLength};
-            if (windowCount == Most)
-                scan();
+    // A block of objects at a time, slot by slot and four objects a step without a branch: most
+    // blocks have no pointer that leaves, and only one that has is looked at object by object.
+    constexpr uint32_t Block = 16;
+    uint32_t done = 0;
+    for (; done + Block <= count; done += Block) {
+        const uint8_t* block = objects + size_t(done) * stride;
+        uint32_t leaving = 0;
+        for (const PointerSlots& slots : plan) {
+            const uintptr_t from = slots.m_heldFrom;
+            const uintptr_t length = slots.m_heldLength;
+            for (uint32_t s = 0; s < slots.m_count; ++s) {
+                const uint8_t* slot = block + slots.m_offset + intptr_t(s * sizeof(uintptr_t));
+                const auto at = [slot, stride](uint32_t k) { return *reinterpret_cast<const uintptr_t*>(slot + size_t(k) * stride); };
+                for (uint32_t k = 0; k < Block; k += 4)
+                    leaving += leaves(at(k), from, length) + leaves(at(k + 1), from, length) + leaves(at(k + 2), from, length) +
+                               leaves(at(k + 3), from, length);
+            }
         }
+        if (leaving)
+            break;
     }
-    if (windowCount)
-        scan();
-    return first;
+    // The block that has a pointer leaving, or the objects after the last whole block.
+    const uint32_t end = std::min(count, done + Block);
+    for (; done < end; ++done) {
+        if (objectLeaves(objects + size_t(done) * stride))
+            return done;
+    }
+    return count;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
