@@ -154,20 +154,20 @@ uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t st
     const __m128i end = _mm_set1_epi32(int32_t(near.m_count ^ 0x80000000u));
     const __m128i firstIndex = _mm_set1_epi32(int32_t(near.m_firstIndex));
     uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const uint8_t* at = first + size_t(i) * stride;
+    const size_t fourStrides = size_t(stride) * 4;
+    for (const uint8_t* at = first; i + 4 <= count; i += 4, at += fourStrides) {
         const auto pointer = [at, stride](uint32_t k) {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + size_t(k) * stride));
         };
-        const __m128 low = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin));
-        const __m128 high = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin));
-        // The four offsets' low and high words, in order.
-        const __m128i offsets = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i above = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128i even = _mm_mul_epu32(offsets, inverse);
-        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(offsets, 32), inverse);
-        const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        const __m128i low = _mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin);
+        const __m128i high = _mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin);
+        // Each offset's low word is multiplied where it lies; the products' low words and the
+        // offsets' high words are then gathered in order.
+        const __m128 lowProducts = _mm_castsi128_ps(_mm_mul_epu32(low, inverse));
+        const __m128 highProducts = _mm_castsi128_ps(_mm_mul_epu32(high, inverse));
+        const __m128i products = _mm_castps_si128(_mm_shuffle_ps(lowProducts, highProducts, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i above = _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(3, 1, 3, 1)));
         const __m128i inRun = _mm_or_si128(_mm_srl_epi32(products, right), _mm_sll_epi32(products, left));
         const __m128i placed = _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(inRun, flip), end),
                                              _mm_cmpeq_epi32(above, _mm_setzero_si128()));
