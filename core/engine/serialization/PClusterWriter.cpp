@@ -20,6 +20,7 @@
 #include "engine/serialization/PIHeaderClassSaveState.h"
 #include "engine/serialization/PInstanceListConvert.h"
 #include "engine/serialization/PPackedNamespace.h"
+#include "engine/serialization/PPointerNumbers.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PScratchPool.h"
@@ -1469,40 +1470,46 @@ uint32_t PSaveContext::addUserFixup(const PType& type, const char* data, uint32_
 // Groups the lists to store by class (each header-class object alone), in the order first met.
 PResult PSaveContext::layOutLists()
 {
+    // One list per class, in the order the classes first come; m_runCount counts their runs.
     PRecordArray<uint32_t> listOfEntry;
+    PPointerNumbers listOfClass;
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
         const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
         uint32_t list = UINT32_MAX;
         if (entry.m_kind != PConversionKind::Delete && view.m_count && !isHeaderClass(*view.m_class)) {
-            for (uint32_t l = 0; l < m_lists.size() && list == UINT32_MAX; ++l) {
-                if (m_lists[l].m_class == view.m_class)
-                    list = l;
-            }
-            if (list == UINT32_MAX) {
+            if (const uint32_t* known = listOfClass.find(view.m_class)) {
+                list = *known;
+            } else {
                 list = m_lists.size();
                 StoredList* stored = m_lists.appendZeroed(1);
-                if (!stored)
+                if (!stored || !listOfClass.insert(view.m_class, list))
                     return PE_OUT_OF_MEMORY;
                 stored->m_class = view.m_class;
             }
+            ++m_lists[list].m_runCount;
         }
         if (!listOfEntry.append(list))
             return PE_OUT_OF_MEMORY;
     }
-    // Runs in list order; header-class objects become lists of their own as they come.
+    // Runs in list order, each list's in table order; header-class objects become lists of their
+    // own as they come.
     const uint32_t groupedLists = m_lists.size();
+    uint32_t runCount = 0;
     for (uint32_t l = 0; l < groupedLists; ++l) {
-        m_lists[l].m_firstRun = m_runs.size();
-        for (uint32_t i = 0; i < m_table.size(); ++i) {
-            if (listOfEntry[i] != l)
-                continue;
-            const PInstanceListEntry& entry = m_table[i];
-            const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
-            if (!m_runs.append({view.m_objects, view.m_count}))
-                return PE_OUT_OF_MEMORY;
-            ++m_lists[l].m_runCount;
-        }
+        m_lists[l].m_firstRun = m_runs.size() + runCount;
+        runCount += m_lists[l].m_runCount;
+        m_lists[l].m_runCount = 0;
+    }
+    if (!m_runs.appendUnwritten(runCount))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (listOfEntry[i] == UINT32_MAX)
+            continue;
+        StoredList& list = m_lists[listOfEntry[i]];
+        const PInstanceListEntry& entry = m_table[i];
+        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        m_runs[list.m_firstRun + list.m_runCount++] = {view.m_objects, view.m_count};
     }
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
@@ -1540,6 +1547,11 @@ void PSaveContext::reportOverlap(uintptr_t start, uintptr_t end, const PClassDes
 // objects stand for the gathered ones.
 PResult PSaveContext::placeObjects()
 {
+    PRecordArray<uint32_t> replaced;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (m_table[i].m_kind == PConversionKind::Replace && !replaced.append(i))
+            return PE_OUT_OF_MEMORY;
+    }
     for (uint32_t l = 0; l < m_lists.size(); ++l) {
         const StoredList& list = m_lists[l];
         const PClassDescriptor& objectClass = *list.m_class;
@@ -1552,9 +1564,9 @@ PResult PSaveContext::placeObjects()
             if (!m_placements.append(makePlacement(addressOf(run.m_objects), end, objectClass, l, index, objectClass.getSize(),
                                                    run.m_count)))
                 return PE_OUT_OF_MEMORY;
-            for (uint32_t i = 0; i < m_table.size(); ++i) {
+            for (const uint32_t i : replaced) {
                 const PInstanceListEntry& entry = m_table[i];
-                if (entry.m_kind != PConversionKind::Replace || entry.m_replacement.m_objects != run.m_objects)
+                if (entry.m_replacement.m_objects != run.m_objects)
                     continue;
                 const PInstanceListView& gathered = entry.m_gathered;
                 if (!m_placements.append(makePlacement(
