@@ -20,6 +20,7 @@
 #include "engine/serialization/PIHeaderClassSaveState.h"
 #include "engine/serialization/PInstanceListConvert.h"
 #include "engine/serialization/PPackedNamespace.h"
+#include "engine/serialization/PPointerNumbers.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PScratchPool.h"
@@ -154,20 +155,20 @@ uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t st
     const __m128i end = _mm_set1_epi32(int32_t(near.m_count ^ 0x80000000u));
     const __m128i firstIndex = _mm_set1_epi32(int32_t(near.m_firstIndex));
     uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const uint8_t* at = first + size_t(i) * stride;
+    const size_t fourStrides = size_t(stride) * 4;
+    for (const uint8_t* at = first; i + 4 <= count; i += 4, at += fourStrides) {
         const auto pointer = [at, stride](uint32_t k) {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + size_t(k) * stride));
         };
-        const __m128 low = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin));
-        const __m128 high = _mm_castsi128_ps(_mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin));
-        // The four offsets' low and high words, in order.
-        const __m128i offsets = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i above = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128i even = _mm_mul_epu32(offsets, inverse);
-        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(offsets, 32), inverse);
-        const __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                                    _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+        const __m128i low = _mm_sub_epi64(_mm_unpacklo_epi64(pointer(0), pointer(1)), origin);
+        const __m128i high = _mm_sub_epi64(_mm_unpacklo_epi64(pointer(2), pointer(3)), origin);
+        // Each offset's low word is multiplied where it lies; the products' low words and the
+        // offsets' high words are then gathered in order.
+        const __m128 lowProducts = _mm_castsi128_ps(_mm_mul_epu32(low, inverse));
+        const __m128 highProducts = _mm_castsi128_ps(_mm_mul_epu32(high, inverse));
+        const __m128i products = _mm_castps_si128(_mm_shuffle_ps(lowProducts, highProducts, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i above = _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(3, 1, 3, 1)));
         const __m128i inRun = _mm_or_si128(_mm_srl_epi32(products, right), _mm_sll_epi32(products, left));
         const __m128i placed = _mm_and_si128(_mm_cmplt_epi32(_mm_xor_si128(inRun, flip), end),
                                              _mm_cmpeq_epi32(above, _mm_setzero_si128()));
@@ -252,40 +253,48 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    // Object by object, up to eight slots of one at a time while its cache lines are at hand; the
-    // windows are copied out of the plan so that the loop keeps them close.
-    struct HeldWindow {
-        intptr_t m_offset;
-        uintptr_t m_from;
-        uintptr_t m_length;
+    const auto leaves = [](uintptr_t target, uintptr_t from, uintptr_t length) {
+        // A null pointer is taken as the window's start, which lies inside.
+        return (target ? target : from) - from >= length;
     };
-    constexpr uint32_t Most = 8;
-    HeldWindow windows[Most];
-    uint32_t windowCount = 0;
-    uint32_t first = count;
-    const auto scan = [&] {
-        for (uint32_t j = 0; j < first; ++j) {
-            const uint8_t* object = objects + size_t(j) * stride;
-            for (uint32_t w = 0; w < windowCount; ++w) {
-                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(object + windows[w].m_offset);
-                if (target && target - windows[w].m_from >= windows[w].m_length) {
-                    first = j;
-                    break;
-                }
+    const auto objectLeaves = [&](const uint8_t* object) {
+        for (const PointerSlots& slots : plan) {
+            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
+            for (uint32_t s = 0; s < slots.m_count; ++s) {
+                if (leaves(slot[s], slots.m_heldFrom, slots.m_heldLength))
+                    return true;
             }
         }
-        windowCount = 0;
+        return false;
     };
-    for (const PointerSlots& slots : plan) {
-        for (uint32_t i = 0; i < slots.m_count; ++i) {
-            windows[windowCount++] = {slots.m_offset + intptr_t(i * sizeof(uintptr_t)), slots.m_heldFrom, slots.m_heldLength};
-            if (windowCount == Most)
-                scan();
+    // A block of objects at a time, slot by slot and four objects a step without a branch: most
+    // blocks have no pointer that leaves, and only one that has is looked at object by object.
+    constexpr uint32_t Block = 16;
+    uint32_t done = 0;
+    for (; done + Block <= count; done += Block) {
+        const uint8_t* block = objects + size_t(done) * stride;
+        uint32_t leaving = 0;
+        for (const PointerSlots& slots : plan) {
+            const uintptr_t from = slots.m_heldFrom;
+            const uintptr_t length = slots.m_heldLength;
+            for (uint32_t s = 0; s < slots.m_count; ++s) {
+                const uint8_t* slot = block + slots.m_offset + intptr_t(s * sizeof(uintptr_t));
+                const auto at = [slot, stride](uint32_t k) { return *reinterpret_cast<const uintptr_t*>(slot + size_t(k) * stride); };
+                for (uint32_t k = 0; k < Block; k += 4)
+                    leaving += leaves(at(k), from, length) + leaves(at(k + 1), from, length) + leaves(at(k + 2), from, length) +
+                               leaves(at(k + 3), from, length);
+            }
         }
+        if (leaving)
+            break;
     }
-    if (windowCount)
-        scan();
-    return first;
+    // The block that has a pointer leaving, or the objects after the last whole block.
+    const uint32_t end = std::min(count, done + Block);
+    for (; done < end; ++done) {
+        if (objectLeaves(objects + size_t(done) * stride))
+            return done;
+    }
+    return count;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
@@ -1461,40 +1470,46 @@ uint32_t PSaveContext::addUserFixup(const PType& type, const char* data, uint32_
 // Groups the lists to store by class (each header-class object alone), in the order first met.
 PResult PSaveContext::layOutLists()
 {
+    // One list per class, in the order the classes first come; m_runCount counts their runs.
     PRecordArray<uint32_t> listOfEntry;
+    PPointerNumbers listOfClass;
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
         const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
         uint32_t list = UINT32_MAX;
         if (entry.m_kind != PConversionKind::Delete && view.m_count && !isHeaderClass(*view.m_class)) {
-            for (uint32_t l = 0; l < m_lists.size() && list == UINT32_MAX; ++l) {
-                if (m_lists[l].m_class == view.m_class)
-                    list = l;
-            }
-            if (list == UINT32_MAX) {
+            if (const uint32_t* known = listOfClass.find(view.m_class)) {
+                list = *known;
+            } else {
                 list = m_lists.size();
                 StoredList* stored = m_lists.appendZeroed(1);
-                if (!stored)
+                if (!stored || !listOfClass.insert(view.m_class, list))
                     return PE_OUT_OF_MEMORY;
                 stored->m_class = view.m_class;
             }
+            ++m_lists[list].m_runCount;
         }
         if (!listOfEntry.append(list))
             return PE_OUT_OF_MEMORY;
     }
-    // Runs in list order; header-class objects become lists of their own as they come.
+    // Runs in list order, each list's in table order; header-class objects become lists of their
+    // own as they come.
     const uint32_t groupedLists = m_lists.size();
+    uint32_t runCount = 0;
     for (uint32_t l = 0; l < groupedLists; ++l) {
-        m_lists[l].m_firstRun = m_runs.size();
-        for (uint32_t i = 0; i < m_table.size(); ++i) {
-            if (listOfEntry[i] != l)
-                continue;
-            const PInstanceListEntry& entry = m_table[i];
-            const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
-            if (!m_runs.append({view.m_objects, view.m_count}))
-                return PE_OUT_OF_MEMORY;
-            ++m_lists[l].m_runCount;
-        }
+        m_lists[l].m_firstRun = m_runs.size() + runCount;
+        runCount += m_lists[l].m_runCount;
+        m_lists[l].m_runCount = 0;
+    }
+    if (!m_runs.appendUnwritten(runCount))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (listOfEntry[i] == UINT32_MAX)
+            continue;
+        StoredList& list = m_lists[listOfEntry[i]];
+        const PInstanceListEntry& entry = m_table[i];
+        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        m_runs[list.m_firstRun + list.m_runCount++] = {view.m_objects, view.m_count};
     }
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
@@ -1532,6 +1547,11 @@ void PSaveContext::reportOverlap(uintptr_t start, uintptr_t end, const PClassDes
 // objects stand for the gathered ones.
 PResult PSaveContext::placeObjects()
 {
+    PRecordArray<uint32_t> replaced;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (m_table[i].m_kind == PConversionKind::Replace && !replaced.append(i))
+            return PE_OUT_OF_MEMORY;
+    }
     for (uint32_t l = 0; l < m_lists.size(); ++l) {
         const StoredList& list = m_lists[l];
         const PClassDescriptor& objectClass = *list.m_class;
@@ -1544,9 +1564,9 @@ PResult PSaveContext::placeObjects()
             if (!m_placements.append(makePlacement(addressOf(run.m_objects), end, objectClass, l, index, objectClass.getSize(),
                                                    run.m_count)))
                 return PE_OUT_OF_MEMORY;
-            for (uint32_t i = 0; i < m_table.size(); ++i) {
+            for (const uint32_t i : replaced) {
                 const PInstanceListEntry& entry = m_table[i];
-                if (entry.m_kind != PConversionKind::Replace || entry.m_replacement.m_objects != run.m_objects)
+                if (entry.m_replacement.m_objects != run.m_objects)
                     continue;
                 const PInstanceListView& gathered = entry.m_gathered;
                 if (!m_placements.append(makePlacement(

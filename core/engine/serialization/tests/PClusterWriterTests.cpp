@@ -374,34 +374,43 @@ struct SaveFan : PBase {
 };
 PCompiledClassDescriptor<SaveFan> g_fanClass("SaveFan");
 
-// Objects whose slots lead into the saved lists but for one each, in the first and in the last of
-// ten slots, of objects down the list: the two leaves those reach are stored too.
+// Objects whose slots lead into the saved lists, or nowhere, but for a few that lead out of them:
+// first and last slots, first and last objects, two in one stretch of neighbours, and objects past
+// the last whole stretch. The leaves those reach are stored too.
 TEST_F(PClusterWriterTest, TargetsReachedThroughAnySlotOfManyAreGathered)
 {
     bindMember<"m_leaves", &SaveFan::m_leaves>(g_fanClass);
     registerWithoutMembers(g_fanClass);
-    SaveLeaf outside[2];
-    outside[0].m_value = 70;
-    outside[1].m_value = 71;
+    struct Outside {
+        int m_fan;
+        int m_slot;
+    };
+    constexpr Outside outsides[] = {{0, 3}, {5, 0}, {15, 9}, {16, 4}, {17, 9}, {33, 2}, {39, 7}};
+    constexpr int fanCount = 40;
+    SaveLeaf outside[std::size(outsides)];
     PCluster cluster;
     auto* leaves = static_cast<SaveLeaf*>(cluster.create(3, leafClass()));
-    auto* fans = static_cast<SaveFan*>(cluster.create(20, g_fanClass));
-    for (int i = 0; i < 20; ++i) {
+    auto* fans = static_cast<SaveFan*>(cluster.create(fanCount, g_fanClass));
+    for (int i = 0; i < fanCount; ++i) {
         for (int slot = 0; slot < 10; ++slot)
-            fans[i].m_leaves[slot] = &leaves[(i + slot) % 3];
+            fans[i].m_leaves[slot] = (i + slot) % 4 ? &leaves[(i + slot) % 3] : nullptr;
     }
-    fans[5].m_leaves[0] = &outside[0];
-    fans[17].m_leaves[9] = &outside[1];
+    for (size_t o = 0; o < std::size(outsides); ++o) {
+        outside[o].m_value = 70 + int32_t(o);
+        fans[outsides[o].m_fan].m_leaves[outsides[o].m_slot] = &outside[o];
+    }
 
     PCluster loaded;
     ASSERT_EQ(load(save(cluster), loaded), PE_OK);
     const std::vector<SaveFan*> loadedFans = objectsOf<SaveFan>(loaded, g_fanClass);
-    ASSERT_EQ(loadedFans.size(), 20u);
-    ASSERT_NE(loadedFans[5]->m_leaves[0], nullptr);
-    ASSERT_NE(loadedFans[17]->m_leaves[9], nullptr);
-    EXPECT_EQ(loadedFans[5]->m_leaves[0]->m_value, 70);
-    EXPECT_EQ(loadedFans[17]->m_leaves[9]->m_value, 71);
-    EXPECT_EQ(objectsOf<SaveLeaf>(loaded, leafClass()).size(), 5u);
+    ASSERT_EQ(loadedFans.size(), size_t(fanCount));
+    for (size_t o = 0; o < std::size(outsides); ++o) {
+        const SaveLeaf* reached = loadedFans[outsides[o].m_fan]->m_leaves[outsides[o].m_slot];
+        ASSERT_NE(reached, nullptr) << "fan " << outsides[o].m_fan;
+        EXPECT_EQ(reached->m_value, 70 + int32_t(o));
+    }
+    EXPECT_EQ(loadedFans[8]->m_leaves[0], nullptr);
+    EXPECT_EQ(objectsOf<SaveLeaf>(loaded, leafClass()).size(), 3 + std::size(outsides));
 }
 
 TEST_F(PClusterWriterTest, EqualUserFixupsShareOneRecord)
