@@ -19,6 +19,11 @@ constexpr uintptr_t kWord = sizeof(void*);
 constexpr uintptr_t kMallocAlignment = alignof(std::max_align_t);
 static_assert(kMallocAlignment >= kWord);
 
+// The C library's malloc and free, called through their GOT entries rather than PLT stubs: a
+// jump less on the engine's most frequent calls.
+extern "C" void* mallocThroughGot(size_t size) noexcept __asm__("malloc") __attribute__((noplt));
+extern "C" void freeThroughGot(void* raw) noexcept __asm__("free") __attribute__((noplt));
+
 // Every block is word-aligned, so the word before it is the one holding the malloc address.
 inline void** rawWordBefore(void* block) { return static_cast<void**>(block) - 1; }
 
@@ -29,7 +34,7 @@ inline void* placeAligned(size_t size, size_t alignment) noexcept
     const size_t leadIn = alignment > kWord ? alignment : kWord;
     if (size > SIZE_MAX - leadIn)
         return nullptr;
-    char* raw = static_cast<char*>(malloc(size + leadIn));
+    char* raw = static_cast<char*>(mallocThroughGot(size + leadIn));
     if (!raw)
         return nullptr;
     // Only alignments wider than malloc's are rounded up at run time: the constant 16 of the
