@@ -1,7 +1,9 @@
 #pragma once
 // Records the blocks handed back to the engine allocator while it lives, so that tests can tell
-// that a text was released. Every test program wraps Plinth::deallocate at link time (the
-// support library asks for it).
+// that a text was released. The allocator frees inline, straight to free, so every test program
+// wraps free at link time (the support library asks for it) and the record holds malloc
+// addresses: a block is known by its own for alignments up to malloc's, the engine's usual ones.
+#include <mutex>
 #include <vector>
 
 namespace Plinth::Testing {
@@ -15,8 +17,12 @@ public:
 
     bool contains(const void* block) const;
 
+    // Called by the wrapped free, on whichever thread frees.
+    void record(const void* raw);
+
 private:
-    std::vector<const void*> m_blocks;
+    mutable std::mutex m_lock;
+    std::vector<const void*> m_raws;
 };
 
 } // namespace Plinth::Testing

@@ -7,34 +7,6 @@ namespace Plinth {
 
 void* allocateAligned(size_t size, size_t alignment) noexcept { return PMemoryLayout::placeAligned(size, alignment); }
 
-namespace {
-
-// The malloc address of a block aligned to malloc's alignment or less: a word before it, or
-// the alignment before it when that is more than a word.
-void* usualRawAddress(uintptr_t user)
-{
-    return reinterpret_cast<void*>((user - PMemoryLayout::kWord) & ~(PMemoryLayout::kMallocAlignment - 1));
-}
-
-} // namespace
-
-void deallocate(void* block) noexcept
-{
-    if (!block)
-        return;
-    void* raw = *PMemoryLayout::rawWordBefore(block);
-    uintptr_t user = reinterpret_cast<uintptr_t>(block);
-    // The stored word decides, but when it holds the usual address, that address is handed to
-    // free as computed from the block, not as loaded: free then starts without waiting for a
-    // raw word that is often out of the cache, the branch being all but always predicted.
-    if (__builtin_expect(raw == usualRawAddress(user), 1)) {
-        // Hides that the two are equal, so that the compiler does not pass on the loaded one.
-        asm volatile("" : "+r"(user));
-        raw = usualRawAddress(user);
-    }
-    free(raw);
-}
-
 void* allocateBytes(size_t size) noexcept { return size ? allocateAligned(size, 1) : nullptr; }
 
 void* allocateBytesCopy(const void* source, size_t size, size_t copyCount) noexcept

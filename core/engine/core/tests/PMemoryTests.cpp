@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/memory/PMemory.h"
+#include "engine/testsupport/FreedBlocks.h"
 
 using namespace Plinth;
 
@@ -96,6 +97,39 @@ TEST(PMemory, ZeroSizedBlocksAreValidAndDistinct)
     deallocate(a);
     deallocate(b);
     deallocate(c);
+}
+
+TEST(PMemory, EveryReleaseRoutineReachesFreeWhereTestsSeeIt)
+{
+    // The allocator frees inline; the tests' record of released blocks hangs on free.
+    struct Object : PMemoryBase {
+        char payload[24];
+    };
+    Testing::FreedBlocks freed;
+    void* kept = allocate(24);
+    std::vector<const void*> released;
+    for (size_t alignment : {size_t(1), size_t(2), size_t(4), size_t(8), size_t(16)}) {
+        void* block = allocateAligned(40, alignment);
+        released.push_back(block);
+        deallocate(block);
+    }
+    void* block = allocate(24);
+    released.push_back(block);
+    deallocate(block);
+    void* bytes = allocateBytes(7);
+    released.push_back(bytes);
+    freeBytes(bytes);
+    Object* object = new Object;
+    released.push_back(object);
+    delete object;
+    Object* objects = new Object[3];
+    released.push_back(objects);
+    delete[] objects;
+
+    for (const void* each : released)
+        EXPECT_TRUE(freed.contains(each));
+    EXPECT_FALSE(freed.contains(kept));
+    deallocate(kept);
 }
 
 TEST(PMemory, DeleteOfNullDoesNothing)
