@@ -1,7 +1,6 @@
 #include "engine/gameplay/PSpawner.h"
 
 #include <new>
-#include <type_traits>
 
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
@@ -51,17 +50,11 @@ PSpawnRecord* findRecord(PEntity* entity)
     return pair ? pair->m_value : nullptr;
 }
 
-// Shortens a list by its last element within its block: no allocation, so it cannot fail. The
-// block is later freed with the shorter count, so the dropped element needs no destruction.
+// Shortens a list by its last element; a set's list does so within its block, so it cannot fail.
 template <class T>
 void dropLast(PSharray<T>& list)
 {
-    static_assert(std::is_trivially_destructible_v<T>);
-    const uint32_t count = list.getCount();
-    if (count > 2)
-        list.setStorage(list.getElements(), (count - 1) | (list.isBorrowed() ? list.kBorrowed : 0u));
-    else
-        list.resize(count - 1);
+    list.removeLast();
 }
 
 template <class T, uint32_t A>

@@ -1475,7 +1475,7 @@ PResult PSaveContext::layOutLists()
     PPointerNumbers listOfClass;
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
-        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        const PInstanceListView& view = storedView(entry);
         uint32_t list = UINT32_MAX;
         if (entry.m_kind != PConversionKind::Delete && view.m_count && !isHeaderClass(*view.m_class)) {
             if (const uint32_t* known = listOfClass.find(view.m_class)) {
@@ -1507,13 +1507,12 @@ PResult PSaveContext::layOutLists()
         if (listOfEntry[i] == UINT32_MAX)
             continue;
         StoredList& list = m_lists[listOfEntry[i]];
-        const PInstanceListEntry& entry = m_table[i];
-        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        const PInstanceListView& view = storedView(m_table[i]);
         m_runs[list.m_firstRun + list.m_runCount++] = {view.m_objects, view.m_count};
     }
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
-        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        const PInstanceListView& view = storedView(entry);
         if (entry.m_kind == PConversionKind::Delete || !view.m_count || !isHeaderClass(*view.m_class))
             continue;
         for (uint32_t j = 0; j < view.m_count; ++j) {

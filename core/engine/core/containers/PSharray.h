@@ -55,6 +55,9 @@ public:
     PResult resize(uint32_t count);
     // The same with every element new (plain values zero).
     PResult resizeDiscardingContents(uint32_t count);
+    // Drops the last element within the current storage: no allocation, so it cannot fail. The
+    // array must not be empty.
+    void removeLast();
     // Releases the current storage unless it is `elements` (a single element in the slot is
     // destroyed, never freed), then stores the address (unless it is the slot) and the count word.
     void setStorage(T* elements, uint32_t countWord);
@@ -192,6 +195,22 @@ PResult PSharray<T>::resizeDiscardingContents(uint32_t count)
         adopt(block, nullptr, count);
     }
     return PE_OK;
+}
+
+template <class T>
+void PSharray<T>::removeLast()
+{
+    const uint32_t count = getCount();
+    assert(count > 0);
+    if (count > 2) {
+        // The block keeps its size; it is freed by the shorter count, so the element goes now.
+        if (!isBorrowed())
+            std::destroy_at(loadAddress() + count - 1);
+        m_count = (count - 1) | (m_count & kBorrowed);
+    } else {
+        // Down to the slot or to nothing: neither takes a block.
+        resize(count - 1);
+    }
 }
 
 template <class T>

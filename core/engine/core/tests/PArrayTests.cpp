@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
 
 using namespace Plinth;
@@ -50,4 +51,36 @@ TEST(PArray, AppendToBorrowedStorageLeavesItAlone)
     EXPECT_EQ(numbers[0], 4u);
     EXPECT_EQ(numbers[2], 6u);
     EXPECT_EQ(borrowed[1], 5u);
+}
+
+TEST(PSharray, RemoveLastKeepsTheOthersInTheirStorage)
+{
+    uint32_t lent[] = {7, 8, 9};
+    struct Case {
+        uint32_t m_count;
+        bool m_borrowed;
+    };
+    for (const Case& c : {Case{3, false}, Case{2, false}, Case{1, false}, Case{3, true}}) {
+        PSharray<uint32_t> list;
+        if (c.m_borrowed) {
+            ASSERT_EQ(list.setBorrowedStorage(lent, int32_t(c.m_count)), PE_OK);
+        } else {
+            ASSERT_EQ(list.resize(c.m_count), PE_OK);
+            for (uint32_t i = 0; i < c.m_count; ++i)
+                list[i] = 7 + i;
+        }
+        const uint32_t* block = list.getElements();
+        list.removeLast();
+        ASSERT_EQ(list.getCount(), c.m_count - 1) << c.m_count;
+        EXPECT_EQ(list.isBorrowed(), c.m_borrowed && c.m_count > 2);
+        for (uint32_t i = 0; i + 1 < c.m_count; ++i)
+            EXPECT_EQ(list[i], 7 + i);
+        // Above two elements the block stays; two come down to the slot.
+        if (c.m_count > 2) {
+            EXPECT_EQ(list.getElements(), block);
+        } else if (c.m_count == 2) {
+            EXPECT_NE(list.getElements(), block);
+        }
+    }
+    EXPECT_EQ(lent[2], 9u);
 }
