@@ -7,6 +7,7 @@
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/cloning/PSourceIndex.h"
 #include "engine/core/containers/PMap.h"
+#include "engine/core/containers/PPointerMap.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
 #include "engine/gameplay/PSpawner.h"
@@ -53,7 +54,7 @@ struct PSpawnerModule {
     PCloning::PInstanceCloner* m_cloner = nullptr;
     PMap<PRendering::PMaterial*, bool> m_registeredMaterials;
     PMap<const char*, PSpawnSet*> m_sets;
-    PMap<PEntity*, PSpawnRecord*> m_records;
+    PPointerMap<PEntity*, PSpawnRecord*> m_records;
     PSharray<PEntity*> m_rangeCache;
     bool m_rangeCacheActive = false;
     PSpawner::InstantiationCallback m_instantiated = nullptr;
