@@ -133,11 +133,13 @@ void destroyInstances(Destroy destroy)
     finishDeletion(deletion);
 }
 
+// The set's records may have been all that kept some of the pool's blocks.
 void eraseSet(PMap<const char*, PSpawnSet*>::Pair* pair)
 {
     PSpawnSet* set = pair->m_value;
     spawnerModule().m_sets.erase(pair);
     delete set;
+    releaseUnusedRecordBlocks();
 }
 
 // A refused insertion or append leaves nothing behind: the caller deletes the instance. A set
