@@ -25,8 +25,8 @@ namespace Plinth::PGameplay {
 
 // One instance's inventory: what the cloner made, and in the caller lists the copied materials,
 // the template entities used and the entities created (element 0 the root), each in creation order.
-// The lists start in the record's own block, so a copy of a small template keeps its bookkeeping
-// in that one block and gives it back in one go.
+// The lists start in the record's own pool slot, so a copy of a small template keeps its
+// bookkeeping in that one slot and gives it back in one go.
 struct PSpawnRecord : PMemoryBase {
     enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
     static constexpr size_t kListSpace = 3584;
