@@ -46,8 +46,8 @@ PSpawnRecord* findRecord(PEntity* entity)
 {
     if (!entity)
         return nullptr;
-    const auto* pair = spawnerModule().m_records.find(entity);
-    return pair ? pair->m_value : nullptr;
+    PSpawnRecord* const* record = spawnerModule().m_records.find(entity);
+    return record ? *record : nullptr;
 }
 
 // Shortens a list by its last element; a set's list does so within its block, so it cannot fail.
@@ -99,13 +99,9 @@ void destroyRecord(PEntity* root, PSpawnRecord* record, PClusterDeletion& deleti
 // Takes the record out of the map and destroys it.
 void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 {
-    PSpawnerModule& module = spawnerModule();
-    auto* pair = module.m_records.find(entity);
-    if (!pair)
-        return;
-    PSpawnRecord* record = pair->m_value;
-    module.m_records.erase(pair);
-    destroyRecord(entity, record, deletion);
+    PSpawnRecord* record = nullptr;
+    if (spawnerModule().m_records.erase(entity, &record))
+        destroyRecord(entity, record, deletion);
 }
 
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
@@ -137,11 +133,13 @@ void destroyInstances(Destroy destroy)
     finishDeletion(deletion);
 }
 
+// The set's records may have been all that kept some of the pool's blocks.
 void eraseSet(PMap<const char*, PSpawnSet*>::Pair* pair)
 {
     PSpawnSet* set = pair->m_value;
     spawnerModule().m_sets.erase(pair);
     delete set;
+    releaseUnusedRecordBlocks();
 }
 
 // A refused insertion or append leaves nothing behind: the caller deletes the instance. A set
@@ -157,14 +155,14 @@ bool fileInstance(const char* setName, PEntity* root, PSpawnRecord* record)
         set = new PSpawnSet;
         if (!set || set->m_name.set(setName) != PE_OK || module.m_sets.insert(set->m_name.getText(), set) != PE_OK) {
             delete set;
-            module.m_records.erase(module.m_records.find(root));
+            module.m_records.erase(root);
             return false;
         }
     }
     if (PCloning::appendToList(set->m_instances, root) != PE_OK) {
         if (fresh)
             eraseSet(module.m_sets.find(set->m_name.getText()));
-        module.m_records.erase(module.m_records.find(root));
+        module.m_records.erase(root);
         return false;
     }
     return true;
@@ -410,9 +408,10 @@ void PSpawner::terminate()
     Clear();
     // Instances taken out of their sets but never freed go too: nothing else would free them.
     destroyInstances([&module](PClusterDeletion& deletion) {
-        while (!module.m_records.isEmpty())
-            destroyInstance((*module.m_records.begin()).m_key, deletion);
+        while (const auto* entry = module.m_records.any())
+            destroyInstance(entry->m_key, deletion);
     });
+    module.m_records.clear();
     delete module.m_cloner;
     module.m_cloner = nullptr;
     dropSourceIndices();

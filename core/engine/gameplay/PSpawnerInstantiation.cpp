@@ -542,6 +542,32 @@ PBase* PSpawnList::clone(const PCloneSet& set, uint32_t index) const
     return nullptr;
 }
 
+PSpawnRecord* makeRecord()
+{
+    PSpawnerModule& module = spawnerModule();
+    PSpawnRecord* slot = module.m_recordPool.allocate();
+    if (!slot)
+        return nullptr;
+    ++module.m_liveRecords;
+    return new (slot) PSpawnRecord;
+}
+
+void freeRecord(PSpawnRecord* record)
+{
+    PSpawnerModule& module = spawnerModule();
+    record->~PSpawnRecord();
+    module.m_recordPool.release(record);
+    if (--module.m_liveRecords == 0)
+        module.m_recordPool.releaseAllBlocks();
+}
+
+void releaseUnusedRecordBlocks()
+{
+    PSpawnerModule& module = spawnerModule();
+    if (module.m_liveRecords != 0)
+        module.m_recordPool.releaseUnusedBlocks();
+}
+
 PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
 {
     PSpawnerModule& module = spawnerModule();
@@ -549,12 +575,12 @@ PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
     PEntity* templateEntity = nullptr;
     if (!findTemplate(templateName, templateRoot, templateEntity))
         return nullptr;
-    auto* record = new PSpawnRecord;
+    PSpawnRecord* record = makeRecord();
     if (!record)
         return nullptr;
     if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history,
                                               nullptr, sourceIndexFor(*templateRoot)) != PE_OK) {
-        delete record;
+        freeRecord(record);
         return nullptr;
     }
     instantiateMaterials(*record);
@@ -676,7 +702,7 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
     PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
     for (uint32_t i = entities.getCount(); i-- > 0;)
         attachablesAbsent &= !deleteEntity(*static_cast<PEntity*>(entities[i]), deletion);
-    delete record;
+    freeRecord(record);
     leaveCluster(quiet);
     noteAttachablesAbsent(cluster, attachablesAbsent);
 }

@@ -7,8 +7,10 @@
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/cloning/PSourceIndex.h"
 #include "engine/core/containers/PMap.h"
+#include "engine/core/containers/PPointerMap.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/memory/PFreelist.h"
 #include "engine/gameplay/PSpawner.h"
 
 namespace Plinth {
@@ -23,8 +25,8 @@ namespace Plinth::PGameplay {
 
 // One instance's inventory: what the cloner made, and in the caller lists the copied materials,
 // the template entities used and the entities created (element 0 the root), each in creation order.
-// The lists start in the record's own block, so a copy of a small template keeps its bookkeeping
-// in that one block and gives it back in one go.
+// The lists start in the record's own pool slot, so a copy of a small template keeps its
+// bookkeeping in that one slot and gives it back in one go.
 struct PSpawnRecord : PMemoryBase {
     enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
     static constexpr size_t kListSpace = 3584;
@@ -46,6 +48,7 @@ struct PSpawnSet : PMemoryBase {
 };
 
 struct PSpawnerModule {
+    static constexpr int32_t kRecordsPerBlock = 16;
     PCluster* m_cluster = nullptr;
     PScripting::PScheduler* m_scheduler = nullptr;
     PCloning::PCloneHistoryBase* m_history = nullptr;
@@ -53,7 +56,11 @@ struct PSpawnerModule {
     PCloning::PInstanceCloner* m_cloner = nullptr;
     PMap<PRendering::PMaterial*, bool> m_registeredMaterials;
     PMap<const char*, PSpawnSet*> m_sets;
-    PMap<PEntity*, PSpawnRecord*> m_records;
+    PPointerMap<PEntity*, PSpawnRecord*> m_records;
+    // Records come in blocks of equal slots: freeing one is a push. The blocks go back when the
+    // last live record (filed or not) goes, or through releaseUnusedRecordBlocks.
+    PFreelistTyped<PSpawnRecord> m_recordPool{kRecordsPerBlock, "PSpawnRecord"};
+    uint32_t m_liveRecords = 0;
     PSharray<PEntity*> m_rangeCache;
     bool m_rangeCacheActive = false;
     PSpawner::InstantiationCallback m_instantiated = nullptr;
@@ -85,6 +92,13 @@ struct PSpawnList {
     PBase* source(const PCloning::PCloneSet& set, uint32_t index) const;
     PBase* clone(const PCloning::PCloneSet& set, uint32_t index) const;
 };
+
+// An empty record from the spawner's pool; null when memory runs out.
+PSpawnRecord* makeRecord();
+// Destroys the record (not the objects it names) and gives its slot back to the pool.
+void freeRecord(PSpawnRecord* record);
+// Gives the pool's blocks that hold no live record back to the allocator.
+void releaseUnusedRecordBlocks();
 
 // Creation (PSpawnerInstantiation.cpp). A failure deletes whatever the call made and answers null.
 PSpawnRecord* instantiate(const char* templateName, PEntity*& root);

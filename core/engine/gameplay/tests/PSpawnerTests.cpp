@@ -18,6 +18,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/gameplay/PLightCollection.h"
 #include "engine/gameplay/PSpawner.h"
+#include "engine/gameplay/PSpawner_local.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/physics/PPhysicsRigidBody.h"
@@ -529,6 +530,47 @@ TEST_F(PSpawnerTest, DeletingAllInstancesSurvivesACallbackThatChangesTheSet)
     }
     // Emptied, the set takes copies again.
     EXPECT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+}
+
+// Records live in the spawner's pool; its blocks go back as the copies in them go, and never
+// under a record still being destroyed.
+TEST_F(PSpawnerTest, TheRecordPoolGivesBackTheBlocksItsCopiesLeave)
+{
+    const PFreelist& pool = PGameplay::spawnerModule().m_recordPool;
+    const auto spawn = [](const char* set, int32_t copies) {
+        for (int32_t i = 0; i < copies; ++i)
+            ASSERT_NE(PSpawner::InstantiateHierarchy(set, "Post"), nullptr);
+    };
+    constexpr int32_t kBlock = PGameplay::PSpawnerModule::kRecordsPerBlock;
+    spawn("Early", 2 * kBlock);
+    spawn("Late", 1);
+    ASSERT_EQ(pool.countBlocks(), 3u);
+    PSpawner::DeleteAllInstances("Early");
+    EXPECT_EQ(pool.countBlocks(), 1u);
+
+    // Emptying a set from the destruction callback keeps the block of the record in hand.
+    static uint32_t s_blocksSeen;
+    static const PFreelist* s_pool;
+    s_pool = &pool;
+    s_blocksSeen = 0;
+    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet&) {
+        if (PSpawner::GetInstancesCount("Other")) {
+            PSpawner::DeleteAllInstances("Other");
+            s_blocksSeen = s_pool->countBlocks();
+        }
+    });
+    spawn("Other", kBlock);
+    PSpawner::DeleteAllInstances("Late");
+    EXPECT_GE(s_blocksSeen, 1u);
+    EXPECT_EQ(pool.countBlocks(), 0u);
+
+    // A copy out of its set keeps its block until terminate frees it.
+    PEntity* loose = PSpawner::InstantiateHierarchy("Late", "Post");
+    PSpawner::DeleteInstanceReferences("Late", loose);
+    PSpawner::Clear();
+    EXPECT_EQ(pool.countBlocks(), 1u);
+    PSpawner::terminate();
+    EXPECT_EQ(pool.countBlocks(), 0u);
 }
 
 TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)
