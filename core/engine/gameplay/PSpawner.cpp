@@ -109,37 +109,30 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 }
 
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
-// steps that each read only what the step before fetched: the record, its lists, then what the
-// copy's deletion reads of its objects. `index` is where the copy about to go was listed; the
-// copies go newest first. A deferred deletion reads only the copy's entities and materials now,
-// the entities' first components a step after them; the other objects are met later, in order.
+// steps that each read only what the step before fetched: the record three copies ahead, its
+// lists two ahead, its objects next. `index` is where the copy about to go was listed; the copies
+// go newest first. A deferred deletion meets only the copy's entities and materials then: the
+// other objects go later, pool by pool.
 void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index, PClusterDeletion::Timing timing)
 {
-    const bool deferred = timing == PClusterDeletion::Timing::Deferred;
-    const uint32_t listsAhead = deferred ? 3 : 2;
     const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
-    if (const PSpawnRecord* record = ahead(listsAhead + 1)) {
+    if (const PSpawnRecord* record = ahead(3)) {
         const auto* bookkeeping = reinterpret_cast<const unsigned char*>(&record->m_listArena);
         prefetchRange(bookkeeping, size_t(reinterpret_cast<const unsigned char*>(record + 1) - bookkeeping));
     }
-    if (const PSpawnRecord* record = ahead(listsAhead))
+    if (const PSpawnRecord* record = ahead(2))
         record->m_clones.prefetchLists();
-    if (!deferred) {
-        if (const PSpawnRecord* record = ahead(1))
-            record->m_clones.prefetchCreatedObjects();
+    PSpawnRecord* record = ahead(1);
+    if (!record)
+        return;
+    if (timing == PClusterDeletion::Timing::Immediate) {
+        record->m_clones.prefetchCreatedObjects();
         return;
     }
-    if (PSpawnRecord* record = ahead(2)) {
-        for (PSpawnRecord::CallerList read : {PSpawnRecord::CopiedMaterials, PSpawnRecord::CreatedEntities}) {
-            const PArray<PBase*>& objects = record->list(read);
-            for (uint32_t i = 0; i < objects.getCount(); ++i)
-                __builtin_prefetch(objects[i]);
-        }
-    }
-    if (PSpawnRecord* record = ahead(1)) {
-        const PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
-        for (uint32_t i = 0; i < entities.getCount(); ++i)
-            __builtin_prefetch(static_cast<const PEntity*>(entities[i])->m_firstComponent);
+    for (PSpawnRecord::CallerList met : {PSpawnRecord::CopiedMaterials, PSpawnRecord::CreatedEntities}) {
+        const PArray<PBase*>& objects = record->list(met);
+        for (uint32_t i = 0; i < objects.getCount(); ++i)
+            __builtin_prefetch(objects[i]);
     }
 }
 

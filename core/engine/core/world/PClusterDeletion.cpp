@@ -143,18 +143,26 @@ PResult PClusterDeletion::deleteObject(PBase* object)
     return PE_OK;
 }
 
-// The marks of slots already free are dropped: such an address is refused one by one. A list
-// that the marks leave without live objects and that goes is not threaded into a free chain.
+// The marks of slots already free are dropped: such an address is refused one by one. The free
+// chain is read no further than the last marked slot, since a pool's free slots mostly lie past
+// its used ones. A list that the marks leave without live objects and that goes is not threaded
+// into a free chain.
 void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
 {
+    uint32_t words = markWordCount(list);
+    while (words && !marks[words - 1])
+        --words;
+    if (!words)
+        return;
     const uint32_t spacing = list.getClassSize();
     unsigned char* const storage = list.m_storage;
     const uint64_t multiplier = ~uint64_t(0) / spacing + 1;
-    for (const unsigned char* free = list.m_freeHead; free; free = list.getNextFreeSlot(free)) {
+    const unsigned char* lastMarked =
+        storage + size_t((words - 1) * 64 + 63 - uint32_t(__builtin_clzll(marks[words - 1]))) * spacing;
+    for (const unsigned char* free = list.m_freeHead; free && free <= lastMarked; free = list.getNextFreeSlot(free)) {
         const uint32_t index = slotIndexAt(uint32_t(free - storage), multiplier);
         marks[index / 64] &= ~(uint64_t(1) << (index % 64));
     }
-    const uint32_t words = markWordCount(list);
     uint32_t count = 0;
     for (uint32_t w = 0; w < words; ++w)
         count += uint32_t(__builtin_popcountll(marks[w]));
