@@ -336,6 +336,36 @@ TEST_F(PSpawnerTest, ACopyOfATemplateEditedAfterItsFirstSpawnHoldsWhatTheTemplat
     }
 }
 
+// A copy spawned from goes with its index, however its set is deleted: a copy made later in its
+// place, and given a light since, must not be spawned from that index.
+TEST_F(PSpawnerTest, ACopyServingAsATemplateTakesItsIndexWithIt)
+{
+    PLight* spare = object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()));
+    const struct {
+        const char* how;
+        PSpawner::DestructionCallback callback;
+    } deletions[] = {
+        {"one by one", [](PCloning::PCloneSet&) {}},
+        {"together", nullptr},
+    };
+    for (const auto& deletion : deletions) {
+        SCOPED_TRACE(deletion.how);
+        spare->m_localToWorldMatrix = nullptr;
+        ASSERT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+        ASSERT_NE(PSpawner::InstantiateHierarchy("Copies", "@Post"), nullptr);
+        PSpawner::setCallbacks(nullptr, deletion.callback);
+        PSpawner::DeleteAllInstances("Posts");
+        PSpawner::setCallbacks(nullptr, nullptr);
+        PEntity* again = PSpawner::InstantiateHierarchy("Posts", "Post");
+        ASSERT_NE(again, nullptr);
+        spare->m_localToWorldMatrix = rootNodeOf(again)->m_worldMatrix;
+        PEntity* copy = PSpawner::InstantiateHierarchy("Copies", "@Post");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(copy, getClassDescriptorFor<PLight>()), 2u);
+        PSpawner::Clear();
+    }
+}
+
 TEST_F(PSpawnerTest, AnInstanceListsWhatAWalkOfTheWholeClusterFinds)
 {
     object<PPhysics::PPhysicsRigidBody>(m_cluster.create(getClassDescriptorFor<PPhysics::PPhysicsRigidBody>()))
