@@ -670,6 +670,24 @@ TEST_F(PClusterTest, AClusterDeletionWithoutMemoryRemovesEmptiedListsAtOnce)
     EXPECT_EQ(instanceLists(cluster).size(), 2u);
 }
 
+TEST_F(PClusterTest, ADeferredClusterDeletionWithoutMemoryDeletesAtOnce)
+{
+    PCluster cluster;
+    auto* wide = static_cast<ClusterWide*>(cluster.create(2, g_wideClass));
+    ASSERT_NE(wide, nullptr);
+    PClusterDeletion deletion(cluster, PClusterDeletion::Timing::Deferred);
+    {
+        FailingAllocations failing;
+        EXPECT_EQ(deletion.deleteObject(wide), PE_OK);
+    }
+    EXPECT_EQ(g_destroyed.size(), 1u);
+    EXPECT_EQ(deletion.deleteObject(wide + 1), PE_OK);
+    EXPECT_EQ(g_destroyed.size(), 1u);
+    deletion.finish();
+    EXPECT_EQ(g_destroyed.size(), 2u);
+    EXPECT_TRUE(instanceLists(cluster).empty());
+}
+
 TEST_F(PClusterTest, EmptiedListsOfRunTimeClassesGoEvenFromAStorageBlock)
 {
     PCluster cluster;
