@@ -107,8 +107,9 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
 // steps that each read only what the step before fetched: the record three copies ahead, its
 // lists two ahead, its objects next. `index` is where the copy about to go was listed; the copies
-// go newest first.
-void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index)
+// go newest first. A deferred deletion meets only the copy's entities and materials then: the
+// other objects go later, pool by pool.
+void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index, PClusterDeletion::Timing timing)
 {
     const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
     if (const PSpawnRecord* record = ahead(3)) {
@@ -117,18 +118,28 @@ void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index)
     }
     if (const PSpawnRecord* record = ahead(2))
         record->m_clones.prefetchLists();
-    if (const PSpawnRecord* record = ahead(1))
+    PSpawnRecord* record = ahead(1);
+    if (!record)
+        return;
+    if (timing == PClusterDeletion::Timing::Immediate) {
         record->m_clones.prefetchCreatedObjects();
+        return;
+    }
+    for (PSpawnRecord::CallerList met : {PSpawnRecord::CopiedMaterials, PSpawnRecord::CreatedEntities}) {
+        const PArray<PBase*>& objects = record->list(met);
+        for (uint32_t i = 0; i < objects.getCount(); ++i)
+            __builtin_prefetch(objects[i]);
+    }
 }
 
 // The instances go in one deletion: the lists they leave empty are removed together.
 template <class Destroy>
-void destroyInstances(Destroy destroy)
+void destroyInstances(Destroy destroy, PClusterDeletion::Timing timing = PClusterDeletion::Timing::Immediate)
 {
     PSpawnerModule& module = spawnerModule();
     if (!module.m_cluster)
         return;
-    PClusterDeletion deletion(*module.m_cluster);
+    PClusterDeletion deletion(*module.m_cluster, timing);
     destroy(deletion);
     finishDeletion(deletion);
 }
@@ -355,15 +366,21 @@ void PSpawner::DeleteAllInstances(const char* setName)
     const bool outermost = !set->m_emptying;
     set->m_emptying = true;
     // Newest first: each copy's pooled slots then go back to the head of their pools' free lists.
+    // Without a destruction callback nothing watches the cluster meanwhile: the copies' objects go
+    // together when the deletion finishes, pool by pool in address order.
     PSharray<PEntity*>& instances = set->m_instances;
-    destroyInstances([&instances](PClusterDeletion& deletion) {
-        while (const uint32_t count = instances.getCount()) {
-            PEntity* entity = instances[count - 1];
-            dropLast(instances);
-            prefetchBeforeDeleting(instances, count - 1);
-            destroyInstance(entity, deletion);
-        }
-    });
+    const PClusterDeletion::Timing timing =
+        spawnerModule().m_destroyed ? PClusterDeletion::Timing::Immediate : PClusterDeletion::Timing::Deferred;
+    destroyInstances(
+        [&instances, timing](PClusterDeletion& deletion) {
+            while (const uint32_t count = instances.getCount()) {
+                PEntity* entity = instances[count - 1];
+                dropLast(instances);
+                prefetchBeforeDeleting(instances, count - 1, timing);
+                destroyInstance(entity, deletion);
+            }
+        },
+        timing);
     if (outermost)
         eraseSet(spawnerModule().m_sets.find(set->m_name.getText()));
 }

@@ -686,10 +686,15 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
 {
     PSpawnerModule& module = spawnerModule();
     PCluster& cluster = *module.m_cluster;
-    // A copy serving as a template takes its index with it.
-    bool quiet = isClusterAsLeft();
-    for (auto it = module.m_indices.begin(); quiet && it != module.m_indices.end(); ++it)
-        quiet = PCloning::findInList(record->m_clones.m_cloneNodes, (*it).m_key, 0) < 0;
+    // A copy serving as a template takes the indices with it, now: a deferred deletion changes the
+    // cluster only when it finishes, too late for the change count to tell.
+    for (auto it = module.m_indices.begin(); it != module.m_indices.end(); ++it) {
+        if (PCloning::findInList(record->m_clones.m_cloneNodes, (*it).m_key, 0) >= 0) {
+            dropSourceIndices();
+            break;
+        }
+    }
+    const bool quiet = isClusterAsLeft();
     detachLights(*record);
     // Deleting makes no attachable component: a cluster without one keeps having none, unless a
     // script unloaded on the way ran.

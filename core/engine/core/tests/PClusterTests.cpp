@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -540,6 +541,75 @@ TEST_F(PClusterTest, AClusterDeletionEndsAsDeletionOneByOneWithTheEmptiedListsRe
     EXPECT_EQ(cluster.deleteObject(fixture.single), PE_NOT_FOUND);
 }
 
+// Deferred, nothing goes until the deletion finishes; then each object goes once, list by list in
+// address order, and the cluster ends as deleting one by one leaves it.
+TEST_F(PClusterTest, ADeferredClusterDeletionEndsAsDeletionOneByOne)
+{
+    PCluster oneByOne;
+    const DeletionFixture reference(oneByOne);
+    const uint32_t referenceStart = oneByOne.getObjectChangeCount();
+    reference.deleteMost([&](ClusterWide* object) { return oneByOne.deleteObject(object); });
+    g_destroyed.clear();
+
+    PCluster cluster;
+    const DeletionFixture fixture(cluster);
+    const uint32_t start = cluster.getObjectChangeCount();
+    std::map<ClusterWide*, std::string> going;
+    {
+        PClusterDeletion deletion(cluster, PClusterDeletion::Timing::Deferred);
+        fixture.deleteMost([&](ClusterWide* object) {
+            going[object] = "ClusterWide " + std::to_string(object->m_a);
+            return deletion.deleteObject(object);
+        });
+        EXPECT_EQ(deletion.deleteObject(fixture.three + 1), PE_OK);
+        EXPECT_EQ(deletion.deleteObject(nullptr), PE_NULL_POINTER);
+        EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(reinterpret_cast<unsigned char*>(fixture.three) + 4)),
+                  PE_WRONG_TYPE);
+        EXPECT_TRUE(g_destroyed.empty());
+        EXPECT_EQ(cluster.getObjectChangeCount(), start);
+    }
+    std::vector<std::string> inAddressOrder;
+    for (const auto& [object, name] : going)
+        inAddressOrder.push_back(name);
+    EXPECT_EQ(g_destroyed, inAddressOrder);
+    EXPECT_EQ(listStates(cluster), listStates(oneByOne));
+    EXPECT_EQ(cluster.getObjectChangeCount() - start, oneByOne.getObjectChangeCount() - referenceStart);
+    EXPECT_EQ(cluster.deleteObject(fixture.single), PE_NOT_FOUND);
+    // The emptied block list stays, its one slot free.
+    EXPECT_EQ(freeSlots(*cluster.findListHoldingSlot(fixture.carved)), std::vector<void*>{fixture.carved});
+}
+
+// A list that keeps live objects gets the freed slots threaded among those free before, in
+// address order; a slot already free, or noted twice, is freed once and its object destroyed once.
+TEST_F(PClusterTest, ADeferredClusterDeletionMergesTheFreedSlotsIntoTheFreeChain)
+{
+    PCluster cluster;
+    auto* wide = static_cast<ClusterWide*>(cluster.create(7, g_wideClass));
+    ASSERT_NE(wide, nullptr);
+    PInstanceList& list = *cluster.findListHoldingSlot(wide);
+    for (int32_t i = 0; i < 7; ++i)
+        wide[i].m_a = i;
+    ASSERT_EQ(cluster.deleteObject(wide + 5), PE_OK);
+    ASSERT_EQ(cluster.deleteObject(wide + 2), PE_OK);
+    g_destroyed.clear();
+    {
+        PClusterDeletion deletion(cluster, PClusterDeletion::Timing::Deferred);
+        for (int32_t i : {6, 3, 0, 3, 2})
+            EXPECT_EQ(deletion.deleteObject(wide + i), PE_OK);
+    }
+    EXPECT_EQ(g_destroyed, (std::vector<std::string>{"ClusterWide 0", "ClusterWide 3", "ClusterWide 6"}));
+    EXPECT_EQ(list.m_liveCount, 2u);
+    EXPECT_EQ(freeSlots(list), (std::vector<void*>{wide, wide + 2, wide + 3, wide + 5, wide + 6}));
+    // The rest goes too, and the list with it.
+    {
+        PClusterDeletion deletion(cluster, PClusterDeletion::Timing::Deferred);
+        EXPECT_EQ(deletion.deleteObject(wide + 4), PE_OK);
+        EXPECT_EQ(deletion.deleteObject(wide + 1), PE_OK);
+        EXPECT_EQ(instanceLists(cluster).size(), 1u);
+    }
+    EXPECT_TRUE(instanceLists(cluster).empty());
+}
+
 // A cluster deletion places an object in its slot by what it remembers of the list: the slots'
 // spacing (the class's size, or a sized pool's) and the base's offset in a slot.
 TEST_F(PClusterTest, AClusterDeletionPlacesObjectsAsTheirListDoes)
@@ -598,6 +668,24 @@ TEST_F(PClusterTest, AClusterDeletionWithoutMemoryRemovesEmptiedListsAtOnce)
     EXPECT_EQ(instanceLists(cluster).size(), 3u);
     deletion.finish();
     EXPECT_EQ(instanceLists(cluster).size(), 2u);
+}
+
+TEST_F(PClusterTest, ADeferredClusterDeletionWithoutMemoryDeletesAtOnce)
+{
+    PCluster cluster;
+    auto* wide = static_cast<ClusterWide*>(cluster.create(2, g_wideClass));
+    ASSERT_NE(wide, nullptr);
+    PClusterDeletion deletion(cluster, PClusterDeletion::Timing::Deferred);
+    {
+        FailingAllocations failing;
+        EXPECT_EQ(deletion.deleteObject(wide), PE_OK);
+    }
+    EXPECT_EQ(g_destroyed.size(), 1u);
+    EXPECT_EQ(deletion.deleteObject(wide + 1), PE_OK);
+    EXPECT_EQ(g_destroyed.size(), 1u);
+    deletion.finish();
+    EXPECT_EQ(g_destroyed.size(), 2u);
+    EXPECT_TRUE(instanceLists(cluster).empty());
 }
 
 TEST_F(PClusterTest, EmptiedListsOfRunTimeClassesGoEvenFromAStorageBlock)

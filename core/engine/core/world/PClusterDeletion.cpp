@@ -14,12 +14,39 @@ namespace {
 // Pools are blocks of tens of kilobytes and more: the objects of one 64 KiB stretch share a set.
 uint32_t recentSetOf(const void* address, uint32_t setCount) { return uint32_t((uintptr_t(address) >> 16) % setCount); }
 
+// Makes room for one more element: false when none can be had.
+template <class T>
+bool reserveOneMore(T*& elements, uint32_t count, uint32_t& capacity)
+{
+    if (count < capacity)
+        return true;
+    const uint32_t grownCapacity = std::max(capacity * 2, 64u);
+    auto* grown = static_cast<T*>(allocateAligned(sizeof(T) * size_t(grownCapacity), alignof(T)));
+    if (!grown)
+        return false;
+    if (count)
+        memcpy(grown, elements, sizeof(T) * size_t(count));
+    deallocate(elements);
+    elements = grown;
+    capacity = grownCapacity;
+    return true;
+}
+
+uint32_t markWordCount(const PInstanceList& list) { return (list.m_capacity + 63) / 64; }
+
+// The offset's quotient by the slot spacing, by the spacing's reciprocal multiplier.
+uint32_t slotIndexAt(uint32_t offset, uint64_t boundaryMultiplier)
+{
+    return uint32_t((unsigned __int128)offset * boundaryMultiplier >> 64);
+}
+
 } // namespace
 
 PClusterDeletion::~PClusterDeletion()
 {
     finish();
     deallocate(m_emptied);
+    deallocate(m_deferredLists);
 }
 
 // Inline: deletion asks for every object, and the build does not inline exported functions.
@@ -48,53 +75,144 @@ inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* addres
 
 bool PClusterDeletion::noteEmptied(PInstanceList& list)
 {
-    if (m_emptiedCount == m_emptiedCapacity) {
-        const uint32_t capacity = std::max(m_emptiedCapacity * 2, 64u);
-        auto* grown = static_cast<PInstanceList**>(allocateAligned(sizeof(PInstanceList*) * size_t(capacity),
-                                                                   alignof(PInstanceList*)));
-        if (!grown)
-            return false;
-        if (m_emptiedCount)
-            memcpy(grown, m_emptied, sizeof(PInstanceList*) * size_t(m_emptiedCount));
-        deallocate(m_emptied);
-        m_emptied = grown;
-        m_emptiedCapacity = capacity;
-    }
+    if (!reserveOneMore(m_emptied, m_emptiedCount, m_emptiedCapacity))
+        return false;
     m_emptied[m_emptiedCount++] = &list;
     return true;
+}
+
+void PClusterDeletion::noteListLeftEmpty(PInstanceList& list)
+{
+    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list) || noteEmptied(list))
+        return;
+    // Without room to wait, the list goes now.
+    for (Recent& recent : m_recent)
+        if (recent.m_list == &list)
+            recent = {};
+    m_cluster.removeInstanceList(list);
+}
+
+inline bool PClusterDeletion::placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot)
+{
+    // Storage never passes 4 GiB: the offset fits 32 bits.
+    slot = reinterpret_cast<unsigned char*>(object) - recent.m_baseOffset;
+    const uint64_t multiplier = recent.m_boundaryMultiplier;
+    return !std::less<const unsigned char*>()(slot, recent.m_start) &&
+           uint64_t(uint32_t(slot - recent.m_start)) * multiplier < multiplier;
+}
+
+uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
+{
+    for (uint32_t i = 0; i < m_deferredCount; ++i)
+        if (m_deferredLists[i].m_list == &list)
+            return m_deferredLists[i].m_marks;
+    if (!reserveOneMore(m_deferredLists, m_deferredCount, m_deferredCapacity))
+        return nullptr;
+    const size_t bytes = sizeof(uint64_t) * markWordCount(list);
+    auto* marks = static_cast<uint64_t*>(allocateAligned(bytes, alignof(uint64_t)));
+    if (!marks)
+        return nullptr;
+    memset(marks, 0, bytes);
+    m_deferredLists[m_deferredCount++] = {&list, marks};
+    return marks;
 }
 
 PResult PClusterDeletion::deleteObject(PBase* object)
 {
     if (!object)
         return PE_NULL_POINTER;
-    const Recent* recent = findRecent(object);
+    Recent* recent = findRecent(object);
     PInstanceList* list = recent ? recent->m_list : nullptr;
     if (!list || (list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)))
         return PE_NOT_FOUND;
-    // Storage never passes 4 GiB: the offset fits 32 bits. An address the test refuses goes to
-    // the list, which answers why.
-    auto* slot = reinterpret_cast<unsigned char*>(object) - recent->m_baseOffset;
-    const uint64_t multiplier = recent->m_boundaryMultiplier;
-    const bool placed = !std::less<const unsigned char*>()(slot, recent->m_start) &&
-                        uint64_t(uint32_t(slot - recent->m_start)) * multiplier < multiplier;
+    // An address the test refuses goes to the list, which answers why.
+    unsigned char* slot = nullptr;
+    const bool placed = placeInSlot(*recent, object, slot);
+    if (placed && m_deferred) {
+        if (!recent->m_marks)
+            recent->m_marks = marksOf(*list);
+        if (uint64_t* marks = recent->m_marks) {
+            const uint32_t index = slotIndexAt(uint32_t(slot - list->m_storage), recent->m_boundaryMultiplier);
+            marks[index / 64] |= uint64_t(1) << (index % 64);
+            return PE_OK;
+        }
+    }
     if (const PResult result = placed ? list->deleteObjectInSlot(object, slot) : list->deleteObject(object))
         return result;
-    if (list->m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(*list))
-        return PE_OK;
-    // Without room to wait, the list goes now.
-    if (!noteEmptied(*list)) {
-        for (Recent& recent : m_recent)
-            if (recent.m_list == list)
-                recent = {};
-        m_cluster.removeInstanceList(*list);
-    }
+    noteListLeftEmpty(*list);
     return PE_OK;
+}
+
+// The marks of slots already free are dropped: such an address is refused one by one. The free
+// chain is read no further than the last marked slot, since a pool's free slots mostly lie past
+// its used ones. A list that the marks leave without live objects and that goes is not threaded
+// into a free chain.
+void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
+{
+    uint32_t words = markWordCount(list);
+    while (words && !marks[words - 1])
+        --words;
+    if (!words)
+        return;
+    const uint32_t spacing = list.getClassSize();
+    unsigned char* const storage = list.m_storage;
+    const uint64_t multiplier = ~uint64_t(0) / spacing + 1;
+    const unsigned char* lastMarked =
+        storage + size_t((words - 1) * 64 + 63 - uint32_t(__builtin_clzll(marks[words - 1]))) * spacing;
+    for (const unsigned char* free = list.m_freeHead; free && free <= lastMarked; free = list.getNextFreeSlot(free)) {
+        const uint32_t index = slotIndexAt(uint32_t(free - storage), multiplier);
+        marks[index / 64] &= ~(uint64_t(1) << (index % 64));
+    }
+    uint32_t count = 0;
+    for (uint32_t w = 0; w < words; ++w)
+        count += uint32_t(__builtin_popcountll(marks[w]));
+    if (count == 0)
+        return;
+    const bool goes = count == list.m_liveCount && m_cluster.isRemovedWhenEmpty(list);
+    const PClassDescriptor& descriptor = *list.m_classDescriptor;
+    const int32_t baseOffset = descriptor.getOffsetToBaseInAllocatedBlock();
+    // The free chain is merged with the freed slots as they come, in address order: `previous`
+    // is the last free slot before the one freed, `following` the first after it.
+    unsigned char* previous = nullptr;
+    unsigned char* following = list.m_freeHead;
+    for (uint32_t w = 0; w < words; ++w) {
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
+            unsigned char* slot = storage + size_t(w * 64 + uint32_t(__builtin_ctzll(bits))) * spacing;
+            if (list.m_destroyObjects)
+                descriptor.destructInstance(slot + baseOffset);
+            if (goes)
+                continue;
+            while (following && following < slot) {
+                previous = following;
+                following = list.getNextFreeSlot(following);
+            }
+            list.linkFreeSlot(slot, previous, following);
+            previous = slot;
+        }
+    }
+    list.m_liveCount -= count;
+    for (uint32_t i = 0; i < count; ++i)
+        m_cluster.noteObjectChange();
+    noteListLeftEmpty(list);
+}
+
+void PClusterDeletion::deleteDeferred()
+{
+    // List by list in address order, as the cluster's storage lies.
+    std::sort(m_deferredLists, m_deferredLists + m_deferredCount, [](const Deferred& a, const Deferred& b) {
+        return std::less<const unsigned char*>()(a.m_list->m_storage, b.m_list->m_storage);
+    });
+    for (uint32_t i = 0; i < m_deferredCount; ++i) {
+        deleteMarked(*m_deferredLists[i].m_list, m_deferredLists[i].m_marks);
+        deallocate(m_deferredLists[i].m_marks);
+    }
+    m_deferredCount = 0;
 }
 
 void PClusterDeletion::finish()
 {
     std::fill(m_recent, m_recent + kRecentCount, Recent());
+    deleteDeferred();
     if (!m_emptiedCount)
         return;
     std::sort(m_emptied, m_emptied + m_emptiedCount, [](const PInstanceList* a, const PInstanceList* b) {

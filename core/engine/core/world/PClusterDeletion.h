@@ -6,6 +6,10 @@
 // recently met, since a burst of deletions keeps returning to the same pools; a copy's objects lie
 // in many pools at once, so each set of the cache keeps two. Nothing is made in the cluster while
 // a deletion is open: a list waiting to be removed must not take new objects.
+// A deferred deletion only notes the objects, and deletes them when it finishes, list by list in
+// address order: each list is walked once, and a list left without live objects is not threaded
+// back into a free chain before it goes. Only for callers that let nothing watch the cluster until
+// then; an object noted twice goes once.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -18,16 +22,22 @@ class PInstanceList;
 
 class PClusterDeletion {
 public:
-    explicit PClusterDeletion(PCluster& cluster) : m_cluster(cluster) {}
+    enum class Timing { Immediate, Deferred };
+
+    explicit PClusterDeletion(PCluster& cluster, Timing timing = Timing::Immediate)
+        : m_cluster(cluster), m_deferred(timing == Timing::Deferred)
+    {
+    }
     ~PClusterDeletion();
     PClusterDeletion(const PClusterDeletion&) = delete;
     PClusterDeletion& operator=(const PClusterDeletion&) = delete;
 
     PCluster& getCluster() const { return m_cluster; }
     // As PCluster::deleteObject; an address in a list that is left empty and waits to be removed
-    // is PE_NOT_FOUND, as it would be once the list is gone.
+    // is PE_NOT_FOUND, as it would be once the list is gone. Deferred, an object in its slot is
+    // PE_OK at once and deleted when the deletion finishes.
     PResult deleteObject(PBase* object);
-    // Removes the lists left empty so far; deleting may go on.
+    // Deletes what was deferred and removes the lists left empty so far; deleting may go on.
     void finish();
 
 private:
@@ -46,17 +56,37 @@ private:
         PInstanceList* m_list = nullptr;
         uint64_t m_boundaryMultiplier = 0;
         int32_t m_baseOffset = 0;
+        // The list's marks while deferred; null until one is noted.
+        uint64_t* m_marks = nullptr;
+    };
+    // A list with objects noted for deletion, one bit per slot.
+    struct Deferred {
+        PInstanceList* m_list;
+        uint64_t* m_marks;
     };
 
     Recent* findRecent(const void* address);
     // False when no room can be had for one more.
     bool noteEmptied(PInstanceList& list);
+    // Null when no room can be had for them.
+    uint64_t* marksOf(PInstanceList& list);
+    void deleteDeferred();
+    void deleteMarked(PInstanceList& list, uint64_t* marks);
+    // Places the object in a slot of the recent list without reading the list: false when it is
+    // off the slots' boundaries (or the list must judge).
+    static bool placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot);
+    // A list emptied waits for finish, or goes now when it cannot wait.
+    void noteListLeftEmpty(PInstanceList& list);
 
     PCluster& m_cluster;
     Recent m_recent[kRecentCount];
     PInstanceList** m_emptied = nullptr;
     uint32_t m_emptiedCount = 0;
     uint32_t m_emptiedCapacity = 0;
+    bool m_deferred;
+    Deferred* m_deferredLists = nullptr;
+    uint32_t m_deferredCount = 0;
+    uint32_t m_deferredCapacity = 0;
 };
 
 } // namespace Plinth

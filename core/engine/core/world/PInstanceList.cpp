@@ -39,6 +39,15 @@ unsigned char* readFreeLink(unsigned char* storage, const unsigned char* freeSlo
     return offset == kEndOfChain ? nullptr : storage + offset;
 }
 
+inline void linkFree(PInstanceList& list, unsigned char* slot, unsigned char* previous, const unsigned char* following)
+{
+    writeFreeLink(list.m_storage, slot, following);
+    if (previous)
+        writeFreeLink(list.m_storage, previous, slot);
+    else
+        list.m_freeHead = slot;
+}
+
 // Frees a slot already known to lie on a boundary of the list's storage: a slot already free is
 // PE_DUPLICATE_NAME, one that cannot take a free link PE_UNSUPPORTED.
 inline PResult releaseSlot(PInstanceList& list, void* object, unsigned char* slot, bool linkFits)
@@ -56,11 +65,7 @@ inline PResult releaseSlot(PInstanceList& list, void* object, unsigned char* slo
         return PE_UNSUPPORTED;
     if (list.m_destroyObjects)
         list.m_classDescriptor->destructInstance(object);
-    writeFreeLink(storage, slot, following);
-    if (previous)
-        writeFreeLink(storage, previous, slot);
-    else
-        list.m_freeHead = slot;
+    linkFree(list, slot, previous, following);
     --list.m_liveCount;
     list.m_cluster->noteObjectChange();
     return PE_OK;
@@ -185,6 +190,11 @@ void PInstanceList::freeAllSlots()
     m_freeHead = m_storage;
     m_liveCount = 0;
     m_cluster->noteObjectChange();
+}
+
+void PInstanceList::linkFreeSlot(unsigned char* slot, unsigned char* previous, const unsigned char* following)
+{
+    linkFree(*this, slot, previous, following);
 }
 
 PResult PInstanceList::stampClassDescriptor(PInstanceList& instanceList)

@@ -55,6 +55,10 @@ public:
     void destroyAllObjects();
     // Frees every slot without destroying anything: the list then holds no live object.
     void freeAllSlots();
+    // Threads a slot whose object is gone into the free chain between the free slots around it:
+    // `previous` (null when it becomes the head) and `following` (null at the end). The caller
+    // counts the object out.
+    void linkFreeSlot(unsigned char* slot, unsigned char* previous, const unsigned char* following);
 
     // The object slots, [storage, storage + capacity x class size).
     bool holdsSlotAddress(const void* address) const;

@@ -337,6 +337,36 @@ TEST_F(PSpawnerTest, ACopyOfATemplateEditedAfterItsFirstSpawnHoldsWhatTheTemplat
     }
 }
 
+// A copy spawned from goes with its index, however its set is deleted: a copy made later in its
+// place, and given a light since, must not be spawned from that index.
+TEST_F(PSpawnerTest, ACopyServingAsATemplateTakesItsIndexWithIt)
+{
+    PLight* spare = object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()));
+    const struct {
+        const char* how;
+        PSpawner::DestructionCallback callback;
+    } deletions[] = {
+        {"one by one", [](PCloning::PCloneSet&) {}},
+        {"together", nullptr},
+    };
+    for (const auto& deletion : deletions) {
+        SCOPED_TRACE(deletion.how);
+        spare->m_localToWorldMatrix = nullptr;
+        ASSERT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+        ASSERT_NE(PSpawner::InstantiateHierarchy("Copies", "@Post"), nullptr);
+        PSpawner::setCallbacks(nullptr, deletion.callback);
+        PSpawner::DeleteAllInstances("Posts");
+        PSpawner::setCallbacks(nullptr, nullptr);
+        PEntity* again = PSpawner::InstantiateHierarchy("Posts", "Post");
+        ASSERT_NE(again, nullptr);
+        spare->m_localToWorldMatrix = rootNodeOf(again)->m_worldMatrix;
+        PEntity* copy = PSpawner::InstantiateHierarchy("Copies", "@Post");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(copy, getClassDescriptorFor<PLight>()), 2u);
+        PSpawner::Clear();
+    }
+}
+
 TEST_F(PSpawnerTest, AnInstanceListsWhatAWalkOfTheWholeClusterFinds)
 {
     object<PPhysics::PPhysicsRigidBody>(m_cluster.create(getClassDescriptorFor<PPhysics::PPhysicsRigidBody>()))
@@ -438,52 +468,80 @@ TEST_F(PSpawnerTest, CallbacksSeeTheSetAndTheRecord)
 }
 
 // Deleting a whole set in one pass ends where deleting its instances one by one, newest first,
-// ends: the same lists in the cluster, the same live objects and lights, as many changes, and the
-// callback meets the cluster with as many lists each time.
+// ends: the same lists in the cluster with the same free slots, the same live objects and lights
+// in the same order, as many changes; a destruction callback meets the cluster with as many lists
+// each time. Without a callback the copies go together, and must end the same. Copies of a second
+// set keep the pools, whose free slots are then compared.
 TEST_F(PSpawnerTest, DeletingAllInstancesEndsAsDeletingThemOneByOne)
 {
     struct Outcome {
         std::vector<std::string> m_lists;
         std::map<std::string, uint32_t> m_live;
-        std::vector<PLight*> m_lights;
+        // "other", or the index of the kept copy the light is of.
+        std::vector<std::string> m_lights;
         uint32_t m_changes;
         std::vector<size_t> m_listsSeen;
-        bool operator==(const Outcome&) const = default;
     };
     static PCluster* s_cluster;
     static std::vector<size_t> s_listsSeen;
     s_cluster = &m_cluster;
-    PSpawner::setCallbacks(nullptr, [](PCloning::PCloneSet&) { s_listsSeen.push_back(instanceLists(*s_cluster).size()); });
+    const PSpawner::DestructionCallback noteLists = [](PCloning::PCloneSet&) {
+        s_listsSeen.push_back(instanceLists(*s_cluster).size());
+    };
     PLight* other = object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()));
     const auto spawnAndDelete = [&](const std::function<void()>& deleteAll) {
         s_listsSeen.clear();
+        std::map<const PLight*, std::string> lightNames{{other, "other"}};
         // A light of the scene between the copies' moves as theirs go.
         for (int i = 0; i < 5; ++i) {
             EXPECT_NE(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
             if (i == 1) {
                 EXPECT_EQ(m_lights.m_lights.append(other), PE_OK);
             }
+            if (i % 2) {
+                PEntity* kept = PSpawner::InstantiateHierarchy("Kept", "Post");
+                EXPECT_NE(kept, nullptr);
+                lightNames[object<PLight>(PSpawner::GetInstanceSubObject(kept, getClassDescriptorFor<PLight>(), 0))] =
+                    std::to_string(i);
+            }
         }
         const uint32_t start = m_cluster.getObjectChangeCount();
         deleteAll();
-        std::vector<std::string> lists;
-        for (PInstanceList* list : instanceLists(m_cluster))
-            lists.push_back(std::string(list->m_classDescriptor->getName()) + " " + std::to_string(list->m_capacity) +
-                            " " + std::to_string(list->m_liveCount));
-        Outcome outcome{lists, liveCounts(m_cluster), {}, m_cluster.getObjectChangeCount() - start, s_listsSeen};
+        Outcome outcome{{}, liveCounts(m_cluster), {}, m_cluster.getObjectChangeCount() - start, s_listsSeen};
+        for (PInstanceList* list : instanceLists(m_cluster)) {
+            std::string described = std::string(list->m_classDescriptor->getName()) + " " +
+                                    std::to_string(list->m_capacity) + " " + std::to_string(list->m_liveCount) + " free";
+            for (unsigned char* slot = list->m_freeHead; slot; slot = list->getNextFreeSlot(slot))
+                described += " " + std::to_string(slot - list->m_storage);
+            outcome.m_lists.push_back(described);
+        }
         for (uint32_t i = 0; i < m_lights.m_lights.getCount(); ++i)
-            outcome.m_lights.push_back(m_lights.m_lights[i]);
+            outcome.m_lights.push_back(lightNames[m_lights.m_lights[i]]);
+        PSpawner::DeleteAllInstances("Kept");
         m_lights.m_lights.resize(0);
         return outcome;
     };
+    const auto expectSame = [](const Outcome& outcome, const Outcome& expected) {
+        EXPECT_EQ(outcome.m_lists, expected.m_lists);
+        EXPECT_EQ(outcome.m_live, expected.m_live);
+        EXPECT_EQ(outcome.m_lights, expected.m_lights);
+        EXPECT_EQ(outcome.m_changes, expected.m_changes);
+    };
+    const auto deleteAll = [] { PSpawner::DeleteAllInstances("Posts"); };
+    PSpawner::setCallbacks(nullptr, noteLists);
     const Outcome oneByOne = spawnAndDelete([] {
         for (uint32_t count = PSpawner::GetInstancesCount("Posts"); count-- > 0;)
             PSpawner::DeleteInstance("Posts", PSpawner::GetInstance("Posts", count));
     });
-    const Outcome together = spawnAndDelete([] { PSpawner::DeleteAllInstances("Posts"); });
-    EXPECT_EQ(together, oneByOne);
-    EXPECT_EQ(together.m_lights, std::vector<PLight*>{other});
-    EXPECT_EQ(together.m_listsSeen.size(), 5u);
+    EXPECT_EQ(oneByOne.m_lights, (std::vector<std::string>{"1", "3", "other"}));
+    EXPECT_EQ(oneByOne.m_listsSeen.size(), 5u);
+    const Outcome watched = spawnAndDelete(deleteAll);
+    expectSame(watched, oneByOne);
+    EXPECT_EQ(watched.m_listsSeen, oneByOne.m_listsSeen);
+
+    PSpawner::setCallbacks(nullptr, nullptr);
+    expectSame(spawnAndDelete(deleteAll), oneByOne);
+    EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
 }
 
 // Whatever the destruction callback does to the set being emptied, each of its copies goes once,
