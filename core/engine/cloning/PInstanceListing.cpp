@@ -24,9 +24,10 @@ using PScene::PNode;
 namespace {
 
 template <class T>
-PResult appendTyped(PInstancesComponent& component, T* object)
+PResult appendTyped(PInstancesComponent& component, T* object, PCloneArena* arena)
 {
-    return component.append(PTypedObject(static_cast<PBase*>(object), &getClassDescriptorFor<T>()));
+    return appendToList(component.m_instances, PTypedObject(static_cast<PBase*>(object), &getClassDescriptorFor<T>()),
+                        arena);
 }
 
 PResult addMatrix(PMatrixList& matrices, const PWorldMatrix* matrix)
@@ -101,16 +102,17 @@ PResult appendReferenceName(PReferenceNameList& names, PBase* object, const PCla
 } // namespace
 
 PResult listInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                            const PClassDescriptor& descriptor, const PSourceIndex* index)
+                            const PClassDescriptor& descriptor, const PSourceIndex* index, PCloneArena* arena)
 {
     PMatrixList matrices;
-    if (const PResult result = collectInstanceObjects(component, cluster, object, descriptor, matrices, index))
+    if (const PResult result = collectInstanceObjects(component, cluster, object, descriptor, matrices, index, arena))
         return result;
-    return listObjectsOnMatrices(component, cluster, matrices, index);
+    return listObjectsOnMatrices(component, cluster, matrices, index, arena);
 }
 
 PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                               const PClassDescriptor& descriptor, PMatrixList& matrices, const PSourceIndex* index)
+                               const PClassDescriptor& descriptor, PMatrixList& matrices, const PSourceIndex* index,
+                               PCloneArena* arena)
 {
     if (!object)
         return PE_OK;
@@ -120,7 +122,7 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
         const PWorldMatrix* first = nullptr;
         const PResult result = forEachGroupInstance(*static_cast<PLODGroup*>(object), [&](PMeshInstance& instance) {
             first = first ? first : instance.m_localToWorldMatrix;
-            return appendTyped(component, &instance);
+            return appendTyped(component, &instance, arena);
         });
         return result != PE_OK ? result : addMatrix(matrices, first);
     }
@@ -131,23 +133,23 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
     PCloneSet set;
     if (const PResult result = matchHierarchyContent(node, node, cluster, nullptr, set, index))
         return result;
-    if (const PResult result = appendTyped(component, &node))
+    if (const PResult result = appendTyped(component, &node, arena))
         return result;
     for (uint32_t i = 0; i < set.m_meshInstanceRecords.getCount(); ++i) {
         auto* instance = static_cast<PMeshInstance*>(set.m_meshInstanceRecords[i].m_clone);
-        if (const PResult result = appendTyped(component, instance))
+        if (const PResult result = appendTyped(component, instance, arena))
             return result;
         if (const PResult result = addMatrix(matrices, instance->m_localToWorldMatrix))
             return result;
     }
     for (uint32_t i = 0; i < set.m_lodRecords.getCount(); ++i) {
         auto* group = static_cast<PLODGroup*>(set.m_lodRecords[i].m_group);
-        if (const PResult result = appendTyped(component, group))
+        if (const PResult result = appendTyped(component, group, arena))
             return result;
         const PWorldMatrix* first = nullptr;
         if (const PResult result = forEachGroupInstance(*group, [&](PMeshInstance& instance) {
                 first = first ? first : instance.m_localToWorldMatrix;
-                return appendTyped(component, &instance);
+                return appendTyped(component, &instance, arena);
             }))
             return result;
         if (const PResult result = addMatrix(matrices, first))
@@ -160,21 +162,21 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
         using T = typename PContent<decltype(tag)::value>::Class;
         const PArray<PSmallCloneRecord>& records = set.recordsOf(smallCloneClassOf(decltype(tag)::value));
         for (uint32_t i = 0; i < records.getCount(); ++i)
-            if (const PResult result = appendTyped(component, static_cast<T*>(records[i].m_clone)))
+            if (const PResult result = appendTyped(component, static_cast<T*>(records[i].m_clone), arena))
                 return result;
         return PResult(PE_OK);
     });
 }
 
 PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices,
-                              const PSourceIndex* index)
+                              const PSourceIndex* index, PCloneArena* arena)
 {
     auto onMatrices = [&](const PWorldMatrix* matrix) {
         return matrix && findInList(matrices, const_cast<PWorldMatrix*>(matrix), 0) >= 0;
     };
     const PResult result =
         forEachSourceObject<PPhysicsRigidBody>(cluster, index, PSourceIndex::RigidBodies, [&](PPhysicsRigidBody& body) {
-            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body) ? appendTyped(component, &body)
+            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body) ? appendTyped(component, &body, arena)
                                                                                        : PResult(PE_OK);
         });
     if (result != PE_OK)
@@ -182,7 +184,7 @@ PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster,
     return forEachSourceObject<POccluderGeometryInstance>(
         cluster, index, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
             return onMatrices(occluder.m_localToWorldMatrix) && !isListed(component, &occluder)
-                       ? appendTyped(component, &occluder)
+                       ? appendTyped(component, &occluder, arena)
                        : PResult(PE_OK);
         });
 }

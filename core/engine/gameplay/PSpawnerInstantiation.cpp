@@ -1,8 +1,9 @@
 // The spawner's creation side: a template found by name is cloned into the spawner's cluster,
 // given its own copies of the registered materials and its lights in the scene, and one entity is
 // built per template entity involved, with copies of that entity's components.
+#include <cstring>
+#include <memory>
 #include <span>
-#include <string>
 
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/cloning/PCloneLists.h"
@@ -317,35 +318,79 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
     return true;
 }
 
-// The instances component lists the clones of the template entity's objects, each with the
-// content the cloner finds for it.
+// Storage that goes with the copy's bookkeeping and is freed with it, as a loaded cluster's data
+// goes with the cluster: what the copy's components borrow from it costs no heap block of its
+// own, and a list or name changed later moves into a block of its own, as loaded ones do.
+PCloning::PCloneArena& copyArena(PSpawnRecord& record) { return *record.m_clones.getListArena(); }
+
+// Lists the clones of the template entity's objects, each with the content the cloner finds for
+// it, growing the list in `scratch`.
+bool listInstances(PInstancesComponent& instances, const PInstancesComponent& from, PSpawnRecord& record,
+                   const PCloning::PSourceIndex* copyIndex, PCloning::PCloneArena& scratch)
+{
+    for (uint32_t i = 0; i < from.getInstanceCount(); ++i) {
+        const PTypedObject source = from.getInstance(i);
+        PBase* clone = findClone(source, record);
+        if (PCloning::appendToList(instances.m_instances, PTypedObject(clone, source.m_classDescriptor), &scratch) !=
+            PE_OK)
+            return false;
+        // The content is listed as far as it can be; a shorter list is no fault of the instance.
+        if (clone && source.m_classDescriptor)
+            PCloning::listInstanceObjects(instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor,
+                                          copyIndex, &scratch);
+    }
+    return true;
+}
+
+// The list leaves the scratch storage for the copy's arena at its final length; false (and an
+// empty list) when the arena cannot take it.
+bool keepInCopy(PArray<PTypedObject>& list, PSpawnRecord& record)
+{
+    const uint32_t count = list.getCount();
+    PTypedObject* kept = nullptr;
+    if (count > 0) {
+        kept = static_cast<PTypedObject*>(copyArena(record).take(size_t(count) * sizeof(PTypedObject), alignof(PTypedObject)));
+        if (kept)
+            copyConstructArray(kept, list.getElements(), count);
+    }
+    std::destroy_n(list.getElements(), count);
+    list.setStorage(kept, kept ? count | PArrayBase<PTypedObject>::kBorrowed : 0);
+    return kept || count == 0;
+}
+
 bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record,
                     const PCloning::PSourceIndex* copyIndex)
 {
     PComponent* added = nullptr;
     if (!addNewComponent(entity, PInstancesComponent::getInstancesClass(), added))
         return false;
-    auto* instances = static_cast<PInstancesComponent*>(added);
-    for (uint32_t i = 0; instances && i < from.getInstanceCount(); ++i) {
-        const PTypedObject source = from.getInstance(i);
-        PBase* clone = findClone(source, record);
-        if (instances->append(PTypedObject(clone, source.m_classDescriptor)) != PE_OK)
-            return false;
-        // The content is listed as far as it can be; a shorter list is no fault of the instance.
-        if (clone && source.m_classDescriptor)
-            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor,
-                                          copyIndex);
-    }
-    return true;
+    if (!added)
+        return true;
+    auto& instances = *static_cast<PInstancesComponent*>(added);
+    // Room for the lists of most templates; a longer one spills into heap chunks the scratch frees.
+    alignas(16) unsigned char scratchSpace[1024];
+    PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
+    const bool listed = listInstances(instances, from, record, copyIndex, scratch);
+    return keepInCopy(instances.m_instances, record) && listed;
 }
 
-bool buildName(PEntity& entity, const PNameComponent& from)
+// The template's name behind "@", kept in the copy's arena.
+bool buildName(PEntity& entity, const PNameComponent& from, PSpawnRecord& record)
 {
     PComponent* added = nullptr;
     if (!addNewComponent(entity, getClassDescriptorFor<PNameComponent>(), added))
         return false;
+    if (!added)
+        return true;
     const char* name = from.m_name.getText();
-    return !added || static_cast<PNameComponent*>(added)->setName(("@" + std::string(name ? name : "")).c_str()) == PE_OK;
+    const size_t length = name ? strlen(name) : 0;
+    // Alignment 2 leaves bit 0 of the address free for the borrowed mark.
+    auto* text = static_cast<char*>(copyArena(record).take(length + 2, 2));
+    if (!text)
+        return false;
+    text[0] = '@';
+    memcpy(text + 1, name ? name : "", length + 1);
+    return static_cast<PNameComponent*>(added)->m_name.borrow(text) == PE_OK;
 }
 
 // A new entity at the cloned node's world matrix with copies of the template entity's
@@ -371,7 +416,7 @@ PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord&
         !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record, copyIndex))
         return nullptr;
     const PTypedObject name = templateEntity.getComponent(getClassDescriptorFor<PNameComponent>());
-    if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object)))
+    if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object), record))
         return nullptr;
     for (const PComponent* from = templateEntity.m_firstComponent; from; from = from->m_next) {
         const PClassDescriptor& descriptor = from->getComponentType();
