@@ -201,20 +201,37 @@ void forEachClonedMeshInstance(const PCloneSet& set, Visit visit)
     }
 }
 
+// A registered material and the instance's copy of it.
+struct MaterialCopy {
+    PRendering::PMaterial* m_source;
+    PRendering::PMaterial* m_copy;
+};
+
+PRendering::PMaterial* findCopy(const PArray<MaterialCopy>& copies, const PRendering::PMaterial* source)
+{
+    for (uint32_t i = 0; i < copies.getCount(); ++i)
+        if (copies[i].m_source == source)
+            return copies[i].m_copy;
+    return nullptr;
+}
+
 // One copy of each registered material per instance; a copy that cannot be made leaves that
 // material shared.
 void instantiateMaterials(PSpawnRecord& record)
 {
     PSpawnerModule& module = spawnerModule();
-    PMap<PRendering::PMaterial*, PRendering::PMaterial*> copies;
+    // An instance has few materials: the pairs are looked up in a list on the stack.
+    alignas(16) unsigned char scratchSpace[256];
+    PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
+    PArray<MaterialCopy> copies;
     forEachClonedMeshInstance(record.m_clones, [&](PMeshInstance& instance) {
         PGeometry::PMaterialSet* set = instance.m_materialSet;
         for (uint32_t i = 0; set && i < set->m_materials.getCount(); ++i) {
             PRendering::PMaterial* material = set->m_materials[i];
             if (!material || !module.m_registeredMaterials.find(material))
                 continue;
-            if (const auto* known = copies.find(material)) {
-                set->m_materials[i] = known->m_value;
+            if (PRendering::PMaterial* known = findCopy(copies, material)) {
+                set->m_materials[i] = known;
                 continue;
             }
             // Made here, so that whatever fails after it is deleted by the code that knows of it;
@@ -233,7 +250,7 @@ void instantiateMaterials(PSpawnRecord& record)
                 deleteMaterialCopy(copy);
                 continue;
             }
-            copies.insert(material, copy);
+            PCloning::appendToList(copies, MaterialCopy{material, copy}, &scratch);
             set->m_materials[i] = copy;
         }
     });
