@@ -30,10 +30,10 @@ PResult appendTyped(PInstancesComponent& component, T* object, PCloneArena* aren
                         arena);
 }
 
-PResult addMatrix(PMatrixList& matrices, const PWorldMatrix* matrix)
+PResult addMatrix(PMatrixList& matrices, const PWorldMatrix* matrix, PCloneArena* arena)
 {
     auto* entry = const_cast<PWorldMatrix*>(matrix);
-    return !entry || findInList(matrices, entry, 0) >= 0 ? PE_OK : matrices.append(entry);
+    return !entry || findInList(matrices, entry, 0) >= 0 ? PE_OK : appendToList(matrices, entry, arena);
 }
 
 bool isListed(const PInstancesComponent& component, const PBase* object)
@@ -117,20 +117,21 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
     if (!object)
         return PE_OK;
     if (descriptor.isTypeOf(getClassDescriptorFor<PMeshInstance>()))
-        return addMatrix(matrices, static_cast<PMeshInstance*>(object)->m_localToWorldMatrix);
+        return addMatrix(matrices, static_cast<PMeshInstance*>(object)->m_localToWorldMatrix, arena);
     if (descriptor.isTypeOf(getClassDescriptorFor<PLODGroup>())) {
         const PWorldMatrix* first = nullptr;
         const PResult result = forEachGroupInstance(*static_cast<PLODGroup*>(object), [&](PMeshInstance& instance) {
             first = first ? first : instance.m_localToWorldMatrix;
             return appendTyped(component, &instance, arena);
         });
-        return result != PE_OK ? result : addMatrix(matrices, first);
+        return result != PE_OK ? result : addMatrix(matrices, first, arena);
     }
     if (!descriptor.isTypeOf(getClassDescriptorFor<PNode>()))
         return PE_OK;
 
     auto& node = *static_cast<PNode*>(object);
-    PCloneSet set;
+    // The walk's own lists go where the component's list grows.
+    PCloneSet set(arena);
     if (const PResult result = matchHierarchyContent(node, node, cluster, nullptr, set, index))
         return result;
     if (const PResult result = appendTyped(component, &node, arena))
@@ -139,7 +140,7 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
         auto* instance = static_cast<PMeshInstance*>(set.m_meshInstanceRecords[i].m_clone);
         if (const PResult result = appendTyped(component, instance, arena))
             return result;
-        if (const PResult result = addMatrix(matrices, instance->m_localToWorldMatrix))
+        if (const PResult result = addMatrix(matrices, instance->m_localToWorldMatrix, arena))
             return result;
     }
     for (uint32_t i = 0; i < set.m_lodRecords.getCount(); ++i) {
@@ -152,7 +153,7 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
                 return appendTyped(component, &instance, arena);
             }))
             return result;
-        if (const PResult result = addMatrix(matrices, first))
+        if (const PResult result = addMatrix(matrices, first, arena))
             return result;
     }
     // Sprite animations, emitters and occluders found on the nodes are not listed here; occluders
@@ -200,11 +201,13 @@ PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, P
 PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& cloneCluster, PCluster* sourceCluster,
                               PCloneSet& set, const PSourceIndex* cloneIndex)
 {
+    // Kept in the set's arena when it has one, which outlives them.
     PArray<PNode*> sourceNodes;
     PArray<PWorldMatrix*> cloneMatrices;
     PResult failure = PE_OK;
     auto pair = [&](PNode& source, PNode& clone) {
-        if (failure == PE_OK && (sourceNodes.append(&source) || cloneMatrices.append(clone.m_worldMatrix) ||
+        if (failure == PE_OK && (appendToList(sourceNodes, &source, set.getListArena()) ||
+                                 appendToList(cloneMatrices, clone.m_worldMatrix, set.getListArena()) ||
                                  set.append(set.m_cloneNodes, &clone)))
             failure = PE_OUT_OF_MEMORY;
     };

@@ -384,8 +384,9 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
     if (!added)
         return true;
     auto& instances = *static_cast<PInstancesComponent*>(added);
-    // Room for the lists of most templates; a longer one spills into heap chunks the scratch frees.
-    alignas(16) unsigned char scratchSpace[1024];
+    // Room for the list and the walks' own lists of most templates; more spills into heap chunks
+    // the scratch frees.
+    alignas(16) unsigned char scratchSpace[4096];
     PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
     const bool listed = listInstances(instances, from, record, copyIndex, scratch);
     return keepInCopy(instances.m_instances, record) && listed;
