@@ -462,7 +462,9 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
     // The copy's objects are listed from what it created, unless a history may have lent it
     // objects made before.
     PSpawnerModule& module = spawnerModule();
-    PCloning::PSourceIndex copyIndex;
+    alignas(16) unsigned char scratchSpace[2048];
+    PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
+    PCloning::PSourceIndex copyIndex(&scratch);
     const bool indexed =
         !module.m_history &&
         copyIndex.buildForCopy(*module.m_cluster, *set.m_cloneNodes[0], set.m_createdObjects) == PE_OK;
