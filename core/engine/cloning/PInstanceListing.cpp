@@ -177,8 +177,9 @@ PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster,
     };
     const PResult result =
         forEachSourceObject<PPhysicsRigidBody>(cluster, index, PSourceIndex::RigidBodies, [&](PPhysicsRigidBody& body) {
-            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body) ? appendTyped(component, &body, arena)
-                                                                                       : PResult(PE_OK);
+            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body)
+                       ? appendTyped(component, &body, arena)
+                       : PResult(PE_OK);
         });
     if (result != PE_OK)
         return result;

@@ -221,8 +221,7 @@ void instantiateMaterials(PSpawnRecord& record)
 {
     PSpawnerModule& module = spawnerModule();
     // An instance has few materials: the pairs are looked up in a list on the stack.
-    alignas(16) unsigned char scratchSpace[256];
-    PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
+    PCloning::PLocalArena<256> scratch;
     PArray<MaterialCopy> copies;
     forEachClonedMeshInstance(record.m_clones, [&](PMeshInstance& instance) {
         PGeometry::PMaterialSet* set = instance.m_materialSet;
@@ -335,9 +334,10 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
     return true;
 }
 
-// Storage that goes with the copy's bookkeeping and is freed with it, as a loaded cluster's data
-// goes with the cluster: what the copy's components borrow from it costs no heap block of its
-// own, and a list or name changed later moves into a block of its own, as loaded ones do.
+// Storage that goes with the copy's bookkeeping. The components made for the copy borrow from
+// it, as a loaded cluster's objects borrow from the cluster's block, and are deleted with the
+// copy's entities before it goes; a name or list changed later moves into a block of its own, as
+// loaded ones do.
 PCloning::PCloneArena& copyArena(PSpawnRecord& record) { return *record.m_clones.getListArena(); }
 
 // Lists the clones of the template entity's objects, each with the content the cloner finds for
@@ -366,7 +366,8 @@ bool keepInCopy(PArray<PTypedObject>& list, PSpawnRecord& record)
     const uint32_t count = list.getCount();
     PTypedObject* kept = nullptr;
     if (count > 0) {
-        kept = static_cast<PTypedObject*>(copyArena(record).take(size_t(count) * sizeof(PTypedObject), alignof(PTypedObject)));
+        const size_t bytes = size_t(count) * sizeof(PTypedObject);
+        kept = static_cast<PTypedObject*>(copyArena(record).take(bytes, alignof(PTypedObject)));
         if (kept)
             copyConstructArray(kept, list.getElements(), count);
     }
@@ -384,10 +385,8 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
     if (!added)
         return true;
     auto& instances = *static_cast<PInstancesComponent*>(added);
-    // Room for the list and the walks' own lists of most templates; more spills into heap chunks
-    // the scratch frees.
-    alignas(16) unsigned char scratchSpace[4096];
-    PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
+    // Room for the list and the walks' own lists of most templates.
+    PCloning::PLocalArena<4096> scratch;
     const bool listed = listInstances(instances, from, record, copyIndex, scratch);
     return keepInCopy(instances.m_instances, record) && listed;
 }
@@ -462,8 +461,7 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
     // The copy's objects are listed from what it created, unless a history may have lent it
     // objects made before.
     PSpawnerModule& module = spawnerModule();
-    alignas(16) unsigned char scratchSpace[2048];
-    PCloning::PCloneArena scratch(scratchSpace, sizeof scratchSpace);
+    PCloning::PLocalArena<2048> scratch;
     PCloning::PSourceIndex copyIndex(&scratch);
     const bool indexed =
         !module.m_history &&
