@@ -168,10 +168,12 @@ PBase* findClone(const PTypedObject& object, const PSpawnRecord& record)
     return nullptr;
 }
 
-// A copy made for the spawner comes with a parameter buffer of its own, made before it.
+// A copy made for the spawner comes with a parameter buffer of its own, made before it. The
+// buffer is asked for while the copy goes.
 void deleteMaterialCopy(PRendering::PMaterial* copy, PClusterDeletion& deletion)
 {
     PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
+    __builtin_prefetch(buffer);
     deletion.deleteObject(copy);
     if (buffer)
         deletion.deleteObject(buffer);
