@@ -39,4 +39,15 @@ private:
     Chunk* m_chunks = nullptr; // newest first
 };
 
+// An arena whose first chunk lies within itself: on the stack, it serves lists that a call makes
+// and drops, and only what outgrows the chunk goes to the heap.
+template <size_t Size>
+class PLocalArena : public PCloneArena {
+public:
+    PLocalArena() : PCloneArena(m_space, Size) {}
+
+private:
+    alignas(16) unsigned char m_space[Size];
+};
+
 } // namespace Plinth::PCloning

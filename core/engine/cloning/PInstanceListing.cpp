@@ -24,15 +24,16 @@ using PScene::PNode;
 namespace {
 
 template <class T>
-PResult appendTyped(PInstancesComponent& component, T* object)
+PResult appendTyped(PInstancesComponent& component, T* object, PCloneArena* arena)
 {
-    return component.append(PTypedObject(static_cast<PBase*>(object), &getClassDescriptorFor<T>()));
+    return appendToList(component.m_instances, PTypedObject(static_cast<PBase*>(object), &getClassDescriptorFor<T>()),
+                        arena);
 }
 
-PResult addMatrix(PMatrixList& matrices, const PWorldMatrix* matrix)
+PResult addMatrix(PMatrixList& matrices, const PWorldMatrix* matrix, PCloneArena* arena)
 {
     auto* entry = const_cast<PWorldMatrix*>(matrix);
-    return !entry || findInList(matrices, entry, 0) >= 0 ? PE_OK : matrices.append(entry);
+    return !entry || findInList(matrices, entry, 0) >= 0 ? PE_OK : appendToList(matrices, entry, arena);
 }
 
 bool isListed(const PInstancesComponent& component, const PBase* object)
@@ -101,56 +102,58 @@ PResult appendReferenceName(PReferenceNameList& names, PBase* object, const PCla
 } // namespace
 
 PResult listInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                            const PClassDescriptor& descriptor, const PSourceIndex* index)
+                            const PClassDescriptor& descriptor, const PSourceIndex* index, PCloneArena* arena)
 {
     PMatrixList matrices;
-    if (const PResult result = collectInstanceObjects(component, cluster, object, descriptor, matrices, index))
+    if (const PResult result = collectInstanceObjects(component, cluster, object, descriptor, matrices, index, arena))
         return result;
-    return listObjectsOnMatrices(component, cluster, matrices, index);
+    return listObjectsOnMatrices(component, cluster, matrices, index, arena);
 }
 
 PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                               const PClassDescriptor& descriptor, PMatrixList& matrices, const PSourceIndex* index)
+                               const PClassDescriptor& descriptor, PMatrixList& matrices, const PSourceIndex* index,
+                               PCloneArena* arena)
 {
     if (!object)
         return PE_OK;
     if (descriptor.isTypeOf(getClassDescriptorFor<PMeshInstance>()))
-        return addMatrix(matrices, static_cast<PMeshInstance*>(object)->m_localToWorldMatrix);
+        return addMatrix(matrices, static_cast<PMeshInstance*>(object)->m_localToWorldMatrix, arena);
     if (descriptor.isTypeOf(getClassDescriptorFor<PLODGroup>())) {
         const PWorldMatrix* first = nullptr;
         const PResult result = forEachGroupInstance(*static_cast<PLODGroup*>(object), [&](PMeshInstance& instance) {
             first = first ? first : instance.m_localToWorldMatrix;
-            return appendTyped(component, &instance);
+            return appendTyped(component, &instance, arena);
         });
-        return result != PE_OK ? result : addMatrix(matrices, first);
+        return result != PE_OK ? result : addMatrix(matrices, first, arena);
     }
     if (!descriptor.isTypeOf(getClassDescriptorFor<PNode>()))
         return PE_OK;
 
     auto& node = *static_cast<PNode*>(object);
-    PCloneSet set;
+    // The walk's own lists go where the component's list grows.
+    PCloneSet set(arena);
     if (const PResult result = matchHierarchyContent(node, node, cluster, nullptr, set, index))
         return result;
-    if (const PResult result = appendTyped(component, &node))
+    if (const PResult result = appendTyped(component, &node, arena))
         return result;
     for (uint32_t i = 0; i < set.m_meshInstanceRecords.getCount(); ++i) {
         auto* instance = static_cast<PMeshInstance*>(set.m_meshInstanceRecords[i].m_clone);
-        if (const PResult result = appendTyped(component, instance))
+        if (const PResult result = appendTyped(component, instance, arena))
             return result;
-        if (const PResult result = addMatrix(matrices, instance->m_localToWorldMatrix))
+        if (const PResult result = addMatrix(matrices, instance->m_localToWorldMatrix, arena))
             return result;
     }
     for (uint32_t i = 0; i < set.m_lodRecords.getCount(); ++i) {
         auto* group = static_cast<PLODGroup*>(set.m_lodRecords[i].m_group);
-        if (const PResult result = appendTyped(component, group))
+        if (const PResult result = appendTyped(component, group, arena))
             return result;
         const PWorldMatrix* first = nullptr;
         if (const PResult result = forEachGroupInstance(*group, [&](PMeshInstance& instance) {
                 first = first ? first : instance.m_localToWorldMatrix;
-                return appendTyped(component, &instance);
+                return appendTyped(component, &instance, arena);
             }))
             return result;
-        if (const PResult result = addMatrix(matrices, first))
+        if (const PResult result = addMatrix(matrices, first, arena))
             return result;
     }
     // Sprite animations, emitters and occluders found on the nodes are not listed here; occluders
@@ -160,29 +163,30 @@ PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster
         using T = typename PContent<decltype(tag)::value>::Class;
         const PArray<PSmallCloneRecord>& records = set.recordsOf(smallCloneClassOf(decltype(tag)::value));
         for (uint32_t i = 0; i < records.getCount(); ++i)
-            if (const PResult result = appendTyped(component, static_cast<T*>(records[i].m_clone)))
+            if (const PResult result = appendTyped(component, static_cast<T*>(records[i].m_clone), arena))
                 return result;
         return PResult(PE_OK);
     });
 }
 
 PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices,
-                              const PSourceIndex* index)
+                              const PSourceIndex* index, PCloneArena* arena)
 {
     auto onMatrices = [&](const PWorldMatrix* matrix) {
         return matrix && findInList(matrices, const_cast<PWorldMatrix*>(matrix), 0) >= 0;
     };
     const PResult result =
         forEachSourceObject<PPhysicsRigidBody>(cluster, index, PSourceIndex::RigidBodies, [&](PPhysicsRigidBody& body) {
-            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body) ? appendTyped(component, &body)
-                                                                                       : PResult(PE_OK);
+            return onMatrices(body.m_targetWorldMatrix) && !isListed(component, &body)
+                       ? appendTyped(component, &body, arena)
+                       : PResult(PE_OK);
         });
     if (result != PE_OK)
         return result;
     return forEachSourceObject<POccluderGeometryInstance>(
         cluster, index, uint32_t(PContentKind::Occluder), [&](POccluderGeometryInstance& occluder) {
             return onMatrices(occluder.m_localToWorldMatrix) && !isListed(component, &occluder)
-                       ? appendTyped(component, &occluder)
+                       ? appendTyped(component, &occluder, arena)
                        : PResult(PE_OK);
         });
 }
@@ -198,11 +202,13 @@ PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, P
 PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& cloneCluster, PCluster* sourceCluster,
                               PCloneSet& set, const PSourceIndex* cloneIndex)
 {
+    // Kept in the set's arena when it has one, which outlives them.
     PArray<PNode*> sourceNodes;
     PArray<PWorldMatrix*> cloneMatrices;
     PResult failure = PE_OK;
     auto pair = [&](PNode& source, PNode& clone) {
-        if (failure == PE_OK && (sourceNodes.append(&source) || cloneMatrices.append(clone.m_worldMatrix) ||
+        if (failure == PE_OK && (appendToList(sourceNodes, &source, set.getListArena()) ||
+                                 appendToList(cloneMatrices, clone.m_worldMatrix, set.getListArena()) ||
                                  set.append(set.m_cloneNodes, &clone)))
             failure = PE_OUT_OF_MEMORY;
     };

@@ -31,23 +31,26 @@ class PNode;
 
 namespace Plinth::PCloning {
 
+class PCloneArena;
 class PSourceIndex;
 
 using PMatrixList = PArray<PWorldMatrix*>;
 
 // The object's content (a node's tree content, a LOD group's instances) and then the rigid bodies
 // and occluders on their world matrices, appended to the component. A mesh instance itself is
-// not appended: its caller does that.
+// not appended: its caller does that. With an arena, the component's list grows in it
+// (appendToList), and the caller moves it out before the arena goes.
 PResult listInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
-                            const PClassDescriptor& descriptor, const PSourceIndex* index = nullptr);
+                            const PClassDescriptor& descriptor, const PSourceIndex* index = nullptr,
+                            PCloneArena* arena = nullptr);
 // The content only, with the world matrices it hangs on added to `matrices` (no duplicates).
 PResult collectInstanceObjects(PInstancesComponent& component, PCluster& cluster, PBase* object,
                                const PClassDescriptor& descriptor, PMatrixList& matrices,
-                               const PSourceIndex* index = nullptr);
+                               const PSourceIndex* index = nullptr, PCloneArena* arena = nullptr);
 // The cluster's rigid bodies and occluders on one of the matrices that the component does not
 // list yet.
 PResult listObjectsOnMatrices(PInstancesComponent& component, PCluster& cluster, const PMatrixList& matrices,
-                              const PSourceIndex* index = nullptr);
+                              const PSourceIndex* index = nullptr, PCloneArena* arena = nullptr);
 PResult listObjectsOnMatrix(PInstancesComponent& component, PCluster& cluster, PWorldMatrix* matrix);
 
 // Pairs the two trees node by node (children without a partner are ignored) and fills the set's

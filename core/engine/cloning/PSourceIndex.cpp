@@ -52,6 +52,19 @@ PResult forEachGroupMember(const PLOD::PLODGroup& group, Visit&& visit)
     return PE_OK;
 }
 
+// Room for `count` values, in the arena when there is one, else in an owned block; false when it
+// cannot be had.
+bool takeList(PArray<uint32_t>& list, uint32_t count, PCloneArena* arena)
+{
+    if (!arena)
+        return list.resizeDiscardingContents(count) == PE_OK;
+    auto* block = static_cast<uint32_t*>(arena->take(size_t(count) * sizeof(uint32_t), alignof(uint32_t)));
+    if (!block && count)
+        return false;
+    list.setStorage(block, count | PArrayBase<uint32_t>::kBorrowed);
+    return true;
+}
+
 // Lists in ring order, each list's slots in address order. Mostly the objects already lie in one
 // list in that order; objects of several lists are ranked by one walk of the ring.
 PResult sortInClusterOrder(const PCluster& cluster, PArray<PBase*>& objects)
@@ -160,7 +173,7 @@ PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
 {
     clear();
     auto addMatrix = [&](PWorldMatrix* matrix) {
-        return !matrix || findInList(m_matrices, matrix, 0) >= 0 || m_matrices.append(matrix) == PE_OK;
+        return !matrix || findInList(m_matrices, matrix, 0) >= 0 || appendToList(m_matrices, matrix, m_arena) == PE_OK;
     };
     if (!forEachTreeMatrix(root, addMatrix))
         return PE_OUT_OF_MEMORY;
@@ -170,7 +183,7 @@ PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
         return index >= 0 && uint32_t(index) < treeMatrices;
     };
     auto keep = [&](uint32_t walk, PBase* object, bool kept) {
-        return kept ? m_objects[walk].append(object) : PResult(PE_OK);
+        return kept ? appendToList(m_objects[walk], object, m_arena) : PResult(PE_OK);
     };
 
     // The groups on the tree first: their members' matrices are the members' own.
@@ -245,8 +258,8 @@ PResult PSourceIndex::buildForCopy(PCluster& cluster, PNode& root, const PArray<
     if (!forEachTreeMatrix(root, fresh))
         return PE_UNSUPPORTED;
     PWalkMembership membership;
-    PArray<uint32_t> classes(created.getCount());
-    if (classes.getCount() != created.getCount())
+    PArray<uint32_t> classes;
+    if (!takeList(classes, created.getCount(), m_arena))
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < created.getCount(); ++i)
         classes[i] = created[i].m_classDescriptor ? membership.findClass(*created[i].m_classDescriptor) : 0;

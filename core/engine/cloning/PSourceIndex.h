@@ -25,8 +25,13 @@ class PNode;
 
 namespace Plinth::PCloning {
 
+class PCloneArena;
+
 class PSourceIndex : public PMemoryBase {
 public:
+    // With an arena, which must outlive the index, the index keeps its lists there.
+    explicit PSourceIndex(PCloneArena* arena = nullptr) : m_arena(arena) {}
+
     // The content classes in the cloner's collection order, then these.
     enum Walk : uint32_t { Nodes = 10, AttachPoints, RigidBodies, WalkCount };
 
@@ -49,6 +54,7 @@ private:
     bool isIndexed(const PWorldMatrix* matrix) const;
     void clear();
 
+    PCloneArena* m_arena;
     PCluster* m_cluster = nullptr;
     PArray<PWorldMatrix*> m_matrices;
     PArray<PBase*> m_objects[WalkCount];

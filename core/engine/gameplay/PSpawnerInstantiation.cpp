@@ -1,8 +1,9 @@
 // The spawner's creation side: a template found by name is cloned into the spawner's cluster,
 // given its own copies of the registered materials and its lights in the scene, and one entity is
 // built per template entity involved, with copies of that entity's components.
+#include <cstring>
+#include <memory>
 #include <span>
-#include <string>
 
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/cloning/PCloneLists.h"
@@ -167,10 +168,12 @@ PBase* findClone(const PTypedObject& object, const PSpawnRecord& record)
     return nullptr;
 }
 
-// A copy made for the spawner comes with a parameter buffer of its own, made before it.
+// A copy made for the spawner comes with a parameter buffer of its own, made before it. The
+// buffer is asked for while the copy goes.
 void deleteMaterialCopy(PRendering::PMaterial* copy, PClusterDeletion& deletion)
 {
     PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
+    __builtin_prefetch(buffer);
     deletion.deleteObject(copy);
     if (buffer)
         deletion.deleteObject(buffer);
@@ -200,20 +203,36 @@ void forEachClonedMeshInstance(const PCloneSet& set, Visit visit)
     }
 }
 
+// A registered material and the instance's copy of it.
+struct MaterialCopy {
+    PRendering::PMaterial* m_source;
+    PRendering::PMaterial* m_copy;
+};
+
+PRendering::PMaterial* findCopy(const PArray<MaterialCopy>& copies, const PRendering::PMaterial* source)
+{
+    for (uint32_t i = 0; i < copies.getCount(); ++i)
+        if (copies[i].m_source == source)
+            return copies[i].m_copy;
+    return nullptr;
+}
+
 // One copy of each registered material per instance; a copy that cannot be made leaves that
 // material shared.
 void instantiateMaterials(PSpawnRecord& record)
 {
     PSpawnerModule& module = spawnerModule();
-    PMap<PRendering::PMaterial*, PRendering::PMaterial*> copies;
+    // An instance has few materials: the pairs are looked up in a list on the stack.
+    PCloning::PLocalArena<256> scratch;
+    PArray<MaterialCopy> copies;
     forEachClonedMeshInstance(record.m_clones, [&](PMeshInstance& instance) {
         PGeometry::PMaterialSet* set = instance.m_materialSet;
         for (uint32_t i = 0; set && i < set->m_materials.getCount(); ++i) {
             PRendering::PMaterial* material = set->m_materials[i];
             if (!material || !module.m_registeredMaterials.find(material))
                 continue;
-            if (const auto* known = copies.find(material)) {
-                set->m_materials[i] = known->m_value;
+            if (PRendering::PMaterial* known = findCopy(copies, material)) {
+                set->m_materials[i] = known;
                 continue;
             }
             // Made here, so that whatever fails after it is deleted by the code that knows of it;
@@ -232,7 +251,7 @@ void instantiateMaterials(PSpawnRecord& record)
                 deleteMaterialCopy(copy);
                 continue;
             }
-            copies.insert(material, copy);
+            PCloning::appendToList(copies, MaterialCopy{material, copy}, &scratch);
             set->m_materials[i] = copy;
         }
     });
@@ -317,35 +336,80 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
     return true;
 }
 
-// The instances component lists the clones of the template entity's objects, each with the
-// content the cloner finds for it.
+// Storage that goes with the copy's bookkeeping. The components made for the copy borrow from
+// it, as a loaded cluster's objects borrow from the cluster's block, and are deleted with the
+// copy's entities before it goes; a name or list changed later moves into a block of its own, as
+// loaded ones do.
+PCloning::PCloneArena& copyArena(PSpawnRecord& record) { return *record.m_clones.getListArena(); }
+
+// Lists the clones of the template entity's objects, each with the content the cloner finds for
+// it, growing the list in `scratch`.
+bool listInstances(PInstancesComponent& instances, const PInstancesComponent& from, PSpawnRecord& record,
+                   const PCloning::PSourceIndex* copyIndex, PCloning::PCloneArena& scratch)
+{
+    for (uint32_t i = 0; i < from.getInstanceCount(); ++i) {
+        const PTypedObject source = from.getInstance(i);
+        PBase* clone = findClone(source, record);
+        if (PCloning::appendToList(instances.m_instances, PTypedObject(clone, source.m_classDescriptor), &scratch) !=
+            PE_OK)
+            return false;
+        // The content is listed as far as it can be; a shorter list is no fault of the instance.
+        if (clone && source.m_classDescriptor)
+            PCloning::listInstanceObjects(instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor,
+                                          copyIndex, &scratch);
+    }
+    return true;
+}
+
+// The list leaves the scratch storage for the copy's arena at its final length; false (and an
+// empty list) when the arena cannot take it.
+bool keepInCopy(PArray<PTypedObject>& list, PSpawnRecord& record)
+{
+    const uint32_t count = list.getCount();
+    PTypedObject* kept = nullptr;
+    if (count > 0) {
+        const size_t bytes = size_t(count) * sizeof(PTypedObject);
+        kept = static_cast<PTypedObject*>(copyArena(record).take(bytes, alignof(PTypedObject)));
+        if (kept)
+            copyConstructArray(kept, list.getElements(), count);
+    }
+    std::destroy_n(list.getElements(), count);
+    list.setStorage(kept, kept ? count | PArrayBase<PTypedObject>::kBorrowed : 0);
+    return kept || count == 0;
+}
+
 bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record,
                     const PCloning::PSourceIndex* copyIndex)
 {
     PComponent* added = nullptr;
     if (!addNewComponent(entity, PInstancesComponent::getInstancesClass(), added))
         return false;
-    auto* instances = static_cast<PInstancesComponent*>(added);
-    for (uint32_t i = 0; instances && i < from.getInstanceCount(); ++i) {
-        const PTypedObject source = from.getInstance(i);
-        PBase* clone = findClone(source, record);
-        if (instances->append(PTypedObject(clone, source.m_classDescriptor)) != PE_OK)
-            return false;
-        // The content is listed as far as it can be; a shorter list is no fault of the instance.
-        if (clone && source.m_classDescriptor)
-            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor,
-                                          copyIndex);
-    }
-    return true;
+    if (!added)
+        return true;
+    auto& instances = *static_cast<PInstancesComponent*>(added);
+    // Room for the list and the walks' own lists of most templates.
+    PCloning::PLocalArena<4096> scratch;
+    const bool listed = listInstances(instances, from, record, copyIndex, scratch);
+    return keepInCopy(instances.m_instances, record) && listed;
 }
 
-bool buildName(PEntity& entity, const PNameComponent& from)
+// The template's name behind "@", kept in the copy's arena.
+bool buildName(PEntity& entity, const PNameComponent& from, PSpawnRecord& record)
 {
     PComponent* added = nullptr;
     if (!addNewComponent(entity, getClassDescriptorFor<PNameComponent>(), added))
         return false;
+    if (!added)
+        return true;
     const char* name = from.m_name.getText();
-    return !added || static_cast<PNameComponent*>(added)->setName(("@" + std::string(name ? name : "")).c_str()) == PE_OK;
+    const size_t length = name ? strlen(name) : 0;
+    // Alignment 2 leaves bit 0 of the address free for the borrowed mark.
+    auto* text = static_cast<char*>(copyArena(record).take(length + 2, 2));
+    if (!text)
+        return false;
+    text[0] = '@';
+    memcpy(text + 1, name ? name : "", length + 1);
+    return static_cast<PNameComponent*>(added)->m_name.borrow(text) == PE_OK;
 }
 
 // A new entity at the cloned node's world matrix with copies of the template entity's
@@ -371,7 +435,7 @@ PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord&
         !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record, copyIndex))
         return nullptr;
     const PTypedObject name = templateEntity.getComponent(getClassDescriptorFor<PNameComponent>());
-    if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object)))
+    if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object), record))
         return nullptr;
     for (const PComponent* from = templateEntity.m_firstComponent; from; from = from->m_next) {
         const PClassDescriptor& descriptor = from->getComponentType();
@@ -399,7 +463,8 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
     // The copy's objects are listed from what it created, unless a history may have lent it
     // objects made before.
     PSpawnerModule& module = spawnerModule();
-    PCloning::PSourceIndex copyIndex;
+    PCloning::PLocalArena<2048> scratch;
+    PCloning::PSourceIndex copyIndex(&scratch);
     const bool indexed =
         !module.m_history &&
         copyIndex.buildForCopy(*module.m_cluster, *set.m_cloneNodes[0], set.m_createdObjects) == PE_OK;

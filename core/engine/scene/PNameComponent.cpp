@@ -38,7 +38,6 @@ PNameComponent::PNameComponent(const PClassDescriptor& componentType)
 PNameComponent::~PNameComponent()
 {
     unlinkFromRing();
-    m_name.set(nullptr);
     detachFromEntity();
 }
 

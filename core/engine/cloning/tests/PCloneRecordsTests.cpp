@@ -113,6 +113,24 @@ TEST(CloneArena, AnAppendWithoutMemoryLeavesTheListAsItWas)
     EXPECT_EQ(failing.getRefused(), 1);
 }
 
+TEST(CloneArena, ALocalArenaServesFromWithinItselfUntilFull)
+{
+    PLocalArena<64> arena;
+    const auto* start = reinterpret_cast<const unsigned char*>(&arena);
+    const auto within = [&](const void* address) {
+        const auto* at = static_cast<const unsigned char*>(address);
+        return at >= start && at < start + sizeof arena;
+    };
+    void* first = arena.take(48, 16);
+    void* second = arena.take(32, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(within(first));
+    EXPECT_FALSE(within(second));
+    EXPECT_TRUE(arena.holds(first));
+    EXPECT_TRUE(arena.holds(second));
+}
+
 // Records own their lists: copies left behind as the list grows, and the last ones when the set
 // goes, are destroyed although the arena keeps their storage.
 TEST(CloneArena, RecordsInTheArenaReleaseTheirOwnLists)

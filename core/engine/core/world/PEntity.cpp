@@ -105,6 +105,9 @@ PResult PEntity::removeComponent(PComponent& component)
         }
     }
     component.m_entity = nullptr;
+    // An entity that goes removes its components head first, each then destroyed: the next one is
+    // asked for while this one is.
+    __builtin_prefetch(m_firstComponent);
     return PE_OK;
 }
 

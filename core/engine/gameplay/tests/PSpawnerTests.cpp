@@ -396,6 +396,51 @@ TEST_F(PSpawnerTest, AnInstanceListsWhatAWalkOfTheWholeClusterFinds)
     }
 }
 
+// A copy's name text and instances list lie in storage that goes with the copy, borrowed as a
+// loaded cluster's are; changing them moves them into blocks of their own, other copies untouched.
+TEST_F(PSpawnerTest, ACopysNameAndInstancesAreBorrowedUntilChanged)
+{
+    const auto before = liveCounts(m_cluster);
+    PEntity* changed = PSpawner::InstantiateHierarchy("Posts", "Post");
+    PEntity* other = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto instancesOf = [](PEntity* entity) {
+        return object<PInstancesComponent>(entity->getComponent(PInstancesComponent::getInstancesClass()));
+    };
+    const auto nameComponentOf = [](PEntity* entity) {
+        return object<PNameComponent>(entity->getComponent(getClassDescriptorFor<PNameComponent>()));
+    };
+    PInstancesComponent* instances = instancesOf(changed);
+    PNameComponent* name = nameComponentOf(changed);
+    ASSERT_NE(instances, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(instances->m_instances.isBorrowed());
+    EXPECT_TRUE(name->m_name.isBorrowed());
+    EXPECT_TRUE(nameComponentOf(childEntity(changed))->m_name.isBorrowed());
+
+    const std::vector<PTypedObject> listed(instances->m_instances.getElements(),
+                                           instances->m_instances.getElements() + instances->getInstanceCount());
+    const PTypedObject extra(m_light, &getClassDescriptorFor<PLight>());
+    ASSERT_EQ(instances->append(extra), PE_OK);
+    ASSERT_EQ(name->setName("Renamed"), PE_OK);
+    EXPECT_FALSE(instances->m_instances.isBorrowed());
+    EXPECT_FALSE(name->m_name.isBorrowed());
+    ASSERT_EQ(instances->getInstanceCount(), listed.size() + 1);
+    for (uint32_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(instances->getInstance(i).m_object, listed[i].m_object) << i;
+    EXPECT_EQ(instances->getInstance(uint32_t(listed.size())).m_object, m_light);
+    EXPECT_EQ(PNameComponent::FindFirstWithName("Renamed"), name);
+    EXPECT_STREQ(nameOf(other), "@Post");
+    EXPECT_EQ(instancesOf(other)->getInstanceCount(), listed.size());
+    EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(changed), 1u);
+
+    PSpawner::DeleteAllInstances("Posts");
+    EXPECT_EQ(PNameComponent::FindFirstWithName("Renamed"), nullptr);
+    EXPECT_EQ(PNameComponent::FindFirstWithName("@Post"), nullptr);
+    EXPECT_EQ(liveCounts(m_cluster), before);
+}
+
 TEST_F(PSpawnerTest, TheRangeCacheAnswersForEverySetWhileActive)
 {
     PEntity* posts[3];
