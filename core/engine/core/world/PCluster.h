@@ -158,6 +158,7 @@ public:
     // cache of what the cluster holds can tell that nothing came or went since it was made.
     uint32_t getObjectChangeCount() const { return m_objectChanges; }
     void noteObjectChange() { ++m_objectChanges; }
+    void noteObjectChanges(uint32_t count) { m_objectChanges += count; }
 
     // Visits, in ring order, the live objects of the lists whose class is the given class or
     // derives from it, each list in address order; yields base addresses, null at the end.

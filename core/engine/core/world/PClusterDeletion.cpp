@@ -34,6 +34,10 @@ bool reserveOneMore(T*& elements, uint32_t count, uint32_t& capacity)
 
 uint32_t markWordCount(const PInstanceList& list) { return (list.m_capacity + 63) / 64; }
 
+// The spacing's reciprocal, rounded up: the low half of an offset's product with it stays below
+// it exactly when the offset lies on a slot boundary, and the high half is the slot's index.
+uint64_t boundaryMultiplierOf(uint32_t spacing) { return ~uint64_t(0) / spacing + 1; }
+
 // The offset's quotient by the slot spacing, by the spacing's reciprocal multiplier.
 uint32_t slotIndexAt(uint32_t offset, uint64_t boundaryMultiplier)
 {
@@ -68,7 +72,7 @@ inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* addres
     const uint32_t spacing = list->getClassSize();
     set[1] = set[0];
     set[0] = {list->m_storage, list->m_storage + size_t(list->m_capacity) * spacing, list,
-              spacing >= PInstanceList::kFreeLinkSize ? ~uint64_t(0) / spacing + 1 : 0,
+              spacing >= PInstanceList::kFreeLinkSize ? boundaryMultiplierOf(spacing) : 0,
               list->m_classDescriptor->getOffsetToBaseInAllocatedBlock()};
     return set;
 }
@@ -156,7 +160,7 @@ void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
         return;
     const uint32_t spacing = list.getClassSize();
     unsigned char* const storage = list.m_storage;
-    const uint64_t multiplier = ~uint64_t(0) / spacing + 1;
+    const uint64_t multiplier = boundaryMultiplierOf(spacing);
     const unsigned char* lastMarked =
         storage + size_t((words - 1) * 64 + 63 - uint32_t(__builtin_clzll(marks[words - 1]))) * spacing;
     for (const unsigned char* free = list.m_freeHead; free && free <= lastMarked; free = list.getNextFreeSlot(free)) {
@@ -191,8 +195,7 @@ void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
         }
     }
     list.m_liveCount -= count;
-    for (uint32_t i = 0; i < count; ++i)
-        m_cluster.noteObjectChange();
+    m_cluster.noteObjectChanges(count);
     noteListLeftEmpty(list);
 }
 
