@@ -85,6 +85,8 @@ private:
 // bookkeeping in that one slot and gives it back in one go.
 struct PSpawnRecord : PMemoryBase {
     enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
+    // The lists and the inventory of a template of a few dozen objects, whose lists leave the
+    // blocks they outgrew behind.
     static constexpr size_t kListSpace = 4096;
 
     PArray<PBase*>& list(CallerList which) { return m_clones.m_callerLists[which]; }
