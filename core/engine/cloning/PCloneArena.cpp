@@ -1,7 +1,5 @@
 #include "engine/cloning/PCloneArena.h"
 
-#include "engine/core/memory/PPrefetch.h"
-
 namespace Plinth::PCloning {
 
 namespace {
@@ -63,12 +61,6 @@ bool PCloneArena::holds(const void* address) const
         if (lies(address, reinterpret_cast<const unsigned char*>(chunk) + kChunkHeader, chunk->m_size))
             return true;
     return false;
-}
-
-void PCloneArena::prefetchFirstChunk() const
-{
-    // Once a later chunk is in use the first is full.
-    prefetchRange(m_firstChunk, m_chunks ? m_firstSize : size_t(m_top - m_firstChunk));
 }
 
 } // namespace Plinth::PCloning

@@ -21,8 +21,8 @@ public:
     void* take(size_t size, size_t alignment);
     // True when the address lies in storage this arena handed out.
     bool holds(const void* address) const;
-    // Asks the cache for the storage handed out from the first chunk, where a small set's lists lie.
-    void prefetchFirstChunk() const;
+    // True once storage beyond the first chunk was taken: destroying the arena then frees it.
+    bool usesHeap() const { return m_chunks != nullptr; }
 
 private:
     struct Chunk {

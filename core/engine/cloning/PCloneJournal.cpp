@@ -12,15 +12,20 @@ namespace Plinth::PCloning {
 namespace {
 
 // Shared by the exported functions below, which the build would not inline into one another.
-inline void deleteEntry(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
+inline void deleteEntry(PClusterDeletion& deletion, PBase* object, bool onHeap, PCloneHistoryBase* history)
 {
     // Each lookup counted a reference; releasing them all lets the entry go.
-    while (PBase* source = history ? history->findSource(entry.m_object) : nullptr)
+    while (PBase* source = history ? history->findSource(object) : nullptr)
         history->releaseClone(source);
-    if (entry.m_classDescriptor)
-        deletion.deleteObject(entry.m_object);
+    if (onHeap)
+        delete static_cast<PRendering::PDynamicMeshInstance*>(object);
     else
-        delete static_cast<PRendering::PDynamicMeshInstance*>(entry.m_object);
+        deletion.deleteObject(object);
+}
+
+inline void deleteEntry(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
+{
+    deleteEntry(deletion, entry.m_object, entry.m_classDescriptor == nullptr, history);
 }
 
 } // namespace
@@ -35,6 +40,12 @@ void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inve
     for (uint32_t i = inventory.getCount(); i-- > 0;)
         deleteEntry(deletion, inventory[i], history);
     inventory.destroy();
+}
+
+void deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words, PCloneHistoryBase* history)
+{
+    for (size_t i = words.size(); i-- > 0;)
+        deleteEntry(deletion, PCloneSet::createdObjectOf(words[i]), PCloneSet::isOnHeap(words[i]), history);
 }
 
 PCloneJournal::PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history, PCloneSet* set)

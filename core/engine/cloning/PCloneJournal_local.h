@@ -5,6 +5,7 @@
 // caller's inventory, and a clone set's inventory outlives its routines so that the finished
 // copy can be deleted later.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -33,6 +34,8 @@ inline PCloneHistoryBase& historyOrNull(PCloneHistoryBase* history)
 void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history);
 // Newest first, then the list is emptied.
 void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inventory, PCloneHistoryBase* history);
+// The same for entries kept as words (PCloneSet::writeCreatedObjects); the words stay.
+void deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words, PCloneHistoryBase* history);
 
 class PCloneJournal {
 public:

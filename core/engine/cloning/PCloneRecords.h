@@ -4,6 +4,7 @@
 // their records), and the per-object records. None of it owns the objects it names; records own
 // only their lists.
 #include <cstdint>
+#include <span>
 
 #include "engine/cloning/PCloneLists.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -107,11 +108,18 @@ public:
     void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
     // As above within a deletion of the cluster that may take in more.
     void deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history);
-    // Deleting copy after copy meets each one's lists and objects cold. These ask the cache for
-    // them ahead, in steps that each read only what the one before fetched: the lists' storage,
-    // then the objects created.
-    void prefetchLists() const;
-    void prefetchCreatedObjects() const;
+    // The objects created as words, for a caller that keeps what deleting the copy needs in a
+    // block of its own: each address, with bit 0 set for a heap object (entered without a class).
+    // `words` has room for every created object.
+    void writeCreatedObjects(uintptr_t* words) const;
+    static PBase* createdObjectOf(uintptr_t word) { return reinterpret_cast<PBase*>(word & ~uintptr_t(1)); }
+    static bool isOnHeap(uintptr_t word) { return (word & 1) != 0; }
+    // Deletes the objects the words name as deleteCreatedObjects does, newest first.
+    static void deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words,
+                                     PCloneHistoryBase* history);
+    // True when destroying the set would free nothing: no list owns its storage and no record's
+    // shared array owns a block. The arena's own chunks are the arena's to tell.
+    bool freesNothingWhenDestroyed() const;
     // Empties every list; the objects are not touched, the arena stays.
     void clear();
     // Appends to one of the set's lists (the caller lists too), in the arena when the set has one.

@@ -3,7 +3,6 @@
 #include "engine/cloning/PCloneJournal_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
-#include "engine/core/memory/PPrefetch.h"
 #include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
@@ -12,13 +11,6 @@
 namespace Plinth::PCloning {
 
 using PRendering::PMeshInstance;
-
-namespace {
-
-// What destruction reads first of an object: its header and the members near it.
-constexpr size_t kPrefetchedObjectBytes = 128;
-
-} // namespace
 
 PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluster, PCluster* sourceCluster,
                                  PCloneHistoryBase* history, PCloneFilter filter)
@@ -44,16 +36,63 @@ void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBa
     PCloning::deleteCreatedObjects(deletion, m_createdObjects, history);
 }
 
-void PCloneSet::prefetchLists() const
+void PCloneSet::writeCreatedObjects(uintptr_t* words) const
 {
-    if (m_listArena)
-        m_listArena->prefetchFirstChunk();
+    for (uint32_t i = 0; i < m_createdObjects.getCount(); ++i) {
+        const PTypedObject& entry = m_createdObjects[i];
+        words[i] = reinterpret_cast<uintptr_t>(entry.m_object) | (entry.m_classDescriptor ? 0u : 1u);
+    }
 }
 
-void PCloneSet::prefetchCreatedObjects() const
+void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words,
+                                     PCloneHistoryBase* history)
 {
-    for (uint32_t i = 0; i < m_createdObjects.getCount(); ++i)
-        prefetchRange(m_createdObjects[i].m_object, kPrefetchedObjectBytes);
+    PCloning::deleteCreatedObjects(deletion, words, history);
+}
+
+namespace {
+
+template <class T, uint32_t A>
+bool ownsStorage(const PArray<T, A>& list)
+{
+    return !list.isBorrowed() && list.getElements();
+}
+
+template <class T>
+bool ownsBlock(const PSharray<T>& list)
+{
+    return !list.isBorrowed() && list.getCount() > 1;
+}
+
+template <class T, uint32_t A, size_t N>
+bool anyOwnsStorage(const PArray<T, A> (&lists)[N])
+{
+    for (const PArray<T, A>& list : lists)
+        if (ownsStorage(list))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool PCloneSet::freesNothingWhenDestroyed() const
+{
+    if (ownsStorage(m_sourcePairs) || ownsStorage(m_clonePairs) || ownsStorage(m_cloneNodes) ||
+        ownsStorage(m_sourceNodes) || ownsStorage(m_sourceMeshInstances) || ownsStorage(m_meshInstanceRecords) ||
+        ownsStorage(m_sourceLODGroups) || ownsStorage(m_lodRecords) || anyOwnsStorage(m_smallSources) ||
+        anyOwnsStorage(m_smallRecords) || anyOwnsStorage(m_callerLists) || ownsStorage(m_createdObjects))
+        return false;
+    for (uint32_t i = 0; i < m_meshInstanceRecords.getCount(); ++i) {
+        const PCloneMap& record = m_meshInstanceRecords[i];
+        if (ownsBlock(record.m_occluders) || ownsBlock(record.m_dynamicInstances))
+            return false;
+    }
+    for (uint32_t i = 0; i < m_lodRecords.getCount(); ++i) {
+        const PLODCloneRecord& record = m_lodRecords[i];
+        if (ownsBlock(record.m_occluders) || ownsBlock(record.m_dynamicInstances) || ownsBlock(record.m_attachPoints))
+            return false;
+    }
+    return true;
 }
 
 PCloneSet::~PCloneSet()

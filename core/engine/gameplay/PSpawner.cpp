@@ -4,7 +4,6 @@
 
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
-#include "engine/core/memory/PPrefetch.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
@@ -91,6 +90,8 @@ void destroyRecord(PEntity* root, PSpawnRecord* record, PClusterDeletion& deleti
     if (module.m_destroyed) {
         finishDeletion(deletion);
         module.m_destroyed(record->m_clones);
+        // The callback had the record to change.
+        record->m_freesNothing = false;
     }
     removeFromRangeCache(root);
     destroyRecordObjects(record, deletion);
@@ -106,30 +107,17 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
 // steps that each read only what the step before fetched: the record three copies ahead, its
-// lists two ahead, its objects next. `index` is where the copy about to go was listed; the copies
-// go newest first. A deferred deletion meets only the copy's entities and materials then: the
-// other objects go later, pool by pool.
+// inventory two ahead, the objects deleting reads next. `index` is where the copy about to go was
+// listed; the copies go newest first.
 void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index, PClusterDeletion::Timing timing)
 {
     const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
-    if (const PSpawnRecord* record = ahead(3)) {
-        const auto* bookkeeping = reinterpret_cast<const unsigned char*>(&record->m_listArena);
-        prefetchRange(bookkeeping, size_t(reinterpret_cast<const unsigned char*>(record + 1) - bookkeeping));
-    }
+    if (const PSpawnRecord* record = ahead(3))
+        __builtin_prefetch(&record->m_inventory);
     if (const PSpawnRecord* record = ahead(2))
-        record->m_clones.prefetchLists();
-    PSpawnRecord* record = ahead(1);
-    if (!record)
-        return;
-    if (timing == PClusterDeletion::Timing::Immediate) {
-        record->m_clones.prefetchCreatedObjects();
-        return;
-    }
-    for (PSpawnRecord::CallerList met : {PSpawnRecord::CopiedMaterials, PSpawnRecord::CreatedEntities}) {
-        const PArray<PBase*>& objects = record->list(met);
-        for (uint32_t i = 0; i < objects.getCount(); ++i)
-            __builtin_prefetch(objects[i]);
-    }
+        record->m_inventory->prefetch();
+    if (const PSpawnRecord* record = ahead(1))
+        record->m_inventory->prefetchObjectsRead(timing == PClusterDeletion::Timing::Immediate);
 }
 
 // The instances go in one deletion: the lists they leave empty are removed together.
@@ -194,9 +182,8 @@ void detachLights(PSpawnRecord& record)
     PLightCollection* lights = spawnerModule().m_lights;
     if (!lights)
         return;
-    const PArray<PCloning::PSmallCloneRecord>& clones = record.m_clones.recordsOf(PCloning::PSmallCloneClass::Light);
-    for (uint32_t i = 0; i < clones.getCount(); ++i)
-        removeSwappingLast(lights->m_lights, static_cast<PRendering::PLight*>(clones[i].m_clone));
+    for (PRendering::PLight* light : record.m_inventory->lights())
+        removeSwappingLast(lights->m_lights, light);
 }
 
 void PSpawner::reflectRegister()
@@ -249,6 +236,7 @@ PEntity* PSpawner::InstantiateHierarchy(const char* setName, const char* templat
     PSpawnerModule& module = spawnerModule();
     if (module.m_instantiated)
         module.m_instantiated(name, record->m_clones);
+    noteWhatFreeingReleases(*record);
     return root;
 }
 

@@ -1,6 +1,7 @@
 // The spawner's creation side: a template found by name is cloned into the spawner's cluster,
 // given its own copies of the registered materials and its lights in the scene, and one entity is
 // built per template entity involved, with copies of that entity's components.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -168,21 +169,14 @@ PBase* findClone(const PTypedObject& object, const PSpawnRecord& record)
     return nullptr;
 }
 
-// A copy made for the spawner comes with a parameter buffer of its own, made before it. The
-// buffer is asked for while the copy goes.
-void deleteMaterialCopy(PRendering::PMaterial* copy, PClusterDeletion& deletion)
-{
-    PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
-    __builtin_prefetch(buffer);
-    deletion.deleteObject(copy);
-    if (buffer)
-        deletion.deleteObject(buffer);
-}
-
+// A copy made for the spawner comes with a parameter buffer of its own, made before it.
 void deleteMaterialCopy(PRendering::PMaterial* copy)
 {
     PClusterDeletion deletion(*spawnerModule().m_cluster);
-    deleteMaterialCopy(copy, deletion);
+    PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
+    deletion.deleteObject(copy);
+    if (buffer)
+        deletion.deleteObject(buffer);
 }
 
 // Every material set of the instance's mesh instances, LOD members included.
@@ -215,6 +209,19 @@ PRendering::PMaterial* findCopy(const PArray<MaterialCopy>& copies, const PRende
         if (copies[i].m_source == source)
             return copies[i].m_copy;
     return nullptr;
+}
+
+// The most copies instantiateMaterials can make: one per registered material, and no more than
+// the instance's mesh instances have material slots.
+uint32_t materialRoomFor(const PCloneSet& set)
+{
+    const uint32_t registered = spawnerModule().m_registeredMaterials.count();
+    uint32_t slots = 0;
+    forEachClonedMeshInstance(set, [&](PMeshInstance& instance) {
+        if (const PGeometry::PMaterialSet* materials = instance.m_materialSet)
+            slots += materials->m_materials.getCount();
+    });
+    return std::min(registered, slots);
 }
 
 // One copy of each registered material per instance; a copy that cannot be made leaves that
@@ -251,6 +258,7 @@ void instantiateMaterials(PSpawnRecord& record)
                 deleteMaterialCopy(copy);
                 continue;
             }
+            record.m_inventory->addMaterialCopy(*copy);
             PCloning::appendToList(copies, MaterialCopy{material, copy}, &scratch);
             set->m_materials[i] = copy;
         }
@@ -422,10 +430,9 @@ PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord&
     auto* entity = static_cast<PEntity*>(PCloning::createPooledObject(*module.m_cluster, getClassDescriptorFor<PEntity>()));
     if (!entity)
         return nullptr;
-    if (record.append(PSpawnRecord::CreatedEntities, entity) != PE_OK) {
-        module.m_cluster->deleteObject(entity);
+    record.m_inventory->addEntity(*entity);
+    if (record.append(PSpawnRecord::CreatedEntities, entity) != PE_OK)
         return nullptr;
-    }
     if (record.append(PSpawnRecord::TemplateEntities, &templateEntity) != PE_OK)
         return nullptr;
     entity->setWorldMatrix(node.m_worldMatrix);
@@ -617,10 +624,16 @@ PSpawnRecord* makeRecord()
     return new (slot) PSpawnRecord;
 }
 
+void noteWhatFreeingReleases(PSpawnRecord& record)
+{
+    record.m_freesNothing = !record.m_listArena.usesHeap() && record.m_clones.freesNothingWhenDestroyed();
+}
+
 void freeRecord(PSpawnRecord* record)
 {
     PSpawnerModule& module = spawnerModule();
-    record->~PSpawnRecord();
+    if (!record->m_freesNothing)
+        record->~PSpawnRecord();
     module.m_recordPool.release(record);
     if (--module.m_liveRecords == 0)
         module.m_recordPool.releaseAllBlocks();
@@ -645,6 +658,16 @@ PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
         return nullptr;
     if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history,
                                               nullptr, sourceIndexFor(*templateRoot)) != PE_OK) {
+        freeRecord(record);
+        return nullptr;
+    }
+    // Each spawned entity comes in place of at most one template entity: the root's, or one
+    // placed by a cloned node.
+    PCloneSet& clones = record->m_clones;
+    record->m_inventory = PSpawnInventory::write(clones, materialRoomFor(clones), clones.m_sourceNodes.getCount() + 1,
+                                                 record->m_listArena);
+    if (!record->m_inventory) {
+        clones.deleteCreatedObjects(*module.m_cluster, module.m_history);
         freeRecord(record);
         return nullptr;
     }
@@ -751,10 +774,12 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
 {
     PSpawnerModule& module = spawnerModule();
     PCluster& cluster = *module.m_cluster;
+    const PSpawnInventory& inventory = *record->m_inventory;
     // A copy serving as a template takes the indices with it, now: a deferred deletion changes the
     // cluster only when it finishes, too late for the change count to tell.
+    const std::span<PScene::PNode* const> nodes = inventory.nodes();
     for (auto it = module.m_indices.begin(); it != module.m_indices.end(); ++it) {
-        if (PCloning::findInList(record->m_clones.m_cloneNodes, (*it).m_key, 0) >= 0) {
+        if (std::find(nodes.begin(), nodes.end(), (*it).m_key) != nodes.end()) {
             dropSourceIndices();
             break;
         }
@@ -765,13 +790,17 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
     // script unloaded on the way ran.
     bool attachablesAbsent = areAttachablesKnownAbsent(cluster) || !detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
-    record->m_clones.deleteCreatedObjects(deletion, module.m_history);
-    PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
-    for (uint32_t i = materials.getCount(); i-- > 0;)
-        deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), deletion);
-    PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
-    for (uint32_t i = entities.getCount(); i-- > 0;)
-        attachablesAbsent &= !deleteEntity(*static_cast<PEntity*>(entities[i]), deletion);
+    PCloneSet::deleteCreatedObjects(deletion, inventory.createdObjects(), module.m_history);
+    // Each copy with its parameter buffer, made before it.
+    const std::span<PBase* const> materials = inventory.materials();
+    for (size_t i = materials.size(); i > 0; i -= 2) {
+        deletion.deleteObject(materials[i - 2]);
+        if (PBase* buffer = materials[i - 1])
+            deletion.deleteObject(buffer);
+    }
+    const std::span<PEntity* const> entities = inventory.entities();
+    for (size_t i = entities.size(); i-- > 0;)
+        attachablesAbsent &= !deleteEntity(*entities[i], deletion);
     freeRecord(record);
     leaveCluster(quiet);
     noteAttachablesAbsent(cluster, attachablesAbsent);

@@ -2,6 +2,7 @@
 // The spawner module's state and its creation side, shared by the bookkeeping (PSpawner.cpp) and
 // the instantiation (PSpawnerInstantiation.cpp).
 #include <cstdint>
+#include <span>
 
 #include "engine/cloning/PCloneArena.h"
 #include "engine/cloning/PCloneRecords.h"
@@ -16,6 +17,10 @@
 namespace Plinth {
 class PClusterDeletion;
 class PEntity;
+namespace PRendering {
+class PLight;
+class PMaterial;
+} // namespace PRendering
 namespace PScene {
 class PNode;
 }
@@ -23,17 +28,74 @@ class PNode;
 
 namespace Plinth::PGameplay {
 
-// One instance's inventory: what the cloner made, and in the caller lists the copied materials,
+// What deleting one copy reads, in the order it reads it, in one block of the copy's arena: the
+// cloned nodes (the copy may serve as a template), the cloned lights, the objects the clone created
+// (as the clone set writes them), each material copy followed by its parameter buffer, and the
+// entities made for the copy. It is written as soon as the clone is made, with room for the
+// materials and entities the spawn may still add, so that deleting a copy, or what a failed spawn
+// made, meets this block and the objects instead of the clone set's lists spread over the record.
+class alignas(sizeof(uintptr_t)) PSpawnInventory {
+public:
+    // Null when the arena cannot take it.
+    static PSpawnInventory* write(PCloning::PCloneSet& clones, uint32_t materialRoom, uint32_t entityRoom,
+                                  PCloning::PCloneArena& arena);
+    // Within the room written for.
+    void addMaterialCopy(PRendering::PMaterial& copy);
+    void addEntity(PEntity& entity);
+
+    std::span<PScene::PNode* const> nodes() const { return {region<PScene::PNode*>(0), m_nodeCount}; }
+    std::span<PRendering::PLight* const> lights() const { return {region<PRendering::PLight*>(lightsAt()), m_lightCount}; }
+    std::span<const uintptr_t> createdObjects() const { return {region<uintptr_t>(createdAt()), m_createdCount}; }
+    // Each copy followed by its parameter buffer, or null.
+    std::span<PBase* const> materials() const { return {region<PBase*>(materialsAt()), 2 * size_t(m_materialCount)}; }
+    std::span<PEntity* const> entities() const { return {region<PEntity*>(entitiesAt()), m_entityCount}; }
+
+    // Deleting copy after copy meets each one cold. The block is asked for ahead, then what
+    // deleting reads of the objects: the entities, and every created object when the deletion
+    // destroys them at once rather than when it finishes.
+    void prefetch() const;
+    void prefetchObjectsRead(bool destroyedAtOnce) const;
+
+private:
+    PSpawnInventory() = default;
+    uint32_t lightsAt() const { return m_nodeCount; }
+    uint32_t createdAt() const { return lightsAt() + m_lightCount; }
+    uint32_t materialsAt() const { return createdAt() + m_createdCount; }
+    uint32_t entitiesAt() const { return materialsAt() + 2 * m_materialRoom; }
+    // The words follow the counts; each region holds pointers of one type.
+    template <class T>
+    T* region(uint32_t word) const
+    {
+        static_assert(sizeof(T) == sizeof(uintptr_t));
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t*>(const_cast<PSpawnInventory*>(this) + 1) + word);
+    }
+
+    uint32_t m_nodeCount = 0;
+    uint32_t m_lightCount = 0;
+    uint32_t m_createdCount = 0;
+    uint32_t m_materialRoom = 0;
+    uint32_t m_materialCount = 0;
+    uint32_t m_entityRoom = 0;
+    uint32_t m_entityCount = 0;
+};
+
+// One instance's bookkeeping: what the cloner made, and in the caller lists the copied materials,
 // the template entities used and the entities created (element 0 the root), each in creation order.
 // The lists start in the record's own pool slot, so a copy of a small template keeps its
 // bookkeeping in that one slot and gives it back in one go.
 struct PSpawnRecord : PMemoryBase {
     enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
-    static constexpr size_t kListSpace = 3584;
+    // The lists and the inventory of a template of a few dozen objects, whose lists leave the
+    // blocks they outgrew behind.
+    static constexpr size_t kListSpace = 4096;
 
     PArray<PBase*>& list(CallerList which) { return m_clones.m_callerLists[which]; }
     PResult append(CallerList which, PBase* value) { return m_clones.append(list(which), value); }
 
+    // What deletion reads of the record, in its first line.
+    PSpawnInventory* m_inventory = nullptr;
+    // Destroying the record would free nothing: freeing it only gives its slot back.
+    bool m_freesNothing = false;
     alignas(16) unsigned char m_listSpace[kListSpace];
     PCloning::PCloneArena m_listArena{m_listSpace, kListSpace};
     PCloning::PCloneSet m_clones{&m_listArena};
@@ -95,6 +157,8 @@ struct PSpawnList {
 
 // An empty record from the spawner's pool; null when memory runs out.
 PSpawnRecord* makeRecord();
+// Called once nothing more is added to the record: notes whether destroying it would free anything.
+void noteWhatFreeingReleases(PSpawnRecord& record);
 // Destroys the record (not the objects it names) and gives its slot back to the pool.
 void freeRecord(PSpawnRecord* record);
 // Gives the pool's blocks that hold no live record back to the allocator.

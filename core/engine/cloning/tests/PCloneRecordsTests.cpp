@@ -160,6 +160,71 @@ TEST(CloneArena, RecordsInTheArenaReleaseTheirOwnLists)
         EXPECT_TRUE(freed.contains(block));
 }
 
+// Whoever keeps a set in its own memory may skip destroying it only when that would free nothing.
+TEST(CloneArena, ASetTellsWhetherDestroyingItWouldFreeAnything)
+{
+    PBase* borrowed[2] = {&g_objects[0], &g_objects[1]};
+    const struct {
+        const char* what;
+        void (*fill)(PCloneSet& set, PBase** borrowed);
+        bool freesNothing;
+    } cases[] = {
+        {"empty", [](PCloneSet&, PBase**) {}, true},
+        {"lists in the arena",
+         [](PCloneSet& set, PBase**) {
+             for (PBase& object : g_objects) {
+                 ASSERT_EQ(set.append(set.m_cloneNodes, static_cast<PScene::PNode*>(nullptr)), PE_OK);
+                 ASSERT_EQ(set.append(set.m_createdObjects, PTypedObject(&object, nullptr)), PE_OK);
+                 ASSERT_EQ(set.append(set.recordsOf(PSmallCloneClass::Light), PSmallCloneRecord()), PE_OK);
+             }
+         },
+         true},
+        {"a list on borrowed storage",
+         [](PCloneSet& set, PBase** borrowed) { ASSERT_EQ(set.m_callerLists[2].setBorrowedStorage(borrowed, 2), PE_OK); },
+         true},
+        {"a list with storage of its own",
+         [](PCloneSet& set, PBase**) { ASSERT_EQ(appendToList(set.m_callerLists[2], &g_objects[0]), PE_OK); }, false},
+        {"a record keeping one occluder in place",
+         [](PCloneSet& set, PBase**) {
+             PCloneMap record;
+             appendToList(record.m_occluders, &g_objects[0]);
+             ASSERT_EQ(set.append(set.m_meshInstanceRecords, record), PE_OK);
+         },
+         true},
+        {"a record with a block of dynamic instances",
+         [](PCloneSet& set, PBase**) {
+             PCloneMap record;
+             appendToList(record.m_dynamicInstances, &g_objects[0]);
+             appendToList(record.m_dynamicInstances, &g_objects[1]);
+             ASSERT_EQ(set.append(set.m_meshInstanceRecords, record), PE_OK);
+         },
+         false},
+        {"a group record with a block of attach points",
+         [](PCloneSet& set, PBase**) {
+             PLODCloneRecord record;
+             appendToList(record.m_attachPoints, &g_objects[1]);
+             appendToList(record.m_attachPoints, &g_objects[2]);
+             ASSERT_EQ(set.append(set.m_lodRecords, record), PE_OK);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        alignas(16) unsigned char space[1024];
+        PCloneArena arena(space, sizeof space);
+        PCloneSet set(&arena);
+        c.fill(set, borrowed);
+        EXPECT_EQ(set.freesNothingWhenDestroyed(), c.freesNothing);
+        EXPECT_FALSE(arena.usesHeap());
+    }
+    alignas(16) unsigned char space[64];
+    PCloneArena arena(space, sizeof space);
+    ASSERT_NE(arena.take(48, 16), nullptr);
+    EXPECT_FALSE(arena.usesHeap());
+    ASSERT_NE(arena.take(32, 16), nullptr);
+    EXPECT_TRUE(arena.usesHeap());
+}
+
 TEST(CloneRecords, CopiesOfRecordsOwnTheirListsAndSetsStartEmpty)
 {
     PCloneMap record;

@@ -22,6 +22,7 @@
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/rendering/instances/PDynamicMeshInstance.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
@@ -32,6 +33,7 @@
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/gameplay/PSplineFollowerComponent.h"
 #include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 
@@ -674,6 +676,85 @@ TEST_F(PSpawnerTest, TheRecordPoolGivesBackTheBlocksItsCopiesLeave)
     EXPECT_EQ(pool.countBlocks(), 1u);
     PSpawner::terminate();
     EXPECT_EQ(pool.countBlocks(), 0u);
+}
+
+// A dynamic mesh whose instances, made on the heap for each copy, are counted.
+struct CountingDynamicMesh : PGeometry::Testing::RecordingDynamicMesh {
+    struct Instance : PRendering::PDynamicMeshInstance {
+        explicit Instance(CountingDynamicMesh* mesh) : PDynamicMeshInstance(mesh), m_mesh(mesh) { ++m_mesh->m_live; }
+        ~Instance() override { --m_mesh->m_live; }
+        CountingDynamicMesh* m_mesh;
+    };
+    PRendering::PDynamicMeshInstance* createInstance() override { return new Instance(this); }
+    int m_live = 0;
+};
+
+// Whatever a copy holds, each way of deleting it leaves the cluster, the lights and the heap as
+// they were: a copy making a heap object of its dynamic mesh, and one whose bookkeeping outgrows
+// its record (many nodes, each with a light and a mesh instance of the registered material).
+TEST_F(PSpawnerTest, EveryWayOfDeletingTakesAllACopyMade)
+{
+    auto* mesh = object<PGeometry::PMesh>(m_cluster.create(getClassDescriptorFor<PGeometry::PMesh>()));
+    auto* materials = object<PGeometry::PMaterialSet>(m_cluster.create(getClassDescriptorFor<PGeometry::PMaterialSet>()));
+    ASSERT_EQ(materials->m_materials.resize(1), PE_OK);
+    materials->m_materials[0] = m_registered;
+    const auto addMeshInstance = [&](PNode* node) {
+        PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<PMeshInstance>(), 0);
+        auto* instance = new (list->m_firstObject) PMeshInstance(*mesh);
+        instance->m_localToWorldMatrix = node->m_worldMatrix;
+        instance->m_materialSet = materials;
+        return instance;
+    };
+    const auto makeTemplate = [&](const char* name, PNode* root) {
+        PEntity* entity = makeEntity(m_cluster, name, root->m_worldMatrix);
+        auto* instances = object<PInstancesComponent>(m_cluster.create(PInstancesComponent::getInstancesClass()));
+        ASSERT_EQ(instances->append(PTypedObject(root, &getClassDescriptorFor<PNode>())), PE_OK);
+        ASSERT_EQ(entity->addComponent(*instances), PE_OK);
+    };
+
+    CountingDynamicMesh dynamicMesh;
+    CountingDynamicMesh::Instance dynamicSource(&dynamicMesh);
+    PNode* dynamicRoot = makeNode(m_cluster, "dynamic", Vector3(0, 0, 0));
+    addMeshInstance(dynamicRoot)->m_dynamicMeshInstance = &dynamicSource;
+    makeTemplate("Dynamic", dynamicRoot);
+
+    PNode* rowRoot = makeNode(m_cluster, "row", Vector3(0, 0, 0));
+    for (int i = 0; i < 40; ++i) {
+        PNode* child = makeNode(m_cluster, "lamp", Vector3(float(i), 0, 0));
+        ASSERT_EQ(rowRoot->addChild(*child), PE_OK);
+        addMeshInstance(child);
+        object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()))->m_localToWorldMatrix = child->m_worldMatrix;
+    }
+    makeTemplate("Row", rowRoot);
+
+    const auto before = liveCounts(m_cluster);
+    const struct {
+        const char* way;
+        PSpawner::DestructionCallback callback;
+        bool oneByOne;
+    } ways[] = {
+        {"one by one", nullptr, true},
+        {"all together", nullptr, false},
+        {"all, watched by a callback", [](PCloning::PCloneSet&) {}, false},
+    };
+    for (const char* templateName : {"Dynamic", "Row", "Post"}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(templateName) + ", " + way.way);
+            PSpawner::setCallbacks(nullptr, way.callback);
+            for (int i = 0; i < 3; ++i)
+                ASSERT_NE(PSpawner::InstantiateHierarchy("Copies", templateName), nullptr);
+            EXPECT_EQ(dynamicMesh.m_live, templateName == std::string("Dynamic") ? 4 : 1);
+            if (way.oneByOne) {
+                while (const uint32_t count = PSpawner::GetInstancesCount("Copies"))
+                    PSpawner::DeleteInstance("Copies", PSpawner::GetInstance("Copies", count - 1));
+            } else {
+                PSpawner::DeleteAllInstances("Copies");
+            }
+            EXPECT_EQ(liveCounts(m_cluster), before);
+            EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
+            EXPECT_EQ(dynamicMesh.m_live, 1);
+        }
+    }
 }
 
 TEST_F(PSpawnerTest, DeletingWithoutMemoryStillTakesTheInstancesLightsAway)

@@ -1,0 +1,73 @@
+// The block a copy's deletion reads (see PSpawnInventory in PSpawner_local.h).
+#include <algorithm>
+#include <cassert>
+#include <new>
+
+#include "engine/core/memory/PPrefetch.h"
+#include "engine/gameplay/PSpawner_local.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+
+namespace Plinth::PGameplay {
+
+namespace {
+
+// What destruction reads first of an object: its header and the members near it.
+constexpr size_t kPrefetchedObjectBytes = 128;
+
+} // namespace
+
+PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, uint32_t materialRoom, uint32_t entityRoom,
+                                        PCloning::PCloneArena& arena)
+{
+    const PArray<PCloning::PSmallCloneRecord>& lights = clones.recordsOf(PCloning::PSmallCloneClass::Light);
+    PSpawnInventory counts;
+    counts.m_nodeCount = clones.m_cloneNodes.getCount();
+    counts.m_lightCount = lights.getCount();
+    counts.m_createdCount = clones.m_createdObjects.getCount();
+    counts.m_materialRoom = materialRoom;
+    counts.m_entityRoom = entityRoom;
+    const uint64_t words = uint64_t(counts.m_nodeCount) + counts.m_lightCount + counts.m_createdCount +
+                           2 * uint64_t(materialRoom) + entityRoom;
+    if (words > UINT32_MAX)
+        return nullptr;
+    void* block = arena.take(sizeof(PSpawnInventory) + size_t(words) * sizeof(uintptr_t), alignof(PSpawnInventory));
+    if (!block)
+        return nullptr;
+    auto* inventory = new (block) PSpawnInventory(counts);
+    std::copy_n(clones.m_cloneNodes.getElements(), counts.m_nodeCount, inventory->region<PScene::PNode*>(0));
+    PRendering::PLight** lightClones = inventory->region<PRendering::PLight*>(inventory->lightsAt());
+    for (uint32_t i = 0; i < counts.m_lightCount; ++i)
+        lightClones[i] = static_cast<PRendering::PLight*>(lights[i].m_clone);
+    clones.writeCreatedObjects(inventory->region<uintptr_t>(inventory->createdAt()));
+    return inventory;
+}
+
+void PSpawnInventory::addMaterialCopy(PRendering::PMaterial& copy)
+{
+    assert(m_materialCount < m_materialRoom);
+    PBase** pair = region<PBase*>(materialsAt()) + 2 * m_materialCount++;
+    pair[0] = &copy;
+    pair[1] = copy.m_parameterBuffer;
+}
+
+void PSpawnInventory::addEntity(PEntity& entity)
+{
+    assert(m_entityCount < m_entityRoom);
+    region<PEntity*>(entitiesAt())[m_entityCount++] = &entity;
+}
+
+void PSpawnInventory::prefetch() const { prefetchRange(this, sizeof(*this) + size_t(entitiesAt() + m_entityCount) * sizeof(uintptr_t)); }
+
+void PSpawnInventory::prefetchObjectsRead(bool destroyedAtOnce) const
+{
+    for (PEntity* entity : entities())
+        __builtin_prefetch(entity);
+    if (!destroyedAtOnce)
+        return;
+    for (uintptr_t word : createdObjects())
+        prefetchRange(PCloning::PCloneSet::createdObjectOf(word), kPrefetchedObjectBytes);
+}
+
+} // namespace Plinth::PGameplay
