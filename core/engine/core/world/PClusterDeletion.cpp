@@ -71,9 +71,12 @@ inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* addres
         return nullptr;
     const uint32_t spacing = list->getClassSize();
     set[1] = set[0];
-    set[0] = {list->m_storage, list->m_storage + size_t(list->m_capacity) * spacing, list,
+    set[0] = {list->m_storage,
+              list->m_storage + size_t(list->m_capacity) * spacing,
+              list,
               spacing >= PInstanceList::kFreeLinkSize ? boundaryMultiplierOf(spacing) : 0,
-              list->m_classDescriptor->getOffsetToBaseInAllocatedBlock()};
+              list->m_classDescriptor->getOffsetToBaseInAllocatedBlock(),
+              list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)};
     return set;
 }
 
@@ -87,22 +90,34 @@ bool PClusterDeletion::noteEmptied(PInstanceList& list)
 
 void PClusterDeletion::noteListLeftEmpty(PInstanceList& list)
 {
-    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list) || noteEmptied(list))
+    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list))
         return;
-    // Without room to wait, the list goes now.
-    for (Recent& recent : m_recent)
-        if (recent.m_list == &list)
+    const bool waits = noteEmptied(list);
+    // A list spanning several stretches may be remembered in several sets.
+    for (Recent& recent : m_recent) {
+        if (recent.m_list != &list)
+            continue;
+        if (waits)
+            recent.m_waitsForRemoval = true;
+        else
             recent = {};
-    m_cluster.removeInstanceList(list);
+    }
+    // Without room to wait, the list goes now.
+    if (!waits)
+        m_cluster.removeInstanceList(list);
 }
 
-inline bool PClusterDeletion::placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot)
+inline bool PClusterDeletion::placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot, uint32_t& index)
 {
-    // Storage never passes 4 GiB: the offset fits 32 bits.
     slot = reinterpret_cast<unsigned char*>(object) - recent.m_baseOffset;
+    if (std::less<const unsigned char*>()(slot, recent.m_start))
+        return false;
+    // Storage never passes 4 GiB: the offset fits 32 bits. One product gives both the boundary
+    // test (its low half) and the slot's index (its high half).
     const uint64_t multiplier = recent.m_boundaryMultiplier;
-    return !std::less<const unsigned char*>()(slot, recent.m_start) &&
-           uint64_t(uint32_t(slot - recent.m_start)) * multiplier < multiplier;
+    const unsigned __int128 product = (unsigned __int128)uint32_t(slot - recent.m_start) * multiplier;
+    index = uint32_t(product >> 64);
+    return uint64_t(product) < multiplier;
 }
 
 uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
@@ -126,17 +141,17 @@ PResult PClusterDeletion::deleteObject(PBase* object)
     if (!object)
         return PE_NULL_POINTER;
     Recent* recent = findRecent(object);
-    PInstanceList* list = recent ? recent->m_list : nullptr;
-    if (!list || (list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)))
+    if (!recent || recent->m_waitsForRemoval)
         return PE_NOT_FOUND;
+    PInstanceList* list = recent->m_list;
     // An address the test refuses goes to the list, which answers why.
     unsigned char* slot = nullptr;
-    const bool placed = placeInSlot(*recent, object, slot);
+    uint32_t index = 0;
+    const bool placed = placeInSlot(*recent, object, slot, index);
     if (placed && m_deferred) {
         if (!recent->m_marks)
             recent->m_marks = marksOf(*list);
         if (uint64_t* marks = recent->m_marks) {
-            const uint32_t index = slotIndexAt(uint32_t(slot - list->m_storage), recent->m_boundaryMultiplier);
             marks[index / 64] |= uint64_t(1) << (index % 64);
             return PE_OK;
         }
