@@ -44,6 +44,38 @@ uint32_t slotIndexAt(uint32_t offset, uint64_t boundaryMultiplier)
     return uint32_t((unsigned __int128)offset * boundaryMultiplier >> 64);
 }
 
+// Destroys the objects of the marked slots, in address order.
+void destroyMarked(const PInstanceList& list, const uint64_t* marks, uint32_t words)
+{
+    const PClassDescriptor& descriptor = *list.m_classDescriptor;
+    const size_t spacing = list.getClassSize();
+    unsigned char* firstOfWord = list.m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
+    for (uint32_t w = 0; w < words; ++w, firstOfWord += 64 * spacing)
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
+            descriptor.destructInstance(firstOfWord + size_t(__builtin_ctzll(bits)) * spacing);
+}
+
+// Threads the marked slots into the free chain as they come, in address order: `previous` is
+// the last free slot before the one freed, `following` the first after it.
+void linkMarked(PInstanceList& list, const uint64_t* marks, uint32_t words)
+{
+    const size_t spacing = list.getClassSize();
+    unsigned char* previous = nullptr;
+    unsigned char* following = list.m_freeHead;
+    unsigned char* firstOfWord = list.m_storage;
+    for (uint32_t w = 0; w < words; ++w, firstOfWord += 64 * spacing) {
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
+            unsigned char* slot = firstOfWord + size_t(__builtin_ctzll(bits)) * spacing;
+            while (following && following < slot) {
+                previous = following;
+                following = list.getNextFreeSlot(following);
+            }
+            list.linkFreeSlot(slot, previous, following);
+            previous = slot;
+        }
+    }
+}
+
 } // namespace
 
 PClusterDeletion::~PClusterDeletion()
@@ -136,7 +168,28 @@ uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
     return marks;
 }
 
+// Inline: the common case, an object noted for later in the list met last in its set, needs
+// nothing else: a list with marks is deferred and never waits to be removed.
+inline bool PClusterDeletion::noteInLastMetList(PBase* object)
+{
+    Recent& recent = m_recent[recentSetOf(object, kRecentSets) * 2];
+    const auto* byte = reinterpret_cast<const unsigned char*>(object);
+    const std::less<const unsigned char*> before;
+    unsigned char* slot = nullptr;
+    uint32_t index = 0;
+    if (!recent.m_marks || before(byte, recent.m_start) || !before(byte, recent.m_end) ||
+        !placeInSlot(recent, object, slot, index))
+        return false;
+    recent.m_marks[index / 64] |= uint64_t(1) << (index % 64);
+    return true;
+}
+
 PResult PClusterDeletion::deleteObject(PBase* object)
+{
+    return noteInLastMetList(object) ? PE_OK : deleteObjectOfAnyList(object);
+}
+
+PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
 {
     if (!object)
         return PE_NULL_POINTER;
@@ -188,27 +241,10 @@ void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
     if (count == 0)
         return;
     const bool goes = count == list.m_liveCount && m_cluster.isRemovedWhenEmpty(list);
-    const PClassDescriptor& descriptor = *list.m_classDescriptor;
-    const int32_t baseOffset = descriptor.getOffsetToBaseInAllocatedBlock();
-    // The free chain is merged with the freed slots as they come, in address order: `previous`
-    // is the last free slot before the one freed, `following` the first after it.
-    unsigned char* previous = nullptr;
-    unsigned char* following = list.m_freeHead;
-    for (uint32_t w = 0; w < words; ++w) {
-        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
-            unsigned char* slot = storage + size_t(w * 64 + uint32_t(__builtin_ctzll(bits))) * spacing;
-            if (list.m_destroyObjects)
-                descriptor.destructInstance(slot + baseOffset);
-            if (goes)
-                continue;
-            while (following && following < slot) {
-                previous = following;
-                following = list.getNextFreeSlot(following);
-            }
-            list.linkFreeSlot(slot, previous, following);
-            previous = slot;
-        }
-    }
+    if (list.m_destroyObjects)
+        destroyMarked(list, marks, words);
+    if (!goes)
+        linkMarked(list, marks, words);
     list.m_liveCount -= count;
     m_cluster.noteObjectChanges(count);
     noteListLeftEmpty(list);

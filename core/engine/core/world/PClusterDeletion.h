@@ -69,6 +69,10 @@ private:
     };
 
     Recent* findRecent(const void* address);
+    // Notes the object when the list met last in its set is deferred and holds it in a slot:
+    // false when anything else must be done.
+    bool noteInLastMetList(PBase* object);
+    PResult deleteObjectOfAnyList(PBase* object);
     // False when no room can be had for one more.
     bool noteEmptied(PInstanceList& list);
     // Null when no room can be had for them.
