@@ -86,21 +86,26 @@ PClusterDeletion::~PClusterDeletion()
 }
 
 // Inline: deletion asks for every object, and the build does not inline exported functions.
-inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* address)
+inline PClusterDeletion::Recent* PClusterDeletion::recentHolding(const void* address)
 {
-    // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const auto* byte = static_cast<const unsigned char*>(address);
     const std::less<const unsigned char*> before;
-    if (!before(byte, set[0].m_start) && before(byte, set[0].m_end))
-        return set;
-    if (!before(byte, set[1].m_start) && before(byte, set[1].m_end)) {
-        std::swap(set[0], set[1]);
-        return set;
-    }
+    for (Recent* recent : {set, set + 1})
+        if (!before(byte, recent->m_start) && before(byte, recent->m_end))
+            return recent;
+    return nullptr;
+}
+
+inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* address)
+{
+    if (Recent* recent = recentHolding(address))
+        return recent;
     PInstanceList* list = m_cluster.findListHoldingSlot(address);
     if (!list)
         return nullptr;
+    // Pools whose stretches share a set take turns in it instead of evicting each other.
+    Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const uint32_t spacing = list->getClassSize();
     set[1] = set[0];
     set[0] = {list->m_storage,
@@ -168,25 +173,22 @@ uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
     return marks;
 }
 
-// Inline: the common case, an object noted for later in the list met last in its set, needs
-// nothing else: a list with marks is deferred and never waits to be removed.
-inline bool PClusterDeletion::noteInLastMetList(PBase* object)
+// Inline: the common case, an object noted for later in a list remembered, needs nothing else:
+// a list with marks is deferred and never waits to be removed.
+inline bool PClusterDeletion::noteInRecentList(PBase* object)
 {
-    Recent& recent = m_recent[recentSetOf(object, kRecentSets) * 2];
-    const auto* byte = reinterpret_cast<const unsigned char*>(object);
-    const std::less<const unsigned char*> before;
+    Recent* recent = recentHolding(object);
     unsigned char* slot = nullptr;
     uint32_t index = 0;
-    if (!recent.m_marks || before(byte, recent.m_start) || !before(byte, recent.m_end) ||
-        !placeInSlot(recent, object, slot, index))
+    if (!recent || !recent->m_marks || !placeInSlot(*recent, object, slot, index))
         return false;
-    recent.m_marks[index / 64] |= uint64_t(1) << (index % 64);
+    recent->m_marks[index / 64] |= uint64_t(1) << (index % 64);
     return true;
 }
 
 PResult PClusterDeletion::deleteObject(PBase* object)
 {
-    return noteInLastMetList(object) ? PE_OK : deleteObjectOfAnyList(object);
+    return noteInRecentList(object) ? PE_OK : deleteObjectOfAnyList(object);
 }
 
 PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)

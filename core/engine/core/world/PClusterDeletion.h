@@ -42,7 +42,7 @@ public:
 
 private:
     static constexpr uint32_t kRecentCount = 64;
-    // Each set holds two lists, the one met last first.
+    // Each set holds two lists, the one added last first.
     static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
     // A list with its slots' range, tested without reading the list, and what places an object
@@ -68,10 +68,13 @@ private:
         uint64_t* m_marks;
     };
 
+    // The remembered list whose slots hold the address, or null.
+    Recent* recentHolding(const void* address);
+    // As recentHolding, remembering the list when it is not yet; null when no list holds it.
     Recent* findRecent(const void* address);
-    // Notes the object when the list met last in its set is deferred and holds it in a slot:
-    // false when anything else must be done.
-    bool noteInLastMetList(PBase* object);
+    // Notes the object when a remembered list holding it in a slot is deferred: false when
+    // anything else must be done.
+    bool noteInRecentList(PBase* object);
     PResult deleteObjectOfAnyList(PBase* object);
     // False when no room can be had for one more.
     bool noteEmptied(PInstanceList& list);
