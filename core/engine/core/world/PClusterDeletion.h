@@ -41,7 +41,7 @@ public:
     void finish();
 
 private:
-    static constexpr uint32_t kRecentCount = 64;
+    static constexpr uint32_t kRecentCount = 128;
     // Each set holds two lists, the one added last first.
     static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
