@@ -652,6 +652,25 @@ TEST_F(PClusterTest, AClusterDeletionPlacesObjectsAsTheirListDoes)
     EXPECT_EQ(deletion.deleteObject(reinterpret_cast<PBase*>(tagged - taggedOffset)), PE_INVALID_ARGUMENT);
 }
 
+// A list spanning several 64 KiB stretches is remembered once per stretch met: emptied through
+// one, it answers as gone through every other.
+TEST_F(PClusterTest, AListEmptiedByAClusterDeletionIsGoneThroughEveryStretchOfIt)
+{
+    PCluster cluster;
+    const uint32_t count = (256u << 10) / g_wideClass.getSize();
+    auto* wide = static_cast<ClusterWide*>(cluster.create(count, g_wideClass));
+    ASSERT_NE(wide, nullptr);
+    PClusterDeletion deletion(cluster);
+    // From the end, so that each freed slot heads the free chain.
+    for (uint32_t i = count; i-- > 0;)
+        ASSERT_EQ(deletion.deleteObject(wide + i), PE_OK);
+    EXPECT_EQ(instanceLists(cluster).size(), 1u);
+    for (uint32_t i : {count - 1, count / 2, 0u})
+        EXPECT_EQ(deletion.deleteObject(wide + i), PE_NOT_FOUND) << i;
+    deletion.finish();
+    EXPECT_TRUE(instanceLists(cluster).empty());
+}
+
 TEST_F(PClusterTest, AClusterDeletionWithoutMemoryRemovesEmptiedListsAtOnce)
 {
     PCluster cluster;

@@ -44,6 +44,38 @@ uint32_t slotIndexAt(uint32_t offset, uint64_t boundaryMultiplier)
     return uint32_t((unsigned __int128)offset * boundaryMultiplier >> 64);
 }
 
+// Destroys the objects of the marked slots, in address order.
+void destroyMarked(const PInstanceList& list, const uint64_t* marks, uint32_t words)
+{
+    const PClassDescriptor& descriptor = *list.m_classDescriptor;
+    const size_t spacing = list.getClassSize();
+    unsigned char* firstOfWord = list.m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
+    for (uint32_t w = 0; w < words; ++w, firstOfWord += 64 * spacing)
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
+            descriptor.destructInstance(firstOfWord + size_t(__builtin_ctzll(bits)) * spacing);
+}
+
+// Threads the marked slots into the free chain as they come, in address order: `previous` is
+// the last free slot before the one freed, `following` the first after it.
+void linkMarked(PInstanceList& list, const uint64_t* marks, uint32_t words)
+{
+    const size_t spacing = list.getClassSize();
+    unsigned char* previous = nullptr;
+    unsigned char* following = list.m_freeHead;
+    unsigned char* firstOfWord = list.m_storage;
+    for (uint32_t w = 0; w < words; ++w, firstOfWord += 64 * spacing) {
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
+            unsigned char* slot = firstOfWord + size_t(__builtin_ctzll(bits)) * spacing;
+            while (following && following < slot) {
+                previous = following;
+                following = list.getNextFreeSlot(following);
+            }
+            list.linkFreeSlot(slot, previous, following);
+            previous = slot;
+        }
+    }
+}
+
 } // namespace
 
 PClusterDeletion::~PClusterDeletion()
@@ -54,26 +86,34 @@ PClusterDeletion::~PClusterDeletion()
 }
 
 // Inline: deletion asks for every object, and the build does not inline exported functions.
-inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* address)
+inline PClusterDeletion::Recent* PClusterDeletion::recentHolding(const void* address)
 {
-    // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const auto* byte = static_cast<const unsigned char*>(address);
     const std::less<const unsigned char*> before;
-    if (!before(byte, set[0].m_start) && before(byte, set[0].m_end))
-        return set;
-    if (!before(byte, set[1].m_start) && before(byte, set[1].m_end)) {
-        std::swap(set[0], set[1]);
-        return set;
-    }
+    for (Recent* recent : {set, set + 1})
+        if (!before(byte, recent->m_start) && before(byte, recent->m_end))
+            return recent;
+    return nullptr;
+}
+
+inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* address)
+{
+    if (Recent* recent = recentHolding(address))
+        return recent;
     PInstanceList* list = m_cluster.findListHoldingSlot(address);
     if (!list)
         return nullptr;
+    // Pools whose stretches share a set take turns in it instead of evicting each other.
+    Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const uint32_t spacing = list->getClassSize();
     set[1] = set[0];
-    set[0] = {list->m_storage, list->m_storage + size_t(list->m_capacity) * spacing, list,
+    set[0] = {list->m_storage,
+              list->m_storage + size_t(list->m_capacity) * spacing,
+              list,
               spacing >= PInstanceList::kFreeLinkSize ? boundaryMultiplierOf(spacing) : 0,
-              list->m_classDescriptor->getOffsetToBaseInAllocatedBlock()};
+              list->m_classDescriptor->getOffsetToBaseInAllocatedBlock(),
+              list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)};
     return set;
 }
 
@@ -87,22 +127,34 @@ bool PClusterDeletion::noteEmptied(PInstanceList& list)
 
 void PClusterDeletion::noteListLeftEmpty(PInstanceList& list)
 {
-    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list) || noteEmptied(list))
+    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list))
         return;
-    // Without room to wait, the list goes now.
-    for (Recent& recent : m_recent)
-        if (recent.m_list == &list)
+    const bool waits = noteEmptied(list);
+    // A list spanning several stretches may be remembered in several sets.
+    for (Recent& recent : m_recent) {
+        if (recent.m_list != &list)
+            continue;
+        if (waits)
+            recent.m_waitsForRemoval = true;
+        else
             recent = {};
-    m_cluster.removeInstanceList(list);
+    }
+    // Without room to wait, the list goes now.
+    if (!waits)
+        m_cluster.removeInstanceList(list);
 }
 
-inline bool PClusterDeletion::placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot)
+inline bool PClusterDeletion::placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot, uint32_t& index)
 {
-    // Storage never passes 4 GiB: the offset fits 32 bits.
     slot = reinterpret_cast<unsigned char*>(object) - recent.m_baseOffset;
+    if (std::less<const unsigned char*>()(slot, recent.m_start))
+        return false;
+    // Storage never passes 4 GiB: the offset fits 32 bits. One product gives both the boundary
+    // test (its low half) and the slot's index (its high half).
     const uint64_t multiplier = recent.m_boundaryMultiplier;
-    return !std::less<const unsigned char*>()(slot, recent.m_start) &&
-           uint64_t(uint32_t(slot - recent.m_start)) * multiplier < multiplier;
+    const unsigned __int128 product = (unsigned __int128)uint32_t(slot - recent.m_start) * multiplier;
+    index = uint32_t(product >> 64);
+    return uint64_t(product) < multiplier;
 }
 
 uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
@@ -121,22 +173,40 @@ uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
     return marks;
 }
 
+// Inline: the common case, an object noted for later in a list remembered, needs nothing else:
+// a list with marks is deferred and never waits to be removed.
+inline bool PClusterDeletion::noteInRecentList(PBase* object)
+{
+    Recent* recent = recentHolding(object);
+    unsigned char* slot = nullptr;
+    uint32_t index = 0;
+    if (!recent || !recent->m_marks || !placeInSlot(*recent, object, slot, index))
+        return false;
+    recent->m_marks[index / 64] |= uint64_t(1) << (index % 64);
+    return true;
+}
+
 PResult PClusterDeletion::deleteObject(PBase* object)
+{
+    return noteInRecentList(object) ? PE_OK : deleteObjectOfAnyList(object);
+}
+
+PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
 {
     if (!object)
         return PE_NULL_POINTER;
     Recent* recent = findRecent(object);
-    PInstanceList* list = recent ? recent->m_list : nullptr;
-    if (!list || (list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)))
+    if (!recent || recent->m_waitsForRemoval)
         return PE_NOT_FOUND;
+    PInstanceList* list = recent->m_list;
     // An address the test refuses goes to the list, which answers why.
     unsigned char* slot = nullptr;
-    const bool placed = placeInSlot(*recent, object, slot);
+    uint32_t index = 0;
+    const bool placed = placeInSlot(*recent, object, slot, index);
     if (placed && m_deferred) {
         if (!recent->m_marks)
             recent->m_marks = marksOf(*list);
         if (uint64_t* marks = recent->m_marks) {
-            const uint32_t index = slotIndexAt(uint32_t(slot - list->m_storage), recent->m_boundaryMultiplier);
             marks[index / 64] |= uint64_t(1) << (index % 64);
             return PE_OK;
         }
@@ -173,27 +243,10 @@ void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
     if (count == 0)
         return;
     const bool goes = count == list.m_liveCount && m_cluster.isRemovedWhenEmpty(list);
-    const PClassDescriptor& descriptor = *list.m_classDescriptor;
-    const int32_t baseOffset = descriptor.getOffsetToBaseInAllocatedBlock();
-    // The free chain is merged with the freed slots as they come, in address order: `previous`
-    // is the last free slot before the one freed, `following` the first after it.
-    unsigned char* previous = nullptr;
-    unsigned char* following = list.m_freeHead;
-    for (uint32_t w = 0; w < words; ++w) {
-        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
-            unsigned char* slot = storage + size_t(w * 64 + uint32_t(__builtin_ctzll(bits))) * spacing;
-            if (list.m_destroyObjects)
-                descriptor.destructInstance(slot + baseOffset);
-            if (goes)
-                continue;
-            while (following && following < slot) {
-                previous = following;
-                following = list.getNextFreeSlot(following);
-            }
-            list.linkFreeSlot(slot, previous, following);
-            previous = slot;
-        }
-    }
+    if (list.m_destroyObjects)
+        destroyMarked(list, marks, words);
+    if (!goes)
+        linkMarked(list, marks, words);
     list.m_liveCount -= count;
     m_cluster.noteObjectChanges(count);
     noteListLeftEmpty(list);

@@ -41,21 +41,24 @@ public:
     void finish();
 
 private:
-    static constexpr uint32_t kRecentCount = 64;
-    // Each set holds two lists, the one met last first.
+    static constexpr uint32_t kRecentCount = 128;
+    // Each set holds two lists, the one added last first.
     static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
     // A list with its slots' range, tested without reading the list, and what places an object
     // in its slot without asking the list's class: the object's offset in the slot, and a
     // multiplier that tells an offset from the storage start on a slot boundary (its product
     // with the offset then stays below the multiplier), which spares a division per object; 0
-    // when the slots are too narrow for a free link and the list must judge.
+    // when the slots are too narrow for a free link and the list must judge. A list left empty
+    // that waits to be removed is known as such here, so that an object is noted without a
+    // look at its list.
     struct Recent {
         const unsigned char* m_start = nullptr;
         const unsigned char* m_end = nullptr;
         PInstanceList* m_list = nullptr;
         uint64_t m_boundaryMultiplier = 0;
         int32_t m_baseOffset = 0;
+        bool m_waitsForRemoval = false;
         // The list's marks while deferred; null until one is noted.
         uint64_t* m_marks = nullptr;
     };
@@ -65,16 +68,23 @@ private:
         uint64_t* m_marks;
     };
 
+    // The remembered list whose slots hold the address, or null.
+    Recent* recentHolding(const void* address);
+    // As recentHolding, remembering the list when it is not yet; null when no list holds it.
     Recent* findRecent(const void* address);
+    // Notes the object when a remembered list holding it in a slot is deferred: false when
+    // anything else must be done.
+    bool noteInRecentList(PBase* object);
+    PResult deleteObjectOfAnyList(PBase* object);
     // False when no room can be had for one more.
     bool noteEmptied(PInstanceList& list);
     // Null when no room can be had for them.
     uint64_t* marksOf(PInstanceList& list);
     void deleteDeferred();
     void deleteMarked(PInstanceList& list, uint64_t* marks);
-    // Places the object in a slot of the recent list without reading the list: false when it is
-    // off the slots' boundaries (or the list must judge).
-    static bool placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot);
+    // Places the object in a slot of the recent list without reading the list, giving the slot's
+    // start and index: false when it is off the slots' boundaries (or the list must judge).
+    static bool placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot, uint32_t& index);
     // A list emptied waits for finish, or goes now when it cannot wait.
     void noteListLeftEmpty(PInstanceList& list);
 
