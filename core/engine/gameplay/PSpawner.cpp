@@ -171,12 +171,6 @@ bool cacheIsActive() { return spawnerModule().m_rangeCacheActive; }
 
 } // namespace
 
-PSpawnerModule& spawnerModule()
-{
-    static PSpawnerModule s_module;
-    return s_module;
-}
-
 void detachLights(PSpawnRecord& record)
 {
     PLightCollection* lights = spawnerModule().m_lights;

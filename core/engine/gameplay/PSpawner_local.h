@@ -138,7 +138,12 @@ struct PSpawnerModule {
     uint32_t m_attachablesAbsentAt = 0;
 };
 
-PSpawnerModule& spawnerModule();
+// Inline so that the many calls deleting a copy makes cost a guard test each rather than a call.
+inline PSpawnerModule& spawnerModule()
+{
+    static PSpawnerModule s_module;
+    return s_module;
+}
 
 // The record list a class picks: scene nodes, LOD groups, mesh instances or one of the small
 // classes, tested in that order by class or ancestor; `withOccluders` also lets occluder instances
