@@ -12,20 +12,23 @@ namespace Plinth::PCloning {
 namespace {
 
 // Shared by the exported functions below, which the build would not inline into one another.
-inline void deleteEntry(PClusterDeletion& deletion, PBase* object, bool onHeap, PCloneHistoryBase* history)
+inline void forgetCopy(PBase* object, PCloneHistoryBase* history)
 {
     // Each lookup counted a reference; releasing them all lets the entry go.
     while (PBase* source = history ? history->findSource(object) : nullptr)
         history->releaseClone(source);
-    if (onHeap)
-        delete static_cast<PRendering::PDynamicMeshInstance*>(object);
-    else
-        deletion.deleteObject(object);
 }
+
+// Heap objects are the dynamic mesh instances, entered without a class.
+inline void deleteHeapObject(PBase* object) { delete static_cast<PRendering::PDynamicMeshInstance*>(object); }
 
 inline void deleteEntry(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history)
 {
-    deleteEntry(deletion, entry.m_object, entry.m_classDescriptor == nullptr, history);
+    forgetCopy(entry.m_object, history);
+    if (entry.m_classDescriptor)
+        deletion.deleteObject(entry.m_object);
+    else
+        deleteHeapObject(entry.m_object);
 }
 
 } // namespace
@@ -42,10 +45,18 @@ void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inve
     inventory.destroy();
 }
 
-void deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words, PCloneHistoryBase* history)
+void deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
+                          std::span<PBase* const> onHeap, PCloneHistoryBase* history)
 {
-    for (size_t i = words.size(); i-- > 0;)
-        deleteEntry(deletion, PCloneSet::createdObjectOf(words[i]), PCloneSet::isOnHeap(words[i]), history);
+    // Neither the history nor a heap object's destruction meets the cluster: the cluster's objects
+    // can go after them, in one call.
+    for (size_t i = onHeap.size(); i-- > 0;) {
+        forgetCopy(onHeap[i], history);
+        deleteHeapObject(onHeap[i]);
+    }
+    for (size_t i = history ? inCluster.size() : 0; i-- > 0;)
+        forgetCopy(inCluster[i], history);
+    deletion.deleteObjects(inCluster);
 }
 
 PCloneJournal::PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history, PCloneSet* set)

@@ -108,15 +108,13 @@ public:
     void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
     // As above within a deletion of the cluster that may take in more.
     void deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBase* history);
-    // The objects created as words, for a caller that keeps what deleting the copy needs in a
-    // block of its own: each address, with bit 0 set for a heap object (entered without a class).
-    // `words` has room for every created object.
-    void writeCreatedObjects(uintptr_t* words) const;
-    static PBase* createdObjectOf(uintptr_t word) { return reinterpret_cast<PBase*>(word & ~uintptr_t(1)); }
-    static bool isOnHeap(uintptr_t word) { return (word & 1) != 0; }
-    // Deletes the objects the words name as deleteCreatedObjects does, newest first.
-    static void deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words,
-                                     PCloneHistoryBase* history);
+    // The objects created, for a caller that keeps what deleting the copy needs in a block of its
+    // own: those in the cluster first, then those on the heap (entered without a class), each in
+    // creation order. `objects` has room for every created object; answers how many are on the heap.
+    uint32_t writeCreatedObjects(PBase** objects) const;
+    // Deletes objects written so as deleteCreatedObjects does, each part newest first.
+    static void deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
+                                     std::span<PBase* const> onHeap, PCloneHistoryBase* history);
     // True when destroying the set would free nothing: no list owns its storage and no record's
     // shared array owns a block. The arena's own chunks are the arena's to tell.
     bool freesNothingWhenDestroyed() const;

@@ -36,18 +36,25 @@ void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, PCloneHistoryBa
     PCloning::deleteCreatedObjects(deletion, m_createdObjects, history);
 }
 
-void PCloneSet::writeCreatedObjects(uintptr_t* words) const
+uint32_t PCloneSet::writeCreatedObjects(PBase** objects) const
 {
-    for (uint32_t i = 0; i < m_createdObjects.getCount(); ++i) {
+    const uint32_t count = m_createdObjects.getCount();
+    uint32_t inCluster = 0;
+    for (uint32_t i = 0; i < count; ++i) {
         const PTypedObject& entry = m_createdObjects[i];
-        words[i] = reinterpret_cast<uintptr_t>(entry.m_object) | (entry.m_classDescriptor ? 0u : 1u);
+        if (entry.m_classDescriptor)
+            objects[inCluster++] = entry.m_object;
     }
+    for (uint32_t i = 0, onHeap = inCluster; i < count; ++i)
+        if (!m_createdObjects[i].m_classDescriptor)
+            objects[onHeap++] = m_createdObjects[i].m_object;
+    return count - inCluster;
 }
 
-void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, std::span<const uintptr_t> words,
-                                     PCloneHistoryBase* history)
+void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
+                                     std::span<PBase* const> onHeap, PCloneHistoryBase* history)
 {
-    PCloning::deleteCreatedObjects(deletion, words, history);
+    PCloning::deleteCreatedObjects(deletion, inCluster, onHeap, history);
 }
 
 namespace {

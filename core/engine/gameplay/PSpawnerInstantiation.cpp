@@ -790,14 +790,8 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
     // script unloaded on the way ran.
     bool attachablesAbsent = areAttachablesKnownAbsent(cluster) || !detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
-    PCloneSet::deleteCreatedObjects(deletion, inventory.createdObjects(), module.m_history);
-    // Each copy with its parameter buffer, made before it.
-    const std::span<PBase* const> materials = inventory.materials();
-    for (size_t i = materials.size(); i > 0; i -= 2) {
-        deletion.deleteObject(materials[i - 2]);
-        if (PBase* buffer = materials[i - 1])
-            deletion.deleteObject(buffer);
-    }
+    PCloneSet::deleteCreatedObjects(deletion, inventory.createdInCluster(), inventory.createdOnHeap(), module.m_history);
+    deletion.deleteObjects(inventory.materials());
     const std::span<PEntity* const> entities = inventory.entities();
     for (size_t i = entities.size(); i-- > 0;)
         attachablesAbsent &= !deleteEntity(*entities[i], deletion);

@@ -40,7 +40,7 @@ PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, uint32_t ma
     PRendering::PLight** lightClones = inventory->region<PRendering::PLight*>(inventory->lightsAt());
     for (uint32_t i = 0; i < counts.m_lightCount; ++i)
         lightClones[i] = static_cast<PRendering::PLight*>(lights[i].m_clone);
-    clones.writeCreatedObjects(inventory->region<uintptr_t>(inventory->createdAt()));
+    inventory->m_heapCount = clones.writeCreatedObjects(inventory->region<PBase*>(inventory->createdAt()));
     return inventory;
 }
 
@@ -48,8 +48,8 @@ void PSpawnInventory::addMaterialCopy(PRendering::PMaterial& copy)
 {
     assert(m_materialCount < m_materialRoom);
     PBase** pair = region<PBase*>(materialsAt()) + 2 * m_materialCount++;
-    pair[0] = &copy;
-    pair[1] = copy.m_parameterBuffer;
+    pair[0] = copy.m_parameterBuffer;
+    pair[1] = &copy;
 }
 
 void PSpawnInventory::addEntity(PEntity& entity)
@@ -66,8 +66,9 @@ void PSpawnInventory::prefetchObjectsRead(bool destroyedAtOnce) const
         __builtin_prefetch(entity);
     if (!destroyedAtOnce)
         return;
-    for (uintptr_t word : createdObjects())
-        prefetchRange(PCloning::PCloneSet::createdObjectOf(word), kPrefetchedObjectBytes);
+    for (const std::span<PBase* const> objects : {createdInCluster(), createdOnHeap()})
+        for (PBase* object : objects)
+            prefetchRange(object, kPrefetchedObjectBytes);
 }
 
 } // namespace Plinth::PGameplay

@@ -30,8 +30,8 @@ namespace Plinth::PGameplay {
 
 // What deleting one copy reads, in the order it reads it, in one block of the copy's arena: the
 // cloned nodes (the copy may serve as a template), the cloned lights, the objects the clone created
-// (as the clone set writes them), each material copy followed by its parameter buffer, and the
-// entities made for the copy. It is written as soon as the clone is made, with room for the
+// (as the clone set writes them: those in the cluster, then those on the heap), each material
+// copy's parameter buffer followed by the copy, and the entities made for the copy. It is written as soon as the clone is made, with room for the
 // materials and entities the spawn may still add, so that deleting a copy, or what a failed spawn
 // made, meets this block and the objects instead of the clone set's lists spread over the record.
 class alignas(sizeof(uintptr_t)) PSpawnInventory {
@@ -45,8 +45,13 @@ public:
 
     std::span<PScene::PNode* const> nodes() const { return {region<PScene::PNode*>(0), m_nodeCount}; }
     std::span<PRendering::PLight* const> lights() const { return {region<PRendering::PLight*>(lightsAt()), m_lightCount}; }
-    std::span<const uintptr_t> createdObjects() const { return {region<uintptr_t>(createdAt()), m_createdCount}; }
-    // Each copy followed by its parameter buffer, or null.
+    std::span<PBase* const> createdInCluster() const { return {region<PBase*>(createdAt()), m_createdCount - m_heapCount}; }
+    std::span<PBase* const> createdOnHeap() const
+    {
+        return {region<PBase*>(createdAt() + m_createdCount - m_heapCount), m_heapCount};
+    }
+    // Each copy's parameter buffer (or null) followed by the copy: deleted last first, each copy
+    // goes before its buffer, as they were made the other way round.
     std::span<PBase* const> materials() const { return {region<PBase*>(materialsAt()), 2 * size_t(m_materialCount)}; }
     std::span<PEntity* const> entities() const { return {region<PEntity*>(entitiesAt()), m_entityCount}; }
 
@@ -73,6 +78,7 @@ private:
     uint32_t m_nodeCount = 0;
     uint32_t m_lightCount = 0;
     uint32_t m_createdCount = 0;
+    uint32_t m_heapCount = 0;
     uint32_t m_materialRoom = 0;
     uint32_t m_materialCount = 0;
     uint32_t m_entityRoom = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -577,6 +578,47 @@ TEST_F(PClusterTest, ADeferredClusterDeletionEndsAsDeletionOneByOne)
     EXPECT_EQ(cluster.deleteObject(fixture.single), PE_NOT_FOUND);
     // The emptied block list stays, its one slot free.
     EXPECT_EQ(freeSlots(*cluster.findListHoldingSlot(fixture.carved)), std::vector<void*>{fixture.carved});
+}
+
+// A whole list given at once goes as the list deleted newest first, one by one, in either timing.
+TEST_F(PClusterTest, AClusterDeletionOfAListEndsAsDeletingItNewestFirst)
+{
+    for (const PClusterDeletion::Timing timing : {PClusterDeletion::Timing::Immediate, PClusterDeletion::Timing::Deferred}) {
+        PCluster oneByOne;
+        const DeletionFixture reference(oneByOne);
+        std::vector<PBase*> objects;
+        reference.deleteMost([&](ClusterWide* object) {
+            objects.insert(objects.begin(), object);
+            return PE_OK;
+        });
+        g_destroyed.clear();
+        {
+            PClusterDeletion deletion(oneByOne, timing);
+            for (size_t i = objects.size(); i-- > 0;)
+                deletion.deleteObject(objects[i]);
+        }
+        std::vector<std::string> referenceDestroyed = g_destroyed;
+
+        PCluster cluster;
+        const DeletionFixture fixture(cluster);
+        objects.clear();
+        fixture.deleteMost([&](ClusterWide* object) {
+            objects.insert(objects.begin(), object);
+            return PE_OK;
+        });
+        // Met again last, and a null: refused, as one by one.
+        objects.insert(objects.begin(), {nullptr, fixture.three + 1});
+        g_destroyed.clear();
+        PClusterDeletion(cluster, timing).deleteObjects(objects);
+        // Deferred, the order is each cluster's address order, which the two clusters need not share.
+        if (timing == PClusterDeletion::Timing::Deferred) {
+            std::sort(referenceDestroyed.begin(), referenceDestroyed.end());
+            std::sort(g_destroyed.begin(), g_destroyed.end());
+        }
+        EXPECT_EQ(g_destroyed, referenceDestroyed);
+        EXPECT_EQ(listStates(cluster), listStates(oneByOne));
+        EXPECT_EQ(freeSlots(*cluster.findListHoldingSlot(fixture.three)), std::vector<void*>{fixture.three + 1});
+    }
 }
 
 // A list that keeps live objects gets the freed slots threaded among those free before, in

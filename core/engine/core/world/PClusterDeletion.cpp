@@ -191,6 +191,13 @@ PResult PClusterDeletion::deleteObject(PBase* object)
     return noteInRecentList(object) ? PE_OK : deleteObjectOfAnyList(object);
 }
 
+void PClusterDeletion::deleteObjects(std::span<PBase* const> objects)
+{
+    for (size_t i = objects.size(); i-- > 0;)
+        if (!noteInRecentList(objects[i]))
+            deleteObjectOfAnyList(objects[i]);
+}
+
 PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
 {
     if (!object)

@@ -11,6 +11,7 @@
 // back into a free chain before it goes. Only for callers that let nothing watch the cluster until
 // then; an object noted twice goes once.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/diagnostics/PResult.h"
 
@@ -37,6 +38,9 @@ public:
     // is PE_NOT_FOUND, as it would be once the list is gone. Deferred, an object in its slot is
     // PE_OK at once and deleted when the deletion finishes.
     PResult deleteObject(PBase* object);
+    // deleteObject for each, the last first, as a caller deleting a list newest first would; the
+    // results are not kept. One call for a whole list spares a call per object.
+    void deleteObjects(std::span<PBase* const> objects);
     // Deletes what was deferred and removes the lists left empty so far; deleting may go on.
     void finish();
 
