@@ -211,19 +211,6 @@ PRendering::PMaterial* findCopy(const PArray<MaterialCopy>& copies, const PRende
     return nullptr;
 }
 
-// The most copies instantiateMaterials can make: one per registered material, and no more than
-// the instance's mesh instances have material slots.
-uint32_t materialRoomFor(const PCloneSet& set)
-{
-    const uint32_t registered = spawnerModule().m_registeredMaterials.count();
-    uint32_t slots = 0;
-    forEachClonedMeshInstance(set, [&](PMeshInstance& instance) {
-        if (const PGeometry::PMaterialSet* materials = instance.m_materialSet)
-            slots += materials->m_materials.getCount();
-    });
-    return std::min(registered, slots);
-}
-
 // One copy of each registered material per instance; a copy that cannot be made leaves that
 // material shared.
 void instantiateMaterials(PSpawnRecord& record)
@@ -258,7 +245,6 @@ void instantiateMaterials(PSpawnRecord& record)
                 deleteMaterialCopy(copy);
                 continue;
             }
-            record.m_inventory->addMaterialCopy(*copy);
             PCloning::appendToList(copies, MaterialCopy{material, copy}, &scratch);
             set->m_materials[i] = copy;
         }
@@ -661,17 +647,20 @@ PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
         freeRecord(record);
         return nullptr;
     }
+    instantiateMaterials(*record);
     // Each spawned entity comes in place of at most one template entity: the root's, or one
     // placed by a cloned node.
     PCloneSet& clones = record->m_clones;
-    record->m_inventory = PSpawnInventory::write(clones, materialRoomFor(clones), clones.m_sourceNodes.getCount() + 1,
-                                                 record->m_listArena);
+    const PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
+    record->m_inventory = PSpawnInventory::write(clones, {materials.getElements(), materials.getCount()},
+                                                 clones.m_sourceNodes.getCount() + 1, record->m_listArena);
     if (!record->m_inventory) {
         clones.deleteCreatedObjects(*module.m_cluster, module.m_history);
+        for (uint32_t i = materials.getCount(); i-- > 0;)
+            deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]));
         freeRecord(record);
         return nullptr;
     }
-    instantiateMaterials(*record);
     if (!attachLights(*record)) {
         destroyRecordObjects(record);
         return nullptr;

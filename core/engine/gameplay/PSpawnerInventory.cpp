@@ -18,18 +18,18 @@ constexpr size_t kPrefetchedObjectBytes = 128;
 
 } // namespace
 
-PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, uint32_t materialRoom, uint32_t entityRoom,
-                                        PCloning::PCloneArena& arena)
+PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, std::span<PBase* const> materialCopies,
+                                        uint32_t entityRoom, PCloning::PCloneArena& arena)
 {
     const PArray<PCloning::PSmallCloneRecord>& lights = clones.recordsOf(PCloning::PSmallCloneClass::Light);
     PSpawnInventory counts;
     counts.m_nodeCount = clones.m_cloneNodes.getCount();
     counts.m_lightCount = lights.getCount();
     counts.m_createdCount = clones.m_createdObjects.getCount();
-    counts.m_materialRoom = materialRoom;
+    counts.m_materialCount = uint32_t(materialCopies.size());
     counts.m_entityRoom = entityRoom;
     const uint64_t words = uint64_t(counts.m_nodeCount) + counts.m_lightCount + counts.m_createdCount +
-                           2 * uint64_t(materialRoom) + entityRoom;
+                           2 * uint64_t(materialCopies.size()) + entityRoom;
     if (words > UINT32_MAX)
         return nullptr;
     void* block = arena.take(sizeof(PSpawnInventory) + size_t(words) * sizeof(uintptr_t), alignof(PSpawnInventory));
@@ -41,15 +41,12 @@ PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, uint32_t ma
     for (uint32_t i = 0; i < counts.m_lightCount; ++i)
         lightClones[i] = static_cast<PRendering::PLight*>(lights[i].m_clone);
     inventory->m_heapCount = clones.writeCreatedObjects(inventory->region<PBase*>(inventory->createdAt()));
+    PBase** pairs = inventory->region<PBase*>(inventory->materialsAt());
+    for (PBase* copy : materialCopies) {
+        *pairs++ = static_cast<PRendering::PMaterial*>(copy)->m_parameterBuffer;
+        *pairs++ = copy;
+    }
     return inventory;
-}
-
-void PSpawnInventory::addMaterialCopy(PRendering::PMaterial& copy)
-{
-    assert(m_materialCount < m_materialRoom);
-    PBase** pair = region<PBase*>(materialsAt()) + 2 * m_materialCount++;
-    pair[0] = copy.m_parameterBuffer;
-    pair[1] = &copy;
 }
 
 void PSpawnInventory::addEntity(PEntity& entity)

@@ -31,16 +31,16 @@ namespace Plinth::PGameplay {
 // What deleting one copy reads, in the order it reads it, in one block of the copy's arena: the
 // cloned nodes (the copy may serve as a template), the cloned lights, the objects the clone created
 // (as the clone set writes them: those in the cluster, then those on the heap), each material
-// copy's parameter buffer followed by the copy, and the entities made for the copy. It is written as soon as the clone is made, with room for the
-// materials and entities the spawn may still add, so that deleting a copy, or what a failed spawn
-// made, meets this block and the objects instead of the clone set's lists spread over the record.
+// copy's parameter buffer followed by the copy, and the entities made for the copy. It is written
+// once the clone has its material copies, with room for the entities the spawn may still add, so
+// that deleting a copy, or what a failed spawn made, meets this block and the objects instead of
+// the clone set's lists spread over the record.
 class alignas(sizeof(uintptr_t)) PSpawnInventory {
 public:
     // Null when the arena cannot take it.
-    static PSpawnInventory* write(PCloning::PCloneSet& clones, uint32_t materialRoom, uint32_t entityRoom,
-                                  PCloning::PCloneArena& arena);
+    static PSpawnInventory* write(PCloning::PCloneSet& clones, std::span<PBase* const> materialCopies,
+                                  uint32_t entityRoom, PCloning::PCloneArena& arena);
     // Within the room written for.
-    void addMaterialCopy(PRendering::PMaterial& copy);
     void addEntity(PEntity& entity);
 
     std::span<PScene::PNode* const> nodes() const { return {region<PScene::PNode*>(0), m_nodeCount}; }
@@ -66,7 +66,7 @@ private:
     uint32_t lightsAt() const { return m_nodeCount; }
     uint32_t createdAt() const { return lightsAt() + m_lightCount; }
     uint32_t materialsAt() const { return createdAt() + m_createdCount; }
-    uint32_t entitiesAt() const { return materialsAt() + 2 * m_materialRoom; }
+    uint32_t entitiesAt() const { return materialsAt() + 2 * m_materialCount; }
     // The words follow the counts; each region holds pointers of one type.
     template <class T>
     T* region(uint32_t word) const
@@ -79,7 +79,6 @@ private:
     uint32_t m_lightCount = 0;
     uint32_t m_createdCount = 0;
     uint32_t m_heapCount = 0;
-    uint32_t m_materialRoom = 0;
     uint32_t m_materialCount = 0;
     uint32_t m_entityRoom = 0;
     uint32_t m_entityCount = 0;
