@@ -92,7 +92,7 @@ inline PClusterDeletion::Recent* PClusterDeletion::recentHolding(const void* add
     const auto* byte = static_cast<const unsigned char*>(address);
     const std::less<const unsigned char*> before;
     for (Recent* recent : {set, set + 1})
-        if (!before(byte, recent->m_start) && before(byte, recent->m_end))
+        if (!before(byte, recent->m_firstObject) && before(byte, recent->m_objectsEnd))
             return recent;
     return nullptr;
 }
@@ -107,12 +107,14 @@ inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* addres
     // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const uint32_t spacing = list->getClassSize();
+    const unsigned char* firstObject = list->m_storage + list->m_classDescriptor->getOffsetToBaseInAllocatedBlock();
     set[1] = set[0];
-    set[0] = {list->m_storage,
-              list->m_storage + size_t(list->m_capacity) * spacing,
-              list,
+    set[0] = {firstObject,
+              firstObject + size_t(list->m_capacity) * spacing,
+              0,
+              nullptr,
               spacing >= PInstanceList::kFreeLinkSize ? boundaryMultiplierOf(spacing) : 0,
-              list->m_classDescriptor->getOffsetToBaseInAllocatedBlock(),
+              list,
               list->m_liveCount == 0 && m_cluster.isRemovedWhenEmpty(*list)};
     return set;
 }
@@ -134,25 +136,24 @@ void PClusterDeletion::noteListLeftEmpty(PInstanceList& list)
     for (Recent& recent : m_recent) {
         if (recent.m_list != &list)
             continue;
-        if (waits)
+        if (waits) {
             recent.m_waitsForRemoval = true;
-        else
+            recent.m_notingMultiplier = 0;
+        } else {
             recent = {};
+        }
     }
     // Without room to wait, the list goes now.
     if (!waits)
         m_cluster.removeInstanceList(list);
 }
 
-inline bool PClusterDeletion::placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot, uint32_t& index)
+inline bool PClusterDeletion::placeInSlot(const Recent& recent, uint64_t multiplier, PBase* object, uint32_t& index)
 {
-    slot = reinterpret_cast<unsigned char*>(object) - recent.m_baseOffset;
-    if (std::less<const unsigned char*>()(slot, recent.m_start))
-        return false;
     // Storage never passes 4 GiB: the offset fits 32 bits. One product gives both the boundary
     // test (its low half) and the slot's index (its high half).
-    const uint64_t multiplier = recent.m_boundaryMultiplier;
-    const unsigned __int128 product = (unsigned __int128)uint32_t(slot - recent.m_start) * multiplier;
+    const auto offset = uint32_t(reinterpret_cast<const unsigned char*>(object) - recent.m_firstObject);
+    const unsigned __int128 product = (unsigned __int128)offset * multiplier;
     index = uint32_t(product >> 64);
     return uint64_t(product) < multiplier;
 }
@@ -177,10 +178,9 @@ uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
 // a list with marks is deferred and never waits to be removed.
 inline bool PClusterDeletion::noteInRecentList(PBase* object)
 {
-    Recent* recent = recentHolding(object);
-    unsigned char* slot = nullptr;
+    const Recent* recent = recentHolding(object);
     uint32_t index = 0;
-    if (!recent || !recent->m_marks || !placeInSlot(*recent, object, slot, index))
+    if (!recent || !placeInSlot(*recent, recent->m_notingMultiplier, object, index))
         return false;
     recent->m_marks[index / 64] |= uint64_t(1) << (index % 64);
     return true;
@@ -206,19 +206,25 @@ PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
     if (!recent || recent->m_waitsForRemoval)
         return PE_NOT_FOUND;
     PInstanceList* list = recent->m_list;
-    // An address the test refuses goes to the list, which answers why.
-    unsigned char* slot = nullptr;
+    // An address the test refuses goes to the list, which answers why. The list was found by its
+    // slots' range, which may hold an address before its first object.
+    const std::less<const unsigned char*> before;
+    const auto* byte = reinterpret_cast<const unsigned char*>(object);
     uint32_t index = 0;
-    const bool placed = placeInSlot(*recent, object, slot, index);
+    const bool placed = !before(byte, recent->m_firstObject) && before(byte, recent->m_objectsEnd) &&
+                        placeInSlot(*recent, recent->m_boundaryMultiplier, object, index);
     if (placed && m_deferred) {
-        if (!recent->m_marks)
+        if (!recent->m_marks) {
             recent->m_marks = marksOf(*list);
+            recent->m_notingMultiplier = recent->m_marks ? recent->m_boundaryMultiplier : 0;
+        }
         if (uint64_t* marks = recent->m_marks) {
             marks[index / 64] |= uint64_t(1) << (index % 64);
             return PE_OK;
         }
     }
-    if (const PResult result = placed ? list->deleteObjectInSlot(object, slot) : list->deleteObject(object))
+    if (const PResult result = placed ? list->deleteObjectInSlot(object, list->m_storage + size_t(index) * list->getClassSize())
+                                      : list->deleteObject(object))
         return result;
     noteListLeftEmpty(*list);
     return PE_OK;

@@ -49,22 +49,24 @@ private:
     // Each set holds two lists, the one added last first.
     static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
-    // A list with its slots' range, tested without reading the list, and what places an object
-    // in its slot without asking the list's class: the object's offset in the slot, and a
-    // multiplier that tells an offset from the storage start on a slot boundary (its product
-    // with the offset then stays below the multiplier), which spares a division per object; 0
-    // when the slots are too narrow for a free link and the list must judge. A list left empty
-    // that waits to be removed is known as such here, so that an object is noted without a
-    // look at its list.
-    struct Recent {
-        const unsigned char* m_start = nullptr;
-        const unsigned char* m_end = nullptr;
-        PInstanceList* m_list = nullptr;
-        uint64_t m_boundaryMultiplier = 0;
-        int32_t m_baseOffset = 0;
-        bool m_waitsForRemoval = false;
+    // A list with the range its objects lie in (its slots' range shifted by an object's offset in
+    // its slot), tested without reading the list, and a multiplier that tells an object's offset
+    // from the first object on a slot boundary (its product with the offset then stays below the
+    // multiplier), which spares a division per object; 0 when the slots are too narrow for a free
+    // link and the list must judge. A list left empty that waits to be removed is known as such
+    // here, so that an object is noted without a look at its list. What noting reads fills the
+    // first half of the entry's line: the noting multiplier is the boundary multiplier once the
+    // list has marks, and 0 while it has none or waits to be removed, so that one test sends
+    // every such object down the slow path.
+    struct alignas(64) Recent {
+        const unsigned char* m_firstObject = nullptr;
+        const unsigned char* m_objectsEnd = nullptr;
+        uint64_t m_notingMultiplier = 0;
         // The list's marks while deferred; null until one is noted.
         uint64_t* m_marks = nullptr;
+        uint64_t m_boundaryMultiplier = 0;
+        PInstanceList* m_list = nullptr;
+        bool m_waitsForRemoval = false;
     };
     // A list with objects noted for deletion, one bit per slot.
     struct Deferred {
@@ -72,9 +74,10 @@ private:
         uint64_t* m_marks;
     };
 
-    // The remembered list whose slots hold the address, or null.
+    // The remembered list whose objects' range holds the address, or null.
     Recent* recentHolding(const void* address);
-    // As recentHolding, remembering the list when it is not yet; null when no list holds it.
+    // As recentHolding, remembering the list whose slots hold the address when it is not yet
+    // remembered; null when no list holds it.
     Recent* findRecent(const void* address);
     // Notes the object when a remembered list holding it in a slot is deferred: false when
     // anything else must be done.
@@ -86,9 +89,9 @@ private:
     uint64_t* marksOf(PInstanceList& list);
     void deleteDeferred();
     void deleteMarked(PInstanceList& list, uint64_t* marks);
-    // Places the object in a slot of the recent list without reading the list, giving the slot's
-    // start and index: false when it is off the slots' boundaries (or the list must judge).
-    static bool placeInSlot(const Recent& recent, PBase* object, unsigned char*& slot, uint32_t& index);
+    // Places an object of the recent list's range in its slot without reading the list, giving
+    // the slot's index: false when it is off the slots' boundaries (or the multiplier is 0).
+    static bool placeInSlot(const Recent& recent, uint64_t multiplier, PBase* object, uint32_t& index);
     // A list emptied waits for finish, or goes now when it cannot wait.
     void noteListLeftEmpty(PInstanceList& list);
 
