@@ -4,6 +4,7 @@
 
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/memory/PPrefetch.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
@@ -115,7 +116,7 @@ void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index,
     if (const PSpawnRecord* record = ahead(3))
         __builtin_prefetch(&record->m_inventory);
     if (const PSpawnRecord* record = ahead(2))
-        record->m_inventory->prefetch();
+        prefetchRange(record->m_inventory, record->m_inventoryBytes);
     if (const PSpawnRecord* record = ahead(1))
         record->m_inventory->prefetchObjectsRead(timing == PClusterDeletion::Timing::Immediate);
 }

@@ -661,6 +661,7 @@ PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
         freeRecord(record);
         return nullptr;
     }
+    record->m_inventoryBytes = uint32_t(record->m_inventory->byteSize());
     if (!attachLights(*record)) {
         destroyRecordObjects(record);
         return nullptr;

@@ -55,8 +55,6 @@ void PSpawnInventory::addEntity(PEntity& entity)
     region<PEntity*>(entitiesAt())[m_entityCount++] = &entity;
 }
 
-void PSpawnInventory::prefetch() const { prefetchRange(this, sizeof(*this) + size_t(entitiesAt() + m_entityCount) * sizeof(uintptr_t)); }
-
 void PSpawnInventory::prefetchObjectsRead(bool destroyedAtOnce) const
 {
     for (PEntity* entity : entities())

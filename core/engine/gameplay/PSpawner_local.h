@@ -55,10 +55,11 @@ public:
     std::span<PBase* const> materials() const { return {region<PBase*>(materialsAt()), 2 * size_t(m_materialCount)}; }
     std::span<PEntity* const> entities() const { return {region<PEntity*>(entitiesAt()), m_entityCount}; }
 
-    // Deleting copy after copy meets each one cold. The block is asked for ahead, then what
-    // deleting reads of the objects: the entities, and every created object when the deletion
-    // destroys them at once rather than when it finishes.
-    void prefetch() const;
+    // Its size in bytes, with the room for entities.
+    size_t byteSize() const { return sizeof(*this) + size_t(entitiesAt() + m_entityRoom) * sizeof(uintptr_t); }
+    // Deleting copy after copy meets each one cold. The block is asked for ahead (by its record,
+    // which knows its size), then what deleting reads of the objects: the entities, and every
+    // created object when the deletion destroys them at once rather than when it finishes.
     void prefetchObjectsRead(bool destroyedAtOnce) const;
 
 private:
@@ -97,8 +98,10 @@ struct PSpawnRecord : PMemoryBase {
     PArray<PBase*>& list(CallerList which) { return m_clones.m_callerLists[which]; }
     PResult append(CallerList which, PBase* value) { return m_clones.append(list(which), value); }
 
-    // What deletion reads of the record, in its first line.
+    // What deletion reads of the record, in its first line: the inventory and its size, so that
+    // the inventory is asked for ahead without reading it.
     PSpawnInventory* m_inventory = nullptr;
+    uint32_t m_inventoryBytes = 0;
     // Destroying the record would free nothing: freeing it only gives its slot back.
     bool m_freesNothing = false;
     alignas(16) unsigned char m_listSpace[kListSpace];
