@@ -107,15 +107,15 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 }
 
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
-// steps that each read only what the step before fetched: the record three copies ahead, its
-// inventory two ahead, the objects deleting reads next. `index` is where the copy about to go was
-// listed; the copies go newest first.
+// steps that each read only what an earlier step fetched, two copies' time before: the record five
+// copies ahead, its inventory three ahead, the objects deleting reads next. `index` is where the
+// copy about to go was listed; the copies go newest first.
 void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index, PClusterDeletion::Timing timing)
 {
     const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
-    if (const PSpawnRecord* record = ahead(3))
+    if (const PSpawnRecord* record = ahead(5))
         __builtin_prefetch(&record->m_inventory);
-    if (const PSpawnRecord* record = ahead(2))
+    if (const PSpawnRecord* record = ahead(3))
         prefetchRange(record->m_inventory, record->m_inventoryBytes);
     if (const PSpawnRecord* record = ahead(1))
         record->m_inventory->prefetchObjectsRead(timing == PClusterDeletion::Timing::Immediate);
