@@ -127,11 +127,8 @@ bool PClusterDeletion::noteEmptied(PInstanceList& list)
     return true;
 }
 
-void PClusterDeletion::noteListLeftEmpty(PInstanceList& list)
+void PClusterDeletion::noteEmptiedInRecent(const PInstanceList& list, bool waits)
 {
-    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list))
-        return;
-    const bool waits = noteEmptied(list);
     // A list spanning several stretches may be remembered in several sets.
     for (Recent& recent : m_recent) {
         if (recent.m_list != &list)
@@ -143,6 +140,15 @@ void PClusterDeletion::noteListLeftEmpty(PInstanceList& list)
             recent = {};
         }
     }
+}
+
+void PClusterDeletion::noteListLeftEmpty(PInstanceList& list, bool mayBeRemembered)
+{
+    if (list.m_liveCount != 0 || !m_cluster.isRemovedWhenEmpty(list))
+        return;
+    const bool waits = noteEmptied(list);
+    if (mayBeRemembered)
+        noteEmptiedInRecent(list, waits);
     // Without room to wait, the list goes now.
     if (!waits)
         m_cluster.removeInstanceList(list);
@@ -226,7 +232,7 @@ PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
     if (const PResult result = placed ? list->deleteObjectInSlot(object, list->m_storage + size_t(index) * list->getClassSize())
                                       : list->deleteObject(object))
         return result;
-    noteListLeftEmpty(*list);
+    noteListLeftEmpty(*list, true);
     return PE_OK;
 }
 
@@ -262,7 +268,8 @@ void PClusterDeletion::deleteMarked(PInstanceList& list, uint64_t* marks)
         linkMarked(list, marks, words);
     list.m_liveCount -= count;
     m_cluster.noteObjectChanges(count);
-    noteListLeftEmpty(list);
+    // Only finishing deletes what was marked, once the cache is cleared.
+    noteListLeftEmpty(list, false);
 }
 
 void PClusterDeletion::deleteDeferred()

@@ -92,8 +92,12 @@ private:
     // Places an object of the recent list's range in its slot without reading the list, giving
     // the slot's index: false when it is off the slots' boundaries (or the multiplier is 0).
     static bool placeInSlot(const Recent& recent, uint64_t multiplier, PBase* object, uint32_t& index);
-    // A list emptied waits for finish, or goes now when it cannot wait.
-    void noteListLeftEmpty(PInstanceList& list);
+    // The cache's entries of an emptied list learn that it waits to be removed, or go when it
+    // cannot wait.
+    void noteEmptiedInRecent(const PInstanceList& list, bool waits);
+    // A list emptied waits for finish, or goes now when it cannot wait; the cache is told unless
+    // it cannot hold the list.
+    void noteListLeftEmpty(PInstanceList& list, bool mayBeRemembered);
 
     PCluster& m_cluster;
     Recent m_recent[kRecentCount];
