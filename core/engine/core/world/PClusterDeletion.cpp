@@ -49,7 +49,7 @@ void destroyMarked(const PInstanceList& list, const uint64_t* marks, uint32_t wo
 {
     const PClassDescriptor& descriptor = *list.m_classDescriptor;
     const size_t spacing = list.getClassSize();
-    unsigned char* firstOfWord = list.m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
+    auto* firstOfWord = static_cast<unsigned char*>(list.m_firstObject);
     for (uint32_t w = 0; w < words; ++w, firstOfWord += 64 * spacing)
         for (uint64_t bits = marks[w]; bits; bits &= bits - 1)
             descriptor.destructInstance(firstOfWord + size_t(__builtin_ctzll(bits)) * spacing);
@@ -107,7 +107,7 @@ inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* addres
     // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const uint32_t spacing = list->getClassSize();
-    const unsigned char* firstObject = list->m_storage + list->m_classDescriptor->getOffsetToBaseInAllocatedBlock();
+    const auto* firstObject = static_cast<const unsigned char*>(list->m_firstObject);
     set[1] = set[0];
     set[0] = {firstObject,
               firstObject + size_t(list->m_capacity) * spacing,
