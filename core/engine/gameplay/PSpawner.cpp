@@ -1,5 +1,7 @@
 #include "engine/gameplay/PSpawner.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "engine/cloning/PCloneLists.h"
@@ -108,18 +110,41 @@ void destroyInstance(PEntity* entity, PClusterDeletion& deletion)
 
 // Deleting copy after copy meets each one cold. The copies next in line are asked for ahead, in
 // steps that each read only what an earlier step fetched, two copies' time before: the record five
-// copies ahead, its inventory three ahead, the objects deleting reads next. `index` is where the
-// copy about to go was listed; the copies go newest first.
-void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index, PClusterDeletion::Timing timing)
-{
-    const auto ahead = [&](uint32_t steps) { return index >= steps ? findRecord(instances[index - steps]) : nullptr; };
-    if (const PSpawnRecord* record = ahead(5))
-        __builtin_prefetch(&record->m_inventory);
-    if (const PSpawnRecord* record = ahead(3))
-        prefetchRange(record->m_inventory, record->m_inventoryBytes);
-    if (const PSpawnRecord* record = ahead(1))
-        record->m_inventory->prefetchObjectsRead(timing == PClusterDeletion::Timing::Immediate);
-}
+// copies ahead, its inventory three ahead, the objects deleting reads next. A record is looked up
+// once, five copies ahead, and kept for the later steps; a copy's deletion that frees records
+// besides the copy's own (a callback or a script deleting) may have freed one kept, so then none
+// is kept. The copies go newest first.
+class RecordsAhead {
+public:
+    // `index` is where the copy about to go is listed.
+    void prefetchBeforeDeleting(const PSharray<PEntity*>& instances, uint32_t index, PClusterDeletion::Timing timing)
+    {
+        if (index >= 5) {
+            PSpawnRecord* record = findRecord(instances[index - 5]);
+            kept(index - 5) = record;
+            if (record)
+                __builtin_prefetch(&record->m_inventory);
+        }
+        if (const PSpawnRecord* record = index >= 3 ? kept(index - 3) : nullptr)
+            prefetchRange(record->m_inventory, record->m_inventoryBytes);
+        if (const PSpawnRecord* record = index >= 1 ? kept(index - 1) : nullptr)
+            record->m_inventory->prefetchObjectsRead(timing == PClusterDeletion::Timing::Immediate);
+    }
+    void deleteInstance(PEntity* entity, PClusterDeletion& deletion)
+    {
+        const uint32_t freedBefore = spawnerModule().m_recordsFreed;
+        destroyInstance(entity, deletion);
+        if (spawnerModule().m_recordsFreed - freedBefore > 1)
+            std::fill(std::begin(m_kept), std::end(m_kept), nullptr);
+    }
+
+private:
+    // The copies from one to five places down, each in the place its index gives. A place not
+    // looked up since the deletion began, or since the records kept were forgotten, is null; one
+    // looked up for a copy since moved in the set holds a live record all the same.
+    PSpawnRecord*& kept(uint32_t index) { return m_kept[index % std::size(m_kept)]; }
+    PSpawnRecord* m_kept[8] = {};
+};
 
 // The instances go in one deletion: the lists they leave empty are removed together.
 template <class Destroy>
@@ -356,11 +381,12 @@ void PSpawner::DeleteAllInstances(const char* setName)
         spawnerModule().m_destroyed ? PClusterDeletion::Timing::Immediate : PClusterDeletion::Timing::Deferred;
     destroyInstances(
         [&instances, timing](PClusterDeletion& deletion) {
+            RecordsAhead ahead;
             while (const uint32_t count = instances.getCount()) {
                 PEntity* entity = instances[count - 1];
                 dropLast(instances);
-                prefetchBeforeDeleting(instances, count - 1, timing);
-                destroyInstance(entity, deletion);
+                ahead.prefetchBeforeDeleting(instances, count - 1, timing);
+                ahead.deleteInstance(entity, deletion);
             }
         },
         timing);

@@ -621,6 +621,102 @@ TEST_F(PClusterTest, AClusterDeletionOfAListEndsAsDeletingItNewestFirst)
     }
 }
 
+// Objects in runs of evenly spaced objects: two lists carved back to back in the reserved block
+// (a run across both is evenly spaced but must be noted object by object), a run of a list's
+// slots across three mark words, and a single object, each group in address order. Objects met
+// before the runs give both the carved and the pooled list their marks, so that a deferred
+// deletion meets each run with a list remembered.
+struct RunsFixture {
+    explicit RunsFixture(PCluster& cluster)
+    {
+        const uint32_t size = g_wideClass.getSize();
+        EXPECT_EQ(cluster.reserveStorage(8 * size, 8 * size, 2), PE_OK);
+        auto* carved = static_cast<ClusterWide*>(cluster.create(4, g_wideClass));
+        auto* next = static_cast<ClusterWide*>(cluster.create(4, g_wideClass));
+        auto* pooled = static_cast<ClusterWide*>(cluster.create(130, g_wideClass));
+        auto* single = static_cast<ClusterWide*>(cluster.create(1, g_wideClass));
+        EXPECT_TRUE(carved && pooled && single);
+        EXPECT_EQ(next, carved + 4);
+        EXPECT_NE(cluster.findListHoldingSlot(next), cluster.findListHoldingSlot(carved));
+        for (int32_t i = 0; i < 130; ++i)
+            pooled[i].m_a = 1000 + i;
+        for (int32_t i = 0; i < 8; ++i)
+            carved[i].m_a = 100 + i;
+        single->m_a = 200;
+        before = {pooled + 1, carved};
+        std::vector<std::vector<PBase*>> groups(3);
+        for (int32_t i = 0; i < 8; ++i)
+            groups[0].push_back(carved + i);
+        for (int32_t i = 60; i < 130; ++i)
+            groups[1].push_back(pooled + i);
+        groups[2].push_back(single);
+        std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+        for (const std::vector<PBase*>& group : groups) {
+            objects.insert(objects.end(), group.begin(), group.end());
+            runs.push_back(uint8_t(group.size()));
+        }
+        // The last group's objects lie past the lengths given.
+        runs.pop_back();
+        givenTooLong = pooled + 2;
+    }
+    std::vector<PBase*> before;
+    std::vector<PBase*> objects;
+    std::vector<uint8_t> runs;
+    // Given alone with a length past it.
+    PBase* givenTooLong;
+};
+
+// Runs go as their objects deleted one by one, in either timing; a deferred deletion notes a run
+// in one list at once.
+TEST_F(PClusterTest, AClusterDeletionOfRunsEndsAsDeletingTheirObjectsOneByOne)
+{
+    for (const PClusterDeletion::Timing timing : {PClusterDeletion::Timing::Immediate, PClusterDeletion::Timing::Deferred}) {
+        SCOPED_TRACE(timing == PClusterDeletion::Timing::Deferred ? "deferred" : "immediate");
+        PCluster oneByOne;
+        const RunsFixture reference(oneByOne);
+        g_destroyed.clear();
+        {
+            PClusterDeletion deletion(oneByOne, timing);
+            deletion.deleteObjects(reference.before);
+            deletion.deleteObjects(reference.objects);
+            deletion.deleteObject(reference.givenTooLong);
+        }
+        std::vector<std::string> referenceDestroyed = g_destroyed;
+
+        PCluster cluster;
+        const RunsFixture fixture(cluster);
+        // Immediate, the runs go the last first, in the order of the cluster's own listing, but
+        // for what went before.
+        std::vector<std::string> runsLastFirst;
+        for (size_t i = fixture.objects.size(); i-- > 0;) {
+            if (std::find(fixture.before.begin(), fixture.before.end(), fixture.objects[i]) == fixture.before.end())
+                runsLastFirst.push_back("ClusterWide " + std::to_string(static_cast<ClusterWide*>(fixture.objects[i])->m_a));
+        }
+        g_destroyed.clear();
+        {
+            PClusterDeletion deletion(cluster, timing);
+            deletion.deleteObjects(fixture.before);
+            const size_t destroyedBefore = g_destroyed.size();
+            deletion.deleteObjectsInRuns(fixture.objects, fixture.runs);
+            if (timing == PClusterDeletion::Timing::Immediate) {
+                EXPECT_EQ(std::vector<std::string>(g_destroyed.begin() + long(destroyedBefore), g_destroyed.end()),
+                          runsLastFirst);
+            }
+            const uint8_t tooLong[] = {5};
+            deletion.deleteObjectsInRuns({&fixture.givenTooLong, 1}, tooLong);
+            if (timing == PClusterDeletion::Timing::Deferred) {
+                EXPECT_TRUE(g_destroyed.empty());
+            }
+        }
+        // Deferred, the order is each cluster's address order, which the two clusters need not share.
+        std::sort(referenceDestroyed.begin(), referenceDestroyed.end());
+        std::sort(g_destroyed.begin(), g_destroyed.end());
+        EXPECT_EQ(g_destroyed.size(), 81u);
+        EXPECT_EQ(g_destroyed, referenceDestroyed);
+        EXPECT_EQ(listStates(cluster), listStates(oneByOne));
+    }
+}
+
 // A list that keeps live objects gets the freed slots threaded among those free before, in
 // address order; a slot already free, or noted twice, is freed once and its object destroyed once.
 TEST_F(PClusterTest, ADeferredClusterDeletionMergesTheFreedSlotsIntoTheFreeChain)

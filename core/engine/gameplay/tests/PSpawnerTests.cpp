@@ -609,6 +609,16 @@ TEST_F(PSpawnerTest, DeletingAllInstancesSurvivesACallbackThatChangesTheSet)
     } callbacks[] = {
         {"deletes the oldest copy", [] { PSpawner::DeleteInstance("Posts", PSpawner::GetInstance("Posts", 0)); }},
         {"deletes the oldest copy's memory alone", [] { PSpawner::DeleteInstanceMemory(PSpawner::GetInstance("Posts", 0)); }},
+        // Looked up ahead of its turn when the callback comes.
+        {"deletes a copy five places down", [] { PSpawner::DeleteInstance("Posts", PSpawner::GetInstance("Posts", 6)); }},
+        {"deletes the memory of a copy five places down",
+         [] { PSpawner::DeleteInstanceMemory(PSpawner::GetInstance("Posts", 6)); }},
+        // The last record going gives the record pool's blocks back meanwhile.
+        {"deletes the memory of every other copy",
+         [] {
+             for (uint32_t i = 0; i < PSpawner::GetInstancesCount("Posts"); ++i)
+                 PSpawner::DeleteInstanceMemory(PSpawner::GetInstance("Posts", i));
+         }},
         {"deletes the set", [] { PSpawner::DeleteAllInstances("Posts"); }},
         {"clears every set", [] { PSpawner::Clear(); }},
         {"spawns into the set", [] { EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr); }},
@@ -616,7 +626,7 @@ TEST_F(PSpawnerTest, DeletingAllInstancesSurvivesACallbackThatChangesTheSet)
     for (const auto& callback : callbacks) {
         SCOPED_TRACE(callback.callback);
         std::vector<PNode*> roots;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 12; ++i) {
             PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
             ASSERT_NE(copy, nullptr);
             roots.push_back(rootNodeOf(copy));
