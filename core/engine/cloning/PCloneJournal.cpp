@@ -46,8 +46,7 @@ void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inve
 }
 
 void deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
-                          std::span<const uint8_t> inClusterRuns, std::span<PBase* const> onHeap,
-                          PCloneHistoryBase* history)
+                          std::span<PBase* const> onHeap, PCloneHistoryBase* history)
 {
     // Neither the history nor a heap object's destruction meets the cluster: the cluster's objects
     // can go after them, in one call.
@@ -57,7 +56,7 @@ void deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> in
     }
     for (size_t i = history ? inCluster.size() : 0; i-- > 0;)
         forgetCopy(inCluster[i], history);
-    deletion.deleteObjectsInRuns(inCluster, inClusterRuns);
+    deletion.deleteObjects(inCluster);
 }
 
 PCloneJournal::PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history, PCloneSet* set)

@@ -34,11 +34,10 @@ inline PCloneHistoryBase& historyOrNull(PCloneHistoryBase* history)
 void deleteCreatedObject(PClusterDeletion& deletion, const PTypedObject& entry, PCloneHistoryBase* history);
 // Newest first, then the list is emptied.
 void deleteCreatedObjects(PClusterDeletion& deletion, PArray<PTypedObject>& inventory, PCloneHistoryBase* history);
-// The same for entries written apart by where they live (PCloneSet::writeCreatedObjects), as the
-// static PCloneSet::deleteCreatedObjects says; the lists stay.
+// The same for entries written apart by where they live (PCloneSet::writeCreatedObjects), each part
+// newest first; the lists stay.
 void deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
-                          std::span<const uint8_t> inClusterRuns, std::span<PBase* const> onHeap,
-                          PCloneHistoryBase* history);
+                          std::span<PBase* const> onHeap, PCloneHistoryBase* history);
 
 class PCloneJournal {
 public:

@@ -112,12 +112,9 @@ public:
     // own: those in the cluster first, then those on the heap (entered without a class), each in
     // creation order. `objects` has room for every created object; answers how many are on the heap.
     uint32_t writeCreatedObjects(PBase** objects) const;
-    // Deletes objects written so as deleteCreatedObjects does: those on the heap newest first, those
-    // in the cluster as the deletion's deleteObjectsInRuns, the caller having put them in address
-    // order in runs (no runs: last first).
+    // Deletes objects written so as deleteCreatedObjects does, each part newest first.
     static void deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
-                                     std::span<const uint8_t> inClusterRuns, std::span<PBase* const> onHeap,
-                                     PCloneHistoryBase* history);
+                                     std::span<PBase* const> onHeap, PCloneHistoryBase* history);
     // True when destroying the set would free nothing: no list owns its storage and no record's
     // shared array owns a block. The arena's own chunks are the arena's to tell.
     bool freesNothingWhenDestroyed() const;

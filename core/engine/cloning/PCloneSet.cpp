@@ -52,10 +52,9 @@ uint32_t PCloneSet::writeCreatedObjects(PBase** objects) const
 }
 
 void PCloneSet::deleteCreatedObjects(PClusterDeletion& deletion, std::span<PBase* const> inCluster,
-                                     std::span<const uint8_t> inClusterRuns, std::span<PBase* const> onHeap,
-                                     PCloneHistoryBase* history)
+                                     std::span<PBase* const> onHeap, PCloneHistoryBase* history)
 {
-    PCloning::deleteCreatedObjects(deletion, inCluster, inClusterRuns, onHeap, history);
+    PCloning::deleteCreatedObjects(deletion, inCluster, onHeap, history);
 }
 
 namespace {

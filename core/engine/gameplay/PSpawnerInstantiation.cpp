@@ -781,8 +781,7 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
     // script unloaded on the way ran.
     bool attachablesAbsent = areAttachablesKnownAbsent(cluster) || !detachAttachables(*record, cluster);
     // The history forgets the copies, so a later spawn never reuses a deleted one.
-    PCloneSet::deleteCreatedObjects(deletion, inventory.createdInCluster(), inventory.createdRuns(),
-                                    inventory.createdOnHeap(), module.m_history);
+    PCloneSet::deleteCreatedObjects(deletion, inventory.createdInCluster(), inventory.createdOnHeap(), module.m_history);
     deletion.deleteObjects(inventory.materials());
     const std::span<PEntity* const> entities = inventory.entities();
     for (size_t i = entities.size(); i-- > 0;)

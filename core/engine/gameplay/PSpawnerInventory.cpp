@@ -1,7 +1,6 @@
 // The block a copy's deletion reads (see PSpawnInventory in PSpawner_local.h).
 #include <algorithm>
 #include <cassert>
-#include <functional>
 #include <new>
 
 #include "engine/core/memory/PPrefetch.h"
@@ -16,28 +15,6 @@ namespace {
 
 // What destruction reads first of an object: its header and the members near it.
 constexpr size_t kPrefetchedObjectBytes = 128;
-// Objects further apart are not taken for neighbouring slots of one pool: a run of them would
-// only be refused.
-constexpr uintptr_t kMaxRunSpacing = 4096;
-
-// Puts the objects in address order and writes the lengths of the runs of evenly spaced objects
-// they then lie in; answers how many runs.
-uint32_t sortIntoRuns(std::span<PBase*> objects, uint8_t* runs)
-{
-    std::sort(objects.begin(), objects.end(), std::less<PBase*>());
-    const auto at = [&](size_t i) { return reinterpret_cast<uintptr_t>(objects[i]); };
-    uint32_t count = 0;
-    for (size_t start = 0; start < objects.size();) {
-        size_t end = start + 1;
-        const uintptr_t spacing = end < objects.size() ? at(end) - at(start) : 0;
-        while (end < objects.size() && end - start < UINT8_MAX && spacing <= kMaxRunSpacing &&
-               at(end) - at(end - 1) == spacing)
-            ++end;
-        runs[count++] = uint8_t(end - start);
-        start = end;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -52,7 +29,7 @@ PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, std::span<P
     counts.m_materialCount = uint32_t(materialCopies.size());
     counts.m_entityRoom = entityRoom;
     const uint64_t words = uint64_t(counts.m_nodeCount) + counts.m_lightCount + counts.m_createdCount +
-                           2 * uint64_t(materialCopies.size()) + entityRoom + counts.runWords();
+                           2 * uint64_t(materialCopies.size()) + entityRoom;
     if (words > UINT32_MAX)
         return nullptr;
     void* block = arena.take(sizeof(PSpawnInventory) + size_t(words) * sizeof(uintptr_t), alignof(PSpawnInventory));
@@ -63,11 +40,7 @@ PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, std::span<P
     PRendering::PLight** lightClones = inventory->region<PRendering::PLight*>(inventory->lightsAt());
     for (uint32_t i = 0; i < counts.m_lightCount; ++i)
         lightClones[i] = static_cast<PRendering::PLight*>(lights[i].m_clone);
-    PBase** created = inventory->region<PBase*>(inventory->createdAt());
-    inventory->m_heapCount = clones.writeCreatedObjects(created);
-    inventory->m_runCount =
-        sortIntoRuns({created, counts.m_createdCount - inventory->m_heapCount},
-                     reinterpret_cast<uint8_t*>(inventory->region<uintptr_t>(inventory->runsAt())));
+    inventory->m_heapCount = clones.writeCreatedObjects(inventory->region<PBase*>(inventory->createdAt()));
     PBase** pairs = inventory->region<PBase*>(inventory->materialsAt());
     for (PBase* copy : materialCopies) {
         *pairs++ = static_cast<PRendering::PMaterial*>(copy)->m_parameterBuffer;

@@ -45,14 +45,7 @@ public:
 
     std::span<PScene::PNode* const> nodes() const { return {region<PScene::PNode*>(0), m_nodeCount}; }
     std::span<PRendering::PLight* const> lights() const { return {region<PRendering::PLight*>(lightsAt()), m_lightCount}; }
-    // In address order, in runs of evenly spaced objects: a copy's objects of one class mostly
-    // lie in neighbouring slots of one pool, and deletion notes such a run at once.
     std::span<PBase* const> createdInCluster() const { return {region<PBase*>(createdAt()), m_createdCount - m_heapCount}; }
-    // The lengths of the runs createdInCluster lies in, in turn.
-    std::span<const uint8_t> createdRuns() const
-    {
-        return {reinterpret_cast<const uint8_t*>(region<uintptr_t>(runsAt())), m_runCount};
-    }
     std::span<PBase* const> createdOnHeap() const
     {
         return {region<PBase*>(createdAt() + m_createdCount - m_heapCount), m_heapCount};
@@ -63,7 +56,7 @@ public:
     std::span<PEntity* const> entities() const { return {region<PEntity*>(entitiesAt()), m_entityCount}; }
 
     // Its size in bytes, with the room for entities.
-    size_t byteSize() const { return sizeof(*this) + size_t(runsAt() + runWords()) * sizeof(uintptr_t); }
+    size_t byteSize() const { return sizeof(*this) + size_t(entitiesAt() + m_entityRoom) * sizeof(uintptr_t); }
     // Deleting copy after copy meets each one cold. The block is asked for ahead (by its record,
     // which knows its size), then what deleting reads of the objects: the entities, and every
     // created object when the deletion destroys them at once rather than when it finishes.
@@ -75,11 +68,7 @@ private:
     uint32_t createdAt() const { return lightsAt() + m_lightCount; }
     uint32_t materialsAt() const { return createdAt() + m_createdCount; }
     uint32_t entitiesAt() const { return materialsAt() + 2 * m_materialCount; }
-    uint32_t runsAt() const { return entitiesAt() + m_entityRoom; }
-    // Room for a run length (a byte) per created object.
-    uint32_t runWords() const { return (m_createdCount + sizeof(uintptr_t) - 1) / sizeof(uintptr_t); }
-    // The words follow the counts; each region holds pointers of one type, but for the run
-    // lengths' bytes.
+    // The words follow the counts; each region holds pointers of one type.
     template <class T>
     T* region(uint32_t word) const
     {
@@ -94,7 +83,6 @@ private:
     uint32_t m_materialCount = 0;
     uint32_t m_entityRoom = 0;
     uint32_t m_entityCount = 0;
-    uint32_t m_runCount = 0;
 };
 
 // One instance's bookkeeping: what the cloner made, and in the caller lists the copied materials,

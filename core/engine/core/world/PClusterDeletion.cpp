@@ -44,19 +44,6 @@ uint32_t slotIndexAt(uint32_t offset, uint64_t boundaryMultiplier)
     return uint32_t((unsigned __int128)offset * boundaryMultiplier >> 64);
 }
 
-// Marks `count` slots from `first` on.
-void markSlots(uint64_t* marks, uint32_t first, uint32_t count)
-{
-    while (count) {
-        const uint32_t bit = first % 64;
-        const uint32_t taken = std::min(count, 64 - bit);
-        const uint64_t ones = taken == 64 ? ~uint64_t(0) : (uint64_t(1) << taken) - 1;
-        marks[first / 64] |= ones << bit;
-        first += taken;
-        count -= taken;
-    }
-}
-
 // Destroys the objects of the marked slots, in address order.
 void destroyMarked(const PInstanceList& list, const uint64_t* marks, uint32_t words)
 {
@@ -99,21 +86,20 @@ PClusterDeletion::~PClusterDeletion()
 }
 
 // Inline: deletion asks for every object, and the build does not inline exported functions.
-inline PClusterDeletion::Recent* PClusterDeletion::recentHolding(const void* address, uint64_t& offset)
+inline PClusterDeletion::Recent* PClusterDeletion::recentHolding(const void* address)
 {
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
-    for (Recent* recent : {set, set + 1}) {
-        offset = offsetFrom(*recent, address);
-        if (offset < recent->m_objectsBytes)
+    const auto* byte = static_cast<const unsigned char*>(address);
+    const std::less<const unsigned char*> before;
+    for (Recent* recent : {set, set + 1})
+        if (!before(byte, recent->m_firstObject) && before(byte, recent->m_objectsEnd))
             return recent;
-    }
     return nullptr;
 }
 
 inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* address)
 {
-    uint64_t offset = 0;
-    if (Recent* recent = recentHolding(address, offset))
+    if (Recent* recent = recentHolding(address))
         return recent;
     PInstanceList* list = m_cluster.findListHoldingSlot(address);
     if (!list)
@@ -121,9 +107,10 @@ inline PClusterDeletion::Recent* PClusterDeletion::findRecent(const void* addres
     // Pools whose stretches share a set take turns in it instead of evicting each other.
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
     const uint32_t spacing = list->getClassSize();
+    const auto* firstObject = static_cast<const unsigned char*>(list->m_firstObject);
     set[1] = set[0];
-    set[0] = {reinterpret_cast<uintptr_t>(list->m_firstObject),
-              uint64_t(list->m_capacity) * spacing,
+    set[0] = {firstObject,
+              firstObject + size_t(list->m_capacity) * spacing,
               0,
               nullptr,
               spacing >= PInstanceList::kFreeLinkSize ? boundaryMultiplierOf(spacing) : 0,
@@ -167,10 +154,11 @@ void PClusterDeletion::noteListLeftEmpty(PInstanceList& list, bool mayBeRemember
         m_cluster.removeInstanceList(list);
 }
 
-inline bool PClusterDeletion::placeInSlot(uint64_t offset, uint64_t multiplier, uint32_t& index)
+inline bool PClusterDeletion::placeInSlot(const Recent& recent, uint64_t multiplier, PBase* object, uint32_t& index)
 {
-    // One product gives both the boundary test (its low half) and the slot's index (its high
-    // half); the offset lies in the range, and storage never passes 4 GiB.
+    // Storage never passes 4 GiB: the offset fits 32 bits. One product gives both the boundary
+    // test (its low half) and the slot's index (its high half).
+    const auto offset = uint32_t(reinterpret_cast<const unsigned char*>(object) - recent.m_firstObject);
     const unsigned __int128 product = (unsigned __int128)offset * multiplier;
     index = uint32_t(product >> 64);
     return uint64_t(product) < multiplier;
@@ -196,28 +184,11 @@ uint64_t* PClusterDeletion::marksOf(PInstanceList& list)
 // a list with marks is deferred and never waits to be removed.
 inline bool PClusterDeletion::noteInRecentList(PBase* object)
 {
-    uint64_t offset = 0;
-    const Recent* recent = recentHolding(object, offset);
+    const Recent* recent = recentHolding(object);
     uint32_t index = 0;
-    if (!recent || !placeInSlot(offset, recent->m_notingMultiplier, index))
+    if (!recent || !placeInSlot(*recent, recent->m_notingMultiplier, object, index))
         return false;
     recent->m_marks[index / 64] |= uint64_t(1) << (index % 64);
-    return true;
-}
-
-inline bool PClusterDeletion::noteRunInRecentList(PBase* first, PBase* last, uint32_t count)
-{
-    uint64_t firstOffset = 0;
-    const Recent* recent = recentHolding(first, firstOffset);
-    if (!recent)
-        return false;
-    const uint64_t lastOffset = offsetFrom(*recent, last);
-    uint32_t firstIndex = 0;
-    uint32_t lastIndex = 0;
-    if (lastOffset >= recent->m_objectsBytes || !placeInSlot(firstOffset, recent->m_notingMultiplier, firstIndex) ||
-        !placeInSlot(lastOffset, recent->m_notingMultiplier, lastIndex) || lastIndex - firstIndex != count - 1)
-        return false;
-    markSlots(recent->m_marks, firstIndex, count);
     return true;
 }
 
@@ -233,23 +204,6 @@ void PClusterDeletion::deleteObjects(std::span<PBase* const> objects)
             deleteObjectOfAnyList(objects[i]);
 }
 
-void PClusterDeletion::deleteObjectsInRuns(std::span<PBase* const> objects, std::span<const uint8_t> runs)
-{
-    if (!m_deferred) {
-        deleteObjects(objects);
-        return;
-    }
-    // Lengths beyond the objects are cut short; objects beyond the lengths go one by one.
-    size_t start = 0;
-    for (const uint8_t length : runs) {
-        const size_t count = std::min<size_t>(length, objects.size() - start);
-        if (count < 2 || !noteRunInRecentList(objects[start], objects[start + count - 1], uint32_t(count)))
-            deleteObjects(objects.subspan(start, count));
-        start += count;
-    }
-    deleteObjects(objects.subspan(start));
-}
-
 PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
 {
     if (!object)
@@ -260,10 +214,11 @@ PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
     PInstanceList* list = recent->m_list;
     // An address the test refuses goes to the list, which answers why. The list was found by its
     // slots' range, which may hold an address before its first object.
-    const uint64_t offset = offsetFrom(*recent, object);
+    const std::less<const unsigned char*> before;
+    const auto* byte = reinterpret_cast<const unsigned char*>(object);
     uint32_t index = 0;
-    const bool placed =
-        offset < recent->m_objectsBytes && placeInSlot(offset, recent->m_boundaryMultiplier, index);
+    const bool placed = !before(byte, recent->m_firstObject) && before(byte, recent->m_objectsEnd) &&
+                        placeInSlot(*recent, recent->m_boundaryMultiplier, object, index);
     if (placed && m_deferred) {
         if (!recent->m_marks) {
             recent->m_marks = marksOf(*list);

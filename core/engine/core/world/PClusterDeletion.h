@@ -41,11 +41,6 @@ public:
     // deleteObject for each, the last first, as a caller deleting a list newest first would; the
     // results are not kept. One call for a whole list spares a call per object.
     void deleteObjects(std::span<PBase* const> objects);
-    // As deleteObjects, for objects listed in ascending address order in runs of evenly spaced
-    // objects, `runs` giving each run's length in turn. Deferred, a run whose two ends lie in
-    // slots of one remembered list as many slots apart as the run has objects between them is
-    // noted at once: the objects between are then those of the slots between.
-    void deleteObjectsInRuns(std::span<PBase* const> objects, std::span<const uint8_t> runs);
     // Deletes what was deferred and removes the lists left empty so far; deleting may go on.
     void finish();
 
@@ -55,18 +50,17 @@ private:
     static constexpr uint32_t kRecentSets = kRecentCount / 2;
 
     // A list with the range its objects lie in (its slots' range shifted by an object's offset in
-    // its slot), tested without reading the list by one subtraction and one comparison (an
-    // address before the range wraps to a large offset), and a multiplier that tells an object's
-    // offset from the first object on a slot boundary (its product with the offset then stays
-    // below the multiplier), which spares a division per object; 0 when the slots are too narrow
-    // for a free link and the list must judge. A list left empty that waits to be removed is
-    // known as such here, so that an object is noted without a look at its list. What noting
-    // reads fills the first half of the entry's line: the noting multiplier is the boundary
-    // multiplier once the list has marks, and 0 while it has none or waits to be removed, so that
-    // one test sends every such object down the slow path.
+    // its slot), tested without reading the list, and a multiplier that tells an object's offset
+    // from the first object on a slot boundary (its product with the offset then stays below the
+    // multiplier), which spares a division per object; 0 when the slots are too narrow for a free
+    // link and the list must judge. A list left empty that waits to be removed is known as such
+    // here, so that an object is noted without a look at its list. What noting reads fills the
+    // first half of the entry's line: the noting multiplier is the boundary multiplier once the
+    // list has marks, and 0 while it has none or waits to be removed, so that one test sends
+    // every such object down the slow path.
     struct alignas(64) Recent {
-        uintptr_t m_firstObject = 0;
-        uint64_t m_objectsBytes = 0;
+        const unsigned char* m_firstObject = nullptr;
+        const unsigned char* m_objectsEnd = nullptr;
         uint64_t m_notingMultiplier = 0;
         // The list's marks while deferred; null until one is noted.
         uint64_t* m_marks = nullptr;
@@ -80,22 +74,14 @@ private:
         uint64_t* m_marks;
     };
 
-    // An address's offset from the first object of a remembered list.
-    static uint64_t offsetFrom(const Recent& recent, const void* address)
-    {
-        return reinterpret_cast<uintptr_t>(address) - recent.m_firstObject;
-    }
-    // The remembered list whose objects' range holds the address, with the address's offset in
-    // it, or null.
-    Recent* recentHolding(const void* address, uint64_t& offset);
+    // The remembered list whose objects' range holds the address, or null.
+    Recent* recentHolding(const void* address);
     // As recentHolding, remembering the list whose slots hold the address when it is not yet
     // remembered; null when no list holds it.
     Recent* findRecent(const void* address);
     // Notes the object when a remembered list holding it in a slot is deferred: false when
     // anything else must be done.
     bool noteInRecentList(PBase* object);
-    // The same for a run of `count` objects from `first` to `last`.
-    bool noteRunInRecentList(PBase* first, PBase* last, uint32_t count);
     PResult deleteObjectOfAnyList(PBase* object);
     // False when no room can be had for one more.
     bool noteEmptied(PInstanceList& list);
@@ -103,10 +89,9 @@ private:
     uint64_t* marksOf(PInstanceList& list);
     void deleteDeferred();
     void deleteMarked(PInstanceList& list, uint64_t* marks);
-    // Places an object at an offset in a recent list's range in its slot without reading the
-    // list, giving the slot's index: false when it is off the slots' boundaries (or the
-    // multiplier is 0).
-    static bool placeInSlot(uint64_t offset, uint64_t multiplier, uint32_t& index);
+    // Places an object of the recent list's range in its slot without reading the list, giving
+    // the slot's index: false when it is off the slots' boundaries (or the multiplier is 0).
+    static bool placeInSlot(const Recent& recent, uint64_t multiplier, PBase* object, uint32_t& index);
     // The cache's entries of an emptied list learn that it waits to be removed, or go when it
     // cannot wait.
     void noteEmptiedInRecent(const PInstanceList& list, bool waits);
