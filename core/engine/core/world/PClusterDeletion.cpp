@@ -85,14 +85,19 @@ PClusterDeletion::~PClusterDeletion()
     deallocate(m_deferredLists);
 }
 
+inline bool PClusterDeletion::objectsRangeHolds(const Recent& recent, const void* address)
+{
+    const auto* byte = static_cast<const unsigned char*>(address);
+    const std::less<const unsigned char*> before;
+    return !before(byte, recent.m_firstObject) && before(byte, recent.m_objectsEnd);
+}
+
 // Inline: deletion asks for every object, and the build does not inline exported functions.
 inline PClusterDeletion::Recent* PClusterDeletion::recentHolding(const void* address)
 {
     Recent* set = m_recent + recentSetOf(address, kRecentSets) * 2;
-    const auto* byte = static_cast<const unsigned char*>(address);
-    const std::less<const unsigned char*> before;
     for (Recent* recent : {set, set + 1})
-        if (!before(byte, recent->m_firstObject) && before(byte, recent->m_objectsEnd))
+        if (objectsRangeHolds(*recent, address))
             return recent;
     return nullptr;
 }
@@ -214,11 +219,9 @@ PResult PClusterDeletion::deleteObjectOfAnyList(PBase* object)
     PInstanceList* list = recent->m_list;
     // An address the test refuses goes to the list, which answers why. The list was found by its
     // slots' range, which may hold an address before its first object.
-    const std::less<const unsigned char*> before;
-    const auto* byte = reinterpret_cast<const unsigned char*>(object);
     uint32_t index = 0;
-    const bool placed = !before(byte, recent->m_firstObject) && before(byte, recent->m_objectsEnd) &&
-                        placeInSlot(*recent, recent->m_boundaryMultiplier, object, index);
+    const bool placed =
+        objectsRangeHolds(*recent, object) && placeInSlot(*recent, recent->m_boundaryMultiplier, object, index);
     if (placed && m_deferred) {
         if (!recent->m_marks) {
             recent->m_marks = marksOf(*list);

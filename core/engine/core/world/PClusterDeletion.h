@@ -74,6 +74,8 @@ private:
         uint64_t* m_marks;
     };
 
+    // Whether the address lies in the range of the remembered list's objects.
+    static bool objectsRangeHolds(const Recent& recent, const void* address);
     // The remembered list whose objects' range holds the address, or null.
     Recent* recentHolding(const void* address);
     // As recentHolding, remembering the list whose slots hold the address when it is not yet
