@@ -332,8 +332,8 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
 
 // Storage that goes with the copy's bookkeeping. The components made for the copy borrow from
 // it, as a loaded cluster's objects borrow from the cluster's block, and are deleted with the
-// copy's entities before it goes; a name or list changed later moves into a block of its own, as
-// loaded ones do.
+// copy before it goes, whether still on its entities or not; a name or list changed later moves
+// into a block of its own, as loaded ones do.
 PCloning::PCloneArena& copyArena(PSpawnRecord& record) { return *record.m_clones.getListArena(); }
 
 // Lists the clones of the template entity's objects, each with the content the cloner finds for
@@ -380,6 +380,7 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
         return false;
     if (!added)
         return true;
+    record.m_inventory->addBorrowingComponent(*added);
     auto& instances = *static_cast<PInstancesComponent*>(added);
     // Room for the list and the walks' own lists of most templates.
     PCloning::PLocalArena<4096> scratch;
@@ -395,6 +396,7 @@ bool buildName(PEntity& entity, const PNameComponent& from, PSpawnRecord& record
         return false;
     if (!added)
         return true;
+    record.m_inventory->addBorrowingComponent(*added);
     const char* name = from.m_name.getText();
     const size_t length = name ? strlen(name) : 0;
     // Alignment 2 leaves bit 0 of the address free for the borrowed mark.
@@ -783,6 +785,8 @@ void destroyRecordObjects(PSpawnRecord* record, PClusterDeletion& deletion)
     // The history forgets the copies, so a later spawn never reuses a deleted one.
     PCloneSet::deleteCreatedObjects(deletion, inventory.createdInCluster(), inventory.createdOnHeap(), module.m_history);
     deletion.deleteObjects(inventory.materials());
+    // Those still on the copy's entities leave them as they go.
+    deletion.deleteObjects(inventory.borrowingComponents());
     const std::span<PEntity* const> entities = inventory.entities();
     for (size_t i = entities.size(); i-- > 0;)
         attachablesAbsent &= !deleteEntity(*entities[i], deletion);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/memory/PPrefetch.h"
+#include "engine/core/world/PComponent.h"
 #include "engine/gameplay/PSpawner_local.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -29,7 +30,8 @@ PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, std::span<P
     counts.m_materialCount = uint32_t(materialCopies.size());
     counts.m_entityRoom = entityRoom;
     const uint64_t words = uint64_t(counts.m_nodeCount) + counts.m_lightCount + counts.m_createdCount +
-                           2 * uint64_t(materialCopies.size()) + entityRoom;
+                           2 * uint64_t(materialCopies.size()) +
+                           (1 + kBorrowingComponentsPerEntity) * uint64_t(entityRoom);
     if (words > UINT32_MAX)
         return nullptr;
     void* block = arena.take(sizeof(PSpawnInventory) + size_t(words) * sizeof(uintptr_t), alignof(PSpawnInventory));
@@ -53,6 +55,12 @@ void PSpawnInventory::addEntity(PEntity& entity)
 {
     assert(m_entityCount < m_entityRoom);
     region<PEntity*>(entitiesAt())[m_entityCount++] = &entity;
+}
+
+void PSpawnInventory::addBorrowingComponent(PComponent& component)
+{
+    assert(m_borrowingComponentCount < kBorrowingComponentsPerEntity * m_entityRoom);
+    region<PBase*>(borrowingComponentsAt())[m_borrowingComponentCount++] = &component;
 }
 
 void PSpawnInventory::prefetchObjectsRead(bool destroyedAtOnce) const

@@ -16,6 +16,7 @@
 
 namespace Plinth {
 class PClusterDeletion;
+class PComponent;
 class PEntity;
 namespace PRendering {
 class PLight;
@@ -31,10 +32,11 @@ namespace Plinth::PGameplay {
 // What deleting one copy reads, in the order it reads it, in one block of the copy's arena: the
 // cloned nodes (the copy may serve as a template), the cloned lights, the objects the clone created
 // (as the clone set writes them: those in the cluster, then those on the heap), each material
-// copy's parameter buffer followed by the copy, and the entities made for the copy. It is written
-// once the clone has its material copies, with room for the entities the spawn may still add, so
-// that deleting a copy, or what a failed spawn made, meets this block and the objects instead of
-// the clone set's lists spread over the record.
+// copy's parameter buffer followed by the copy, the entities made for the copy, and the components
+// made for them that borrow the copy's storage. It is written once the clone has its material
+// copies, with room for the entities and components the spawn may still add, so that deleting a
+// copy, or what a failed spawn made, meets this block and the objects instead of the clone set's
+// lists spread over the record.
 class alignas(sizeof(uintptr_t)) PSpawnInventory {
 public:
     // Null when the arena cannot take it.
@@ -42,6 +44,8 @@ public:
                                   uint32_t entityRoom, PCloning::PCloneArena& arena);
     // Within the room written for.
     void addEntity(PEntity& entity);
+    // Within the room written for: a name and an instances component per entity.
+    void addBorrowingComponent(PComponent& component);
 
     std::span<PScene::PNode* const> nodes() const { return {region<PScene::PNode*>(0), m_nodeCount}; }
     std::span<PRendering::PLight* const> lights() const { return {region<PRendering::PLight*>(lightsAt()), m_lightCount}; }
@@ -54,20 +58,33 @@ public:
     // goes before its buffer, as they were made the other way round.
     std::span<PBase* const> materials() const { return {region<PBase*>(materialsAt()), 2 * size_t(m_materialCount)}; }
     std::span<PEntity* const> entities() const { return {region<PEntity*>(entitiesAt()), m_entityCount}; }
+    // Deleted with the copy wherever they are: a script may have taken one off its entity, and
+    // none may outlive the storage it borrows.
+    std::span<PBase* const> borrowingComponents() const
+    {
+        return {region<PBase*>(borrowingComponentsAt()), m_borrowingComponentCount};
+    }
 
-    // Its size in bytes, with the room for entities.
-    size_t byteSize() const { return sizeof(*this) + size_t(entitiesAt() + m_entityRoom) * sizeof(uintptr_t); }
+    // Its size in bytes, with the room for entities and their components.
+    size_t byteSize() const
+    {
+        const uint32_t words = borrowingComponentsAt() + kBorrowingComponentsPerEntity * m_entityRoom;
+        return sizeof(*this) + size_t(words) * sizeof(uintptr_t);
+    }
     // Deleting copy after copy meets each one cold. The block is asked for ahead (by its record,
     // which knows its size), then what deleting reads of the objects: the entities, and every
     // created object when the deletion destroys them at once rather than when it finishes.
     void prefetchObjectsRead(bool destroyedAtOnce) const;
 
 private:
+    static constexpr uint32_t kBorrowingComponentsPerEntity = 2;
+
     PSpawnInventory() = default;
     uint32_t lightsAt() const { return m_nodeCount; }
     uint32_t createdAt() const { return lightsAt() + m_lightCount; }
     uint32_t materialsAt() const { return createdAt() + m_createdCount; }
     uint32_t entitiesAt() const { return materialsAt() + 2 * m_materialCount; }
+    uint32_t borrowingComponentsAt() const { return entitiesAt() + m_entityRoom; }
     // The words follow the counts; each region holds pointers of one type.
     template <class T>
     T* region(uint32_t word) const
@@ -83,6 +100,7 @@ private:
     uint32_t m_materialCount = 0;
     uint32_t m_entityRoom = 0;
     uint32_t m_entityCount = 0;
+    uint32_t m_borrowingComponentCount = 0;
 };
 
 // One instance's bookkeeping: what the cloner made, and in the caller lists the copied materials,

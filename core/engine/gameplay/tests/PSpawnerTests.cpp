@@ -443,6 +443,53 @@ TEST_F(PSpawnerTest, ACopysNameAndInstancesAreBorrowedUntilChanged)
     EXPECT_EQ(liveCounts(m_cluster), before);
 }
 
+// A script may take a copy's name or instances component off its entity, or move it to another:
+// it still goes with the copy, as everything the copy made does, and never outlives the storage it
+// borrows (walking the names afterwards would read it).
+TEST_F(PSpawnerTest, ACopysComponentsTakenOffItsEntityGoWithIt)
+{
+    PEntity* keeper = object<PEntity>(m_cluster.create(getClassDescriptorFor<PEntity>()));
+    const auto before = liveCounts(m_cluster);
+    const auto componentOf = [](PEntity* entity, const PClassDescriptor& descriptor) {
+        return object<PComponent>(entity->getComponent(descriptor));
+    };
+    const struct {
+        const char* way;
+        PSpawner::DestructionCallback callback;
+        bool oneByOne;
+    } ways[] = {
+        {"one by one", nullptr, true},
+        {"all together", nullptr, false},
+        {"all, watched by a callback", [](PCloning::PCloneSet&) {}, false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        PSpawner::setCallbacks(nullptr, way.callback);
+        PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
+        ASSERT_NE(copy, nullptr);
+        PComponent* name = componentOf(copy, getClassDescriptorFor<PNameComponent>());
+        PComponent* instances = componentOf(copy, PInstancesComponent::getInstancesClass());
+        PComponent* childName = componentOf(childEntity(copy), getClassDescriptorFor<PNameComponent>());
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(instances, nullptr);
+        ASSERT_NE(childName, nullptr);
+        ASSERT_EQ(copy->removeComponent(*name), PE_OK);
+        ASSERT_EQ(copy->removeComponent(*instances), PE_OK);
+        ASSERT_EQ(keeper->addComponent(*instances), PE_OK);
+        ASSERT_EQ(childEntity(copy)->removeComponent(*childName), PE_OK);
+
+        if (way.oneByOne)
+            PSpawner::DeleteInstance("Posts", copy);
+        else
+            PSpawner::DeleteAllInstances("Posts");
+        EXPECT_EQ(liveCounts(m_cluster), before);
+        EXPECT_EQ(keeper->m_firstComponent, nullptr);
+        EXPECT_EQ(PNameComponent::FindFirstWithName("@Post"), nullptr);
+        EXPECT_EQ(PNameComponent::FindFirstWithName("@Lamp"), nullptr);
+        EXPECT_NE(PNameComponent::FindFirstWithName("Post"), nullptr);
+    }
+}
+
 TEST_F(PSpawnerTest, TheRangeCacheAnswersForEverySetWhileActive)
 {
     PEntity* posts[3];
