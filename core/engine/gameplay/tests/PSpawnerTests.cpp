@@ -111,6 +111,31 @@ const char* nameOf(const PEntity* entity)
     return named ? named->m_name.getText() : nullptr;
 }
 
+// The ways a set's copies can go: one by one, all together, and all together watched by a
+// destruction callback (which has them go one at a time, each at once).
+struct DeletionWay {
+    const char* m_name;
+    PSpawner::DestructionCallback m_callback;
+    bool m_oneByOne;
+
+    // Sets the callback the way needs; the caller spawns after this.
+    void prepare() const { PSpawner::setCallbacks(nullptr, m_callback); }
+    void deleteAll(const char* setName) const
+    {
+        if (!m_oneByOne) {
+            PSpawner::DeleteAllInstances(setName);
+            return;
+        }
+        while (const uint32_t count = PSpawner::GetInstancesCount(setName))
+            PSpawner::DeleteInstance(setName, PSpawner::GetInstance(setName, count - 1));
+    }
+};
+const DeletionWay kDeletionWays[] = {
+    {"one by one", nullptr, true},
+    {"all together", nullptr, false},
+    {"all, watched by a callback", [](PCloning::PCloneSet&) {}, false},
+};
+
 class PSpawnerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -453,18 +478,9 @@ TEST_F(PSpawnerTest, ACopysComponentsTakenOffItsEntityGoWithIt)
     const auto componentOf = [](PEntity* entity, const PClassDescriptor& descriptor) {
         return object<PComponent>(entity->getComponent(descriptor));
     };
-    const struct {
-        const char* way;
-        PSpawner::DestructionCallback callback;
-        bool oneByOne;
-    } ways[] = {
-        {"one by one", nullptr, true},
-        {"all together", nullptr, false},
-        {"all, watched by a callback", [](PCloning::PCloneSet&) {}, false},
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
-        PSpawner::setCallbacks(nullptr, way.callback);
+    for (const DeletionWay& way : kDeletionWays) {
+        SCOPED_TRACE(way.m_name);
+        way.prepare();
         PEntity* copy = PSpawner::InstantiateHierarchy("Posts", "Post");
         ASSERT_NE(copy, nullptr);
         PComponent* name = componentOf(copy, getClassDescriptorFor<PNameComponent>());
@@ -478,10 +494,7 @@ TEST_F(PSpawnerTest, ACopysComponentsTakenOffItsEntityGoWithIt)
         ASSERT_EQ(keeper->addComponent(*instances), PE_OK);
         ASSERT_EQ(childEntity(copy)->removeComponent(*childName), PE_OK);
 
-        if (way.oneByOne)
-            PSpawner::DeleteInstance("Posts", copy);
-        else
-            PSpawner::DeleteAllInstances("Posts");
+        way.deleteAll("Posts");
         EXPECT_EQ(liveCounts(m_cluster), before);
         EXPECT_EQ(keeper->m_firstComponent, nullptr);
         EXPECT_EQ(PNameComponent::FindFirstWithName("@Post"), nullptr);
@@ -785,28 +798,14 @@ TEST_F(PSpawnerTest, EveryWayOfDeletingTakesAllACopyMade)
     makeTemplate("Row", rowRoot);
 
     const auto before = liveCounts(m_cluster);
-    const struct {
-        const char* way;
-        PSpawner::DestructionCallback callback;
-        bool oneByOne;
-    } ways[] = {
-        {"one by one", nullptr, true},
-        {"all together", nullptr, false},
-        {"all, watched by a callback", [](PCloning::PCloneSet&) {}, false},
-    };
     for (const char* templateName : {"Dynamic", "Row", "Post"}) {
-        for (const auto& way : ways) {
-            SCOPED_TRACE(std::string(templateName) + ", " + way.way);
-            PSpawner::setCallbacks(nullptr, way.callback);
+        for (const DeletionWay& way : kDeletionWays) {
+            SCOPED_TRACE(std::string(templateName) + ", " + way.m_name);
+            way.prepare();
             for (int i = 0; i < 3; ++i)
                 ASSERT_NE(PSpawner::InstantiateHierarchy("Copies", templateName), nullptr);
             EXPECT_EQ(dynamicMesh.m_live, templateName == std::string("Dynamic") ? 4 : 1);
-            if (way.oneByOne) {
-                while (const uint32_t count = PSpawner::GetInstancesCount("Copies"))
-                    PSpawner::DeleteInstance("Copies", PSpawner::GetInstance("Copies", count - 1));
-            } else {
-                PSpawner::DeleteAllInstances("Copies");
-            }
+            way.deleteAll("Copies");
             EXPECT_EQ(liveCounts(m_cluster), before);
             EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
             EXPECT_EQ(dynamicMesh.m_live, 1);
