@@ -336,6 +336,18 @@ bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PCompo
 // into a block of its own, as loaded ones do.
 PCloning::PCloneArena& copyArena(PSpawnRecord& record) { return *record.m_clones.getListArena(); }
 
+// As addNewComponent, for a component that will borrow the copy's storage: the inventory lists
+// it, so that it goes with the copy wherever it is by then.
+bool addBorrowingComponent(PEntity& entity, const PClassDescriptor& descriptor, PSpawnRecord& record,
+                           PComponent*& added)
+{
+    if (!addNewComponent(entity, descriptor, added))
+        return false;
+    if (added)
+        record.m_inventory->addBorrowingComponent(*added);
+    return true;
+}
+
 // Lists the clones of the template entity's objects, each with the content the cloner finds for
 // it, growing the list in `scratch`.
 bool listInstances(PInstancesComponent& instances, const PInstancesComponent& from, PSpawnRecord& record,
@@ -376,11 +388,10 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
                     const PCloning::PSourceIndex* copyIndex)
 {
     PComponent* added = nullptr;
-    if (!addNewComponent(entity, PInstancesComponent::getInstancesClass(), added))
+    if (!addBorrowingComponent(entity, PInstancesComponent::getInstancesClass(), record, added))
         return false;
     if (!added)
         return true;
-    record.m_inventory->addBorrowingComponent(*added);
     auto& instances = *static_cast<PInstancesComponent*>(added);
     // Room for the list and the walks' own lists of most templates.
     PCloning::PLocalArena<4096> scratch;
@@ -392,11 +403,10 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
 bool buildName(PEntity& entity, const PNameComponent& from, PSpawnRecord& record)
 {
     PComponent* added = nullptr;
-    if (!addNewComponent(entity, getClassDescriptorFor<PNameComponent>(), added))
+    if (!addBorrowingComponent(entity, getClassDescriptorFor<PNameComponent>(), record, added))
         return false;
     if (!added)
         return true;
-    record.m_inventory->addBorrowingComponent(*added);
     const char* name = from.m_name.getText();
     const size_t length = name ? strlen(name) : 0;
     // Alignment 2 leaves bit 0 of the address free for the borrowed mark.

@@ -29,12 +29,9 @@ PSpawnInventory* PSpawnInventory::write(PCloning::PCloneSet& clones, std::span<P
     counts.m_createdCount = clones.m_createdObjects.getCount();
     counts.m_materialCount = uint32_t(materialCopies.size());
     counts.m_entityRoom = entityRoom;
-    const uint64_t words = uint64_t(counts.m_nodeCount) + counts.m_lightCount + counts.m_createdCount +
-                           2 * uint64_t(materialCopies.size()) +
-                           (1 + kBorrowingComponentsPerEntity) * uint64_t(entityRoom);
-    if (words > UINT32_MAX)
+    if (counts.wordCount() > UINT32_MAX)
         return nullptr;
-    void* block = arena.take(sizeof(PSpawnInventory) + size_t(words) * sizeof(uintptr_t), alignof(PSpawnInventory));
+    void* block = arena.take(counts.byteSize(), alignof(PSpawnInventory));
     if (!block)
         return nullptr;
     auto* inventory = new (block) PSpawnInventory(counts);

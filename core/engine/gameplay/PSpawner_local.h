@@ -66,11 +66,7 @@ public:
     }
 
     // Its size in bytes, with the room for entities and their components.
-    size_t byteSize() const
-    {
-        const uint32_t words = borrowingComponentsAt() + kBorrowingComponentsPerEntity * m_entityRoom;
-        return sizeof(*this) + size_t(words) * sizeof(uintptr_t);
-    }
+    size_t byteSize() const { return sizeof(*this) + size_t(wordCount()) * sizeof(uintptr_t); }
     // Deleting copy after copy meets each one cold. The block is asked for ahead (by its record,
     // which knows its size), then what deleting reads of the objects: the entities, and every
     // created object when the deletion destroys them at once rather than when it finishes.
@@ -85,6 +81,13 @@ private:
     uint32_t materialsAt() const { return createdAt() + m_createdCount; }
     uint32_t entitiesAt() const { return materialsAt() + 2 * m_materialCount; }
     uint32_t borrowingComponentsAt() const { return entitiesAt() + m_entityRoom; }
+    // The words after the counts, rooms included; in 64 bits, so that counts too large for a
+    // block are told apart before any region is placed.
+    uint64_t wordCount() const
+    {
+        return uint64_t(m_nodeCount) + m_lightCount + m_createdCount + 2 * uint64_t(m_materialCount) +
+               (1 + kBorrowingComponentsPerEntity) * uint64_t(m_entityRoom);
+    }
     // The words follow the counts; each region holds pointers of one type.
     template <class T>
     T* region(uint32_t word) const
