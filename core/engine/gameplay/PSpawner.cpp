@@ -52,9 +52,10 @@ PSpawnRecord* findRecord(PEntity* entity)
     return record ? *record : nullptr;
 }
 
-// Shortens a list by its last element; a set's list does so within its block, so it cannot fail.
-template <class T>
-void dropLast(PSharray<T>& list)
+// Shortens a list by its last element; a set's list and the range cache do so within their
+// blocks, so it cannot fail.
+template <class List>
+void dropLast(List& list)
 {
     list.removeLast();
 }
@@ -269,7 +270,7 @@ bool PSpawner::ResetTransformsAndComponents(PEntity* entity)
 void PSpawner::PrepareCacheOfInstancesInRange(const char* setName, float x, float y, float z, float radius)
 {
     PSpawnerModule& module = spawnerModule();
-    module.m_rangeCache.resize(0);
+    module.m_rangeCache.clear();
     if (const PSpawnSet* set = findSet(setName)) {
         const Vector3 centre(x, y, z);
         for (uint32_t i = 0; i < set->m_instances.getCount(); ++i) {
@@ -283,7 +284,7 @@ void PSpawner::PrepareCacheOfInstancesInRange(const char* setName, float x, floa
             if (!node || !node->m_worldMatrix)
                 continue;
             if (length(node->m_worldMatrix->getMatrix().getTranslation() - centre) <= radius)
-                PCloning::appendToList(module.m_rangeCache, entity);
+                module.m_rangeCache.append(entity);
         }
     }
     module.m_rangeCacheActive = true;
@@ -301,14 +302,12 @@ uint32_t PSpawner::GetInstancesCount(const char* setName)
 
 PEntity* PSpawner::GetInstance(const char* setName, uint32_t index)
 {
-    const PSharray<PEntity*>* instances = &spawnerModule().m_rangeCache;
-    if (!cacheIsActive()) {
-        const PSpawnSet* set = findSet(setName);
-        if (!set)
-            return nullptr;
-        instances = &set->m_instances;
+    if (cacheIsActive()) {
+        const PSpawnRangeCache& cache = spawnerModule().m_rangeCache;
+        return index < cache.getCount() ? cache[index] : nullptr;
     }
-    return index < instances->getCount() ? (*instances)[index] : nullptr;
+    const PSpawnSet* set = findSet(setName);
+    return set && index < set->m_instances.getCount() ? set->m_instances[index] : nullptr;
 }
 
 uint32_t PSpawner::GetInstanceSubEntitiesCount(PEntity* entity)
@@ -418,6 +417,8 @@ PCloning::PInstanceCloner* PSpawner::initialise(PCluster& cluster, PScripting::P
     auto* cloner = new (std::nothrow) PCloning::PInstanceCloner(cluster, physicsWorld);
     if (!cloner)
         return nullptr;
+    // Without its block the cache still answers: a query grows it as it needs.
+    module.m_rangeCache.reserve(PSpawnRangeCache::kFirstCapacity);
     module.m_scheduler = scheduler;
     module.m_history = history;
     module.m_cluster = &cluster;
@@ -447,7 +448,7 @@ void PSpawner::terminate()
     module.m_history = nullptr;
     module.m_scheduler = nullptr;
     module.m_cluster = nullptr;
-    module.m_rangeCache.destroy();
+    module.m_rangeCache.release();
     module.m_rangeCacheActive = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The spawner module's state and its creation side, shared by the bookkeeping (PSpawner.cpp) and
 // the instantiation (PSpawnerInstantiation.cpp).
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -138,6 +139,44 @@ struct PSpawnSet : PMemoryBase {
     bool m_emptying = false;
 };
 
+// The instances the last range query found. The block is made once, for 512 entries, and only
+// an answer larger than it grows it, so that a query made every frame allocates nothing.
+class PSpawnRangeCache {
+public:
+    static constexpr uint32_t kFirstCapacity = 512;
+
+    // Unless the block already holds `capacity` entries; the entries kept stay. PE_OUT_OF_MEMORY
+    // leaves the cache as it was.
+    PResult reserve(uint32_t capacity)
+    {
+        return capacity <= m_block.getCount() ? PE_OK : m_block.resize(capacity);
+    }
+    uint32_t getCount() const { return m_count; }
+    PEntity*& operator[](uint32_t index) const { return m_block[index]; }
+    void clear() { m_count = 0; }
+    // Doubles the block when it is full; PE_OUT_OF_MEMORY leaves the entity out.
+    PResult append(PEntity* entity)
+    {
+        if (m_count == m_block.getCount()) {
+            if (const PResult result = reserve(std::max(kFirstCapacity, 2 * m_count)); result != PE_OK)
+                return result;
+        }
+        m_block[m_count++] = entity;
+        return PE_OK;
+    }
+    void removeLast() { --m_count; }
+    // Frees the block.
+    void release()
+    {
+        m_block.destroy();
+        m_count = 0;
+    }
+
+private:
+    PSharray<PEntity*> m_block; // its count is the capacity
+    uint32_t m_count = 0;
+};
+
 struct PSpawnerModule {
     static constexpr int32_t kRecordsPerBlock = 16;
     PCluster* m_cluster = nullptr;
@@ -154,7 +193,7 @@ struct PSpawnerModule {
     uint32_t m_liveRecords = 0;
     // Counts every record freed, wrapping.
     uint32_t m_recordsFreed = 0;
-    PSharray<PEntity*> m_rangeCache;
+    PSpawnRangeCache m_rangeCache;
     bool m_rangeCacheActive = false;
     PSpawner::InstantiationCallback m_instantiated = nullptr;
     PSpawner::DestructionCallback m_destroyed = nullptr;

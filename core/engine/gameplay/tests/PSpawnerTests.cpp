@@ -40,6 +40,7 @@
 using namespace Plinth;
 using namespace Plinth::Testing;
 using Plinth::PGameplay::PSpawner;
+using Plinth::PGameplay::PSpawnRangeCache;
 using Plinth::PRendering::PLight;
 using Plinth::PRendering::PMaterial;
 using Plinth::PRendering::PMeshInstance;
@@ -528,6 +529,29 @@ TEST_F(PSpawnerTest, TheRangeCacheAnswersForEverySetWhileActive)
     // A set that does not exist activates an empty cache.
     PSpawner::PrepareCacheOfInstancesInRange("Missing", 0, 0, 0, 100);
     EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), 0u);
+    PSpawner::ClearCacheOfInstancesInRange();
+}
+
+// A query made every frame must not allocate: the cache answers from the block the spawner made
+// for it, and only an answer larger than that block grows it.
+TEST_F(PSpawnerTest, TheRangeCacheAnswersFromItsOwnBlockAndGrowsOnlyPastIt)
+{
+    std::vector<PEntity*> posts;
+    for (uint32_t i = 0; i <= PSpawnRangeCache::kFirstCapacity; ++i) {
+        posts.push_back(PSpawner::InstantiateHierarchy("Posts", "Post"));
+        ASSERT_NE(posts.back(), nullptr);
+        moveTo(posts.back(), Vector3(0, 0, 0));
+    }
+    {
+        FailingAllocations failing;
+        PSpawner::PrepareCacheOfInstancesInRange("Posts", 0, 0, 0, 1);
+        // All but the one past the block, which would have grown it.
+        EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), PSpawnRangeCache::kFirstCapacity);
+        EXPECT_EQ(failing.getRefused(), 1);
+    }
+    PSpawner::PrepareCacheOfInstancesInRange("Posts", 0, 0, 0, 1);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), posts.size());
+    EXPECT_EQ(PSpawner::GetInstance("Posts", PSpawnRangeCache::kFirstCapacity), posts.back());
     PSpawner::ClearCacheOfInstancesInRange();
 }
 
