@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,16 @@
 #include "engine/core/world/PCloneHistory.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PShape.h"
+#include "engine/physics/PPhysicsInterface.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/MaterialTestSupport.h"
+#include "engine/testsupport/MeshFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PCloning;
@@ -21,6 +25,7 @@ using Plinth::PPhysics::PPhysicsRigidBody;
 using Plinth::PRendering::PMeshInstance;
 using Plinth::PRendering::PMeshInstanceAttachPoint;
 using Plinth::PRendering::PMeshInstanceBounds;
+using Plinth::PRendering::PMeshInstanceSegmentStreamBinding;
 using Plinth::PScene::PNode;
 
 namespace {
@@ -272,6 +277,145 @@ TEST_F(MeshInstanceCloningTest, RigidBodiesAreClonedByType)
         EXPECT_EQ(copy->m_linearDamping, dynamic ? 0.25f : 0.5f);
         EXPECT_EQ(float(copy->m_inertiaTensor.getY()), dynamic ? 2.0f : 0.0f);
         m_cluster.deleteAllInstances();
+    }
+}
+
+// With the physics interface running, as the cloner hands its models to a world only then.
+class PhysicsCloningTest : public MeshInstanceCloningTest {
+protected:
+    void SetUp() override
+    {
+        MeshInstanceCloningTest::SetUp();
+        PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
+        physics.m_initialised = true;
+    }
+    void TearDown() override
+    {
+        PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+        MeshInstanceCloningTest::TearDown();
+    }
+};
+
+// Only a kinematic copy joins the kinematic list of the world the cloner registers its bodies with.
+TEST_F(PhysicsCloningTest, AKinematicCopyJoinsTheKinematicListOfTheClonersWorld)
+{
+    const struct {
+        const char* what;
+        uint8_t type;
+        bool registered;
+        bool listed;
+    } cases[] = {
+        {"static", PPhysics::PE_RIGIDBODYTYPE_STATIC, true, false},
+        {"dynamic", PPhysics::PE_RIGIDBODYTYPE_DYNAMIC, true, false},
+        {"kinematic", PPhysics::PE_RIGIDBODYTYPE_KINEMATIC, true, true},
+        {"kinematic, kept out of the world", PPhysics::PE_RIGIDBODYTYPE_KINEMATIC, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PPhysics::PPhysicsWorld world;
+        PInstanceCloner cloner(m_cluster, &world);
+        cloner.setRegisterPhysics(c.registered);
+        PMeshInstance* source = instance(make<PWorldMatrix>());
+        auto* body = make<PPhysicsRigidBody>();
+        body->m_targetWorldMatrix = source->m_localToWorldMatrix;
+        body->m_rigidBodyType = c.type;
+        body->m_mass = 1.0f;
+        ASSERT_EQ(body->m_shapes.resize(1), PE_OK);
+        body->m_shapes[0] = make<PPhysics::PPhysicsSphere>();
+
+        PCloneMap record;
+        ASSERT_EQ(cloner.cloneInstance(*source, m_cluster, &m_cluster, record, nullptr, nullptr), PE_OK);
+        auto* copy = static_cast<PPhysicsRigidBody*>(record.m_rigidBody);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->m_model, nullptr);
+        EXPECT_EQ(copy->m_model->m_world, c.registered ? &world : nullptr);
+        std::vector<PPhysicsRigidBody*> listed;
+        for (PPhysicsRigidBody* entry = world.m_kinematicRigidBodies; entry; entry = entry->m_nextKinematicRigidBody)
+            listed.push_back(entry);
+        EXPECT_EQ(listed, c.listed ? std::vector<PPhysicsRigidBody*>{copy} : std::vector<PPhysicsRigidBody*>{});
+
+        // The world lists the copy's model until it goes; the copy goes with the cluster.
+        world.removeModel(*copy->m_model);
+        m_cluster.deleteAllInstances();
+    }
+}
+
+// A mesh of two segments whose instance binds two streams on the first and one on the second.
+class StreamBindingCloningTest : public MeshInstanceCloningTest {
+protected:
+    PMeshInstance* boundInstance()
+    {
+        EXPECT_EQ(m_mesh.m_meshSegments.resize(2), PE_OK);
+        PMeshInstance* source = instance(make<PWorldMatrix>());
+        EXPECT_EQ(source->m_segmentContext.getCount(), 2u);
+        auto* bindings = make<PMeshInstanceSegmentStreamBinding>(3);
+        EXPECT_EQ(bindings[0].set("TEXCOORD", PGeometry::Testing::renderDataType("ST"), 1, 2), PE_OK);
+        EXPECT_EQ(bindings[1].set("TANGENT", PGeometry::Testing::renderDataType("Normal"), 3, 0), PE_OK);
+        EXPECT_EQ(bindings[2].set("COLOR", PGeometry::Testing::renderDataType("ST"), 0, 1), PE_OK);
+        for (uint32_t segment = 0; segment < 2; ++segment) {
+            auto& streams = source->m_segmentContext[segment].m_streamBindings;
+            EXPECT_EQ(streams.resize(2 - segment), PE_OK);
+            for (uint32_t i = 0; i < streams.getCount(); ++i)
+                streams[i] = &bindings[2 * segment + i];
+        }
+        return source;
+    }
+};
+
+TEST_F(StreamBindingCloningTest, TheCloneBindsItsSegmentsWithCopiesOfItsOwn)
+{
+    PMeshInstance* source = boundInstance();
+    const auto before = liveCounts();
+
+    PCloneMap record;
+    PMeshInstance* clone = cloneOf(*source, record);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->m_segmentContext.getCount(), 2u);
+    for (uint32_t segment = 0; segment < 2; ++segment) {
+        const auto& originals = source->m_segmentContext[segment].m_streamBindings;
+        const auto& copies = clone->m_segmentContext[segment].m_streamBindings;
+        ASSERT_EQ(copies.getCount(), originals.getCount()) << segment;
+        for (uint32_t i = 0; i < copies.getCount(); ++i) {
+            SCOPED_TRACE(testing::Message() << "segment " << segment << ", binding " << i);
+            const PMeshInstanceSegmentStreamBinding& from = *originals[i];
+            const PMeshInstanceSegmentStreamBinding* copy = copies[i];
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NE(copy, &from);
+            EXPECT_STREQ(copy->m_name.getText(), from.m_name.getText());
+            EXPECT_NE(copy->m_name.getText(), from.m_name.getText()) << "the name is the copy's own";
+            EXPECT_EQ(copy->m_nameHash, from.m_nameHash);
+            EXPECT_EQ(copy->m_renderDataType, from.m_renderDataType);
+            EXPECT_EQ(copy->m_index, from.m_index);
+            EXPECT_EQ(copy->m_inputSet, from.m_inputSet);
+        }
+    }
+    EXPECT_EQ(liveCounts()["PMeshInstanceSegmentStreamBinding"], before.at("PMeshInstanceSegmentStreamBinding") + 3);
+}
+
+// Every allocation of the clone is refused in turn, the bindings' storage and their names among them.
+TEST_F(StreamBindingCloningTest, ACloneWhoseBindingsCannotBeMadeFailsAndLeavesTheClusterAsItWas)
+{
+    PMeshInstance* source = boundInstance();
+    const auto before = liveCounts();
+    for (int32_t allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, 100) << "the clone never succeeded";
+        PCloneMap record;
+        PResult result;
+        {
+            Testing::FailingAllocations failing(allowed);
+            result = m_cloner.cloneInstance(*source, m_cluster, nullptr, record, nullptr, nullptr);
+        }
+        if (result == PE_OK) {
+            auto* clone = static_cast<PMeshInstance*>(record.m_clone);
+            EXPECT_EQ(clone->m_segmentContext[0].m_streamBindings.getCount(), 2u);
+            EXPECT_EQ(clone->m_segmentContext[1].m_streamBindings.getCount(), 1u);
+            break;
+        }
+        EXPECT_EQ(result, PE_OUT_OF_MEMORY) << allowed;
+        ASSERT_EQ(liveCounts(), before) << "after a failure at allocation " << allowed;
     }
 }
 
