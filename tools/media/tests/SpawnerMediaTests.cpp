@@ -1,9 +1,11 @@
 // The spawner test level as the tools write it, read back after the clusters it depends on as the
 // game reads it: the template post (a named entity whose instances component leads with the root of
 // a hierarchy placed in its parents' frames, with its mesh, body, lamp and occluder), the ground's
-// body and the materials published for the spawner; and one spawn of the template from that cluster.
+// body and the materials published for the spawner; one spawn of the template from that cluster, and
+// spawns that run out of memory part-way.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
+#include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "BuiltMedia.h"
 
 using namespace Plinth;
@@ -44,6 +48,16 @@ T* instanceOf(const PEntity& entity)
     const auto* instances =
         static_cast<const PInstancesComponent*>(entity.getComponent(PInstancesComponent::getInstancesClass()).m_object);
     return instances ? static_cast<T*>(instances->getInstanceOfType(&getClassDescriptorFor<T>()).m_object) : nullptr;
+}
+
+// Live objects per class name: what a spawn adds and its deletion must take away again.
+std::map<std::string, uint32_t> liveCounts(const PCluster& cluster)
+{
+    std::map<std::string, uint32_t> counts;
+    for (const PInstanceList* list : Testing::instanceLists(cluster))
+        if (list->m_liveCount)
+            counts[list->m_classDescriptor->getName()] += list->m_liveCount;
+    return counts;
 }
 
 void expectNear(const Vector3& actual, const Vector3& expected)
@@ -170,6 +184,39 @@ TEST_F(SpawnerLevelTest, ASpawnCopiesTheWholeTemplateWithItsOwnCopyOfTheRegister
     const auto* occluder = instanceOf<POccluderGeometry::POccluderGeometryInstance>(*post);
     ASSERT_NE(occluder, nullptr);
     EXPECT_EQ(occluder->m_localToWorldMatrix, root->m_worldMatrix) << "it follows the post's mesh";
+}
+
+// Every allocation of the whole template's copy may be the one that fails: its nodes, mesh, paint,
+// body, lamp and occluder, its entities and its filing.
+TEST_F(SpawnerLevelTest, AFailedSpawnAtAnyAllocationLeavesTheLevelAsItWas)
+{
+    ASSERT_NE(PSpawner::initialise(level(), nullptr, nullptr, &m_lights), nullptr);
+    PRendering::PMaterial* paint = spawnerMaterials()->m_materials[0];
+    PSpawner::RegisterMaterialForInstantiation(paint);
+    const auto before = liveCounts(level());
+    bool succeeded = false;
+    for (int32_t allowed = 0; !succeeded; ++allowed) {
+        SCOPED_TRACE(allowed);
+        PEntity* post = nullptr;
+        {
+            Testing::FailingAllocations failing(allowed);
+            post = PSpawner::InstantiateHierarchy("Posts", "Post");
+        }
+        if (!post) {
+            EXPECT_EQ(liveCounts(level()), before);
+            EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+            EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
+            continue;
+        }
+        // Only the paint's copy may fail without failing the spawn: the paint then stays shared.
+        const auto* mesh = static_cast<PRendering::PMeshInstance*>(
+            PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PRendering::PMeshInstance>(), 0).m_object);
+        ASSERT_TRUE(mesh && mesh->m_materialSet);
+        succeeded = mesh->m_materialSet->m_materials[0] != paint;
+        PSpawner::DeleteInstance("Posts", post);
+        EXPECT_EQ(liveCounts(level()), before);
+        ASSERT_LT(allowed, 2000);
+    }
 }
 
 } // namespace
