@@ -20,7 +20,6 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/physics/PCameraControllerComponent.h"
-#include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
@@ -29,6 +28,7 @@
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
 #include "engine/testsupport/EngineTestHelpers.h"
+#include "engine/testsupport/PhysicsInterfaceSupport.h"
 #include "game/animation/BTNode.h"
 #include "game/animation/StateMachine.h"
 #include "game/SimulationComponent.h"
@@ -300,9 +300,7 @@ class ApplicationSteps : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
-        physics.m_initialised = true;
+        ASSERT_EQ(Plinth::Testing::startPhysicsInterface(), Plinth::PE_OK);
         Plinth::getClassDescriptorFor<StepLogic>().registerClass();
         ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
         ASSERT_EQ(mApplication.getWorld().initialiseSlots(), Plinth::PE_OK);
@@ -319,9 +317,7 @@ protected:
         gBall = nullptr;
         ClusterLoadingThread::instance().shutdown();
         EXPECT_EQ(mApplication.getGameWorld().terminate(), Plinth::PE_OK);
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
+        Plinth::Testing::stopPhysicsInterface();
     }
 
     // The next frame runs as many steps as this much real time asks for.

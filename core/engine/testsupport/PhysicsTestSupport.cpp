@@ -1,6 +1,6 @@
 #include "engine/testsupport/PhysicsTestSupport.h"
 
-#include "engine/physics/PPhysicsInterface.h"
+#include "engine/testsupport/PhysicsInterfaceSupport.h"
 
 namespace Plinth::Testing {
 
@@ -10,18 +10,8 @@ namespace {
 
 class PhysicsEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        PPhysicsInterfaceBullet& physics = PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(PPhysicsInterfaceParameters{}), PE_OK);
-        physics.m_initialised = true;
-    }
-    void TearDown() override
-    {
-        PPhysicsInterfaceBullet& physics = PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
-    }
+    void SetUp() override { ASSERT_EQ(startPhysicsInterface(), PE_OK); }
+    void TearDown() override { stopPhysicsInterface(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment =

@@ -8,7 +8,6 @@
 #include "engine/core/world/PCloneHistory.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PShape.h"
-#include "engine/physics/PPhysicsInterface.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
@@ -18,6 +17,7 @@
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/MeshFixtures.h"
+#include "engine/testsupport/PhysicsInterfaceSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PCloning;
@@ -286,15 +286,11 @@ protected:
     void SetUp() override
     {
         MeshInstanceCloningTest::SetUp();
-        PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
-        physics.m_initialised = true;
+        ASSERT_EQ(Testing::startPhysicsInterface(), PE_OK);
     }
     void TearDown() override
     {
-        PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
+        Testing::stopPhysicsInterface();
         MeshInstanceCloningTest::TearDown();
     }
 };

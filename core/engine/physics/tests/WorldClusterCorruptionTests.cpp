@@ -16,7 +16,6 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
-#include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
@@ -37,6 +36,7 @@
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/PhysicsInterfaceSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -50,15 +50,11 @@ public:
     void SetUp() override
     {
         ASSERT_EQ(initialiseEngine(), PE_OK);
-        PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
-        physics.m_initialised = true;
+        ASSERT_EQ(Testing::startPhysicsInterface(), PE_OK);
     }
     void TearDown() override
     {
-        PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
+        Testing::stopPhysicsInterface();
         terminateEngine();
     }
 };

@@ -17,13 +17,13 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
-#include "engine/physics/PPhysicsInterface.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scripting/PScriptModules.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/FreedBlocks.h"
+#include "engine/testsupport/PhysicsInterfaceSupport.h"
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
@@ -55,18 +55,8 @@ namespace {
 // The world builds a physics world of its own, which needs the physics interface running.
 class PhysicsInterfaceEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
-        physics.m_initialised = true;
-    }
-    void TearDown() override
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
-    }
+    void SetUp() override { ASSERT_EQ(Plinth::Testing::startPhysicsInterface(), PE_OK); }
+    void TearDown() override { Plinth::Testing::stopPhysicsInterface(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const gPhysicsEnvironment =
