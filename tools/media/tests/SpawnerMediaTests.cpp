@@ -5,7 +5,6 @@
 // spawns that run out of memory part-way.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,16 +47,6 @@ T* instanceOf(const PEntity& entity)
     const auto* instances =
         static_cast<const PInstancesComponent*>(entity.getComponent(PInstancesComponent::getInstancesClass()).m_object);
     return instances ? static_cast<T*>(instances->getInstanceOfType(&getClassDescriptorFor<T>()).m_object) : nullptr;
-}
-
-// Live objects per class name: what a spawn adds and its deletion must take away again.
-std::map<std::string, uint32_t> liveCounts(const PCluster& cluster)
-{
-    std::map<std::string, uint32_t> counts;
-    for (const PInstanceList* list : Testing::instanceLists(cluster))
-        if (list->m_liveCount)
-            counts[list->m_classDescriptor->getName()] += list->m_liveCount;
-    return counts;
 }
 
 void expectNear(const Vector3& actual, const Vector3& expected)
@@ -193,7 +182,7 @@ TEST_F(SpawnerLevelTest, AFailedSpawnAtAnyAllocationLeavesTheLevelAsItWas)
     ASSERT_NE(PSpawner::initialise(level(), nullptr, nullptr, &m_lights), nullptr);
     PRendering::PMaterial* paint = spawnerMaterials()->m_materials[0];
     PSpawner::RegisterMaterialForInstantiation(paint);
-    const auto before = liveCounts(level());
+    const auto before = Testing::liveCounts(level());
     bool succeeded = false;
     for (int32_t allowed = 0; !succeeded; ++allowed) {
         SCOPED_TRACE(allowed);
@@ -203,7 +192,7 @@ TEST_F(SpawnerLevelTest, AFailedSpawnAtAnyAllocationLeavesTheLevelAsItWas)
             post = PSpawner::InstantiateHierarchy("Posts", "Post");
         }
         if (!post) {
-            EXPECT_EQ(liveCounts(level()), before);
+            EXPECT_EQ(Testing::liveCounts(level()), before);
             EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
             EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
             continue;
@@ -214,7 +203,7 @@ TEST_F(SpawnerLevelTest, AFailedSpawnAtAnyAllocationLeavesTheLevelAsItWas)
         ASSERT_TRUE(mesh && mesh->m_materialSet);
         succeeded = mesh->m_materialSet->m_materials[0] != paint;
         PSpawner::DeleteInstance("Posts", post);
-        EXPECT_EQ(liveCounts(level()), before);
+        EXPECT_EQ(Testing::liveCounts(level()), before);
         ASSERT_LT(allowed, 2000);
     }
 }

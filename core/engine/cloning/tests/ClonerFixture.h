@@ -97,14 +97,7 @@ protected:
     }
 
     // The live objects of the cluster by class name.
-    std::map<std::string, uint32_t> liveCounts() const
-    {
-        std::map<std::string, uint32_t> counts;
-        for (PInstanceList* list : instanceLists(m_cluster))
-            if (list->m_liveCount)
-                counts[list->m_classDescriptor->getName()] += list->m_liveCount;
-        return counts;
-    }
+    std::map<std::string, uint32_t> liveCounts() const { return Testing::liveCounts(m_cluster); }
 
     PGeometry::PMesh m_mesh;
     PCluster m_cluster;

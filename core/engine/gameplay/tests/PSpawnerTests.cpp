@@ -91,18 +91,6 @@ PNode* makeNode(PCluster& cluster, const char* name, const Vector3& offset)
     return node;
 }
 
-// Live objects per class name: what a spawn adds and a deletion must take away again.
-std::map<std::string, uint32_t> liveCounts(const PCluster& cluster)
-{
-    std::map<std::string, uint32_t> counts;
-    for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
-        uint32_t live = 0;
-        list->forEachLiveObject([&](void*) { ++live; });
-        if (live)
-            counts[list->m_classDescriptor->getName()] += live;
-    }
-    return counts;
-}
 
 PEntity* childEntity(PEntity* root) { return PSpawner::GetInstanceSubEntity(root, 0); }
 
