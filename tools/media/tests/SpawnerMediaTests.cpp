@@ -27,8 +27,7 @@
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
-#include "engine/testsupport/ClusterTestSupport.h"
-#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/SpawnerTestSupport.h"
 #include "BuiltMedia.h"
 
 using namespace Plinth;
@@ -182,30 +181,7 @@ TEST_F(SpawnerLevelTest, AFailedSpawnAtAnyAllocationLeavesTheLevelAsItWas)
     ASSERT_NE(PSpawner::initialise(level(), nullptr, nullptr, &m_lights), nullptr);
     PRendering::PMaterial* paint = spawnerMaterials()->m_materials[0];
     PSpawner::RegisterMaterialForInstantiation(paint);
-    const auto before = Testing::liveCounts(level());
-    bool succeeded = false;
-    for (int32_t allowed = 0; !succeeded; ++allowed) {
-        SCOPED_TRACE(allowed);
-        PEntity* post = nullptr;
-        {
-            Testing::FailingAllocations failing(allowed);
-            post = PSpawner::InstantiateHierarchy("Posts", "Post");
-        }
-        if (!post) {
-            EXPECT_EQ(Testing::liveCounts(level()), before);
-            EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
-            EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
-            continue;
-        }
-        // Only the paint's copy may fail without failing the spawn: the paint then stays shared.
-        const auto* mesh = static_cast<PRendering::PMeshInstance*>(
-            PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PRendering::PMeshInstance>(), 0).m_object);
-        ASSERT_TRUE(mesh && mesh->m_materialSet);
-        succeeded = mesh->m_materialSet->m_materials[0] != paint;
-        PSpawner::DeleteInstance("Posts", post);
-        EXPECT_EQ(Testing::liveCounts(level()), before);
-        ASSERT_LT(allowed, 2000);
-    }
+    Testing::expectEveryFailedSpawnLeavesTheClusterAsItWas(level(), m_lights, "Posts", "Post", paint);
 }
 
 } // namespace

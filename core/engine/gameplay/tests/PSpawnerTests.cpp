@@ -36,6 +36,7 @@
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/MaterialTestSupport.h"
+#include "engine/testsupport/SpawnerTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -90,7 +91,6 @@ PNode* makeNode(PCluster& cluster, const char* name, const Vector3& offset)
     node->m_worldMatrix = object<PWorldMatrix>(cluster.create(getClassDescriptorFor<PWorldMatrix>()));
     return node;
 }
-
 
 PEntity* childEntity(PEntity* root) { return PSpawner::GetInstanceSubEntity(root, 0); }
 
@@ -948,27 +948,7 @@ TEST_F(PSpawnerTest, ADeletedInstanceLeavesTheCloneHistory)
 
 TEST_F(PSpawnerTest, AFailedSpawnAtAnyAllocationLeavesTheClusterAsItWas)
 {
-    const auto before = liveCounts(m_cluster);
-    bool succeeded = false;
-    for (int32_t allowed = 0; !succeeded; ++allowed) {
-        SCOPED_TRACE(allowed);
-        PEntity* post = nullptr;
-        {
-            FailingAllocations failing(allowed);
-            post = PSpawner::InstantiateHierarchy("Posts", "Post");
-        }
-        if (!post) {
-            EXPECT_EQ(liveCounts(m_cluster), before);
-            EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
-            EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
-            continue;
-        }
-        // Only a material copy may fail without failing the spawn: the material stays shared.
-        succeeded = materialOf(post, 0, 0) != m_registered;
-        PSpawner::DeleteInstance("Posts", post);
-        EXPECT_EQ(liveCounts(m_cluster), before);
-        ASSERT_LT(allowed, 2000);
-    }
+    expectEveryFailedSpawnLeavesTheClusterAsItWas(m_cluster, m_lights, "Posts", "Post", m_registered);
 }
 
 } // namespace
