@@ -282,6 +282,31 @@ TEST_F(POctreeVisibilityTest, WithoutARunningPoolNothingIsQueuedAndTheSetSaysSo)
     }
 }
 
+TEST_F(POctreeVisibilityTest, WithoutThePreprocessRingNothingIsQueuedAsNotInitialisedAndTheNextPassCullsWhole)
+{
+    OctreeScene scene(Vector3(20, 0, 0), 256.0f);
+    std::mt19937 random(3);
+    for (uint32_t i = 0; i < 500; ++i)
+        scene.add(Testing::randomBounds(random, i));
+    ASSERT_NE(scene.m_root.getChildren(), nullptr);
+    OctreeScene leaf(Vector3(15, 0, 0), 2.0f, 100);
+    leaf.add(cube(Vector3(15, 0, 0), 0.5f, 1000));
+    // Both trees, their jobs' slices from the ring; `code` for each when it cannot be had.
+    const auto cull = [&](PResult code) {
+        POctreeVisibilityJobSet set(Testing::makeVisibilityCamera(), 1, pool());
+        EXPECT_EQ(set.addOctree(scene.m_root), code);
+        EXPECT_EQ(set.addOctree(leaf.m_root), code);
+        return gather(set);
+    };
+    const std::vector<PMeshInstance*> whole = cull(PE_OK);
+    ASSERT_GT(whole.size(), 1u);
+    {
+        const Testing::RingInjection ring = injectRing(0);
+        EXPECT_EQ(cull(PE_NOT_INITIALISED), std::vector<PMeshInstance*>{});
+    }
+    EXPECT_EQ(cull(PE_OK), whole);
+}
+
 TEST_F(POctreeVisibilityTest, AWorldThatCannotListItsBoundsIsRefusedInsteadOfCulledEmpty)
 {
     // Without slots the world would show neither octrees nor bounds.
