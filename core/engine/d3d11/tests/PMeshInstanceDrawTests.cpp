@@ -955,14 +955,7 @@ protected:
     std::vector<uint8_t> renderFrame(Plinth::PSceneRenderer& sceneRenderer, Plinth::PSceneRenderView& view,
                                      PWorld& world)
     {
-        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
-        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
-        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
-        EXPECT_EQ(sceneRenderer.render(view, world), PE_OK);
-        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
-        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
-        flushRenderThread();
-        return pixels;
+        return readFrame([&] { EXPECT_EQ(sceneRenderer.render(view, world), PE_OK); });
     }
 
     // The two quads on screen in their texels (as the single-instance draw test places them) over

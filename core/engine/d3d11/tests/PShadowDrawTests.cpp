@@ -255,8 +255,8 @@ protected:
         ShadowDrawTest::TearDown();
     }
 
-    // One frame through `sceneRenderer`, read back as drawFrame does; `beforeRender` runs between
-    // the culling and the stages.
+    // One frame through `sceneRenderer`, read back as drawFrame reads it; `beforeRender` runs
+    // between the culling and the stages.
     std::vector<uint8_t> renderSceneFrame(PSceneRenderer& sceneRenderer,
                                           const std::function<void(PSceneRenderView&)>& beforeRender)
     {
@@ -272,13 +272,7 @@ protected:
         view.setClearColour(0.0f, 0.0f, 1.0f);
         EXPECT_EQ(view.update(m_world), PE_OK);
         beforeRender(view);
-        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
-        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
-        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
-        EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK);
-        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
-        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
-        flushRenderThread();
+        std::vector<uint8_t> pixels = readFrame([&] { EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK); });
         targets.release();
         return pixels;
     }
