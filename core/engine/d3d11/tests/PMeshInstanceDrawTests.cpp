@@ -80,6 +80,7 @@
 #include "engine/testsupport/MeshFixtures.h"
 #include "engine/testsupport/OccluderShapes.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -1172,14 +1173,9 @@ TEST_F(SceneRendererTest, AWallOccluderHidesWhatLiesWhollyBehindItAndTheFrameSta
     world.addCluster(level);
 
     const PViewRecord record = Testing::perspectiveViewAt(Vector3(0, 0, 10));
-    PWorldMatrix cameraPlacement(record.m_worldMatrix.toMatrix4());
+    PWorldMatrix cameraPlacement;
     PCamera camera;
-    camera.m_viewMatrix = record.m_viewMatrix;
-    camera.m_projectionMatrix = record.m_projectionMatrix;
-    camera.m_viewProjectionMatrix = record.m_viewProjectionMatrix;
-    camera.m_localToWorldMatrix = &cameraPlacement;
-    camera.m_nearPlane = record.m_nearPlane;
-    camera.m_farPlane = record.m_farPlane;
+    Testing::setCameraView(camera, record, cameraPlacement);
 
     Plinth::PSceneRenderer sceneRenderer;
     Plinth::PSceneRenderTargets targets(&sceneRenderer);

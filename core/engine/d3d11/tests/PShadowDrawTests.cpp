@@ -44,6 +44,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/OccluderShapes.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
 #include "engine/testsupport/VisibilityTestSupport.h"
 
 namespace Plinth::Testing {
@@ -229,12 +230,7 @@ protected:
     void SetUp() override
     {
         ShadowDrawTest::SetUp();
-        m_sceneCamera.m_viewMatrix = m_camera.m_viewMatrix;
-        m_sceneCamera.m_projectionMatrix = m_camera.m_projectionMatrix;
-        m_sceneCamera.m_viewProjectionMatrix = m_camera.m_viewProjectionMatrix;
-        m_sceneCamera.m_localToWorldMatrix = &m_cameraPlacement;
-        m_sceneCamera.m_nearPlane = m_camera.m_nearPlane;
-        m_sceneCamera.m_farPlane = m_camera.m_farPlane;
+        setCameraView(m_sceneCamera, m_camera, m_cameraPlacement);
         for (uint32_t i = 0; i < 2; ++i) {
             m_instances[i] = std::make_unique<PMeshInstance>(*m_mesh);
             m_instances[i]->m_localToWorldMatrix = &m_placements[i];
@@ -278,7 +274,7 @@ protected:
     }
 
     PCamera m_sceneCamera;
-    PWorldMatrix m_cameraPlacement{m_camera.m_worldMatrix.toMatrix4()};
+    PWorldMatrix m_cameraPlacement;
     std::unique_ptr<PMeshInstance> m_instances[2];
     PWorldMatrix m_sunPlacement{lightPlacement(Point3(1, 1, 1), Point3(0, 0, 0))};
     PLight m_sun;
