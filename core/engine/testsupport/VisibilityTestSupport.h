@@ -131,7 +131,8 @@ inline std::vector<PRendering::PMeshInstance*> bruteForceVisible(
 // must have been released at both ends.
 class RingInjection {
 public:
-    RingInjection(void* memory, uint32_t bytes, uint32_t restoredBytes) : m_memory(memory), m_restoredBytes(restoredBytes)
+    RingInjection(void* memory, uint32_t bytes, uint32_t restoredBytes)
+        : m_memory(memory), m_restoredBytes(restoredBytes)
     {
         run(bytes);
     }

@@ -255,10 +255,11 @@ Plinth::PResult GeometryBuffer::drawBatch(Batch& batch) const
     renderer.getScissorRect(saved[0], saved[1], saved[2], saved[3]);
     if (mClippingActive) {
         const float top = mOwner.isTargetInverted() ? mClippingRegion.top() : float(saved[3]) - mClippingRegion.bottom();
+        const uint32_t width = uint32_t(mClippingRegion.right() - mClippingRegion.left());
+        const uint32_t height = uint32_t(mClippingRegion.bottom() - mClippingRegion.top());
         // Unclipped, the batch would draw over what its region hides: it is not drawn at all.
-        if (const Plinth::PResult result = renderer.setScissorRect(
-                positive(mClippingRegion.left()), positive(top), uint32_t(mClippingRegion.right() - mClippingRegion.left()),
-                uint32_t(mClippingRegion.bottom() - mClippingRegion.top()));
+        if (const Plinth::PResult result =
+                renderer.setScissorRect(positive(mClippingRegion.left()), positive(top), width, height);
             result != Plinth::PE_OK)
             return result;
     }

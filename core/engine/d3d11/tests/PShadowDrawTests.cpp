@@ -295,12 +295,12 @@ TEST_F(SceneShadowTest, AFailedShadowStageIsReportedOnceWithItsCodeTheFrameGoesO
     // The same scene over a shadow map that is only cleared, which this effect reads as shade
     // everywhere.
     const std::vector<uint8_t> overClearedMap = renderSceneFrame(healthy, [&](PSceneRenderView& view) {
-        view.clearStageFlag(0);
+        view.clearStageFlag(0); // the shadow stage's bit
         EXPECT_EQ(view.getTargets().clearShadowMapDepth(m_renderer), PE_OK);
     });
     ASSERT_NE(overClearedMap, whole);
 
-    const PGeometry::PMaterialSet noMaterials;
+    PGeometry::PMaterialSet noMaterials;
     std::unique_ptr<RingInjection> ring;
     struct Case {
         const char* m_name;
@@ -318,7 +318,7 @@ TEST_F(SceneShadowTest, AFailedShadowStageIsReportedOnceWithItsCodeTheFrameGoesO
         {"casters without materials of their own", PE_INSUFFICIENT_INFORMATION,
          [&](PSceneRenderView&) {
              for (const auto& instance : m_instances)
-                 instance->m_materialSet = const_cast<PGeometry::PMaterialSet*>(&noMaterials);
+                 instance->m_materialSet = &noMaterials;
          },
          [&] {
              for (const auto& instance : m_instances)

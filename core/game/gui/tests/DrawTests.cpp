@@ -165,8 +165,9 @@ TEST_F(DrawTest, AFailedDrawIsReportedOnceWithItsCodeAndTheNextFrameDrawsWhole)
             renderer.getScissorRect(scissor[0], scissor[1], scissor[2], scissor[3]);
             EXPECT_EQ(std::vector<uint32_t>(scissor, scissor + 4), (std::vector<uint32_t>{0, 0, kSide, kSide}));
         }
-        const std::string line = std::string("GUI draw failed with error: \"") + Plinth::PError::getErrorString(c.mCode) +
-                                 "\" (" + std::to_string(int32_t(c.mCode)) + ")\n";
+        const std::string line = std::string("GUI draw failed with error: \"") +
+                                 Plinth::PError::getErrorString(c.mCode) + "\" (" + std::to_string(int32_t(c.mCode)) +
+                                 ")\n";
         const auto isLine = [&](const Plinth::Testing::ReportedLine& reported) {
             return reported.channel == Plinth::PChannel::Error && reported.text == line;
         };
