@@ -230,15 +230,15 @@ PResult HarvoViewport::render()
     Plinth::prepareCameraView(*camera);
     const Plinth::PRendering::PViewRecord& cameraView = camera->fillViewRecord();
     m_renderer->setCamera(cameraView);
-    if (const PResult result = renderShadows(*scene, cameraView); result != Plinth::PE_OK)
-        return result;
+    // Failed shadows or culling leave the frame without them, not without the rest: a failure
+    // that comes back every frame is reported once and the game goes on.
+    mShadowFailures.report(renderShadows(*scene, cameraView), "Shadow pass");
     // LOD groups, then the visible instances nearest first; the view's culling jobs are given back
     // on every way out.
     Plinth::PSceneRenderView view(mViewTargets, *camera, *m_renderer, mDrawSettings,
                                   float(mApplication->getElapsedTime()));
-    PResult result = view.update(*scene);
-    if (result == Plinth::PE_OK)
-        result = renderScene(view);
+    mCullingFailures.report(view.update(*scene), "Culling");
+    const PResult result = renderScene(view);
     view.releaseVisible();
     if (result != Plinth::PE_OK)
         return result;

@@ -2,12 +2,14 @@
 // The game's one viewport. It owns the shadow map, and each frame it hands the world's lights to
 // the renderer, fits the camera to its rectangle, draws the game's shadow meshes into the shadow
 // map for the world's first shadow caster, finds what the camera sees on the job pool and draws it
-// in the opaque and transparent phases over the application's clear colour. LOD selection, post
-// effects, particles and the GUI join as their modules land.
+// in the opaque and transparent phases over the application's clear colour. A failed shadow pass or
+// culling is reported once per code and the frame goes on without it. LOD selection, post effects,
+// particles and the GUI join as their modules land.
 #include <cstdint>
 
 #include "application/Viewport.h"
 #include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/scene/render/PSceneRenderer.h"
@@ -93,6 +95,8 @@ private:
     // instance's own materials, drawn on this thread.
     Plinth::PSceneRenderTargets mViewTargets{nullptr};
     Plinth::PSceneDrawSettings mDrawSettings;
+    Plinth::PFailureLatch mShadowFailures;
+    Plinth::PFailureLatch mCullingFailures;
 };
 
 } // namespace Vornak::Application

@@ -1,6 +1,7 @@
 #pragma once
 // The scene tests' fixture: the reflection of the scene classes and of what clusters need,
-// registered afresh for every test, with the serialization module and the asset table's lock.
+// registered afresh for every test, with the serialization module and the asset table's lock; and
+// a camera that sees what a view record sees.
 #include <gtest/gtest.h>
 
 #include "engine/core/maths/PVectormathReflection.h"
@@ -51,5 +52,18 @@ protected:
         ReflectionTest::TearDown();
     }
 };
+
+// The record's matrices and depth range into the camera, placed by `placement`, which takes the
+// record's world matrix and must outlive the camera's use.
+inline void setCameraView(PCamera& camera, const PRendering::PViewRecord& record, PWorldMatrix& placement)
+{
+    placement.setMatrix4x3(record.m_worldMatrix);
+    camera.m_viewMatrix = record.m_viewMatrix;
+    camera.m_projectionMatrix = record.m_projectionMatrix;
+    camera.m_viewProjectionMatrix = record.m_viewProjectionMatrix;
+    camera.m_localToWorldMatrix = &placement;
+    camera.m_nearPlane = record.m_nearPlane;
+    camera.m_farPlane = record.m_farPlane;
+}
 
 } // namespace Plinth::Testing

@@ -1,7 +1,8 @@
 #pragma once
 // What the visibility tests share: a camera whose clip test and depth are exact on a grid of
 // binary fractions, random boxes on that grid, a brute-force culling and ordering to compare
-// with, and a fixture that runs the preprocess ring and a pool of three workers.
+// with, a fixture that runs the preprocess ring and a pool of three workers, and a ring made
+// smaller or taken away for a while.
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -125,6 +126,34 @@ inline std::vector<PRendering::PMeshInstance*> bruteForceVisible(
     return instances;
 }
 
+// While it lives, the process-wide preprocess ring runs on the first `bytes` of `memory`, or there
+// is no ring at all for 0; then on the first `restoredBytes` again, empty. Every block of the ring
+// must have been released at both ends.
+class RingInjection {
+public:
+    RingInjection(void* memory, uint32_t bytes, uint32_t restoredBytes)
+        : m_memory(memory), m_restoredBytes(restoredBytes)
+    {
+        run(bytes);
+    }
+    ~RingInjection() { run(m_restoredBytes); }
+    RingInjection(const RingInjection&) = delete;
+    RingInjection& operator=(const RingInjection&) = delete;
+
+private:
+    void run(uint32_t bytes)
+    {
+        PPreprocessRingBuffer& ring = PPreprocessRingBuffer::instance();
+        EXPECT_EQ(ring.terminate(), PE_OK);
+        if (bytes) {
+            EXPECT_EQ(ring.initialise(m_memory, bytes), PE_OK);
+        }
+    }
+
+    void* m_memory;
+    uint32_t m_restoredBytes;
+};
+
 // The process-wide preprocess ring and a pool of three workers, for the whole suite.
 class VisibilityFixture : public ::testing::Test {
 public:
@@ -149,6 +178,8 @@ public:
     }
 
     static PThreadPool& pool() { return *s_pool; }
+    // The suite's ring on `bytes` of its memory (none for 0) while the injection lives.
+    static RingInjection injectRing(uint32_t bytes) { return RingInjection(s_ringMemory, bytes, kRingBytes); }
 
 private:
     static inline void* s_ringMemory = nullptr;

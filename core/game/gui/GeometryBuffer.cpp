@@ -240,11 +240,12 @@ void GeometryBuffer::draw() const
                 continue;
             batch.mDirty = false;
         }
-        drawBatch(batch);
+        // CEGUI draws on whatever a buffer answers: a failure is reported, and the next batch drawn.
+        mDrawFailures.report(drawBatch(batch), "GUI draw");
     }
 }
 
-void GeometryBuffer::drawBatch(Batch& batch) const
+Plinth::PResult GeometryBuffer::drawBatch(Batch& batch) const
 {
     Plinth::PRendering::PRenderer& renderer = mOwner.getEngineRenderer();
     BatchObjects& objects = *batch.mObjects;
@@ -254,20 +255,29 @@ void GeometryBuffer::drawBatch(Batch& batch) const
     renderer.getScissorRect(saved[0], saved[1], saved[2], saved[3]);
     if (mClippingActive) {
         const float top = mOwner.isTargetInverted() ? mClippingRegion.top() : float(saved[3]) - mClippingRegion.bottom();
-        renderer.setScissorRect(positive(mClippingRegion.left()), positive(top),
-                                uint32_t(mClippingRegion.right() - mClippingRegion.left()),
-                                uint32_t(mClippingRegion.bottom() - mClippingRegion.top()));
+        const uint32_t width = uint32_t(mClippingRegion.right() - mClippingRegion.left());
+        const uint32_t height = uint32_t(mClippingRegion.bottom() - mClippingRegion.top());
+        // Unclipped, the batch would draw over what its region hides: it is not drawn at all.
+        if (const Plinth::PResult result =
+                renderer.setScissorRect(positive(mClippingRegion.left()), positive(top), width, height);
+            result != Plinth::PE_OK)
+            return result;
     }
     const Plinth::PRendering::PMaterialSelectorMaterialSet selector(&mMaterials);
-    // Each draw copies its vertices as it is recorded, so one mesh instance serves every piece.
+    // Each draw copies its vertices as it is recorded, so one mesh instance serves every piece; a
+    // piece that fails leaves the others drawn.
     const uint32_t most = verticesPerDraw();
     const auto* records = reinterpret_cast<const GuiVertexRecord*>(batch.mVertices.data());
+    Plinth::PResult result = Plinth::PE_OK;
     for (uint32_t first = 0; first < batch.mVertexCount; first += most) {
         objects.mDynamicInstance.mVertices = records + first;
         objects.mDynamicInstance.mVertexCount = std::min(most, batch.mVertexCount - first);
-        renderer.renderMeshInstance(*objects.mInstance, &selector, nullptr, 0);
+        const Plinth::PResult drawn = renderer.renderMeshInstance(*objects.mInstance, &selector, nullptr, 0);
+        if (result == Plinth::PE_OK)
+            result = drawn;
     }
-    renderer.setScissorRect(saved[0], saved[1], saved[2], saved[3]);
+    const Plinth::PResult restored = renderer.setScissorRect(saved[0], saved[1], saved[2], saved[3]);
+    return result != Plinth::PE_OK ? result : restored;
 }
 
 uint32_t GeometryBuffer::verticesPerDraw() const

@@ -2,7 +2,9 @@
 // CEGUI's geometry buffer: its vertices split into batches by material (a change of texture or
 // shader starts a batch), each drawn as one engine mesh instance whose vertices come from a GUI
 // dynamic mesh. Storage and engine objects are kept from frame to frame: reset keeps everything,
-// storage only grows, and a batch's engine objects are remade only when its storage grew.
+// storage only grows, and a batch's engine objects are remade only when its storage grew. A batch
+// that fails to draw is reported, once per code in the buffer's life ("GUI draw failed with
+// error: ..."), and the other batches are drawn all the same.
 #include <CEGUI/GeometryBuffer.h>
 #include <CEGUI/Quaternion.h>
 #include <CEGUI/Rect.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMaterialSet.h"
@@ -93,8 +96,10 @@ private:
     void selectMaterial();
     // False when an engine object cannot be made: the batch stays dirty and is tried again.
     bool build(Batch& batch) const;
-    // In draws of at most verticesPerDraw vertices each.
-    void drawBatch(Batch& batch) const;
+    // In draws of at most verticesPerDraw vertices each, inside the clipping region while clipping
+    // is active, the scissor rectangle given back afterwards. The first failure of these steps; a
+    // batch whose clipping cannot be set is not drawn.
+    Plinth::PResult drawBatch(Batch& batch) const;
     // A draw's vertices travel in one part of the engine renderer's data area, which also holds the
     // draw's parameters: they get half of it, in whole triangles.
     uint32_t verticesPerDraw() const;
@@ -116,6 +121,7 @@ private:
     CEGUI::Quaternion mRotation = CEGUI::Quaternion::IDENTITY;
     CEGUI::Vector3f mPivot{0.0f, 0.0f, 0.0f};
     Plinth::PWorldMatrix mTransform;
+    mutable Plinth::PFailureLatch mDrawFailures;
 };
 
 } // namespace Vornak::Gui

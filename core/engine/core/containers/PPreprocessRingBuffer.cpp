@@ -71,6 +71,14 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
     return block;
 }
 
+PResult PPreprocessRingBuffer::allocate(uint64_t size, PPreprocessRingBufferBlock*& block)
+{
+    block = size <= UINT32_MAX ? allocate(uint32_t(size)) : nullptr;
+    if (block)
+        return PE_OK;
+    return m_writePosition ? PE_OUT_OF_MEMORY : PE_NOT_INITIALISED;
+}
+
 void PPreprocessRingBuffer::makeRoom(uint64_t total)
 {
     uint32_t sleeps = 0;

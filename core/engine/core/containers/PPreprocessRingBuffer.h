@@ -63,6 +63,9 @@ public:
     // initialise or when the block would not be smaller than the whole ring. Sleeps in 1 ms
     // steps while older blocks are still busy.
     PPreprocessRingBufferBlock* allocate(uint32_t size);
+    // allocate, saying why there is no block: PE_NOT_INITIALISED before initialise (a missing ring is
+    // not a full one), PE_OUT_OF_MEMORY when the block would not fit the ring; `block` is null then.
+    PResult allocate(uint64_t size, PPreprocessRingBufferBlock*& block);
     // Moves the oldest block past every released block, up to the write position.
     static PResult reclaim(PPreprocessRingBufferBlock* writePosition, PPreprocessRingBufferBlock** oldestBlock);
     // Waits until every block has been released, then forgets the memory.

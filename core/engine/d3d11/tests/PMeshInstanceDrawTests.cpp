@@ -80,6 +80,7 @@
 #include "engine/testsupport/MeshFixtures.h"
 #include "engine/testsupport/OccluderShapes.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -955,14 +956,7 @@ protected:
     std::vector<uint8_t> renderFrame(Plinth::PSceneRenderer& sceneRenderer, Plinth::PSceneRenderView& view,
                                      PWorld& world)
     {
-        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
-        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
-        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
-        EXPECT_EQ(sceneRenderer.render(view, world), PE_OK);
-        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
-        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
-        flushRenderThread();
-        return pixels;
+        return readFrame([&] { EXPECT_EQ(sceneRenderer.render(view, world), PE_OK); });
     }
 
     // The two quads on screen in their texels (as the single-instance draw test places them) over
@@ -1179,14 +1173,9 @@ TEST_F(SceneRendererTest, AWallOccluderHidesWhatLiesWhollyBehindItAndTheFrameSta
     world.addCluster(level);
 
     const PViewRecord record = Testing::perspectiveViewAt(Vector3(0, 0, 10));
-    PWorldMatrix cameraPlacement(record.m_worldMatrix.toMatrix4());
+    PWorldMatrix cameraPlacement;
     PCamera camera;
-    camera.m_viewMatrix = record.m_viewMatrix;
-    camera.m_projectionMatrix = record.m_projectionMatrix;
-    camera.m_viewProjectionMatrix = record.m_viewProjectionMatrix;
-    camera.m_localToWorldMatrix = &cameraPlacement;
-    camera.m_nearPlane = record.m_nearPlane;
-    camera.m_farPlane = record.m_farPlane;
+    Testing::setCameraView(camera, record, cameraPlacement);
 
     Plinth::PSceneRenderer sceneRenderer;
     Plinth::PSceneRenderTargets targets(&sceneRenderer);

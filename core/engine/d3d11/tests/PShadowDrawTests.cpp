@@ -1,16 +1,20 @@
 // Shadows on the device: a box standing on a ground slab, lit by one light with a shadow caster.
 // The shadow renderer lays the caster's split out on a depth map of its pool and draws the depth of
 // the world's instances into it; the frame then draws both instances with the shadowed cube's
-// effect, which halves the colour of what the map says lies in shadow.
+// effect, which halves the colour of what the map says lies in shadow. The scene pipeline's frames
+// do the same through its shadow stage, and go on when that stage fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -28,13 +32,20 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
+#include "engine/rendering/materials/PMaterialSelector.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/render/PSceneRenderer.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/OccluderShapes.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
+#include "engine/testsupport/VisibilityTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -207,6 +218,136 @@ TEST_F(ShadowDrawTest, TheCastersDepthMapDarkensTheGroundBehindTheBoxAndNothingE
         }
         EXPECT_EQ(changed, 0u);
         EXPECT_EQ(m_caster->attachToLight(nullptr, nullptr, 0), PE_OK);
+    }
+}
+
+// Frames of the scene pipeline under the sun: the view culls ground and box, the shadow stage
+// draws the sun's cascade into the buffer set's shadow map, and the opaque stage draws both over
+// the bound back buffer with the mesh's materials through the view's selector (so that the
+// shadow pass alone draws with the instances' own).
+class SceneShadowTest : public ShadowDrawTest {
+protected:
+    void SetUp() override
+    {
+        ShadowDrawTest::SetUp();
+        setCameraView(m_sceneCamera, m_camera, m_cameraPlacement);
+        for (uint32_t i = 0; i < 2; ++i) {
+            m_instances[i] = std::make_unique<PMeshInstance>(*m_mesh);
+            m_instances[i]->m_localToWorldMatrix = &m_placements[i];
+            m_bounds[i].m_meshInstance = m_instances[i].get();
+        }
+        m_sun.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
+        m_sun.m_localToWorldMatrix = &m_sunPlacement;
+        ASSERT_EQ(m_caster->attachToLight(&m_sun, PShadowCasterType::findByName("CascadedShadowMap"), 1), PE_OK);
+        m_caster->m_splits[0].m_farPlane = 20.0f;
+        m_caster->m_splits[0].m_farDepth = 30.0f;
+        m_renderer.setLights(m_lights, 1);
+        m_meshMaterials.m_materialSet = &m_mesh->m_defaultMaterials;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(m_caster->attachToLight(nullptr, nullptr, 0), PE_OK);
+        ShadowDrawTest::TearDown();
+    }
+
+    // One frame through `sceneRenderer`, read back as drawFrame reads it; `beforeRender` runs
+    // between the culling and the stages.
+    std::vector<uint8_t> renderSceneFrame(PSceneRenderer& sceneRenderer,
+                                          const std::function<void(PSceneRenderView&)>& beforeRender)
+    {
+        PSceneRenderTargets targets(&sceneRenderer);
+        PSceneRenderTargetsDesc description(kWidth, kHeight);
+        description.m_flags = 1u << PSceneRenderTargets::kShadows;
+        description.m_shadowMapCount = 1;
+        description.m_shadowMaps = &m_shadowMap;
+        EXPECT_EQ(targets.initialise(description), PE_OK);
+        PSceneDrawSettings settings;
+        settings.m_materialSelector = &m_meshMaterials;
+        PSceneRenderView view(targets, m_sceneCamera, m_renderer, settings, 0.0f);
+        view.setClearColour(0.0f, 0.0f, 1.0f);
+        EXPECT_EQ(view.update(m_world), PE_OK);
+        beforeRender(view);
+        std::vector<uint8_t> pixels = readFrame([&] { EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK); });
+        targets.release();
+        return pixels;
+    }
+
+    PCamera m_sceneCamera;
+    PWorldMatrix m_cameraPlacement;
+    std::unique_ptr<PMeshInstance> m_instances[2];
+    PWorldMatrix m_sunPlacement{lightPlacement(Point3(1, 1, 1), Point3(0, 0, 0))};
+    PLight m_sun;
+    // The renderer keeps the list.
+    const PLight* m_lights[1] = {&m_sun};
+    PMaterialSelectorMaterialSet m_meshMaterials{nullptr};
+};
+
+TEST_F(SceneShadowTest, AFailedShadowStageIsReportedOnceWithItsCodeTheFrameGoesOnAndTheNextIsShadowedWhole)
+{
+    const auto nothing = [](PSceneRenderView&) {};
+    PSceneRenderer healthy;
+    const std::vector<uint8_t> whole = renderSceneFrame(healthy, nothing);
+    const std::array<uint8_t, 3> lit = groundPixel(whole, 4.5f, 4.5f);
+    const std::array<uint8_t, 3> shaded = groundPixel(whole, -4.5f, -3.5f);
+    for (uint32_t channel = 0; channel < 3; ++channel)
+        ASSERT_LT(shaded[channel], lit[channel]) << channel;
+    // The same scene over a shadow map that is only cleared, which this effect reads as shade
+    // everywhere.
+    const std::vector<uint8_t> overClearedMap = renderSceneFrame(healthy, [&](PSceneRenderView& view) {
+        view.clearStageFlag(0); // the shadow stage's bit
+        EXPECT_EQ(view.getTargets().clearShadowMapDepth(m_renderer), PE_OK);
+    });
+    ASSERT_NE(overClearedMap, whole);
+
+    PGeometry::PMaterialSet noMaterials;
+    std::unique_ptr<RingInjection> ring;
+    struct Case {
+        const char* m_name;
+        PResult m_code;
+        std::function<void(PSceneRenderView&)> m_inject;
+        std::function<void()> m_mend;
+    };
+    const Case cases[] = {
+        {"no preprocess ring", PE_NOT_INITIALISED,
+         [&](PSceneRenderView&) { ring = std::make_unique<RingInjection>(m_ring, 0, kRingBytes); },
+         [&] { ring.reset(); }},
+        {"a ring too small to cull into", PE_OUT_OF_MEMORY,
+         [&](PSceneRenderView&) { ring = std::make_unique<RingInjection>(m_ring, 32, kRingBytes); },
+         [&] { ring.reset(); }},
+        {"casters without materials of their own", PE_INSUFFICIENT_INFORMATION,
+         [&](PSceneRenderView&) {
+             for (const auto& instance : m_instances)
+                 instance->m_materialSet = &noMaterials;
+         },
+         [&] {
+             for (const auto& instance : m_instances)
+                 instance->m_materialSet = &m_mesh->m_defaultMaterials;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        CapturingSink reports;
+        PSceneRenderer sceneRenderer;
+        // Twice, as frame after frame: the scene is drawn whole over a map the pass only cleared.
+        for (uint32_t frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(renderSceneFrame(sceneRenderer, c.m_inject), overClearedMap) << frame;
+            c.m_mend();
+        }
+        const std::string line = std::string("Shadow pass failed with error: \"") + PError::getErrorString(c.m_code) +
+                                 "\" (" + std::to_string(int32_t(c.m_code)) + ")\n";
+        const auto reported = [&] {
+            return std::count_if(reports.m_lines.begin(), reports.m_lines.end(), [](const ReportedLine& reportedLine) {
+                return reportedLine.text.starts_with("Shadow pass failed");
+            });
+        };
+        EXPECT_EQ(reported(), 1);
+        EXPECT_TRUE(std::any_of(reports.m_lines.begin(), reports.m_lines.end(), [&](const ReportedLine& reportedLine) {
+            return reportedLine.channel == PChannel::Error && reportedLine.text == line;
+        }));
+
+        EXPECT_EQ(renderSceneFrame(sceneRenderer, nothing), whole);
+        EXPECT_EQ(reported(), 1);
     }
 }
 

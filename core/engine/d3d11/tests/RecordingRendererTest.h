@@ -37,16 +37,26 @@ protected:
     std::vector<uint8_t> drawFrame(Record record)
     {
         using PRendering::PRenderer;
+        return readFrame([&] {
+            EXPECT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
+            EXPECT_EQ(m_renderer.beginScene(PRenderer::kClearDepth), PE_OK);
+            EXPECT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
+            record();
+            EXPECT_EQ(m_renderer.endScene(), PE_OK);
+        });
+    }
+
+    // One frame that `record` draws, scenes and all, over the whole back buffer, read back as
+    // drawFrame reads it.
+    template <class Record>
+    std::vector<uint8_t> readFrame(Record record)
+    {
         const uint32_t width = D3D11TestEnvironment::kWidth;
         const uint32_t height = D3D11TestEnvironment::kHeight;
         std::vector<uint8_t> pixels(width * height * 3, 0xee);
         EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
         EXPECT_EQ(m_renderer.setViewport(0, 0, width, height), PE_OK);
-        EXPECT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
-        EXPECT_EQ(m_renderer.beginScene(PRenderer::kClearDepth), PE_OK);
-        EXPECT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
         record();
-        EXPECT_EQ(m_renderer.endScene(), PE_OK);
         EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
         EXPECT_EQ(m_renderer.endFrame(), PE_OK);
         PRendering::flushRenderThread();

@@ -116,7 +116,8 @@ public:
 
 private:
     PResult useTarget(PRenderTarget& target);
-    void drawVisible(PVisibilityJobSet& set, uint32_t count, const PShadowSplit& split);
+    // The ring's answer when the sorted list has no block; else the first failure of the draws.
+    PResult drawVisible(PVisibilityJobSet& set, uint32_t count, const PShadowSplit& split);
 
     PRenderer& m_renderer;
     const PRenderBatchContext& m_batch;
@@ -167,41 +168,51 @@ PResult DepthPass::drawSplit(const PShadowSplit& split, PRenderTarget& target)
     const auto y = static_cast<uint32_t>(split.m_y);
     const auto width = static_cast<uint32_t>(split.m_width);
     const auto height = static_cast<uint32_t>(split.m_height);
-    if (m_renderer.setViewport(x, y, width, height) != PE_OK || m_renderer.setScissorRect(x, y, width, height) != PE_OK)
-        return PE_OK;
+    // Drawn without its rectangle the split would cover the others' tiles.
+    if (const PResult result = m_renderer.setViewport(x, y, width, height); result != PE_OK)
+        return result;
+    if (const PResult result = m_renderer.setScissorRect(x, y, width, height); result != PE_OK)
+        return result;
     // Depth offsets belong to back ends that carry the command out; Direct3D 11 does not.
     m_renderer.setPolygonOffset(0, 0.0f, 0.0f);
     PVisibilityJobSet set(culling, kNearestFirst);
     if (m_expectedInstances)
         set.reserveResults(m_expectedInstances);
-    // Whatever was queued before a failure is still drawn; a set that could cull nothing says so.
-    if (const PResult queued = m_source.m_add(set, m_source.m_source); queued == PE_NOT_INITIALISED)
-        return queued;
+    // Whatever was queued before a failure is still drawn, and the failure answered.
+    const PResult queued = m_source.m_add(set, m_source.m_source);
+    PResult result = PE_OK;
     if (const uint32_t count = set.waitForJobs())
-        drawVisible(set, count, split);
+        result = drawVisible(set, count, split);
     m_renderer.setPolygonOffset(0, 0.0f, 0.0f);
-    return PE_OK;
+    return queued != PE_OK ? queued : result;
 }
 
-void DepthPass::drawVisible(PVisibilityJobSet& set, uint32_t count, const PShadowSplit& split)
+PResult DepthPass::drawVisible(PVisibilityJobSet& set, uint32_t count, const PShadowSplit& split)
 {
-    PPreprocessRingBufferBlock* block = PPreprocessRingBuffer::instance().allocate(count * uint32_t(sizeof(PMeshInstance*)));
-    if (!block)
-        return;
+    PPreprocessRingBufferBlock* block = nullptr;
+    if (const PResult result = PPreprocessRingBuffer::instance().allocate(count * sizeof(PMeshInstance*), block);
+        result != PE_OK)
+        return result;
     auto** first = static_cast<PMeshInstance**>(block->getData());
     PMeshInstance** end = set.gatherSorted(first);
     PViewRecord& current = splitCamera();
     makeSplitCamera(current, split, m_viewerWorld, split.m_nearDepth, split.m_farDepth);
     m_renderer.setCamera(current);
+    PResult result = PE_OK;
     if (end) {
         m_renderer.setCurrentPassType(PSceneRenderPassType::find("Shadow"));
-        m_renderer.renderMeshInstances(first, end, m_batch.m_jobRenderers, m_batch.m_jobRendererCount, m_selector);
+        result = m_renderer.renderMeshInstances(first, end, m_batch.m_jobRenderers, m_batch.m_jobRendererCount,
+                                                m_selector);
         if (m_drawTransparent) {
             m_renderer.setCurrentPassType(PSceneRenderPassType::find("ShadowTransparent"));
-            m_renderer.renderMeshInstances(first, end, m_batch.m_jobRenderers, m_batch.m_jobRendererCount, m_selector);
+            const PResult transparent = m_renderer.renderMeshInstances(
+                first, end, m_batch.m_jobRenderers, m_batch.m_jobRendererCount, m_selector);
+            if (result == PE_OK)
+                result = transparent;
         }
     }
     block->release();
+    return result;
 }
 
 PResult DepthPass::finish(PResult first)

@@ -33,10 +33,13 @@ struct PViewRecord;
 // of the source. `expectedInstances` (0: none given) reserves the culling results in advance. The split
 // cameras take the view camera's world matrix, so that what depends on the viewer (levels of detail)
 // follows the view being shadowed. PE_ALREADY_SET when the renderer has a scene open that the pass did
-// not open; a failure to close or open a scene, bind a target or restore the viewport is answered.
-// A split whose viewport or scissor rectangle cannot be set is skipped. An instance list of a class
-// other than PMeshInstanceBounds (or derived from it) draws nothing. PE_NOT_INITIALISED, after the
-// scene is closed, when the split could not be culled at all (the culling's own answer).
+// not open; a failure to close or open a scene, bind a target, set a split's viewport or scissor
+// rectangle or restore the viewport is answered, and no later split is drawn. An instance list of a
+// class other than PMeshInstanceBounds (or derived from it) draws nothing. A split whose culling
+// could not queue every instance (the culling's answer: PE_NOT_INITIALISED without the job pool or
+// the preprocess ring, or when the world cannot list its bounds; PE_OUT_OF_MEMORY when the ring or
+// the job pool has no room), whose sorted list has no room in the ring, or one of whose draws
+// fails, draws what it can and answers the first of these failures.
 PResult renderShadowCasterSplits(const PCluster& cluster, PRenderer& renderer, const PRenderBatchContext& batch,
                                  const PViewRecord& viewCamera, const PShadowCaster& caster, uint32_t expectedInstances,
                                  bool drawTransparent, uint32_t maxSplits);

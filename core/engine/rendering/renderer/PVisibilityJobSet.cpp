@@ -157,39 +157,41 @@ PVisibilityJobSet::~PVisibilityJobSet()
     reset();
 }
 
-PVisibilityJobSet::ResultBlockNode* PVisibilityJobSet::takeResultBlock(uint32_t count)
+PResult PVisibilityJobSet::takeResultBlock(uint32_t count, ResultBlockNode*& node)
 {
+    PPreprocessRingBufferBlock* block = nullptr;
     const uint64_t size = sizeof(ResultBlockNode) + uint64_t(count) * sizeof(PVisibleEntry);
-    PPreprocessRingBufferBlock* block = size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
-    if (!block)
-        return nullptr;
-    auto* node = new (block->getData()) ResultBlockNode{nullptr, block};
+    node = nullptr;
+    if (const PResult result = PPreprocessRingBuffer::instance().allocate(size, block); result != PE_OK)
+        return result;
+    node = new (block->getData()) ResultBlockNode{nullptr, block};
     *m_resultBlocksTail = node;
     m_resultBlocksTail = &node->m_next;
-    return node;
+    return PE_OK;
 }
 
 PResult PVisibilityJobSet::reserveResults(uint32_t count)
 {
-    ResultBlockNode* node = takeResultBlock(count);
-    if (!node)
-        return PE_OUT_OF_MEMORY;
+    ResultBlockNode* node = nullptr;
+    if (const PResult result = takeResultBlock(count, node); result != PE_OK)
+        return result;
     m_reservedCursor = reinterpret_cast<PVisibleEntry*>(node + 1);
     m_reservedCount = count;
     return PE_OK;
 }
 
-bool PVisibilityJobSet::takeResults(uint32_t count, PVisibleEntry*& entries)
+PResult PVisibilityJobSet::takeResults(uint32_t count, PVisibleEntry*& entries)
 {
     if (m_reservedCursor && count <= m_reservedCount) {
         entries = m_reservedCursor;
         m_reservedCursor += count;
         m_reservedCount -= count;
-        return true;
+        return PE_OK;
     }
-    ResultBlockNode* node = takeResultBlock(count);
+    ResultBlockNode* node = nullptr;
+    const PResult result = takeResultBlock(count, node);
     entries = node ? reinterpret_cast<PVisibleEntry*>(node + 1) : nullptr;
-    return node != nullptr;
+    return result;
 }
 
 void PVisibilityJobSet::appendJob(PCheckVisibleBoundsJobCommon& job)
@@ -213,8 +215,8 @@ PResult PVisibilityJobSet::addBounds(const PMeshInstanceBounds* first, uint32_t 
     if (count == 0)
         return PE_OK;
     PVisibleEntry* entries = nullptr;
-    if (!takeResults(count, entries))
-        return PE_OUT_OF_MEMORY;
+    if (const PResult result = takeResults(count, entries); result != PE_OK)
+        return result;
     const auto* record = reinterpret_cast<const unsigned char*>(first);
     for (uint32_t remaining = count; remaining > 0;) {
         PInternal::PCheckVisibleBoundsJob* job = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
@@ -701,12 +703,11 @@ PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatch
         releaseResultBlocks();
         return PE_OK;
     }
-    const uint64_t size = count * sizeof(PMeshInstance*);
-    PPreprocessRingBufferBlock* block =
-        size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
-    if (!block) {
+    PPreprocessRingBufferBlock* block = nullptr;
+    if (const PResult result = PPreprocessRingBuffer::instance().allocate(count * sizeof(PMeshInstance*), block);
+        result != PE_OK) {
         reset();
-        return PE_OUT_OF_MEMORY;
+        return result;
     }
     auto** first = static_cast<PMeshInstance**>(block->getData());
     PResult result = PE_OK;

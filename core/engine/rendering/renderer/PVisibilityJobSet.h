@@ -150,7 +150,8 @@ public:
     PVisibilityJobSet& operator=(const PVisibilityJobSet&) = delete;
 
     // Takes storage for `count` entries in advance, which later runs use while it lasts.
-    // PE_OUT_OF_MEMORY when the ring has no block; the set is then unchanged.
+    // PE_NOT_INITIALISED without the preprocess ring, PE_OUT_OF_MEMORY when the ring has no room
+    // for the block; the set is then unchanged.
     PResult reserveResults(uint32_t count);
     // The jobs of later runs skip what these occluders hide; they must not change until the jobs
     // have been waited for.
@@ -175,7 +176,8 @@ public:
     // Queues one job per 100 records of the run (the last takes the rest), `stride` bytes apart.
     // PE_OUT_OF_MEMORY when the run has no result storage (nothing is queued) or the job pool
     // cannot grow (the jobs already queued stay).
-    // Each add answers PE_NOT_INITIALISED, queuing nothing, while the set's pool is not running.
+    // Each add answers PE_NOT_INITIALISED, queuing nothing, while the set's pool is not running or
+    // there is no preprocess ring to take result storage from.
     PResult addBounds(const PMeshInstanceBounds* first, uint32_t count, uint32_t stride);
     // addBounds for every run of consecutive live PMeshInstanceBounds objects (and objects of its
     // subclasses) of the cluster's lists, or of every cluster of the world; the first failure ends it.
@@ -192,8 +194,8 @@ public:
     PMeshInstance** gatherSorted(PMeshInstance** destination);
 
     // Waits for the jobs and draws what they found in depth order with the renderer's batch drawing
-    // (PE_OUT_OF_MEMORY when the sorted list has no room in the ring; nothing drawn), then gives
-    // the jobs and results back. The draw's result otherwise.
+    // (PE_OUT_OF_MEMORY when the sorted list has no room in the ring, PE_NOT_INITIALISED when there
+    // is no ring; nothing drawn), then gives the jobs and results back. The draw's result otherwise.
     PResult renderVisible(PRenderer& renderer, const PRenderBatchContext& batch, const PMaterialSelectorBase* selector);
 
     void cancelJobs();
@@ -206,8 +208,8 @@ public:
 
 protected:
     // A slice of `count` entries from the reserved storage when it has room, else from a new
-    // ring block; false when the ring gives nothing.
-    bool takeResults(uint32_t count, PVisibleEntry*& entries);
+    // ring block; the ring's answer when it gives nothing.
+    PResult takeResults(uint32_t count, PVisibleEntry*& entries);
     void appendJob(PCheckVisibleBoundsJobCommon& job);
     void submitJob(PCheckVisibleBoundsJobCommon& job);
     void releaseResultBlocks();
@@ -233,7 +235,7 @@ private:
         uint32_t m_count;
     };
 
-    ResultBlockNode* takeResultBlock(uint32_t count);
+    PResult takeResultBlock(uint32_t count, ResultBlockNode*& node);
     // Gives back the jobs that found nothing, numbers the others in list order for the merge and
     // answers their entries.
     size_t numberJobsToMerge(uint32_t& jobCount);

@@ -339,6 +339,44 @@ TEST_F(VisibilityJobSetTest, StorageTheRingCannotGiveIsRefusedAndNothingIsQueued
     EXPECT_EQ(set.waitForJobs(), 1u);
 }
 
+TEST_F(VisibilityJobSetTest, WithoutTheRingOrRoomInItNothingIsQueuedTheCodeSaysWhichAndTheNextPassCullsWhole)
+{
+    std::mt19937 random(13);
+    std::vector<PMeshInstanceBounds> records;
+    for (uint32_t i = 0; i < 250; ++i)
+        records.push_back(Testing::randomBounds(random, i));
+    std::vector<const PMeshInstanceBounds*> ordered;
+    for (const PMeshInstanceBounds& record : records)
+        ordered.push_back(&record);
+    const PViewRecord camera = Testing::makeVisibilityCamera();
+    const std::vector<PMeshInstance*> expected = Testing::bruteForceVisible(ordered, camera, 1);
+    ASSERT_FALSE(expected.empty());
+    struct Case {
+        const char* m_name;
+        uint32_t m_ringBytes;
+        PResult m_code;
+    };
+    // A missing ring is not a full one.
+    const Case cases[] = {{"no ring", 0, PE_NOT_INITIALISED}, {"a ring smaller than any block", 32, PE_OUT_OF_MEMORY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        {
+            const Testing::RingInjection ring = injectRing(c.m_ringBytes);
+            PVisibilityJobSet set(camera, 1, pool());
+            EXPECT_EQ(set.reserveResults(1), c.m_code);
+            EXPECT_EQ(set.addBounds(records.data(), uint32_t(records.size()), sizeof(PMeshInstanceBounds)), c.m_code);
+            EXPECT_EQ(set.getFirstJob(), nullptr);
+            EXPECT_EQ(set.waitForJobs(), 0u);
+        }
+        PVisibilityJobSet set(camera, 1, pool());
+        ASSERT_EQ(set.addBounds(records.data(), uint32_t(records.size()), sizeof(PMeshInstanceBounds)), PE_OK);
+        std::vector<PMeshInstance*> gathered(set.waitForJobs());
+        ASSERT_EQ(gathered.size(), expected.size());
+        EXPECT_EQ(set.gatherSorted(gathered.data()), gathered.data() + gathered.size());
+        EXPECT_EQ(gathered, expected);
+    }
+}
+
 TEST_F(VisibilityJobSetTest, AddsWithoutARunningPoolOrAListableWorldQueueNothingAndSaySo)
 {
     PMeshInstanceBounds record = box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1));

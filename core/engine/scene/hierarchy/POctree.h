@@ -102,8 +102,8 @@ public:
     // null and the largest float when none.
     PResult raycast(const Vector3& start, const Vector3& end, POctreeData*& hit, float& distance) const;
     // Culls this tree for the camera on the job pool and draws what is visible in depth order (the
-    // visibility set's `mode`). PE_OUT_OF_MEMORY when the culling cannot be queued; else the draw's
-    // result.
+    // visibility set's `mode`). The set's answer when the culling cannot be queued (PE_OUT_OF_MEMORY,
+    // or PE_NOT_INITIALISED without the job pool or the preprocess ring); else the draw's result.
     PResult renderVisible(PRendering::PRenderer& renderer, const PRendering::PViewRecord& camera, int32_t mode,
                           const PRendering::PRenderBatchContext& batch,
                           const PRendering::PMaterialSelectorBase* selector) const;

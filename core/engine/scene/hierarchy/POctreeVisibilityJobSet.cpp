@@ -114,8 +114,8 @@ POctreeVisibilityJobSet::POctreeVisibilityJobSet(const PRendering::PViewRecord& 
 PResult POctreeVisibilityJobSet::addNodeJob(const POctree& node, POctreeClassification classification, float radius)
 {
     PVisibleEntry* entries = nullptr;
-    if (!takeResults(node.getTotalObjectCount(), entries))
-        return PE_OUT_OF_MEMORY;
+    if (const PResult result = takeResults(node.getTotalObjectCount(), entries); result != PE_OK)
+        return result;
     PInternal::PCheckVisibleBoundsJob* job = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
     if (!job)
         return PE_OUT_OF_MEMORY;
@@ -157,8 +157,8 @@ PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
     if (!m_pool.isRunning() || (root.getChildren() && !PUtilityHierarchy::getOctreeChildrenPool()))
         return PE_NOT_INITIALISED;
     PVisibleEntry* entries = nullptr;
-    if (!takeResults(root.getCurrentObjectCount(), entries))
-        return PE_OUT_OF_MEMORY;
+    if (const PResult result = takeResults(root.getCurrentObjectCount(), entries); result != PE_OK)
+        return result;
     PInternal::PCheckVisibleBoundsJob* rootJob = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
     if (!rootJob)
         return PE_OUT_OF_MEMORY;

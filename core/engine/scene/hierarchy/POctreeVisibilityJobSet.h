@@ -66,7 +66,7 @@ public:
     // Queues one octree: a job per child of the root, or the root's own records culled here.
     // PE_OUT_OF_MEMORY when a slice or a job cannot be had (what was queued stays);
     // PE_NOT_INITIALISED, queuing nothing, while the set's pool is not running, or while the
-    // hierarchy module is not and the root has children.
+    // hierarchy module is not and the root has children, and without the preprocess ring.
     PResult addOctree(const POctree& root);
 
     // Whether the last begin went through octrees.

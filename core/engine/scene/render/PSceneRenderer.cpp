@@ -163,6 +163,7 @@ PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld& world)
 {
     PRenderer& renderer = view.getRenderer();
     renderer.pushDebugMarker("Shadows");
+    PResult result = PE_OK;
     if (view.getTargets().hasFlag(PSceneRenderTargets::kShadows) &&
         (view.getStageFlags() & PSceneRenderView::kStageShadows)) {
         runBefore(PSceneRenderStage::Shadows, view);
@@ -173,11 +174,11 @@ PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld& world)
         splitShadows.m_shadowMapTargets.setBorrowedStorage(maps.getElements(), static_cast<int32_t>(maps.getCount()));
         const PViewRecord& camera = view.getCamera().fillViewRecord();
         splitShadows.prepareShadowSplits(world, camera);
-        splitShadows.renderShadowCasters(world, renderer, view.getDrawSettings().m_batch, camera);
+        result = splitShadows.renderShadowCasters(world, renderer, view.getDrawSettings().m_batch, camera);
         runAfter(PSceneRenderStage::Shadows, view);
     }
     renderer.popDebugMarker();
-    return PE_OK;
+    return result;
 }
 
 PResult PSceneRenderer::captureEmissiveSurfaces(PSceneRenderView&)
@@ -337,7 +338,8 @@ PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
     renderer.getViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     renderer.setCamera(view.getCamera().fillViewRecord());
 
-    renderShadows(view, world);
+    // The scene is drawn all the same, over shadow maps as far as the pass got.
+    m_shadowFailures.report(renderShadows(view, world), "Shadow pass");
     if (stages & PSceneRenderView::kStageEmissiveCapture) {
         if (const PResult result = captureEmissiveSurfaces(view); result != PE_OK)
             return result;

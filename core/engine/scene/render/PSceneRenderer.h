@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -79,10 +80,13 @@ public:
     void installWireframeCallbacks(const uint8_t* flag);
 
     // The frame of a view updated for this world, drawn through the view's camera. A renderer
-    // failure ends the frame at once with it; a callback's result only ends its own list.
+    // failure ends the frame at once with it; a callback's result only ends its own list. A failed
+    // shadow stage does not end the frame: the first failure of each code is reported once in the
+    // renderer's life ("Shadow pass failed with error: ..."), and the frame goes on.
     PResult render(PSceneRenderView& view, PWorld& world);
     // With shadows on in the buffer set and the view, runs the shadow slot's callbacks around the
-    // split shadow renderer's layout and depth pass over the world's casters; always PE_OK.
+    // split shadow renderer's layout and depth pass over the world's casters, and answers the
+    // pass's first failure (PE_OK without shadows).
     PResult renderShadows(PSceneRenderView& view, PWorld& world);
     // Nothing captures emissive surfaces without deferred lighting; PE_OK.
     PResult captureEmissiveSurfaces(PSceneRenderView& view);
@@ -108,6 +112,7 @@ private:
 
     PSceneRenderCallback* m_before[kSlotCount] = {};
     PSceneRenderCallback* m_after[kSlotCount] = {};
+    PFailureLatch m_shadowFailures;
 };
 
 // One camera's view of the scene: the stages and per-frame work it asks for, and the visible mesh
@@ -137,9 +142,9 @@ public:
 
     // The frame's work before drawing: LOD groups for the camera (option 0x1), the world's
     // occluders (option 0x4), then the visible mesh instances, nearest first, through the world's
-    // octrees (option 0x8) or its bounds objects, less what the occluders hide. PE_OUT_OF_MEMORY
-    // when the culling could not be queued or the visible list not grown; the visible range is then
-    // empty.
+    // octrees (option 0x8) or its bounds objects, less what the occluders hide. The culling's answer
+    // when it could not be queued (PE_NOT_INITIALISED without the job pool or the preprocess ring),
+    // PE_OUT_OF_MEMORY when the visible list could not grow; the visible range is then empty.
     PResult update(PWorld& world);
     // No occluder will hide this point from then on: none nearer to the camera than the point, and
     // none that the line of sight to it passes right through. Needs a camera with a world matrix.

@@ -257,15 +257,30 @@ TEST_F(POctreeVisibilityTest, LeafRootIsCulledOnTheCallingThread)
     EXPECT_EQ(set.gatherSorted(&untouched), nullptr);
 }
 
+namespace {
+
+// A tree of 500 random records, which splits into children, and a leaf root of one record.
+struct SplitAndLeaf {
+    SplitAndLeaf()
+    {
+        std::mt19937 random(3);
+        for (uint32_t i = 0; i < 500; ++i)
+            scene.add(Testing::randomBounds(random, i));
+        leaf.add(cube(Vector3(15, 0, 0), 0.5f, 1));
+    }
+
+    OctreeScene scene{Vector3(20, 0, 0), 256.0f};
+    OctreeScene leaf{Vector3(15, 0, 0), 2.0f, 100};
+};
+
+} // namespace
+
 TEST_F(POctreeVisibilityTest, WithoutARunningPoolNothingIsQueuedAndTheSetSaysSo)
 {
-    OctreeScene scene(Vector3(20, 0, 0), 256.0f);
-    std::mt19937 random(3);
-    for (uint32_t i = 0; i < 500; ++i)
-        scene.add(Testing::randomBounds(random, i));
+    const SplitAndLeaf trees;
+    const OctreeScene& scene = trees.scene;
+    const OctreeScene& leaf = trees.leaf;
     ASSERT_NE(scene.m_root.getChildren(), nullptr);
-    OctreeScene leaf(Vector3(15, 0, 0), 2.0f, 100);
-    leaf.add(cube(Vector3(15, 0, 0), 0.5f, 1));
     PThreadPoolWorkStealing neverStarted(2, 16);
     PThreadPoolWorkStealing stopped(2, 16);
     ASSERT_EQ(stopped.initialize(), PE_OK);
@@ -280,6 +295,26 @@ TEST_F(POctreeVisibilityTest, WithoutARunningPoolNothingIsQueuedAndTheSetSaysSo)
         EXPECT_EQ(set.getFirstJob(), nullptr);
         EXPECT_EQ(set.waitForJobs(), 0u);
     }
+}
+
+TEST_F(POctreeVisibilityTest, WithoutThePreprocessRingNothingIsQueuedAsNotInitialisedAndTheNextPassCullsWhole)
+{
+    const SplitAndLeaf trees;
+    ASSERT_NE(trees.scene.m_root.getChildren(), nullptr);
+    // Both trees, their jobs' slices from the ring; `code` for each when it cannot be had.
+    const auto cull = [&](PResult code) {
+        POctreeVisibilityJobSet set(Testing::makeVisibilityCamera(), 1, pool());
+        EXPECT_EQ(set.addOctree(trees.scene.m_root), code);
+        EXPECT_EQ(set.addOctree(trees.leaf.m_root), code);
+        return gather(set);
+    };
+    const std::vector<PMeshInstance*> whole = cull(PE_OK);
+    ASSERT_GT(whole.size(), 1u);
+    {
+        const Testing::RingInjection ring = injectRing(0);
+        EXPECT_EQ(cull(PE_NOT_INITIALISED), std::vector<PMeshInstance*>{});
+    }
+    EXPECT_EQ(cull(PE_OK), whole);
 }
 
 TEST_F(POctreeVisibilityTest, AWorldThatCannotListItsBoundsIsRefusedInsteadOfCulledEmpty)

@@ -1,11 +1,18 @@
 // GUI geometry drawn on the program's window through the game's GUI shader and read back: vertex
-// colours over a white texture, blending by alpha, and clipping by the buffer's region.
+// colours over a white texture, blending by alpha, clipping by the buffer's region, and draws that
+// fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "game/gui/GeometryBuffer.h"
 #include "game/gui/RenderTarget.h"
 #include "game/gui/Texture.h"
@@ -30,8 +37,8 @@ protected:
     }
 
     // The buffer drawn through the screen's GUI target over a blue frame: rows of RGB bytes, the
-    // top row first.
-    std::vector<uint8_t> drawFrame()
+    // top row first. `beforeDraw` runs once the target is active.
+    std::vector<uint8_t> drawFrame(const std::function<void()>& beforeDraw = [] {})
     {
         PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
         std::vector<uint8_t> pixels(kSide * kSide * 3, 0xee);
@@ -44,6 +51,7 @@ protected:
         RenderTarget target(mRenderer);
         target.setArea(CEGUI::Rectf(0.0f, 0.0f, float(kSide), float(kSide)));
         target.activate();
+        beforeDraw();
         target.draw(mBuffer);
         target.deactivate();
         EXPECT_EQ(renderer.readBackBuffer(pixels.data()), Plinth::PE_OK);
@@ -120,6 +128,52 @@ TEST_F(DrawTest, ABatchTooLargeForOneDrawIsDrawnWhole)
         for (uint32_t x = 0; x < kSide; x += kQuad)
             expectNear(at(frame, x + kQuad / 2, y + kQuad / 2), {int(x * 255 / kSide), int(y * 255 / kSide), 0},
                        x, y);
+}
+
+TEST_F(DrawTest, AFailedDrawIsReportedOnceWithItsCodeAndTheNextFrameDrawsWhole)
+{
+    mBuffer.setActiveTexture(&mTexture);
+    appendQuad(mBuffer, 8, 8, 24, 24, CEGUI::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+    appendQuad(mBuffer, 32, 8, 48, 24, CEGUI::Colour(0.0f, 1.0f, 0.0f, 1.0f));
+    mBuffer.setClippingRegion(CEGUI::Rectf(0.0f, 0.0f, 40.0f, float(kSide)));
+    const std::vector<uint8_t> whole = drawFrame();
+    expectNear(at(whole, 16, 16), {255, 0, 0}, 16, 16);
+    const std::vector<uint8_t> blue = [] {
+        std::vector<uint8_t> pixels;
+        for (uint32_t i = 0; i < kSide * kSide; ++i)
+            pixels.insert(pixels.end(), {0, 0, 255});
+        return pixels;
+    }();
+
+    PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
+    struct Case {
+        const char* mName;
+        Plinth::PResult mCode;
+        std::function<void()> mInject;
+    };
+    const Case cases[] = {
+        {"no pass type", Plinth::PE_NOT_INITIALISED, [&] { renderer.setCurrentPassType(nullptr); }},
+        {"no scene open", Plinth::PE_ALREADY_SET, [&] { EXPECT_EQ(renderer.endScene(), Plinth::PE_OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Plinth::Testing::CapturingSink reports;
+        for (uint32_t frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(drawFrame(c.mInject), blue) << frame;
+            // The clipping is given back all the same.
+            uint32_t scissor[4];
+            renderer.getScissorRect(scissor[0], scissor[1], scissor[2], scissor[3]);
+            EXPECT_EQ(std::vector<uint32_t>(scissor, scissor + 4), (std::vector<uint32_t>{0, 0, kSide, kSide}));
+        }
+        const std::string line = std::string("GUI draw failed with error: \"") +
+                                 Plinth::PError::getErrorString(c.mCode) + "\" (" + std::to_string(int32_t(c.mCode)) +
+                                 ")\n";
+        const auto isLine = [&](const Plinth::Testing::ReportedLine& reported) {
+            return reported.channel == Plinth::PChannel::Error && reported.text == line;
+        };
+        EXPECT_EQ(std::count_if(reports.m_lines.begin(), reports.m_lines.end(), isLine), 1);
+        EXPECT_EQ(drawFrame(), whole);
+    }
 }
 
 } // namespace
