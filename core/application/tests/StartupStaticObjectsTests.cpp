@@ -1,13 +1,18 @@
 // A program that calls nothing in the files of the static vocabularies must still start with all
 // of them: they register themselves during static construction, so a link that drops their
-// objects loses them silently. This program only walks the families' lists, through their headers.
+// objects loses them silently. This program only walks the families' lists, through their headers,
+// and starts the engine for the classes that no module's start registers.
 // (Render data types, texture formats and particle types are listed by their modules' start.)
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/core/PEngine.h"
 #include "engine/core/PUtility.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/core/vocabulary/PInputTypeSemantic.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
@@ -75,19 +80,47 @@ TEST(StartupStaticObjects, RenderPassTypesOfTheEngineAndTheStudioLayerAreListed)
         EXPECT_TRUE(names.count(name)) << name;
 }
 
-TEST(StartupStaticObjects, EveryModuleUtilityObjectIsListed)
+TEST(StartupStaticObjects, EveryModuleUtilityObjectIsListedOnceInStartOrder)
 {
-    // A multiset: a module listed twice (a stand-in beside the module itself) shows.
-    std::multiset<std::string> modules;
+    std::vector<std::string> modules;
     for (const PUtility* module = PUtility::getFirst(); module; module = module->getNext())
-        modules.insert(module->getName());
-    const std::multiset<std::string> expected = {
+        modules.emplace_back(module->getName());
+    const std::vector<std::string> expected = {
         "DeveloperExtensions", "Hierarchy", "Gameplay",  "Audio",    "Game",     "Inputs",
         "Particle",            "Scene",     "LOD",       "DynamicGeometry",     "Serialization",
         "PostProcessing",      "Animation", "Physics",   "Rendering", "Geometry", "Scripting",
-        "Sprite",
     };
     EXPECT_EQ(modules, expected);
+}
+
+// The sprite module has no utility object: its classes come from a static table of its own, which
+// the engine's start registers with their members and script methods.
+TEST(StartupStaticObjects, TheSpriteClassesAreRegisteredByTheEnginesStart)
+{
+    ASSERT_EQ(initialiseEngine(), PE_OK);
+    const struct {
+        const char* name;
+        const char* member;
+        const char* method;
+    } classes[] = {
+        {"PSpriteAnimationInfo", "m_subTextureIDs", "addSubTextureByName"},
+        {"PSpriteAttributes", "m_phi", nullptr},
+        {"PSpriteCollection", "m_sprites", "addSprite"},
+        {"PSubTextureInfo", "m_textureSizeY", nullptr},
+        {"PTextureAtlasInfo", "m_subTextures", nullptr},
+        {"PSpriteAnimationInfoInstance", "m_flipY", "getLocalToWorldMatrix"},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        const PClassDescriptor* descriptor = PNamespace::GetGlobalNamespace().getClassDescriptor(c.name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(descriptor->getParent(), &getClassDescriptorFor<PBase>());
+        EXPECT_NE(descriptor->findDataMember(c.member), nullptr) << c.member;
+        if (c.method) {
+            EXPECT_NE(descriptor->findMethod(c.method), nullptr) << c.method;
+        }
+    }
+    terminateEngine();
 }
 
 } // namespace

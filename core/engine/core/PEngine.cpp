@@ -178,6 +178,7 @@ PResult initialiseEngine()
         if (result != PE_OK)
             return failStart(result, PStartStage::ModulesStarted, module);
     }
+    PStaticClassTable::registerAll();
     result = registerPlatformClasses();
     if (result != PE_OK)
         return failStart(result, PStartStage::ModulesStarted);

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's start and stop, made once each by the application's main thread: the start
 // registers every reflected engine class, starts the modules in the order of the module utility
-// list, the clock and the job pool, and numbers the class hierarchy; the stop takes all of that
-// down again. Also the engine's version and the platform services that go with its start-up.
+// list, registers the static class tables of the modules without a utility object, starts the
+// clock and the job pool, and numbers the class hierarchy; the stop takes all of that down again. Also the engine's version and the platform services that go with its start-up.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"

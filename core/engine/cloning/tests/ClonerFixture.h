@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PUtility.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -34,11 +35,12 @@ protected:
         ReflectionTest::SetUp();
         PType::registerCoreTypes();
         PInternal::registerBaseClass();
-        for (const char* module : {"Rendering", "Geometry", "Scene", "LOD", "Gameplay", "Sprite"}) {
+        for (const char* module : {"Rendering", "Geometry", "Scene", "LOD", "Gameplay"}) {
             PUtility* utility = PUtility::find(module);
             ASSERT_NE(utility, nullptr) << module;
             ASSERT_EQ(utility->initialize(), PE_OK) << module;
         }
+        PStaticClassTable::registerAll();
         registerPhysicsReflection();
         PAssetReference::initialiseLock();
     }

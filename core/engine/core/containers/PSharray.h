@@ -50,7 +50,8 @@ public:
     // Releases owned elements and storage and leaves the array empty.
     void destroy();
     // As PArray's resize: nothing when `count` equals the whole count word, kept elements copied
-    // and new ones default-constructed; a count of 1 moves the element into the slot.
+    // and new ones default-constructed; a count of 1 moves the element into the slot. An owned
+    // block shrinks in place, so shrinking an owned array takes no block and cannot fail.
     // PE_OUT_OF_MEMORY leaves the array as it was.
     PResult resize(uint32_t count);
     // The same with every element new (plain values zero).
@@ -83,6 +84,9 @@ private:
     T* single() { return reinterpret_cast<T*>(m_u); }
     // The current storage's elements go; the count word and slot are left for the caller to set.
     void releaseCurrent();
+    // Drops the elements from `count` (above 1) on within the block, which keeps its size: it is
+    // freed by the shorter count, so owned elements are destroyed now.
+    void shrinkInBlock(uint32_t count);
     // Replaces the contents with `count` elements: a block above 1, otherwise the copy of
     // `single` (or nothing) in the slot.
     void adopt(T* block, const T* single, uint32_t count);
@@ -162,7 +166,9 @@ PResult PSharray<T>::resize(uint32_t count)
         return PE_OK;
     const T* current = getElements();
     const uint32_t kept = std::min(count, getCount());
-    if (count > 1) {
+    if (count > 1 && kept == count && !isBorrowed()) {
+        shrinkInBlock(count);
+    } else if (count > 1) {
         T* block = allocateArrayGrow<T>(count, current, kept);
         if (!block)
             return PE_OUT_OF_MEMORY;
@@ -202,15 +208,19 @@ void PSharray<T>::removeLast()
 {
     const uint32_t count = getCount();
     assert(count > 0);
-    if (count > 2) {
-        // The block keeps its size; it is freed by the shorter count, so the element goes now.
-        if (!isBorrowed())
-            std::destroy_at(loadAddress() + count - 1);
-        m_count = (count - 1) | (m_count & kBorrowed);
-    } else {
-        // Down to the slot or to nothing: neither takes a block.
+    // A borrowed block stays borrowed; down to the slot or to nothing, neither takes a block.
+    if (count > 2)
+        shrinkInBlock(count - 1);
+    else
         resize(count - 1);
-    }
+}
+
+template <class T>
+void PSharray<T>::shrinkInBlock(uint32_t count)
+{
+    if (!isBorrowed())
+        std::destroy(loadAddress() + count, loadAddress() + getCount());
+    m_count = count | (m_count & kBorrowed);
 }
 
 template <class T>

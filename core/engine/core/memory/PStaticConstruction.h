@@ -27,7 +27,6 @@ enum class PEngineModule : uint8_t {
     Gameplay,
     Hierarchy,
     DeveloperExtensions,
-    Sprite,
 };
 
 // The game's class descriptors are built before every engine descriptor, so they take the lowest

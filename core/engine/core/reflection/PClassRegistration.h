@@ -92,4 +92,23 @@ inline void registerClasses(std::span<const PClassRegistration> rows)
         row.run();
 }
 
+// The class table of a module without a utility object. Built at static construction, it links
+// itself into one process-wide list; the engine's start registers every listed table after the
+// modules have started, in the order the tables were built.
+// `PStaticClassTable s_classes(SpriteClasses);`
+class PStaticClassTable {
+public:
+    // The rows are not copied.
+    explicit PStaticClassTable(std::span<const PClassRegistration> rows);
+    ~PStaticClassTable();
+    PStaticClassTable(const PStaticClassTable&) = delete;
+    PStaticClassTable& operator=(const PStaticClassTable&) = delete;
+
+    static void registerAll();
+
+private:
+    std::span<const PClassRegistration> m_rows;
+    PStaticClassTable* m_next = nullptr;
+};
+
 } // namespace Plinth

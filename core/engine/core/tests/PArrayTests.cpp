@@ -3,6 +3,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
 
@@ -13,6 +14,18 @@ PString textOf(const char* text)
     PString string;
     string.set(text);
     return string;
+}
+
+// `count` elements 7, 8, 9 ...: borrowed from `lent` (which holds them), or in the array's own storage.
+void fillCountingFromSeven(PSharray<uint32_t>& list, uint32_t count, uint32_t* lent)
+{
+    if (lent) {
+        ASSERT_EQ(list.setBorrowedStorage(lent, int32_t(count)), PE_OK);
+        return;
+    }
+    ASSERT_EQ(list.resize(count), PE_OK);
+    for (uint32_t i = 0; i < count; ++i)
+        list[i] = 7 + i;
 }
 
 } // namespace
@@ -62,13 +75,7 @@ TEST(PSharray, RemoveLastKeepsTheOthersInTheirStorage)
     };
     for (const Case& c : {Case{3, false}, Case{2, false}, Case{1, false}, Case{3, true}}) {
         PSharray<uint32_t> list;
-        if (c.m_borrowed) {
-            ASSERT_EQ(list.setBorrowedStorage(lent, int32_t(c.m_count)), PE_OK);
-        } else {
-            ASSERT_EQ(list.resize(c.m_count), PE_OK);
-            for (uint32_t i = 0; i < c.m_count; ++i)
-                list[i] = 7 + i;
-        }
+        ASSERT_NO_FATAL_FAILURE(fillCountingFromSeven(list, c.m_count, c.m_borrowed ? lent : nullptr));
         const uint32_t* block = list.getElements();
         list.removeLast();
         ASSERT_EQ(list.getCount(), c.m_count - 1) << c.m_count;
@@ -83,4 +90,44 @@ TEST(PSharray, RemoveLastKeepsTheOthersInTheirStorage)
         }
     }
     EXPECT_EQ(lent[2], 9u);
+}
+
+TEST(PSharray, OutOfMemoryAnOwnedArrayStillShrinksInItsBlockAndAnythingElseStaysWhole)
+{
+    uint32_t lent[] = {7, 8, 9};
+    struct Case {
+        uint32_t m_from;
+        uint32_t m_to;
+        bool m_borrowed;
+        PResult m_result;
+    } const cases[] = {
+        {5, 3, false, PE_OK},
+        {3, 2, false, PE_OK},
+        {2, 1, false, PE_OK},
+        {3, 0, false, PE_OK},
+        // A borrowed array is resized into a block of its own.
+        {3, 2, true, PE_OUT_OF_MEMORY},
+        {2, 3, false, PE_OUT_OF_MEMORY},
+        {1, 2, false, PE_OUT_OF_MEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_from << " to " << c.m_to << (c.m_borrowed ? " borrowed" : ""));
+        PSharray<uint32_t> list;
+        ASSERT_NO_FATAL_FAILURE(fillCountingFromSeven(list, c.m_from, c.m_borrowed ? lent : nullptr));
+        const uint32_t* block = list.getElements();
+        PResult result;
+        {
+            Testing::FailingAllocations failing;
+            result = list.resize(c.m_to);
+        }
+        EXPECT_EQ(result, c.m_result);
+        const uint32_t count = result == PE_OK ? c.m_to : c.m_from;
+        ASSERT_EQ(list.getCount(), count);
+        EXPECT_EQ(list.isBorrowed(), c.m_borrowed);
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(list[i], 7 + i) << i;
+        if (count > 1) {
+            EXPECT_EQ(list.getElements(), block);
+        }
+    }
 }

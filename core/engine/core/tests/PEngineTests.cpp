@@ -12,6 +12,8 @@
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/maths/PRandomGenerator.h"
@@ -103,6 +105,16 @@ public:
 private:
     std::vector<std::string>& m_log;
 };
+
+// The class of a static table: the engine's start registers it once every module has started.
+struct TableProbe : PBase {
+    PLINTH_REFLECTED_CLASS(TableProbe);
+    static void reflectRegister() {}
+};
+
+PLINTH_CLASS_DESCRIPTOR(g_tableProbeClass, PCompiledClassDescriptor<TableProbe>("TableProbe"));
+constexpr PClassRegistration TableProbeClasses[] = {registration<TableProbe>};
+PStaticClassTable s_tableProbeClasses(TableProbeClasses);
 
 // Notes where it ran.
 class WhereJob : public PThreadPoolJob {
@@ -245,6 +257,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
     m_last.m_probe = [this] {
         for (const char* name : {"PEmitterInstance", "PAudioBank"})
             EXPECT_TRUE(isRegistered(name)) << name;
+        EXPECT_FALSE(isRegistered("TableProbe"));
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     std::vector<std::string> expectedModules = EngineModules;
@@ -258,6 +271,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         m_log.clear();
         ASSERT_EQ(initialiseEngine(), PE_OK);
         EXPECT_EQ(m_log, (std::vector<std::string>{"TestFirst start", "TestLast start"}));
+        EXPECT_TRUE(isRegistered("TableProbe"));
         expectVocabularyRegistered();
         expectRegistrationOrder();
         if (run == 0)

@@ -37,6 +37,11 @@ PResult POctree::initialise(const Vector3& center, const Vector3& halfSize, uint
     return PE_OK;
 }
 
+bool POctree::hasUnreachableChildren() const
+{
+    return m_octreeChildren && !PUtilityHierarchy::getOctreeChildrenPool();
+}
+
 POctree* POctree::getChild(uint32_t index) const
 {
     return m_octreeChildren && index < 8 ? &m_octreeChildren->m_children[index] : nullptr;
@@ -103,6 +108,8 @@ PResult POctree::split()
 
 PResult POctree::insert(POctreeData& record)
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     const float radius = record.getRotatedRadius();
     if (radius > m_maxRadius)
         m_maxRadius = radius;
@@ -134,6 +141,8 @@ PResult POctree::insert(POctreeData& record)
 
 PResult POctree::removeObject(POctreeData& record)
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     POctree* node = record.m_octree;
     if (!node || node->m_currentObjectCount == 0)
         return PE_INVALID_ARGUMENT;
@@ -160,6 +169,8 @@ bool POctree::containsInLeafBox(const Vector3& position) const
 
 PResult POctree::updateObject(POctreeData& record)
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     record.updateCachedPosition();
     const float radius = record.getPlainRadius();
     if (radius > m_maxRadius)
@@ -175,6 +186,8 @@ PResult POctree::updateObject(POctreeData& record)
 
 void POctree::collectLeafLists(POctreeData** lists, uint32_t& count) const
 {
+    if (hasUnreachableChildren())
+        return;
     if (m_octreeChildren) {
         for (const POctree& child : m_octreeChildren->m_children)
             child.collectLeafLists(lists, count);
@@ -204,6 +217,8 @@ PArray<POctreeData*> POctree::gatherRecords() const
 
 void POctree::updateAllObjects()
 {
+    if (hasUnreachableChildren())
+        return;
     const PArray<POctreeData*> records = gatherRecords();
     for (uint32_t i = 0; i < records.getCount(); ++i) {
         POctreeData& record = *records[i];
@@ -222,17 +237,18 @@ void POctree::releaseChildren()
 {
     POctreeChildren* children = m_octreeChildren;
     m_octreeChildren = nullptr;
-    if (!children || !children->isFromPool())
-        return;
     // A pool already stopped has freed its blocks with it.
-    if (PFreelist* pool = PUtilityHierarchy::getOctreeChildrenPool()) {
-        children->~POctreeChildren();
-        pool->release(children);
-    }
+    PFreelist* pool = PUtilityHierarchy::getOctreeChildrenPool();
+    if (!children || !pool || !children->isFromPool())
+        return;
+    children->~POctreeChildren();
+    pool->release(children);
 }
 
 PResult POctree::rebuild(const Vector3& center, const Vector3& halfSize, uint32_t objectsPerLevel, uint32_t maxLevel)
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     const PArray<POctreeData*> records = gatherRecords();
     for (uint32_t i = 0; i < records.getCount(); ++i)
         removeObject(*records[i]);
@@ -259,6 +275,8 @@ PResult POctree::rebuild(const Vector3& center, const Vector3& halfSize, uint32_
 
 void POctree::clear()
 {
+    if (hasUnreachableChildren())
+        return;
     const PArray<POctreeData*> records = gatherRecords();
     for (uint32_t i = 0; i < records.getCount(); ++i)
         removeObject(*records[i]);
@@ -268,7 +286,7 @@ void POctree::clear()
 
 void POctree::collectMergeBlocks(PArray<POctreeChildren*>& blocks, bool recursive)
 {
-    if (!m_octreeChildren)
+    if (!m_octreeChildren || hasUnreachableChildren())
         return;
     uint32_t childRecords = 0;
     bool hasGrandchildren = false;
@@ -310,6 +328,8 @@ void POctree::releaseMergeBlocks(const PArray<POctreeChildren*>& blocks)
 
 PResult POctree::mergeNodes(bool recursive)
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     PArray<POctreeChildren*> blocks;
     collectMergeBlocks(blocks, recursive);
     releaseMergeBlocks(blocks);

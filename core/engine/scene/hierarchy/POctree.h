@@ -3,6 +3,9 @@
 // with a circular list of records, or an inner node with a pooled block of eight children. Every
 // node remembers the largest object radius that passed through it, so that its box grown by that
 // radius holds all of its objects; queries and culling rely on this.
+// Stopping the hierarchy module frees the pool with the blocks it gave out: from then on every
+// operation on a node with children answers PE_NOT_INITIALISED, or does nothing when it answers
+// nothing, and a destroyed node leaves its block alone. A leaf still works.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
@@ -121,6 +124,9 @@ public:
     POctree* getChild(uint32_t index) const;
     POctree* getParent() const { return m_parent; }
     void setParent(POctree* parent) { m_parent = parent; }
+    // The node has children while the hierarchy module is stopped: its block may be freed (a
+    // loaded block is not told apart without reading it).
+    bool hasUnreachableChildren() const;
 
     // Reflection hooks: the members, and construction in the default state.
     static void reflectRegister();

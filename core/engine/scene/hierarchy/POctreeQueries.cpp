@@ -37,6 +37,8 @@ POctreeClassification POctree::classify(const PFrustumPlanes& planes, float radi
 void POctree::collectLeafListsInPlanes(POctreeData** lists, uint32_t& count, const PFrustumPlanes& planes,
                                        const PPlaneSigns& signs, float radius) const
 {
+    if (hasUnreachableChildren())
+        return;
     switch (classify(planes, radius, signs)) {
     case POctreeClassification::Inside:
         collectLeafLists(lists, count);
@@ -71,6 +73,8 @@ PResult collectTrimmed(PArray<POctreeData*>& lists, uint32_t capacity, Collect c
 
 PResult POctree::getLeafListsInPlanes(PArray<POctreeData*>& lists, const PFrustumPlanes& planes) const
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     const PPlaneSigns signs = computePlaneSigns(planes);
     return collectTrimmed(lists, m_totalObjectCount, [&](POctreeData** elements, uint32_t& count) {
         collectLeafListsInPlanes(elements, count, planes, signs, m_maxRadius);
@@ -124,6 +128,8 @@ PResult POctree::raycast(const Vector3& start, const Vector3& end, POctreeData*&
 
     hit = nullptr;
     distance = FLT_MAX;
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     PArray<POctreeData*> lists;
     if (const PResult result = collectTrimmed(lists, m_totalObjectCount, [&](POctreeData** elements, uint32_t& count) {
             collectLeafListsInPlanes(elements, count, volume, signs, 0.0f);

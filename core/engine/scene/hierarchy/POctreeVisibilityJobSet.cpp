@@ -7,7 +7,6 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
-#include "engine/scene/hierarchy/PUtilityHierarchy.h"
 
 namespace Plinth::PHierarchy {
 
@@ -22,6 +21,8 @@ void POctree::collectVisible(PCheckVisibleBoundsJobCommon& job, bool testView) c
 
 void POctree::collectAllVisible(PCheckVisibleBoundsJobCommon& job) const
 {
+    if (hasUnreachableChildren())
+        return;
     if (m_octreeChildren) {
         for (const POctree& child : m_octreeChildren->m_children)
             child.collectAllVisible(job);
@@ -33,6 +34,8 @@ void POctree::collectAllVisible(PCheckVisibleBoundsJobCommon& job) const
 void POctree::collectVisibleInPlanes(PCheckVisibleBoundsJobCommon& job, const PFrustumPlanes& planes, float radius,
                                      const PPlaneSigns& signs) const
 {
+    if (hasUnreachableChildren())
+        return;
     switch (classify(planes, radius, signs)) {
     case POctreeClassification::Inside:
         collectAllVisible(job);
@@ -52,6 +55,8 @@ void POctree::collectVisibleInPlanes(PCheckVisibleBoundsJobCommon& job, const PF
 
 PResult POctree::mergeNodesParallel(PThreadPool& pool)
 {
+    if (hasUnreachableChildren())
+        return PE_NOT_INITIALISED;
     if (!m_octreeChildren)
         return mergeNodes(false);
     // With their parent links cleared no job climbs out of its own subtree.
@@ -154,7 +159,7 @@ PResult POctreeVisibilityJobSet::addSubtreeJobs(const POctree& node, POctreeClas
 PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
 {
     // A stopped hierarchy module has freed the child blocks it gave out, which the jobs would read.
-    if (!m_pool.isRunning() || (root.getChildren() && !PUtilityHierarchy::getOctreeChildrenPool()))
+    if (!m_pool.isRunning() || root.hasUnreachableChildren())
         return PE_NOT_INITIALISED;
     PVisibleEntry* entries = nullptr;
     if (const PResult result = takeResults(root.getCurrentObjectCount(), entries); result != PE_OK)

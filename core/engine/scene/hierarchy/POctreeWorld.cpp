@@ -13,8 +13,10 @@ POctreeWorld::POctreeWorld() : m_center(0.0f, 0.0f, 0.0f), m_halfSize(0.0f, 0.0f
 PResult POctreeWorld::rebuild(const POctree::Vector3& center, const POctree::Vector3& halfSize,
                               uint32_t objectsPerLevel, uint32_t maxLevel)
 {
-    m_octree.rebuild(center, halfSize, objectsPerLevel, maxLevel);
-    m_dynamicOctree.rebuild(center, halfSize, objectsPerLevel, maxLevel);
+    for (POctree* root : {&m_octree, &m_dynamicOctree}) {
+        if (const PResult result = root->rebuild(center, halfSize, objectsPerLevel, maxLevel); result != PE_OK)
+            return result;
+    }
     m_center = center;
     m_halfSize = halfSize;
     m_objectsPerLevel = objectsPerLevel;

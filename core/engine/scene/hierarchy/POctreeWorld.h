@@ -14,7 +14,8 @@ public:
     POctreeWorld(const POctreeWorld&) = delete;
     POctreeWorld& operator=(const POctreeWorld&) = delete;
 
-    // Both roots, static first, then the world's own members.
+    // Both roots, static first, then the world's own members; a root's refusal is answered and
+    // leaves the members as they were.
     PResult rebuild(const POctree::Vector3& center, const POctree::Vector3& halfSize, uint32_t objectsPerLevel,
                     uint32_t maxLevel);
     void updateAllObjects();

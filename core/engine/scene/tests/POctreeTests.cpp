@@ -2,6 +2,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
+#include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
 #include "engine/scene/hierarchy/PUtilityHierarchy.h"
 
@@ -27,20 +29,19 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
+PUtility& hierarchyModule()
+{
+    PUtility* utility = PUtility::getFirst();
+    while (strcmp(utility->getName(), "Hierarchy") != 0)
+        utility = utility->getNext();
+    return *utility;
+}
+
 // The children pool lives as long as the hierarchy module runs: start it once for the program.
 class HierarchyModule : public ::testing::Environment {
 public:
-    void SetUp() override { module().initialize(); }
-    void TearDown() override { module().terminate(); }
-
-private:
-    static PUtility& module()
-    {
-        PUtility* utility = PUtility::getFirst();
-        while (strcmp(utility->getName(), "Hierarchy") != 0)
-            utility = utility->getNext();
-        return *utility;
-    }
+    void SetUp() override { hierarchyModule().initialize(); }
+    void TearDown() override { hierarchyModule().terminate(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_hierarchyModule =
@@ -359,6 +360,81 @@ TEST(POctree, InitialiseIsRefusedOnceANodeHasChildren)
     ASSERT_EQ(root.insert(*b.m_record), PE_OK);
     EXPECT_EQ(root.initialise(Vector3(0, 0, 0), Vector3(2, 2, 2), 1, 10, nullptr, 0), PE_UNKNOWN_ERROR);
     root.clear();
+}
+
+TEST(POctree, AStoppedHierarchyModuleLeavesTreesWithChildrenAlone)
+{
+    const PWorldMatrix m1 = translation(0, 0, 0), m2 = translation(0, 0, 0), m3 = translation(0, 0, 0);
+    Placed a(Vector3(0.5f, 0.5f, 0.5f), Vector3(0.1f, 0.1f, 0.1f), &m1);
+    Placed b(Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.1f, 0.1f, 0.1f), &m2);
+    Placed c(Vector3(0.5f, 0.5f, 0.5f), Vector3(0.1f, 0.1f, 0.1f), &m1);
+    Placed d(Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.1f, 0.1f, 0.1f), &m2);
+    Placed outsider(Vector3(0.5f, -0.5f, 0.5f), Vector3(0.1f, 0.1f, 0.1f), &m3);
+    {
+        POctree root = unitRoot();
+        POctreeWorld world;
+        ASSERT_EQ(world.rebuild(Vector3(0, 0, 0), Vector3(1, 1, 1), 1, 10), PE_OK);
+        for (auto [tree, records] : {std::pair{&root, std::pair{&a, &b}},
+                                     std::pair{&world.getDynamicOctree(), std::pair{&c, &d}}}) {
+            ASSERT_EQ(tree->insert(*records.first->m_record), PE_OK);
+            ASSERT_EQ(tree->insert(*records.second->m_record), PE_OK);
+            ASSERT_NE(tree->getChildren(), nullptr);
+        }
+        ASSERT_EQ(hierarchyModule().terminate(), PE_OK);
+
+        // The module freed the child blocks: nothing may walk into them, which the
+        // AddressSanitizer build checks.
+        const PFrustumPlanes planes = computeFrustumPlanes(Matrix4::identity());
+        const PPlaneSigns signs = computePlaneSigns(planes);
+        PArray<POctreeData*> lists;
+        POctreeData* hit = a.m_record.get();
+        float distance = 0.0f;
+        struct Call {
+            const char* name;
+            std::function<PResult()> call;
+        } const calls[] = {
+            {"insert", [&] { return root.insert(*outsider.m_record); }},
+            {"removeObject", [&] { return root.removeObject(*a.m_record); }},
+            {"updateObject", [&] { return root.updateObject(*a.m_record); }},
+            {"rebuild", [&] { return root.rebuild(Vector3(0, 0, 0), Vector3(2, 2, 2), 1, 10); }},
+            {"mergeNodes", [&] { return root.mergeNodes(true); }},
+            {"mergeNodesParallel", [&] { return root.mergeNodesParallel(); }},
+            {"getLeafListsInPlanes", [&] { return root.getLeafListsInPlanes(lists, planes); }},
+            {"getLeafListsInBox", [&] { return root.getLeafListsInBox(lists, 1, 1, 1, Matrix4::identity()); }},
+            {"raycast", [&] { return root.raycast(Vector3(-2, 0.5f, 0.5f), Vector3(2, 0.5f, 0.5f), hit, distance); }},
+            {"world rebuild", [&] { return world.rebuild(Vector3(0, 0, 0), Vector3(2, 2, 2), 1, 10); }},
+            {"world mergeNodesParallel", [&] { return world.mergeNodesParallel(); }},
+            {"world mergeDynamicNodesParallel", [&] { return world.mergeDynamicNodesParallel(); }},
+        };
+        for (const Call& call : calls)
+            EXPECT_EQ(call.call(), PE_NOT_INITIALISED) << call.name;
+        EXPECT_EQ(hit, nullptr);
+        EXPECT_EQ(distance, FLT_MAX);
+
+        // Those that answer nothing do nothing.
+        PArray<POctreeChildren*> blocks;
+        root.collectMergeBlocks(blocks, true);
+        EXPECT_EQ(blocks.getCount(), 0u);
+        POctreeData* heads[4] = {};
+        uint32_t headCount = 0;
+        root.collectLeafLists(heads, headCount);
+        root.collectLeafListsInPlanes(heads, headCount, planes, signs, 1.0f);
+        EXPECT_EQ(headCount, 0u);
+        PHierarchy::PInternal::PCheckVisibleBoundsJob job;
+        root.collectAllVisible(job);
+        root.collectVisibleInPlanes(job, planes, 1.0f, signs);
+        EXPECT_EQ(job.getResultCount(), 0u);
+        root.updateAllObjects();
+        root.clear();
+        world.updateAllObjects();
+        world.updateDynamicObjects();
+        world.clear();
+        EXPECT_EQ(root.getTotalObjectCount(), 2u);
+        EXPECT_EQ(world.getDynamicOctree().getTotalObjectCount(), 2u);
+        EXPECT_EQ(outsider.m_record->getOctree(), nullptr);
+        // The trees go while the module is stopped: their destructors leave the blocks alone too.
+    }
+    ASSERT_EQ(hierarchyModule().initialize(), PE_OK);
 }
 
 TEST(POctreeWorld, BothRootsFollowTheWorldsExtent)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/PUtility.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
@@ -28,9 +28,10 @@ constexpr uint8_t kTextureWithSampler = 66;
 constexpr uint8_t kSampler = 71;
 constexpr uint8_t kRecord = 52;
 
+// Through the module's static class table, as the engine's start registers them.
 inline void registerSpriteClasses()
 {
-    ASSERT_EQ(PUtility::find("Sprite")->initialize(), PE_OK);
+    PStaticClassTable::registerAll();
     PNamespace::initialiseClasses();
 }
 

@@ -1,6 +1,5 @@
-// The sprite module's start: it registers the module's classes, and has nothing to release.
-#include "engine/core/PUtility.h"
-#include "engine/core/memory/PStaticConstruction.h"
+// The sprite module's classes: the module has no utility object, so the engine's start registers
+// them from this table.
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/sprite/PSpriteAnimationInfo.h"
 #include "engine/sprite/PSpriteAnimationInfoInstance.h"
@@ -21,18 +20,7 @@ constexpr PClassRegistration Registrations[] = {
     registration<PSpriteAnimationInfoInstance>,
 };
 
-class PUtilitySprite final : public PUtility {
-public:
-    PUtilitySprite() : PUtility("Sprite", kEnginePriority) {}
-
-    PResult initialize() override
-    {
-        registerClasses(Registrations);
-        return PE_OK;
-    }
-};
-
-PUtilitySprite s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Sprite))]];
+PStaticClassTable s_classes(Registrations);
 
 } // namespace
 
