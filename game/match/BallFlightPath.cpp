@@ -238,8 +238,9 @@ PResult BallFlightPath::simulateUntil(float maxHorizontalDistance, Vector3& last
     body.syncToBullet(false);
     body.enable();
     const Vector3 launch = body.m_initialPosition;
-    // The launch state's own forces act over the first tick.
-    applyAerodynamics(mTickLength);
+    // The first tick falls under the weight alone: the aerodynamics act after each integration, on
+    // the state it reached.
+    applyWeightAndDamping();
     while (mSamples.size() < kSampleCapacity) {
         bullet->integrateVelocities(mTickLength);
         bullet->applyDamping(mTickLength);

@@ -100,24 +100,23 @@ bool BallPhysics::isBodyLive() const
     return mBody.m_enabled && mBody.m_model && mBody.m_model->m_world && mBody.getBulletBody();
 }
 
-void BallPhysics::applyAerodynamics(float)
+bool BallPhysics::applyWeightAndDamping()
 {
-    if (!isBodyLive())
-        return;
     // Bullet adds gravity once per step, before its ticks, and the clear below takes it away: the
     // weight goes back on every tick.
     const Vector3 weight = mBody.m_model->m_world->m_gravity * mBody.m_mass;
     Physics::clearForces(mBody);
-    if (mBody.getBulletTransform().getTranslation().getZ() < kGroundHeight) {
-        mBody.setAngularDamping(kGroundAngularDamping);
-        mBody.setLinearDamping(kGroundLinearDamping);
-        Physics::applyCentralForce(mBody, weight);
-        return;
-    }
-    mBody.setAngularDamping(kAirAngularDamping);
-    mBody.setLinearDamping(kAirLinearDamping);
     Physics::applyCentralForce(mBody, weight);
+    const bool inTheAir = mBody.getBulletTransform().getTranslation().getZ() >= kGroundHeight;
+    mBody.setAngularDamping(inTheAir ? kAirAngularDamping : kGroundAngularDamping);
+    mBody.setLinearDamping(inTheAir ? kAirLinearDamping : kGroundLinearDamping);
+    return inTheAir;
+}
 
+void BallPhysics::applyAerodynamics(float)
+{
+    if (!isBodyLive() || !applyWeightAndDamping())
+        return;
     const Vector3 velocity = mBody.getLinearVelocity();
     const Vector3 spin = mBody.getAngularVelocity();
     const float speed = length(velocity);

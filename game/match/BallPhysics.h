@@ -69,6 +69,9 @@ public:
 protected:
     // Takes the body out of its world, before that world goes.
     void leaveWorld();
+    // The tick's forces but the aerodynamics: the weight alone, with the damping of the air or,
+    // below kGroundHeight, of the ground. True in the air. The body must be live.
+    bool applyWeightAndDamping();
 
 private:
     Physics::PhysicsWorldHook* mHost = nullptr;

@@ -180,7 +180,7 @@ void BallStateHit::ruleFoul(const char* label)
 HomerunRuled BallStateHit::makeHomerun() const
 {
     return HomerunRuled(int32_t(root().getSituation().mRunnersAtPlayStart + 1),
-                        ballFacts().mHitPrediction.contactDistance);
+                        ballFacts().mHitPrediction.landingDistance);
 }
 
 void BallStateHit::ruleHomerunDirectly(const char* label)

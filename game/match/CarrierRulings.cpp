@@ -48,9 +48,8 @@ bool CarrierRulings::ruleOutAtBase(GameStateRoot& root, BaseId base)
     const uint32_t b = uint32_t(base);
     const RunnerRecord* out = nullptr;
     OutKind kind = OutKind::ForceOut;
-    // Line b is the runner the runners behind him push towards this base.
-    if (table.forcedRunnerAt(b)) {
-        out = &table[b];
+    if (const BaseballPlayerSim* forced = table.runnerForcedTo(base)) {
+        out = table.find(forced);
     } else {
         kind = OutKind::RunnerOffRequiredBase;
         for (uint32_t i = 0; i < table.getCount() && !out; ++i) {

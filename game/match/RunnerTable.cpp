@@ -98,29 +98,35 @@ bool RunnerTable::someoneElseHeading(const BaseballPlayerSim* player, int32_t n)
     return false;
 }
 
-namespace {
-
-// Line n owes the base at progress n + 1: the batter-runner (line 0) until he reaches a base,
-// any other runner until his base reaches it.
-bool owesBase(const RunnerRecord& line, uint32_t n)
+const RunnerRecord* RunnerTable::startedOn(BaseId base) const
 {
-    if (n == 0 && line.startBase == BaseId::None && line.base == BaseId::None)
-        return true;
-    return int32_t(line.base) + 1 < int32_t(n) + 1;
+    for (const RunnerRecord& line : mLines) {
+        if (line.startBase == base)
+            return &line;
+    }
+    return nullptr;
 }
 
-} // namespace
-
-BaseballPlayerSim* RunnerTable::forcedRunnerAt(uint32_t n) const
+BaseballPlayerSim* RunnerTable::runnerForcedTo(BaseId base) const
 {
-    return n < getCount() && owesBase(mLines[n], n) ? mLines[n].player : nullptr;
+    if (!isBase(base))
+        return nullptr;
+    // Walk the chain up from the batter-runner, each runner forced by the one behind him, to the
+    // runner who started on the base below `base`.
+    for (BaseId below = BaseId::None;; below = nextBase(below)) {
+        const RunnerRecord* line = startedOn(below);
+        if (!line)
+            return nullptr;
+        if (nextBase(below) == base)
+            return line->base == below ? line->player : nullptr;
+    }
 }
 
 BaseballPlayerSim* RunnerTable::runnerHeadedFor(BaseId base) const
 {
     if (!isBase(base))
         return nullptr;
-    if (BaseballPlayerSim* forced = forcedRunnerAt(uint32_t(base)))
+    if (BaseballPlayerSim* forced = runnerForcedTo(base))
         return forced;
     for (const RunnerRecord& line : mLines) {
         if (line.retouchBase == base)
@@ -132,8 +138,8 @@ BaseballPlayerSim* RunnerTable::runnerHeadedFor(BaseId base) const
 uint32_t RunnerTable::countUnadvanced() const
 {
     uint32_t count = 0;
-    for (uint32_t n = 0; n < 4 && n < getCount(); ++n) {
-        if (mLines[n].player && owesBase(mLines[n], n))
+    for (const BaseId base : {BaseId::First, BaseId::Second, BaseId::Third, BaseId::Home}) {
+        if (runnerForcedTo(base))
             ++count;
     }
     return count;

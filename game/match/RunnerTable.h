@@ -84,8 +84,11 @@ public:
     bool isForced(const BaseballPlayerSim* player) const;
     // Some other runner is heading for the base at progress n + 1.
     bool someoneElseHeading(const BaseballPlayerSim* player, int32_t n) const;
-    // The runner of line n who still owes the base at progress n + 1, or null.
-    BaseballPlayerSim* forcedRunnerAt(uint32_t n) const;
+    // The runner forced to `base` who has not reached it, or null: the batter-runner for first,
+    // else the runner who started the play on the base below it, while the chain behind him from
+    // the batter-runner is whole (an out of a runner behind him lifts the force). Whatever the
+    // lines' order.
+    BaseballPlayerSim* runnerForcedTo(BaseId base) const;
     // The runner a play at `base` goes after: the one forced there, else the first who must
     // retouch it; null for none.
     BaseballPlayerSim* runnerHeadedFor(BaseId base) const;
@@ -106,6 +109,8 @@ public:
 
 private:
     void storeCount() const;
+    // The first line of a runner who started the play on `base` (None: the batter-runner).
+    const RunnerRecord* startedOn(BaseId base) const;
 
     GameStateRoot& mRoot;
     std::vector<RunnerRecord> mLines;

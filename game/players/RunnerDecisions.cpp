@@ -266,7 +266,7 @@ void Baserunning::decideAdvance()
     if (isBase(mBase) && baseProgress(mBase) >= n + 1)
         return;
     GameStateRoot& live = root();
-    if (live.getRunnerTable().forcedRunnerAt(uint32_t(n)) == mPlayer) {
+    if (live.getRunnerTable().runnerForcedTo(BaseId(n)) == mPlayer) {
         setTarget(n + 1);
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -332,6 +333,28 @@ TEST_F(BallFlightTest, AQuickPathStopsAtItsDistanceItsSlownessOrItsCapacityAndIs
     EXPECT_EQ(path.simulateUntil(300.0f, last), Plinth::PE_ALREADY_SET);
     EXPECT_EQ(path.getSampleCount(), count);
     path.setRunning(false);
+}
+
+// The quick path integrates before the aerodynamics act: the first tick falls under the ball's
+// weight alone, and the drag of the state a tick reached acts over the next.
+TEST_F(BallFlightTest, AQuickPathsFirstTickFallsUnderTheWeightAloneAndItsDragActsFromTheSecond)
+{
+    BallFlightPath& path = makePath();
+    // Without spin there is no lift.
+    path.setLaunchState(40.0f, 0.0f, 0.0f, 10.0f, 0.0f, true);
+    Vector3 last(0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(path.simulateUntil(25.0f, last), Plinth::PE_OK);
+    const Vector3 gravity(0.0f, 0.0f, -9.81f);
+    const Vector3 afterFirst = path.getLaunchVelocity() + gravity * kTick_s;
+    const Vector3 first = Vector3(0.0f, 0.0f, 1.5f) + afterFirst * kTick_s;
+    // 0.5 x drag coefficient x air density x cross-section x speed squared, against the travel.
+    const Vector3 drag =
+        -(0.5f * 0.4f * 1.23f * 0.00426f / BallPhysics::kMass) * length(afterFirst) * afterFirst;
+    const Vector3 second = first + (afterFirst + (gravity + drag) * kTick_s) * kTick_s;
+    const std::span<const Vector3> samples = path.getSamples();
+    ASSERT_GE(samples.size(), 2u);
+    expectNear(samples[0], first, 1e-6f, "first tick");
+    expectNear(samples[1], second, 1e-6f, "second tick");
 }
 
 TEST_F(BallFlightTest, ABattedBallFallsBackAndCarriesFartherWithBackspin)

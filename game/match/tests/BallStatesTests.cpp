@@ -261,11 +261,11 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
         {"a liner away to the left", Ball::kHit, {{PlayStep::Roll, {1, 1, 1}, {-13, 2, 1}}}, {"SharpFoul", "Foul"},
          "FOUL: sharp foul"},
         // Fences and stands.
-        {"a fly into the home-run zone", Ball::kHit, {touch(100, 100, 10, 31)}, {"Homerun 3 120"}, "Homerun"},
+        {"a fly into the home-run zone", Ball::kHit, {touch(100, 100, 10, 31)}, {"Homerun 3 131"}, "Homerun"},
         {"a fly off the warning track over the fence", Ball::kHit, {touch(90, 90, 0, 10), touch(95, 95, 3, 31)},
-         {"Fair", "Homerun 3 120"}, "Homerun (off top of fence)"},
+         {"Fair", "Homerun 3 131"}, "Homerun (off top of fence)"},
         {"a fly off a fielder's glove over the fence", Ball::kHit,
-         {missedCatch(1, 95, 95), touch(98, 98, 3, 31)}, {"Fair", "Homerun 3 120"}, "Homerun (off fielder's glove)"},
+         {missedCatch(1, 95, 95), touch(98, 98, 3, 31)}, {"Fair", "Homerun 3 131"}, "Homerun (off fielder's glove)"},
         {"a fly bouncing over the fence", Ball::kHit, {touch(60, 60, 0, 11), touch(100, 100, 0, 8)},
          {"Fair", "GroundRuleDouble"}, "FAIR: landed fair, in the outfield"},
         {"a grounder ruled on the ground, then over the fence", Ball::kHit,
@@ -294,7 +294,9 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
         situation.mBalls = 0;
         situation.mRunnersAtPlayStart = 2;
         situation.mInfieldFlyInEffect = true;
+        // A home run carries where the ball comes down, not where it first touches.
         mRoot->getBall().mHitPrediction.contactDistance = 120.0f;
+        mRoot->getBall().mHitPrediction.landingDistance = 131.0f;
         if (c.state == Ball::kHit)
             mBall->changeState(Ball::kPitched, nullptr);
         mBall->changeState(c.state, nullptr);

@@ -2,9 +2,12 @@
 // on, tags of runners between bases, and safe calls for runners who beat him to a base.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "events/GameEventCodes.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/CarrierRulings.h"
 #include "game/match/GameStateTime.h"
@@ -49,10 +52,13 @@ protected:
     }
     GameStateTime& time() { return mRoot->getTime(); }
     RunnerTable& table() { return mRoot->getRunnerTable(); }
-    // Lines from the batter's end; the runner of line i has player id 10 + i.
-    void fill(const std::vector<Line>& lines)
+    // Lines from the batter's end, or from the lead runner's; the runner of `lines[i]` has player
+    // id 10 + i.
+    void fill(const std::vector<Line>& lines, bool leadFirst = false)
     {
-        for (uint32_t i = uint32_t(lines.size()); i-- > 0;) {
+        const uint32_t count = uint32_t(lines.size());
+        for (uint32_t n = 0; n < count; ++n) {
+            const uint32_t i = leadFirst ? n : count - 1 - n;
             table().add({1, int32_t(10 + i), false}, runner(i));
             RunnerRecord& line = table()[0];
             line.startBase = lines[i].start;
@@ -133,6 +139,56 @@ TEST_F(CarrierRulingsTest, AForcedOrDueRunnerIsOutWhenTheCarrierStandsOnHisBaseF
         time().mPlayOpen = c.playOpen;
         EXPECT_EQ(check(c.carrier), c.ruled);
         EXPECT_EQ(takePosts(), c.posts);
+    }
+}
+
+TEST_F(CarrierRulingsTest, EachBaseForcesOutTheRunnerForcedThereWhereverHisLineStands)
+{
+    // The carrier steps on the bases in turn; a runner ruled out leaves the table, as he leaves the
+    // field. Runner 10 is the batter-runner; -1 rules nobody out.
+    struct Step {
+        BaseId base;
+        int32_t out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        std::vector<Step> steps;
+    };
+    const std::vector<Line> loaded = {{N, N}, {F, F}, {S, S}, {T, T}};
+    const std::vector<Line> firstAndSecond = {{N, N}, {F, F}, {S, S}};
+    const std::vector<Line> firstAndThird = {{N, N}, {F, F}, {T, T}};
+    const Case cases[] = {
+        {"bases loaded, from home down to first", loaded, {{H, 13}, {T, 12}, {S, 11}, {F, 10}}},
+        {"bases loaded, the batter-runner out first lifts every force", loaded, {{F, 10}, {S, -1}, {T, -1}, {H, -1}}},
+        {"first and second, the lead runner at third first", firstAndSecond, {{T, 12}, {S, 11}, {F, 10}}},
+        {"first and second, the out at second lifts the force at third", firstAndSecond,
+         {{S, 11}, {T, -1}, {H, -1}, {F, 10}}},
+        {"first and third, the runner on third is not forced", firstAndThird, {{H, -1}, {T, -1}, {S, 11}, {F, 10}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool leadFirst : {false, true}) {
+            SCOPED_TRACE(format("%s, lines from the %s", c.name, leadFirst ? "lead runner" : "batter-runner"));
+            open();
+            fill(c.lines, leadFirst);
+            // The lines place nobody anywhere: no tags.
+            mRulings.canTag = false;
+            for (const Step& step : c.steps) {
+                SCOPED_TRACE(format("stepping on base %d", int32_t(step.base)));
+                situation().mOuts = 0;
+                EXPECT_EQ(check(touchPoint(step.base)), step.out >= 0);
+                int32_t out = -1;
+                int32_t kind = -1;
+                for (const std::string& post : takePosts())
+                    std::sscanf(post.c_str(), "OutRuled %d %*d %*d %d", &out, &kind);
+                EXPECT_EQ(out, step.out);
+                if (out < 0)
+                    continue;
+                EXPECT_EQ(kind, int32_t(OutKind::ForceOut));
+                table().remove({1, out, false}, runner(uint32_t(out - 10)));
+                deliver();
+            }
+        }
     }
 }
 

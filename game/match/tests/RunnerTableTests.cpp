@@ -46,7 +46,7 @@ TEST_F(RunnerTableTest, AnEmptyTableHasEveryoneOnBaseAndNobodyToFind)
     EXPECT_EQ(table().leadRunner(), nullptr);
     EXPECT_EQ(table().advancingRunner(), nullptr);
     EXPECT_EQ(table().countUnadvanced(), 0u);
-    EXPECT_EQ(table().forcedRunnerAt(0), nullptr);
+    EXPECT_EQ(table().runnerForcedTo(F), nullptr);
     EXPECT_EQ(table().find(runner(0)), nullptr);
 }
 
@@ -97,14 +97,14 @@ TEST_F(RunnerTableTest, OnlyTheUnbrokenChainFromFirstIsForced)
     }
 }
 
-TEST_F(RunnerTableTest, RunnersOweTheBaseOfTheirLineUntilTheyReachIt)
+TEST_F(RunnerTableTest, ForcedRunnersOweTheirForcedBaseUntilTheyReachIt)
 {
     // The batter-runner before first, the runner from first not yet at second, third held.
     fill({{N, N}, {F, F}, {T, T}});
-    EXPECT_EQ(table().forcedRunnerAt(0), runner(0));
-    EXPECT_EQ(table().forcedRunnerAt(1), runner(1));
-    EXPECT_EQ(table().forcedRunnerAt(2), nullptr);
-    EXPECT_EQ(table().forcedRunnerAt(3), nullptr);
+    EXPECT_EQ(table().runnerForcedTo(F), runner(0));
+    EXPECT_EQ(table().runnerForcedTo(S), runner(1));
+    EXPECT_EQ(table().runnerForcedTo(T), nullptr);
+    EXPECT_EQ(table().runnerForcedTo(H), nullptr);
     EXPECT_EQ(table().countUnadvanced(), 2u);
 
     table()[0].base = F;

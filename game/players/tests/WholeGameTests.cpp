@@ -159,10 +159,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 2 3 0 1 1 2 3 2 2 / home 0 1 1 5 1 1 1 6 1", "L away #25, W home #4", 3841757841u, true},
-    {0, "away 2 3 0 1 1 2 3 2 2 / home 0 1 1 5 1 1 1 6 1", "L away #25, W home #4", 3841757841u, true},
-    {1, "away 0 2 2 4 12 0 0 2 3 / home 0 3 9 1 1 1 0 2 3", "W away #23, L home #6", 3061237361u, false},
-    {2, "away 3 6 10 0 2 4 0 2 12 / home 1 2 0 0 0 4 1 4 1", "W away #19, L home #1", 180119024u, false},
+    {0, "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x", "L away #19, W home #1", 990547789u, true},
+    {0, "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x", "L away #19, W home #1", 990547789u, true},
+    {1, "away 0 6 1 8 5 6 8 10 4 / home 0 1 0 9 4 0 6 0 2", "W away #19, L home #1", 1190584197u, false},
+    {2, "away 2 3 3 0 2 0 0 0 0 / home 1 5 1 0 1 0 3 0 x", "L away #24, W home #4, S home #7", 2962864158u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 
