@@ -163,6 +163,10 @@ public:
     int32_t getOffsetFromParent() const { return m_offsetFromParent; }
     int32_t getOffsetToBase() const { return m_offsetToBase; }
     int32_t getOffsetToBaseInAllocatedBlock() const { return m_offsetToBaseInAllocatedBlock; }
+    // The alignment objects of the class need in memory: the stored alignment, or a compiled
+    // class's own where that is wider (vector-maths values are stored float-aligned, yet their
+    // matrices and vectors are read whole).
+    uint32_t getObjectAlignment() const { return m_alignment > m_compiledAlignment ? m_alignment : m_compiledAlignment; }
     uint32_t getInstanceExtraSize() const { return m_instanceExtraSize; }
     uint32_t getInstanceExtraAlignment() const { return m_instanceExtraAlignment; }
     const MemberList& getDataMembers() const { return m_dataMembers; }
@@ -204,6 +208,8 @@ protected:
     int32_t m_offsetToBase;
     int32_t m_offsetToBaseInAllocatedBlock;
     uint32_t m_flags;
+    // The compiled type's own alignment; 0 for classes described only at run time.
+    uint32_t m_compiledAlignment;
     bool m_constructsInPlace;
 };
 
