@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ClusterObjectFactory.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -58,6 +59,9 @@ void BaseballGameBase::loadResources()
 {
     if (!mServices.mWorld || !mServices.mFactory || !mServices.mSave)
         return fail("it was given no world, factory or save", Plinth::PE_NOT_INITIALISED);
+    // The animation clock is a float that loses precision as it grows: each match starts it from
+    // zero, so that a match plays the same whatever the process played before it.
+    Plinth::PAnimation::PTimeController::resetGlobalTime();
     mRoot = createGameStateRootEntity(*mServices.mFactory, *mServices.mWorld);
     if (!mRoot || mRoot->getComponent().addChild(*getOwner()) != Plinth::PE_OK)
         return fail("the game state root could not be made", Plinth::PE_OUT_OF_MEMORY);

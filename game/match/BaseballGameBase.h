@@ -1,9 +1,10 @@
 #pragma once
-// Builds one match: the game state root, whose component becomes the top of the match's tree with
-// the game's own component below it, then below the game the ball, its flight path, the camera, the
-// strike zone, the monitors of the flow, the computer's batting and pitching controllers when the
-// players take part and the statistics gatherers, and last the two teams' reads from the save. The game object keeps no match state of its
-// own: all of it lives in the root.
+// Builds one match, the animation clock started from zero: the game state root, whose component
+// becomes the top of the match's tree with the game's own component below it, then below the game
+// the ball, its flight path, the camera, the strike zone, the monitors of the flow, the computer's
+// batting and pitching controllers when the players take part and the statistics gatherers, and
+// last the two teams' reads from the save. The game object keeps no match state of its own: all of
+// it lives in the root.
 #include "engine/core/diagnostics/PResult.h"
 #include "game/SimulationLogic.h"
 #include "game/match/MatchEntities.h"

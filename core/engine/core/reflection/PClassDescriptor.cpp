@@ -154,7 +154,8 @@ PClassDescriptor::PClassDescriptor(PNamespace* owner, const char* name, uint32_t
     : PType(name, size, alignment), m_namespace(owner), m_parent(parent), m_defaultBuffer(nullptr),
       m_validationBuffer(nullptr), m_writeMaskBuffer(nullptr), m_fallbackObject(nullptr), m_instanceExtraSize(0),
       m_instanceExtraAlignment(0), m_classIndex(s_classCounter++), m_hierarchyIndex(-1),
-      m_offsetFromParent(offsetFromParent), m_offsetToBase(0), m_offsetToBaseInAllocatedBlock(0), m_flags(0)
+      m_offsetFromParent(offsetFromParent), m_offsetToBase(0), m_offsetToBaseInAllocatedBlock(0), m_flags(0),
+      m_compiledAlignment(0), m_constructsInPlace(false)
 {
 }
 

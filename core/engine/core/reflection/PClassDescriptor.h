@@ -132,8 +132,13 @@ public:
     // members (false, with a warning).
     bool layoutDataMembers(const PClassLayoutInterface* layout);
     // Makes an object at the base address from the default image, or by construction when the
-    // class has none; answers the base address, or null when the class cannot make one.
+    // class has none or its image cannot stand for an object; answers the base address, or null
+    // when the class cannot make one.
     void* constructFromDefault(void* base) const;
+    // True once the image build found that two constructed objects differ: the constructor owns
+    // heap storage or points into the object (standard node-based containers, strings), so a
+    // copy of the image would share or dangle. Such objects are always made by the constructor.
+    bool constructsInPlace() const { return m_constructsInPlace; }
     // Gives `count` consecutive objects the default image's bytes wherever no member lies.
     bool resetNonMemberBytes(void* firstBase, uint32_t count) const;
     // The default image takes the member bytes of an object image of this class.
@@ -158,6 +163,10 @@ public:
     int32_t getOffsetFromParent() const { return m_offsetFromParent; }
     int32_t getOffsetToBase() const { return m_offsetToBase; }
     int32_t getOffsetToBaseInAllocatedBlock() const { return m_offsetToBaseInAllocatedBlock; }
+    // The alignment objects of the class need in memory: the stored alignment, or a compiled
+    // class's own where that is wider (vector-maths values are stored float-aligned, yet their
+    // matrices and vectors are read whole).
+    uint32_t getObjectAlignment() const { return m_alignment > m_compiledAlignment ? m_alignment : m_compiledAlignment; }
     uint32_t getInstanceExtraSize() const { return m_instanceExtraSize; }
     uint32_t getInstanceExtraAlignment() const { return m_instanceExtraAlignment; }
     const MemberList& getDataMembers() const { return m_dataMembers; }
@@ -199,6 +208,9 @@ protected:
     int32_t m_offsetToBase;
     int32_t m_offsetToBaseInAllocatedBlock;
     uint32_t m_flags;
+    // The compiled type's own alignment; 0 for classes described only at run time.
+    uint32_t m_compiledAlignment;
+    bool m_constructsInPlace;
 };
 
 // The reflected type of values of T: its class descriptor for a reflected class, else the basic

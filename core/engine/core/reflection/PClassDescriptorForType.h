@@ -328,11 +328,13 @@ public:
         : Kind<T>(&PNamespace::GetGlobalNamespace(), name, sizeof(T), Alignment, &getClassDescriptorFor<Parent>(),
                   parentOffsetOf<T, Parent>(), extra...)
     {
+        this->m_compiledAlignment = alignof(T);
     }
     explicit PCompiledClassDescriptor(const char* name)
         requires std::is_void_v<Parent>
         : Kind<T>(&PNamespace::GetGlobalNamespace(), name, sizeof(T), Alignment)
     {
+        this->m_compiledAlignment = alignof(T);
     }
 };
 

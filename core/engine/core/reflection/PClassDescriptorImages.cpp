@@ -105,6 +105,9 @@ void PClassDescriptor::buildDefaultImage(const PClassLayoutInterface* layout)
                                "Class '%s' has a position dependant constructor and should be marked as having no "
                                "default constructor to avoid usage of the default buffer\n",
                                m_name);
+                // The image's pointers lead into storage its destruction gives back, or into the
+                // image itself: copies of it would free the same nodes again.
+                m_constructsInPlace = true;
             }
             destructInstance(m_defaultBuffer + m_offsetToBaseInAllocatedBlock);
         }
@@ -221,7 +224,7 @@ void* PClassDescriptor::constructFromDefault(void* base) const
 {
     ensureImages();
     unsigned char* block = static_cast<unsigned char*>(base) - m_offsetToBaseInAllocatedBlock;
-    if (m_defaultBuffer) {
+    if (m_defaultBuffer && !m_constructsInPlace) {
         memcpy(block, m_defaultBuffer, m_size);
         return base;
     }
@@ -235,7 +238,7 @@ void* PClassDescriptor::constructFromDefault(void* base) const
                 member->getArrayKind() == PClassDataMember::DynamicArray)
                 continue;
             const unsigned char* image = memberClass->getDefaultBuffer();
-            if (!image)
+            if (!image || memberClass->constructsInPlace())
                 continue;
             auto* element = static_cast<unsigned char*>(member->getAddress(base));
             for (uint32_t i = 0; i < member->getFixedCount(); ++i, element += memberClass->getSize()) {

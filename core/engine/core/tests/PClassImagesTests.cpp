@@ -101,6 +101,11 @@ struct ImageHolder : PBase {
     ImagePart m_part;
 };
 
+struct ImageSelfHolder : PBase {
+    int32_t m_before = 7;
+    ImageSelfReference m_inner;
+};
+
 struct ImageTaker : PBase {
     int32_t m_member = 1;
     int32_t m_unreflected = 2;
@@ -178,7 +183,7 @@ TEST_F(PClassImagesTest, ClassesThatCannotConstructTakeTheirPartsImages)
     EXPECT_EQ(uint32_t(readInt(image, g_fixtureClass, "m_extra")), 0xA5A5A5A5u) << "its own bytes stay unbuilt";
 }
 
-TEST_F(PClassImagesTest, PositionDependentConstructorsAreReportedUnlessMarked)
+TEST_F(PClassImagesTest, PositionDependentConstructorsAreReportedAndBuildTheirObjectsUnlessMarked)
 {
     CapturingSink sink;
     ASSERT_NE(g_selfReferenceClass.getDefaultBuffer(), nullptr);
@@ -187,6 +192,20 @@ TEST_F(PClassImagesTest, PositionDependentConstructorsAreReportedUnlessMarked)
     EXPECT_EQ(sink.m_lines[0].text,
               "Class 'ImageSelfReference' has a position dependant constructor and should be marked as having no "
               "default constructor to avoid usage of the default buffer\n");
+
+    // A copy of the image would point into the image: the constructor makes each object, alone
+    // or embedded in another object.
+    alignas(ImageSelfReference) unsigned char block[sizeof(ImageSelfReference)];
+    void* object = block + g_selfReferenceClass.getOffsetToBaseInAllocatedBlock();
+    ASSERT_EQ(g_selfReferenceClass.constructFromDefault(object), object);
+    EXPECT_EQ(reinterpret_cast<const ImageSelfReference*>(block)->m_self, reinterpret_cast<const void*>(block));
+    LocalClass<ImageSelfHolder> holder("ImageSelfHolder");
+    PClassDataMember inner(&holder, &g_selfReferenceClass, "m_inner", memberOffsetOf(&ImageSelfHolder::m_inner), 0);
+    alignas(ImageSelfHolder) unsigned char holderBlock[sizeof(ImageSelfHolder)];
+    ASSERT_EQ(holder.constructFromDefault(holderBlock), holderBlock);
+    const auto* made = reinterpret_cast<const ImageSelfHolder*>(holderBlock);
+    EXPECT_EQ(made->m_before, 7);
+    EXPECT_EQ(made->m_inner.m_self, &made->m_inner);
 
     sink.m_lines.clear();
     const unsigned char* image = g_placedSelfReferenceClass.getDefaultBuffer();

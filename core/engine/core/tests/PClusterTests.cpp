@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <list>
 #include <map>
 #include <new>
 #include <string>
@@ -80,6 +82,13 @@ struct ClusterOwned : PBase {
     PCluster* m_owner = nullptr;
     static void reflectRegister();
 };
+// Standard containers whose empty state owns heap nodes or points into itself.
+struct ClusterNodeHolder : PBase {
+    std::deque<int32_t> m_deque;
+    std::list<int32_t> m_list;
+    std::map<int32_t, int32_t> m_map;
+    static void reflectRegister();
+};
 // The classes of run-time classes' own objects, which a cluster removes last.
 struct ClusterDescribing : PBase {
     explicit ClusterDescribing(const char* name) : m_name(name) {}
@@ -97,6 +106,7 @@ PCompiledClassDescriptor<ClusterNoDefault, PBase, PClassDescriptorWithoutDefault
 PCompiledClassDescriptor<ClusterAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ClusterAbstract");
 PCompiledClassDescriptor<ClusterHeader, PBase, PClassDescriptorHeader> g_headerClass("ClusterHeader", nullptr);
 PCompiledClassDescriptor<ClusterOwned> g_ownedClass("ClusterOwned");
+PCompiledClassDescriptor<ClusterNodeHolder> g_nodeHolderClass("ClusterNodeHolder");
 // Never registered: only their names matter to the cluster.
 PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingMembers(
     nullptr, "PClassDataMemberDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), baseClass(), 0);
@@ -116,6 +126,7 @@ void ClusterNoDefault::reflectRegister() {}
 void ClusterAbstract::reflectRegister() {}
 void ClusterHeader::reflectRegister() {}
 void ClusterOwned::reflectRegister() {}
+void ClusterNodeHolder::reflectRegister() {}
 
 class PClusterTest : public ReflectionTest {
 protected:
@@ -123,7 +134,8 @@ protected:
     {
         ReflectionTest::SetUp();
         registerAndInitialise({&g_wideClass, &g_wideChildClass, &g_virtualClass, &g_alignedClass, &g_tinyClass,
-                               &g_noDefaultClass, &g_abstractClass, &g_headerClass, &g_ownedClass});
+                               &g_noDefaultClass, &g_abstractClass, &g_headerClass, &g_ownedClass,
+                               &g_nodeHolderClass});
         g_destroyed.clear();
     }
 
@@ -263,6 +275,36 @@ TEST_F(PClusterTest, CreateMakesObjectsFromTheDefaultInAddressOrder)
     ASSERT_NE(virtualObject, nullptr);
     EXPECT_EQ(static_cast<ClusterVirtual*>(virtualObject)->value(), 3);
     EXPECT_EQ(static_cast<ClusterVirtual*>(virtualObject)->m_value, 5);
+}
+
+// The class's two constructions differ (a deque owns a node from the start, a list and a map
+// point into themselves): each object is made by the constructor, never copied from the image,
+// and gives back only what it owns, alone and when the cluster goes.
+TEST_F(PClusterTest, ObjectsWithStandardContainersOwnThemFromCreationToTeardown)
+{
+    CapturingSink sink;
+    PCluster cluster;
+    auto* holders = static_cast<ClusterNodeHolder*>(cluster.create(3, g_nodeHolderClass));
+    ASSERT_NE(holders, nullptr);
+    for (int32_t h = 0; h < 3; ++h) {
+        for (int32_t i = 0; i < 300; ++i) {
+            holders[h].m_deque.push_front(h * 1000 + i);
+            holders[h].m_list.push_back(h * 1000 + i);
+            holders[h].m_map[i] = h;
+        }
+    }
+    for (int32_t h = 0; h < 3; ++h) {
+        EXPECT_EQ(holders[h].m_deque.size(), 300u);
+        EXPECT_EQ(holders[h].m_deque.back(), h * 1000);
+        EXPECT_EQ(holders[h].m_list.size(), 300u);
+        EXPECT_EQ(holders[h].m_map.size(), 300u);
+        EXPECT_EQ(holders[h].m_map.at(299), h);
+    }
+    EXPECT_EQ(cluster.deleteObject(&holders[1]), PE_OK);
+    auto* again = static_cast<ClusterNodeHolder*>(cluster.allocateObject(g_nodeHolderClass, 1));
+    ASSERT_EQ(again, &holders[1]);
+    EXPECT_TRUE(again->m_deque.empty());
+    again->m_deque.push_back(1);
 }
 
 TEST_F(PClusterTest, CreateRefusesClassesItCannotMake)

@@ -193,7 +193,7 @@ PInstanceList* PCluster::addInstanceList(uint32_t count, uint32_t slotSize, cons
 
 uint32_t PCluster::getStorageAlignment(const PClassDescriptor& descriptor)
 {
-    const uint32_t alignment = descriptor.getAlignment() ? descriptor.getAlignment() : 1;
+    const uint32_t alignment = descriptor.getObjectAlignment() ? descriptor.getObjectAlignment() : 1;
     if (descriptor.getFlags() & PClassDescriptor::HeaderClass)
         return std::max(alignment, kHeaderClassStorageAlignment);
     return alignment;

@@ -37,7 +37,8 @@ public:
     // class's: its storage starts at the largest alignment a reflected type has.
     static constexpr uint32_t kHeaderClassStorageAlignment = 16;
 
-    // The alignment of a list's storage for objects of the class.
+    // The alignment of a list's storage for objects of the class: the alignment they need in
+    // memory, which for vector-maths values is wider than the one they are stored with.
     static uint32_t getStorageAlignment(const PClassDescriptor& descriptor);
 
     // Empty: no lists, storage or world, flags 3, no next cluster.

@@ -153,6 +153,37 @@ TEST(LoadedMesh, BufferEntriesLoadEmpty)
     expectNoRunTimeState(segment.m_indexData);
 }
 
+// A skeleton's matrices are stored float-aligned, so their list may follow others at any 4-byte
+// step; they are read 16 bytes at a time and are placed at 16 all the same. Two small objects
+// saved ahead of the mesh move everything behind them by 8 bytes: whichever lead-in leaves the
+// matrices on a 16-byte boundary by chance, the other would not.
+TEST(LoadedMesh, SkeletonMatricesLieOn16ByteBoundariesWhateverComesBefore)
+{
+    for (const uint32_t leadIn : {0u, 2u}) {
+        SCOPED_TRACE(leadIn);
+        std::string bytes;
+        {
+            PCluster source;
+            if (leadIn) {
+                ASSERT_NE(source.create(leadIn, getClassDescriptorFor<PSkinBoneRemap>()), nullptr);
+            }
+            fillTwoSegmentMesh(*makeMesh(source));
+            bytes = saveToBytes(source);
+        }
+        PCluster cluster;
+        ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+        const PMesh* mesh = loadedMesh(cluster);
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->getJointCount(), 3u);
+        ASSERT_EQ(mesh->m_skeletonMatrices.getCount(), 2u);
+        for (const PArray<PMatrix4>* matrices : {&mesh->m_defaultPose, &mesh->m_skeletonMatrices}) {
+            for (uint32_t m = 0; m < matrices->getCount(); ++m)
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(&(*matrices)[m]) % 16, 0u) << m;
+        }
+        EXPECT_EQ(mesh->m_defaultPose[2].m_elements[13], 2.0f);
+    }
+}
+
 TEST(LoadedMesh, ReferencesOutsideItsDataAreRefused)
 {
     struct Case {
