@@ -140,10 +140,15 @@ function(harvo_test_program name)
 endfunction()
 
 # One benchmark program per module, built only by the `benchmarks` target (tools/bench) and never
-# registered with CTest.
+# registered with CTest. Its DESCRIPTION, one short line of what it measures, goes into the list
+# that `tools/bench --help` prints (benchmarks.txt in the build folder: name, a tab, description).
 add_custom_target(benchmarks)
 function(harvo_bench_program name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
+    if(NOT ARG_DESCRIPTION)
+        message(FATAL_ERROR "Benchmark program ${name} has no DESCRIPTION")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY HARVO_BENCH_PROGRAMS "${name}\t${ARG_DESCRIPTION}")
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/core/engine/core/bench/PBenchmark.cpp)
     target_link_options(${name} PRIVATE -mconsole)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
@@ -154,3 +159,12 @@ function(harvo_bench_program name)
     endif()
     add_dependencies(benchmarks ${name})
 endfunction()
+
+# Written once every folder has declared its programs, sorted by name.
+function(harvo_write_bench_list)
+    get_property(programs GLOBAL PROPERTY HARVO_BENCH_PROGRAMS)
+    list(SORT programs)
+    list(JOIN programs "\n" text)
+    file(WRITE ${CMAKE_BINARY_DIR}/benchmarks.txt "${text}\n")
+endfunction()
+cmake_language(DEFER CALL harvo_write_bench_list)

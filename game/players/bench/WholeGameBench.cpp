@@ -1,17 +1,19 @@
 // A whole computer game, timed: the quick debug game at Stadium01 from counter 0, set back to the
 // exhibition's nine innings and played headless at fixed 1/60 s steps until its closing cinematic
-// ends (or it is stuck, or an hour of play has passed), once with the players' animation jobs on
-// eight workers and once on one. Each run prints simulated seconds over wall seconds beside the
-// line score and the pitching decisions of the game it timed; the second says whether its game
-// was the first one's. The first run also prices the game's background flight predictions: their
-// wall time against a plain Bullet world stepping the same balls over the same stadium bodies, and
-// one scheduling round of a prediction (the application runs one a frame) as a share of the
-// game's mean step.
+// ends (or it is stuck, or an hour of play has passed), five times with the players' animation jobs
+// on eight workers and five times on one. Each worker count prints the median of simulated seconds
+// over wall seconds with the spread over its five games, beside the line score and the pitching
+// decisions of the game they played, and whether every game was the first one's. The first worker
+// count also prices its last game's background flight predictions: their wall time against a plain
+// Bullet world stepping the same balls over the same stadium bodies, and one scheduling round of a
+// prediction (the application runs one a frame) as a share of the game's mean step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
@@ -27,14 +29,28 @@ namespace PBench = Plinth::PBench;
 
 constexpr uint32_t kCounter = 0;
 
-// The first run's box score, which the later runs should repeat.
+// The first game's box score, which every later game should repeat.
 std::string& firstBox()
 {
     static std::string box;
     return box;
 }
 
-class WholeGameBench : public Testing::WholeGame, public ::testing::WithParamInterface<uint32_t> {
+// The games of one worker count so far, printed with the last of them.
+struct Timings {
+    PBench::PTimedPair runs[PBench::kSpreadRuns];
+    bool sameBox = true;
+};
+std::map<uint32_t, Timings>& timingsByWorkers()
+{
+    static std::map<uint32_t, Timings> timings;
+    return timings;
+}
+
+// Worker count and run: every run of the first worker count comes before the next count's.
+using WorkersAndRun = std::tuple<uint32_t, uint32_t>;
+
+class WholeGameBench : public Testing::WholeGame, public ::testing::WithParamInterface<WorkersAndRun> {
 public:
     void printPredictionCost(double wall_s)
     {
@@ -66,7 +82,7 @@ public:
 
 TEST_P(WholeGameBench, PlaysTheDebugGameToItsEnd)
 {
-    const uint32_t workers = GetParam();
+    const auto [workers, run] = GetParam();
     Plinth::PThreadPoolWorkStealing pool(workers, Plinth::PThreadPool::getMaxJobsPerBatch());
     ASSERT_EQ(pool.initialize(), Plinth::PE_OK);
     mScheduler.setThreadPool(&pool);
@@ -78,20 +94,25 @@ TEST_P(WholeGameBench, PlaysTheDebugGameToItsEnd)
     mScheduler.setThreadPool(nullptr);
     pool.terminate();
 
-    const std::string figure = "whole game, " + std::to_string(workers) + (workers == 1 ? " worker" : " workers");
-    PBench::printFigure(figure.c_str(), wall_s, "real time", playedSeconds(), PBench::PRatio::ShareOfSpeed);
-    std::printf("  %.1f simulated s per wall s; %s after %.0f simulated s\n  %s\n  decisions: %s\n",
-                double(playedSeconds()) / wall_s, over ? "over" : isStuck() ? "stuck" : "not over", playedSeconds(),
-                lineScoreText().c_str(), decisionsText().empty() ? "none" : decisionsText().c_str());
-    if (firstBox().empty()) {
+    Timings& timings = timingsByWorkers()[workers];
+    timings.runs[run] = {wall_s, playedSeconds()};
+    if (firstBox().empty())
         firstBox() = boxScoreText();
+    timings.sameBox = timings.sameBox && firstBox() == boxScoreText();
+    if (run + 1 < PBench::kSpreadRuns)
+        return;
+
+    const std::string figure = "whole game, " + std::to_string(workers) + (workers == 1 ? " worker" : " workers");
+    PBench::printSpread(figure.c_str(), "real time", PBench::PRatio::ShareOfSpeed, timings.runs);
+    std::printf("  %s after %.0f simulated s\n  %s\n  decisions: %s\n", over ? "over" : isStuck() ? "stuck" : "not over",
+                playedSeconds(), lineScoreText().c_str(), decisionsText().empty() ? "none" : decisionsText().c_str());
+    std::printf("  the same box score in every game as the first: %s\n", timings.sameBox ? "yes" : "no");
+    if (timingsByWorkers().size() == 1)
         printPredictionCost(wall_s);
-    }
-    else
-        std::printf("  the same box score as the first run: %s\n", firstBox() == boxScoreText() ? "yes" : "no");
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, WholeGameBench, ::testing::Values(8u, 1u));
+INSTANTIATE_TEST_SUITE_P(Workers, WholeGameBench,
+                         ::testing::Combine(::testing::Values(8u, 1u), ::testing::Range(0u, PBench::kSpreadRuns)));
 
 } // namespace
 } // namespace Vornak::dov
@@ -99,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Workers, WholeGameBench, ::testing::Values(8u, 1u));
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // In the order of the table: the first run's game is the one the others repeat.
+    // In the order of the table: a worker count's runs one after another, the first game the one
+    // the others repeat.
     ::testing::GTEST_FLAG(shuffle) = false;
     return RUN_ALL_TESTS();
 }

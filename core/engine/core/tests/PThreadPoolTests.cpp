@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ThreadCpuClock.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
@@ -286,10 +289,15 @@ public:
             m_shared->allArrived.signal();
         else
             m_shared->allArrived.waitTimeout(kDeadlockGuard);
+        m_clock = ThreadCpuClock::ofCurrentThread();
+        m_cpuAtEnd_s = m_clock.seconds();
     }
 
     Shared* m_shared = nullptr;
     int32_t m_index = 0;
+    // The processor clock of the worker that ran the job, and its reading as the job ended.
+    ThreadCpuClock m_clock;
+    double m_cpuAtEnd_s = 0.0;
 };
 
 // Holds its worker until another job has run, which only another worker can do.
@@ -455,6 +463,55 @@ TEST(PThreadPool, HelpingSubmitterRunsTheBatchItWaitsForWhileEveryWorkerIsHeld)
     pool.terminate();
     EXPECT_EQ(waiting.m_waitResult, PE_OK);
     EXPECT_EQ(waiting.m_worker, 0u);
+}
+
+TEST(PThreadPool, IdleWorkersSleepAfterAShortSpinAndWakePromptlyForTheNextBatch)
+{
+    // Each batch holds one job per worker until every worker has started one, so a batch
+    // completes only once every worker has woken for it.
+    constexpr uint32_t kWorkers = 2;
+    constexpr uint32_t kBatches = 3;
+    // Going idle costs a worker a short spin and the system call that puts it to sleep, a
+    // hundred microseconds or so; the long poll this replaced took a millisecond. The median over
+    // every idle spell: a busy machine's scheduler now and then charges a spell far more.
+    constexpr double kIdleCpu_s = 0.0004;
+    // Only a pool whose sleepers missed the batch or polled for it would come near.
+    constexpr double kPromptWake_s = 0.5;
+    using Clock = std::chrono::steady_clock;
+    PThreadPoolWorkStealing pool(kWorkers, 8);
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    std::vector<double> idleCpu_s;
+    for (uint32_t batch = 0; batch < kBatches; ++batch) {
+        SCOPED_TRACE(testing::Message() << "batch " << batch);
+        FirstJobBarrier::Shared shared(kWorkers);
+        ASSERT_EQ(shared.allArrived.create(0), PE_OK); // manual reset
+        FirstJobBarrier jobs[kWorkers];
+        for (FirstJobBarrier& job : jobs) {
+            job.m_shared = &shared;
+            ASSERT_EQ(pool.addJob(&job), PE_OK);
+        }
+        const Clock::time_point submitted = Clock::now();
+        pool.waitForJob(&jobs[0]);
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - submitted).count(), kPromptWake_s);
+        EXPECT_EQ(shared.arrived.load(), kWorkers);
+
+        // The workers go to sleep by themselves; the test only watches for it.
+        const Clock::time_point guard = Clock::now() + std::chrono::milliseconds(kDeadlockGuard);
+        while (pool.getSleepingWorkerCount() < kWorkers) {
+            ASSERT_LT(Clock::now(), guard);
+            PThread::sleep(0);
+        }
+        // Asleep, they use no processor time while this thread works on.
+        uint64_t value = 1;
+        for (uint32_t i = 0; i < 4000000; ++i)
+            value = value * 6364136223846793005ull + 1442695040888963407ull;
+        EXPECT_NE(value, 0u);
+        for (const FirstJobBarrier& job : jobs)
+            idleCpu_s.push_back(job.m_clock.seconds() - job.m_cpuAtEnd_s);
+    }
+    pool.terminate();
+    std::sort(idleCpu_s.begin(), idleCpu_s.end());
+    EXPECT_LT(idleCpu_s[idleCpu_s.size() / 2], kIdleCpu_s) << "longest idle spell " << idleCpu_s.back() << " s";
 }
 
 TEST_F(PThreadPoolSettings, ShutdownJoinsEveryWorkerAndTheNextStartRunsAgain)

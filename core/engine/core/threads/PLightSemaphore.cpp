@@ -8,19 +8,15 @@ namespace Plinth {
 
 namespace {
 
-// About half a millisecond of polling: longer than the gaps inside a frame's work (the main thread
-// merging the visible lists between two batches of jobs takes a few hundred microseconds), so
-// that waiting threads are still polling when the next hand-over comes, since waking a sleeper
-// costs far more here; short enough that an idle thread soon gives its processor back.
-constexpr uint32_t kSpins = 16384;
 // Every so often the spinner yields, so that on a machine with more ready threads than
 // processors it does not keep the thread it waits for from running.
 constexpr uint32_t kSpinsPerYield = 64;
 
 } // namespace
 
-PResult PLightSemaphore::create(uint32_t initialCount, uint32_t maximumCount)
+PResult PLightSemaphore::create(uint32_t initialCount, uint32_t maximumCount, uint32_t spins)
 {
+    m_spins = spins;
     m_maximum = int32_t(maximumCount < kUnbounded ? maximumCount : kUnbounded);
     m_count.store(int32_t(initialCount < maximumCount ? initialCount : maximumCount), std::memory_order_relaxed);
     return m_sleepers.create(0, PSemaphore::kMaximumCount);
@@ -57,9 +53,15 @@ bool PLightSemaphore::tryWait()
     return false;
 }
 
+uint32_t PLightSemaphore::getSleeperCount() const
+{
+    const int32_t count = m_count.load(std::memory_order_relaxed);
+    return count < 0 ? uint32_t(-count) : 0;
+}
+
 PResult PLightSemaphore::wait()
 {
-    for (uint32_t i = 1; i <= kSpins; ++i) {
+    for (uint32_t i = 1; i <= m_spins; ++i) {
         if (tryWait())
             return PE_OK;
         if (i % kSpinsPerYield == 0)

@@ -20,8 +20,9 @@ public:
     PLightSemaphore& operator=(const PLightSemaphore&) = delete;
 
     // PE_UNKNOWN_ERROR when the platform semaphore cannot be made. Releases beyond the maximum
-    // count are dropped, as a platform semaphore drops them.
-    PResult create(uint32_t initialCount, uint32_t maximumCount = kUnbounded);
+    // count are dropped, as a platform semaphore drops them. A waiter polls `spins` times before it
+    // sleeps.
+    PResult create(uint32_t initialCount, uint32_t maximumCount = kUnbounded, uint32_t spins = kDefaultSpins);
     // The count is forgotten; nobody may be waiting.
     void destroy();
     bool isCreated() const { return m_sleepers.isCreated(); }
@@ -34,13 +35,21 @@ public:
     PResult wait();
     // Takes one count when there is one, without waiting.
     bool tryWait();
+    // The threads asleep on the platform semaphore, or about to be.
+    uint32_t getSleeperCount() const;
 
     static constexpr uint32_t kUnbounded = 0x7FFFFFFF;
+    // About half a millisecond of polling: longer than the gaps inside a frame's work (the main
+    // thread merging the visible lists between two batches of jobs takes a few hundred
+    // microseconds), so that waiting threads are still polling when the next hand-over comes, since
+    // waking a sleeper costs far more here.
+    static constexpr uint32_t kDefaultSpins = 16384;
 
 private:
     // Negative: that many threads sleep or are about to.
     std::atomic<int32_t> m_count{0};
     int32_t m_maximum = int32_t(kUnbounded);
+    uint32_t m_spins = kDefaultSpins;
     PSemaphore m_sleepers;
 };
 

@@ -75,12 +75,20 @@ PResult PThreadPoolWorkStealing::createSemaphores()
 {
     PResult result = PE_OK;
     for (uint32_t set = 0; set < BatchSets; ++set) {
-        const bool startCreated = m_startSemaphores[set].create(0) == PE_OK;
+        const bool startCreated = m_startSemaphores[set].create(0, PLightSemaphore::kUnbounded, IdleSpins) == PE_OK;
         const bool doneCreated = m_doneSemaphores[set].create(0) == PE_OK;
         if (!startCreated || !doneCreated)
             result = PE_UNKNOWN_ERROR;
     }
     return result;
+}
+
+uint32_t PThreadPoolWorkStealing::getSleepingWorkerCount() const
+{
+    uint32_t sleeping = 0;
+    for (const PLightSemaphore& start : m_startSemaphores)
+        sleeping += start.getSleeperCount();
+    return sleeping;
 }
 
 void PThreadPoolWorkStealing::destroySemaphores()

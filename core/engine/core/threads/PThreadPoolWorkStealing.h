@@ -19,6 +19,10 @@ class PThreadPoolWorkStealing : public PThreadPool {
 public:
     static constexpr uint32_t TimelineCapacity = 8192;
     static constexpr uint32_t BatchSets = 8;
+    // Polls of a worker waiting for its next batch before it sleeps, some tens of microseconds:
+    // enough to take batches flushed back to back without a wake-up, little enough that workers
+    // idle between a frame's batches give their processors back instead of keeping them busy.
+    static constexpr uint32_t IdleSpins = 1024;
 
     // `scratchSize` bytes of scratch per worker; 0 takes the configured size. With `submitterHelps`
     // the submitter's waits run unclaimed jobs of the awaited batch themselves, with a scratch area
@@ -42,6 +46,8 @@ public:
     void addJobAndFlush(PThreadPoolJob* job) override;
     void flush() override;
     void waitForJob(PThreadPoolJob* job) override;
+    // The workers asleep until a batch wakes them (or about to sleep).
+    uint32_t getSleepingWorkerCount() const;
 
 private:
     // One cache line each: workers claiming from neighbouring slices never contend for a line.
@@ -66,7 +72,8 @@ private:
     bool m_submitterHelps;
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
     // Light: a worker that finishes one batch while the next is being filled takes its start
-    // count, and the submitter its done count, without a system call.
+    // count, and the submitter its done count, without a system call. A worker polls for its
+    // start count IdleSpins times only before it sleeps.
     PLightSemaphore m_startSemaphores[BatchSets];
     // Released once per batch, by the worker that finishes its last job: a batch is complete once
     // its jobs are, without waiting for workers that had no share in it to wake and pass through.
