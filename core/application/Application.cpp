@@ -85,12 +85,26 @@ PResult Application::configure()
     Gui::registerGuiFrameworkClasses();
     Animation::registerAnimationClasses();
     Plinth::getClassDescriptorFor<Game::FlyCameraLogic>().registerClass();
-    // The file always holds every key after this.
     setDefaultSettings(mConfig);
     mConfig.load(Config::kFileName);
-    mConfig.save(Config::kFileName);
     applyGraphicsSettings(mConfig, getSettings());
     return Plinth::PE_OK;
+}
+
+void Application::reportUsage(const char* programName) const
+{
+    PApplication::reportUsage(programName);
+    Plinth::PFramework::reportSwitchUsage(getStudioSwitches(), ' ');
+    Plinth::PFramework::reportSwitchUsage(getGameSwitches(), ' ');
+}
+
+PResult Application::applyCommandLine(int32_t argc, char** argv)
+{
+    const Plinth::PFramework::PApplicationSettings configured = getSettings();
+    if (const PResult result = PApplication::applyCommandLine(argc, argv); result != Plinth::PE_OK)
+        return result;
+    storeSwitchedGraphicsSettings(mConfig, configured, getSettings());
+    return mConfig.save(Config::kFileName);
 }
 
 PResult Application::initApplication(char** argv, int32_t argc)
@@ -109,7 +123,7 @@ PResult Application::initApplication(char** argv, int32_t argc)
             return result;
     }
     // Once the log is open, so that it keeps them too.
-    reportUnknownArguments(mOptions);
+    reportUnknownArguments(mOptions, getGameSwitches());
 
     if (const PResult result = handleOptions(mOptions); result != Plinth::PE_OK)
         return result;
@@ -218,6 +232,10 @@ PResult Application::animate()
     // Finished loads are delivered before this step's physics starts: an adopted level adds its
     // bodies to the physics world, which must not be stepping then.
     ClusterLoadingThread::instance().deliverResults();
+    // A start level that does not come up is a failed start: the loading screen would wait for it
+    // for ever.
+    if (const PResult failure = mWorld.takeLevelLoadFailure(); failure != Plinth::PE_OK && !mStartLevelUp)
+        return PLINTH_FAILED_STEP(failure, "The start level %s did not load", mStartLevel.getText());
     for (Game::WorldObjectIterator<TimedParam> param(getWorld()); param; param.next())
         param->update(step);
     if (const PResult result = collectAnimation(); result != Plinth::PE_OK)
@@ -360,6 +378,11 @@ PResult Application::handleOptions(Vornak::CommandLine&)
     return Plinth::PE_OK;
 }
 
+std::span<const Plinth::PFramework::PSwitchUsage> Application::getGameSwitches() const
+{
+    return {};
+}
+
 PResult Application::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>&,
                                    Plinth::PArray<const char* const*>&)
 {
@@ -421,6 +444,7 @@ void Application::setDefaultSettings(Config& config)
 
 void Application::onWorldLoadStateChanged(bool loaded)
 {
+    mStartLevelUp = mStartLevelUp || loaded;
     if (!loaded) {
         setActiveCamera(nullptr);
     } else {

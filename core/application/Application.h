@@ -3,6 +3,7 @@
 // the studio's settings, folders and log, its fixed-step frame driver, a default camera and clear
 // colour, and the load-state and resize events. Exactly one exists; the process-wide pointer finds it.
 #include <cstdint>
+#include <span>
 
 #include "application/AnimationUpdater.h"
 #include "application/Config.h"
@@ -15,6 +16,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PString.h"
 #include "engine/framework/PApplication.h"
+#include "engine/framework/PCommandLine.h"
 #include "engine/scene/PCamera.h"
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
@@ -39,10 +41,15 @@ public:
     Application(const Plinth::PClassDescriptor* descriptor, const char* startLevel, const char* loadingLevel);
     ~Application() override;
 
-    // Registers the application's classes; the settings file is read and written back at once (its
-    // lines that are no known setting or hold a bad value reported), and its values go to the
-    // engine's settings.
+    // The engine's usage text, then a line per switch of the studio and of the game.
+    void reportUsage(const char* programName) const override;
+    // Registers the application's classes; the settings file is read over the defaults (its lines
+    // that are no known setting or hold a bad value reported), and its values go to the engine's
+    // settings.
     Plinth::PResult configure() override;
+    // The engine's switches over the configured settings; what they changed joins the settings
+    // file, which is then saved, once per start.
+    Plinth::PResult applyCommandLine(int32_t argc, char** argv) override;
     // The temporary folder, the engine's start, the switches and "game.cfg", the log, the report of
     // arguments nothing reads, the game's options and static clusters, then the world with its database worker; installs runFrame.
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
@@ -61,6 +68,8 @@ public:
 
     // The game's own options, read from the argument list at initialise.
     virtual Plinth::PResult handleOptions(Vornak::CommandLine& options);
+    // The switches handleOptions reads, beside the studio's; the studio has none.
+    virtual std::span<const Plinth::PFramework::PSwitchUsage> getGameSwitches() const;
     // The static clusters the world loads at initialise: the first of a table of cluster objects,
     // and per group its count and its asset paths (each beginning "Build/D3D11/"), one cluster
     // object per path. The studio has none.
@@ -155,6 +164,8 @@ protected:
     FrameDriver mFrameDriver;
     Vornak::CommandLine mOptions;
     bool mAnimationFrozen = false;
+    // Once the start level is up, a level that fails to load no longer ends the game.
+    bool mStartLevelUp = false;
     FlushingLogFileTTYCallback mLogSink;
     Config mConfig;
     // The second line of "game.cfg", handed to the world.

@@ -122,23 +122,44 @@ bool Config::tryGetValue(const char* key, PString& out) const
     return true;
 }
 
-void Config::setValue(const char* key, const char* value)
+void Config::set(const char* key, const char* value, bool stored)
 {
     if (Pair* pair = find(key)) {
         pair->mValue.set(value);
+        pair->mStored = stored;
         return;
     }
     Pair pair;
     pair.mKey.set(key);
     pair.mValue.set(value);
+    pair.mStored = stored;
     if (mPairs.add(pair) == Plinth::PE_OK)
         mIndex.emplace(lowerCase(key), mPairs.getCount() - 1);
 }
+
+void Config::setValue(const char* key, const char* value) { set(key, value, true); }
 
 void Config::setInt(const char* key, int32_t value)
 {
     PString text;
     setValue(key, PString::format(text, "%d", value).getText());
+}
+
+void Config::setDefault(const char* key, const char* value) { set(key, value, false); }
+
+void Config::setDefaultInt(const char* key, int32_t value)
+{
+    PString text;
+    setDefault(key, PString::format(text, "%d", value).getText());
+}
+
+bool Config::hasStoredValues() const
+{
+    for (uint32_t index = 0; index < mPairs.getCount(); ++index) {
+        if (mPairs[index].mStored)
+            return true;
+    }
+    return false;
 }
 
 void Config::getPath(const char* fileName, PString& out) const
@@ -170,11 +191,6 @@ double Config::Setting::read(const char* value) const
     if (mKind == Kind::Switch)
         return number != 0.0 ? 1.0 : 0.0;
     return std::clamp(std::trunc(number), mLow, mHigh);
-}
-
-void Config::Setting::getFallback(const char* value, PString& out) const
-{
-    PString::format(out, "%d", int32_t(read(value)));
 }
 
 void Config::addSettings(std::span<const Setting> settings)
@@ -232,17 +248,21 @@ void Config::readSettingLine(std::string_view key, std::string_view value, const
         setValue(setting->mKey, buffered.c_str());
         return;
     }
-    PString fallback;
-    setting->getFallback(buffered.c_str(), fallback);
-    Plinth::PError::report(Plinth::PChannel::Warning, "%s, line %u: %s \"%s\" is not valid; using %s\n", source, line,
-                           setting->mKey, printable(value).c_str(), fallback.getText());
-    setValue(setting->mKey, fallback.getText());
+    // The value in force stays: a default, or the good line before this one.
+    if (hasValue(setting->mKey))
+        Plinth::PError::report(Plinth::PChannel::Warning, "%s, line %u: %s \"%s\" is not valid; using %s\n", source,
+                               line, setting->mKey, printable(value).c_str(), getValue(setting->mKey));
+    else
+        Plinth::PError::report(Plinth::PChannel::Warning, "%s, line %u: %s \"%s\" is not valid; the line is ignored\n",
+                               source, line, setting->mKey, printable(value).c_str());
 }
 
 void Config::writeText(PString& out) const
 {
     Plinth::PStringBuilder text;
     for (uint32_t index = 0; index < mPairs.getCount(); ++index) {
+        if (!mPairs[index].mStored)
+            continue;
         text.append(mPairs[index].mKey.getText() ? mPairs[index].mKey.getText() : "");
         text.append(" ");
         text.append(mPairs[index].mValue.getText() ? mPairs[index].mValue.getText() : "");
@@ -270,6 +290,8 @@ Plinth::PResult Config::load(const char* fileName)
 
 Plinth::PResult Config::save(const char* fileName)
 {
+    if (!hasStoredValues())
+        return Plinth::PE_OK;
     PString path;
     getPath(nullptr, path);
     createFolders(path.getText());
@@ -292,13 +314,28 @@ void setDefaultGraphicsSettings(Config& config, void* window)
         width = height = 0;
     }
     config.addSettings(kGraphicsSettings);
-    config.setInt("resx", width);
-    config.setInt("resy", height);
-    config.setInt("fullscreen", 1);
-    config.setInt("fullscreenWindowed", 1);
-    config.setInt("vsync", 1);
-    config.setInt("anisotropy", 16);
-    config.setInt("msaa", 4);
+    config.setDefaultInt("resx", width);
+    config.setDefaultInt("resy", height);
+    config.setDefaultInt("fullscreen", 1);
+    config.setDefaultInt("fullscreenWindowed", 1);
+    config.setDefaultInt("vsync", 1);
+    config.setDefaultInt("anisotropy", 16);
+    config.setDefaultInt("msaa", 4);
+}
+
+void storeSwitchedGraphicsSettings(Config& config, const Plinth::PFramework::PApplicationSettings& configured,
+                                   const Plinth::PFramework::PApplicationSettings& switched)
+{
+    if (switched.m_width != configured.m_width || switched.m_height != configured.m_height) {
+        config.setInt(kWidth.mKey, switched.m_width);
+        config.setInt(kHeight.mKey, switched.m_height);
+    }
+    if (switched.m_msaaSamples != configured.m_msaaSamples)
+        config.setInt(kMultisampling.mKey, switched.m_msaaSamples);
+    if (switched.m_vsync != configured.m_vsync)
+        config.setInt(kVsync.mKey, switched.m_vsync);
+    if (switched.m_fullscreen != configured.m_fullscreen)
+        config.setInt(kFullscreen.mKey, switched.m_fullscreen);
 }
 
 void applyGraphicsSettings(const Config& config, Plinth::PFramework::PApplicationSettings& settings)

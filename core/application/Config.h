@@ -1,9 +1,10 @@
 #pragma once
 // The user's graphics settings ("Config.ini"): ordered key and value texts, keys unique ignoring
 // case, kept in a folder of the user's local application data named after the settings. The
-// application fills the defaults, loads the file over them and saves it back at once, so the file
-// always holds every key, and only the keys it knows once it has described them; the game reads and
-// writes its own keys through the same object.
+// application fills the defaults, loads the file over them, lets the command line's switches
+// change them, and saves once: the file holds only what the player wrote there or a switch set,
+// never a default (a later build's defaults then reach the player, and a run in a virtual display
+// leaves its display's size out). The game reads and writes its own keys through the same object.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ public:
     struct Pair {
         Plinth::PString mKey;
         Plinth::PString mValue;
+        // Written back by a save: set by the player or a switch, not a default.
+        bool mStored = false;
     };
 
     // A key the application knows and the values it takes: a number inside [mLow, mHigh] (a trailing
@@ -41,8 +44,6 @@ public:
         // What the value reads as: a number truncated and clamped (text that is no number as 0), or
         // 1 or 0 for a switch.
         double read(const char* value) const;
-        // The value read, in decimal.
-        void getFallback(const char* value, Plinth::PString& out) const;
     };
 
     static constexpr const char* kFileName = "Config.ini";
@@ -58,9 +59,13 @@ public:
     // Copies the value and answers true; false, `out` unchanged, when there is no such key.
     bool tryGetValue(const char* key, Plinth::PString& out) const;
     // Replaces the value of the key (which keeps its first spelling) or appends a new pair; a null
-    // text stores an empty value.
+    // text stores an empty value. The pair is then written back by a save.
     void setValue(const char* key, const char* value);
     void setInt(const char* key, int32_t value);
+    // The same for a default: in force, but no save writes it until a value is set.
+    void setDefault(const char* key, const char* value);
+    void setDefaultInt(const char* key, int32_t value);
+    bool hasStoredValues() const;
 
     uint32_t getCount() const { return mPairs.getCount(); }
     const Pair& getPair(uint32_t index) const { return mPairs[index]; }
@@ -70,13 +75,14 @@ public:
 
     // Reads the file's lines over the pairs; a file that cannot be read changes nothing. Always 0.
     Plinth::PResult load(const char* fileName);
-    // Creates the folders and writes every pair as a line; failures are not reported. Always 0.
+    // Creates the folders and writes every stored pair as a line; without any, nothing is written
+    // (a first run leaves no file). Failures are not reported. Always 0.
     Plinth::PResult save(const char* fileName);
 
     // Once settings are known, the lines of a file that is read are checked against them: a line
-    // of another key is dropped and a bad value replaced by what it reads as, each reported on the
-    // warning channel with the file's name and the line's number; blank lines are passed over. A key
-    // described again takes the new description.
+    // of another key or with a bad value is ignored, the value in force before it standing, each
+    // reported on the warning channel with the file's name, the line's number and the value used;
+    // blank lines are passed over. A key described again takes the new description.
     void addSettings(std::span<const Setting> settings);
     const Setting* findSetting(const char* key) const;
 
@@ -84,11 +90,13 @@ public:
     // (a longer word reads as empty and ends the line); a line of one word gives an empty value.
     // `source` names the text in reports.
     void readText(const char* text, uint32_t byteCount, const char* source);
+    // The stored pairs, a line each.
     void writeText(Plinth::PString& out) const;
 
 private:
     Pair* find(const char* key);
     const Pair* find(const char* key) const;
+    void set(const char* key, const char* value, bool stored);
     // A line of a file read while settings are known.
     void readSettingLine(std::string_view key, std::string_view value, const char* source, uint32_t line);
 
@@ -106,6 +114,11 @@ double readNumber(const char* text);
 // monitor holding `window`, the primary monitor for none; 0 x 0 with a warning when it cannot be
 // read), "fullscreen" 1, "fullscreenWindowed" 1, "vsync" 1, "anisotropy" 16, "msaa" 4.
 void setDefaultGraphicsSettings(Config& config, void* window);
+
+// Stores the values the command line's switches changed from the configured ones, so that a save
+// writes them: the size as a pair ("resx" and "resy"), multisampling, v-sync and full screen.
+void storeSwitchedGraphicsSettings(Config& config, const Plinth::PFramework::PApplicationSettings& configured,
+                                   const Plinth::PFramework::PApplicationSettings& switched);
 
 // Copies the graphics values into the engine's settings: numbers are read as doubles (text that
 // is no number as 0); sizes, samples and anisotropy are truncated and clamped, switches are on for

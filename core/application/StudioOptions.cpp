@@ -17,27 +17,26 @@ using Plinth::PString;
 
 namespace {
 
-struct Switch {
-    const char* mName;
-    // The next argument is the switch's when it is a value word.
-    bool mTakesValue;
+// The studio's switches: the application's own, the fly camera's pad and the save-data job's
+// reset. "drawsettings" and "clear" are accepted and change nothing, so the usage text leaves them out.
+constexpr Switch kStudioSwitches[] = {
+    {"log", "[level]",
+     "writes the reports to logs\\log.txt in the settings folder instead of the terminal, by level: "
+     "errors only (none or 0), 1 warnings too, 2 information too, 3 everything"},
+    {"profileui", "[value]", "the engine's profiling display (1 without a value)"},
+    {"level", "<path>", "the start level, a path in the runtime tree (harvo/media/Stadium01.plv.qz)"},
+    {"drawsettings", nullptr, nullptr},
+    {"timemanip", nullptr, "the debug time keys: 1 to 0 slow the clock, Backspace gives its speed back"},
+    {"clear", nullptr, nullptr},
+    {"videocapture", "<folder>", "saves every second frame into the folder as a bitmap"},
+    {"campad", "<pad>", "the fly camera follows the player on this pad"},
+    {"resetSaveData", nullptr, "starts from the template save database instead of the stored one"},
 };
 
-// Every switch read after the dash: the application's own, the fly camera's pad, the save-data
-// job's reset, the game viewport's shadows, the game's spawner test script and its match entry with
-// its loading hold.
-constexpr Switch kSwitches[] = {
-    {"log", true},    {"profileui", true},    {"level", true},  {"drawsettings", false},  {"timemanip", false},
-    {"clear", false}, {"videocapture", true}, {"campad", true}, {"resetSaveData", false}, {"noshadows", false},
-    {"spawnerscript", true}, {"matchlevel", true}, {"holdlevelload", true},
-};
-
-const Switch* findSwitch(const char* argument)
+const Switch* findSwitch(std::span<const Switch> switches, const char* name)
 {
-    if (!argument || argument[0] != '-' || argument[1] == '\0')
-        return nullptr;
-    for (const Switch& entry : kSwitches) {
-        if (strcmp(argument + 1, entry.mName) == 0)
+    for (const Switch& entry : switches) {
+        if (strcmp(name, entry.m_name) == 0)
             return &entry;
     }
     return nullptr;
@@ -55,7 +54,9 @@ void StudioOptions::read(const CommandLine& options)
     mVideoCapture = options.getStringOption("videocapture", mCaptureFolder);
 }
 
-void reportUnknownArguments(const CommandLine& options)
+std::span<const Switch> getStudioSwitches() { return kStudioSwitches; }
+
+void reportUnknownArguments(const CommandLine& options, std::span<const Switch> gameSwitches)
 {
     bool valueAllowed = false;
     for (uint32_t index = 1; index < options.getCount(); ++index) {
@@ -64,9 +65,14 @@ void reportUnknownArguments(const CommandLine& options)
         valueAllowed = false;
         if (Plinth::PFramework::isCommandLineOption(argument))
             continue;
-        if (const Switch* known = findSwitch(argument)) {
-            valueAllowed = known->mTakesValue;
-            continue;
+        if (argument[0] == '-' && argument[1] != '\0') {
+            const Switch* known = findSwitch(kStudioSwitches, argument + 1);
+            if (!known)
+                known = findSwitch(gameSwitches, argument + 1);
+            if (known) {
+                valueAllowed = known->m_argument != nullptr;
+                continue;
+            }
         }
         if (!isSwitchValue)
             Plinth::PError::report(Plinth::PChannel::Warning,

@@ -3,10 +3,12 @@
 // with "-") and "game.cfg" beside the executable, whose first line becomes the working folder and
 // whose second line is the world's set-up text.
 #include <cstdint>
+#include <span>
 
 #include "base/CommandLine.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/framework/PCommandLine.h"
 
 namespace Vornak::Application {
 
@@ -28,10 +30,16 @@ struct StudioOptions {
     void read(const CommandLine& options);
 };
 
+// A switch the studio or the game reads: "-name", followed by its value when it has an argument.
+// Each layer keeps a table of its own switches, which the usage text and the check below gather.
+using Switch = Plinth::PFramework::PSwitchUsage;
+
+std::span<const Switch> getStudioSwitches();
+
 // Reports on the warning channel, once each, the arguments after the program's path that neither
-// the engine's options nor the switches the studio and the game read take up: a switch of another
-// name, or a word that is no value of the switch before it.
-void reportUnknownArguments(const CommandLine& options);
+// the engine's options nor the studio's and the game's switches take up: a switch of another name,
+// or a word that is no value of the switch before it.
+void reportUnknownArguments(const CommandLine& options, std::span<const Switch> gameSwitches);
 
 // With the switch "log": true, and its level (0 without a value, or for a value that is no number).
 bool getLogLevel(const CommandLine& options, int32_t& level);

@@ -6,16 +6,11 @@
 #include <cstdlib>
 
 #include "application/Config.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/framework/PWindowWin32Base.h"
+#include "engine/d3d11/PD3D11Display.h"
 
 namespace Vornak::Application {
 
-using Plinth::PResult;
-
 namespace {
-
-constexpr const char* kConfigFile = "Config.ini";
 
 // Used when the platform lists no display mode at all.
 constexpr GraphicsOptions::Resolution kFallbackResolutions[] = {
@@ -63,25 +58,6 @@ int32_t shadowLevel(double value)
 
 } // namespace
 
-void GraphicsOptions::load(Config& config)
-{
-    uint32_t adapterIndex = 0;
-    std::vector<Plinth::PRendering::PDisplayMode> modes;
-    Plinth::PRendering::enumerateDisplayModes(adapterIndex, modes);
-    scanResolutions(modes);
-    setDefaults();
-    const Plinth::PFramework::PMonitorRectangle monitor = Plinth::PFramework::getMonitorRectangle();
-    selectResolution(uint32_t(std::max(monitor.m_width, 0)), uint32_t(std::max(monitor.m_height, 0)));
-    config.load(kConfigFile);
-    readValues(config);
-}
-
-PResult GraphicsOptions::save(Config& config) const
-{
-    writeValues(config);
-    return config.save(kConfigFile);
-}
-
 void GraphicsOptions::scanResolutions(std::span<const Plinth::PRendering::PDisplayMode> modes)
 {
     mResolutions.clear();
@@ -99,16 +75,6 @@ void GraphicsOptions::scanResolutions(std::span<const Plinth::PRendering::PDispl
     std::sort(mResolutions.begin(), mResolutions.end(), [](const Resolution& a, const Resolution& b) {
         return a.mWidth != b.mWidth ? a.mWidth < b.mWidth : a.mHeight < b.mHeight;
     });
-}
-
-void GraphicsOptions::setDefaults()
-{
-    mVsyncIndex = 0;
-    mDisplayMode = kFullscreenWindow;
-    mAnisotropyLevel = 4;
-    mMultisamplingLevel = 2;
-    mShadowLevel = 4;
-    mResolutionIndex = 0;
 }
 
 void GraphicsOptions::readValues(const Config& config)
@@ -179,12 +145,6 @@ bool GraphicsOptions::selectResolution(uint32_t width, uint32_t height)
     }
     mResolutionIndex = 0;
     return false;
-}
-
-GraphicsOptions& getGraphicsOptions()
-{
-    static GraphicsOptions options;
-    return options;
 }
 
 } // namespace Vornak::Application

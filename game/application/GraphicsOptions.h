@@ -1,12 +1,12 @@
 #pragma once
 // The player's graphics settings as option indices: display mode, resolution, v-sync, anisotropy,
-// multisampling and shadow resolution. They come from "Config.ini" and go back to it; the engine
-// takes the applied values from the file at start-up, so this object only holds and stores them.
+// multisampling and shadow resolution, read from the settings in force and written into them. The
+// engine takes the applied values from the settings at start-up, so this object only holds them for
+// the player to change.
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PRendering {
 struct PDisplayMode;
@@ -28,12 +28,6 @@ public:
 
     enum DisplayMode : int32_t { kWindowed = 0, kFullscreenWindow = 1, kExclusiveFullscreen = 2 };
 
-    // The platform's modes, the defaults, the monitor's size, then "Config.ini" loaded into the
-    // configuration and its values read over them.
-    void load(Config& config);
-    // The indices written into the configuration as values, then "Config.ini" saved.
-    Plinth::PResult save(Config& config) const;
-
     // The resolution list from a display-mode list: one entry per size (the first refresh rate
     // kept), a fixed list when none, sorted by width and then height.
     void scanResolutions(std::span<const Plinth::PRendering::PDisplayMode> modes);
@@ -53,8 +47,6 @@ public:
     int32_t getShadowLevel() const { return mShadowLevel; }
 
 private:
-    void setDefaults();
-
     std::vector<Resolution> mResolutions;
     int32_t mResolutionIndex = 0;
     // 0 = on, 1 = off.
@@ -66,8 +58,5 @@ private:
     // 256 << level texels per side.
     int32_t mShadowLevel = 4;
 };
-
-// The process-wide options, built on first use.
-GraphicsOptions& getGraphicsOptions();
 
 } // namespace Vornak::Application

@@ -5,8 +5,6 @@
 
 #include "application/ApplicationAccess.h"
 #include "base/SimulationClock.h"
-#include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -15,7 +13,6 @@
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
-#include "game/application/GraphicsOptions.h"
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
@@ -55,6 +52,15 @@ PResult createSampler(Plinth::PRendering::PSamplerState& sampler, uint32_t minFi
     }
     return sampler.createPlatformData();
 }
+
+// The game's switches, beside the engine's and the studio's.
+constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
+    {"matchlevel", "<stadium>",
+     "enters a stadium as a match does: Stadium01 to Stadium05 or Stadium07 (harvo/media/<stadium>.plv.qz)"},
+    {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
+    {"noshadows", nullptr, "draws without shadows"},
+    {"spawnerscript", "<file>", "runs a Lua spawner test script once a level is up"},
+};
 
 // The game's own keys of "Config.ini", beside the studio's.
 constexpr Config::Setting kGameSettings[] = {
@@ -136,11 +142,9 @@ void Harvo::setDefaultSettings(Config& config)
     config.setName(kTitle);
     Application::setDefaultSettings(config);
     config.addSettings(kGameSettings);
-    GraphicsOptions& options = getGraphicsOptions();
-    options.load(config);
-    options.save(config);
-    config.setValue("kbmouseseparate", "0");
-    config.setValue("pausewheninbackground", "1");
+    config.setDefault("shadowres", "4096");
+    config.setDefault("kbmouseseparate", "0");
+    config.setDefault("pausewheninbackground", "1");
 }
 
 PResult Harvo::initApplication(char** argv, int32_t argc)
@@ -276,18 +280,11 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
     return Plinth::PE_OK;
 }
 
+std::span<const Plinth::PFramework::PSwitchUsage> Harvo::getGameSwitches() const { return kGameSwitches; }
+
 PResult Harvo::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
                              Plinth::PArray<const char* const*>& pathTables)
 {
-    Plinth::PArray<Plinth::PCluster*> audioClusters;
-    Plinth::PSharray<Plinth::PString> audioPaths;
-    if (audioClusters.append(&mAudioCluster) != Plinth::PE_OK || audioPaths.resize(1) != Plinth::PE_OK)
-        return Plinth::PE_OUT_OF_MEMORY;
-    audioPaths[0].set(stripBuildRoot(kAudioProjectPath));
-    ClusterLoadingThread::StaticClusterLoadRequest* request =
-        ClusterLoadingThread::instance().requestStaticClusterLoad(audioClusters, audioPaths);
-    mStaticClusterConnection = request->mCompletion.connect(&Harvo::onStaticClustersLoaded, this);
-
     const std::span<const char* const> paths = staticClusterPaths();
     mStaticClusters = std::make_unique<Plinth::PCluster[]>(paths.size());
     if (counts.append(uint32_t(paths.size())) != Plinth::PE_OK || pathTables.append(paths.data()) != Plinth::PE_OK)
@@ -298,21 +295,10 @@ PResult Harvo::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_
 
 PResult Harvo::releaseGameResources()
 {
-    mAudioCluster.deleteAllInstancesInChain();
     // None when initialise ended before the game described them.
     for (size_t i = 0; mStaticClusters && i < staticClusterPaths().size(); ++i)
         mStaticClusters[i].deleteAllInstancesInChain();
     return Plinth::PE_OK;
-}
-
-// The audio interface takes the project's event banks once it exists; without the project the
-// game goes on silent.
-void Harvo::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
-{
-    if (result->mResult != Plinth::PE_OK)
-        Plinth::PError::report(Plinth::PChannel::Warning, "Audio project %s failed to load with error %s!\n",
-                               stripBuildRoot(kAudioProjectPath), Plinth::PError::getErrorString(result->mResult));
-    mStaticClustersLoaded = true;
 }
 
 void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }

@@ -8,7 +8,6 @@
 
 #include "application/Application.h"
 #include "application/savedata/SaveData.h"
-#include "base/ClusterLoadingThread.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/input/PInputMap.h"
 #include "engine/rendering/resources/PSamplerState.h"
@@ -38,8 +37,6 @@ public:
     static constexpr const char* kSplashLevel = "harvo/media/SplashScreen.plv.qz";
     static constexpr const char* kGameEntryLoadingScreen = "harvo/media/GameEntryLoadingScreen.plv.qz";
     static constexpr const char* kStadiumLevelFormat = "harvo/media/%s.plv.qz";
-    // Loaded on its own, beside the static clusters the world loads.
-    static constexpr const char* kAudioProjectPath = "Build/D3D11/harvo/media/audio/harvo.fdp.qz";
     static constexpr uint32_t kD3D11VertexRingBytes = 67108864;
     static constexpr uint32_t kD3D11IndexRingBytes = 16777216;
 
@@ -58,15 +55,16 @@ public:
     // game-entry loading screen; "holdlevelload" keeps a loaded level's screen up that many seconds
     // longer.
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
-    // Starts the audio project's load and gives the world the game's shared clusters to load.
+    std::span<const Plinth::PFramework::PSwitchUsage> getGameSwitches() const override;
+    // Gives the world the game's shared clusters to load. The audio project joins them once the
+    // game has sound: until then nothing asks for a file the build does not make.
     Plinth::PResult describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
                                   Plinth::PArray<const char* const*>& pathTables) override;
-    // Empties the audio project's cluster and the shared ones.
+    // Empties the shared clusters.
     Plinth::PResult releaseGameResources() override;
     const char* getProductName() const override { return kProductName; }
-    // The settings named after the product, the studio's defaults, the game's own keys described
-    // beside the studio's, the graphics options read from "Config.ini" and written back, then the
-    // game's own defaults.
+    // The settings named after the product, the studio's defaults, then the game's own keys
+    // described beside the studio's with their defaults.
     void setDefaultSettings(Config& config) override;
 
     // The world asks for the save database; a tag already waiting adds nothing.
@@ -98,9 +96,6 @@ public:
     Plinth::PRendering::PSamplerState& getPointClampSampler() { return mPointClampSampler; }
     Plinth::PRendering::PSamplerState& getClampSampler() { return mClampSampler; }
     Plinth::PRendering::PSamplerState& getAnisotropicClampSampler() { return mAnisotropicClampSampler; }
-    // Set once the audio project's load has ended, loaded or not.
-    bool areStaticClustersLoaded() const { return mStaticClustersLoaded; }
-    Plinth::PCluster& getAudioCluster() { return mAudioCluster; }
 
 private:
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
@@ -108,7 +103,6 @@ private:
     // Save-data loads wait while a loading screen is up.
     void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
-    void onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result);
 
     // The dither noise of LOD blends, with its sampler; the scene-wide parameters bind both.
     Plinth::PRendering::PTexture2D mNoiseTexture;
@@ -124,9 +118,6 @@ private:
     BackgroundPause mBackgroundPause;
     Event::ConnectionHandle mLoadingScreenConnection;
     Event::ConnectionHandle mLoadingScreenUnloadedConnection;
-    Event::ConnectionHandle mStaticClusterConnection;
-    bool mStaticClustersLoaded = false;
-    Plinth::PCluster mAudioCluster;
     // One per path of the static cluster list, loaded by the world.
     std::unique_ptr<Plinth::PCluster[]> mStaticClusters;
     SaveDataLoads mSaveDataLoads;

@@ -39,8 +39,8 @@ Config defaults()
 {
     Config config;
     setDefaultGraphicsSettings(config, nullptr);
-    config.setInt("resx", 1920);
-    config.setInt("resy", 1080);
+    config.setDefaultInt("resx", 1920);
+    config.setDefaultInt("resy", 1080);
     return config;
 }
 
@@ -57,7 +57,9 @@ TEST(Config, TheDefaultsComeInTheirOrderWithTheMonitorsSize)
     // The virtual display has a screen of its own size.
     EXPECT_GT(std::stoi(pairs[0].second), 0);
     EXPECT_GT(std::stoi(pairs[1].second), 0);
-    EXPECT_EQ(textOf(defaults()), "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 4\n");
+    // Defaults are in force but never written: a save holds only what was set.
+    EXPECT_EQ(textOf(defaults()), "");
+    EXPECT_FALSE(defaults().hasStoredValues());
 }
 
 TEST(Config, KeysMatchIgnoringCaseAndKeepTheirFirstSpelling)
@@ -91,28 +93,29 @@ struct ReadCase {
 
 const std::string kLongWord(260, 'k');
 
+// Without settings described every line is kept; what the file held is written back, the defaults
+// under it are not.
 const ReadCase kReadCases[] = {
     {"a key in other case replaces the default and keeps its spelling", "ResX 2560\n",
-     {{"resx", "2560"}, {"resy", "1080"}}, "resx 2560\nresy 1080\n"},
+     {{"resx", "2560"}, {"resy", "1080"}}, "resx 2560\n"},
     {"unknown keys follow the known ones in the order first seen", "zeta 1\nresy 720\nalpha 2\nZETA 3\n",
-     {{"resx", "1920"}, {"resy", "720"}, {"zeta", "3"}, {"alpha", "2"}},
-     "resx 1920\nresy 720\nzeta 3\nalpha 2\n"},
-    {"a third word is not read", "resx 1280 720\n", {{"resx", "1280"}, {"resy", "1080"}}, "resx 1280\nresy 1080\n"},
+     {{"resx", "1920"}, {"resy", "720"}, {"zeta", "3"}, {"alpha", "2"}}, "resy 720\nzeta 3\nalpha 2\n"},
+    {"a third word is not read", "resx 1280 720\n", {{"resx", "1280"}, {"resy", "1080"}}, "resx 1280\n"},
     {"a key alone has an empty value, blanks around words are skipped", "  vsync\n\tresy   768  \r\n",
-     {{"resx", "1920"}, {"resy", "768"}, {"vsync", ""}}, "resx 1920\nresy 768\nvsync \n"},
+     {{"resx", "1920"}, {"resy", "768"}, {"vsync", ""}}, "resy 768\nvsync \n"},
     {"a blank line is one pair with an empty key, read again into the same pair", "\nresx 1024\n \n",
-     {{"resx", "1024"}, {"resy", "1080"}, {"", ""}}, "resx 1024\nresy 1080\n \n"},
-    {"the last line needs no line end", "resy 600", {{"resx", "1920"}, {"resy", "600"}}, "resx 1920\nresy 600\n"},
+     {{"resx", "1024"}, {"resy", "1080"}, {"", ""}}, "resx 1024\n \n"},
+    {"the last line needs no line end", "resy 600", {{"resx", "1920"}, {"resy", "600"}}, "resy 600\n"},
     {"words where numbers go are kept as text", "resx wide\n", {{"resx", "wide"}, {"resy", "1080"}},
-     "resx wide\nresy 1080\n"},
+     "resx wide\n"},
 };
 
 TEST(Config, ReadingAFileOverTheDefaultsAndWritingItBack)
 {
     for (const ReadCase& c : kReadCases) {
         Config config;
-        config.setValue("resx", "1920");
-        config.setValue("resy", "1080");
+        config.setDefault("resx", "1920");
+        config.setDefault("resy", "1080");
         config.readText(c.file, uint32_t(strlen(c.file)), Config::kFileName);
         EXPECT_EQ(pairsOf(config), c.pairs) << c.name;
         EXPECT_EQ(textOf(config), c.written) << c.name;
@@ -153,32 +156,32 @@ struct DamagedCase {
     const char* written;
 };
 
-const std::string kDefaultText = "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\n"
-                                 "msaa 4\n";
-
+// A bad line is ignored: the value in force before it stands (a default, or the good line before
+// it), and the report names that value. Only the good lines are written back.
 const DamagedCase kDamagedCases[] = {
-    {"a word where a number goes reads as 0, clamped", "resx abc\n", {"1: resx \"abc\" is not valid; using 640"},
-     "resx 640\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 4\n"},
-    {"numbers out of range are clamped", "msaa 99\nresy -7\nresx 1e12\nanisotropy inf\n",
-     {"1: msaa \"99\" is not valid; using 16", "2: resy \"-7\" is not valid; using 480",
-      "3: resx \"1e12\" is not valid; using 5012", "4: anisotropy \"inf\" is not valid; using 16"},
-     "resx 5012\nresy 480\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 16\n"},
-    {"other keys and blank lines go, a switch without its number is off",
+    {"a word where a number goes keeps the default", "resx abc\n", {"1: resx \"abc\" is not valid; using 1920"}, ""},
+    {"a bad line after a good one keeps the good value", "msaa 2\nmsaa banana\nresx 1280\nresx 99999\n",
+     {"2: msaa \"banana\" is not valid; using 2", "4: resx \"99999\" is not valid; using 1280"},
+     "resx 1280\nmsaa 2\n"},
+    {"numbers out of range keep the defaults", "msaa 99\nresy -7\nresx 1e12\nanisotropy inf\n",
+     {"1: msaa \"99\" is not valid; using 4", "2: resy \"-7\" is not valid; using 1080",
+      "3: resx \"1e12\" is not valid; using 1920", "4: anisotropy \"inf\" is not valid; using 16"},
+     ""},
+    {"other keys and blank lines go, a switch without its number keeps its value",
      "MSAA 2\n\nextra x y\nvsync\n  \t\r\nshadowres 2048\n",
-     {"3: \"extra\" is not a setting; the line is ignored", "4: vsync \"\" is not valid; using 0",
+     {"3: \"extra\" is not a setting; the line is ignored", "4: vsync \"\" is not valid; using 1",
       "6: \"shadowres\" is not a setting; the line is ignored"},
-     "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 0\nanisotropy 16\nmsaa 2\n"},
+     "msaa 2\n"},
     {"good values in any case of key stay as they are", "ResY 720\r\nanisotropy 4x\nvsync 0.5\nmsaa 3.9\nfullscreen -1\n",
-     {}, "resx 1920\nresy 720\nfullscreen -1\nfullscreenWindowed 1\nvsync 0.5\nanisotropy 4x\nmsaa 3.9\n"},
-    {"a switch that is no number is off, nan is no number", "fullscreenWindowed yes\nresx nan\n",
-     {"1: fullscreenWindowed \"yes\" is not valid; using 0", "2: resx \"nan\" is not valid; using 640"},
-     "resx 640\nresy 1080\nfullscreen 1\nfullscreenWindowed 0\nvsync 1\nanisotropy 16\nmsaa 4\n"},
+     {}, "resy 720\nfullscreen -1\nvsync 0.5\nanisotropy 4x\nmsaa 3.9\n"},
+    {"a switch that is no number is refused, nan is no number", "fullscreenWindowed yes\nresx nan\n",
+     {"1: fullscreenWindowed \"yes\" is not valid; using 1", "2: resx \"nan\" is not valid; using 1920"}, ""},
     {"bytes that are no text are shown as question marks, long words cut",
      std::string("\x01\xfe\x7f 3\n") + "resy " + std::string(300, '7') + "\n" + std::string(300, 'k') + " 1\n",
      {"1: \"???\" is not a setting; the line is ignored",
-      "2: resy \"" + std::string(40, '7') + "...\" is not valid; using 480",
+      "2: resy \"" + std::string(40, '7') + "...\" is not valid; using 1080",
       "3: \"" + std::string(40, 'k') + "...\" is not a setting; the line is ignored"},
-     "resx 1920\nresy 480\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 4\n"},
+     ""},
 };
 
 TEST(Config, ADamagedFileIsReportedLineByLineAndKeepsOnlyKnownSettingsWithGoodValues)
@@ -210,13 +213,13 @@ TEST(Config, SettingsDescribedAgainTakeTheNewRangeAndOtherKeysJoin)
     EXPECT_EQ(config.findSetting("msaa")->mHigh, 64);
     EXPECT_EQ(config.findSetting("nothing"), nullptr);
     Plinth::Testing::CapturingSink sink;
-    const std::string file = "msaa 32\nShadowRes 100\n";
+    const std::string file = "msaa 32\nShadowRes 100\nSHADOWRES 512\n";
     config.readText(file.data(), uint32_t(file.size()), "settings");
     ASSERT_EQ(sink.m_lines.size(), 1u);
-    EXPECT_EQ(sink.m_lines[0].text, "settings, line 2: shadowres \"100\" is not valid; using 256\n");
+    // Without a default there is no value to keep.
+    EXPECT_EQ(sink.m_lines[0].text, "settings, line 2: shadowres \"100\" is not valid; the line is ignored\n");
     // A known key read before it has a pair takes the spelling of its description.
-    EXPECT_EQ(textOf(config), "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\n"
-                              "msaa 32\nshadowres 256\n");
+    EXPECT_EQ(textOf(config), "msaa 32\nshadowres 512\n");
 }
 
 struct ClampCase {
@@ -287,6 +290,37 @@ TEST(Config, SwitchesAreOnForAnyNumberButZero)
     EXPECT_EQ(settings.m_anisotropyLevel, 16);
 }
 
+// What the command line's switches changed joins what a save writes; the size goes as a pair.
+TEST(Config, SwitchedSettingsAreStoredAndOnlyThose)
+{
+    const struct {
+        const char* name;
+        void (*change)(Settings&);
+        const char* written;
+    } cases[] = {
+        {"nothing switched", [](Settings&) {}, ""},
+        {"the height alone", [](Settings& s) { s.m_height = 720; }, "resx 1920\nresy 720\n"},
+        {"multisampling", [](Settings& s) { s.m_msaaSamples = 2; }, "msaa 2\n"},
+        {"v-sync", [](Settings& s) { s.m_vsync = 0; }, "vsync 0\n"},
+        {"full screen and the size",
+         [](Settings& s) {
+             s.m_fullscreen = 0;
+             s.m_width = 1280;
+             s.m_height = 720;
+         },
+         "resx 1280\nresy 720\nfullscreen 0\n"},
+    };
+    for (const auto& c : cases) {
+        Config config = defaults();
+        Settings configured;
+        applyGraphicsSettings(config, configured);
+        Settings switched = configured;
+        c.change(switched);
+        storeSwitchedGraphicsSettings(config, configured, switched);
+        EXPECT_EQ(textOf(config), c.written) << c.name;
+    }
+}
+
 // The settings folder of a name of the tests' own under the local application data of the test
 // run's Wine prefix.
 class ConfigFileTest : public ::testing::Test {
@@ -307,7 +341,7 @@ protected:
     PString mPath;
 };
 
-TEST_F(ConfigFileTest, TheFirstRunWritesEveryDefaultInOrder)
+TEST_F(ConfigFileTest, AFirstRunWritesNoFileAndThenOnlyWhatWasSet)
 {
     const std::string path = mPath.getText();
     const std::string suffix = "\\Vornak\\VornakConfigTests\\Config.ini";
@@ -316,14 +350,17 @@ TEST_F(ConfigFileTest, TheFirstRunWritesEveryDefaultInOrder)
 
     EXPECT_EQ(mConfig.load(Config::kFileName), Plinth::PE_OK);
     EXPECT_EQ(mConfig.save(Config::kFileName), Plinth::PE_OK);
-    EXPECT_EQ(Plinth::Testing::readWholeFile(path), textOf(defaults()));
+    EXPECT_EQ(Plinth::Testing::fileSize(path), -1);
+    mConfig.setValue("msaa", "2");
+    EXPECT_EQ(mConfig.save(Config::kFileName), Plinth::PE_OK);
+    EXPECT_EQ(Plinth::Testing::readWholeFile(path), "msaa 2\n");
     ASSERT_EQ(mSink.m_lines.size(), 2u);
     EXPECT_EQ(mSink.m_lines[0].channel, 0);
     EXPECT_EQ(mSink.m_lines[0].text, "Loading Config File from " + path + "\n");
     EXPECT_EQ(mSink.m_lines[1].text, "Saving Config File to " + path + "\n");
 }
 
-TEST_F(ConfigFileTest, AFileOfRandomBytesIsReportedByPathAndLineAndRewrittenWithTheDefaults)
+TEST_F(ConfigFileTest, AFileOfRandomBytesIsReportedByPathAndLineAndLeftAsItIs)
 {
     // The same bytes every run.
     std::string bytes;
@@ -334,8 +371,9 @@ TEST_F(ConfigFileTest, AFileOfRandomBytesIsReportedByPathAndLineAndRewrittenWith
     }
     Plinth::Testing::writeWholeFile(mPath.getText(), bytes);
     mConfig.load(Config::kFileName);
+    // No line of it set anything: there is nothing to write back.
     mConfig.save(Config::kFileName);
-    EXPECT_EQ(Plinth::Testing::readWholeFile(mPath.getText()), kDefaultText);
+    EXPECT_EQ(Plinth::Testing::readWholeFile(mPath.getText()), bytes);
 
     const std::string prefix = std::string(mPath.getText()) + ", line ";
     uint32_t lastLine = 0;

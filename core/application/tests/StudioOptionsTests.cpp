@@ -88,14 +88,19 @@ struct UnknownCase {
     std::vector<std::string> reported;
 };
 
+// A game's switches as the layer above hands them over: one with a value, one without.
+const Switch kGameSwitches[] = {{"stadium", "<name>", "a stadium"}, {"still", nullptr, "no motion"}};
+
 const UnknownCase kUnknownCases[] = {
     {{"-bogus"}, {"-bogus"}},
     {{"--resolution=720p"}, {"--resolution=720p"}},
     // The engine's options, the studio's switches with their values, and the game's.
     {{"-resolution=720p", "/fullscreen", "-msaa=4", "-vsync=0", "-log", "3", "-level", "harvo/media/x.plv.qz",
       "-campad", "1", "-resetSaveData", "-timemanip", "-drawsettings", "-clear", "-profileui", "-videocapture",
-      "clips", "-noshadows"},
+      "clips", "-stadium", "Park", "-still"},
      {}},
+    // The studio does not know the game's switches of its own.
+    {{"-noshadows", "-still", "1"}, {"-noshadows", "1"}},
     // The engine reports a resolution it does not know itself.
     {{"-resolution=4k"}, {}},
     // A switch without a value leaves the next word to nobody.
@@ -111,7 +116,7 @@ TEST(StudioOptions, EveryArgumentThatNothingReadsIsReportedOnceAsAWarning)
         const std::string& line = arguments.line;
 
         Plinth::Testing::CapturingSink sink;
-        reportUnknownArguments(options);
+        reportUnknownArguments(options, kGameSwitches);
         std::vector<std::string> reported;
         for (const Plinth::Testing::ReportedLine& report : sink.m_lines) {
             EXPECT_EQ(report.channel, 1) << line;
@@ -123,6 +128,25 @@ TEST(StudioOptions, EveryArgumentThatNothingReadsIsReportedOnceAsAWarning)
                                "\": it is not an option of the game\n");
         EXPECT_EQ(reported, expected) << line;
     }
+}
+
+// The usage text's lines of the studio's switches: each switch it reads once, with its argument
+// after a blank; those that change nothing are left out.
+TEST(StudioOptions, TheUsageListsEveryStudioSwitchThatDoesSomething)
+{
+    Plinth::Testing::CapturingSink sink;
+    Plinth::PFramework::reportSwitchUsage(getStudioSwitches(), ' ');
+    std::vector<std::string> listed;
+    for (const Plinth::Testing::ReportedLine& report : sink.m_lines) {
+        EXPECT_EQ(report.channel, 2) << report.text;
+        // The switch in a column of 30 characters after two blanks, then what it does.
+        ASSERT_GT(report.text.size(), 34u) << report.text;
+        std::string syntax = report.text.substr(2, 30);
+        syntax.erase(syntax.find_last_not_of(' ') + 1);
+        listed.push_back(syntax);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"-log [level]", "-profileui [value]", "-level <path>", "-timemanip",
+                                                "-videocapture <folder>", "-campad <pad>", "-resetSaveData"}));
 }
 
 // "game.cfg" files in a folder of the test's own; the working folder is put back afterwards.

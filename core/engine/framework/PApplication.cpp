@@ -99,6 +99,17 @@ PResult PApplication::render() { return PE_OK; }
 void PApplication::setCamera(PCameraProjection&) {}
 PApplicationViewport* PApplication::createViewport() { return nullptr; }
 
+void PApplication::reportUsage(const char* programName) const
+{
+    PError::report(PChannel::Detail, "Usage: %s [switches]\n", programName);
+    reportEngineSwitchUsage();
+}
+
+PResult PApplication::applyCommandLine(int32_t argc, char** argv)
+{
+    return parseCommandLine(argc, argv, m_settings);
+}
+
 PResult PApplication::initialize(char** argv, int32_t argc)
 {
     m_exitRequested = 0;

@@ -76,8 +76,13 @@ public:
     PApplication& operator=(const PApplication&) = delete;
 
     // The stages, in this order; each answers PE_OK to go on.
+    // The answer to "-help", given before anything is configured: the usage line naming the program,
+    // then one line per switch the engine reads; each layer above adds its own switches.
+    virtual void reportUsage(const char* programName) const;
     // Called by the entry before the options are parsed: registers the framework classes.
     virtual PResult configure();
+    // Called by the entry after configure: the command line's switches over the configured settings.
+    virtual PResult applyCommandLine(int32_t argc, char** argv);
     // Initialise, after the render thread started.
     virtual PResult initApplication(char** argv, int32_t argc);
     // Initialise, last.

@@ -1,5 +1,6 @@
 #include "engine/framework/PCommandLine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -35,35 +36,59 @@ const Resolution* findResolution(const char* name)
 
 enum class Option : uint8_t { None, Help, Script, Log, Input, TimeStep, Resolution, Msaa, Vsync, Host, Fullscreen };
 
-// A prefix name ends in "=" and takes the rest of the argument as its value; the others match whole.
-struct OptionName {
-    const char* name;
+// A switch with an argument takes it after "=" in the same word; the others match whole.
+struct OptionRow {
+    PSwitchUsage usage;
     Option option;
 };
 
-// In the order they are tried.
-constexpr OptionName kOptionNames[] = {
-    {"h", Option::Help},           {"help", Option::Help},         {"?", Option::Help},
-    {"script=", Option::Script},   {"log=", Option::Log},          {"input=", Option::Input},
-    {"timestep=", Option::TimeStep}, {"resolution=", Option::Resolution}, {"msaa=", Option::Msaa},
-    {"vsync=", Option::Vsync},     {"host=", Option::Host},        {"fullscreen", Option::Fullscreen},
+// In the order they are tried; the help switch's other spellings are left out of the usage text.
+constexpr OptionRow kOptions[] = {
+    {{"h", nullptr, nullptr}, Option::Help},
+    {{"help", nullptr, "lists the switches and ends (also -h and -?)"}, Option::Help},
+    {{"?", nullptr, nullptr}, Option::Help},
+    {{"script", "<file>", "runs the application script"}, Option::Script},
+    {{"log", "<file>", "writes the input log, at a fixed step unless -timestep gives one"}, Option::Log},
+    {{"input", "<file>", "replays an input log (without -script and -log=)"}, Option::Input},
+    {{"timestep", "<seconds>", "a fixed time step per frame instead of the clock"}, Option::TimeStep},
+    {{"resolution", "<name>", "the window's size: 480p, 576p, 720p or 1080p (or 480i, 576i, 720i, 1080i)"},
+     Option::Resolution},
+    {{"msaa", "<samples>", "multisampling samples"}, Option::Msaa},
+    {{"vsync", "<n>", "1 turns vertical sync off, any other number on"}, Option::Vsync},
+    {{"host", "<window handle>", "draws inside the host's window (a decimal handle)"}, Option::Host},
+    {{"fullscreen", nullptr, "starts in full screen"}, Option::Fullscreen},
 };
 
-// The option the argument names, with `value` the text after a prefix's "=".
+bool hasArgument(const PSwitchUsage& usage) { return usage.m_argument && usage.m_argument[0] != '\0'; }
+
+// The option the argument names, with `value` the text after a switch's "=".
 Option matchOption(const char* argument, const char*& value)
 {
     if (!argument || (argument[0] != '-' && argument[0] != '/'))
         return Option::None;
     const char* name = argument + 1;
-    for (const OptionName& entry : kOptionNames) {
-        const size_t length = std::strlen(entry.name);
-        const bool prefix = entry.name[length - 1] == '=';
-        if (prefix ? std::strncmp(name, entry.name, length) == 0 : std::strcmp(name, entry.name) == 0) {
-            value = name + (prefix ? length : 0);
-            return entry.option;
+    for (const OptionRow& row : kOptions) {
+        const size_t length = std::strlen(row.usage.m_name);
+        if (std::strncmp(name, row.usage.m_name, length) != 0)
+            continue;
+        if (hasArgument(row.usage) ? name[length] == '=' : name[length] == '\0') {
+            value = name + length + (hasArgument(row.usage) ? 1 : 0);
+            return row.option;
         }
     }
     return Option::None;
+}
+
+void reportUsageLine(const PSwitchUsage& usage, char separator)
+{
+    if (!usage.m_description)
+        return;
+    char syntax[64];
+    if (hasArgument(usage))
+        std::snprintf(syntax, sizeof syntax, "-%s%c%s", usage.m_name, separator, usage.m_argument);
+    else
+        std::snprintf(syntax, sizeof syntax, "-%s", usage.m_name);
+    PError::report(PChannel::Detail, "  %-30s %s\n", syntax, usage.m_description);
 }
 
 void applyResolution(const char* value, PApplicationSettings& settings)
@@ -95,6 +120,28 @@ PCommandLineOptions& getCommandLineOptions()
 {
     static PCommandLineOptions options;
     return options;
+}
+
+bool isHelpRequested(int32_t argc, char** argv)
+{
+    for (int32_t i = 0; i < argc; ++i) {
+        const char* value = nullptr;
+        if (matchOption(argv[i], value) == Option::Help)
+            return true;
+    }
+    return false;
+}
+
+void reportEngineSwitchUsage()
+{
+    for (const OptionRow& row : kOptions)
+        reportUsageLine(row.usage, '=');
+}
+
+void reportSwitchUsage(std::span<const PSwitchUsage> switches, char separator)
+{
+    for (const PSwitchUsage& usage : switches)
+        reportUsageLine(usage, separator);
 }
 
 bool isCommandLineOption(const char* argument)

@@ -13,6 +13,7 @@
 #include "engine/core/threads/PThread.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplication.h"
+#include "engine/framework/PCloseSignals.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/framework/PCrashHandler_local.h"
 #include "engine/framework/PInput.h"
@@ -68,6 +69,7 @@ private:
 
 // Reports go to the debugger as always, and also to the standard error stream when the process has
 // one (started from a terminal), so that a player who ran the game from a shell sees why it stopped.
+// There each report is a line of its own: one whose text has no line break ends with one.
 class StandardErrorSink : public PTTYCallback {
 public:
     explicit StandardErrorSink(HANDLE stream) : m_stream(stream) {}
@@ -75,8 +77,11 @@ public:
     void print(int32_t channel, const char* text) override
     {
         PTTYCallback::print(channel, text);
+        const int length = lstrlenA(text);
         DWORD written = 0;
-        WriteFile(m_stream, text, lstrlenA(text), &written, nullptr);
+        WriteFile(m_stream, text, length, &written, nullptr);
+        if (length > 0 && text[length - 1] != '\n')
+            WriteFile(m_stream, "\n", 1, &written, nullptr);
     }
 
 private:
@@ -91,7 +96,7 @@ void setNestedPumps(PWindowWin32Base* object)
 }
 
 // True when a frame failed: the loop then closed the window as for any close, but the process must
-// not report the failure as a normal end.
+// not report the failure as a normal end. A close signal from the host closes the window too.
 bool runMessageLoop(PApplication& application)
 {
     bool frameFailed = false;
@@ -108,7 +113,7 @@ bool runMessageLoop(PApplication& application)
             continue;
         }
         SteamAPI_RunCallbacks();
-        if (PInput::Update() == PE_OK && !application.isExitRequested()) {
+        if (PInput::Update() == PE_OK && !application.isExitRequested() && !PCloseSignals::isRaised()) {
             application.getInputMapper().update();
             if (!application.isExitRequested()) {
                 if (application.callFrameFunction() == PE_OK)
@@ -132,6 +137,18 @@ int32_t frameworkMain()
     StandardErrorSink sink(standardError);
     if (standardError && standardError != INVALID_HANDLE_VALUE)
         PTTYCallback::setTTYCallback(&sink);
+    ArgumentVector arguments;
+    if (!arguments.build())
+        return 0;
+    PApplication* application = PApplication::getCurrent();
+    // The usage text needs nothing started, and reads or writes no settings.
+    if (isHelpRequested(arguments.count(), arguments.arguments())) {
+        application->reportUsage(getProgramName(arguments.arguments()[0]));
+        return 0;
+    }
+    // From here a close request from the terminal ends the game normally, even one that comes while
+    // it starts: the message loop reads it first thing.
+    PCloseSignals::install();
     if (!SteamAPI_Init()) {
         PDebugOutput::write("SteamAPI_Init() failed\n");
         PMessageBox::show("Fatal Error", "Steam must be running to play this game (SteamAPI_Init() failed).\n");
@@ -140,24 +157,9 @@ int32_t frameworkMain()
     SteamClient()->SetWarningMessageHook(forwardPlatformWarning);
     installCrashHandling();
 
-    ArgumentVector arguments;
-    if (!arguments.build())
-        return 0;
-    PApplication* application = PApplication::getCurrent();
     application->configure();
-    if (arguments.count() > 1) {
-        parseCommandLine(arguments.count(), arguments.arguments(), application->getSettings());
-        getWindowState().m_hostWindow = getCommandLineOptions().m_hostWindow;
-        if (getCommandLineOptions().m_helpRequested) {
-            PError::report(PChannel::Detail,
-                           "Usage: %s -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> "
-                           "-script=<C:\\script.txt>\n",
-                           getProgramName(arguments.arguments()[0]));
-            PError::report(PChannel::Detail, "-? -help\n");
-            PError::report(PChannel::Detail, "\n");
-            return 0;
-        }
-    }
+    application->applyCommandLine(arguments.count(), arguments.arguments());
+    getWindowState().m_hostWindow = getCommandLineOptions().m_hostWindow;
 
     PWindowWin32Base window(&application->getSettings());
     if (window.start(arguments.arguments(), arguments.count()) != PE_OK) {

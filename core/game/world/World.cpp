@@ -573,27 +573,30 @@ void World::onLevelLoaded(ClusterLoadingThread::LevelLoadResult* result)
 {
     const char* path = result->mRequest->mLevelName.getText();
     if (result->mResult != Plinth::PE_OK) {
-        // A level that is not there yet is expected while the game grows; the game goes on.
+        // A level that is not there is a warning here: whoever asked for it decides what follows.
         Plinth::PError::report(result->mResult == Plinth::PE_FILE_NOT_FOUND ? Plinth::PChannel::Warning
                                                                              : Plinth::PChannel::Error,
                                "Asynchronous level load for %s failed with error %s!\n", path,
                                Plinth::PError::getErrorString(result->mResult));
         deleteClusters(result->mClusters);
+        mLevelLoadFailure = result->mResult;
         return;
     }
     deleteClusters(mLevelClusters);
     mLevelClusters = result->mClusters;
     mLevelClusterNames = result->mNames;
     result->mClusters.resize(0);
-    if (transferSharedClusters(mLoadingScreenClusterNames, mLoadingScreenClusters, mLevelClusterNames, mLevelClusters) !=
-        Plinth::PE_OK) {
+    if (const PResult transferred = transferSharedClusters(mLoadingScreenClusterNames, mLoadingScreenClusters,
+                                                           mLevelClusterNames, mLevelClusters)) {
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Failed to transfer shared clusters between loading screen and level when loading %s !\n",
                                path);
+        mLevelLoadFailure = transferred;
         return;
     }
     if (mLevelClusters.getCount() == 0 || !mLevelClusters[0]) {
         Plinth::PError::report(Plinth::PChannel::Error, "Loaded level '%s' had no contents\n", path);
+        mLevelLoadFailure = Plinth::PE_CORRUPT_DATA;
         return;
     }
     mEngineWorld.addCluster(*mLevelClusters[0]);
@@ -602,11 +605,22 @@ void World::onLevelLoaded(ClusterLoadingThread::LevelLoadResult* result)
 
 void World::onLevelContentsReady()
 {
-    if (mServices.mEffects->buildForLevel(mEngineWorld, *mRenderContext) != Plinth::PE_OK)
+    if (const PResult result = mServices.mEffects->buildForLevel(mEngineWorld, *mRenderContext)) {
+        mLevelLoadFailure = result;
         return;
-    if (adoptCluster(*mLevelClusters[0], *mLevelClusters[0]) != Plinth::PE_OK)
+    }
+    if (const PResult result = adoptCluster(*mLevelClusters[0], *mLevelClusters[0])) {
+        mLevelLoadFailure = result;
         return;
+    }
     mLevelLoaded.raise(true);
+}
+
+PResult World::takeLevelLoadFailure()
+{
+    const PResult failure = mLevelLoadFailure;
+    mLevelLoadFailure = Plinth::PE_OK;
+    return failure;
 }
 
 PResult World::requestLoadingScreenRelease()

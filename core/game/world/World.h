@@ -123,8 +123,12 @@ public:
     void onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result);
     Plinth::PResult onLoadingScreenReady();
     void startLevelLoad();
+    // A level that fails to load is reported and leaves the loading screen up; its code is kept
+    // for takeLevelLoadFailure.
     void onLevelLoaded(ClusterLoadingThread::LevelLoadResult* result);
     void onLevelContentsReady();
+    // The code of the last level load that failed since the last call, PE_OK for none.
+    Plinth::PResult takeLevelLoadFailure();
     Plinth::PResult requestLoadingScreenRelease();
     Plinth::PResult releaseLoadingScreen();
     Plinth::PResult unloadLevel();
@@ -209,6 +213,7 @@ private:
     Plinth::PString mPendingLoadingScreen;
     bool mReleaseRequested = false;
     Event::ConnectionHandle mLevelLoadConnection;
+    Plinth::PResult mLevelLoadFailure = Plinth::PE_OK;
     DatabaseThread mDatabaseThread;
     WorldAssetClusterProvider mProvider;
     AssetClusterProvider* mActiveProvider = nullptr;

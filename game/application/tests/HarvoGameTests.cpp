@@ -38,15 +38,25 @@ struct GameFiles {
     TemporaryFolder temp;
 };
 
-// What "Config.ini" holds for the screen's size (the one display mode under the virtual display).
-std::string screenSizeLines()
+// What "Config.ini" gets from "-resolution=720p": the size as a pair, unless the screen (the one
+// display mode under the virtual display) already has it, when the switch changed nothing.
+std::string switchedSizeLines()
 {
     int32_t width = 0;
     int32_t height = 0;
     getScreenSize(width, height);
-    return "resx " + std::to_string(width) + "\nresy " + std::to_string(height) + "\n";
+    return width == 1280 && height == 720 ? "" : "resx 1280\nresy 720\n";
 }
 
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The usage text answers before anything starts or any setting is read or written.
 TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
 {
     GameFiles files;
@@ -55,10 +65,13 @@ TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.waitForExit(), 0) << option;
         const std::string report = game.report();
-        EXPECT_TRUE(contains(report, "Usage: Harvo.exe.so -resolution=<resolution> -msaa=<msaa> -vsync<vsync> "
-                                     "-host=<host> -script=<C:\\script.txt>\n-? -help\n\n"))
-            << report;
-        EXPECT_FALSE(contains(report, "[THREAD]")) << report;
+        EXPECT_EQ(report.rfind("Usage: Harvo.exe.so [switches]\n", 0), 0u) << report;
+        // A switch of each layer: the engine's, the studio's and the game's.
+        for (const char* line : {"\n  -fullscreen ", "\n  -level <path> ", "\n  -matchlevel <stadium> "})
+            EXPECT_EQ(occurrences(report, line), 1u) << line << report;
+        for (const char* later : {"[THREAD]", "Adapter 0", "Config File"})
+            EXPECT_FALSE(contains(report, later)) << later << report;
+        EXPECT_EQ(Plinth::Testing::fileSize(files.config), -1) << option;
     }
 }
 
@@ -92,22 +105,14 @@ TEST(Game, RunsWindowedAtTheOptionsSizeWithItsLogAndRewritesConfigIniWithEveryKe
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
     EXPECT_TRUE(Plinth::Testing::isDirectory(files.temp / "Vornak\\DOV"));
+    // What the file held and the switch set, no default.
     EXPECT_EQ(Plinth::Testing::readWholeFile(files.config),
-              screenSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 0\nanisotropy 8\nmsaa 2\n"
-                                  "shadowres 4096\nkbmouseseparate 0\npausewheninbackground 1\n");
+              switchedSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 0\nanisotropy 8\nmsaa 2\n");
     // Made anew by "-log"; what it holds depends on what is reported once it is open.
     EXPECT_GE(Plinth::Testing::fileSize(files.log), 0) << game.report();
 }
 
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceStartsOnTheFallbacksAndRewritesOnlyKnownKeys)
+TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceKeepsTheValuesBeforeThemAndRewritesOnlyGoodLines)
 {
     GameFiles files;
     Plinth::Testing::writeWholeFile(files.config, "ResX 99999\nmsaa lots\n\ncolour blue\nanisotropy 3\n"
@@ -122,9 +127,12 @@ TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceStartsOnTheFallbacksAndRewrite
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
     const std::string report = game.report();
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    getScreenSize(screenWidth, screenHeight);
     const std::string warnings[] = {
-        files.config + ", line 1: resx \"99999\" is not valid; using 5012\n",
-        files.config + ", line 2: msaa \"lots\" is not valid; using 0\n",
+        files.config + ", line 1: resx \"99999\" is not valid; using " + std::to_string(screenWidth) + "\n",
+        files.config + ", line 2: msaa \"lots\" is not valid; using 4\n",
         files.config + ", line 4: \"colour\" is not a setting; the line is ignored\n",
         files.config + ", line 8: kbmouseseparate \"\" is not valid; using 0\n",
         "Ignoring the command-line argument \"-bogus\": it is not an option of the game\n",
@@ -136,32 +144,32 @@ TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceStartsOnTheFallbacksAndRewrite
     EXPECT_EQ(occurrences(report, "Ignoring the command-line argument"), 2u) << report;
     // Every start builds the classes' default objects; none depends on where it lives.
     EXPECT_FALSE(contains(report, "position dependant")) << report;
-    // The monitor's size stands for the clamped width, whose height matches no listed size; the
-    // blank line and the unknown key are gone, the game's own keys follow.
+    // One start, one of each: the adapter, the settings' load and save.
+    for (const char* once : {"Adapter 0 : ", "Loading Config File from ", "Saving Config File to "})
+        EXPECT_EQ(occurrences(report, once), 1u) << once << report;
+    // The switch's size and the good lines, as written; the bad lines, the blank one and the unknown
+    // key are gone, and no default joins them.
     EXPECT_EQ(Plinth::Testing::readWholeFile(files.config),
-              screenSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 1\nanisotropy 2\nmsaa 0\n"
-                                  "kbmouseseparate 0\nshadowres 4096\npausewheninbackground 1\n");
+              switchedSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nanisotropy 3\n");
     EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
 }
 
-TEST(Game, KeepsRunningWithoutWhatItsRuntimeTreeLacksAndEndsWithZeroOnClose)
+TEST(Game, AStartLevelThatIsMissingFailsTheStartWithOne)
 {
     GameFiles files;
     GameProcess game("-resolution=720p -level harvo/media/NoSuchStadium.plv.qz", files.environment());
     ASSERT_TRUE(game.started());
-    GameWindow window;
-    ASSERT_TRUE(game.waitForWindow(window)) << game.report();
-    // The splash screen hands over to the level named on the command line, which the tree lacks.
-    ASSERT_TRUE(
-        game.waitForReport("Asynchronous level load for harvo/media/NoSuchStadium.plv.qz failed with error "))
-        << game.report();
-    // The tree holds no audio project yet: the game goes on silent.
-    ASSERT_TRUE(game.waitForReport("Audio project harvo/media/audio/harvo.fdp.qz failed to load with error "))
-        << game.report();
-    game.close(window);
-    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    // The splash screen hands over to the level named on the command line, which the tree lacks:
+    // the start has failed, and the game ends instead of showing its loading screen for ever.
+    EXPECT_EQ(game.waitForExit(), 1) << game.report();
     const std::string report = game.report();
-    EXPECT_FALSE(contains(report, "App failed during")) << report;
+    EXPECT_TRUE(contains(report, "Asynchronous level load for harvo/media/NoSuchStadium.plv.qz failed with error "))
+        << report;
+    EXPECT_TRUE(contains(report, "App failed during animate with error: \"The start level "
+                                 "harvo/media/NoSuchStadium.plv.qz did not load with error "))
+        << report;
+    // The build has no sound yet, and asks for no file of it.
+    EXPECT_FALSE(contains(report, "audio")) << report;
     // The statics are in before the first loading screen, which shares them.
     EXPECT_FALSE(contains(report, "Static clusters failed to load")) << report;
     EXPECT_FALSE(contains(report, "Encountered duplicate asset")) << report;

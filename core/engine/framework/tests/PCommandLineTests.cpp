@@ -167,6 +167,71 @@ TEST(CommandLine, AnArgumentIsAnOptionExactlyWhenTheParseActsOnIt)
         EXPECT_EQ(isCommandLineOption(c.argument), c.option) << (c.argument ? c.argument : "(null)");
 }
 
+TEST(CommandLine, HelpIsAskedByAnyOfItsSpellingsAnywhereOnTheLine)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        bool help;
+    } cases[] = {
+        {{"Harvo.exe", "-h"}, true},
+        {{"Harvo.exe", "/?"}, true},
+        {{"Harvo.exe", "-resolution=720p", "-help", "-fullscreen"}, true},
+        {{"Harvo.exe", "/help"}, true},
+        {{"Harvo.exe", "-HELP", "--help", "help", "-help=1", "-?x"}, false},
+        {{"Harvo.exe"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv;
+        for (const char* argument : c.arguments)
+            argv.push_back(const_cast<char*>(argument));
+        EXPECT_EQ(isHelpRequested(int32_t(argv.size()), argv.data()), c.help) << c.arguments.back();
+    }
+}
+
+// The switch of a usage line: the column of 30 characters after two blanks.
+std::string usageSyntax(const std::string& line)
+{
+    std::string syntax = line.substr(2, 30);
+    syntax.erase(syntax.find_last_not_of(' ') + 1);
+    return syntax;
+}
+
+// One line per switch, each as typed with its argument; the help's other spellings are named on
+// its line instead. Every switch listed is one the parse acts on.
+TEST(CommandLine, TheUsageListsEverySwitchTheParseActsOnOnce)
+{
+    CapturingSink sink;
+    reportEngineSwitchUsage();
+    std::vector<std::string> listed;
+    for (const ReportedLine& line : sink.m_lines) {
+        EXPECT_EQ(line.channel, 2) << line.text;
+        ASSERT_GT(line.text.size(), 34u) << line.text;
+        EXPECT_EQ(line.text.substr(0, 2), "  ") << line.text;
+        EXPECT_EQ(line.text.back(), '\n') << line.text;
+        listed.push_back(usageSyntax(line.text));
+        const std::string typed = listed.back().substr(0, listed.back().find('<')) + "1";
+        const std::string whole = listed.back().find('=') == std::string::npos ? listed.back() : typed;
+        EXPECT_TRUE(isCommandLineOption(whole.c_str())) << whole;
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"-help", "-script=<file>", "-log=<file>", "-input=<file>",
+                                                "-timestep=<seconds>", "-resolution=<name>", "-msaa=<samples>",
+                                                "-vsync=<n>", "-host=<window handle>", "-fullscreen"}));
+    EXPECT_NE(sink.m_lines[0].text.find("(also -h and -?)"), std::string::npos) << sink.m_lines[0].text;
+}
+
+// The layers above list theirs through the same lines, with their own separator; a switch
+// without a description is another spelling and stays out.
+TEST(CommandLine, OtherLayersListTheirSwitchesWithTheirOwnSeparator)
+{
+    const PSwitchUsage switches[] = {
+        {"level", "<path>", "the start level"}, {"quiet", nullptr, "no sound"}, {"q", nullptr, nullptr}};
+    CapturingSink sink;
+    reportSwitchUsage(switches, ' ');
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].text, "  -level <path>                  the start level\n");
+    EXPECT_EQ(sink.m_lines[1].text, "  -quiet                         no sound\n");
+}
+
 TEST(CommandLine, PathOptionsPointIntoTheArguments)
 {
     char argument[] = "-script=a.txt";
