@@ -165,8 +165,11 @@ TEST(Game, AStartLevelThatIsMissingFailsTheStartWithOne)
     const std::string report = game.report();
     EXPECT_TRUE(contains(report, "Asynchronous level load for harvo/media/NoSuchStadium.plv.qz failed with error "))
         << report;
-    EXPECT_TRUE(contains(report, "App failed during animate with error: \"The start level "
-                                 "harvo/media/NoSuchStadium.plv.qz did not load with error "))
+    // The report that ends the start quotes the failed step.
+    const size_t failed = report.find("App failed during animate with error: \"");
+    ASSERT_NE(failed, std::string::npos) << report;
+    EXPECT_TRUE(contains(report.substr(failed, report.find('\n', failed) - failed),
+                         "The start level harvo/media/NoSuchStadium.plv.qz did not load with error "))
         << report;
     // The build has no sound yet, and asks for no file of it.
     EXPECT_FALSE(contains(report, "audio")) << report;

@@ -19,7 +19,6 @@ settings_folder="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Vornak/Brindl
 config="$settings_folder/Config.ini"
 mkdir -p "$settings_folder"
 rm -f "$config"
-trap 'rm -rf "$work"; rm -f "$config"' EXIT
 
 # Every process started here carries this mark, so that one left behind is found by it.
 mark="HARVO_START_GAME_TEST=$$"
@@ -27,14 +26,15 @@ export "${mark?}"
 
 # The game processes of this run still there.
 leftover_games() {
-    local process
-    for process in /proc/[0-9]*; do
-        if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qx "$mark" &&
-            tr '\0' ' ' <"$process/cmdline" 2>/dev/null | grep -q 'Harvo\.exe'; then
-            echo "${process#/proc/}: $(tr '\0' ' ' <"$process/cmdline")"
-        fi
+    local pid
+    for pid in $(pgrep -f 'Harvo\.exe'); do
+        { tr '\0' '\n' <"/proc/$pid/environ" | grep -qx "$mark" && echo "$pid: $(tr '\0' ' ' <"/proc/$pid/cmdline")"; } \
+            2>/dev/null
     done
 }
+
+# A failed check may leave a game of this run behind: it goes with the test.
+trap 'for pid in $(leftover_games | cut -d: -f1); do kill -s KILL "$pid"; done; rm -rf "$work"; rm -f "$config"' EXIT
 
 # True once the file holds the text; false when the process ended first or a minute passed.
 wait_for_text() {
@@ -47,9 +47,14 @@ wait_for_text() {
     return 1
 }
 
+# A game that does not end within two minutes fails, and is ended.
+run_bounded() {
+    timeout -k 15 120 "$@"
+}
+
 echo "--- a start level that does not exist"
 status=0
-"$start_game" "$game" -matchlevel Stadium99 >"$work/missing.txt" 2>&1 || status=$?
+run_bounded "$start_game" "$game" -matchlevel Stadium99 >"$work/missing.txt" 2>&1 || status=$?
 [ $status -eq 1 ] || fail "-matchlevel Stadium99 exited with $status, not 1"
 for text in "Asynchronous level load for harvo/media/Stadium99.plv.qz failed with error " \
     "The start level harvo/media/Stadium99.plv.qz did not load with error "; do
@@ -67,12 +72,21 @@ set -m
 "$start_game" "$game" >"$work/interrupted.txt" 2>&1 &
 runner=$!
 set +m
-# Frames run once the start level is asked for.
-if wait_for_text "$work/interrupted.txt" "=== Loading Asset : harvo/media/SplashScreen.plv.qz" $runner; then
+# The game has its device, and its handlers, once it describes the adapter; the signal then comes
+# while it starts or runs its first frames, and either way it closes normally.
+if wait_for_text "$work/interrupted.txt" "     Vendor ID : " $runner; then
     kill -s INT -- "-$runner"
 else
     fail "the game did not come up"
     kill -s TERM -- "-$runner" 2>/dev/null
+fi
+for _ in $(seq 1200); do
+    kill -0 $runner 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 $runner 2>/dev/null; then
+    fail "the game did not end within two minutes of SIGINT"
+    kill -s KILL -- "-$runner" 2>/dev/null
 fi
 status=0
 wait $runner || status=$?
@@ -91,9 +105,9 @@ for settings in absent "msaa 2\nmsaa banana\nbogus 1\n"; do
     [ "$settings" = absent ] || printf "$settings" >"$config"
     [ -e "$config" ] && cp -p "$config" "$work/config.before"
     status=0
-    "$start_game" "$game" -help >"$work/help.txt" 2>&1 || status=$?
+    run_bounded "$start_game" "$game" -help >"$work/help.txt" 2>&1 || status=$?
     [ $status -eq 0 ] || fail "-help exited with $status"
-    grep -q "^Usage: Harvo.exe.so \[switches\]$" "$work/help.txt" || fail "-help printed no usage line"
+    grep -q "^Usage: Harvo\.exe.* \[switches\]$" "$work/help.txt" || fail "-help printed no usage line"
     for switch in $engine_switches $studio_switches $game_switches; do
         [ "$(grep -c -- "^  $switch[ <\[]" "$work/help.txt")" -eq 1 ] || fail "-help does not list $switch once"
     done
