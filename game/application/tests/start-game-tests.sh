@@ -8,7 +8,6 @@ set -uo pipefail
 start_game=$1
 game=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
     echo "FAILED: $*" >&2
