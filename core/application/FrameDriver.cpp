@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kTimeKeys[] = {"Key_1", "Key_2", "Key_3", "Key_4", "Key_5",
                                      "Key_6", "Key_7", "Key_8", "Key_9", "Key_0"};
 constexpr uint32_t kFirstKeyboard = 0;
+constexpr double kMillisecond = 0.001;
 
 bool consumeKey(Plinth::PFramework::PInputMapper& mapper, const char* name)
 {
@@ -35,8 +36,14 @@ void FrameDriver::start() { mLastFrameTime = now(); }
 void FrameDriver::pace()
 {
     const double step = mClock.getTimeStep();
+    const double due = mLastFrameTime + kShortestFrameInSteps * step;
     double time = now();
-    while (time - mLastFrameTime < kShortestFrameInSteps * step)
+    // An idle frame leaves the processor to others: a still scene would otherwise keep a core busy.
+    if (const double sleep_s = due - time - kPolledWaitSeconds; sleep_s >= kMillisecond) {
+        Plinth::PTimer::sleep(uint32_t(sleep_s / kMillisecond));
+        time = now();
+    }
+    while (time < due)
         time = now();
     const double elapsed = std::min(time - mLastFrameTime, kMostStepsPerFrame * step);
     const double steps = std::max(0.0, std::ceil((elapsed + mStepCarry) / step));

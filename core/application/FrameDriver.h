@@ -24,6 +24,9 @@ public:
     static constexpr const char* kCaptureFileFormat = "%s/Clip_%02d_Frame_%04d.bmp";
     static constexpr uint32_t kMostStepsPerFrame = 4;
     static constexpr double kShortestFrameInSteps = 0.99;
+    // The last part of a frame's wait, which polls the clock: a sleep may end late, and the frame
+    // with it (the steps count real time, so a late frame only moves a step to the next one).
+    static constexpr double kPolledWaitSeconds = 0.002;
 
     // The clock whose fixed step paces the frames and whose time scale the time keys change.
     explicit FrameDriver(SimulationClock& clock);
@@ -33,8 +36,8 @@ public:
 
     // The first frame: its time starts here.
     void start();
-    // The end of a frame: waits without sleeping until 0.99 of a step has passed since the last
-    // one, then counts the next frame's steps.
+    // The end of a frame: waits until 0.99 of a step has passed since the last one, asleep but for
+    // its last kPolledWaitSeconds, then counts the next frame's steps.
     void pace();
     uint32_t getStepsThisFrame() const { return mStepsThisFrame; }
     uint32_t getStepIndex() const { return mStepIndex; }

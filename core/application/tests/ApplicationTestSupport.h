@@ -42,6 +42,12 @@ public:
     bool beginPeriod(uint32_t) override { return true; }
     void endPeriod(uint32_t) override {}
     void yield() override {}
+    // A sleep moves the clocks by its length and is counted apart from the readings.
+    void sleep(uint32_t milliseconds) override
+    {
+        mMicroseconds += uint64_t(milliseconds) * 1000;
+        mSleptMicroseconds += uint64_t(milliseconds) * 1000;
+    }
     uint32_t readMilliseconds() override { return uint32_t(mMicroseconds / 1000); }
     bool queryFrequency(uint64_t* frequency) override
     {
@@ -56,6 +62,7 @@ public:
 
     uint64_t mMicroseconds = 1000000;
     uint64_t mTick = 0;
+    uint64_t mSleptMicroseconds = 0;
 };
 
 class StartedEngine : public ::testing::Environment {

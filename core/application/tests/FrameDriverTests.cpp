@@ -93,6 +93,31 @@ TEST_F(FrameDriverTest, AShortFrameWaitsUntilNearlyAStepHasPassed)
     EXPECT_EQ(mDriver.getStepsThisFrame(), 1u);
 }
 
+TEST_F(FrameDriverTest, ShortFramesSleepThroughTheirWaitButItsPolledEnd)
+{
+    constexpr uint32_t kFrames = 60;
+    constexpr double kWork = 0.25;
+    mDriver.start();
+    mClocks.mTick = 10;
+    const uint64_t started = mClocks.mMicroseconds;
+    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+        advance(kWork * step());
+        mDriver.pace();
+    }
+    const double total_s = double(mClocks.mMicroseconds - started) / 1e6;
+    EXPECT_GE(total_s, kFrames * FrameDriver::kShortestFrameInSteps * step());
+    // What was neither work nor sleep was polling: at most the polled end of each wait and the
+    // part of a millisecond that a sleep of whole milliseconds leaves.
+    const double polled_s = total_s - kFrames * kWork * step() - double(mClocks.mSleptMicroseconds) / 1e6;
+    EXPECT_LE(polled_s, kFrames * (FrameDriver::kPolledWaitSeconds + 0.001));
+
+    // A frame that took its whole step has nothing to wait for.
+    mClocks.mSleptMicroseconds = 0;
+    advance(step());
+    mDriver.pace();
+    EXPECT_EQ(mClocks.mSleptMicroseconds, 0u);
+}
+
 // The debug keys from the first keyboard of the stand-in input platform.
 class FrameKeysTest : public Plinth::Testing::InputTest {
 protected:

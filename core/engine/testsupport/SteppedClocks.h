@@ -17,6 +17,8 @@ public:
     }
     void endPeriod(uint32_t milliseconds) override { m_returnedPeriods.push_back(milliseconds); }
     void yield() override { ++m_yields; }
+    // Only a test moves these clocks, a sleep included.
+    void sleep(uint32_t) override {}
     uint32_t readMilliseconds() override { return m_milliseconds; }
     bool queryFrequency(uint64_t* frequency) override
     {

@@ -113,6 +113,8 @@ double PTimer::getEngineStartTime() { return s_state.engineStartTime; }
 
 double PTimer::GetTime() { return getTimeInSeconds() - s_state.engineStartTime; }
 
+void PTimer::sleep(uint32_t milliseconds) { source().sleep(milliseconds); }
+
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PTimer>)
 {
     static PCompiledClassDescriptor<PTimer, void, PClassDescriptorWrapper> descriptor("PTimer");

@@ -18,6 +18,8 @@ public:
     virtual void endPeriod(uint32_t milliseconds) = 0;
     // Gives up the rest of the thread's time slice.
     virtual void yield() = 0;
+    // Suspends the calling thread for at least this long; the timer period bounds how much longer.
+    virtual void sleep(uint32_t milliseconds) = 0;
     // The millisecond clock; it wraps past 2^32.
     virtual uint32_t readMilliseconds() = 0;
     // Writes the counts per second only when the query succeeds.
@@ -50,6 +52,9 @@ public:
     static double getEngineStartTime();
     // Script function "GetTime": seconds since the engine started.
     static double GetTime();
+
+    // Suspends the calling thread through the clocks' source, so that a stand-in can count it.
+    static void sleep(uint32_t milliseconds);
 
     // Null goes back to the platform's clocks. Takes effect for every later reading.
     static void setSource(PTimerSource* source);

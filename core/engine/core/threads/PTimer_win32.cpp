@@ -12,6 +12,7 @@ public:
     bool beginPeriod(uint32_t milliseconds) override { return timeBeginPeriod(milliseconds) == TIMERR_NOERROR; }
     void endPeriod(uint32_t milliseconds) override { timeEndPeriod(milliseconds); }
     void yield() override { Sleep(0); }
+    void sleep(uint32_t milliseconds) override { Sleep(milliseconds); }
     uint32_t readMilliseconds() override { return timeGetTime(); }
 
     bool queryFrequency(uint64_t* frequency) override
