@@ -121,6 +121,16 @@ find_package(GTest REQUIRED)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# Every test that starts Wine runs inside one Wine session (see wine-run), made before the first of
+# them and ended after the last; naming one test alone to CTest brings the session along.
+add_test(NAME wine_session_start COMMAND ${CMAKE_BINARY_DIR}/wine-run --start-session)
+add_test(NAME wine_session_end COMMAND ${CMAKE_BINARY_DIR}/wine-run --end-session)
+set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
+set_tests_properties(wine_session_end PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 300)
+function(harvo_wine_test name)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session ENVIRONMENT HARVO_WINE_SESSION=1)
+endfunction()
+
 # One GoogleTest program per module, run by CTest under wine64.
 function(harvo_test_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
@@ -135,6 +145,7 @@ function(harvo_test_program name)
     # Only test programs compile their folder's tests/ (TestFolders.cmake).
     set_target_properties(${name} PROPERTIES HARVO_TEST_PROGRAM ON)
     add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run --test $<TARGET_FILE:${name}>.so)
+    harvo_wine_test(${name})
     # A program that hangs fails in bounded time instead of holding the whole run.
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
 endfunction()
