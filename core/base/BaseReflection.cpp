@@ -73,19 +73,11 @@ void FloatParam::reflectRegister()
     bindMember<"mMaxBounds", &FloatParam::mMaxBounds>(sFloatParamClass);
 }
 
-void Point3Param::reflectRegister() {}
-
-void Ray3Param::reflectRegister() {}
-
-void Vector3Param::reflectRegister() {}
-
 void Interval::reflectRegister()
 {
     bindMember<"mStart", &Interval::mStart>(sIntervalClass);
     bindMember<"mEnd", &Interval::mEnd>(sIntervalClass);
 }
-
-void TimedParam::reflectRegister() {}
 
 void TimedBoolParam::reflectRegister()
 {
@@ -126,8 +118,6 @@ void RawDataBlock::reflectRegister()
     Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>");
     bindMember<"mData", &RawDataBlock::mData>(owner);
 }
-
-void ClusterFixupMarker::reflectRegister() {}
 
 void ClassDescriptorCollection::reflectRegister()
 {

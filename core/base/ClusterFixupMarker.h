@@ -22,8 +22,6 @@ public:
     // Calls fixup on every live marker of the cluster, list by list in the cluster's order and
     // slot by slot; the first non-zero result ends the pass and is answered.
     static Plinth::PResult fixupCluster(Plinth::PCluster& cluster);
-
-    static void reflectRegister();
 };
 
 } // namespace Vornak

@@ -15,8 +15,6 @@ public:
     PLINTH_REFLECTED_CLASS(TimedParam);
 
     virtual void update(float elapsed_s) = 0;
-
-    static void reflectRegister();
 };
 
 class TimedBoolParam : public TimedParam {

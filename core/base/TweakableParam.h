@@ -62,7 +62,6 @@ public:
 
     void set(const Vectormath::Scalar::Aos::Point3& value) const;
 
-    static void reflectRegister();
     static Point3Param* reflectConstruct(void* place);
 
     Vectormath::Scalar::Aos::Point3* mValue;
@@ -77,7 +76,6 @@ public:
 
     void set(const Vectormath::Scalar::Aos::Vector3& value) const;
 
-    static void reflectRegister();
     static Vector3Param* reflectConstruct(void* place);
 
     Vectormath::Scalar::Aos::Vector3* mValue;
@@ -94,7 +92,6 @@ public:
 
     void set(const Ray3& value) const;
 
-    static void reflectRegister();
     static Ray3Param* reflectConstruct(void* place);
 
     Ray3* mValue;

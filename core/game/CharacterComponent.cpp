@@ -25,8 +25,6 @@ PLINTH_CLASS_DESCRIPTOR(sCharacterComponentClass,
                                                  Plinth::PClassDescriptorWithoutDefaultConstructor, 16>(
                             "CharacterComponent"));
 
-void CharacterComponent::reflectRegister() {}
-
 namespace {
 
 // The frames over which followPelvis estimates the pelvis velocity.

@@ -35,7 +35,6 @@ namespace Vornak::Game {
 class CharacterComponent : public PauseableComponent, public Physics::CharacterAnimator {
 public:
     PLINTH_REFLECTED_CLASS(CharacterComponent);
-    static void reflectRegister();
 
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 

@@ -15,7 +15,4 @@ PLINTH_CLASS_DESCRIPTOR(sPauseableComponentClass,
                         ComponentClassDescriptor<PauseableComponent, Plinth::PComponent,
                                                  Plinth::PClassDescriptorAbstract, 16>("PauseableComponent"));
 
-void SimulationLogic::reflectRegister() {}
-void PauseableComponent::reflectRegister() {}
-
 } // namespace Vornak::Game

@@ -31,8 +31,6 @@ public:
         resume();
     }
 
-    static void reflectRegister();
-
 private:
     bool mPaused = false;
 };

@@ -40,8 +40,6 @@ public:
 
     SimulationComponent* getOwner() const { return mOwner; }
 
-    static void reflectRegister();
-
 private:
     friend class SimulationComponent;
 

@@ -15,9 +15,6 @@ PLINTH_CLASS_DESCRIPTOR(sGameEntryLoadingScreenClass,
 PLINTH_CLASS_DESCRIPTOR(sSplashScreenClass,
                         Plinth::PCompiledClassDescriptor<SplashScreen, Game::SimulationLogic>("SplashScreen"));
 
-void GameEntryLoadingScreen::reflectRegister() {}
-void SplashScreen::reflectRegister() {}
-
 void GameEntryLoadingScreen::initialise()
 {
     Game::SimulationComponent* owner = getOwner();

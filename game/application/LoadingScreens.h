@@ -22,8 +22,6 @@ public:
     // A tip shows from the start.
     void activate() override;
 
-    static void reflectRegister();
-
     // The index of the dot text shown last.
     int32_t mDotIndex = 0;
 
@@ -43,8 +41,6 @@ public:
 
     // The world learns that the splash screen is done.
     void deactivate() override;
-
-    static void reflectRegister();
 };
 
 } // namespace Vornak::dov

@@ -15,8 +15,6 @@ PLINTH_CLASS_DESCRIPTOR(sSaveOverlayClass,
                         Plinth::PCompiledClassDescriptor<SaveOverlay, Game::SimulationLogic,
                                                          Plinth::PClassDescriptorConstructedInPlace>("SaveOverlay"));
 
-void SaveOverlay::reflectRegister() {}
-
 Plinth::PResult SaveOverlay::SaveError::retry() { return mSaves.requestDatabaseSave(mDatabase); }
 
 void SaveOverlay::initialise()

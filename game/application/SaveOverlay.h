@@ -78,8 +78,6 @@ public:
 
     const SaveError* getError() const { return mError.get(); }
 
-    static void reflectRegister();
-
     Event::ConnectionHandle mConnections[2];
     Game::ActivateableComponent* mActivateable = nullptr;
     Gui::Window* mTextWindow = nullptr;

@@ -161,6 +161,4 @@ void AIPitching::onAISubstitution(AISubstitution event)
     }
 }
 
-void AIPitching::reflectRegister() {}
-
 } // namespace Vornak::dov

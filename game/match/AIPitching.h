@@ -43,8 +43,6 @@ public:
     // Asks the pitcher on the mound to pitch.
     virtual void startPitch();
 
-    static void reflectRegister();
-
 private:
     void onPitchTimer(float elapsed_s);
     void onPlayStarting(PlayStarting event);

@@ -18,8 +18,6 @@ namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sBallClass, Plinth::PCompiledClassDescriptor<Ball, BallPhysics>("Ball"));
 
-void Ball::reflectRegister() {}
-
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 

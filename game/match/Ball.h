@@ -87,8 +87,6 @@ public:
     void setVisible(bool visible) { mVisible = visible; }
     bool areTravelEffectsOn() const { return mTravelEffectsOn; }
 
-    static void reflectRegister();
-
 private:
     bool isBodyInWorld() const;
     void startTravelEffects();

@@ -353,6 +353,4 @@ void BallFlightPath::onPlayEnding(PlayEnding) { resetPrediction(); }
 
 void BallFlightPath::onFlightPathAvailable(BallFlightPathAvailable) { mFinished = false; }
 
-void BallFlightPath::reflectRegister() {}
-
 } // namespace Vornak::dov

@@ -116,8 +116,6 @@ public:
     // A background job's end: `stepCount` simulation-clock steps (rounds) of prediction.
     void onSimulationComplete(unsigned int stepCount);
 
-    static void reflectRegister();
-
 private:
     Physics::SimulationSchedulingThread* schedulingThread() const;
     void loadStadiumFromGameWorld();

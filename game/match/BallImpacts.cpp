@@ -10,8 +10,6 @@ PLINTH_CLASS_DESCRIPTOR(sCollisionMatrixDefaultClass,
                         Plinth::PCompiledClassDescriptor<CollisionMatrixDefault, Game::SimulationLogic>(
                             "CollisionMatrixDefault"));
 
-void CollisionMatrixDefault::reflectRegister() {}
-
 namespace {
 
 struct ImpactEffectEntry {

@@ -20,8 +20,6 @@ public:
     // The table for the process; a second instance's initialise replaces it.
     void initialise() override;
     void release() override;
-
-    static void reflectRegister();
 };
 
 // Frees any table, then fills a new one: 38 surfaces of 7 strength levels.

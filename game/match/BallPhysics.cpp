@@ -151,6 +151,4 @@ void BallPhysics::setLaunchState(float speed, float sidespin, float backspin, fl
     mSpinFactor = 1.0f;
 }
 
-void BallPhysics::reflectRegister() {}
-
 } // namespace Vornak::dov

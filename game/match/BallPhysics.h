@@ -64,8 +64,6 @@ public:
     float getSpinFactor() const { return mSpinFactor; }
     void setSpinFactor(float spinFactor) { mSpinFactor = spinFactor; }
 
-    static void reflectRegister();
-
 protected:
     // Takes the body out of its world, before that world goes.
     void leaveWorld();

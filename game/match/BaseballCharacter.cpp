@@ -32,8 +32,6 @@ PLINTH_CLASS_DESCRIPTOR(sBaseballCharacterClass,
                         Plinth::PCompiledClassDescriptor<BaseballCharacter, Game::SimulationLogic,
                                                          Plinth::PClassDescriptorAbstract, 16>("BaseballCharacter"));
 
-void BaseballCharacter::reflectRegister() {}
-
 namespace {
 
 CharacterSoundSink sSilence;

@@ -78,7 +78,6 @@ public:
 class BaseballCharacter : public Game::SimulationLogic {
 public:
     PLINTH_REFLECTED_CLASS(BaseballCharacter);
-    static void reflectRegister();
 
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 

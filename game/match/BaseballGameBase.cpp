@@ -29,8 +29,6 @@ namespace Vornak::dov {
 PLINTH_CLASS_DESCRIPTOR(sBaseballGameBaseClass,
                         Plinth::PCompiledClassDescriptor<BaseballGameBase, Game::SimulationLogic>("BaseballGameBase"));
 
-void BaseballGameBase::reflectRegister() {}
-
 namespace {
 
 constexpr const char* kPlayersQuery =

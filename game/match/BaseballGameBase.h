@@ -36,8 +36,6 @@ public:
     bool hasFailed() const { return mFailed; }
     GameStateRoot* getRoot() const { return mRoot; }
 
-    static void reflectRegister();
-
 private:
     // An entity whose simulation component hosts a new logic of the class, wired and placed below
     // the game's component; null when it cannot be made.

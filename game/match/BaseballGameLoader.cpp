@@ -15,8 +15,6 @@ PLINTH_CLASS_DESCRIPTOR(sBaseballGameLoaderClass,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "BaseballGameLoader"));
 
-void BaseballGameLoader::reflectRegister() {}
-
 void BaseballGameLoader::initialise()
 {
     if (mGameCreated || !mServices.mFactory || !mServices.mWorld)

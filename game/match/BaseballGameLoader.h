@@ -33,8 +33,6 @@ public:
 
     BaseballGameSim* getGame() const { return mGame; }
 
-    static void reflectRegister();
-
 private:
     void onGameInitialised(bool initialised);
 

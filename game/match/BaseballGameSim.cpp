@@ -17,8 +17,6 @@ namespace Vornak::dov {
 PLINTH_CLASS_DESCRIPTOR(sBaseballGameSimClass,
                         Plinth::PCompiledClassDescriptor<BaseballGameSim, BaseballGameBase>("BaseballGameSim"));
 
-void BaseballGameSim::reflectRegister() {}
-
 void MusicCueState::fadeToHomerunCue()
 {
     if (mState == kFading)

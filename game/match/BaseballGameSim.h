@@ -43,8 +43,6 @@ public:
 
     const MusicCueState& getMusicCue() const { return mMusicCue; }
 
-    static void reflectRegister();
-
 private:
     // During a play for the kinds that close one.
     void postCinematic(CinematicKind kind);

@@ -75,6 +75,4 @@ void Bat::onBatContact(const Physics::CollisionRecord* record)
                         std::clamp((record->amount - 0.1f) / 1.9f, 0.0f, 1.0f));
 }
 
-void Bat::reflectRegister() {}
-
 } // namespace Vornak::dov

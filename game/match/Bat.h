@@ -47,8 +47,6 @@ public:
     Physics::RigidBodyMetadata* getMetadata() const { return mMetadata.get(); }
     const Plinth::PPhysics::PPhysicsRigidBody& getBody() const { return mBody; }
 
-    static void reflectRegister();
-
 private:
     void onBatContact(const Physics::CollisionRecord* record);
 

@@ -13,8 +13,6 @@ namespace Vornak::dov {
 PLINTH_CLASS_DESCRIPTOR(sControllerClass,
                         Plinth::PCompiledClassDescriptor<Controller, Game::SimulationLogic>("Controller"));
 
-void Controller::reflectRegister() {}
-
 using Vectormath::Scalar::Aos::Vector2;
 
 void Controller::initialise()

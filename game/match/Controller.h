@@ -15,7 +15,6 @@ namespace Vornak::dov {
 class Controller : public Game::SimulationLogic {
 public:
     PLINTH_REFLECTED_CLASS(Controller);
-    static void reflectRegister();
 
     // How many movements a reset ring holds.
     static constexpr uint32_t kPointerHistoryLength = 6;

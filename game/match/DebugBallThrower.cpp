@@ -142,6 +142,4 @@ void DebugBallThrower::onDeactivate(const Input::DeviceEvent*) { deactivateAllBa
 void DebugBallThrower::onThrowFast(const Input::DeviceEvent*) { throwFromActiveCamera(kFastThrow); }
 void DebugBallThrower::onThrowSlow(const Input::DeviceEvent*) { throwFromActiveCamera(kSlowThrow); }
 
-void DebugBallThrower::reflectRegister() {}
-
 } // namespace Vornak::dov

@@ -55,8 +55,6 @@ public:
     uint32_t getNextBall() const { return mNextBall; }
     BallFlightPath* getFlightPath() const { return mFlightPath.get(); }
 
-    static void reflectRegister();
-
 private:
     void throwFromActiveCamera(float speed);
     void onDeactivate(const Input::DeviceEvent* event);

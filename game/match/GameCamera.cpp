@@ -21,7 +21,6 @@ PLINTH_CLASS_DESCRIPTOR(sGameCameraClass,
                         Plinth::PCompiledClassDescriptor<GameCamera, Game::SimulationLogic,
                                                          Plinth::PClassDescriptorConstructedInPlace>("GameCamera"));
 
-void GameCamera::reflectRegister() {}
 
 namespace {
 

@@ -52,8 +52,6 @@ public:
     static bool hasCameraChanged();
     static void clearCameraChanged();
 
-    static void reflectRegister();
-
 private:
     void onCinematicScheduled(CinematicScheduled event);
     void onCinematicSkipped(CinematicSkipped event);

@@ -12,8 +12,6 @@ PLINTH_CLASS_DESCRIPTOR(sGameFlowMonitorClass,
                         Plinth::PCompiledClassDescriptor<GameFlowMonitor, Game::SimulationLogic,
                                                          Plinth::PClassDescriptorConstructedInPlace>("GameFlowMonitor"));
 
-void GameFlowMonitor::reflectRegister() {}
-
 namespace {
 
 void report(const char* text)

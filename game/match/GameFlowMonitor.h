@@ -22,8 +22,6 @@ public:
 
     uint32_t getDepth() const { return uint32_t(mStack.size()); }
 
-    static void reflectRegister();
-
 private:
     // Reports when the stack does not hold `count` contexts or, holding them, `top` is not on top
     // (an empty stack has no top to check).

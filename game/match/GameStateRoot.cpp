@@ -67,6 +67,4 @@ void GameStateRoot::release()
         gLiveRoot = nullptr;
 }
 
-void GameStateRoot::reflectRegister() {}
-
 } // namespace Vornak::dov

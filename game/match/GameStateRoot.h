@@ -49,8 +49,6 @@ public:
     GameStateControls& getControls() const { return *mControls; }
     GameStateStatistics& getStatistics() const { return *mStatistics; }
 
-    static void reflectRegister();
-
 private:
     std::unique_ptr<GameStateTime> mTime;
     std::unique_ptr<GameStateSituation> mSituation;

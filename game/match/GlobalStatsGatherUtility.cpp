@@ -12,8 +12,6 @@ PLINTH_CLASS_DESCRIPTOR(sGlobalStatsGatherUtilityClass,
                         Plinth::PCompiledClassDescriptor<GlobalStatsGatherUtility, Game::SimulationLogic>(
                             kGlobalStatsGatherUtilityName));
 
-void GlobalStatsGatherUtility::reflectRegister() {}
-
 namespace {
 
 constexpr int32_t kHomeRunBases = 4;

@@ -32,8 +32,6 @@ public:
     uint32_t getUserAKey() const { return mUserAKey; }
     uint32_t getUserBKey() const { return mUserBKey; }
 
-    static void reflectRegister();
-
 private:
     // A's counter when the controller is A, else B's when it is B; nobody's otherwise.
     void count(uint32_t controller, Counter counter);

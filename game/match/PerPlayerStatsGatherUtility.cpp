@@ -12,8 +12,6 @@ PLINTH_CLASS_DESCRIPTOR(sPerPlayerStatsGatherUtilityClass,
                         Plinth::PCompiledClassDescriptor<PerPlayerStatsGatherUtility, Game::SimulationLogic>(
                             kPerPlayerStatsGatherUtilityName));
 
-void PerPlayerStatsGatherUtility::reflectRegister() {}
-
 namespace {
 
 constexpr int32_t kHomeRunBases = 4;

@@ -83,8 +83,6 @@ public:
     uint32_t sumOverLocalUsers(Counter counter, const uint32_t* users, uint32_t userCount);
     const Slots& getSlots() const { return mSlots; }
 
-    static void reflectRegister();
-
 private:
     void count(uint32_t user, Counter counter);
     void onHitRuled(HitRuled event);

@@ -19,8 +19,6 @@ namespace Vornak::dov {
 PLINTH_CLASS_DESCRIPTOR(sPlayEndingMonitorClass,
                         Plinth::PCompiledClassDescriptor<PlayEndingMonitor, Game::SimulationLogic>("PlayEndingMonitor"));
 
-void PlayEndingMonitor::reflectRegister() {}
-
 namespace {
 
 // How often the end waits for a flight prediction still running.

@@ -70,8 +70,6 @@ public:
     // The reason that closed the current play; null while it is open.
     const PlayEndReason* getEndReason() const { return mEndReason; }
 
-    static void reflectRegister();
-
 private:
     void schedule(PlayEndCause cause);
     void startChecking();

@@ -75,6 +75,4 @@ PResult Strikezone::createBody()
                         Plinth::PPhysics::PE_RIGIDBODYTYPE_STATIC);
 }
 
-void Strikezone::reflectRegister() {}
-
 } // namespace Vornak::dov

@@ -67,8 +67,6 @@ public:
     Physics::RigidBodyMetadata* getMetadata() const { return mMetadata.get(); }
     const Plinth::PPhysics::PPhysicsRigidBody& getBody() const { return mBody; }
 
-    static void reflectRegister();
-
 private:
     Physics::PhysicsWorldHook* mHost = nullptr;
     std::unique_ptr<Physics::RigidBodyMetadata> mMetadata;

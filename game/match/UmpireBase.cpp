@@ -16,8 +16,6 @@ PLINTH_CLASS_DESCRIPTOR(sUmpireBaseClass,
                         Plinth::PCompiledClassDescriptor<UmpireBase, BaseballCharacter,
                                                          Plinth::PClassDescriptorAbstract, 16>("UmpireBase"));
 
-void UmpireBase::reflectRegister() {}
-
 const char* const UmpireBase::kAttributeQuery =
     "SELECT   umpires.*, character_attributes.*, character_attributes.[ID] as characterAttributesID,        "
     "character_bodies.name as bodyMeshName, heads.name as headMeshName, hair_head.name as hairMeshName,        "

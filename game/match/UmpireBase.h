@@ -19,7 +19,6 @@ namespace Vornak::dov {
 class UmpireBase : public BaseballCharacter, public Animation::BTIKNode::AttachmentCallback {
 public:
     PLINTH_REFLECTED_CLASS(UmpireBase);
-    static void reflectRegister();
 
     // The attribute query of one umpire; :1 is the umpire's id.
     static const char* const kAttributeQuery;

@@ -29,8 +29,6 @@ PLINTH_CLASS_DESCRIPTOR(sUmpireSimClass,
                                                          Plinth::PClassDescriptorWithoutDefaultConstructor, 16>(
                             "UmpireSim"));
 
-void UmpireSim::reflectRegister() {}
-
 namespace {
 
 using namespace AnimationId;

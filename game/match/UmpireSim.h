@@ -13,7 +13,6 @@ namespace Vornak::dov {
 class UmpireSim : public UmpireBase {
 public:
     PLINTH_REFLECTED_CLASS(UmpireSim);
-    static void reflectRegister();
 
     // No requested animation.
     static constexpr int32_t kNoAnimation = 5001;

@@ -25,8 +25,6 @@ namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sAIBattingClass, Plinth::PCompiledClassDescriptor<AIBatting, Controller>("AIBatting"));
 
-void AIBatting::reflectRegister() {}
-
 namespace {
 
 using Vectormath::Scalar::Aos::Vector2;

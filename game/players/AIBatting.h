@@ -18,7 +18,6 @@ class Batting;
 class AIBatting : public Controller {
 public:
     PLINTH_REFLECTED_CLASS(AIBatting);
-    static void reflectRegister();
 
     // The Controller's handlers, then its own; the pitch memory is filled from the random state.
     void initialise() override;

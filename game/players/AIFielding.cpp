@@ -6,8 +6,6 @@ namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sAIFieldingClass, Plinth::PCompiledClassDescriptor<AIFielding, Controller>("AIFielding"));
 
-void AIFielding::reflectRegister() {}
-
 AIFielding::~AIFielding() = default;
 
 void AIFielding::release() {}

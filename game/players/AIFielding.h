@@ -9,7 +9,6 @@ namespace Vornak::dov {
 class AIFielding : public Controller {
 public:
     PLINTH_REFLECTED_CLASS(AIFielding);
-    static void reflectRegister();
 
     ~AIFielding() override;
     void release() override;

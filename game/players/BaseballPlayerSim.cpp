@@ -35,9 +35,6 @@ PLINTH_CLASS_DESCRIPTOR(sBaseballPlayerBaseClass,
 PLINTH_CLASS_DESCRIPTOR(sBaseballPlayerSimClass,
                         Plinth::PCompiledClassDescriptor<BaseballPlayerSim, BaseballPlayerBase>("BaseballPlayerSim"));
 
-void BaseballPlayerBase::reflectRegister() {}
-void BaseballPlayerSim::reflectRegister() {}
-
 namespace {
 
 using Vectormath::Scalar::Aos::Vector2;

@@ -115,8 +115,6 @@ public:
     // glove side along +x and +z up. Kept where the nodes read it, by whoever steers a reach.
     void updateReachFrame();
 
-    static void reflectRegister();
-
 protected:
     PlayerStateMachineData mAnimation;
     bool mAnimationBound = false;
@@ -198,8 +196,6 @@ public:
     // The players of the running match, both teams.
     static std::span<BaseballPlayerSim* const> getPlayers();
     static BaseballPlayerSim* findPlayer(const PlayerKey& key);
-
-    static void reflectRegister();
 
 protected:
     void onStoppedPlaying() override;

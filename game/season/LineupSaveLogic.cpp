@@ -4,8 +4,6 @@ namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sLineupSaveLogicClass, SeasonLogicClassDescriptor<LineupSaveLogic>("LineupSaveLogic"));
 
-void LineupSaveLogic::reflectRegister() {}
-
 void LineupSaveLogic::save(const Lineup& lineup, bool includeRotation)
 {
     const Game::DbQuery script(lineup.save(includeRotation).getText());

@@ -12,8 +12,6 @@ public:
 
     // A failed save leaves the stored line-up as it was and is the write result.
     void save(const Lineup& lineup, bool includeRotation);
-
-    static void reflectRegister();
 };
 
 } // namespace Vornak::dov

@@ -9,8 +9,6 @@ using LoadRead = SeasonProgress::LoadRead;
 PLINTH_CLASS_DESCRIPTOR(sSeasonProgressLogicClass,
                         SeasonLogicClassDescriptor<SeasonProgressLogic>("SeasonProgressLogic"));
 
-void SeasonProgressLogic::reflectRegister() {}
-
 void SeasonProgressLogic::openSeason(int32_t seasonID, const MatchTeamRef& holder)
 {
     for (const SeasonProgress::PendingRead& read : mProgress.beginLoad(seasonID, holder))

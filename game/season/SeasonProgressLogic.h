@@ -51,8 +51,6 @@ public:
     // The jobs played since simulateGames, and the first failing step's code.
     const SimulationStepResult& getSimulationStep() const { return mSimulation.mStep; }
 
-    static void reflectRegister();
-
 private:
     using Answer = void (SeasonProgressLogic::*)(const Game::DbQueryResult*);
 

@@ -6,8 +6,6 @@ namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sSeasonResultsLogicClass, SeasonLogicClassDescriptor<SeasonResultsLogic>("SeasonResultsLogic"));
 
-void SeasonResultsLogic::reflectRegister() {}
-
 void SeasonResultsLogic::recordProvisionalResult(const SeasonGameContext& context, const MatchTeam& home,
                                                  const MatchTeam& away)
 {

@@ -30,8 +30,6 @@ public:
     void storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
                                 const TeamStatisticsCache& cache, uint32_t minEgo,
                                 const PlayoffTournament& tournament);
-
-    static void reflectRegister();
 };
 
 } // namespace Vornak::dov

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "base/BatchSource.h"
 #include "base/ImmediateSource.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Vornak::Event;
 namespace PBench = Plinth::PBench;

@@ -82,8 +82,6 @@ bool PAnimationHierarchyDetectLoops::enter(PAnimationHierarchyNode& node)
     return !onPath;
 }
 
-void PAnimationHierarchyNode::reflectRegister() {}
-
 void PAnimationDataSource::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dataSourceDescriptor;

@@ -20,7 +20,6 @@ class PTimeController;
 class PAnimationHierarchyNode : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationHierarchyNode);
-    static void reflectRegister();
 
     virtual ~PAnimationHierarchyNode() = default;
     // The node's network inputs; a time controller is walked but is no input.

@@ -16,14 +16,10 @@
 
 namespace Plinth::PAnimation {
 
+// Their contents belong to the binds and the evaluation: no members are described.
 PLINTH_CLASS_DESCRIPTOR(s_instanceTargetDescriptor,
                         PCompiledClassDescriptor<PAnimationNetworkInstanceTarget>("PAnimationNetworkInstanceTarget"));
 PLINTH_CLASS_DESCRIPTOR(s_slotArrayDescriptor, PCompiledClassDescriptor<PAnimationSlotArray>("PAnimationSlotArray"));
-
-// Their contents belong to the binds and the evaluation: no members are described.
-void PAnimationNetworkInstanceTarget::reflectRegister() {}
-
-void PAnimationSlotArray::reflectRegister() {}
 
 namespace {
 

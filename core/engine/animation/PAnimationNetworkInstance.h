@@ -41,7 +41,6 @@ enum PAnimationBoundKind : uint32_t {
 class PAnimationNetworkInstanceTarget : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationNetworkInstanceTarget);
-    static void reflectRegister();
 
     uint32_t m_kind = PE_ANIMATION_BOUND_NONE;
     // Memory: the destination and the bytes a value fills (64 for a node or joint matrix).

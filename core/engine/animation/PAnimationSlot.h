@@ -51,7 +51,6 @@ public:
 class PAnimationSlotArray : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationSlotArray);
-    static void reflectRegister();
 
     PAnimationSlotArray() = default;
     PAnimationSlotArray(PAnimationSlot* slots) : m_slots(slots) {}

@@ -1,7 +1,8 @@
 // The render thread's commands on structured buffers: clears, counters, counter copies and
 // uploads of the processor copy.
+#include <d3d11.h>
+
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

@@ -2,11 +2,14 @@
 // command stream. Run on the render thread, under the lock the command execution holds.
 #include <cstring>
 
+#include <d3d11.h>
+
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
 

@@ -12,7 +12,6 @@
 #include "engine/d3d11/PD3D11Buffers_win32.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 

@@ -136,12 +136,4 @@ PResult PDynamicDataBlock::setDataSize(uint32_t size)
     return m_data.resizeDiscardingContents(size);
 }
 
-void PDataBlockBufferD3D11::reflectRegister() {}
-
-void PIndexDataBlockBufferD3D11::reflectRegister() {}
-
-void PDataBlock::reflectRegister() {}
-
-void PIndexDataBlock::reflectRegister() {}
-
 } // namespace Plinth::PGeometry

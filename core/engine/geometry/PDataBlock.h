@@ -53,7 +53,6 @@ PResult mapD3D11Buffer(void** out, ID3D11Buffer* buffer, uint32_t mapType);
 class PDataBlockBufferD3D11 : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PDataBlockBufferD3D11);
-    static void reflectRegister();
 
     ID3D11Buffer* m_buffer = nullptr;
     ID3D11ShaderResourceView* m_view = nullptr;
@@ -67,7 +66,6 @@ public:
 class PIndexDataBlockBufferD3D11 : public PDataBlockBufferD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PIndexDataBlockBufferD3D11);
-    static void reflectRegister();
 };
 
 // The Direct3D 11 buffer operations of a vertex or index block, `Block`, whose fields they work on
@@ -169,7 +167,6 @@ public:
 class PDataBlock : public PDataBlockD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PDataBlock);
-    static void reflectRegister();
 };
 
 class PIndexDataBlockBase : public PBase {
@@ -210,7 +207,6 @@ public:
 class PIndexDataBlock : public PIndexDataBlockD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PIndexDataBlock);
-    static void reflectRegister();
 };
 
 // A vertex block whose bytes are a CPU array, without buffers.

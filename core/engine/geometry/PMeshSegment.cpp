@@ -77,6 +77,4 @@ void PMeshSegmentD3D11::reflectRegister()
     bindMember<"m_indexData", &PMeshSegmentD3D11::m_indexData>(descriptor, kReadOnly);
 }
 
-void PMeshSegment::reflectRegister() {}
-
 } // namespace Plinth::PGeometry

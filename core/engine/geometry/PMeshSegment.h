@@ -69,7 +69,6 @@ public:
 class PMeshSegment : public PMeshSegmentD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PMeshSegment);
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PGeometry

@@ -169,8 +169,6 @@ public:
         : PInputSourceOf<PInputSourceReading<Kind>, Kind>(id, invert, scale)
     {
     }
-
-    static void reflectRegister();
 };
 
 using PInputSourceTouchDragX = PInputSourceReading<PInputSourceKind::TouchDragX>;
@@ -207,10 +205,6 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSourceReading<Kind>>)
 {
     return getInputSourceDescriptor(Kind);
 }
-
-// Channelless kinds have no members of their own to register.
-template <PInputSourceKind Kind>
-void PInputSourceReading<Kind>::reflectRegister() {}
 
 // A blank source of the kind (id 0, not inverted, scale 1, resolved); null when memory runs out.
 PInputSource* createInputSource(PInputSourceKind kind);

@@ -77,7 +77,6 @@ public:
 class PPhysicsCharacterControllerBullet : public PPhysicsCharacterControllerBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCharacterControllerBullet);
-    static void reflectRegister();
 
     PPhysicsCharacterControllerBullet();
     PPhysicsCharacterControllerBullet(const PPhysicsCharacterControllerBullet&) = delete;
@@ -127,7 +126,6 @@ private:
 class PPhysicsCharacterController : public PPhysicsCharacterControllerBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCharacterController);
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PPhysics

@@ -57,7 +57,6 @@ struct PPhysicsBulletThread {
 class PPhysicsInterfaceBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsInterfaceBase);
-    static void reflectRegister();
 
     // Set by the application once initialize succeeded; loaded worlds are completed only while set.
     bool m_initialised = false;
@@ -71,7 +70,6 @@ public:
 class PPhysicsInterfaceBullet : public PPhysicsInterfaceBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsInterfaceBullet);
-    static void reflectRegister();
 
     PPhysicsInterfaceBullet() = default;
     PPhysicsInterfaceBullet(const PPhysicsInterfaceBullet&) = delete;
@@ -96,7 +94,6 @@ public:
 class alignas(16) PPhysicsInterface : public PPhysicsInterfaceBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsInterface);
-    static void reflectRegister();
 };
 
 // Points Bullet's allocation hooks at the engine allocator; done once, before Bullet allocates.

@@ -29,7 +29,6 @@ public:
 class PPhysicsMeshBullet : public PPhysicsMeshBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsMeshBullet);
-    static void reflectRegister();
     ~PPhysicsMeshBullet() override;
 
     // The convex hull: PE_OK, PE_UNKNOWN_ERROR without positions, PE_RESOURCE_UNAVAILABLE.
@@ -51,7 +50,6 @@ private:
 class PPhysicsMesh : public PPhysicsMeshBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsMesh);
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PPhysics

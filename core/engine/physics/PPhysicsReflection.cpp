@@ -87,32 +87,6 @@ constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
 
 } // namespace
 
-// Classes that register nothing of their own: the registration hook alone enters them.
-#define PLINTH_DEFINE_BARE_REGISTRATION(Class) \
-    void Class::reflectRegister() {}
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsShapeBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsShape)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsBoxBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsBox)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCapsuleBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCapsule)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCylinderBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCylinder)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsMeshBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsMesh)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsPlaneBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsPlane)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsSphereBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsSphere)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsWorldBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsRigidBodyBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsInterfaceBase)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsInterfaceBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsInterface)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCharacterControllerBullet)
-PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCharacterController)
-#undef PLINTH_DEFINE_BARE_REGISTRATION
-
 void PPhysicsShapeBase::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsShapeBase;

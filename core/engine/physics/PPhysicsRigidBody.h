@@ -94,7 +94,6 @@ public:
 class PPhysicsRigidBodyBullet : public PPhysicsRigidBodyBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsRigidBodyBullet);
-    static void reflectRegister();
 
     PPhysicsRigidBodyBullet() = default;
     // A copy has no Bullet objects of its own yet; it builds them when it enters a world.

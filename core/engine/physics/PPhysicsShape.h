@@ -66,7 +66,6 @@ public:
 class PPhysicsShapeBullet : public PPhysicsShapeBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsShapeBullet);
-    static void reflectRegister();
 
     PPhysicsShapeBullet() = default;
     // A copy selects no Bullet shape until it has built its own.
@@ -90,7 +89,6 @@ protected:
 class PPhysicsShape : public PPhysicsShapeBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsShape);
-    static void reflectRegister();
 };
 
 class PPhysicsBoxBase : public PPhysicsShape {
@@ -105,7 +103,6 @@ public:
 class PPhysicsBoxBullet : public PPhysicsBoxBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsBoxBullet);
-    static void reflectRegister();
     ~PPhysicsBoxBullet() override;
 
     PResult createShape() override;
@@ -118,7 +115,6 @@ public:
 class PPhysicsBox : public PPhysicsBoxBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsBox);
-    static void reflectRegister();
 };
 
 class PPhysicsSphereBase : public PPhysicsShape {
@@ -133,7 +129,6 @@ public:
 class PPhysicsSphereBullet : public PPhysicsSphereBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsSphereBullet);
-    static void reflectRegister();
     ~PPhysicsSphereBullet() override;
 
     PResult createShape() override;
@@ -146,7 +141,6 @@ public:
 class PPhysicsSphere : public PPhysicsSphereBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsSphere);
-    static void reflectRegister();
 };
 
 class PPhysicsCylinderBase : public PPhysicsShape {
@@ -163,7 +157,6 @@ public:
 class PPhysicsCylinderBullet : public PPhysicsCylinderBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCylinderBullet);
-    static void reflectRegister();
     ~PPhysicsCylinderBullet() override;
 
     PResult createShape() override;
@@ -179,7 +172,6 @@ public:
 class PPhysicsCylinder : public PPhysicsCylinderBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCylinder);
-    static void reflectRegister();
 };
 
 // A capsule is a cylinder whose height is the distance between its two hemisphere centres.
@@ -193,7 +185,6 @@ public:
 class PPhysicsCapsuleBullet : public PPhysicsCapsuleBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCapsuleBullet);
-    static void reflectRegister();
     ~PPhysicsCapsuleBullet() override;
 
     PResult createShape() override;
@@ -205,7 +196,6 @@ public:
 class PPhysicsCapsule : public PPhysicsCapsuleBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCapsule);
-    static void reflectRegister();
 };
 
 class PPhysicsPlaneBase : public PPhysicsShape {
@@ -222,7 +212,6 @@ public:
 class PPhysicsPlaneBullet : public PPhysicsPlaneBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsPlaneBullet);
-    static void reflectRegister();
     ~PPhysicsPlaneBullet() override;
 
     PResult createShape() override { return PE_UNSUPPORTED; }
@@ -235,7 +224,6 @@ public:
 class PPhysicsPlane : public PPhysicsPlaneBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsPlane);
-    static void reflectRegister();
 };
 
 // Data only: no Bullet shape is built for the tapered kinds.

@@ -67,7 +67,6 @@ struct PShapecastRequest : PRaycastRequest {
 class PPhysicsWorldBullet : public PPhysicsWorldBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsWorldBullet);
-    static void reflectRegister();
 
     PPhysicsWorldBullet();
     PPhysicsWorldBullet(const PPhysicsWorldBullet&) = delete;

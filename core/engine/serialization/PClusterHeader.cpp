@@ -104,8 +104,6 @@ void PClusterHeaderBase::reflectRegister()
 
 void PClusterHeaderD3D11::reflectRegister() { registerWordClass(s_headerD3D11Descriptor, HeaderD3D11Members, 0); }
 
-void PClusterHeader::reflectRegister() {}
-
 void PInstanceListHeader::reflectRegister()
 {
     registerWordClass(s_listHeaderDescriptor, ListHeaderMembers, PClassDataMember::HiddenFromScripts);

@@ -63,8 +63,6 @@ public:
 class PClusterHeader : public PClusterHeaderD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PClusterHeader);
-
-    static void reflectRegister();
 };
 
 static_assert(sizeof(PClusterHeaderBase) == 72 && sizeof(PClusterHeader) == ClusterHeaderSize);

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "events/GameEvents.h"
 #include "game/SimulationComponent.h"
 

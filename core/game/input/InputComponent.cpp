@@ -10,8 +10,6 @@ namespace Vornak::Game {
 PLINTH_CLASS_DESCRIPTOR(sInputComponentClass,
                         ComponentClassDescriptor<InputComponent, PauseableComponent>("InputComponent"));
 
-void InputComponent::reflectRegister() {}
-
 InputComponent::InputComponent() { initialiseBase(sInputComponentClass); }
 
 void InputComponent::pause()

@@ -49,8 +49,6 @@ public:
     Event::ConnectionManager& getBindings() { return mBindings; }
     uint32_t getAggregateCount() const { return mAggregateActions.getCount(); }
 
-    static void reflectRegister();
-
 private:
     enum class Pending : uint32_t {
         None = 0,

@@ -31,7 +31,6 @@ class PhysicsWorldHook;
 class CharacterController : public Plinth::PBase, public Plinth::PSimpleListElement<CharacterController> {
 public:
     PLINTH_REFLECTED_CLASS(CharacterController);
-    static void reflectRegister();
     // Clusters build a controller in its full default state.
     static CharacterController* reflectConstruct(void* place);
 

@@ -15,9 +15,6 @@ PLINTH_CLASS_DESCRIPTOR(sRigidBodyMetadataClass,
                                                          Plinth::PClassDescriptorWithoutDefaultConstructor>(
                             "RigidBodyMetadata"));
 
-void CharacterController::reflectRegister() {}
-void RigidBodyMetadata::reflectRegister() {}
-
 CharacterController* CharacterController::reflectConstruct(void* place) { return new (place) CharacterController(); }
 RigidBodyMetadata* RigidBodyMetadata::reflectConstruct(void* place) { return new (place) RigidBodyMetadata(); }
 

@@ -29,7 +29,6 @@ struct CollisionRecord {
 class RigidBodyMetadata : public Plinth::PBase {
 public:
     PLINTH_REFLECTED_CLASS(RigidBodyMetadata);
-    static void reflectRegister();
     static RigidBodyMetadata* reflectConstruct(void* place);
 
     explicit RigidBodyMetadata(uint32_t surface = 0) : mSurface(surface) {}

@@ -41,8 +41,6 @@ public:
     void initialise() override { gQueryLog.push_back(name() + ":initialise"); }
     void postUpdate() override { gQueryLog.push_back(name() + ":postUpdate"); }
 
-    static void reflectRegister();
-
 private:
     std::string name() const
     {
@@ -56,7 +54,6 @@ inline Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Quer
 {
     return gQueryingLogicClass;
 }
-inline void QueryingLogic::reflectRegister() {}
 
 struct QueryingEntity {
     QueryingLogic& logic() const { return *static_cast<QueryingLogic*>(simulation.getLogic()); }

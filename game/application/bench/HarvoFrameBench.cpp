@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/memory/PMemory.h"
@@ -18,7 +18,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "engine/core/PEngine.h"
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/MatchPhysics.h"
-#include "game/match/bench/PlainBallWorld.h"
+#include "game/match/testsupport/PlainBallWorld.h"
 #include "game/world/World.h"
 
 namespace PBench = Plinth::PBench;

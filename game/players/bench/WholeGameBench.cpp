@@ -16,10 +16,10 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "game/match/BallFlightPath.h"
-#include "game/match/bench/PlainBallWorld.h"
+#include "game/match/testsupport/PlainBallWorld.h"
 #include "game/players/testsupport/WholeGame.h"
 
 namespace Vornak::dov {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "base/PendingDispatchQueue.h"
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "game/GameClassRegistration.h"
 #include "game/SimulationComponent.h"
 #include "game/season/QueryRunner.h"

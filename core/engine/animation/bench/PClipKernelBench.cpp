@@ -12,7 +12,7 @@
 #include "engine/animation/PAnimationClipKernel_local.h"
 #include "engine/animation/PAnimationKeySampling_local.h"
 #include "engine/animation/PAnimationSet.h"
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PCluster.h"
 

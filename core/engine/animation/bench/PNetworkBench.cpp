@@ -17,7 +17,7 @@
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"

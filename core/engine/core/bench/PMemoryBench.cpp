@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/bench/PCoreBench.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/bench/PCoreBench.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 

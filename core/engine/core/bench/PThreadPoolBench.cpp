@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/bench/PCoreBench.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 

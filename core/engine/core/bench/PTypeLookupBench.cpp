@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/bench/PCoreBench.h"
 #include "engine/core/reflection/PType.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 

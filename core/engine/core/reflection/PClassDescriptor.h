@@ -66,6 +66,10 @@ public:
     virtual bool destructInstance(void* base) const = 0;
     // The class's registration hook.
     virtual void registerClass() = 0;
+    // The registration body a compiled class finds under its name, its own or inherited from a
+    // parent class; null for none.
+    using RegisterBody = void (*)();
+    virtual RegisterBody getRegisterBody() const { return nullptr; }
     // Custom script members: the number of values pushed, or -1 when the name is not handled.
     virtual int32_t scriptIndex(void* base, lua_State* state, const char* name) const;
     // Fix-ups after a cluster loaded an instance list of the class.

@@ -2,10 +2,11 @@
 // The descriptor kinds of compiled classes, one template per kind, instantiated once per class
 // through PCompiledClassDescriptor.
 // A class T supplies its hooks as static functions; a class that declares none inherits its
-// parent's, and the root's are PBase's:
+// parent's, but for the registration body:
 //   static void reflectRegister();                      the class's own registration body: its
-//                                                       members, methods and functions (see
-//                                                       runRegisterHook; PBase's: registerBaseClass)
+//                                                       members, methods and functions; only a
+//                                                       body declared by T itself runs for T (see
+//                                                       runRegisterHook)
 //   static int32_t reflectScriptIndex(T*, lua_State*, const char*);   custom script members (-1)
 //   static PResult reflectFixupInstance(PInstanceList&);              after loading (PE_OK)
 //   static T* reflectConstruct(void* place);   construction for classes without default
@@ -63,17 +64,18 @@ namespace PInternal {
 void registerBaseClass();
 
 // A registration brackets the class's own body: the class enters the type registry before its
-// members and methods are added, and its namespace after them, which marks it registered.
+// members and methods are added, and its namespace after them, which marks it registered. A body
+// that the parent class finds under its name too is the parent's, and runs for the parent alone.
+void runRegisterHook(PClassDescriptor& descriptor);
+
+// The registration body found under T's name, declared by T or inherited; null for none.
 template <class T>
-void runRegisterHook(PClassDescriptor& descriptor)
+constexpr PClassDescriptor::RegisterBody registerBodyOf()
 {
-    if constexpr (requires { T::reflectRegister(); }) {
-        PType::registerType(&descriptor);
-        T::reflectRegister();
-        descriptor.addToNamespace();
-    } else {
-        registerBaseClass();
-    }
+    if constexpr (requires { T::reflectRegister(); })
+        return &T::reflectRegister;
+    else
+        return nullptr;
 }
 
 template <class T>
@@ -171,7 +173,8 @@ public:
         this->setWriteMaskBuffer(Images::s_bytes + 2 * Images::kImageSize);
     }
 
-    void registerClass() override { PInternal::runRegisterHook<T>(*this); }
+    void registerClass() override { PInternal::runRegisterHook(*this); }
+    PClassDescriptor::RegisterBody getRegisterBody() const override { return PInternal::registerBodyOf<T>(); }
     // A value of an abstract class cannot be read: reported, and the script value stays.
     void getValueFromScriptContext(lua_State*, void*) const override
     {

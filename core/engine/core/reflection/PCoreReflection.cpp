@@ -87,6 +87,16 @@ void PInternal::registerBaseClass()
     s_baseDescriptor.addToNamespace();
 }
 
+void PInternal::runRegisterHook(PClassDescriptor& descriptor)
+{
+    PType::registerType(&descriptor);
+    const PClassDescriptor::RegisterBody body = descriptor.getRegisterBody();
+    const PClassDescriptor* parent = descriptor.getParent();
+    if (body && (!parent || parent->getRegisterBody() != body))
+        body();
+    descriptor.addToNamespace();
+}
+
 void PClassDescriptor::reflectRegister()
 {
     s_classDescriptorDescriptor.setUserFixupFunctions(writeClassName, resolveClassName);

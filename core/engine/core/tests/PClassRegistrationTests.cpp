@@ -33,8 +33,21 @@ struct TypeOnlyProbe : PBase {
     static void reflectRegister() { ++s_bodyRuns; }
 };
 
+// Declares no body: the one it finds under its name is its parent's.
+struct InheritingProbe : RegistrationProbe {
+    PLINTH_REFLECTED_CLASS(InheritingProbe);
+};
+
+// No class of its line declares a body.
+struct BodilessProbe : PBase {
+    PLINTH_REFLECTED_CLASS(BodilessProbe);
+};
+
 PLINTH_CLASS_DESCRIPTOR(g_probeClass, PCompiledClassDescriptor<RegistrationProbe>("RegistrationProbe"));
 PLINTH_CLASS_DESCRIPTOR(g_typeOnlyClass, PCompiledClassDescriptor<TypeOnlyProbe>("TypeOnlyProbe"));
+PLINTH_CLASS_DESCRIPTOR(g_inheritingClass,
+                        PCompiledClassDescriptor<InheritingProbe, RegistrationProbe>("InheritingProbe"));
+PLINTH_CLASS_DESCRIPTOR(g_bodilessClass, PCompiledClassDescriptor<BodilessProbe>("BodilessProbe"));
 
 void RegistrationProbe::reflectRegister()
 {
@@ -65,6 +78,21 @@ TEST_F(ClassRegistration, TheHookEntersTheRegistryBeforeTheBodyAndTheNamespaceAf
     EXPECT_EQ(globalNamespace()->getClassDescriptor("RegistrationProbe"), &g_probeClass);
     EXPECT_TRUE(g_probeClass.hasFlags(PClassDescriptor::Registered));
     EXPECT_NE(g_probeClass.findDataMember("m_value"), nullptr);
+}
+
+TEST_F(ClassRegistration, AClassWithoutABodyOfItsOwnRegistersWithoutOne)
+{
+    g_probeClass.registerClass();
+    for (PClassDescriptor* bodiless :
+         {&getClassDescriptorFor<InheritingProbe>(), &getClassDescriptorFor<BodilessProbe>()}) {
+        SCOPED_TRACE(bodiless->getName());
+        bodiless->registerClass();
+        EXPECT_EQ(PType::findType(bodiless->getName()), bodiless);
+        EXPECT_EQ(globalNamespace()->getClassDescriptor(bodiless->getName()), bodiless);
+        EXPECT_TRUE(bodiless->hasFlags(PClassDescriptor::Registered));
+    }
+    // The parent's body ran for the parent alone.
+    EXPECT_EQ(RegistrationProbe::s_bodyRuns, 1);
 }
 
 TEST_F(ClassRegistration, EachRowRegistersItsTypeAsItsKindAndFlagsSay)

@@ -59,8 +59,4 @@ PBase* PCloneHistory::findSource(PBase* copy)
     return recorded ? recorded->m_value : nullptr;
 }
 
-void PCloneHistoryBase::reflectRegister() {}
-
-void PCloneHistory::reflectRegister() {}
-
 } // namespace Plinth::PCloning

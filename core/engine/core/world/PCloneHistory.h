@@ -23,9 +23,6 @@ public:
     virtual PBase* findClone(PBase* source) = 0;
     virtual PBase* findSource(PBase* copy) = 0;
     virtual ~PCloneHistoryBase() = default;
-
-    // The "PCloneHistoryBase" class's registration hook.
-    static void reflectRegister();
 };
 
 // Remembers nothing: cloning without a history copies every object it reaches anew.
@@ -56,9 +53,6 @@ public:
     // The copy, and the source gains a reference; null (nothing counted) for an unrecorded source.
     PBase* findClone(PBase* source) override;
     PBase* findSource(PBase* copy) override;
-
-    // The "PCloneHistory" class's registration hook.
-    static void reflectRegister();
 
 private:
     struct SourceEntry {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
-#include "engine/d3d11/bench/PBenchDevice.h"
-#include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/testsupport/PBenchmark.h"
+#include "engine/d3d11/testsupport/PBenchDevice.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/d3d11/bench/PDynamicMeshBench.h"
 #include "engine/d3d11/bench/PShadowPassBench.h"
 #include "engine/d3d11/PD3D11CommandTable.h"

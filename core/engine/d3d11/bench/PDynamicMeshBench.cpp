@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/bench/PBenchDevice.h"
-#include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/testsupport/PBenchDevice.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/ClusterPlatformData.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/PUtility.h"
@@ -22,8 +22,8 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/bench/PBenchDevice.h"
-#include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/testsupport/PBenchDevice.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/testsupport/ShadowedCubeAsset.h"
 #include "engine/device/PD3D11ContextLock.h"

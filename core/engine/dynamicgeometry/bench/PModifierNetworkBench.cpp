@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/PEngine.h"
 #include "engine/dynamicgeometry/bench/PlainLoops.h"

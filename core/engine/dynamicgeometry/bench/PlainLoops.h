@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/maths/Vectormath.h"
+#include "engine/testsupport/PBenchmark.h"
 
 namespace Plinth::PDynamicGeometry::Bench {
 

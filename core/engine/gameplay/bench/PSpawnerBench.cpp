@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
@@ -30,6 +29,7 @@
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PStreamMemory.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 using Plinth::PGameplay::PSpawner;

@@ -6,7 +6,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PPhysicsInterface.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 using namespace Plinth::PPhysics;

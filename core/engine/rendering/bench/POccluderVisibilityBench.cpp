@@ -8,13 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/renderer/PVisibilityJobSet.h"
 #include "engine/testsupport/OccluderShapes.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

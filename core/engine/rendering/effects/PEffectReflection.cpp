@@ -195,8 +195,6 @@ void PShaderPassD3D11::reflectRegister()
     bindMember<"m_computeTexParameterLocation", &P::m_computeTexParameterLocation>(d);
 }
 
-void PShaderPass::reflectRegister() {}
-
 void PShader::reflectRegister()
 {
     using S = PShader;

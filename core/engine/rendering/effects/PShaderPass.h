@@ -66,8 +66,6 @@ public:
 class PShaderPass : public PShaderPassD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PShaderPass);
-
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

@@ -80,10 +80,6 @@ void PShaderVertexProgramD3D11::reflectRegister()
     bindMember<"m_inputLayout", &PShaderVertexProgramD3D11::m_inputLayout>(d);
 }
 
-void PShaderFragmentProgramD3D11::reflectRegister() {}
-
-void PShaderGeometryProgramD3D11::reflectRegister() {}
-
 void PShaderComputeProgramD3D11::reflectRegister()
 {
     using C = PShaderComputeProgramD3D11;
@@ -92,13 +88,5 @@ void PShaderComputeProgramD3D11::reflectRegister()
     bindMember<"m_dimY", &C::m_dimY>(d);
     bindMember<"m_dimZ", &C::m_dimZ>(d);
 }
-
-void PShaderVertexProgram::reflectRegister() {}
-
-void PShaderFragmentProgram::reflectRegister() {}
-
-void PShaderGeometryProgram::reflectRegister() {}
-
-void PShaderComputeProgram::reflectRegister() {}
 
 } // namespace Plinth::PRendering

@@ -109,8 +109,6 @@ public:
 
     PResult createPlatformData();
 
-    static void reflectRegister();
-
     ID3D11PixelShader* m_shader = nullptr;
 };
 
@@ -122,8 +120,6 @@ public:
     ~PShaderGeometryProgramD3D11();
 
     PResult createPlatformData();
-
-    static void reflectRegister();
 
     ID3D11GeometryShader* m_shader = nullptr;
 };
@@ -150,28 +146,24 @@ class PShaderVertexProgram : public PShaderVertexProgramD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PShaderVertexProgram);
     using PShaderVertexProgramD3D11::PShaderVertexProgramD3D11;
-    static void reflectRegister();
 };
 
 class PShaderFragmentProgram : public PShaderFragmentProgramD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PShaderFragmentProgram);
     using PShaderFragmentProgramD3D11::PShaderFragmentProgramD3D11;
-    static void reflectRegister();
 };
 
 class PShaderGeometryProgram : public PShaderGeometryProgramD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PShaderGeometryProgram);
     using PShaderGeometryProgramD3D11::PShaderGeometryProgramD3D11;
-    static void reflectRegister();
 };
 
 class PShaderComputeProgram : public PShaderComputeProgramD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PShaderComputeProgram);
     using PShaderComputeProgramD3D11::PShaderComputeProgramD3D11;
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

@@ -6,6 +6,4 @@ namespace Plinth::PRendering {
 
 PLINTH_CLASS_DESCRIPTOR(s_segmentContextDescriptor, PCompiledClassDescriptor<PMeshSegmentContext>("PMeshSegmentContext"));
 
-void PMeshSegmentContext::reflectRegister() {}
-
 } // namespace Plinth::PRendering

@@ -16,8 +16,6 @@ public:
 
     static constexpr uint32_t kLightSlotCount = 4;
 
-    static void reflectRegister();
-
     // Slots at and beyond the count keep whatever an earlier lookup left there.
     const PLight* m_lights[kLightSlotCount] = {};
     uint32_t m_lightCount = 0;

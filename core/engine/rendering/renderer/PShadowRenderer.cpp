@@ -244,10 +244,6 @@ void PShadowRenderer::renderShadowCastersInWorld(const PWorld& world, PRenderer&
     renderForEachCaster<PWorld::ObjectIterator>(world, renderShadowCasterInWorld, renderer, batch, camera);
 }
 
-void PShadowRenderer::reflectRegister() {}
-
-void PForwardShadowRenderer::reflectRegister() {}
-
 void assignShadowMapTargets(PShadowCaster& caster, uint32_t& nextFreeIndex, const PViewRecord& camera,
                             const PShadowRenderer& pool)
 {

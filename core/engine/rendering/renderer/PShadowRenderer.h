@@ -70,8 +70,6 @@ public:
     static void renderShadowCastersInWorld(const PWorld& world, PRenderer& renderer, const PRenderBatchContext& batch,
                                            const PViewRecord& camera);
 
-    static void reflectRegister();
-
     // Not owned; the storage is freed unless borrowed. An entry that is null or does not draw into a
     // 2D texture gives its split no target.
     PArray<PRenderTarget*> m_shadowMapTargets;
@@ -84,8 +82,6 @@ using PShadowMapPool = PShadowRenderer;
 class PForwardShadowRenderer : public PShadowRenderer {
 public:
     PLINTH_REFLECTED_CLASS(PForwardShadowRenderer);
-
-    static void reflectRegister();
 };
 
 // Updates the caster's splits for the camera and gives them the pool's targets from `nextFreeIndex` on,

@@ -88,8 +88,6 @@ public:
         explicit ScopedAccess(PConstantBufferD3D11&) {}
     };
 
-    static void reflectRegister();
-
     // getEntryCount() copies of m_size bytes, 16-byte aligned.
     uint8_t* m_shadow = nullptr;
     PSharray<PConstantBufferEntryD3D11> m_platformEntries;
@@ -104,8 +102,6 @@ private:
 class PConstantBuffer : public PConstantBufferD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PConstantBuffer);
-
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/rendering/resources/PConstantBuffer.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
+#include "engine/rendering/resources/PResourceD3D11_local.h"
 
 namespace Plinth::PRendering {
 

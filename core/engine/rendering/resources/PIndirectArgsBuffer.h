@@ -32,8 +32,6 @@ public:
     // The count itself, for the counter lists of commands whose parameters name the buffer.
     int32_t* getPendingUseCounter() { return &m_pendingUseCount; }
 
-    static void reflectRegister();
-
     // 1 instanced draw, 2 indexed instanced draw, 3 dispatch.
     uint32_t m_argumentKind = 0;
 
@@ -60,8 +58,6 @@ public:
     // The buffer indirect commands read, brought up to date with the write buffer first.
     ID3D11Buffer* getArgsBuffer();
 
-    static void reflectRegister();
-
     ID3D11Buffer* m_argsBuffer = nullptr;
     ID3D11Buffer* m_writeBuffer = nullptr;
     ID3D11UnorderedAccessView* m_unorderedView = nullptr;
@@ -80,8 +76,6 @@ public:
     // Waits, polling every millisecond, until the render thread has executed every command that
     // reads the buffer.
     ~PIndirectArgsBuffer();
-
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

@@ -1,7 +1,7 @@
 // Direct3D 11 objects of indirect-argument buffers: the buffer indirect commands read, the buffer
 // compute work writes with its raw unordered view, and the copy from one to the other.
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
+#include "engine/rendering/resources/PResourceD3D11_local.h"
 
 namespace Plinth::PRendering {
 

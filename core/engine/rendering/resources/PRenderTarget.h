@@ -78,8 +78,6 @@ public:
     // rebuilt at the next use.
     PResult releaseViews();
 
-    static void reflectRegister();
-
     // Over the whole target (all slices or faces).
     ID3D11RenderTargetView* m_colourView = nullptr;
     ID3D11DepthStencilView* m_depthView = nullptr;
@@ -98,7 +96,6 @@ public:
 
     // The class builds its objects for the fallback 2D texture; null without one.
     static PRenderTarget* reflectConstruct(void* place);
-    static void reflectRegister();
 };
 
 // One render target for one render-target slot; the renderer's setter copies the first three words.

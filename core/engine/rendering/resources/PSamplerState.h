@@ -89,15 +89,12 @@ public:
     // Releases the device sampler and unlocks the setters; PE_OK.
     PResult releasePlatformData();
 
-    static void reflectRegister();
-
     ID3D11SamplerState* m_samplerState = nullptr;
 };
 
 class PSamplerState : public PSamplerStateD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PSamplerState);
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

@@ -120,8 +120,6 @@ public:
         explicit ScopedAccess(PStructuredBufferD3D11&) {}
     };
 
-    static void reflectRegister();
-
     PSharray<PStructuredBufferEntryD3D11> m_platformEntries;
     // Read back from the buffers after creation.
     PBufferDescD3D11 m_d3dDesc = {};
@@ -135,7 +133,6 @@ private:
 class PStructuredBuffer : public PStructuredBufferD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PStructuredBuffer);
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

@@ -3,7 +3,7 @@
 // buffer where the buffer must stay writable by shaders, the processor's maps, and release.
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
+#include "engine/rendering/resources/PResourceD3D11_local.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

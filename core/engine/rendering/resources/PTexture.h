@@ -395,8 +395,6 @@ public:
         explicit ScopedAccess(PTexture2DD3D11&) {}
     };
 
-    static void reflectRegister();
-
     // The subresources of the mip levels packed at `data`; `out` holds `mipLevels` records.
     uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
     void releaseEntries();
@@ -421,8 +419,6 @@ public:
     struct ScopedAccess {
         explicit ScopedAccess(PTexture3DD3D11&) {}
     };
-
-    static void reflectRegister();
 
     uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
     void releaseEntries();
@@ -457,8 +453,6 @@ public:
         explicit ScopedAccess(PTextureCubeMapD3D11&) {}
     };
 
-    static void reflectRegister();
-
     // Face-major: face 0's levels, then face 1's; `out` holds 6 x `mipLevels` records.
     uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
     void releaseEntries();
@@ -477,19 +471,16 @@ public:
 class PTexture2D : public PTexture2DD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PTexture2D);
-    static void reflectRegister();
 };
 
 class PTexture3D : public PTexture3DD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PTexture3D);
-    static void reflectRegister();
 };
 
 class PTextureCubeMap : public PTextureCubeMapD3D11 {
 public:
     PLINTH_REFLECTED_CLASS(PTextureCubeMap);
-    static void reflectRegister();
 };
 
 } // namespace Plinth::PRendering

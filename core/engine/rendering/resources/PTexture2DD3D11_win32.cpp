@@ -4,7 +4,7 @@
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/device/PRenderDevice.h"
 #include "engine/rendering/resources/PRenderTarget.h"
-#include "engine/rendering/resources/PResourceD3D11_win32.h"
+#include "engine/rendering/resources/PResourceD3D11_local.h"
 
 namespace Plinth::PRendering {
 

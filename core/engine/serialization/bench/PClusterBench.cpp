@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/bench/PBenchmark.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -14,6 +13,7 @@
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/PBenchmark.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

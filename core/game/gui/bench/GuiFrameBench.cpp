@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "base/RawDataBlock.h"
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/d3d11/bench/PBenchDevice.h"
+#include "engine/d3d11/testsupport/PBenchDevice.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterialSelector.h"

@@ -1,7 +1,7 @@
 #pragma once
-// What the Windows halves of the GPU resources share: the portable mirrors of Direct3D's
-// descriptions checked against the real ones, a texture's Direct3D formats, and view creation.
-// For Windows files only.
+// What the Windows halves of the GPU resources share: a texture's Direct3D formats and
+// descriptions, view creation, and the maps of subresources and entries. The functions are in
+// PResourceD3D11_win32.cpp, the templates here. For Windows files only.
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -16,7 +16,6 @@
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/device/PD3D11Mapping_win32.h"
-#include "engine/device/PD3D11Mirror_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"
 #include "engine/device/PRenderDevice.h"
 #include "engine/rendering/resources/PBufferDescD3D11.h"
@@ -26,36 +25,14 @@
 namespace Plinth::PRendering {
 
 // The Direct3D format of a texture's format for one use; DXGI_FORMAT_UNKNOWN without a format.
-inline DXGI_FORMAT getD3DFormat(const PTextureCommonBase& texture, PTextureFormatD3D11::View view)
-{
-    // Every format object the engine builds is a PTextureFormatD3D11.
-    const auto* format = static_cast<const PTextureFormatD3D11*>(texture.m_format);
-    return format ? static_cast<DXGI_FORMAT>(format->getD3DFormat(view)) : DXGI_FORMAT_UNKNOWN;
-}
+DXGI_FORMAT getD3DFormat(const PTextureCommonBase& texture, PTextureFormatD3D11::View view);
 
-inline bool isDepthFormat(const PTextureCommonBase& texture) { return texture.m_format && texture.m_format->isDepth(); }
+bool isDepthFormat(const PTextureCommonBase& texture);
 
 // The description the device made the texture with, into its portable mirror.
-inline void readDesc(ID3D11Texture2D* texture, PTexture2DDescD3D11& out)
-{
-    D3D11_TEXTURE2D_DESC desc;
-    texture->GetDesc(&desc);
-    memcpy(&out, &desc, sizeof desc);
-}
-
-inline void readDesc(ID3D11Texture3D* texture, PTexture3DDescD3D11& out)
-{
-    D3D11_TEXTURE3D_DESC desc;
-    texture->GetDesc(&desc);
-    memcpy(&out, &desc, sizeof desc);
-}
-
-inline void readDesc(ID3D11Buffer* buffer, PBufferDescD3D11& out)
-{
-    D3D11_BUFFER_DESC desc;
-    buffer->GetDesc(&desc);
-    memcpy(&out, &desc, sizeof desc);
-}
+void readDesc(ID3D11Texture2D* texture, PTexture2DDescD3D11& out);
+void readDesc(ID3D11Texture3D* texture, PTexture3DDescD3D11& out);
+void readDesc(ID3D11Buffer* buffer, PBufferDescD3D11& out);
 
 // The initial data of a texture's subresources as Direct3D takes it: null without data.
 class PInitialData {
@@ -117,17 +94,7 @@ PResult createTextureViews(Texture& texture, uint32_t bindFlag, View* Entry::*vi
 
 // The bindings of a texture made with these views: a render target's texture is drawn into as
 // colour or depth.
-inline uint32_t getBindFlags(const PTextureCommonBase& texture, bool withShaderView, bool withUnorderedView)
-{
-    uint32_t flags = 0;
-    if (withUnorderedView)
-        flags |= D3D11_BIND_UNORDERED_ACCESS;
-    if (withShaderView)
-        flags |= D3D11_BIND_SHADER_RESOURCE;
-    if (texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget)
-        flags |= isDepthFormat(texture) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
-    return flags;
-}
+uint32_t getBindFlags(const PTextureCommonBase& texture, bool withShaderView, bool withUnorderedView);
 
 // The bindings of a 2D or 3D texture made with these views, and its usage: dynamic when the
 // processor writes it.
@@ -177,21 +144,6 @@ void releaseEntry(PTextureEntryD3D11<Texture>& entry)
     entry.m_cpuCopy = nullptr;
 }
 
-static_assert(sizeof(PTexture2DDescD3D11) == sizeof(D3D11_TEXTURE2D_DESC));
-PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MipLevels);
-PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, SampleDesc);
-PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MiscFlags);
-static_assert(sizeof(PTexture3DDescD3D11) == sizeof(D3D11_TEXTURE3D_DESC));
-PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, Depth);
-PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, MiscFlags);
-static_assert(sizeof(PBufferDescD3D11) == sizeof(D3D11_BUFFER_DESC));
-PLINTH_SAME_FIELD(PBufferDescD3D11, D3D11_BUFFER_DESC, CPUAccessFlags);
-PLINTH_SAME_FIELD(PBufferDescD3D11, D3D11_BUFFER_DESC, StructureByteStride);
-static_assert(sizeof(PSubresourceDataD3D11) == sizeof(D3D11_SUBRESOURCE_DATA));
-PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
-PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);
-#undef PLINTH_SAME_FIELD
-
 // What a write map of a texture without processor write access reports.
 constexpr const char* kTextureCopyWarning =
     "Performance warning: mapping texture that was not created with D3D11_CPU_ACCESS_WRITE flag specified - main "
@@ -222,29 +174,11 @@ struct PSubresourceRun {
 // Maps the run's subresources of `resource` into `out`, in run order; on a refused or empty map
 // those already mapped are given back, so that the resource stays usable, and PE_UNKNOWN_ERROR
 // answered.
-inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, const PSubresourceRun& run,
-                               D3D11_MAPPED_SUBRESOURCE* out)
-{
-    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
-    for (uint32_t i = 0; i < run.size(); ++i) {
-        out[i] = {};
-        const bool failed = FAILED(immediate->Map(resource, run.at(i), type, 0, &out[i]));
-        if (failed || !out[i].pData) {
-            if (!failed)
-                immediate->Unmap(resource, run.at(i));
-            while (i-- > 0)
-                immediate->Unmap(resource, run.at(i));
-            return PE_UNKNOWN_ERROR;
-        }
-    }
-    return PE_OK;
-}
+PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, const PSubresourceRun& run,
+                        D3D11_MAPPED_SUBRESOURCE* out);
 
 // Subresources 0 to `count` - 1.
-inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, uint32_t count, D3D11_MAPPED_SUBRESOURCE* out)
-{
-    return mapSubresources(resource, type, PSubresourceRun{count, count}, out);
-}
+PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, uint32_t count, D3D11_MAPPED_SUBRESOURCE* out);
 
 // Maps `levels` levels of a 2D or 3D texture's resource into its record: each level's data and row
 // pitch, and a 3D level's depth pitch.
@@ -267,17 +201,9 @@ PResult mapLevels(ID3D11Resource* resource, D3D11_MAP type, uint32_t levels, Map
     return result;
 }
 
-inline void unmapSubresources(ID3D11Resource* resource, const PSubresourceRun& run)
-{
-    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
-    for (uint32_t i = 0; i < run.size(); ++i)
-        immediate->Unmap(resource, run.at(i));
-}
-
-inline void unmapSubresources(ID3D11Resource* resource, uint32_t count)
-{
-    unmapSubresources(resource, PSubresourceRun{count, count});
-}
+// Gives back the run's subresources, or subresources 0 to `count` - 1.
+void unmapSubresources(ID3D11Resource* resource, const PSubresourceRun& run);
+void unmapSubresources(ID3D11Resource* resource, uint32_t count);
 
 // The read-write map of entries r and w, each first looked up by `find`: PE_UNKNOWN_ERROR unless the
 // resource was made with processor read access. With one entry, or r equal to w, `mapInPlace` maps

@@ -2,8 +2,8 @@
 
 #include <d3d11.h>
 
-#include "engine/d3d11/bench/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/device/PComReference_win32.h"
 
 namespace Plinth::PRendering {

@@ -1,4 +1,4 @@
-#include "game/match/bench/PlainBallWorld.h"
+#include "game/match/testsupport/PlainBallWorld.h"
 
 #include <cmath>
 

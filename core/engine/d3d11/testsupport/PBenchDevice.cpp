@@ -1,4 +1,4 @@
-#include "engine/d3d11/bench/PBenchDevice.h"
+#include "engine/d3d11/testsupport/PBenchDevice.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/core/bench/PBenchmark.h"
+#include "engine/testsupport/PBenchmark.h"
 
 #include <algorithm>
 #include <cstdio>
