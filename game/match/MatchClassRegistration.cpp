@@ -8,7 +8,7 @@
 #include "game/match/BallImpacts.h"
 #include "game/match/BallPhysics.h"
 #include "game/match/Bat.h"
-#include "game/match/BaseballCharacter.h"
+#include "game/characters/BaseballCharacter.h"
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
@@ -21,7 +21,7 @@
 #include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
 #include "game/match/Strikezone.h"
-#include "game/match/UmpireBase.h"
+#include "game/characters/UmpireBase.h"
 #include "game/match/UmpireSim.h"
 
 namespace Vornak::dov {

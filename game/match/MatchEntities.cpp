@@ -9,7 +9,7 @@
 #include "game/physics/CharacterController.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
-#include "game/match/BaseballCharacter.h"
+#include "game/characters/BaseballCharacter.h"
 #include "game/match/Bat.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/MatchPhysics.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "events/GameEvents.h"
-#include "game/match/UmpireBase.h"
+#include "game/characters/UmpireBase.h"
 
 namespace Vornak::dov {
 

@@ -23,8 +23,8 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/CatchMoveRecord.h"
 #include "game/players/PlayerStateTable.h"
-#include "game/players/animation/BlendTreeBuilders.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/BlendTreeBuilders.h"
+#include "game/characters/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

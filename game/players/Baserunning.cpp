@@ -6,7 +6,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/animation/BTFSMNode.h"
-#include "game/match/BaseballCharacter.h"
+#include "game/characters/BaseballCharacter.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateControls.h"
@@ -16,8 +16,8 @@
 #include "game/match/GameStateTime.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/AnimationNodeIds.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/AnimationNodeIds.h"
+#include "game/characters/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

@@ -24,7 +24,7 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/BattingContact.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

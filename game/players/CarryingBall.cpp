@@ -8,6 +8,7 @@
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/BTMixNode.h"
+#include "game/characters/AnimationNodeIds.h"
 #include "game/match/Ball.h"
 #include "game/match/BaseBags.h"
 #include "game/match/BasePathGeometry.h"
@@ -24,7 +25,6 @@
 #include "game/players/CatchMoveRecord.h"
 #include "game/players/StandStill.h"
 #include "game/players/ThrowKind.h"
-#include "game/players/animation/AnimationNodeIds.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

@@ -33,7 +33,7 @@
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/FieldingServices.h"
 #include "game/players/TendingBase.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

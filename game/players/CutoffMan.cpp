@@ -3,7 +3,7 @@
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/match/Ball.h"
-#include "game/match/BaseballCharacter.h"
+#include "game/characters/BaseballCharacter.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateDefense.h"

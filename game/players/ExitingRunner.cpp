@@ -4,14 +4,14 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/animation/BTFSMNode.h"
+#include "game/characters/AnimationNodeIds.h"
+#include "game/characters/StateMachineData.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/AnimationNodeIds.h"
-#include "game/players/animation/StateMachineData.h"
 
 namespace Vornak::dov {
 

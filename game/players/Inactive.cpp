@@ -6,7 +6,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

@@ -5,6 +5,7 @@
 #include "base/GlobalRandomState.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTLookAtNode.h"
+#include "game/characters/StateMachineData.h"
 #include "game/match/Ball.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
@@ -13,7 +14,6 @@
 #include "game/match/GameStateTime.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

@@ -1,8 +1,8 @@
 #include "game/players/OnDeck.h"
 
 #include "game/animation/BTFSMNode.h"
+#include "game/characters/StateMachineData.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/StateMachineData.h"
 
 namespace Vornak::dov {
 

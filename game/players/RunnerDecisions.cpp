@@ -5,6 +5,8 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/animation/BTFSMNode.h"
+#include "game/characters/AnimationNodeIds.h"
+#include "game/characters/StateMachineData.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateDefense.h"
@@ -16,8 +18,6 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/Baserunning.h"
-#include "game/players/animation/AnimationNodeIds.h"
-#include "game/players/animation/StateMachineData.h"
 
 namespace Vornak::dov {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/players/animation/AnimationNodeIds.h"
+#include "game/characters/AnimationNodeIds.h"
 
 namespace Vornak::dov {
 

@@ -7,6 +7,7 @@
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTMixNode.h"
+#include "game/characters/AnimationNodeIds.h"
 #include "game/match/Ball.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/DefensivePosition.h"
@@ -20,7 +21,6 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/StandStill.h"
-#include "game/players/animation/AnimationNodeIds.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

@@ -40,7 +40,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/match/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
 #include "game/testing/MatchDriver.h"

@@ -14,7 +14,7 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "game/animation/BlendTreeReflection.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 
 namespace Vornak::dov::Testing {
 

@@ -1,4 +1,4 @@
-#include "game/players/animation/PlayerBlendMasks.h"
+#include "game/characters/PlayerBlendMasks.h"
 
 #include <span>
 

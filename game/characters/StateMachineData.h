@@ -8,7 +8,7 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "game/animation/TargetMask.h"
-#include "game/players/animation/AnimationNodeIds.h"
+#include "game/characters/AnimationNodeIds.h"
 
 namespace Plinth {
 class PCluster;

@@ -14,9 +14,9 @@
 #include "game/animation/BTRandNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
-#include "game/players/animation/BlendTreeBuilders.h"
-#include "game/players/animation/StateMachineData.h"
-#include "game/players/animation/tests/CharacterTreeFixtures.h"
+#include "game/characters/BlendTreeBuilders.h"
+#include "game/characters/StateMachineData.h"
+#include "game/characters/tests/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/players/animation/BlendTreeBuilders.h"
+#include "game/characters/BlendTreeBuilders.h"
 
 #include <algorithm>
 #include <map>
@@ -16,8 +16,8 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTNodeFactories.h"
 #include "game/animation/BTRandNode.h"
-#include "game/players/animation/AnimationNodeIds.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/AnimationNodeIds.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 
 namespace Vornak::dov {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/maths/PMatrix.h"
 #include "game/animation/BTIKNode.h"
-#include "game/match/BaseballCharacter.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/BaseballCharacter.h"
+#include "game/characters/StateMachineData.h"
 
 namespace Vornak::Game {
 class DbDescriptor;

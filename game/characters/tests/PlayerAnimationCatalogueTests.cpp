@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 
 using namespace Vornak::dov;
 

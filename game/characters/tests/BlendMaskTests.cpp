@@ -8,8 +8,8 @@
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/world/PAssetReference.h"
 #include "game/animation/TargetMask.h"
-#include "game/players/animation/PlayerBlendMasks.h"
-#include "game/players/animation/tests/CharacterTreeFixtures.h"
+#include "game/characters/PlayerBlendMasks.h"
+#include "game/characters/tests/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/match/UmpireBase.h"
+#include "game/characters/UmpireBase.h"
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -7,7 +7,7 @@
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTMixNode.h"
-#include "game/players/animation/BlendTreeBuilders.h"
+#include "game/characters/BlendTreeBuilders.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

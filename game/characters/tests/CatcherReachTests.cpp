@@ -25,7 +25,7 @@
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTIKNode.h"
 #include "game/animation/BTNodeFactories.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 
 using namespace Plinth;
 using namespace Vornak::Animation;

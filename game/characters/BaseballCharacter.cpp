@@ -1,4 +1,4 @@
-#include "game/match/BaseballCharacter.h"
+#include "game/characters/BaseballCharacter.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,9 +22,9 @@
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/characters/StateMachineData.h"
 #include "game/physics/CharacterController.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
-#include "game/players/animation/StateMachineData.h"
 
 namespace Vornak::dov {
 

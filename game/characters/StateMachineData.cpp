@@ -1,4 +1,4 @@
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/StateMachineData.h"
 
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "game/animation/BTAnimationNode.h"
@@ -11,7 +11,7 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTRandNode.h"
 #include "game/animation/BlendTree.h"
-#include "game/players/animation/PlayerBlendMasks.h"
+#include "game/characters/PlayerBlendMasks.h"
 
 namespace Vornak::dov {
 
