@@ -19,7 +19,7 @@
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
 #include "game/application/StaticClusters.h"
 #include "game/db/InputMappings.h"
 #include "game/physics/CharacterController.h"

@@ -2,7 +2,7 @@
 // A fielder backing up a base so that a throw that gets by does not run away: he stops, and once
 // the play is live (and, for the pitcher, once the ball is away from the infield) he goes to his
 // backing spot 12 m behind the bag. The coverage of the Defense base re-decides every 0.1 s.
-#include "game/match/BaseId.h"
+#include "game/match/field/BaseId.h"
 #include "game/players/Defense.h"
 
 namespace Vornak::dov {

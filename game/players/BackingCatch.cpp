@@ -1,9 +1,9 @@
 #include "game/players/BackingCatch.h"
 
 #include "game/SimulationComponent.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateRoot.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateRoot.h"
 #include "game/players/BackingSpots.h"
 #include "game/players/BaseballPlayerSim.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/match/BasePathGeometry.h"
+#include "game/match/field/BasePathGeometry.h"
 
 namespace Vornak::dov {
 

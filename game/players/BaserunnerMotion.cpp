@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/match/BasePathGeometry.h"
+#include "game/match/field/BasePathGeometry.h"
 #include "game/physics/CharacterController.h"
 
 namespace Vornak::dov {

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "game/match/BaseId.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/field/BaseId.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/players/BaserunnerMotion.h"
 #include "game/players/Offense.h"
 

@@ -6,8 +6,8 @@
 // he is beaned or dodging he is locked: no swing, no contact, no return to the stance.
 #include <cstdint>
 
-#include "game/match/BatterPhase.h"
-#include "game/match/PitchPrediction.h"
+#include "game/match/flight/PitchPrediction.h"
+#include "game/match/state/BatterPhase.h"
 #include "game/players/Offense.h"
 
 namespace Vornak::dov {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/BatterPhase.h"
+#include "game/match/state/BatterPhase.h"
 
 namespace Vornak::dov {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/match/BaseId.h"
-#include "game/match/BaseOption.h"
-#include "game/match/CarrierRulings.h"
+#include "game/match/field/BaseId.h"
+#include "game/match/field/BaseOption.h"
+#include "game/match/flow/CarrierRulings.h"
 #include "game/players/CarryingDecisions.h"
 #include "game/players/Defense.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/match/BasePathGeometry.h"
-#include "game/match/GameStateSituation.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/state/GameStateSituation.h"
 
 namespace Vornak::dov {
 

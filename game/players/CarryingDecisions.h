@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/BaseBags.h"
-#include "game/match/BaseOption.h"
-#include "game/match/BaseId.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/field/BaseBags.h"
+#include "game/match/field/BaseOption.h"
+#include "game/match/field/BaseId.h"
+#include "game/match/state/RunnerTable.h"
 
 namespace Vornak::dov {
 

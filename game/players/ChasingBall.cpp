@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "game/animation/BTFSMNode.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/match/FlightPathReach.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateTeams.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/flight/BallFlightPath.h"
+#include "game/match/flight/FlightPathReach.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/FieldingServices.h"

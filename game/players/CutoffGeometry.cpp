@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/match/BasePathGeometry.h"
+#include "game/match/field/BasePathGeometry.h"
 
 namespace Vornak::dov {
 

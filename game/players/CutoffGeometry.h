@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/BaseId.h"
+#include "game/match/field/BaseId.h"
 
 namespace Vornak::dov {
 

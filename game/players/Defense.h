@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/BaseId.h"
-#include "game/match/GameStateDefense.h"
+#include "game/match/field/BaseId.h"
+#include "game/match/state/GameStateDefense.h"
 #include "game/players/PlayerState.h"
 
 namespace Vornak::dov {

@@ -6,11 +6,11 @@
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/AnimationNodeIds.h"
 #include "game/characters/StateMachineData.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/match/FieldSpotTable.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/GameStateTeams.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/field/FieldSpotTable.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/players/BaseballPlayerSim.h"
 
 namespace Vornak::dov {

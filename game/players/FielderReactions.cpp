@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/match/DefensivePosition.h"
+#include "game/match/field/DefensivePosition.h"
 
 namespace Vornak::dov {
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "game/match/BaseId.h"
-#include "game/match/HitPrediction.h"
 #include "game/match/PlayerStateId.h"
+#include "game/match/field/BaseId.h"
+#include "game/match/flight/HitPrediction.h"
 
 namespace Vornak::dov {
 

@@ -1,9 +1,9 @@
 #include "game/players/FieldingServices.h"
 
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/CatchMoveRecord.h"
 #include "game/players/CutoffGeometry.h"

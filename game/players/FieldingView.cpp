@@ -1,10 +1,10 @@
 #include "game/players/FieldingView.h"
 
 #include "game/animation/BTLookAtNode.h"
-#include "game/match/Ball.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateTime.h"
+#include "game/match/ball/Ball.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTime.h"
 #include "game/players/BaseballPlayerSim.h"
 
 namespace Vornak::dov {

@@ -1,9 +1,9 @@
 #include "game/players/Inactive.h"
 
 #include "base/GlobalRandomState.h"
-#include "game/match/FieldSpotTable.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateTeams.h"
+#include "game/match/field/FieldSpotTable.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/characters/StateMachineData.h"

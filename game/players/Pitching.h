@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/GameStateControls.h"
-#include "game/match/GameStateTeams.h"
+#include "game/match/state/GameStateControls.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/players/Defense.h"
 
 namespace Vornak::Animation {

@@ -2,7 +2,7 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "game/match/MatchEntities.h"
+#include "game/match/setup/MatchEntities.h"
 #include "game/players/AIBatting.h"
 #include "game/players/AIFielding.h"
 #include "game/players/BaseballPlayerSim.h"

@@ -4,8 +4,8 @@
 
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/StateMachineData.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/match/FieldSpotTable.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/field/FieldSpotTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/season/Lineup.h"

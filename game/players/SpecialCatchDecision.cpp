@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/FlightPathReach.h"
+#include "game/match/flight/FlightPathReach.h"
 
 namespace Vornak::dov {
 

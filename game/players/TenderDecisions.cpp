@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/match/BasePathGeometry.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/state/RunnerTable.h"
 
 namespace Vornak::dov {
 

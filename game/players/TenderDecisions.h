@@ -2,8 +2,8 @@
 // What a fielder covering a bag decides about a throw coming to him: where he stands, whether the
 // base has a play at all, and when he leaves the bag to go and meet the ball.
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/BaseBags.h"
-#include "game/match/BaseId.h"
+#include "game/match/field/BaseBags.h"
+#include "game/match/field/BaseId.h"
 
 namespace Vornak::dov {
 

@@ -4,7 +4,7 @@
 // to the thrower and offers a target when a throw comes to him, leaves the bag for a throw that
 // dies, strays or has no play there, and gives the bag up when someone else should have it or
 // when the ball comes loose near him.
-#include "game/match/BaseId.h"
+#include "game/match/field/BaseId.h"
 #include "game/players/Defense.h"
 
 namespace Vornak::dov {

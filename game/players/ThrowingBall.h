@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/PitchDelivery.h"
+#include "game/match/flight/PitchDelivery.h"
 #include "game/players/Defense.h"
 #include "game/players/ThrowKind.h"
 

@@ -15,7 +15,7 @@
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/FileTestHelpers.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
 #include "game/world/World.h"
 
 namespace Vornak::dov::Testing {

@@ -9,9 +9,9 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PPhysicsInterface.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
 #include "game/match/bench/PlainBallWorld.h"
+#include "game/match/flight/BallFlightPath.h"
 #include "game/world/World.h"
 
 namespace PBench = Plinth::PBench;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BoxScoreRules.h"
-#include "game/match/GameStateBall.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/stats/BoxScoreRules.h"
 #include "game/match/tests/StatisticsTestMatch.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonRecords.h"

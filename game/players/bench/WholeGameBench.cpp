@@ -18,8 +18,8 @@
 
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
-#include "game/match/BallFlightPath.h"
 #include "game/match/bench/PlainBallWorld.h"
+#include "game/match/flight/BallFlightPath.h"
 #include "game/players/testsupport/WholeGame.h"
 
 namespace Vornak::dov {

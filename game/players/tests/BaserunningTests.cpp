@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BasePathGeometry.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateControls.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateControls.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/players/BaserunnerMotion.h"
 #include "game/players/Baserunning.h"
 #include "game/players/ExitingRunner.h"

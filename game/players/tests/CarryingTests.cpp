@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "game/match/BaseBags.h"
+#include "game/match/field/BaseBags.h"
 #include "game/players/CarryingDecisions.h"
 
 namespace Vornak::dov {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/BasePathGeometry.h"
+#include "game/match/field/BasePathGeometry.h"
 #include "game/players/ChasingBall.h"
 #include "game/players/CutoffGeometry.h"
 #include "game/players/SpecialCatchDecision.h"

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "game/match/PitchDelivery.h"
+#include "game/match/flight/PitchDelivery.h"
 #include "game/players/ThrowKind.h"
 
 namespace Vornak::dov {
