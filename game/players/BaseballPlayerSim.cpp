@@ -21,7 +21,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/PlayerMotion.h"
 #include "game/physics/CharacterController.h"
-#include "game/players/CatchMoveRecord.h"
+#include "game/players/defense/CatchMoveRecord.h"
 #include "game/players/PlayerStateTable.h"
 #include "game/characters/BlendTreeBuilders.h"
 #include "game/characters/StateMachineData.h"

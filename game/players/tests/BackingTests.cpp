@@ -5,9 +5,9 @@
 #include "game/match/state/GameStateDefense.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
-#include "game/players/BackingBase.h"
-#include "game/players/BackingCatch.h"
-#include "game/players/BackingSpots.h"
+#include "game/players/defense/BackingBase.h"
+#include "game/players/defense/BackingCatch.h"
+#include "game/players/defense/BackingSpots.h"
 #include "game/players/testsupport/NoPlayAnywhere.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 

@@ -13,9 +13,9 @@
 #include "game/match/state/GameStateDefense.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RunnerTable.h"
-#include "game/players/BaserunnerMotion.h"
-#include "game/players/Baserunning.h"
-#include "game/players/ExitingRunner.h"
+#include "game/players/offense/BaserunnerMotion.h"
+#include "game/players/offense/Baserunning.h"
+#include "game/players/offense/ExitingRunner.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

@@ -14,7 +14,7 @@
 #include "game/match/state/RunnerTable.h"
 #include "game/match/umpires/UmpirePositionPresets.h"
 #include "game/match/umpires/UmpireSim.h"
-#include "game/players/Baserunning.h"
+#include "game/players/offense/Baserunning.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/match/field/BaseBags.h"
-#include "game/players/CarryingDecisions.h"
+#include "game/players/computer/CarryingDecisions.h"
 
 namespace Vornak::dov {
 namespace {

@@ -14,8 +14,8 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/physics/CharacterController.h"
-#include "game/players/CatchMoveRecord.h"
-#include "game/players/CatchMoves.h"
+#include "game/players/defense/CatchMoveRecord.h"
+#include "game/players/defense/CatchMoves.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

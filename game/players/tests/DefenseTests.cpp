@@ -18,8 +18,8 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/players/FielderReactions.h"
-#include "game/players/IdleFielder.h"
+#include "game/players/computer/FielderReactions.h"
+#include "game/players/defense/IdleFielder.h"
 #include "game/players/testsupport/NoPlayAnywhere.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 

@@ -17,8 +17,8 @@
 #include "game/match/state/GameStateTime.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/physics/CharacterController.h"
-#include "game/players/CarryingBall.h"
-#include "game/players/ThrowingBall.h"
+#include "game/players/defense/CarryingBall.h"
+#include "game/players/defense/ThrowingBall.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
 

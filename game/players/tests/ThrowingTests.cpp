@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "game/match/flight/PitchDelivery.h"
-#include "game/players/ThrowKind.h"
+#include "game/players/defense/ThrowKind.h"
 
 namespace Vornak::dov {
 namespace {

@@ -1,0 +1,15 @@
+#include "game/players/computer/AIFielding.h"
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sAIFieldingClass, Plinth::PCompiledClassDescriptor<AIFielding, Controller>("AIFielding"));
+
+void AIFielding::reflectRegister() {}
+
+AIFielding::~AIFielding() = default;
+
+void AIFielding::release() {}
+
+} // namespace Vornak::dov
