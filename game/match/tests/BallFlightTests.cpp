@@ -29,8 +29,8 @@
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/physics/SimulationSchedulingThread.h"
-#include "game/testing/StadiumLevel.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/StadiumLevel.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 #include "game/world/World.h"
 
 namespace Vornak::dov::Testing {

@@ -33,7 +33,7 @@
 #include "game/match/tests/FlightPathFixture.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {

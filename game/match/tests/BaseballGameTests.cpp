@@ -14,7 +14,7 @@
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/umpires/UmpirePositionPresets.h"
-#include "game/testing/MatchDriver.h"
+#include "game/testsupport/MatchDriver.h"
 
 using namespace Vornak;
 using namespace Vornak::dov;

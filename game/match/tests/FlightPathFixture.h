@@ -10,7 +10,7 @@
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/flight/BallFlightPath.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
 

@@ -11,7 +11,7 @@
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/sql/DatabaseThread.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using namespace Vornak::dov::Testing;

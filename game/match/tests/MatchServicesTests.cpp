@@ -14,7 +14,7 @@
 #include "game/match/setup/MatchEntities.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/tests/GameStateFixture.h"
-#include "game/testing/EventWords.h"
+#include "game/testsupport/EventWords.h"
 #include "game/world/World.h"
 
 using namespace Vornak;

@@ -14,7 +14,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/flow/PlayEndingMonitor.h"
 #include "game/match/state/RunnerTable.h"
-#include "game/testing/MatchEventLog.h"
+#include "game/testsupport/MatchEventLog.h"
 #include "MatchLogicTest.h"
 
 using namespace Vornak;

@@ -28,7 +28,7 @@
 #include "game/players/offense/OnDeck.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {

@@ -30,7 +30,7 @@
 #include "game/players/defense/TrackingBall.h"
 #include "game/players/testsupport/HookedMatchPhysics.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {

@@ -32,8 +32,8 @@
 #include "game/players/pitching/Pitching.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
-#include "game/testing/EventWords.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/EventWords.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/players/computer/AIFielding.h"
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/season/Lineup.h"
-#include "game/testing/EventWords.h"
+#include "game/testsupport/EventWords.h"
 
 namespace Vornak::dov {
 namespace {

@@ -27,8 +27,8 @@
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/SimulationSchedulingThread.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/testing/StadiumLevel.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/StadiumLevel.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
 

@@ -43,7 +43,7 @@
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
-#include "game/testing/MatchDriver.h"
+#include "game/testsupport/MatchDriver.h"
 
 namespace Vornak::dov::Testing {
 

@@ -41,9 +41,9 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
-#include "game/testing/MatchEventLog.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/FrameworkTestSupport.h"
+#include "game/testsupport/MatchEventLog.h"
 #include "game/world/World.h"
 
 namespace Vornak::dov::Testing {
