@@ -33,6 +33,7 @@
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
@@ -51,6 +52,18 @@ namespace Vornak::dov::Testing {
 struct SaveFile : Game::DbDescriptor {
     const char* getDatabasePath() const override { return mPath.c_str(); }
     std::string mPath;
+};
+
+// The match's host in a test world: the world, without input or a camera.
+class TestMatchHost final : public MatchHost {
+public:
+    explicit TestMatchHost(Game::World& world) : mWorld(world) {}
+    Game::World* getGameWorld() override { return &mWorld; }
+    Input::InputService* getInputService() override { return nullptr; }
+    const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
+
+private:
+    Game::World& mWorld;
 };
 
 // A half-inning's plate appearances.
@@ -74,6 +87,8 @@ public:
         mWorld = std::make_unique<Game::World>(mEngineWorld);
         ASSERT_EQ(mWorld->getDatabaseThread().start(mFolder.path().c_str()), Plinth::PE_OK);
         ASSERT_EQ(mWorld->getSchedulingThread().start(), Plinth::PE_OK);
+        mHost = std::make_unique<TestMatchHost>(*mWorld);
+        setMatchHost(mHost.get());
 
         mSave.mPath = mFolder / "save.sqlite";
         std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mSave.mPath);
@@ -89,6 +104,7 @@ public:
         EXPECT_EQ(mWorld->getSchedulingThread().stop(), Plinth::PE_OK);
         EXPECT_EQ(mWorld->getDatabaseThread().stop(), Plinth::PE_OK);
         mFactory.terminate();
+        setMatchHost(nullptr);
         resetMatchSetup();
         FrameworkTest::TearDown();
     }
@@ -196,6 +212,7 @@ public:
     Plinth::PCluster mCluster;
     ClusterObjectFactory mFactory;
     std::unique_ptr<Game::World> mWorld;
+    std::unique_ptr<TestMatchHost> mHost;
     BaseballGameLoader* mLoader = nullptr;
     BaseballGameSim* mGame = nullptr;
     GameStateRoot* mRoot = nullptr;

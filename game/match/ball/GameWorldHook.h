@@ -7,7 +7,7 @@ class PhysicsWorldHook;
 
 namespace Vornak::dov {
 
-// The application's game world's hook; null without an application.
+// The host's game world's hook; null without a host or a world.
 Physics::PhysicsWorldHook* findGameWorldHook();
 
 } // namespace Vornak::dov

@@ -1,6 +1,5 @@
 #include "game/match/setup/DebugBallThrower.h"
 
-#include "application/Application.h"
 #include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -12,6 +11,7 @@
 #include "game/SimulationComponent.h"
 #include "game/input/InputBinding.h"
 #include "game/match/flight/BallFlightPath.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/world/World.h"
 
 namespace Vornak::dov {
@@ -73,8 +73,8 @@ void DebugBallThrower::release()
 void DebugBallThrower::activate()
 {
     if (!mGameWorld) {
-        Application::Application* application = Application::getApplication();
-        mGameWorld = application ? &application->getGameWorld() : nullptr;
+        MatchHost* host = getMatchHost();
+        mGameWorld = host ? host->getGameWorld() : nullptr;
     }
     if (mBalls[0] || !mGameWorld)
         return;
@@ -132,8 +132,8 @@ void DebugBallThrower::deactivateAllBalls()
 
 void DebugBallThrower::throwFromActiveCamera(float speed)
 {
-    const Application::Application* application = Application::getApplication();
-    const Plinth::PCameraProjection* camera = application ? application->getActiveCamera() : nullptr;
+    const MatchHost* host = getMatchHost();
+    const Plinth::PCameraProjection* camera = host ? host->getActiveCamera() : nullptr;
     if (camera)
         throwNextBall(speed, Plinth::PWorldMatrix::expand(camera->getLocalToWorldMatrix()));
 }

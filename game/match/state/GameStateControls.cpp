@@ -1,14 +1,16 @@
 #include "game/match/state/GameStateControls.h"
 
-#include "application/Application.h"
+#include "game/input/InputService.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateRoot.h"
 
 namespace Vornak::dov {
 
 void setMatchCursorMode(uint32_t mode)
 {
-    if (Application::Application* application = Application::getApplication())
-        application->getInputService().setCursorMode(0, mode);
+    MatchHost* host = getMatchHost();
+    if (Input::InputService* input = host ? host->getInputService() : nullptr)
+        input->setCursorMode(0, mode);
 }
 
 GameStateControls::GameStateControls(GameStateRoot& root) : mRoot(root)
