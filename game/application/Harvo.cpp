@@ -16,7 +16,8 @@
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/application/StaticClusters.h"
 #include "game/db/InputMappings.h"
 #include "game/physics/CharacterController.h"
@@ -106,6 +107,18 @@ namespace {
 // Built at static initialisation, after its descriptor, which makes it the current application
 // before the entry runs.
 Harvo g_harvo;
+
+// What the match asks of the game: the application's world, input service and active camera,
+// installed with the application and for as long as it lives.
+class HarvoMatchHost final : public dov::MatchHost {
+public:
+    HarvoMatchHost() { dov::setMatchHost(this); }
+    ~HarvoMatchHost() { dov::setMatchHost(nullptr); }
+    Game::World* getGameWorld() override { return &g_harvo.getGameWorld(); }
+    Input::InputService* getInputService() override { return &g_harvo.getInputService(); }
+    const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
+};
+HarvoMatchHost g_matchHost;
 
 } // namespace
 

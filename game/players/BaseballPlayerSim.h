@@ -13,12 +13,12 @@
 #include "events/GameEventCodes.h"
 #include "events/GameEvents.h"
 #include "game/animation/BTIKNode.h"
-#include "game/match/BaseballCharacter.h"
+#include "game/characters/BaseballCharacter.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
 #include "game/match/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/StateMachineData.h"
 
 namespace Vornak::dov {
 

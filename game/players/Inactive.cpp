@@ -1,12 +1,12 @@
 #include "game/players/Inactive.h"
 
 #include "base/GlobalRandomState.h"
-#include "game/match/FieldSpotTable.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateTeams.h"
+#include "game/match/field/FieldSpotTable.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/StateMachineData.h"
+#include "game/characters/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

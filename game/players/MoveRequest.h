@@ -1,7 +1,7 @@
 #pragma once
 // A player's path request: where to go, what to pass around and how fast. A default request asks
 // for no move and only starts the locomotion animation.
-#include "game/match/BasePathGeometry.h"
+#include "game/match/field/BasePathGeometry.h"
 #include "game/physics/PathProvider.h"
 
 namespace Vornak::dov {

@@ -2,10 +2,10 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "game/match/MatchEntities.h"
-#include "game/players/AIBatting.h"
-#include "game/players/AIFielding.h"
+#include "game/match/setup/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/computer/AIBatting.h"
+#include "game/players/computer/AIFielding.h"
 
 namespace Vornak::dov {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "game/animation/BTFSMNode.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/match/FieldSpotTable.h"
+#include "game/characters/StateMachineData.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/field/FieldSpotTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/animation/StateMachineData.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {

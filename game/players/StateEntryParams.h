@@ -3,8 +3,8 @@
 // their defaults.
 #include <cstdint>
 
-#include "game/match/BaseId.h"
 #include "game/match/PlayerStateId.h"
+#include "game/match/field/BaseId.h"
 
 namespace Vornak::dov {
 

@@ -17,7 +17,7 @@
 #include "base/BaseClassRegistration.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/animation/SkeletalAnimationFixupMarker.h"
-#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
 

@@ -9,8 +9,8 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/SaveDatabaseUpgrade.h"
 #include "game/sql/DbConnection.h"
-#include "game/testing/SaveFixtures.h"
 #include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using Vornak::dov::db::upgradeSaveDatabase;
 using Vornak::dov::db::Testing::makeSaveOfVersion;

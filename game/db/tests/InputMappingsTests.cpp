@@ -12,8 +12,8 @@
 #include "engine/input/PInputSource.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/InputMappings.h"
-#include "game/testing/SaveFixtures.h"
 #include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov::db;
 using namespace Plinth::PInputs;

@@ -13,7 +13,7 @@
 #include "game/db/DovUpdate.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbFile.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::Game;
 using namespace Vornak::Game::Testing;

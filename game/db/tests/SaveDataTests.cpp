@@ -8,7 +8,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/DovUpdate.h"
 #include "game/sql/DatabaseThread.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::Game;
 using namespace Vornak::Game::Testing;

@@ -6,8 +6,8 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/DovUpdate.h"
 #include "game/sql/DbConnection.h"
-#include "game/testing/SaveFixtures.h"
 #include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;

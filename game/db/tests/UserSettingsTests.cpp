@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/db/UserSettings.h"
-#include "game/testing/SaveFixtures.h"
 #include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov::db;
 using Vornak::Game::DbQuery;

@@ -9,8 +9,8 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/testsupport/PBenchmark.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/flight/BallFlightPath.h"
 #include "game/match/testsupport/PlainBallWorld.h"
 #include "game/world/World.h"
 

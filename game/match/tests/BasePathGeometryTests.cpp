@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/match/BasePathGeometry.h"
+#include "game/match/field/BasePathGeometry.h"
 
 using namespace Vornak::dov;
 using Vectormath::Scalar::Aos::Vector2;

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
-#include "game/match/BaseballGameSim.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/GameStateStatistics.h"
-#include "game/match/GameStateTeams.h"
-#include "game/match/GlobalStatsGatherUtility.h"
-#include "game/match/PerPlayerStatsGatherUtility.h"
-#include "game/match/UmpirePositionPresets.h"
-#include "game/testing/MatchDriver.h"
+#include "game/match/flow/BaseballGameSim.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTeams.h"
+#include "game/match/stats/GameStateStatistics.h"
+#include "game/match/stats/GlobalStatsGatherUtility.h"
+#include "game/match/stats/PerPlayerStatsGatherUtility.h"
+#include "game/match/umpires/UmpirePositionPresets.h"
+#include "game/testsupport/MatchDriver.h"
 
 using namespace Vornak;
 using namespace Vornak::dov;

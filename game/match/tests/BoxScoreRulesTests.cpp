@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BoxScoreRules.h"
+#include "game/match/stats/BoxScoreRules.h"
 
 using namespace Vornak::dov;
 

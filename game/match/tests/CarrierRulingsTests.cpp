@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "events/GameEventCodes.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/match/CarrierRulings.h"
-#include "game/match/GameStateTime.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/flow/CarrierRulings.h"
+#include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/ComputerPitchChoice.h"
-#include "game/match/PitchingRules.h"
+#include "game/match/computer/ComputerPitchChoice.h"
+#include "game/match/computer/PitchingRules.h"
 
 namespace Vornak::dov {
 namespace {

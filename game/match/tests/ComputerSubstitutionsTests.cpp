@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/ComputerSubstitutions.h"
 #include "game/match/PlayerMotion.h"
-#include "game/match/Roster.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/computer/ComputerSubstitutions.h"
+#include "game/match/state/Roster.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;

@@ -4,8 +4,8 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/match/DebugBallThrower.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/setup/DebugBallThrower.h"
 #include "game/match/tests/FlightPathFixture.h"
 #include "game/world/World.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/DebugMatchSetup.h"
-#include "game/match/MatchSetup.h"
+#include "game/match/setup/DebugMatchSetup.h"
+#include "game/match/setup/MatchSetup.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/QueryingEntities.h"

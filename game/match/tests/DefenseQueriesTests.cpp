@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "game/match/BaseBags.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/field/BaseBags.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;

@@ -9,7 +9,7 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/match/FieldSpotTable.h"
+#include "game/match/field/FieldSpotTable.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/testsupport/SceneTestSupport.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/MatchPhysics.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/flight/BallFlightPath.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
 

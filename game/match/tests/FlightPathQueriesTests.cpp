@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/match/BallLaunch.h"
-#include "game/match/FlightPathQueries.h"
-#include "game/match/HitPrediction.h"
+#include "game/match/flight/BallLaunch.h"
+#include "game/match/flight/FlightPathQueries.h"
+#include "game/match/flight/HitPrediction.h"
 #include "game/match/tests/FlightPathFixture.h"
 
 using namespace Vornak::dov;

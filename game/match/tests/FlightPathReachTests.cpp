@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/match/FlightPathReach.h"
+#include "game/match/flight/FlightPathReach.h"
 #include "game/physics/CharacterController.h"
 
 using namespace Vornak::dov;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/GameFlowMonitor.h"
+#include "game/match/flow/GameFlowMonitor.h"
 #include "MatchLogicTest.h"
 
 using namespace Vornak;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/match/FieldMeasures.h"
-#include "game/match/GamePressure.h"
-#include "game/match/GameStateSituation.h"
+#include "game/match/computer/GamePressure.h"
+#include "game/match/field/FieldMeasures.h"
+#include "game/match/state/GameStateSituation.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak::dov;

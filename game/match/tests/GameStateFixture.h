@@ -9,11 +9,11 @@
 #include "base/SimulationClock.h"
 #include "engine/core/world/PCluster.h"
 #include "events/GameEvents.h"
-#include "game/match/GameStateDebugSwitches.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/GameStateTeams.h"
-#include "game/match/MatchSetup.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateDebugSwitches.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BoxScoreRules.h"
-#include "game/match/GameStateBall.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/stats/BoxScoreRules.h"
 #include "game/match/tests/StatisticsTestMatch.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/sql/DatabaseThread.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using namespace Vornak::dov::Testing;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateControls.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateTime.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/flight/BallFlightPath.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateControls.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/match/LaunchTool.h"
+#include "game/match/setup/LaunchTool.h"
 #include "game/match/tests/FlightPathFixture.h"
 
 using namespace Vornak::dov;

@@ -5,7 +5,7 @@
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/testsupport/SceneTestSupport.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
 
 namespace Harvo::Testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/match/MatchSetup.h"
+#include "game/match/setup/MatchSetup.h"
 
 namespace Vornak::dov {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/match/BallLaunch.h"
-#include "game/match/PitchDelivery.h"
+#include "game/match/flight/BallLaunch.h"
+#include "game/match/flight/PitchDelivery.h"
 #include "game/match/tests/FlightPathFixture.h"
 
 using namespace Vornak::dov;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/match/PitchSelection.h"
-#include "game/match/Strikezone.h"
+#include "game/match/ball/Strikezone.h"
+#include "game/match/computer/PitchSelection.h"
 #include "game/season/PlayerRatings.h"
 
 using namespace Vornak::dov;

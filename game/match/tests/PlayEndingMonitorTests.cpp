@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "game/match/Ball.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/GameStateTime.h"
-#include "game/match/MatchSetup.h"
-#include "game/match/PlayEndingMonitor.h"
-#include "game/match/RunnerTable.h"
-#include "game/testing/MatchEventLog.h"
+#include "game/match/ball/Ball.h"
+#include "game/match/flight/BallFlightPath.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTime.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/flow/PlayEndingMonitor.h"
+#include "game/match/state/RunnerTable.h"
+#include "game/testsupport/MatchEventLog.h"
 #include "MatchLogicTest.h"
 
 using namespace Vornak;

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "game/match/GameStateSituation.h"
-#include "game/match/RunnerTable.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;

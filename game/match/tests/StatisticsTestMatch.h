@@ -6,12 +6,12 @@
 #include <deque>
 
 #include "engine/core/world/PCluster.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/GameStateStatistics.h"
-#include "game/match/GlobalStatsGatherUtility.h"
-#include "game/match/MatchSetup.h"
-#include "game/match/PerPlayerStatsGatherUtility.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/stats/GameStateStatistics.h"
+#include "game/match/stats/GlobalStatsGatherUtility.h"
+#include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov::Testing {

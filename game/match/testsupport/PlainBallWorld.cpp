@@ -6,8 +6,8 @@
 #include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsMesh.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/flight/BallFlightPath.h"
 
 namespace Vornak::dov::Bench {
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/testsupport/PBenchmark.h"
-#include "game/match/BallFlightPath.h"
+#include "game/match/flight/BallFlightPath.h"
 #include "game/match/testsupport/PlainBallWorld.h"
 #include "game/players/testsupport/WholeGame.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
-#include "game/players/AIBattingDecisions.h"
+#include "game/players/computer/AIBattingDecisions.h"
 
 namespace Vornak::dov {
 namespace {

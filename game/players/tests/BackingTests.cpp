@@ -2,12 +2,12 @@
 // states sending a fielder there in a match world.
 #include <gtest/gtest.h>
 
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateSituation.h"
-#include "game/players/BackingBase.h"
-#include "game/players/BackingCatch.h"
-#include "game/players/BackingSpots.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/players/defense/BackingBase.h"
+#include "game/players/defense/BackingCatch.h"
+#include "game/players/defense/BackingSpots.h"
 #include "game/players/testsupport/NoPlayAnywhere.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 

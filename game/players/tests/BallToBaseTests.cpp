@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "game/match/BaseBags.h"
+#include "game/match/field/BaseBags.h"
 #include "game/physics/CharacterController.h"
-#include "game/match/BallToBase.h"
+#include "game/match/field/BallToBase.h"
 
 namespace Vornak::dov {
 namespace {

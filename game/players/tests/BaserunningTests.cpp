@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BasePathGeometry.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateControls.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/RunnerTable.h"
-#include "game/players/BaserunnerMotion.h"
-#include "game/players/Baserunning.h"
-#include "game/players/ExitingRunner.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateControls.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/RunnerTable.h"
+#include "game/players/offense/BaserunnerMotion.h"
+#include "game/players/offense/Baserunning.h"
+#include "game/players/offense/ExitingRunner.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
-#include "game/players/BattingContact.h"
+#include "game/players/offense/BattingContact.h"
 
 namespace Vornak::dov {
 namespace {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BasePathGeometry.h"
-#include "game/match/CarrierRulings.h"
-#include "game/match/GameStateDefense.h"
-#include "game/match/GameStateSituation.h"
-#include "game/match/GameStateTime.h"
-#include "game/match/MatchEntities.h"
-#include "game/match/RunnerTable.h"
-#include "game/match/UmpirePositionPresets.h"
-#include "game/match/UmpireSim.h"
-#include "game/players/Baserunning.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/match/flow/CarrierRulings.h"
+#include "game/match/setup/MatchEntities.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
+#include "game/match/umpires/UmpirePositionPresets.h"
+#include "game/match/umpires/UmpireSim.h"
+#include "game/players/offense/Baserunning.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

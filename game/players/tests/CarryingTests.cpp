@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "game/match/BaseBags.h"
-#include "game/players/CarryingDecisions.h"
+#include "game/match/field/BaseBags.h"
+#include "game/players/computer/CarryingDecisions.h"
 
 namespace Vornak::dov {
 namespace {

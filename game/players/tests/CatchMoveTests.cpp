@@ -9,13 +9,13 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/CharacterComponent.h"
-#include "game/match/Ball.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateTime.h"
+#include "game/match/ball/Ball.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTime.h"
 #include "game/physics/CharacterController.h"
-#include "game/players/CatchMoveRecord.h"
-#include "game/players/CatchMoves.h"
+#include "game/players/defense/CatchMoveRecord.h"
+#include "game/players/defense/CatchMoves.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/BasePathGeometry.h"
-#include "game/players/ChasingBall.h"
-#include "game/players/CutoffGeometry.h"
-#include "game/players/SpecialCatchDecision.h"
-#include "game/players/TenderDecisions.h"
+#include "game/match/field/BasePathGeometry.h"
+#include "game/players/computer/SpecialCatchDecision.h"
+#include "game/players/defense/ChasingBall.h"
+#include "game/players/defense/CutoffGeometry.h"
+#include "game/players/defense/TenderDecisions.h"
 
 using namespace Vornak;
 using namespace Vornak::dov;

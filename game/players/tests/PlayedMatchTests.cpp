@@ -7,18 +7,18 @@
 
 #include "events/GameEventCodes.h"
 #include "game/SimulationComponent.h"
-#include "game/match/AIPitching.h"
-#include "game/match/BaseballGameSim.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/GameStateTeams.h"
-#include "game/match/RunnerTable.h"
-#include "game/match/Strikezone.h"
-#include "game/players/AIBatting.h"
-#include "game/players/AIFielding.h"
+#include "game/match/ball/Strikezone.h"
+#include "game/match/computer/AIPitching.h"
+#include "game/match/flow/BaseballGameSim.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/computer/AIBatting.h"
+#include "game/players/computer/AIFielding.h"
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/season/Lineup.h"
-#include "game/testing/EventWords.h"
+#include "game/testsupport/EventWords.h"
 
 namespace Vornak::dov {
 namespace {

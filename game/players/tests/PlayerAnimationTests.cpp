@@ -15,8 +15,8 @@
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BlendTree.h"
-#include "game/match/MatchEntities.h"
-#include "game/match/UmpireSim.h"
+#include "game/match/setup/MatchEntities.h"
+#include "game/match/umpires/UmpireSim.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {

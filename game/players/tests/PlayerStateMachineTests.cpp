@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/GlobalRandomState.h"
-#include "game/match/FieldSpotTable.h"
+#include "game/match/field/FieldSpotTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/Inactive.h"
 #include "game/players/PlayerTransition.h"

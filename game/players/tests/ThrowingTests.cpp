@@ -4,8 +4,8 @@
 
 #include <numbers>
 
-#include "game/match/PitchDelivery.h"
-#include "game/players/ThrowKind.h"
+#include "game/match/flight/PitchDelivery.h"
+#include "game/players/defense/ThrowKind.h"
 
 namespace Vornak::dov {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/match/Ball.h"
-#include "game/match/BallStates.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateTeams.h"
-#include "game/match/MatchSetup.h"
+#include "game/match/ball/Ball.h"
+#include "game/match/ball/BallStates.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/players/testsupport/WholeGame.h"
 
 namespace Vornak::dov {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/physics/PPhysicsWorld.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
 #include "game/physics/PhysicsWorldHook.h"
 
 namespace Vornak::dov::Testing {

@@ -1,7 +1,7 @@
 #pragma once
 // The fielding services answered with no play anywhere: nobody chases, nobody keeps a bag, no close
 // play. Installed for a test, a state's own rules show without the defence's table deciding.
-#include "game/players/FieldingServices.h"
+#include "game/players/defense/FieldingServices.h"
 
 namespace Vornak::dov::Testing {
 

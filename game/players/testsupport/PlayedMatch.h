@@ -20,15 +20,15 @@
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/PhysicsTestSupport.h"
-#include "game/match/BallFlightPath.h"
-#include "game/match/GameStateBall.h"
-#include "game/match/GameStateRoot.h"
-#include "game/match/MatchPhysics.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/flight/BallFlightPath.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateRoot.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/SimulationSchedulingThread.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/testing/StadiumLevel.h"
-#include "game/testing/SuitePhysicsInterface.h"
+#include "game/testsupport/StadiumLevel.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
 

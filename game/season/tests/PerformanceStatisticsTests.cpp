@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/season/PerformanceStatistics.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::Testing::answerOf;

@@ -10,7 +10,7 @@
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/Stadiums.h"
 #include "game/season/tests/SeasonFixtures.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using Vornak::RandomState;

@@ -9,7 +9,7 @@
 #include "base/GlobalRandomState.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonRecords.h"
-#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/SaveFixtures.h"
 
 namespace Vornak::dov::Testing {
 

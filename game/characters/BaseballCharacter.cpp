@@ -1,0 +1,265 @@
+#include "game/characters/BaseballCharacter.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/ClusterObjectFactory.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "game/CharacterComponent.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/animation/BTLookAtNode.h"
+#include "game/animation/BlendTree.h"
+#include "game/animation/StateMachineScheduler.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/characters/StateMachineData.h"
+#include "game/physics/CharacterController.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sBaseballCharacterClass,
+                        Plinth::PCompiledClassDescriptor<BaseballCharacter, Game::SimulationLogic,
+                                                         Plinth::PClassDescriptorAbstract, 16>("BaseballCharacter"));
+
+namespace {
+
+CharacterSoundSink sSilence;
+
+// The object published under the name, when it is of class T.
+template <class T>
+T* findPublished(std::string_view name)
+{
+    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(std::string(name).c_str());
+    if (!reference || !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>()))
+        return nullptr;
+    return static_cast<T*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
+}
+
+// The skeleton's joints (names, parents, rest pose) in a mesh of the cluster. A loaded cluster keeps
+// the rest pose wherever its lists were carved, which need not suit the aligned copies a pose makes
+// of it; the copy's arrays are its own, and the rest pose is copied bytewise.
+Plinth::PGeometry::PMesh* copySkeleton(Plinth::PCluster& cluster, const Plinth::PGeometry::PMesh& skeleton)
+{
+    auto* mesh = static_cast<Plinth::PGeometry::PMesh*>(
+        static_cast<Plinth::PBase*>(cluster.create(1, Plinth::getClassDescriptorFor<Plinth::PGeometry::PMesh>())));
+    const uint32_t count = skeleton.getJointCount();
+    if (!mesh || skeleton.m_matrixNames.getCount() != count || skeleton.m_matrixParents.getCount() != count ||
+        mesh->m_defaultPose.resize(count) != Plinth::PE_OK || mesh->m_matrixNames.resize(count) != Plinth::PE_OK ||
+        mesh->m_matrixParents.resize(count) != Plinth::PE_OK)
+        return nullptr;
+    std::memcpy(static_cast<void*>(&mesh->m_defaultPose[0]), static_cast<const void*>(&skeleton.m_defaultPose[0]),
+                count * sizeof(Plinth::PMatrix4));
+    for (uint32_t joint = 0; joint < count; ++joint) {
+        if (mesh->m_matrixNames[joint].set(skeleton.m_matrixNames[joint].getText()) != Plinth::PE_OK)
+            return nullptr;
+        mesh->m_matrixParents[joint] = skeleton.m_matrixParents[joint];
+    }
+    return mesh;
+}
+
+} // namespace
+
+BaseballCharacter::BaseballCharacter() : mSounds(&sSilence) {}
+
+BaseballCharacter::~BaseballCharacter() = default;
+
+void BaseballCharacter::loadResources()
+{
+    const Game::SimulationComponent* owner = getOwner();
+    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
+    mCharacter = entity ? Game::findComponent<Game::CharacterComponent>(*entity) : nullptr;
+    mController = mCharacter ? mCharacter->getController() : nullptr;
+    if (!mAnimationFactory || !mScheduler)
+        return;
+    if (setUpAnimation(*mAnimationFactory, *mScheduler) != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "Failed to create BlendTree for Harvo character.\n");
+}
+
+void BaseballCharacter::setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler)
+{
+    mAnimationFactory = factory;
+    mScheduler = scheduler;
+}
+
+Plinth::PResult BaseballCharacter::setUpAnimation(ClusterObjectFactory& factory,
+                                                  Animation::StateMachineScheduler& scheduler)
+{
+    auto* set = findPublished<Plinth::PAnimation::PAnimationSet>(kPlayerAnimationSetName);
+    const auto* skeleton = findPublished<Plinth::PGeometry::PMesh>(kPlayerSkeletonName);
+    Plinth::PCluster* cluster = factory.getCluster();
+    if (!set || !skeleton)
+        return Plinth::PE_NOT_FOUND;
+    if (!cluster)
+        return Plinth::PE_NOT_INITIALISED;
+    Plinth::PGeometry::PMesh* joints = copySkeleton(*cluster, *skeleton);
+    if (!joints)
+        return Plinth::PE_OUT_OF_MEMORY;
+    // Each character poses a skeleton of his own; the cluster owns it with the tree.
+    void* place = cluster->allocateObject(Plinth::getClassDescriptorFor<Plinth::PRendering::PMeshInstance>(), 1);
+    if (!place)
+        return Plinth::PE_OUT_OF_MEMORY;
+    auto* pose = new (place) Plinth::PRendering::PMeshInstance(*joints);
+    return createBlendTree(factory, set, pose, scheduler);
+}
+
+void BaseballCharacter::initialise()
+{
+    mPath.setCapacity(kPathCapacity);
+}
+
+void BaseballCharacter::release()
+{
+    setPlaying(false);
+    mAnimationEventConnection = Event::ConnectionHandle();
+}
+
+Plinth::PResult BaseballCharacter::createBlendTree(ClusterObjectFactory& factory, Plinth::PAnimation::PAnimationSet* set,
+                                                   Plinth::PRendering::PMeshInstance* skeleton,
+                                                   Animation::StateMachineScheduler& scheduler)
+{
+    Animation::SkeletalBlendTree* tree = factory.create<Animation::SkeletalBlendTree>();
+    if (!tree)
+        return Plinth::PE_OUT_OF_MEMORY;
+    tree->mScheduler = &scheduler;
+    tree->mRequiresDeterministicUpdates = true;
+    scheduler.markDirty();
+    mSkeleton = skeleton;
+    Animation::BTNode* root = buildBlendTree(factory);
+    if (!root)
+        return Plinth::PE_RESOURCE_UNAVAILABLE;
+    tree->setRootNode(root);
+    if (!set)
+        return Plinth::PE_NOT_FOUND;
+    if (const Plinth::PResult result = tree->setSlotCount(kCharacterBlendSlotCount))
+        return result;
+    if (const Plinth::PResult result = tree->bind(set, skeleton, scheduler, factory.getCluster(),
+                                                  std::string(kReferencePoseClipName).c_str(), nullptr))
+        return result;
+    mBlendTree = tree;
+    mTreeCluster = factory.getCluster();
+    const Plinth::PResult bound = bindAnimationTree(set);
+    tree->connectAnimationEvents(mAnimationEventConnection, &BaseballCharacter::onAnimationEvent, this);
+    return bound;
+}
+
+void BaseballCharacter::setPlaying(bool playing)
+{
+    if (playing == mIsPlaying)
+        return;
+    mIsPlaying = playing;
+    Game::SimulationComponent* owner = getOwner();
+    StateMachineData* data = getStateMachineData();
+    if (playing) {
+        if (owner)
+            owner->connectEveryTick(&BaseballCharacter::onFrame, this);
+        if (data && data->movementStates && data->standStates) {
+            data->movementStates->setStateById(AnimationId::kStandStates);
+            data->standStates->setStateById(AnimationId::kIdleReadyMix);
+        }
+        return;
+    }
+    if (owner)
+        owner->disconnectTick(&BaseballCharacter::onFrame, this);
+    if (mController) {
+        mController->clearPath();
+        mController->clearDesiredVelocity();
+        mController->setDesiredFacing(mController->getForward2d());
+    }
+    if (data) {
+        data->resetMasks();
+        if (data->lookAt && data->lookAt->mActive)
+            data->lookAt->setActive(false, 0.0f);
+    }
+    mIsStanding = true;
+    mInMovementLayer = false;
+    onStoppedPlaying();
+}
+
+void BaseballCharacter::onFrame(float timeStep_s)
+{
+    updateMotion(timeStep_s);
+    updateMovementAnimation();
+}
+
+void BaseballCharacter::updateMovementAnimation()
+{
+    StateMachineData* data = mIsPlaying ? getStateMachineData() : nullptr;
+    if (!data || !data->topStates || !data->movementStates || !data->standStates)
+        return;
+    const bool inMovementLayer = data->topStates->isInAnimationState(AnimationId::kMovement);
+    if (inMovementLayer != mInMovementLayer) {
+        mInMovementLayer = inMovementLayer;
+        if (inMovementLayer)
+            data->acquirePelvisMask();
+        else
+            data->releasePelvisMask();
+    }
+    const bool noMotion = !mController || (!mController->isFollowingPath() &&
+                                            lengthSqr(mController->getDesiredVelocity()) == 0.0f);
+    const bool standing = noMotion || std::fabs(mController->getSpeed2d()) <= kStandingSpeed;
+    if (standing == mIsStanding)
+        return;
+    mIsStanding = standing;
+    if (standing) {
+        if (!data->movementStates->isInAnimationState(AnimationId::kStandStates))
+            data->movementStates->setStateByIdWithParam(AnimationId::kStandStates, kMovementCrossfade_s);
+        data->standStates->setStateById(AnimationId::kIdleReadyMix);
+    } else if (!data->movementStates->isInAnimationState(AnimationId::kLocomotionBlend)) {
+        data->movementStates->setStateByIdWithParam(AnimationId::kLocomotionBlend, kMovementCrossfade_s);
+    }
+}
+
+void BaseballCharacter::setAnimationParameter(int32_t visible, int32_t secondFlag)
+{
+    setVisible(visible != 0, secondFlag != 0);
+}
+
+void BaseballCharacter::setVisible(bool visible, bool secondFlag)
+{
+    // The meshes are not drawn in this build; only the visibility is kept.
+    if (!(secondFlag && !visible))
+        mVisible = visible;
+}
+
+void BaseballCharacter::onAnimationEvent(uint32_t tag)
+{
+    const uint32_t index = tag & kAnimationEventIndexMask;
+    switch (static_cast<AnimationEventCategory>(tag & kAnimationEventCategoryMask)) {
+    case AnimationEventCategory::Sound:
+        mSounds->playSound(index);
+        break;
+    case AnimationEventCategory::SoundAtCharacter:
+        mSounds->playSoundAt(index, getPosition());
+        break;
+    case AnimationEventCategory::VoiceAtCharacter:
+        mSounds->playVoiceAt(index, getPosition(), "genderID", isMale() ? kMaleGenderId : kFemaleGenderId);
+        break;
+    default:
+        break;
+    }
+}
+
+BaseballCharacter::Vector3 BaseballCharacter::getPosition() const
+{
+    if (mController)
+        return mController->getFootPosition();
+    return mCharacter ? mCharacter->getControllerPosition() : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void BaseballCharacter::setSoundSink(CharacterSoundSink* sink)
+{
+    mSounds = sink ? sink : &sSilence;
+}
+
+} // namespace Vornak::dov

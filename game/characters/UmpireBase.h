@@ -1,0 +1,64 @@
+#pragma once
+// An umpire as a character: who he is (his row of the umpires table and the crew's voice set),
+// where he stands (his post, answered by his attribute query) and his blend tree, whose node cache
+// holds the calls and idles as well as the movement layer every character has.
+#include <cstdint>
+
+#include "engine/core/maths/PMatrix.h"
+#include "game/animation/BTIKNode.h"
+#include "game/characters/BaseballCharacter.h"
+#include "game/characters/StateMachineData.h"
+
+namespace Vornak::Game {
+class DbDescriptor;
+class DbQueryResult;
+} // namespace Vornak::Game
+
+namespace Vornak::dov {
+
+class UmpireBase : public BaseballCharacter, public Animation::BTIKNode::AttachmentCallback {
+public:
+    PLINTH_REFLECTED_CLASS(UmpireBase);
+
+    // The attribute query of one umpire; :1 is the umpire's id.
+    static const char* const kAttributeQuery;
+
+    UmpireBase(uint32_t voiceSet, uint32_t umpireId);
+    ~UmpireBase() override;
+
+    // The character's, then the attribute query when a save is given.
+    void loadResources() override;
+
+    bool isMale() const override { return true; }
+    // Umpires have no body in this build.
+    Plinth::PResult applyAppearance() override { return Plinth::PE_OK; }
+    // A mix of the umpire's state tree and the look-at node, with the umpire as its attachment.
+    Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
+    Plinth::PResult bindAnimationTree(Plinth::PAnimation::PAnimationSet* set) override;
+    StateMachineData* getStateMachineData() override { return &mAnimationData; }
+    UmpireStateMachineData& getUmpireData() { return mAnimationData; }
+
+    // Every pose mesh of the umpire's tree works in the umpire's own frame.
+    void getAttachment(int32_t userID, Plinth::PMatrix4x3*& attachment) override;
+
+    // Given before the umpire's entity is wired: the save the attribute query reads.
+    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
+
+    uint32_t getUmpireId() const { return mUmpireId; }
+    uint32_t getVoiceSet() const { return mVoiceSet; }
+    int32_t getPostIndex() const { return mPostIndex; }
+    void setPostIndex(int32_t post) { mPostIndex = post; }
+    bool isHomePlateUmpire() const { return mPostIndex == 0; }
+
+private:
+    void onAttributes(const Game::DbQueryResult* result);
+
+    uint32_t mUmpireId;
+    uint32_t mVoiceSet;
+    int32_t mPostIndex = 0;
+    const Game::DbDescriptor* mSave = nullptr;
+    UmpireStateMachineData mAnimationData;
+    Plinth::PMatrix4x3 mAttachment = Plinth::PMatrix4x3::identity();
+};
+
+} // namespace Vornak::dov

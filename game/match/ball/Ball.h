@@ -1,0 +1,119 @@
+#pragma once
+// The one live ball of a match and its state machine: dead, held, thrown, pitched and hit. The ball
+// forwards its contacts and the match's events to the current state, which makes the rulings that
+// depend on where the ball goes (BallStates.h). Its body is the game world's ball (BallPhysics.h);
+// its model, trail and sounds are switched here; nothing is drawn or heard in this build.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/maths/Vectormath.h"
+#include "events/GameEvents.h"
+#include "game/match/ball/BallPhysics.h"
+
+namespace Vornak::Game {
+class CharacterComponent;
+}
+
+namespace Vornak::Physics {
+struct CollisionRecord;
+}
+
+namespace Vornak::dov {
+
+class BallState;
+
+class Ball : public BallPhysics {
+public:
+    PLINTH_REFLECTED_CLASS(Ball);
+
+    enum StateNumber : uint32_t { kDead = 0, kHeld = 1, kThrown = 2, kPitched = 3, kHit = 4 };
+    static constexpr uint32_t kStateCount = 5;
+    // A held ball is carried at this height.
+    static constexpr float kHeldHeight = 1.5f;
+    // Beyond this the holder's controller, not his animation, says where the ball is.
+    static constexpr float kHolderDriftLimit = 10.0f;
+    // Fair territory: a ball on a foul line is fair.
+    static constexpr float kFoulLineMargin = 0.15f;
+    static constexpr float kBaseDistance = 27.432f;
+
+    Ball();
+    ~Ball() override;
+
+    // The game world's physics hook as host when none was given, then the ball's metadata.
+    void loadResources() override;
+    // The body, then the five states, the match's events and the ball's contacts.
+    void initialise() override;
+
+    // The only way states change: the old state's exit, the new state's enter, then the flight
+    // effects on for a state in flight and off otherwise, and the new holder. An unchanged state is
+    // left and entered again.
+    void changeState(uint32_t index, Game::CharacterComponent* holder);
+    uint32_t getStateNumber() const { return mCurrentState; }
+    void setStateNumber(uint32_t index) { changeState(index, nullptr); }
+    BallState& getState(uint32_t index) const { return *mStates[index]; }
+    BallState& getCurrentState() const { return *mStates[mCurrentState]; }
+    Game::CharacterComponent* getHolder() const { return mHolder; }
+    // 15 at a pitch, 4 at a throw: the delivery code keeps it here for the match to read; it scales
+    // nothing in the flight (every launch flies with a spin factor of 1).
+    float getFlightSetting() const { return mFlightSetting; }
+    void setFlightSetting(float setting) { mFlightSetting = setting; }
+
+    // Where the ball is: in the holder's hand while held, else the body's position while it is in
+    // the physics world, else where it was put.
+    Vector3 getPosition() const;
+    // Home plate's point is the origin; x along the first-base line, y along the third-base line.
+    Vectormath::Scalar::Aos::Vector2 getGroundPosition() const;
+    // Puts the ball at rest there, at its height.
+    void setGroundPosition(const Vectormath::Scalar::Aos::Vector2& position);
+    static bool isFair(float x, float y) { return x > -kFoulLineMargin && y > -kFoulLineMargin; }
+    // The body's velocity; zero without a body.
+    Vector3 getLinearVelocity() const;
+    // Puts the ball at rest: the body's starting state, synchronised to Bullet.
+    void place(const Vector3& position);
+    // The body's velocities as it flies on; nothing without a body.
+    void setVelocities(const Vector3& linear, const Vector3& angular);
+    // The body out of the physics world's simulation; it keeps its place.
+    void disableBody();
+
+    // Every contact that begins between the ball's body and another: the current state's ruling,
+    // then the impact's sound and effect.
+    void onContact(const Physics::CollisionRecord* record);
+
+    bool isModelShown() const { return mModelShown; }
+    void showModel(bool shown) { mModelShown = shown; }
+    // The ball's mark on the field's materials.
+    bool isVisible() const { return mVisible; }
+    void setVisible(bool visible) { mVisible = visible; }
+    bool areTravelEffectsOn() const { return mTravelEffectsOn; }
+
+private:
+    bool isBodyInWorld() const;
+    void startTravelEffects();
+    void stopTravelEffects();
+
+    void onGameStarting(GameStarting event);
+    void onCinematicStarting(CinematicStarting event);
+    void onPlayAfterPitch(PlayAfterPitch event);
+    void onPlayStarting(PlayStarting event);
+    void onPlayEnding(PlayEnding event);
+    void onPitchHitBatter(PitchHitBatter event);
+    void onCatcherBlockedPitch(CatcherBlockedPitch event);
+    void onHitPredictionAvailable(HitPredictionAvailable event);
+    void onOrdinaryEffortCatchRuled(OrdinaryEffortCatchRuled event);
+    // A glove's rebound or a ball that carries on past the fielder, then the state's ruling.
+    void onCatchMissed(CatchMissed event);
+
+    // Made at initialise: reflection builds the ball from a copy of its default bytes.
+    std::array<std::unique_ptr<BallState>, kStateCount> mStates;
+    uint32_t mCurrentState = kDead;
+    Game::CharacterComponent* mHolder = nullptr;
+    bool mTravelEffectsOn = false;
+    bool mModelShown = false;
+    bool mVisible = false;
+    float mFlightSetting = 0.0f;
+    // Where the ball was put, for a ball whose body is in no physics world.
+    Vector3 mStoredPosition{0.0f, 0.0f, 0.0f};
+};
+
+} // namespace Vornak::dov

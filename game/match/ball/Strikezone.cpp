@@ -1,0 +1,78 @@
+#include "game/match/ball/Strikezone.h"
+
+#include <cmath>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/physics/PPhysicsWorld.h"
+#include "game/match/ball/GameWorldHook.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/physics/PhysicsWorldHook.h"
+#include "game/physics/RigidBodyMetadata.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sStrikezoneClass,
+                        Plinth::PCompiledClassDescriptor<Strikezone, Game::SimulationLogic>("Strikezone"));
+
+using Plinth::PResult;
+using Vectormath::Scalar::Aos::Vector3;
+
+const PlateFrame& getPlateFrame()
+{
+    static const PlateFrame frame = [] {
+        const float u = 1.0f / std::sqrt(2.0f);
+        return PlateFrame{Vector3(u, -u, 0.0f), Vector3(0.0f, 0.0f, 1.0f), Vector3(-u, -u, 0.0f), Vector3(u, u, 0.0f)};
+    }();
+    return frame;
+}
+
+PlatePoint toPlateFrame(const Vector3& point)
+{
+    const Vector3 offset = point - kStrikeZoneCentre;
+    return {dot(offset, getPlateFrame().mAcross), dot(offset, getPlateFrame().mUp)};
+}
+
+Strikezone::Strikezone() = default;
+
+Strikezone::~Strikezone()
+{
+    if (mModel.m_world)
+        mModel.m_world->removeModel(mModel);
+    mBody.m_metadata = nullptr;
+}
+
+void Strikezone::initialise()
+{
+    if (!mHost)
+        mHost = findGameWorldHook();
+    mMetadata = std::make_unique<Physics::RigidBodyMetadata>(kSurface);
+    createBody();
+}
+
+void Strikezone::release()
+{
+    mBody.m_metadata = nullptr;
+    mMetadata.reset();
+}
+
+PResult Strikezone::createBody()
+{
+    Plinth::PPhysics::PPhysicsWorld* world = mHost ? mHost->getWorld() : nullptr;
+    Plinth::PPhysics::PPhysicsMaterial* material = findPhysicsMaterial(kSurface);
+    if (!world || !material || mModel.m_world || mBody.m_shapes.resize(1) != Plinth::PE_OK)
+        return Plinth::PE_OK;
+    // The box's own axes are the plate frame's, around the zone's centre.
+    const PlateFrame& frame = getPlateFrame();
+    mBox.m_transform = Plinth::PMatrix4x3(Vectormath::Scalar::Aos::Matrix4(
+        Vectormath::Scalar::Aos::Matrix3(frame.mAcross, frame.mUp, frame.mBack), kStrikeZoneCentre));
+    mBox.m_halfExtents = kStrikeZoneHalfExtents;
+    mBox.m_material = material;
+    mBody.m_shapes[0] = &mBox;
+    mBody.m_mass = 0.0f;
+    // The pitch passes through: the box only reports that it was touched.
+    mBody.m_hasContactResponse = false;
+    return addMatchBody(*world, mModel, mBody, *material, kCollisionGroup, mMetadata.get(),
+                        Plinth::PPhysics::PE_RIGIDBODYTYPE_STATIC);
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,127 @@
+#include "game/match/state/GameStateTeams.h"
+
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateDebugSwitches.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTime.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+// A side's occupied user slots, in slot order.
+struct SideUsers {
+    const UserSlot* mUsers[MatchTeam::kSlotCount] = {};
+    uint32_t mCount = 0;
+};
+
+SideUsers listUsers(const MatchTeam& team)
+{
+    SideUsers listed;
+    for (const UserSlot& slot : team.mSlots) {
+        if (!slot.isEmpty())
+            listed.mUsers[listed.mCount++] = &slot;
+    }
+    return listed;
+}
+
+// Two users take the two roles in turn: `first` gets the user at index `turn`, `second` the other;
+// one user takes both; none leaves both to the computer.
+void assignRoles(const SideUsers& users, uint32_t turn, UserSlot& first, UserSlot& second)
+{
+    switch (users.mCount) {
+    case 0:
+        first = UserSlot();
+        second = UserSlot();
+        break;
+    case 1:
+        first = *users.mUsers[0];
+        second = *users.mUsers[0];
+        break;
+    default:
+        first = *users.mUsers[turn % 2];
+        second = *users.mUsers[(turn + 1) % 2];
+        break;
+    }
+}
+
+} // namespace
+
+GameStateTeams::GameStateTeams(GameStateRoot& root) : mRoot(root)
+{
+    const MatchSetup& setup = getMatchSetup();
+    mHome.mIsHome = true;
+    mHome.mTeam = setup.mHomeTeam;
+    mAway.mTeam = setup.mAwayTeam;
+    Game::SimulationComponent& component = root.getComponent();
+    component.subscribe(&GameStateTeams::onAtBatStarting, this);
+    component.subscribe(&GameStateTeams::onPlayStarting, this);
+}
+
+const GameStateTeamRecord& GameStateTeams::getBattingRecord() const
+{
+    return mRoot.getSituation().mTopHalf ? mAway : mHome;
+}
+
+const GameStateTeamRecord& GameStateTeams::getFieldingRecord() const
+{
+    return mRoot.getSituation().mTopHalf ? mHome : mAway;
+}
+
+float GameStateTeams::getEgoWeight(UserRole role, EgoDiscipline discipline) const
+{
+    return egoWeight(getSlot(role).mEgos[uint32_t(discipline)]);
+}
+
+const LineupEntry* GameStateTeams::findCurrentBatterEntry() const
+{
+    return getBattingRecord().mTeam->mLineup.currentBatter();
+}
+
+void GameStateTeams::getCurrentBatter(PlayerKey& batter) const
+{
+    if (const LineupEntry* entry = findCurrentBatterEntry())
+        batter = entry->getKey();
+}
+
+void GameStateTeams::prepareBattingSide()
+{
+    const GameStateDebugSwitches& debug = getGameStateDebugSwitches();
+    const LineupEntry* pitcher = getFieldingRecord().mTeam->mLineup.findAtPosition(kPitcherPosition);
+    if (debug.mPitchingHandOverride)
+        mPitchingHandFlag = !debug.mPitchingHandValue;
+    else if (pitcher)
+        mPitchingHandFlag = pitcher->mThrows == 0;
+    const LineupEntry* batter = findCurrentBatterEntry();
+    if (debug.mBattingHandOverride)
+        mBattingHandFlag = !debug.mBattingHandValue;
+    else if (batter)
+        mBattingHandFlag = batter->mBats == 2 ? !mPitchingHandFlag : batter->mBats == 0;
+}
+
+void GameStateTeams::onAtBatStarting(AtBatStarting)
+{
+    GameStateSituation& situation = mRoot.getSituation();
+    uint32_t& plateAppearances =
+        situation.isHomeBatting() ? situation.mHomePlateAppearances : situation.mAwayPlateAppearances;
+    const uint32_t turn = plateAppearances++;
+    assignRoles(listUsers(*getBattingRecord().mTeam), turn, mSlots[uint32_t(UserRole::Batting)],
+                mSlots[uint32_t(UserRole::Baserunning)]);
+    // The first listed user pitches the odd innings, the second the even ones.
+    assignRoles(listUsers(*getFieldingRecord().mTeam), situation.mInning + 1, mSlots[uint32_t(UserRole::Pitching)],
+                mSlots[uint32_t(UserRole::Fielding)]);
+    UserSlot& running = mSlots[uint32_t(UserRole::Baserunning)];
+    UserSlot& fielding = mSlots[uint32_t(UserRole::Fielding)];
+    if (getGameStateDebugSwitches().mFieldingSwap && !running.isEmpty() && fielding.isEmpty())
+        std::swap(running, fielding);
+}
+
+void GameStateTeams::onPlayStarting(PlayStarting)
+{
+    mPlayStarted = true;
+    // The in-game line-up screen is not part of a headless match: the request lapses.
+    mPendingLineupRequest = nullptr;
+}
+
+} // namespace Vornak::dov
