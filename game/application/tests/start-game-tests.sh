@@ -26,7 +26,8 @@ export "${mark?}"
 # The game processes of this run still there.
 leftover_games() {
     local pid
-    for pid in $(pgrep -f 'Harvo\.exe'); do
+    # pgrep hangs with the sanitizer's runtime preloaded (wine-run's sanitized builds): it goes without.
+    for pid in $(env -u LD_PRELOAD pgrep -f 'Harvo\.exe'); do
         { tr '\0' '\n' <"/proc/$pid/environ" | grep -qx "$mark" && echo "$pid: $(tr '\0' ' ' <"/proc/$pid/cmdline")"; } \
             2>/dev/null
     done
