@@ -139,19 +139,17 @@ void Config::set(const char* key, const char* value, bool stored)
 
 void Config::setValue(const char* key, const char* value) { set(key, value, true); }
 
-void Config::setInt(const char* key, int32_t value)
+void Config::setNumber(const char* key, int32_t value, bool stored)
 {
     PString text;
-    setValue(key, PString::format(text, "%d", value).getText());
+    set(key, PString::format(text, "%d", value).getText(), stored);
 }
+
+void Config::setInt(const char* key, int32_t value) { setNumber(key, value, true); }
 
 void Config::setDefault(const char* key, const char* value) { set(key, value, false); }
 
-void Config::setDefaultInt(const char* key, int32_t value)
-{
-    PString text;
-    setDefault(key, PString::format(text, "%d", value).getText());
-}
+void Config::setDefaultInt(const char* key, int32_t value) { setNumber(key, value, false); }
 
 bool Config::hasStoredValues() const
 {

@@ -97,6 +97,7 @@ private:
     Pair* find(const char* key);
     const Pair* find(const char* key) const;
     void set(const char* key, const char* value, bool stored);
+    void setNumber(const char* key, int32_t value, bool stored);
     // A line of a file read while settings are known.
     void readSettingLine(std::string_view key, std::string_view value, const char* source, uint32_t line);
 
