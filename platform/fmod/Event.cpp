@@ -184,7 +184,7 @@ void EventSystemImpl::pauseVoices(EventInstance& instance, bool paused)
     }
 }
 
-void EventSystemImpl::end(EventInstance& instance, int logKind)
+void EventSystemImpl::end(EventInstance& instance, int logKind, double time)
 {
     for (Voice& voice : instance.m_voices) {
         stopVoice(voice, false);
@@ -196,7 +196,7 @@ void EventSystemImpl::end(EventInstance& instance, int logKind)
     instance.m_pausedSince = -1.0;
     instance.m_released = false;
     if (logKind >= 0)
-        Testing::log(logKind, now(), dataOf(instance).name.c_str(), nullptr, 0.0f);
+        Testing::log(logKind, time, dataOf(instance).name.c_str(), nullptr, 0.0f);
 }
 
 void EventSystemImpl::stop(EventInstance& instance, bool immediate)
@@ -238,6 +238,9 @@ void EventSystemImpl::start(EventInstance& instance)
     const EventCategoryImpl* category = categoryOf(instance);
     instance.m_pausedSince = instance.m_paused || (category && category->m_paused) ? time : -1.0;
     Testing::log(int(Kind::Start), time, data.name.c_str(), nullptr, 0.0f);
+    // Nothing to sound (no layer chosen, no stream instance free): over as soon as begun.
+    if (instance.m_voices.empty())
+        end(instance, int(Kind::End), time);
     assignVoices();
 }
 
@@ -269,11 +272,13 @@ void EventSystemImpl::advance()
                     continue;
                 if (instance->m_state == EventInstance::State::Stopping &&
                     time >= instance->m_fadeStart + entry.data->fadeOut_s) {
-                    end(*instance, int(Kind::End));
+                    end(*instance, int(Kind::End), instance->m_fadeStart + entry.data->fadeOut_s);
                     continue;
                 }
+                double lastEnd = instance->m_voices.empty() ? time : 0.0;
                 for (Voice& voice : instance->m_voices) {
                     if (!voice.loop && time >= voice.end) {
+                        lastEnd = std::max(lastEnd, voice.end);
                         stopVoice(voice, true);
                         if (voice.sound && voice.sound->m_streamed)
                             voice.sound->m_inUse = false;
@@ -282,7 +287,7 @@ void EventSystemImpl::advance()
                 }
                 std::erase_if(instance->m_voices, [](const Voice& voice) { return voice.sound == nullptr; });
                 if (instance->m_voices.empty())
-                    end(*instance, int(Kind::End));
+                    end(*instance, int(Kind::End), lastEnd);
             }
         }
     }

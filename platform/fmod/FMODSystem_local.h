@@ -220,7 +220,9 @@ public:
     void start(EventInstance& instance);
     // Not immediate: the fade-out begins; immediate: the event ends now.
     void stop(EventInstance& instance, bool immediate);
-    void end(EventInstance& instance, int logKind);
+    // Logs `logKind` (none when negative) at `time`: when the event stopped sounding.
+    void end(EventInstance& instance, int logKind, double time);
+    void end(EventInstance& instance, int logKind) { end(instance, logKind, now()); }
     void stopVoice(Voice& voice, bool drain);
     void pauseVoices(EventInstance& instance, bool paused);
     const BankFormat::EventData& dataOf(const EventInstance& instance) const { return *instance.m_entry.data; }
