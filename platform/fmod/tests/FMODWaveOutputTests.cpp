@@ -171,6 +171,14 @@ struct WaveFile {
         }
         return n && sum > 0.0 ? 10.0 * std::log10(sum / n) : -200.0;
     }
+    // Upward zero crossings of one channel per second over [from, from + count) frames.
+    double frequency(size_t from, size_t count, int channel) const
+    {
+        int crossings = 0;
+        for (size_t f = from + 1; f < std::min(from + count, frames()); ++f)
+            crossings += samples[(f - 1) * 2 + channel] < 0 && samples[f * 2 + channel] >= 0;
+        return crossings * double(rate) / double(count);
+    }
     // The first frame from `from` on where either channel passes `threshold` (full scale 1).
     size_t onset(size_t from, double threshold) const
     {
@@ -339,6 +347,42 @@ TEST_F(WaveOutputTest, TheSceneIsHeardWhenAndWhereItPlays)
     EXPECT_NEAR(beforeStop - midFade, 6.0, 2.5) << "half way through the fade, half the level";
     EXPECT_LT(wave.level(frameAt(stopped + kFade + 2 * period + 0.020), size_t(0.1 * rate), 2), -60.0)
         << "stopped loop after its fade";
+}
+
+TEST_F(WaveOutputTest, WithoutZUpTheRightIsMinusXAndAnApproachingEventSoundsHigher)
+{
+    const char* wavePath = std::getenv("HARVO_FMOD_WAVE");
+    ASSERT_NE(wavePath, nullptr);
+    double moving = 0.0;
+    {
+        OpenSystem system;
+        EventDescription hum = eventOf("hum", 0, true);
+        hum.loop = true;
+        hum.playbacks = 2;
+        EventProject* project = system.load(bytesOf(projectOf({hum})));
+        system.preload("sfx", bytesOf({tone(1.0, 1000.0, 0.5)}));
+        Scene scene(system);
+        // The listener keeps its start-up attributes: forward +z, up +y.
+        const FMOD_VECTOR right{-10.0f, 0.0f, 0.0f}, ahead{0.0f, 0.0f, 10.0f};
+        const FMOD_VECTOR approaching{0.0f, 0.0f, -34.33f};
+        scene.waitUntil(0.1);
+        scene.begin();
+        Event* still = scene.play(project, 0, &right);
+        scene.waitUntil(0.3);
+        still->stop(true);
+        moving = scene.time();
+        Event* closing = system.event(project, 0);
+        closing->set3DAttributes(&ahead, &approaching, nullptr);
+        closing->start();
+        scene.waitUntil(0.6);
+    }
+    const WaveFile wave = readWave(wavePath);
+    const size_t first = wave.onset(0, 0.05);
+    ASSERT_LT(first, wave.frames());
+    const size_t stillFrames = size_t(0.1 * wave.rate);
+    EXPECT_GE(wave.level(first, stillFrames, 1) - wave.level(first, stillFrames, 0), 6.0) << "right louder";
+    const size_t closingAt = first + size_t((moving + 0.1) * wave.rate);
+    EXPECT_NEAR(wave.frequency(closingAt, size_t(0.15 * wave.rate), 0), 1000.0 * 343.3 / (343.3 - 34.33), 15.0);
 }
 
 } // namespace
