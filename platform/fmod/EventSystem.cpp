@@ -238,6 +238,11 @@ FMOD_RESULT EventSystem::init(int maxChannels, FMOD_INITFLAGS, void*, FMOD_EVENT
     if (maxChannels < 0 || maxChannels > 4096)
         return FMOD_ERR_INVALID_PARAM;
     if (self->m_outputType == FMOD_OUTPUTTYPE_NOSOUND || !self->probeDevice()) {
+        // Nothing stays open: a device found before the no-sound output was chosen goes.
+        if (self->m_device) {
+            alcCloseDevice(self->m_device);
+            self->m_device = nullptr;
+        }
         Plinth::PError::report(1, "[FMOD] No sound device: the game runs silent\n");
     } else {
         const FMOD_RESULT result = self->openOutput(maxChannels);

@@ -99,6 +99,46 @@ TEST_F(WaveOutputTest, StartUpOverDeviceConfigurations)
     }
 }
 
+TEST_F(WaveOutputTest, TheNoSoundOutputChosenOverADriverOpensNothing)
+{
+    Plinth::Testing::CapturingSink sink;
+    EventSystem* events = nullptr;
+    System* system = nullptr;
+    ASSERT_EQ(FMOD_EventSystem_Create(&events), FMOD_OK);
+    events->getSystemObject(&system);
+    int drivers = 0;
+    EXPECT_EQ(system->getNumDrivers(&drivers), FMOD_OK);
+    EXPECT_EQ(drivers, 1);
+    EXPECT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    ASSERT_EQ(events->init(64, 0x3000009A, nullptr, 0), FMOD_OK);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].text, "[FMOD] No sound device: the game runs silent\n");
+    FMOD_EVENT_LOADINFO load{};
+    load.size = sizeof load;
+    const PByteArray bytes = bytesOf(projectOf({eventOf("one", 0)}));
+    load.loadFromMemoryLength = bytes.getCount();
+    EventProject* project = nullptr;
+    ASSERT_EQ(events->load(reinterpret_cast<const char*>(bytes.getElements()), &load, &project), FMOD_OK);
+    const PByteArray bank = bytesOf({tone(0.5, 440.0, 0.5)});
+    FMOD_CREATESOUNDEXINFO info{};
+    info.size = sizeof info;
+    info.length = bank.getCount();
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(bank.getElements()), FMOD_OPENMEMORY, &info, &sound),
+              FMOD_OK);
+    events->preloadFSB("sfx", 0, sound, false);
+    Event* event = nullptr;
+    ASSERT_EQ(project->getEventByProjectID(0, FMOD_EVENT_ERROR_ON_DISKACCESS, &event), FMOD_OK);
+    event->start();
+    int channels = -1;
+    system->getChannelsPlaying(&channels);
+    EXPECT_EQ(channels, 0);
+    FMOD_EVENT_STATE state = 0;
+    event->getState(&state);
+    EXPECT_TRUE(state & FMOD_EVENT_STATE_VIRTUAL);
+    EXPECT_EQ(events->release(), FMOD_OK);
+}
+
 TEST_F(WaveOutputTest, TheSoftwareRateBecomesTheOutputsFrequency)
 {
     EventSystem* events = nullptr;
