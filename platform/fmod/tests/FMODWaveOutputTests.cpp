@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "engine/core/threads/PThread.h"
+#include "engine/serialization/PStreamFile.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "platform/fmod/tests/FMODTestFixtures.h"
 
 namespace FMOD::TestFixtures {
@@ -423,6 +425,45 @@ TEST_F(WaveOutputTest, WithoutZUpTheRightIsMinusXAndAnApproachingEventSoundsHigh
     EXPECT_GE(wave.level(first, stillFrames, 1) - wave.level(first, stillFrames, 0), 6.0) << "right louder";
     const size_t closingAt = first + size_t((moving + 0.1) * wave.rate);
     EXPECT_NEAR(wave.frequency(closingAt, size_t(0.15 * wave.rate), 0), 1000.0 * 343.3 / (343.3 - 34.33), 15.0);
+}
+
+TEST_F(WaveOutputTest, AStreamedWaveIsFedFromItsFileAndHeardWhole)
+{
+    const char* wavePath = std::getenv("HARVO_FMOD_WAVE");
+    ASSERT_NE(wavePath, nullptr);
+    Plinth::Testing::TemporaryFolder folder;
+    const std::string path = folder / "music.fsb";
+    {
+        // Longer than the stream thread's queue, so that it refills while the wave plays.
+        Plinth::PSerialization::PStreamWriterFile file(path.c_str());
+        const WaveDescription waves[] = {tone(0.1, 1000.0, 0.5), tone(0.8, 500.0, 0.4)};
+        ASSERT_EQ(writeSoundBank(waves, file), Plinth::PE_OK);
+    }
+    {
+        OpenSystem system;
+        ProjectDescription description = projectOf({eventOf("song", 1)});
+        description.banks[0] = {"music", 1};
+        EventProject* project = system.load(bytesOf(description));
+        Sound* stream = nullptr;
+        ASSERT_EQ(system.lowLevel->createSound(path.c_str(), FMOD_CREATESTREAM, nullptr, &stream), FMOD_OK);
+        ASSERT_EQ(system.events->preloadFSB("music", 0, stream, false), FMOD_OK);
+        Scene scene(system);
+        scene.waitUntil(0.1);
+        scene.begin();
+        Event* song = scene.play(project, 0, nullptr);
+        scene.waitUntil(0.95);
+        EXPECT_FALSE(isPlaying(song));
+    }
+    const WaveFile wave = readWave(wavePath);
+    const size_t first = wave.onset(0, 0.05);
+    ASSERT_LT(first, wave.frames());
+    for (double at : {0.05, 0.35, 0.65}) {
+        SCOPED_TRACE(at);
+        const size_t from = first + size_t(at * wave.rate);
+        EXPECT_NEAR(wave.frequency(from, size_t(0.1 * wave.rate), 0), 500.0, 15.0);
+        EXPECT_GT(wave.level(from, size_t(0.1 * wave.rate), 2), -20.0);
+    }
+    EXPECT_LT(wave.level(first + size_t(0.85 * wave.rate), size_t(0.05 * wave.rate), 2), -60.0);
 }
 
 } // namespace
