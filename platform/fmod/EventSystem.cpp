@@ -213,6 +213,14 @@ void EventSystemImpl::forgetSound(SoundImpl& sound)
             }
         }
     }
+    // A source still playing out a tail may hold one of the sound's buffers, which OpenAL would
+    // then refuse to delete.
+    for (ALuint source : m_drainingSources) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        m_freeSources.push_back(source);
+    }
+    m_drainingSources.clear();
     std::erase_if(m_preloads, [&sound](const Preload& preload) { return preload.sound == &sound; });
     std::erase(m_sounds, &sound);
 }
