@@ -11,7 +11,7 @@ using Plinth::PSerialization::PStreamReaderFile;
 
 FMOD_RESULT openStream(SoundImpl& sound, const char* path)
 {
-    void* place = Memory::allocate(sizeof(PStreamReaderFile));
+    void* place = Memory::allocate(sizeof(PStreamReaderFile), FMOD_MEMORY_STREAM_FILE);
     if (!place)
         return FMOD_ERR_MEMORY;
     sound.m_file = new (place) PStreamReaderFile();
