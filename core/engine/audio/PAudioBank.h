@@ -121,6 +121,8 @@ private:
     PResult loadSoundBank();
     PResult loadStreams(const char* eventName);
     void rebuildEventNames();
+    // PE_OK for a registered event project; else what a lookup answers.
+    PResult checkEventProject() const;
 };
 
 } // namespace Plinth::PAudio

@@ -258,6 +258,19 @@ FMOD::EventCategory* findCategory(FMOD::EventSystem* eventSystem, int32_t index)
     return category;
 }
 
+// What the category answers is not examined: only a failed lookup is.
+template <class Operation>
+PResult onCategory(FMOD::EventSystem* eventSystem, int32_t index, Operation operation)
+{
+    if (!eventSystem)
+        return PE_NOT_INITIALISED;
+    FMOD::EventCategory* category = findCategory(eventSystem, index);
+    if (!category)
+        return PE_UNKNOWN_ERROR;
+    operation(*category);
+    return PE_OK;
+}
+
 } // namespace
 
 bool PAudioInterface::getCategoryPaused(int32_t categoryIndex) const
@@ -278,35 +291,17 @@ float PAudioInterface::getCategoryVolume(int32_t categoryIndex) const
 
 PResult PAudioInterface::setCategoryPaused(bool paused, int32_t categoryIndex)
 {
-    if (!m_eventSystem)
-        return PE_NOT_INITIALISED;
-    FMOD::EventCategory* category = findCategory(m_eventSystem, categoryIndex);
-    if (!category)
-        return PE_UNKNOWN_ERROR;
-    category->setPaused(paused);
-    return PE_OK;
+    return onCategory(m_eventSystem, categoryIndex, [paused](FMOD::EventCategory& c) { c.setPaused(paused); });
 }
 
 PResult PAudioInterface::setCategoryVolume(float volume, int32_t categoryIndex)
 {
-    if (!m_eventSystem)
-        return PE_NOT_INITIALISED;
-    FMOD::EventCategory* category = findCategory(m_eventSystem, categoryIndex);
-    if (!category)
-        return PE_UNKNOWN_ERROR;
-    category->setVolume(volume);
-    return PE_OK;
+    return onCategory(m_eventSystem, categoryIndex, [volume](FMOD::EventCategory& c) { c.setVolume(volume); });
 }
 
 PResult PAudioInterface::stopCategoryEvents(int32_t categoryIndex)
 {
-    if (!m_eventSystem)
-        return PE_NOT_INITIALISED;
-    FMOD::EventCategory* category = findCategory(m_eventSystem, categoryIndex);
-    if (!category)
-        return PE_UNKNOWN_ERROR;
-    category->stopAllEvents();
-    return PE_OK;
+    return onCategory(m_eventSystem, categoryIndex, [](FMOD::EventCategory& c) { c.stopAllEvents(); });
 }
 
 PResult PAudioInterface::stopAllEvents()
