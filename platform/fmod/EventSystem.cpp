@@ -79,7 +79,7 @@ EventSystemImpl::~EventSystemImpl()
 double EventSystemImpl::now() const
 {
     if (Testing::isClockStepped())
-        return Testing::getSteppedClock() - m_clockOrigin;
+        return Testing::getSteppedClock();
     if (m_device && m_context) {
         static const auto getInteger64 =
             reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(nullptr, "alcGetInteger64vSOFT"));

@@ -335,7 +335,7 @@ public:
     FMOD_RESULT set3DNumListeners(int numListeners);
     FMOD_RESULT get3DNumListeners(int* numListeners);
     // Null vectors keep that attribute. A listener facing `forward` with `up` hears forward x up on
-    // its right; events are heard from the nearest listener.
+    // its right; events are heard from the nearest listener, from the next update on.
     FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                         const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
     FMOD_RESULT get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
@@ -380,7 +380,7 @@ private:
 class EventGroup {
 public:
     FMOD_RESULT loadEventData(FMOD_EVENT_RESOURCE resource, FMOD_EVENT_MODE mode);
-    // Stops the group's events (or the one given) and frees their instances.
+    // Stops the group's events (or the one given) at once; the instances stay the project's.
     FMOD_RESULT freeEventData(Event* event, bool waitUntilReady);
     FMOD_RESULT getNumEvents(int* numEvents);
     // As the project's lookups; the index is the project index.
@@ -423,6 +423,7 @@ public:
     FMOD_RESULT setVolume(float volume);
     FMOD_RESULT getVolume(float* volume);
     // Null vectors keep that attribute; velocities (metres per second) give the Doppler shift.
+    // Heard from the next update on.
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                 const FMOD_VECTOR* orientation);
     FMOD_RESULT get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* velocity, FMOD_VECTOR* orientation);
