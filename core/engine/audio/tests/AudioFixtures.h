@@ -1,5 +1,5 @@
 #pragma once
-// The audio tests' world: the sound library on OpenAL's null device with a stepped clock and its
+// The audio tests' world: the sound library on OpenAL's null output with a stepped clock and its
 // event log kept, the audio interface started on it, a project and a sound bank written by the library's own writer, and a media
 // folder holding the streamed bank's file.
 #include <gtest/gtest.h>
@@ -98,11 +98,10 @@ inline PSerialization::PByteArray audioFixtureSoundBankBytes()
     return bytes;
 }
 
-// The library's settings put back, on the device that plays nothing.
+// The library's settings put back; the program's OpenAL output is the one that plays nothing.
 inline void resetSilentLibrary()
 {
     FMOD::Testing::reset();
-    FMOD::Testing::setDeviceName("No Output");
     FMOD::Testing::useSteppedClock(true);
     FMOD::Testing::keepLog(true);
 }
