@@ -55,7 +55,9 @@ TEST_F(AudioTest, AnEmptyHandleAnswersNotInitialisedAndCallsNothing)
     EXPECT_EQ(empty.set3DAttributes(&position, nullptr, nullptr), PE_OK);
     expectVector(empty.m_position, 1, 2, 3);
     expectVector(empty.m_orientation, 0, 0, 1);
-    EXPECT_EQ(FMOD::Testing::countCalls("Event::set3DAttributes"), 0);
+    for (const char* call : {"Event::start", "Event::stop", "Event::release", "Event::getState", "Event::getParameter",
+                             "Event::getPropertyByIndex", "Event::getInfo", "Event::set3DAttributes"})
+        EXPECT_EQ(FMOD::Testing::countCalls(call), 0) << call;
 }
 
 TEST_F(AudioTest, AHandlePlaysStopsAndKillsItsEvent)
