@@ -85,9 +85,10 @@ void* heapReallocate(void* block, uint32_t size, uint32_t type, const char* sour
 constexpr PAudioMemoryCallbacks kHeapCallbacks = {&heapAllocate, &heapReallocate, &heapFree};
 
 // The main reverb turned off: no room, no reflections, no reverb.
-constexpr FMOD_REVERB_PROPERTIES kReverbOff = {0,      -1,    1.0f,   -10000, -10000, 0,       1.0f,
-                                               1.0f,   1.0f,  -2602,  0.007f, 200,    0.011f,  0.25f,
-                                               0.0f,   5000.0f, 250.0f, 0.0f, 0.0f,   0x33F};
+constexpr FMOD_REVERB_PROPERTIES kReverbOff = {
+    0,     -1,      1.0f,   -10000, -10000, 0,    1.0f, 1.0f, 1.0f, -2602,
+    0.007f, 200,    0.011f, 0.25f,  0.0f,   5000.0f, 250.0f, 0.0f, 0.0f, 0x33F,
+};
 
 FMOD_VECTOR toFmod(const Vector3& v) { return {v.getX(), v.getY(), v.getZ()}; }
 
