@@ -178,5 +178,35 @@ TEST_F(AudioTest, ThePlacementPassesOnlyTheVectorsGivenAndARefusalIsReported)
     EXPECT_EQ(crack.release(), PE_OK);
 }
 
+// The interface's category and project controls reach the events of the loaded project.
+TEST_F(AudioTest, CategoriesAndProjectsStopPauseAndTurnDownTheirEvents)
+{
+    registerEventBank();
+    EXPECT_EQ(audio().getCategoryVolume(1), 1.0f);
+    EXPECT_EQ(audio().setCategoryVolume(0.25f, 1), PE_OK);
+    EXPECT_EQ(audio().getCategoryVolume(1), 0.25f);
+    EXPECT_EQ(audio().setCategoryPaused(true, 1), PE_OK);
+    EXPECT_TRUE(audio().getCategoryPaused(1));
+    EXPECT_FALSE(audio().getCategoryPaused(0));
+    // No such category: the setters fail, the getters answer nothing.
+    EXPECT_EQ(audio().setCategoryVolume(0.5f, 99), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(audio().setCategoryPaused(true, 99), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(audio().stopCategoryEvents(99), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(audio().getCategoryVolume(99), 0.0f);
+    EXPECT_FALSE(audio().getCategoryPaused(99));
+
+    PAudioEvent click = take(kClick), loop = take(kLoop);
+    ASSERT_EQ(click.play(), PE_OK);
+    EXPECT_EQ(audio().stopCategoryEvents(0), PE_OK);
+    EXPECT_FALSE(click.isPlaying());
+    ASSERT_EQ(click.play(), PE_OK);
+    ASSERT_EQ(loop.play(), PE_OK);
+    EXPECT_EQ(audio().stopAllEvents(), PE_OK);
+    EXPECT_FALSE(click.isPlaying());
+    EXPECT_FALSE(loop.isPlaying());
+    EXPECT_EQ(click.release(), PE_OK);
+    EXPECT_EQ(loop.release(), PE_OK);
+}
+
 } // namespace
 } // namespace Plinth::Testing
