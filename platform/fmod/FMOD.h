@@ -15,7 +15,6 @@ enum FMOD_RESULT : int32_t {
     FMOD_ERR_INITIALIZED = 3,
     FMOD_ERR_BANK_CORRUPT = 4,
     FMOD_ERR_MEMORY = 5,
-    FMOD_ERR_VERSION = 6,
     FMOD_ERR_UNSUPPORTED = 7,
     // The call was planned to fail by the test seam and has no answer of its own.
     FMOD_ERR_PLANNED = 8,
@@ -60,11 +59,12 @@ struct FMOD_GUID {
 constexpr uint32_t FMOD_VERSION = 0x00044450;
 
 // Memory: every allocation of the library goes through the routines FMOD_Memory_Initialize
-// installed (each may be null: the library's own routine serves for that operation).
+// installed; unless both an allocate and a free routine are given, the library uses its own. It
+// never reallocates.
 using FMOD_MEMORY_TYPE = uint32_t;
 constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_NORMAL = 0x1;
+// The stream thread's file readers.
 constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_STREAM_FILE = 0x2;
-constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_STREAM_DECODE = 0x4;
 constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_ALL = 0xFFFFFFFF;
 using FMOD_MEMORY_ALLOCCALLBACK = void* (*)(unsigned int size, FMOD_MEMORY_TYPE type, const char* source);
 using FMOD_MEMORY_REALLOCCALLBACK = void* (*)(void* block, unsigned int size, FMOD_MEMORY_TYPE type,

@@ -80,7 +80,7 @@ struct PlannedCall {
 TEST_F(SilentTest, TheFaultPlanAnswersTheNextCallOfTheNamedEntryOnce)
 {
     const PlannedCall calls[] = {
-        {"System::getVersion", FMOD_ERR_VERSION,
+        {"System::getVersion", FMOD_ERR_PLANNED,
          [](OpenSystem& s) { unsigned version = 0; return s.lowLevel->getVersion(&version); }},
         {"System::getNumDrivers", FMOD_ERR_PLANNED,
          [](OpenSystem& s) { int count = 0; return s.lowLevel->getNumDrivers(&count); }},
