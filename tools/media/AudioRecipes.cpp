@@ -44,12 +44,6 @@ bool readNamed(MediaSource& source, const YAML::Node& map, const char* key, cons
     return source.refuse(map[key], "unknown " + std::string(key) + " \"" + name + "\"");
 }
 
-// A member that may be left out, keeping `out` as it is.
-bool readOptional(MediaSource& source, const YAML::Node& map, const char* key, float minimum, float maximum, float& out)
-{
-    return !map[key] || source.readFloat(map, key, minimum, maximum, out);
-}
-
 bool readFrequency(MediaSource& source, const YAML::Node& map, const char* key, uint32_t rate, float& out)
 {
     // Below the bank's Nyquist frequency with room for a filter's slope.
@@ -63,9 +57,9 @@ bool readEnvelope(MediaSource& source, const YAML::Node& layer, EnvelopeRecipe& 
         return true;
     if (!node.IsMap())
         return source.refuse(node, "\"envelope\" must be a mapping");
-    return readOptional(source, node, "attack", 0.0f, kLongest_s, envelope.mAttack_s) &&
-           readOptional(source, node, "hold", 0.0f, kLongest_s, envelope.mHold_s) &&
-           readOptional(source, node, "release", 0.0f, kLongest_s, envelope.mRelease_s);
+    return source.readOptionalFloat(node, "attack", 0.0f, kLongest_s, envelope.mAttack_s) &&
+           source.readOptionalFloat(node, "hold", 0.0f, kLongest_s, envelope.mHold_s) &&
+           source.readOptionalFloat(node, "release", 0.0f, kLongest_s, envelope.mRelease_s);
 }
 
 bool readFilter(MediaSource& source, const YAML::Node& layer, uint32_t rate, FilterRecipe& filter)
@@ -77,7 +71,7 @@ bool readFilter(MediaSource& source, const YAML::Node& layer, uint32_t rate, Fil
         return source.refuse(node, "\"filter\" must be a mapping");
     return readNamed(source, node, "type", kFilters, filter.mType) &&
            readFrequency(source, node, "frequency", rate, filter.mFrequency) &&
-           readOptional(source, node, "q", 0.1f, 100.0f, filter.mQ);
+           source.readOptionalFloat(node, "q", 0.1f, 100.0f, filter.mQ);
 }
 
 bool readSwell(MediaSource& source, const YAML::Node& layer, SwellRecipe& swell)
@@ -125,7 +119,8 @@ bool readNotePitches(MediaSource& source, const YAML::Node& pitches, NoteRecipe&
             return true;
         const float frequency = noteFrequency(name);
         if (frequency <= 0.0f)
-            return source.refuse(pitch, "expected a note such as C4, F#3 or Bb5" + std::string(chord ? "" : ", or rest"));
+            return source.refuse(pitch,
+                                 "expected a note such as C4, F#3 or Bb5" + std::string(chord ? "" : ", or rest"));
         note.mFrequencies.push_back(frequency);
     }
     return true;
@@ -135,7 +130,8 @@ bool readNotePitches(MediaSource& source, const YAML::Node& pitches, NoteRecipe&
 bool readNotes(MediaSource& source, const YAML::Node& node, LayerRecipe& layer)
 {
     YAML::Node sequence;
-    if (!source.readFloat(node, "beat", 0.01f, 10.0f, layer.mBeat_s) || !source.readSequence(node, "sequence", sequence))
+    if (!source.readFloat(node, "beat", 0.01f, 10.0f, layer.mBeat_s) ||
+        !source.readSequence(node, "sequence", sequence))
         return false;
     if (sequence.size() == 0)
         return source.refuse(sequence, "a note list needs a note");
@@ -214,8 +210,9 @@ bool readLayer(MediaSource& source, const YAML::Node& node, uint32_t rate, const
         return source.refuse(node, "a layer needs a source: tone, noise, buzz or notes");
     layer.mKind = kind->m_value;
     return readSource(source, node[std::string(kind->m_name)], rate, layer) &&
-           readOptional(source, node, "start", 0.0f, wave.mLength_s, layer.mStart_s) &&
-           readOptional(source, node, "gain", 0.001f, 100.0f, layer.mGain) && readEnvelope(source, node, layer.mEnvelope) &&
+           source.readOptionalFloat(node, "start", 0.0f, wave.mLength_s, layer.mStart_s) &&
+           source.readOptionalFloat(node, "gain", 0.001f, 100.0f, layer.mGain) &&
+           readEnvelope(source, node, layer.mEnvelope) &&
            readFilter(source, node, rate, layer.mFilter) && readSwell(source, node, layer.mSwell) &&
            checkSpan(source, node, wave, layer);
 }
@@ -225,11 +222,13 @@ bool readWave(MediaSource& source, const YAML::Node& node, uint32_t rate, WaveRe
     YAML::Node layers;
     if (!node.IsMap())
         return source.refuse(node, "a wave must be a mapping");
-    if (!source.readString(node, "name", wave.mName) || !source.readFloat(node, "length", 0.01f, kLongest_s, wave.mLength_s) ||
-        !readOptional(source, node, "peak", -40.0f, -0.1f, wave.mPeak_dB) || !source.readSequence(node, "layers", layers))
+    if (!source.readString(node, "name", wave.mName) ||
+        !source.readFloat(node, "length", 0.01f, kLongest_s, wave.mLength_s) ||
+        !source.readOptionalFloat(node, "peak", -40.0f, -0.1f, wave.mPeak_dB) ||
+        !source.readSequence(node, "layers", layers))
         return false;
-    if (const YAML::Node loop = node["loop"]; loop && (!loop.IsScalar() || !YAML::convert<bool>::decode(loop, wave.mLoop)))
-        return source.refuse(loop, "\"loop\" must be true or false");
+    if (!source.readOptionalFlag(node, "loop", wave.mLoop))
+        return false;
     if (layers.size() == 0)
         return source.refuse(layers, "a wave needs a layer");
     wave.mLayers.resize(layers.size());

@@ -275,8 +275,10 @@ std::vector<double> excite(const LayerRecipe& layer, double hold_s, double rate,
             const size_t last = std::min(count, first + size_t(std::ceil(span_s * rate)));
             for (const float frequency : note.mFrequencies) {
                 Oscillator voice(layer.mShape, layer.mHarmonics);
-                for (size_t n = first; n < last; ++n)
-                    samples[n] += voice.next(frequency, rate) * envelopeAt(envelope, noteHold_s, double(n - first) / rate);
+                for (size_t n = first; n < last; ++n) {
+                    const double t = double(n - first) / rate;
+                    samples[n] += voice.next(frequency, rate) * envelopeAt(envelope, noteHold_s, t);
+                }
             }
             at_s += length_s;
         }

@@ -1,5 +1,8 @@
 // The sound banks' synthesis: recipes render the same samples every time, at their length, audible
-// and below full scale, loops join their ends, and bad recipe text is refused at its line.
+// and below full scale, loops join their ends, and bad recipe text is refused at its line. The
+// game's audio project, built from its description: an event for every index the game plays, with
+// the parameters its callers set and the categories the volumes work on, held in a cluster the
+// engine registers; bad project text is refused at its line, and the same text gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +13,15 @@
 
 #include "AudioRecipes.h"
 #include "AudioSynthesis.h"
+#include "BuiltMedia.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
 #include "MediaSource.h"
+#include "engine/audio/PAudioBank.h"
+#include "engine/audio/PAudioInterface.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/characters/StateMachineData.h"
+#include "platform/fmod/FMODTesting.h"
 
 using namespace Vornak::Media;
 
@@ -159,7 +170,8 @@ TEST(AudioSynthesisTest, BadRecipesAreRefusedAtTheirLine)
          "bad.yaml:5: expected a number from 20 to 9922.5"},
         {"waves:\n  - name: A\n    length: 1\n    layers:\n      - tone: {shape: wobble, frequency: 100}\n",
          "bad.yaml:5: unknown shape \"wobble\""},
-        {"waves:\n  - name: A\n    length: 1\n    layers:\n      - noise: 1\n        filter: {type: notch, frequency: 100}\n",
+        {"waves:\n  - name: A\n    length: 1\n    layers:\n      - noise: 1\n"
+         "        filter: {type: notch, frequency: 100}\n",
          "bad.yaml:6: unknown type \"notch\""},
         {"waves:\n  - name: A\n    length: 1\n    layers:\n      - buzz: {frequency: 100, vowels: aya}\n",
          "bad.yaml:5: vowels are one or more of a, e, i, o and u"},
@@ -170,7 +182,8 @@ TEST(AudioSynthesisTest, BadRecipesAreRefusedAtTheirLine)
         {"waves:\n  - name: A\n    length: 1\n    layers:\n      - noise: 1\n        start: 0.5\n"
          "        envelope: {hold: 0.4, release: 0.2}\n",
          "bad.yaml:5: the layer runs past the wave's end, at 1.1 s"},
-        {"waves:\n  - name: A\n    length: 1\n    layers:\n      - noise: 1\n        envelope: {attack: 0.6, release: 0.6}\n",
+        {"waves:\n  - name: A\n    length: 1\n    layers:\n      - noise: 1\n"
+         "        envelope: {attack: 0.6, release: 0.6}\n",
          "bad.yaml:5: the envelope's attack and release outlast the wave"},
         {"waves:\n  - name: A\n    length: 1\n    layers:\n      - tone: {frequency: 100, harmonics: [1, 2]}\n",
          "bad.yaml:5: expected an amplitude from 0 to 1"},
@@ -182,6 +195,240 @@ TEST(AudioSynthesisTest, BadRecipesAreRefusedAtTheirLine)
     for (const auto& [text, message] : cases) {
         std::string error;
         EXPECT_TRUE(readRecipes(text, &error).empty()) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+}
+
+namespace {
+
+using Plinth::PAudio::PAudioBank;
+
+// The built project registered on the library's silent device, its streamed bank found in the
+// built audio folder.
+class AudioProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FMOD::Testing::reset();
+        FMOD::Testing::setDeviceName("No Output");
+        FMOD::Testing::useSteppedClock(true);
+        ASSERT_EQ(audio().initialize(HARVO_MEDIA_BUILD_DIR "/harvo/media/audio/", nullptr), Plinth::PE_OK);
+        ASSERT_EQ(loadBuiltMedia({"audio/harvo.fdp.qz"}, m_clusters), "");
+        // Its banks register as the cluster is finished.
+        ASSERT_EQ(Plinth::PCluster::finishAssetReferences(*m_clusters[0]), Plinth::PE_OK);
+        for (PAudioBank* bank : allOf<PAudioBank>(*m_clusters[0])) {
+            if (bank->getFileType() == 0)
+                m_project = bank->m_project;
+        }
+        ASSERT_NE(m_project, nullptr);
+    }
+    void TearDown() override
+    {
+        m_clusters.clear();
+        EXPECT_EQ(audio().shutdown(), Plinth::PE_OK);
+        FMOD::Testing::reset();
+    }
+
+    static Plinth::PAudio::PAudioInterface& audio() { return Plinth::PAudio::PAudioInterface::GetInstance(); }
+
+    FMOD::Event* describe(int index) const
+    {
+        FMOD::Event* event = nullptr;
+        EXPECT_EQ(m_project->getEventByProjectID(index, FMOD_EVENT_INFOONLY, &event), FMOD_OK) << index;
+        return event;
+    }
+
+    int categoryOf(int index) const
+    {
+        FMOD::Event* event = describe(index);
+        FMOD::EventCategory* category = nullptr;
+        int number = -1;
+        if (event && event->getCategory(&category) == FMOD_OK)
+            category->getInfo(&number, nullptr);
+        return number;
+    }
+
+    // Whether the event plays something: an event without a layer ends at the next update.
+    bool sounds(int index) const
+    {
+        FMOD::Event* event = nullptr;
+        FMOD_EVENT_STATE state = 0;
+        if (m_project->getEventByProjectID(index, FMOD_EVENT_DEFAULT, &event) != FMOD_OK || event->start() != FMOD_OK ||
+            audio().update() != Plinth::PE_OK || event->getState(&state) != FMOD_OK)
+            return false;
+        event->stop(true);
+        return (state & FMOD_EVENT_STATE_PLAYING) != 0;
+    }
+
+    std::vector<std::unique_ptr<Plinth::PCluster>> m_clusters;
+    FMOD::EventProject* m_project = nullptr;
+};
+
+// Categories by project index, and what plays in them.
+enum Category : int { kMusic, kCrowd, kBatAndBall, kAmbience, kMenu, kUmpire, kPlayer, kPresentation, kInterface };
+
+} // namespace
+
+TEST_F(AudioProjectTest, EveryIndexHasItsEventInItsRangesCategory)
+{
+    struct Range {
+        int m_first;
+        int m_last;
+        int m_category;
+    };
+    const Range ranges[] = {{0, 89, kMenu},     {94, 110, kUmpire},   {111, 127, kBatAndBall}, {146, 192, kInterface},
+                            {196, 224, kPlayer}, {296, 300, kCrowd}, {301, 306, kPresentation}, {307, 324, kMusic}};
+    int count = 0;
+    ASSERT_EQ(m_project->getNumEvents(&count), FMOD_OK);
+    EXPECT_GE(count, 325);
+    for (const Range& range : ranges) {
+        for (int index = range.m_first; index <= range.m_last; ++index)
+            EXPECT_EQ(categoryOf(index), range.m_category) << index;
+    }
+    EXPECT_EQ(categoryOf(132), kAmbience);
+    for (int index : {142, 143, 144, 145})
+        EXPECT_EQ(categoryOf(index), kPresentation) << index;
+}
+
+TEST_F(AudioProjectTest, TheEventsTheGamePlaysSoundWithTheParametersTheirCallersSet)
+{
+    struct Played {
+        int m_first;
+        int m_last;
+        const char* m_parameter;
+    };
+    const Played played[] = {
+        {94, 110, "UmpireID"},   {111, 111, "ImpactStrength"}, {112, 113, "Velocity"},     {115, 115, "SwingVelocity"},
+        {117, 118, "Velocity"},  {120, 127, "Velocity"},       {202, 202, "ThrowVelocity"}, {207, 207, "PitchCaught"},
+        {213, 214, "Velocity"},  {218, 218, "Velocity"},       {297, 300, "Intensity"},     {24, 24, "Fill"},
+        {196, 198, nullptr},     {205, 209, nullptr},          {216, 224, nullptr},        {301, 306, nullptr},
+        {132, 132, nullptr},     {142, 145, nullptr},          {160, 160, nullptr},        {162, 164, nullptr},
+        {187, 192, nullptr},
+    };
+    for (const Played& range : played) {
+        for (int index = range.m_first; index <= range.m_last; ++index) {
+            EXPECT_TRUE(sounds(index)) << index;
+            FMOD::EventParameter* parameter = nullptr;
+            if (range.m_parameter) {
+                EXPECT_EQ(describe(index)->getParameter(range.m_parameter, &parameter), FMOD_OK) << index;
+            }
+        }
+    }
+    // The music kinds' events, and a gap between them that stays silent.
+    for (int index : {307, 309, 311, 313, 315, 316, 317, 319, 321, 323, 324})
+        EXPECT_TRUE(sounds(index)) << index;
+    EXPECT_FALSE(sounds(308));
+    // The ball's travel sound takes its speed as parameter 0, a pitch's included.
+    FMOD::EventParameter* speed = nullptr;
+    float minimum = 0.0f, maximum = 0.0f;
+    ASSERT_TRUE(sounds(203));
+    ASSERT_EQ(describe(203)->getParameterByIndex(0, &speed), FMOD_OK);
+    ASSERT_EQ(speed->getRange(&minimum, &maximum), FMOD_OK);
+    EXPECT_EQ(minimum, 0.0f);
+    EXPECT_GE(maximum, 50.0f);
+    // The crowd's loop follows its three levels by index.
+    int loopParameters = 0;
+    ASSERT_TRUE(sounds(296));
+    ASSERT_EQ(describe(296)->getNumParameters(&loopParameters), FMOD_OK);
+    EXPECT_EQ(loopParameters, 3);
+}
+
+TEST_F(AudioProjectTest, EverySoundTheCharactersAnimationsPlayHasItsEvent)
+{
+    using Vornak::dov::AnimationEventCategory;
+    for (const Vornak::dov::ClipCatalogue* catalogue : Vornak::dov::allCatalogues()) {
+        for (const Vornak::dov::CatalogueEvent& entry : catalogue->events) {
+            const int index = int(entry.tag & Vornak::dov::kAnimationEventIndexMask);
+            const auto category = AnimationEventCategory(entry.tag & Vornak::dov::kAnimationEventCategoryMask);
+            EXPECT_TRUE(sounds(index)) << entry.clip << " " << index;
+            FMOD::EventParameter* gender = nullptr;
+            if (category == AnimationEventCategory::VoiceAtCharacter) {
+                EXPECT_EQ(describe(index)->getParameter("genderID", &gender), FMOD_OK) << entry.clip << " " << index;
+            }
+        }
+    }
+}
+
+namespace {
+
+const char* const kProject = R"(
+audio:
+  name: test
+  rate: 22050
+  categories: [music, crowd]
+  banks:
+    - {name: sounds, recipes: Test.waves.yaml}
+  placeholders:
+    - {first: 0, last: 3, name: Gap, category: crowd}
+  events:
+    - {index: 1, name: Beep, category: music, waves: [Beep],
+       parameters: [{name: Level, range: [0, 1], volume: [[0, 0.5], [1, 1]]}]}
+)";
+
+// The recipe files the test projects name: one audible wave, and one whose only layer starts at its end.
+const std::pair<const char*, const char*> kRecipeFiles[] = {
+    {"Test.waves.yaml", "waves:\n  - {name: Beep, length: 0.05, layers: [{tone: {frequency: 1000}}]}\n"},
+    {"Silent.waves.yaml", "waves:\n  - {name: S, length: 0.05, layers: [{tone: {frequency: 100}, start: 0.05}]}\n"},
+};
+
+// The saved cluster of a project text over the test waves; empty, with the refusal, when refused.
+std::string buildProject(const std::string& text, std::string* error = nullptr)
+{
+    MediaSource source;
+    MediaCluster cluster;
+    source.setFileReader([](const std::string& path, std::string& contents) {
+        for (const auto& [name, text] : kRecipeFiles) {
+            if (path == name)
+                contents = text;
+        }
+        return !contents.empty();
+    });
+    std::string bytes;
+    if (source.parse("bad.yaml", text) && buildAudio(source, cluster)) {
+        EXPECT_EQ(cluster.save(bytes), Plinth::PE_OK);
+    }
+    if (error)
+        *error = source.error();
+    return bytes;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
+} // namespace
+
+TEST(AudioProjectBuildTest, TheSameDescriptionGivesTheSameBytes)
+{
+    const std::string first = buildProject(kProject);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(buildProject(kProject), first);
+}
+
+TEST(AudioProjectBuildTest, BadProjectsAreRefusedAtTheirLine)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {replaced(kProject, "category: music", "category: jazz"), "bad.yaml:11: unknown category \"jazz\""},
+        {replaced(kProject, "waves: [Beep]", "waves: [Boop]"), "bad.yaml:11: no bank holds the wave \"Boop\""},
+        {replaced(kProject, "index: 1", "index: 2, mode: 4d"), "bad.yaml:11: \"mode\" is 2d or 3d"},
+        {replaced(kProject, "first: 0", "first: 2"), "bad.yaml:11: index 0 has no event and no placeholder"},
+        {replaced(kProject, "name: Beep", "name: Gap002"), "bad.yaml:11: a second event named \"Gap002\""},
+        {replaced(kProject, "[[0, 0.5], [1, 1]]", "[[1, 0.5], [0, 1]]"),
+         "bad.yaml:12: the points' values rise through the parameter's range"},
+        {replaced(kProject, "range: [0, 1]", "range: [1, 0]"),
+         "bad.yaml:12: a range rises from its minimum to its maximum"},
+        {replaced(kProject, "Test.waves.yaml", "Gone.waves.yaml"), "bad.yaml:7: cannot read \"Gone.waves.yaml\""},
+        {replaced(kProject, "Test.waves.yaml", "Silent.waves.yaml"), "bad.yaml:7: the wave \"S\" is silent"},
+        {replaced(kProject, "  placeholders:\n",
+                  "  placeholders:\n    - {first: 3, last: 4, name: More, category: music}\n"),
+         "bad.yaml:10: the range overlaps the range from 3"},
+        {replaced(kProject, "events:\n", "events:\n    - {index: 1, name: Twin, category: music}\n"),
+         "bad.yaml:12: a second event of index 1"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        EXPECT_TRUE(buildProject(text, &error).empty()) << text;
         EXPECT_EQ(error, message) << text;
     }
 }
