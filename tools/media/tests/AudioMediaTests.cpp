@@ -95,11 +95,28 @@ TEST(AudioSynthesisTest, EachRecipeRendersItsLengthAudibleAndBelowFullScale)
         const std::vector<WaveRecipe> waves = readRecipes(std::string("waves: [") + recipe + "]");
         ASSERT_EQ(waves.size(), 1u) << recipe;
         const std::vector<int16_t> samples = renderWave(waves[0], kRate);
-        EXPECT_EQ(samples.size(), size_t(std::lround(waves[0].mLength_s * kRate))) << recipe;
+        EXPECT_EQ(samples.size(), size_t(std::lround(double(waves[0].mLength_s) * kRate))) << recipe;
         EXPECT_GT(rms(samples, 0, samples.size()), 0.01) << recipe;
         // Normalised to the recipe's peak: audible, never clipped.
         EXPECT_NEAR(peak(samples), 32767.0 * std::pow(10.0, waves[0].mPeak_dB / 20.0), 2.0) << recipe;
         EXPECT_LT(peak(samples), 32767) << recipe;
+    }
+}
+
+TEST(AudioSynthesisTest, TheGamesRecipesRenderTheirLengthAudibleAndBelowFullScale)
+{
+    for (const char* file : {"sounds.yaml", "music.yaml"}) {
+        MediaSource source;
+        std::vector<WaveRecipe> waves;
+        ASSERT_TRUE(source.load(std::string(HARVO_MEDIA_SOURCE_DIR "/harvo/audio/") + file)) << source.error();
+        ASSERT_TRUE(readWaveRecipes(source, kRate, waves)) << source.error();
+        for (const WaveRecipe& wave : waves) {
+            const std::vector<int16_t> samples = renderWave(wave, kRate);
+            EXPECT_EQ(samples.size(), size_t(std::lround(double(wave.mLength_s) * kRate))) << wave.mName;
+            // Louder than -40 dBFS on average, and never at full scale.
+            EXPECT_GT(rms(samples, 0, samples.size()), 0.01) << wave.mName;
+            EXPECT_LT(peak(samples), 32767) << wave.mName;
+        }
     }
 }
 
