@@ -19,7 +19,11 @@
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/application/StaticClusters.h"
+#include "base/ClusterLoadingThread.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "game/db/InputMappings.h"
+#include "game/db/UserSettings.h"
 #include "game/physics/CharacterController.h"
 
 namespace Vornak::Application {
@@ -181,6 +185,9 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
         return result;
     // The first player: keyboard and mouse when they play on their own, else pad 0.
     getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
+    // The world started the audio: the mix takes its defaults, and the music its player.
+    mVolumeTable.applyAll();
+    mMusicFade.setAudioSystem(&getAudioSystem());
     return Plinth::PE_OK;
 }
 
@@ -298,6 +305,15 @@ std::span<const Plinth::PFramework::PSwitchUsage> Harvo::getGameSwitches() const
 PResult Harvo::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
                              Plinth::PArray<const char* const*>& pathTables)
 {
+    Plinth::PArray<Plinth::PCluster*> audioClusters;
+    Plinth::PSharray<Plinth::PString> audioPaths;
+    if (audioClusters.append(&mAudioCluster) != Plinth::PE_OK || audioPaths.resize(1) != Plinth::PE_OK ||
+        audioPaths[0].set(kAudioProject) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    ClusterLoadingThread::StaticClusterLoadRequest* request =
+        ClusterLoadingThread::instance().requestStaticClusterLoad(audioClusters, audioPaths);
+    mAudioClusterConnection = request->mCompletion.connect(&Harvo::onStaticClustersLoaded, this);
+
     const std::span<const char* const> paths = staticClusterPaths();
     mStaticClusters = std::make_unique<Plinth::PCluster[]>(paths.size());
     if (counts.append(uint32_t(paths.size())) != Plinth::PE_OK || pathTables.append(paths.data()) != Plinth::PE_OK)
@@ -311,7 +327,20 @@ PResult Harvo::releaseGameResources()
     // None when initialise ended before the game described them.
     for (size_t i = 0; mStaticClusters && i < staticClusterPaths().size(); ++i)
         mStaticClusters[i].deleteAllInstancesInChain();
+    mMusicFade.setAudioSystem(nullptr);
+    mAudioCluster.deleteAllInstancesInChain();
     return Plinth::PE_OK;
+}
+
+void Harvo::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
+{
+    // Without its banks the game goes on silent.
+    PResult registered = result->mResult;
+    if (registered == Plinth::PE_OK)
+        registered = getAudioSystem().registerBanks(mAudioCluster);
+    if (registered != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "[AUDIO] The audio project %s could not be used: %s\n",
+                               kAudioProject, Plinth::PError::getErrorString(registered));
 }
 
 void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }
@@ -335,6 +364,11 @@ void Harvo::onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs*
 bool Harvo::onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t)
 {
     g_harvo.mSaveDataLoads.complete(*result);
+    // The user's volumes and sensitivities, from the database just loaded.
+    if (result->mStatus == Game::SaveDataResult::kSucceeded && g_harvo.mSaveDatabase.resolve() == Plinth::PE_OK)
+        g_harvo.mVolumeTable.setPendingQuery(g_harvo.mWorld.getDatabaseThread().submit(
+            g_harvo.mSaveDatabase, Game::DbQuery(dov::db::kSelectOptions), &dov::VolumeTable::applyUserSettings,
+            &g_harvo.mVolumeTable));
     return true;
 }
 

@@ -70,7 +70,7 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"UserRenderable", "PBase", Kind::Abstract, N::Graphics, Source::Table},
         {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Kind::Concrete, N::GraphicsPostProcessing, Source::Table},
         {"ColorCorrectionBase", "PPostEffectBase", Kind::Concrete, N::GraphicsPostProcessing, Source::Table},
-        {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Table},
+        {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Code},
         {"Application", "PApplication", Kind::Abstract, N::Application, Source::Table},
         {"SteamTUSData", "PBase", Kind::Concrete, N::ApplicationNetwork, Source::Table},
         {"BaseballCrowdStadium", "PBase", Kind::Concrete, N::Dov, Source::Table},
