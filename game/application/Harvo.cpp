@@ -112,7 +112,7 @@ namespace {
 // before the entry runs.
 Harvo g_harvo;
 
-// What the match asks of the game: the application's world, input service and active camera,
+// What the match asks of the game: the application's world, input service, active camera and audio,
 // installed with the application and for as long as it lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
@@ -121,6 +121,7 @@ public:
     Game::World* getGameWorld() override { return &g_harvo.getGameWorld(); }
     Input::InputService* getInputService() override { return &g_harvo.getInputService(); }
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
+    Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
 };
 HarvoMatchHost g_matchHost;
 
