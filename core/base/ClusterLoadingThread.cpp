@@ -6,6 +6,7 @@
 #include "base/ClusterFixupMarker.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PMainThreadFixups.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/diagnostics/PError.h"
 
@@ -34,6 +35,11 @@ template <class T>
 bool takeFront(LockedQueue<T*>& queue, const std::atomic<bool>& stop, T*& out)
 {
     return !stop && queue.popFront(out);
+}
+
+bool deferToOwnerThread(void* service, Plinth::PInstanceList& objects, const Plinth::PClassDescriptor& classDescriptor)
+{
+    return static_cast<ClusterLoadingThread*>(service)->deferOffOwnerThread(objects, classDescriptor);
 }
 
 } // namespace
@@ -66,8 +72,12 @@ PResult ClusterLoadingThread::start()
     info.m_argument = &mWorkerView;
     info.m_priority = Plinth::PThread::PriorityNormal;
     info.m_name = "ClusterLoadingThread";
+    // Engine fix-ups that must run on the main thread reach the queue through the engine's seam.
+    Plinth::setMainThreadFixupDeferral(&deferToOwnerThread, this);
     const PResult result = mWorker.start(info);
     mStarted = result == Plinth::PE_OK;
+    if (!mStarted)
+        Plinth::setMainThreadFixupDeferral(nullptr, nullptr);
     return result;
 }
 
@@ -137,6 +147,7 @@ PResult ClusterLoadingThread::shutdown()
         // The handle goes now: closed at process exit, after Wine has begun to tear the process
         // down, it would take the process with it; a later start takes a fresh one.
         mWorker.release();
+        Plinth::setMainThreadFixupDeferral(nullptr, nullptr);
     }
     mStarted = false;
     deliverResults();

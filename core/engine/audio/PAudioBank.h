@@ -48,13 +48,16 @@ public:
     PAudioBankFMOD& operator=(const PAudioBankFMOD& other);
     ~PAudioBankFMOD() = default;
 
+    // The stored members, hidden from scripts.
+    static void reflectRegister();
+
     uint32_t m_fileType = uint32_t(PAudioBankFileType::NotSetUp);
     // For sound banks the name the event project knows the sound bank by.
     PString m_name;
     // Type 2: the text after its last '/' or '\\' names the stream file in the media folder.
     PString m_streamPath;
     // Type 0 or 1; with a type 1 bank opened in place the library reads from it while it is registered.
-    PArray<uint8_t, 1> m_data;
+    PArray<uint8_t> m_data;
     // Type 0: the project loaded from m_data, owned. Type 2: the event bank's, borrowed.
     FMOD::EventProject* m_project = nullptr;
     // Type 1: one sound; type 2: one per stream instance. Owned.
@@ -73,7 +76,7 @@ public:
     ~PAudioBank();
 
     // PE_RESOURCE_UNAVAILABLE when already set up; PE_INVALID_ARGUMENT for a type other than 0 or 1.
-    PResult setupFromMemory(const char* name, const PArray<uint8_t, 1>& data, uint32_t fileType);
+    PResult setupFromMemory(const char* name, const PArray<uint8_t>& data, uint32_t fileType);
     // PE_RESOURCE_UNAVAILABLE when already set up; PE_NULL_POINTER for a null argument.
     PResult setupStream(const char* streamPath, const char* name);
     // A stream bank plays the events of that bank's project. PE_NULL_POINTER for null.

@@ -68,6 +68,10 @@ private:
     void releaseHeldInstance();
     // Frees the handle when it is the emitter's own; the emitter then holds none.
     void dropHandle();
+    // Gives back the held instance and holds a new empty handle of its own: that handle, or null
+    // without a bank to fill it from.
+    PAudioEvent* takeNewHandle();
+    PResult onHeldEvent(PResult (PAudioEvent::*operation)());
 
     // Whether m_audioEvent was made by this emitter (a cluster's handle is its cluster's).
     bool m_ownsAudioEvent = false;

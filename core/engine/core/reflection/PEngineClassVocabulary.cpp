@@ -3,7 +3,6 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 
 #include "engine/core/reflection/PClassMember.h"
-#include "engine/core/world/PComponent.h"
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/PUtility.h"
 
@@ -20,7 +19,6 @@ constexpr PVocabularyLayoutClass LayoutClasses[] = {
     // PBase adds no bytes to any class.
     {"PBase", &getClassDescriptorFor<PBase>, 0, 1},
     {"PClassMember", &getClassDescriptorFor<PClassMember>, sizeof(PClassMember), alignof(PClassMember)},
-    {"PComponent", &getClassDescriptorFor<PComponent>, sizeof(PComponent), alignof(PComponent)},
 };
 
 PClassVocabularyDescriptors<PEngineClassVocabulary::Classes, LayoutClasses> s_tableDescriptors;
@@ -48,13 +46,12 @@ using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
 // The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, LOD, physics,
-// animation and dynamic geometry modules' utility objects are their own (PUtilitySerialization,
+// animation, dynamic geometry and audio modules' utility objects are their own (PUtilitySerialization,
 // PUtilityScripting, PUtilityGeometry, PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame,
 // PUtilityGameplay, PUtilityHierarchy, PUtilityLOD, PUtilityPhysics, PUtilityAnimation,
-// PUtilityDynamicGeometry).
+// PUtilityDynamicGeometry, PUtilityAudio).
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
 PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
-PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", N::PAudio);
 // A module with no classes: its start and stop do nothing.
 PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]] ("DeveloperExtensions",
                                                                                    PUtility::kEnginePriority);

@@ -252,7 +252,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
     };
     const Case cases[] = {
         {"Scripting", N::PScripting}, {"Rendering", N::PRendering}, {"Gameplay", N::PGameplay},
-        {"Particle", N::PParticle},   {"Audio", N::PAudio},         {"Hierarchy", N::PHierarchy},
+        {"Particle", N::PParticle},   {"Hierarchy", N::PHierarchy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -360,62 +360,39 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         EXPECT_NE(line.channel, PChannel::Warning) << line.text;
     }
     // Numbering makes each subtree a contiguous range under its root.
-    const PClassDescriptor* base = PNamespace::GetGlobalNamespace().getClassDescriptor("PAudioBankBase");
-    const PClassDescriptor* bank = PNamespace::GetGlobalNamespace().getClassDescriptor("PAudioBank");
+    const PClassDescriptor* base = PNamespace::GetGlobalNamespace().getClassDescriptor("PVisionTrackerBase");
+    const PClassDescriptor* bank = PNamespace::GetGlobalNamespace().getClassDescriptor("PVisionTracker");
     ASSERT_NE(base, nullptr);
     ASSERT_NE(bank, nullptr);
     EXPECT_GT(bank->getHierarchyIndex(), base->getHierarchyIndex());
     EXPECT_TRUE(bank->isTypeOf(*base));
 }
 
-TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
+// The engine's table classes all reach PBase through table classes only: they have no bytes. (The
+// layers' tables have classes laid out as their nearest ancestor with code.)
+TEST_F(PEngineClassVocabularyRegistration, TableClassesWithoutAncestorsWithCodeHaveNoBytes)
 {
     PInternal::registerBaseClass();
-    getClassDescriptorFor<PComponent>().registerClass();
-    ASSERT_EQ(PUtility::find("Audio")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Particle")->initialize(), PE_OK);
-    ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
-
-    const PClassDescriptor& emitter = *Vocabulary::findTableDescriptor("PAudioEmitterComponent");
-    const PClassDescriptor& component = getClassDescriptorFor<PComponent>();
-    EXPECT_EQ(emitter.getSize(), sizeof(PComponent));
-    EXPECT_EQ(emitter.getAlignment(), alignof(PComponent));
-    // Three images of the class size rounded up to 16, one after the other.
-    const uint32_t imageSize = (uint32_t(sizeof(PComponent)) + 15) & ~15u;
-    EXPECT_EQ(emitter.getValidationBuffer(), emitter.getDefaultBuffer() + imageSize);
-    EXPECT_EQ(emitter.getWriteMaskBuffer(), emitter.getDefaultBuffer() + 2 * imageSize);
-    EXPECT_EQ(memcmp(emitter.getDefaultBuffer(), component.getDefaultBuffer(), sizeof(PComponent)), 0);
-    EXPECT_EQ(memcmp(emitter.getWriteMaskBuffer(), component.getWriteMaskBuffer(), sizeof(PComponent)), 0);
-
-    // Classes whose chain reaches PBase through table classes only have no bytes.
     const PClassDescriptor* instance = Vocabulary::findTableDescriptor("PEmitterInstance");
     EXPECT_EQ(instance->getSize(), 0u);
     EXPECT_NE(instance->getDefaultBuffer(), nullptr);
 }
 
-TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfTheLayoutClass)
+TEST_F(PEngineClassVocabularyRegistration, TableClassesWithoutBytesAreNotCreatedByName)
 {
     PInternal::registerBaseClass();
-    getClassDescriptorFor<PComponent>().registerClass();
     ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-    ASSERT_EQ(PUtility::find("Audio")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Particle")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
     CapturingSink sink;
     PCluster cluster;
-    const PTypedObject listener = cluster.create(*global.getClassDescriptor("PAudioListenerComponent"));
-    ASSERT_NE(listener.m_object, nullptr);
-    EXPECT_STREQ(listener.m_classDescriptor->getName(), "PAudioListenerComponent");
-    auto* component = static_cast<PComponent*>(listener.m_object);
-    EXPECT_EQ(component->getEntity(), nullptr);
-    EXPECT_EQ(component->m_next, nullptr);
-
     // No bytes (a chain of table classes, abstract or not): nothing to make, silently. The
     // no-default-constructor kind is refused with its message.
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationNetworkInstance")).m_object, nullptr);

@@ -36,7 +36,8 @@ using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
 // "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "LOD", "Game", "Physics",
-// "Animation" and "DynamicGeometry" are stand-ins here: those modules live in libraries this program does not link.)
+// "Animation", "DynamicGeometry" and "Audio" are stand-ins here: those modules live in libraries this program does
+// not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -46,7 +47,6 @@ const std::vector<std::string> EngineModules = {
 // The namespace of each module that registers classes in this program.
 const std::map<std::string, N> ModuleNamespaces = {
     {"Gameplay", N::PGameplay},
-    {"Audio", N::PAudio},
     {"Particle", N::PParticle},
     {"DynamicGeometry", N::PDynamicGeometry},
     {"PostProcessing", N::PPostProcessing},
@@ -250,12 +250,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"PEmitterInstance", "PAudioBank"})
+        for (const char* name : {"PEmitterInstance", "PGlow"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"PEmitterInstance", "PAudioBank"})
+        for (const char* name : {"PEmitterInstance", "PGlow"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_FALSE(isRegistered("TableProbe"));
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
@@ -288,13 +288,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
 
         // Numbered hierarchy.
         const PNamespace& global = PNamespace::GetGlobalNamespace();
-        EXPECT_TRUE(global.getClassDescriptor("PAudioBank")->isTypeOf(*global.getClassDescriptor("PAudioBankBase")));
-        EXPECT_FALSE(global.getClassDescriptor("PAudioBank")->isTypeOf(*global.getClassDescriptor("PComponent")));
+        EXPECT_TRUE(global.getClassDescriptor("PGlow")->isTypeOf(*global.getClassDescriptor("PGlowBase")));
+        EXPECT_FALSE(global.getClassDescriptor("PGlow")->isTypeOf(*global.getClassDescriptor("PComponent")));
 
         // Objects by name.
         PCluster cluster;
-        for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PAudioEmitterComponent", "PAudioListenerComponent"}) {
+        for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;
