@@ -35,8 +35,13 @@ void advanceClock(double seconds);
 // Seconds on the event system's clock since its init.
 double getClockSeconds();
 
+// The event log is kept only while asked for (it would grow without end in a game).
+void keepLog(bool keep);
+
 // One entry of the event log.
 struct LogEntry {
+    // Stop: a fade-out begins; Kill: cut off at once; End: the event stopped sounding by itself or
+    // at the end of its fade.
     enum class Kind { Start, Stop, Kill, End, Parameter };
     Kind kind;
     // Seconds on the event system's clock.
@@ -46,6 +51,7 @@ struct LogEntry {
     std::string parameter;
     float value;
 };
+// The entries since the last take, oldest first; the log is emptied.
 std::vector<LogEntry> takeLog();
 
 // Allocations made through the installed routines and not yet freed, and those made without them
