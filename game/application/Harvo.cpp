@@ -25,6 +25,7 @@
 #include "game/db/InputMappings.h"
 #include "game/db/UserSettings.h"
 #include "game/physics/CharacterController.h"
+#include "game/presentation/AudioEmitter.h"
 
 namespace Vornak::Application {
 
@@ -86,6 +87,7 @@ constexpr Plinth::PClassRegistration kGameClasses[] = {
     Plinth::registration<dov::SplashScreen>,
     Plinth::registration<dov::GameEntryLoadingScreen>,
     Plinth::registration<dov::SaveOverlay>,
+    Plinth::registration<dov::AudioEmitter>,
 };
 
 // What the scene-wide parameters bind for the dither noise; null pointers take them away.
