@@ -128,27 +128,43 @@ float EventSystemImpl::pitchOf(const EventInstance& instance) const
     return std::clamp(pitch, 0.01f, 8.0f);
 }
 
-void EventSystemImpl::applyVoice(const EventInstance& instance, const Voice& voice)
+void EventSystemImpl::beginVoice(const EventInstance& instance, Voice& voice)
 {
     const BankFormat::EventData& data = dataOf(instance);
-    const ALuint source = voice.source;
-    alSourcef(source, AL_GAIN, audibility(instance));
-    alSourcef(source, AL_PITCH, pitchOf(instance));
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    if (data.mode == FMOD_3D) {
+    alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(voice.source, AL_REFERENCE_DISTANCE, data.minDistance);
+    alSourcef(voice.source, AL_MAX_DISTANCE, data.maxDistance);
+    alSourcef(voice.source, AL_ROLLOFF_FACTOR, data.mode == FMOD_3D ? 1.0f : 0.0f);
+    alSource3f(voice.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    voice.gain = -1.0f;
+    voice.pitch = -1.0f;
+    applyVoice(instance, voice);
+}
+
+void EventSystemImpl::applyVoice(const EventInstance& instance, Voice& voice)
+{
+    const float gain = audibility(instance);
+    const float pitch = pitchOf(instance);
+    if (gain != voice.gain)
+        alSourcef(voice.source, AL_GAIN, voice.gain = gain);
+    if (pitch != voice.pitch)
+        alSourcef(voice.source, AL_PITCH, voice.pitch = pitch);
+    if (dataOf(instance).mode == FMOD_3D) {
         // In the listener's frame: x to its right (forward x up), y up, z behind it.
         const Listener& listener = nearestListener(*this, instance.m_position);
         const FMOD_VECTOR forward = normalised(listener.forward);
         const FMOD_VECTOR up = normalised(listener.up);
         const FMOD_VECTOR right = normalised(cross(forward, up));
         const FMOD_VECTOR d = minus(instance.m_position, listener.position);
-        alSource3f(source, AL_POSITION, dot(d, right), dot(d, up), -dot(d, forward));
-        alSourcef(source, AL_REFERENCE_DISTANCE, data.minDistance);
-        alSourcef(source, AL_MAX_DISTANCE, data.maxDistance);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
-    } else {
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        alSource3f(voice.source, AL_POSITION, dot(d, right), dot(d, up), -dot(d, forward));
+    }
+}
+
+void EventSystemImpl::applyVoices(EventInstance& instance)
+{
+    for (Voice& voice : instance.m_voices) {
+        if (voice.source)
+            applyVoice(instance, voice);
     }
 }
 
@@ -184,7 +200,7 @@ void EventSystemImpl::pauseVoices(EventInstance& instance, bool paused)
     }
 }
 
-void EventSystemImpl::end(EventInstance& instance, int logKind)
+void EventSystemImpl::end(EventInstance& instance, int logKind, double time)
 {
     for (Voice& voice : instance.m_voices) {
         stopVoice(voice, false);
@@ -196,7 +212,7 @@ void EventSystemImpl::end(EventInstance& instance, int logKind)
     instance.m_pausedSince = -1.0;
     instance.m_released = false;
     if (logKind >= 0)
-        Testing::log(logKind, now(), dataOf(instance).name.c_str(), nullptr, 0.0f);
+        Testing::log(logKind, time, dataOf(instance).name.c_str(), nullptr, 0.0f);
 }
 
 void EventSystemImpl::stop(EventInstance& instance, bool immediate)
@@ -230,7 +246,7 @@ void EventSystemImpl::start(EventInstance& instance)
         if (sound->m_streamed)
             sound->m_inUse = true;
         const double length = sound->m_waves[layer.wave].length_s() / pitch;
-        instance.m_voices.push_back({sound, layer.wave, time, data.loop ? kForever : time + length, data.loop, 0, 0.0f});
+        instance.m_voices.push_back({sound, layer.wave, time, data.loop ? kForever : time + length, data.loop, 0, 0.0f, 0.0f});
     }
     instance.m_state = EventInstance::State::Playing;
     instance.m_startOrder = ++m_startCounter;
@@ -238,6 +254,9 @@ void EventSystemImpl::start(EventInstance& instance)
     const EventCategoryImpl* category = categoryOf(instance);
     instance.m_pausedSince = instance.m_paused || (category && category->m_paused) ? time : -1.0;
     Testing::log(int(Kind::Start), time, data.name.c_str(), nullptr, 0.0f);
+    // Nothing to sound (no layer chosen, no stream instance free): over as soon as begun.
+    if (instance.m_voices.empty())
+        end(instance, int(Kind::End), time);
     assignVoices();
 }
 
@@ -269,11 +288,13 @@ void EventSystemImpl::advance()
                     continue;
                 if (instance->m_state == EventInstance::State::Stopping &&
                     time >= instance->m_fadeStart + entry.data->fadeOut_s) {
-                    end(*instance, int(Kind::End));
+                    end(*instance, int(Kind::End), instance->m_fadeStart + entry.data->fadeOut_s);
                     continue;
                 }
+                double lastEnd = instance->m_voices.empty() ? time : 0.0;
                 for (Voice& voice : instance->m_voices) {
                     if (!voice.loop && time >= voice.end) {
+                        lastEnd = std::max(lastEnd, voice.end);
                         stopVoice(voice, true);
                         if (voice.sound && voice.sound->m_streamed)
                             voice.sound->m_inUse = false;
@@ -282,7 +303,7 @@ void EventSystemImpl::advance()
                 }
                 std::erase_if(instance->m_voices, [](const Voice& voice) { return voice.sound == nullptr; });
                 if (instance->m_voices.empty())
-                    end(*instance, int(Kind::End));
+                    end(*instance, int(Kind::End), lastEnd);
             }
         }
     }
@@ -354,7 +375,7 @@ void EventSystemImpl::assignVoices()
             const double elapsed = (instance.m_pausedSince >= 0.0 ? instance.m_pausedSince : time) - voice.start;
             const uint64_t frame = uint64_t(std::max(0.0, elapsed) * wave.sampleRate * pitchOf(instance));
             const uint32_t offset = uint32_t(voice.loop ? frame % wave.frameCount : std::min<uint64_t>(frame, wave.frameCount - 1));
-            applyVoice(instance, voice);
+            beginVoice(instance, voice);
             if (voice.sound->m_streamed) {
                 m_feeder->attach(voice.source, *voice.sound, wave, offset, voice.loop, instance.m_pausedSince >= 0.0);
                 continue;
@@ -664,11 +685,7 @@ FMOD_RESULT Event::setVolume(float volume)
     if (!(volume >= 0.0f))
         return FMOD_ERR_INVALID_PARAM;
     instance->m_volume = std::min(volume, 1.0f);
-    EventSystemImpl& system = instance->m_entry.project->m_system;
-    for (const Voice& voice : instance->m_voices) {
-        if (voice.source)
-            system.applyVoice(*instance, voice);
-    }
+    instance->m_entry.project->m_system.applyVoices(*instance);
     return FMOD_OK;
 }
 
@@ -697,11 +714,7 @@ FMOD_RESULT Event::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTO
         instance->m_velocity = *velocity;
     if (orientation)
         instance->m_orientation = *orientation;
-    EventSystemImpl& system = instance->m_entry.project->m_system;
-    for (const Voice& voice : instance->m_voices) {
-        if (voice.source)
-            system.applyVoice(*instance, voice);
-    }
+    // Placed by the next update, as the listeners are.
     return FMOD_OK;
 }
 
@@ -915,10 +928,7 @@ FMOD_RESULT EventParameter::setValue(float value)
     EventSystemImpl& system = instance.m_entry.project->m_system;
     Testing::log(int(Kind::Parameter), system.now(), instance.m_entry.data->name.c_str(), parameter.name.c_str(),
                  instance.m_values[self->m_index]);
-    for (const Voice& voice : instance.m_voices) {
-        if (voice.source)
-            system.applyVoice(instance, voice);
-    }
+    system.applyVoices(instance);
     return FMOD_OK;
 }
 

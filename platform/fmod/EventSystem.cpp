@@ -79,7 +79,7 @@ EventSystemImpl::~EventSystemImpl()
 double EventSystemImpl::now() const
 {
     if (Testing::isClockStepped())
-        return Testing::getSteppedClock() - m_clockOrigin;
+        return Testing::getSteppedClock();
     if (m_device && m_context) {
         static const auto getInteger64 =
             reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(nullptr, "alcGetInteger64vSOFT"));
@@ -213,6 +213,14 @@ void EventSystemImpl::forgetSound(SoundImpl& sound)
             }
         }
     }
+    // A source still playing out a tail may hold one of the sound's buffers, which OpenAL would
+    // then refuse to delete.
+    for (ALuint source : m_drainingSources) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        m_freeSources.push_back(source);
+    }
+    m_drainingSources.clear();
     std::erase_if(m_preloads, [&sound](const Preload& preload) { return preload.sound == &sound; });
     std::erase(m_sounds, &sound);
 }
@@ -238,6 +246,11 @@ FMOD_RESULT EventSystem::init(int maxChannels, FMOD_INITFLAGS, void*, FMOD_EVENT
     if (maxChannels < 0 || maxChannels > 4096)
         return FMOD_ERR_INVALID_PARAM;
     if (self->m_outputType == FMOD_OUTPUTTYPE_NOSOUND || !self->probeDevice()) {
+        // Nothing stays open: a device found before the no-sound output was chosen goes.
+        if (self->m_device) {
+            alcCloseDevice(self->m_device);
+            self->m_device = nullptr;
+        }
         Plinth::PError::report(1, "[FMOD] No sound device: the game runs silent\n");
     } else {
         const FMOD_RESULT result = self->openOutput(maxChannels);

@@ -15,7 +15,6 @@ enum FMOD_RESULT : int32_t {
     FMOD_ERR_INITIALIZED = 3,
     FMOD_ERR_BANK_CORRUPT = 4,
     FMOD_ERR_MEMORY = 5,
-    FMOD_ERR_VERSION = 6,
     FMOD_ERR_UNSUPPORTED = 7,
     // The call was planned to fail by the test seam and has no answer of its own.
     FMOD_ERR_PLANNED = 8,
@@ -60,11 +59,12 @@ struct FMOD_GUID {
 constexpr uint32_t FMOD_VERSION = 0x00044450;
 
 // Memory: every allocation of the library goes through the routines FMOD_Memory_Initialize
-// installed (each may be null: the library's own routine serves for that operation).
+// installed; unless both an allocate and a free routine are given, the library uses its own. It
+// never reallocates.
 using FMOD_MEMORY_TYPE = uint32_t;
 constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_NORMAL = 0x1;
+// The stream thread's file readers.
 constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_STREAM_FILE = 0x2;
-constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_STREAM_DECODE = 0x4;
 constexpr FMOD_MEMORY_TYPE FMOD_MEMORY_ALL = 0xFFFFFFFF;
 using FMOD_MEMORY_ALLOCCALLBACK = void* (*)(unsigned int size, FMOD_MEMORY_TYPE type, const char* source);
 using FMOD_MEMORY_REALLOCCALLBACK = void* (*)(void* block, unsigned int size, FMOD_MEMORY_TYPE type,
@@ -335,7 +335,7 @@ public:
     FMOD_RESULT set3DNumListeners(int numListeners);
     FMOD_RESULT get3DNumListeners(int* numListeners);
     // Null vectors keep that attribute. A listener facing `forward` with `up` hears forward x up on
-    // its right; events are heard from the nearest listener.
+    // its right; events are heard from the nearest listener, from the next update on.
     FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                         const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
     FMOD_RESULT get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
@@ -380,7 +380,7 @@ private:
 class EventGroup {
 public:
     FMOD_RESULT loadEventData(FMOD_EVENT_RESOURCE resource, FMOD_EVENT_MODE mode);
-    // Stops the group's events (or the one given) and frees their instances.
+    // Stops the group's events (or the one given) at once; the instances stay the project's.
     FMOD_RESULT freeEventData(Event* event, bool waitUntilReady);
     FMOD_RESULT getNumEvents(int* numEvents);
     // As the project's lookups; the index is the project index.
@@ -423,6 +423,7 @@ public:
     FMOD_RESULT setVolume(float volume);
     FMOD_RESULT getVolume(float* volume);
     // Null vectors keep that attribute; velocities (metres per second) give the Doppler shift.
+    // Heard from the next update on.
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                 const FMOD_VECTOR* orientation);
     FMOD_RESULT get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* velocity, FMOD_VECTOR* orientation);

@@ -118,7 +118,9 @@ struct Voice {
     double end;
     bool loop;
     ALuint source;
-    float audibility;
+    // What the source was last given, so that an update sets only what changed.
+    float gain;
+    float pitch;
 };
 
 // An event of a project with its instances and the description that information-only lookups
@@ -214,13 +216,18 @@ public:
     // Events through time: ends, fades, pauses, then which voices are real.
     void advance();
     void assignVoices();
-    void applyVoice(const EventInstance& instance, const Voice& voice);
+    // A voice made real: the source's settings that stay for its life, then the changing ones.
+    void beginVoice(const EventInstance& instance, Voice& voice);
+    void applyVoice(const EventInstance& instance, Voice& voice);
+    void applyVoices(EventInstance& instance);
     float audibility(const EventInstance& instance) const;
     float pitchOf(const EventInstance& instance) const;
     void start(EventInstance& instance);
     // Not immediate: the fade-out begins; immediate: the event ends now.
     void stop(EventInstance& instance, bool immediate);
-    void end(EventInstance& instance, int logKind);
+    // Logs `logKind` (none when negative) at `time`: when the event stopped sounding.
+    void end(EventInstance& instance, int logKind, double time);
+    void end(EventInstance& instance, int logKind) { end(instance, logKind, now()); }
     void stopVoice(Voice& voice, bool drain);
     void pauseVoices(EventInstance& instance, bool paused);
     const BankFormat::EventData& dataOf(const EventInstance& instance) const { return *instance.m_entry.data; }

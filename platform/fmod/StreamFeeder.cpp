@@ -11,7 +11,7 @@ using Plinth::PSerialization::PStreamReaderFile;
 
 FMOD_RESULT openStream(SoundImpl& sound, const char* path)
 {
-    void* place = Memory::allocate(sizeof(PStreamReaderFile));
+    void* place = Memory::allocate(sizeof(PStreamReaderFile), FMOD_MEMORY_STREAM_FILE);
     if (!place)
         return FMOD_ERR_MEMORY;
     sound.m_file = new (place) PStreamReaderFile();
@@ -131,7 +131,8 @@ bool StreamFeeder::readChunk(Stream& stream, ALuint buffer)
     const uint32_t target = wave.byteOffset + stream.frame * frameBytes;
     if (target < file.getPosition() && !file.rewind())
         return false;
-    if (target > file.getPosition() && file.skipBlock(target - file.getPosition()) != target - file.getPosition())
+    const uint32_t gap = target - file.getPosition();
+    if (gap > 0 && file.skipBlock(gap) != gap)
         return false;
     if (file.readBlock(m_chunk.data(), frames * frameBytes) != frames * frameBytes)
         return false;

@@ -14,6 +14,7 @@
 #include "engine/core/threads/PEvent.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PMainThreadFixups.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
@@ -61,6 +62,23 @@ struct LoadProbe : ClusterFixupMarker {
 Plinth::PCompiledClassDescriptor<LoadProbe, ClusterFixupMarker> sLoadProbeClass("LoadProbe");
 
 void LoadProbe::reflectRegister() {}
+
+// An engine class whose fix-up must run on the main thread: it asks the engine's seam to defer it,
+// and records the thread it finally ran on.
+struct MainThreadProbe : Plinth::PBase {
+    static PResult reflectFixupInstance(Plinth::PInstanceList& objects);
+
+    static inline std::vector<uint32_t> sThreads;
+};
+
+Plinth::PCompiledClassDescriptor<MainThreadProbe> sMainThreadProbeClass("MainThreadProbe");
+
+PResult MainThreadProbe::reflectFixupInstance(Plinth::PInstanceList& objects)
+{
+    if (!Plinth::deferFixupToMainThread(objects, sMainThreadProbeClass))
+        sThreads.push_back(ClusterLoadingThread::getCurrentThreadId());
+    return PE_OK;
+}
 
 // Records every delivery with the thread it ran on.
 struct ResultLog {
@@ -215,6 +233,50 @@ TEST_F(ClusterLoadingThreadTest, RequestsLoadOnTheWorkerAndArriveOnTheMainThroug
     ASSERT_EQ(log.levelClusters.size(), 2u);
     for (PCluster* cluster : log.levelClusters)
         delete cluster;
+}
+
+// An engine fix-up met on the worker waits in the queue and runs on the main thread before the
+// result is delivered; a stopped service defers nothing.
+TEST_F(ClusterLoadingThreadTest, EngineFixUpsForTheMainThreadRunThereBeforeTheDelivery)
+{
+    sMainThreadProbeClass.registerClass();
+    MainThreadProbe::sThreads.clear();
+    std::string bytes(1 << 16, '\0');
+    {
+        PCluster cluster;
+        ASSERT_NE(cluster.create(1, sMainThreadProbeClass), nullptr);
+        ASSERT_NE(cluster.create(1, sLoadProbeClass), nullptr);
+        Plinth::PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_EQ(Plinth::PSerialization::PBinary::writeCluster(cluster, stream, {}), PE_OK);
+        bytes.resize(stream.getPosition());
+    }
+    const std::string path = mFolder / "main.clu";
+    Plinth::Testing::writeWholeFile(path, bytes);
+    PCluster loaded;
+    PArray<PCluster*> clusters;
+    clusters.append(&loaded);
+    LoadProbe::sSignalCluster = &loaded;
+
+    ClusterLoadingThread service;
+    ResultLog log;
+    auto* request = service.requestStaticClusterLoad(clusters, texts({path}));
+    const auto connection = request->mCompletion.connect(&ResultLog::onStatic, &log);
+    ASSERT_EQ(service.start(), PE_OK);
+    // The cluster's markers run after its engine fix-ups: by now the probe's was deferred.
+    ASSERT_EQ(mReached.wait(), PE_OK);
+    EXPECT_TRUE(MainThreadProbe::sThreads.empty());
+    ASSERT_EQ(mRelease.signal(), PE_OK);
+    EXPECT_EQ(service.shutdown(), PE_OK);
+    EXPECT_EQ(MainThreadProbe::sThreads, (std::vector<uint32_t>{service.getOwnerThreadId()}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"static:0:1"}));
+
+    MainThreadProbe::sThreads.clear();
+    LoadProbe::sSignalCluster = nullptr;
+    PCluster again;
+    PArray<PCluster*> againClusters;
+    againClusters.append(&again);
+    EXPECT_EQ(loadClusters(texts({path}), againClusters), PE_OK);
+    EXPECT_EQ(MainThreadProbe::sThreads, (std::vector<uint32_t>{ClusterLoadingThread::getCurrentThreadId()}));
 }
 
 TEST_F(ClusterLoadingThreadTest, ShutdownFreesRequestsNobodyWorkedOnWithoutCallingTheirHandlers)

@@ -37,9 +37,6 @@ constexpr FMOD_MODE kCompressedCopy = 0xA40;
 constexpr FMOD_MODE kDecodedCopy = 0x840;
 constexpr FMOD_MODE kStream = 0x80;
 
-// Lookups that fail rather than read from disk, and lookups for information only.
-constexpr FMOD_EVENT_MODE kNoDiskAccess = FMOD_EVENT_ERROR_ON_DISKACCESS;
-constexpr FMOD_EVENT_MODE kInfoOnly = FMOD_EVENT_INFOONLY;
 
 PAudioInterface& audio() { return PAudioInterface::GetInstance(); }
 
@@ -229,7 +226,7 @@ PResult PAudioBank::loadStreams(const char* eventName)
     int instanceCount = kDefaultStreamInstances;
     if (m_project && eventName) {
         FMOD::Event* event = nullptr;
-        if (m_project->getEvent(eventName, kInfoOnly, &event) != FMOD_OK)
+        if (m_project->getEvent(eventName, FMOD_EVENT_INFOONLY, &event) != FMOD_OK)
             return PE_UNKNOWN_ERROR;
         FMOD_EVENT_INFO eventInfo = {};
         if (event->getInfo(nullptr, nullptr, &eventInfo) != FMOD_OK)
@@ -271,7 +268,7 @@ void PAudioBank::rebuildEventNames()
     for (int32_t i = 0; i < count; ++i) {
         FMOD::Event* event = nullptr;
         char* name = nullptr;
-        if (m_project->getEventByProjectID(i, kInfoOnly, &event) == FMOD_OK && event &&
+        if (m_project->getEventByProjectID(i, FMOD_EVENT_INFOONLY, &event) == FMOD_OK && event &&
             event->getInfo(nullptr, &name, nullptr) == FMOD_OK)
             m_eventNames[i].set(name);
     }
@@ -314,30 +311,31 @@ PResult PAudioBank::unregisterBank()
     return PE_OK;
 }
 
-PResult PAudioBank::getEventByIndex(int32_t index, PAudioEvent& event) const
+PResult PAudioBank::checkEventProject() const
 {
     if (m_fileType == uint32_t(Type::NotSetUp))
         return PE_NOT_INITIALISED;
     if (m_fileType != uint32_t(Type::EventProject))
         return PE_WRONG_TYPE;
     // Set up but not registered: there is no project to ask.
-    if (!m_project)
-        return PE_NOT_INITIALISED;
+    return m_project ? PE_OK : PE_NOT_INITIALISED;
+}
+
+PResult PAudioBank::getEventByIndex(int32_t index, PAudioEvent& event) const
+{
+    if (const PResult result = checkEventProject())
+        return result;
     FMOD::Event* found = nullptr;
-    const FMOD_RESULT result = m_project->getEventByProjectID(index, kNoDiskAccess, &found);
+    const FMOD_RESULT result = m_project->getEventByProjectID(index, FMOD_EVENT_ERROR_ON_DISKACCESS, &found);
     return lookupResult(result, found, event);
 }
 
 PResult PAudioBank::getEventByName(const char* name, PAudioEvent& event) const
 {
-    if (m_fileType == uint32_t(Type::NotSetUp))
-        return PE_NOT_INITIALISED;
-    if (m_fileType != uint32_t(Type::EventProject))
-        return PE_WRONG_TYPE;
-    if (!m_project)
-        return PE_NOT_INITIALISED;
+    if (const PResult result = checkEventProject())
+        return result;
     FMOD::Event* found = nullptr;
-    const FMOD_RESULT result = m_project->getEvent(name, kNoDiskAccess, &found);
+    const FMOD_RESULT result = m_project->getEvent(name, FMOD_EVENT_ERROR_ON_DISKACCESS, &found);
     return lookupResult(result, found, event);
 }
 

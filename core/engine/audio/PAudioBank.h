@@ -1,5 +1,5 @@
 #pragma once
-// One piece of sound data brought into the event system: an event project, a sound bank held in
+// A bank brings sound data into the event system: an event project, a sound bank held in
 // memory, or a sound bank streamed from a file of the media folder. Banks arrive in asset clusters
 // and register while their cluster is fixed up (on the main thread, once the audio interface has
 // started); code may also set one up by hand and register it. Events are taken from the event
@@ -121,6 +121,8 @@ private:
     PResult loadSoundBank();
     PResult loadStreams(const char* eventName);
     void rebuildEventNames();
+    // PE_OK for a registered event project; else what a lookup answers.
+    PResult checkEventProject() const;
 };
 
 } // namespace Plinth::PAudio

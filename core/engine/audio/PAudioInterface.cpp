@@ -85,9 +85,10 @@ void* heapReallocate(void* block, uint32_t size, uint32_t type, const char* sour
 constexpr PAudioMemoryCallbacks kHeapCallbacks = {&heapAllocate, &heapReallocate, &heapFree};
 
 // The main reverb turned off: no room, no reflections, no reverb.
-constexpr FMOD_REVERB_PROPERTIES kReverbOff = {0,      -1,    1.0f,   -10000, -10000, 0,       1.0f,
-                                               1.0f,   1.0f,  -2602,  0.007f, 200,    0.011f,  0.25f,
-                                               0.0f,   5000.0f, 250.0f, 0.0f, 0.0f,   0x33F};
+constexpr FMOD_REVERB_PROPERTIES kReverbOff = {
+    0,     -1,      1.0f,   -10000, -10000, 0,    1.0f, 1.0f, 1.0f, -2602,
+    0.007f, 200,    0.011f, 0.25f,  0.0f,   5000.0f, 250.0f, 0.0f, 0.0f, 0x33F,
+};
 
 FMOD_VECTOR toFmod(const Vector3& v) { return {v.getX(), v.getY(), v.getZ()}; }
 
@@ -258,6 +259,19 @@ FMOD::EventCategory* findCategory(FMOD::EventSystem* eventSystem, int32_t index)
     return category;
 }
 
+// What the category answers is not examined: only a failed lookup is.
+template <class Operation>
+PResult onCategory(FMOD::EventSystem* eventSystem, int32_t index, Operation operation)
+{
+    if (!eventSystem)
+        return PE_NOT_INITIALISED;
+    FMOD::EventCategory* category = findCategory(eventSystem, index);
+    if (!category)
+        return PE_UNKNOWN_ERROR;
+    operation(*category);
+    return PE_OK;
+}
+
 } // namespace
 
 bool PAudioInterface::getCategoryPaused(int32_t categoryIndex) const
@@ -278,35 +292,17 @@ float PAudioInterface::getCategoryVolume(int32_t categoryIndex) const
 
 PResult PAudioInterface::setCategoryPaused(bool paused, int32_t categoryIndex)
 {
-    if (!m_eventSystem)
-        return PE_NOT_INITIALISED;
-    FMOD::EventCategory* category = findCategory(m_eventSystem, categoryIndex);
-    if (!category)
-        return PE_UNKNOWN_ERROR;
-    category->setPaused(paused);
-    return PE_OK;
+    return onCategory(m_eventSystem, categoryIndex, [paused](FMOD::EventCategory& c) { c.setPaused(paused); });
 }
 
 PResult PAudioInterface::setCategoryVolume(float volume, int32_t categoryIndex)
 {
-    if (!m_eventSystem)
-        return PE_NOT_INITIALISED;
-    FMOD::EventCategory* category = findCategory(m_eventSystem, categoryIndex);
-    if (!category)
-        return PE_UNKNOWN_ERROR;
-    category->setVolume(volume);
-    return PE_OK;
+    return onCategory(m_eventSystem, categoryIndex, [volume](FMOD::EventCategory& c) { c.setVolume(volume); });
 }
 
 PResult PAudioInterface::stopCategoryEvents(int32_t categoryIndex)
 {
-    if (!m_eventSystem)
-        return PE_NOT_INITIALISED;
-    FMOD::EventCategory* category = findCategory(m_eventSystem, categoryIndex);
-    if (!category)
-        return PE_UNKNOWN_ERROR;
-    category->stopAllEvents();
-    return PE_OK;
+    return onCategory(m_eventSystem, categoryIndex, [](FMOD::EventCategory& c) { c.stopAllEvents(); });
 }
 
 PResult PAudioInterface::stopAllEvents()

@@ -1,12 +1,11 @@
 #pragma once
-// An audio system over the sound library stand-in for tests: the interface started on the no-sound
-// output with a stepped clock, one event project of the test's events (every event plays a short
+// An audio system over the sound library stand-in for tests: the interface started with a stepped
+// clock (on OpenAL's null output, which the program's registration picks), one event project of the test's events (every event plays a short
 // blip of sound bank "sfx", in memory) registered in a cluster of its own, and the stand-in's event
 // log as text. Everything goes again at the end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,8 +81,6 @@ public:
     // PE_OK, or the first failing step's result.
     Plinth::PResult start(const ProjectDescription& project)
     {
-        // Tests hear nothing: OpenAL's null output, which the stand-in takes for no device.
-        setenv("ALSOFT_DRIVERS", "null", 1);
         FMOD::Testing::reset();
         FMOD::Testing::useSteppedClock(true);
         FMOD::Testing::keepLog(true);
