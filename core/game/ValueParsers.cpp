@@ -9,25 +9,21 @@ namespace {
 
 const char* textOf(const Plinth::PString& text) { return text.getText() ? text.getText() : ""; }
 
+template <class T>
+bool scanOne(const Plinth::PString& text, const char* format, T& out)
+{
+    T value{};
+    if (std::sscanf(textOf(text), format, &value) != 1)
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
-bool parseValue(const Plinth::PString& text, int32_t& out)
-{
-    int value = 0;
-    if (std::sscanf(textOf(text), "%d", &value) != 1)
-        return false;
-    out = value;
-    return true;
-}
+bool parseValue(const Plinth::PString& text, int32_t& out) { return scanOne(text, "%d", out); }
 
-bool parseValue(const Plinth::PString& text, float& out)
-{
-    float value = 0.0f;
-    if (std::sscanf(textOf(text), "%f", &value) != 1)
-        return false;
-    out = value;
-    return true;
-}
+bool parseValue(const Plinth::PString& text, float& out) { return scanOne(text, "%f", out); }
 
 bool parseValue(const Plinth::PString& text, Plinth::PString& out)
 {
