@@ -17,6 +17,7 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/animation/BlendTreeReflection.h"
+#include "game/audio/AudioClassRegistration.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiInput.h"
 #include "game/GameClassRegistration.h"
@@ -61,7 +62,7 @@ Application* getApplication()
 // The engine starts every module itself when it starts (before initApplication), so the
 // application's constructor, which runs at static initialisation, leaves the modules alone.
 Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
-    : mActiveCamera(&mDefaultCamera), mWorld(getWorld(), Game::WorldServices{.mGui = &mGuiContext}),
+    : mActiveCamera(&mDefaultCamera), mWorld(getWorld(), Game::WorldServices{.mAudio = &mAudioSystem, .mGui = &mGuiContext}),
       mFrameDriver(SimulationClock::instance())
 {
     mStartLevel.set(startLevel);
@@ -83,6 +84,7 @@ PResult Application::configure()
     registerLayerClasses();
     Game::registerGameClasses();
     Gui::registerGuiFrameworkClasses();
+    Audio::registerAudioFrameworkClasses();
     Animation::registerAnimationClasses();
     Plinth::getClassDescriptorFor<Game::FlyCameraLogic>().registerClass();
     setDefaultSettings(mConfig);
@@ -205,6 +207,8 @@ PResult Application::runFrame()
     }
     if (const PResult result = framePass(); result != Plinth::PE_OK)
         return result;
+    // Once the cameras have moved: what is heard follows what is seen.
+    mAudioSystem.updateFrame(getWorld(), mActiveCamera);
     if (const PResult result = renderViewports(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = render(); result != Plinth::PE_OK)
@@ -343,6 +347,8 @@ PResult Application::exitApplication()
         return result;
     if (const PResult result = releaseGameResources(); result != Plinth::PE_OK)
         return result;
+    // The banks went with their clusters; what they left the sound library frees now.
+    mAudioSystem.shutdown();
     Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
     if (const PResult result = physics.terminate(); result != Plinth::PE_OK)
         return result;

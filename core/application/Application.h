@@ -18,6 +18,7 @@
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/scene/PCamera.h"
+#include "game/audio/AudioSystem.h"
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
@@ -108,6 +109,7 @@ public:
     Plinth::PCameraPerspective& getDefaultCamera() { return mDefaultCamera; }
     Game::World& getGameWorld() { return mWorld; }
     Gui::GuiContext& getGuiContext() { return mGuiContext; }
+    Audio::AudioSystem& getAudioSystem() { return mAudioSystem; }
     Input::InputService& getInputService() { return mInputService; }
     Game::ActorMapping& getLocalUsers() { return mLocalUsers; }
     Animation::AnimationUpdater& getAnimationUpdater() { return mAnimationUpdater; }
@@ -154,6 +156,8 @@ protected:
                              kDefaultClearColour[3]};
     // The world's GUI service: started with the world and ended with it.
     Gui::GuiContext mGuiContext;
+    // The world's audio: started with the world, ended at exit once the clusters are gone.
+    Audio::AudioSystem mAudioSystem;
     Game::World mWorld;
     Animation::AnimationUpdater mAnimationUpdater;
     Plinth::PString mStartLevel;

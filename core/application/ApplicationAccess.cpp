@@ -1,5 +1,7 @@
 #include "application/ApplicationAccess.h"
 
+#include "application/Application.h"
+
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PNameComponent.h"
 #include "game/SimulationComponent.h"
@@ -14,7 +16,49 @@ const Plinth::PEntity* findNamedEntity(const char* name)
     return named ? named->getEntity() : nullptr;
 }
 
+Audio::AudioSystem* audioSystem()
+{
+    Application* application = getApplication();
+    return application ? &application->getAudioSystem() : nullptr;
+}
+
 } // namespace
+
+bool playSoundEvent(int32_t eventIndex)
+{
+    Audio::AudioSystem* audio = audioSystem();
+    return audio && audio->toggleEventByIndex(eventIndex);
+}
+
+bool playSoundEventWithParameter(int32_t eventIndex, const char* parameter, float value)
+{
+    Audio::AudioSystem* audio = audioSystem();
+    return audio && audio->toggleEventByIndex(eventIndex, parameter, value);
+}
+
+bool playSoundEventAt(int32_t eventIndex, const Vectormath::Scalar::Aos::Vector3& position)
+{
+    Audio::AudioSystem* audio = audioSystem();
+    return audio && audio->playEventAt(eventIndex, position);
+}
+
+bool playSoundEventAtWithParameter(int32_t eventIndex, const Vectormath::Scalar::Aos::Vector3& position,
+                                   const char* parameter, float value)
+{
+    Audio::AudioSystem* audio = audioSystem();
+    return audio && audio->playEventAt(eventIndex, position, parameter, value);
+}
+
+Plinth::PResult isSoundEventPlaying(int32_t eventIndex, Plinth::PAudio::PAudioEvent& event)
+{
+    return getSoundEvent(eventIndex, 0, event);
+}
+
+Plinth::PResult getSoundEvent(int32_t eventIndex, uint32_t bankIndex, Plinth::PAudio::PAudioEvent& event)
+{
+    Audio::AudioSystem* audio = audioSystem();
+    return audio ? audio->getEventFromBank(eventIndex, bankIndex, event) : Plinth::PE_INSUFFICIENT_DATA;
+}
 
 Plinth::PComponent* findNamedActorComponents(const char* name)
 {

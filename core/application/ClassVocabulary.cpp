@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "game/audio/AudioBank.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -41,7 +42,7 @@ constexpr LayerClass LayerClasses[] = {
     // vocabulary.
     {"World", "PBase", Abstract, N::Game, Table},
     // Audio; the physics glue's classes are in the game framework's vocabulary.
-    {"AudioBank", "PBase", NoDefault, N::Audio, Table},
+    {"AudioBank", "PBase", NoDefault, N::Audio, Code},
     // The GUI layer.
     {"Animation", "PBase", NoDefault, N::Gui, Code},
     {"AnimationLibrary", "PBase", Concrete, N::Gui, Code},
@@ -136,6 +137,7 @@ bool registerLayerClasses()
         registration<Point3Param>,
         registration<RawDataBlock>,
         registration<Gui::ShaderEffect>,
+        registration<Audio::AudioBank>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);

@@ -22,7 +22,6 @@ constexpr LayerClass FrameworkClasses[] = {
     {"InputComponent", "PauseableComponent", Concrete, N::Game, Code},
     {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Code},
     {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
 };
 
 constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {

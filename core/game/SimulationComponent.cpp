@@ -33,6 +33,7 @@ void SimulationComponent::attachLogic(Plinth::PCluster& cluster, Event::PendingD
     if (!mTimers)
         mTimers = new TickSubscriptionList();
     mRouter.setQueue(queue);
+    mCluster = &cluster;
     const char* className = mLogicClassDescName.getText();
     if (className && *className && !mLogic)
         createLogic(cluster);

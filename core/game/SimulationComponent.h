@@ -126,6 +126,8 @@ public:
     static Plinth::PResult findSimulationComponent(SimulationComponent*& found, const Plinth::PEntity& entity);
 
     SimulationLogic* getLogic() const { return mLogic; }
+    // The cluster the logic was attached in (its entity's); null before.
+    Plinth::PCluster* getCluster() const { return mCluster; }
     SimulationComponent* getParent() const { return mParent; }
     uint32_t getChildCount() const { return mChildren.getCount(); }
     SimulationComponent* getChild(uint32_t index) const { return mChildren[index]; }
@@ -155,6 +157,7 @@ private:
     Event::ConnectionManager mEventConnections;
     EventRouter mRouter;
     SimulationLogic* mLogic = nullptr;
+    Plinth::PCluster* mCluster = nullptr;
     SimulationComponent* mParent = nullptr;
     Plinth::PSharray<SimulationComponent*> mChildren;
     Event::OnDemandSource<bool> mInitialisedSource;

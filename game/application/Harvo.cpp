@@ -19,8 +19,13 @@
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/application/StaticClusters.h"
+#include "base/ClusterLoadingThread.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "game/db/InputMappings.h"
+#include "game/db/UserSettings.h"
 #include "game/physics/CharacterController.h"
+#include "game/presentation/AudioEmitter.h"
 
 namespace Vornak::Application {
 
@@ -82,6 +87,7 @@ constexpr Plinth::PClassRegistration kGameClasses[] = {
     Plinth::registration<dov::SplashScreen>,
     Plinth::registration<dov::GameEntryLoadingScreen>,
     Plinth::registration<dov::SaveOverlay>,
+    Plinth::registration<dov::AudioEmitter>,
 };
 
 // What the scene-wide parameters bind for the dither noise; null pointers take them away.
@@ -108,7 +114,7 @@ namespace {
 // before the entry runs.
 Harvo g_harvo;
 
-// What the match asks of the game: the application's world, input service and active camera,
+// What the match asks of the game: the application's world, input service, active camera and audio,
 // installed with the application and for as long as it lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
@@ -117,6 +123,7 @@ public:
     Game::World* getGameWorld() override { return &g_harvo.getGameWorld(); }
     Input::InputService* getInputService() override { return &g_harvo.getInputService(); }
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
+    Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
 };
 HarvoMatchHost g_matchHost;
 
@@ -181,6 +188,9 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
         return result;
     // The first player: keyboard and mouse when they play on their own, else pad 0.
     getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
+    // The world started the audio: the mix takes its defaults, and the music its player.
+    mVolumeTable.applyAll();
+    mMusicFade.setAudioSystem(&getAudioSystem());
     return Plinth::PE_OK;
 }
 
@@ -298,6 +308,15 @@ std::span<const Plinth::PFramework::PSwitchUsage> Harvo::getGameSwitches() const
 PResult Harvo::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
                              Plinth::PArray<const char* const*>& pathTables)
 {
+    Plinth::PArray<Plinth::PCluster*> audioClusters;
+    Plinth::PSharray<Plinth::PString> audioPaths;
+    if (audioClusters.append(&mAudioCluster) != Plinth::PE_OK || audioPaths.resize(1) != Plinth::PE_OK ||
+        audioPaths[0].set(kAudioProject) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    ClusterLoadingThread::StaticClusterLoadRequest* request =
+        ClusterLoadingThread::instance().requestStaticClusterLoad(audioClusters, audioPaths);
+    mAudioClusterConnection = request->mCompletion.connect(&Harvo::onStaticClustersLoaded, this);
+
     const std::span<const char* const> paths = staticClusterPaths();
     mStaticClusters = std::make_unique<Plinth::PCluster[]>(paths.size());
     if (counts.append(uint32_t(paths.size())) != Plinth::PE_OK || pathTables.append(paths.data()) != Plinth::PE_OK)
@@ -311,7 +330,20 @@ PResult Harvo::releaseGameResources()
     // None when initialise ended before the game described them.
     for (size_t i = 0; mStaticClusters && i < staticClusterPaths().size(); ++i)
         mStaticClusters[i].deleteAllInstancesInChain();
+    mMusicFade.setAudioSystem(nullptr);
+    mAudioCluster.deleteAllInstancesInChain();
     return Plinth::PE_OK;
+}
+
+void Harvo::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
+{
+    // Without its banks the game goes on silent.
+    PResult registered = result->mResult;
+    if (registered == Plinth::PE_OK)
+        registered = getAudioSystem().registerBanks(mAudioCluster);
+    if (registered != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "[AUDIO] The audio project %s could not be used: %s\n",
+                               kAudioProject, Plinth::PError::getErrorString(registered));
 }
 
 void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }
@@ -335,6 +367,11 @@ void Harvo::onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs*
 bool Harvo::onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t)
 {
     g_harvo.mSaveDataLoads.complete(*result);
+    // The user's volumes and sensitivities, from the database just loaded.
+    if (result->mStatus == Game::SaveDataResult::kSucceeded && g_harvo.mSaveDatabase.resolve() == Plinth::PE_OK)
+        g_harvo.mVolumeTable.setPendingQuery(g_harvo.mWorld.getDatabaseThread().submit(
+            g_harvo.mSaveDatabase, Game::DbQuery(dov::db::kSelectOptions), &dov::VolumeTable::applyUserSettings,
+            &g_harvo.mVolumeTable));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
 #include "game/application/ShadowMeshes.h"
+#include "game/presentation/VolumeTable.h"
 #include "game/application/SpawnerScript.h"
 #include "game/world/ILoadSaveDataLoader.h"
 
@@ -37,6 +38,7 @@ public:
     static constexpr const char* kSplashLevel = "harvo/media/SplashScreen.plv.qz";
     static constexpr const char* kGameEntryLoadingScreen = "harvo/media/GameEntryLoadingScreen.plv.qz";
     static constexpr const char* kStadiumLevelFormat = "harvo/media/%s.plv.qz";
+    static constexpr const char* kAudioProject = "harvo/media/audio/harvo.fdp.qz";
     static constexpr uint32_t kD3D11VertexRingBytes = 67108864;
     static constexpr uint32_t kD3D11IndexRingBytes = 16777216;
 
@@ -56,11 +58,11 @@ public:
     // longer.
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
     std::span<const Plinth::PFramework::PSwitchUsage> getGameSwitches() const override;
-    // Gives the world the game's shared clusters to load. The audio project joins them once the
-    // game has sound: until then nothing asks for a file the build does not make.
+    // Gives the world the game's shared clusters to load, and asks for the audio project, whose
+    // banks the audio system registers once it is in.
     Plinth::PResult describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
                                   Plinth::PArray<const char* const*>& pathTables) override;
-    // Empties the shared clusters.
+    // Empties the shared clusters and the audio project's.
     Plinth::PResult releaseGameResources() override;
     const char* getProductName() const override { return kProductName; }
     // The settings named after the product, the studio's defaults, then the game's own keys
@@ -91,6 +93,7 @@ public:
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     MusicFade& getMusicFade() { return mMusicFade; }
+    dov::VolumeTable& getVolumeTable() { return mVolumeTable; }
     Plinth::PRendering::PTexture2D& getNoiseTexture() { return mNoiseTexture; }
     Plinth::PRendering::PSamplerState& getNoiseSampler() { return mNoiseSampler; }
     Plinth::PRendering::PSamplerState& getPointClampSampler() { return mPointClampSampler; }
@@ -103,6 +106,7 @@ private:
     // Save-data loads wait while a loading screen is up.
     void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
+    void onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result);
 
     // The dither noise of LOD blends, with its sampler; the scene-wide parameters bind both.
     Plinth::PRendering::PTexture2D mNoiseTexture;
@@ -124,6 +128,11 @@ private:
     Game::SaveData mSaveData;
     DatabaseSaves mDatabaseSaves{mSaveData, &Harvo::onDatabaseSaved, 0, SaveDataLoads::kTemplatePath};
     MusicFade mMusicFade;
+    dov::VolumeTable mVolumeTable;
+    Plinth::PCluster mAudioCluster;
+    Event::ConnectionHandle mAudioClusterConnection;
+    // The save database the options are read from once it has loaded.
+    SaveDatabase mSaveDatabase;
     Plinth::PInputs::PInputMapReference mInputMap;
     LoadingScreenFlow mLoadingScreenFlow{mWorld};
 };

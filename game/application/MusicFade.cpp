@@ -1,5 +1,8 @@
 #include "game/application/MusicFade.h"
 
+#include "base/GlobalRandomState.h"
+#include "game/audio/AudioSystem.h"
+
 namespace Vornak::Application {
 
 namespace {
@@ -7,7 +10,39 @@ namespace {
 // A fade this close to its end counts as ended, so that float steps never leave a sliver.
 constexpr float kFinishedProgress = 1.0f - 0.0001f;
 
+// The event of each kind 0 to 8; kind 6 has two, and any other kind plays kOtherKindEvent.
+constexpr int32_t kKindEvents[] = {316, 319, 307, 315, 317, 311, 323, 313, 324};
+constexpr int32_t kKindSixSecondEvent = 321;
+constexpr int32_t kOtherKindEvent = 309;
+constexpr int32_t kKindWithTwoEvents = 6;
+
 } // namespace
+
+int32_t MusicFade::eventOfKind(int32_t kind)
+{
+    if (kind < 0 || kind >= int32_t(std::size(kKindEvents)))
+        return kOtherKindEvent;
+    if (kind == kKindWithTwoEvents && randomFloat01(getGlobalRandomState()) >= 0.5f)
+        return kKindSixSecondEvent;
+    return kKindEvents[kind];
+}
+
+void MusicFade::setAudioSystem(Audio::AudioSystem* audio)
+{
+    mMusic.stop();
+    mMusic.release();
+    mAudio = audio;
+}
+
+void MusicFade::playNextKind()
+{
+    mMusic.stop();
+    mMusic.release();
+    if (!mAudio || mAudio->getEventByIndex(eventOfKind(mNextKind), mMusic) != Plinth::PE_OK)
+        return;
+    mMusic.setVolume(0.0f);
+    mMusic.play();
+}
 
 void MusicFade::startChange(int32_t nextKind, float duration_s)
 {
@@ -25,8 +60,9 @@ void MusicFade::advance(float timeStep_s)
     const bool finished = progress >= kFinishedProgress;
     if (mState == kFadingOut) {
         mVolume01 = 1.0f - progress;
+        mMusic.setVolume(mVolume01);
         if (finished) {
-            // The next kind's music starts silent.
+            playNextKind();
             mVolume01 = 0.0f;
             mCurrentKind = mNextKind;
             mState = kFadingIn;
@@ -35,6 +71,7 @@ void MusicFade::advance(float timeStep_s)
         return;
     }
     mVolume01 = progress;
+    mMusic.setVolume(mVolume01);
     if (finished) {
         mState = kSteady;
         mNextKind = kNoMusic;

@@ -1,8 +1,15 @@
 #pragma once
 // The background music's cross-fade: the playing kind fades out over the duration, the next kind
 // starts silent and fades in over the same duration, then the music is steady again. The menus and
-// the presentation start a change; each simulation step advances it.
+// the presentation start a change; each simulation step advances it. With an audio system the
+// music plays: each kind is an event of the first event project.
 #include <cstdint>
+
+#include "engine/audio/PAudioEvent.h"
+
+namespace Vornak::Audio {
+class AudioSystem;
+}
 
 namespace Vornak::Application {
 
@@ -11,6 +18,11 @@ public:
     enum State : int32_t { kFadingIn = 0, kFadingOut = 1, kSteady = 2 };
     static constexpr int32_t kNoMusic = 9;
 
+    // The event index a kind plays: kind 6 draws from the global random state between two.
+    static int32_t eventOfKind(int32_t kind);
+
+    // Null plays nothing; the music playing goes back to the library.
+    void setAudioSystem(Audio::AudioSystem* audio);
     // The next kind plays once the current one has faded out over the duration.
     void startChange(int32_t nextKind, float duration_s);
     void advance(float timeStep_s);
@@ -21,14 +33,20 @@ public:
     float getElapsed() const { return mElapsed_s; }
     // The volume the playing music is set to.
     float getVolume01() const { return mVolume01; }
+    const Plinth::PAudio::PAudioEvent& getMusic() const { return mMusic; }
 
 private:
+    // The music ends its own way and the next kind's event starts silent.
+    void playNextKind();
+
     int32_t mCurrentKind = kNoMusic;
     float mDuration_s = 0.0f;
     float mElapsed_s = 0.0f;
     int32_t mNextKind = kNoMusic;
     State mState = kSteady;
     float mVolume01 = 1.0f;
+    Audio::AudioSystem* mAudio = nullptr;
+    Plinth::PAudio::PAudioEvent mMusic;
 };
 
 } // namespace Vornak::Application

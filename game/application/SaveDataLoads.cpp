@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "application/savedata/SaveData.h"
+#include "engine/serialization/PPath.h"
 #include "game/db/DovUpdate.h"
 
 namespace Vornak::Application {
 
 using Plinth::PResult;
+
+PResult SaveDatabase::resolve() { return Plinth::PSerialization::expandEnvironmentPath(SaveDataLoads::kLocalPath, mPath); }
 
 void SaveDataLoads::request(uint32_t tag)
 {

@@ -8,12 +8,24 @@
 #include "application/savedata/SaveDataJobWin32.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::Game {
 class SaveData;
 }
 
 namespace Vornak::Application {
+
+// The save database's working copy as the game's queries open it.
+class SaveDatabase : public Game::DbDescriptor {
+public:
+    // The working copy's path with its environment references expanded: the expansion's result.
+    Plinth::PResult resolve();
+    const char* getDatabasePath() const override { return mPath.getText(); }
+
+private:
+    Plinth::PString mPath;
+};
 
 class SaveDataLoads {
 public:

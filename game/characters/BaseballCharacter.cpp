@@ -35,6 +35,7 @@ PLINTH_CLASS_DESCRIPTOR(sBaseballCharacterClass,
 namespace {
 
 CharacterSoundSink sSilence;
+CharacterSoundSink* sDefaultSounds = &sSilence;
 
 // The object published under the name, when it is of class T.
 template <class T>
@@ -70,7 +71,7 @@ Plinth::PGeometry::PMesh* copySkeleton(Plinth::PCluster& cluster, const Plinth::
 
 } // namespace
 
-BaseballCharacter::BaseballCharacter() : mSounds(&sSilence) {}
+BaseballCharacter::BaseballCharacter() = default;
 
 BaseballCharacter::~BaseballCharacter() = default;
 
@@ -237,13 +238,13 @@ void BaseballCharacter::onAnimationEvent(uint32_t tag)
     const uint32_t index = tag & kAnimationEventIndexMask;
     switch (static_cast<AnimationEventCategory>(tag & kAnimationEventCategoryMask)) {
     case AnimationEventCategory::Sound:
-        mSounds->playSound(index);
+        getSoundSink().playSound(index);
         break;
     case AnimationEventCategory::SoundAtCharacter:
-        mSounds->playSoundAt(index, getPosition());
+        getSoundSink().playSoundAt(index, getPosition());
         break;
     case AnimationEventCategory::VoiceAtCharacter:
-        mSounds->playVoiceAt(index, getPosition(), "genderID", isMale() ? kMaleGenderId : kFemaleGenderId);
+        getSoundSink().playVoiceAt(index, getPosition(), "genderID", isMale() ? kMaleGenderId : kFemaleGenderId);
         break;
     default:
         break;
@@ -257,9 +258,11 @@ BaseballCharacter::Vector3 BaseballCharacter::getPosition() const
     return mCharacter ? mCharacter->getControllerPosition() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-void BaseballCharacter::setSoundSink(CharacterSoundSink* sink)
+void BaseballCharacter::setDefaultSoundSink(CharacterSoundSink* sink)
 {
-    mSounds = sink ? sink : &sSilence;
+    sDefaultSounds = sink ? sink : &sSilence;
 }
+
+CharacterSoundSink& BaseballCharacter::getDefaultSoundSink() { return *sDefaultSounds; }
 
 } // namespace Vornak::dov

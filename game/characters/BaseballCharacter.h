@@ -54,7 +54,8 @@ protected:
     ~DebugTextSink() = default;
 };
 
-// Where a character's sounds go. The match has no audio yet: the default sink plays nothing.
+// Where a character's sounds go: its own sink when given one, else the process's default sink,
+// which plays nothing until one is installed (the match installs its host's audio).
 class CharacterSoundSink {
 public:
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
@@ -160,8 +161,12 @@ public:
     Vector<Physics::PathPoint>& getPath() { return mPath; }
     Physics::SimplePathProvider& getPathProvider() { return mPathProvider; }
 
-    void setSoundSink(CharacterSoundSink* sink);
-    CharacterSoundSink& getSoundSink() const { return *mSounds; }
+    // Null returns the character to the default sink.
+    void setSoundSink(CharacterSoundSink* sink) { mSounds = sink; }
+    CharacterSoundSink& getSoundSink() const { return mSounds ? *mSounds : getDefaultSoundSink(); }
+    // Null installs the silent sink.
+    static void setDefaultSoundSink(CharacterSoundSink* sink);
+    static CharacterSoundSink& getDefaultSoundSink();
 
 protected:
     // The player's part of leaving a play (the ball leaves his hand).
@@ -178,7 +183,7 @@ private:
     ClusterObjectFactory* mAnimationFactory = nullptr;
     Animation::StateMachineScheduler* mScheduler = nullptr;
     Event::ConnectionHandle mAnimationEventConnection;
-    CharacterSoundSink* mSounds;
+    CharacterSoundSink* mSounds = nullptr;
     Vector<Physics::PathPoint> mPath;
     Physics::SimplePathProvider mPathProvider;
     bool mIsStanding = true;

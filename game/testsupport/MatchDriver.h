@@ -54,16 +54,20 @@ struct SaveFile : Game::DbDescriptor {
     std::string mPath;
 };
 
-// The match's host in a test world: the world, without input or a camera.
+// The match's host in a test world: the world and the test's audio system (none until given),
+// without input or a camera.
 class TestMatchHost final : public MatchHost {
 public:
     explicit TestMatchHost(Game::World& world) : mWorld(world) {}
     Game::World* getGameWorld() override { return &mWorld; }
     Input::InputService* getInputService() override { return nullptr; }
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
+    Audio::AudioSystem* getAudioSystem() override { return mAudio; }
+    void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
 
 private:
     Game::World& mWorld;
+    Audio::AudioSystem* mAudio = nullptr;
 };
 
 // A half-inning's plate appearances.

@@ -1,15 +1,23 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PNameComponent.h"
 #include "game/ActivateableComponent.h"
 #include "game/GameClassRegistration.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
 #include "game/SimulationComponent.h"
+#include "game/audio/AudibleComponent.h"
+#include "game/audio/AudioClassRegistration.h"
 #include "game/gui/Layout.h"
 
 namespace Vornak::Media {
@@ -49,8 +57,96 @@ bool buildGui(MediaSource& source, const YAML::Node& layouts, MediaCluster& clus
     return true;
 }
 
+// One named member's value: a quoted scalar is a text; else a whole number, a float, true or false,
+// in that order of trial, and a text when it is none of them.
+struct MemberValue {
+    const PType* type = nullptr;
+    std::string text;
+    int32_t whole = 0;
+    float number = 0.0f;
+    bool flag = false;
+};
+
+MemberValue readMemberValue(const YAML::Node& value)
+{
+    MemberValue member;
+    member.text = value.Scalar();
+    if (value.Tag() != "!") {
+        if (YAML::convert<int32_t>::decode(value, member.whole)) {
+            member.type = getTypeFor<int32_t>();
+            return member;
+        }
+        if (YAML::convert<float>::decode(value, member.number)) {
+            member.type = getTypeFor<float>();
+            return member;
+        }
+        if (YAML::convert<bool>::decode(value, member.flag)) {
+            member.type = getTypeFor<bool>();
+            return member;
+        }
+    }
+    member.type = &getClassDescriptorFor<PString>();
+    return member;
+}
+
+// The entity; with "members" an object of a run-time class of its own ("<name>Members", derived
+// from PEntity) whose data members hold them, for its logic to read by name.
+PEntity* createEntity(MediaSource& source, const YAML::Node& description, MediaCluster& cluster,
+                      const std::string& name)
+{
+    const YAML::Node members = description["members"];
+    if (!members)
+        return cluster.create<PEntity>();
+    if (!members.IsMap()) {
+        source.refuse(members, "\"members\" must map names to texts, flags or numbers");
+        return nullptr;
+    }
+    PCluster& objects = cluster.objects();
+    PClassDescriptorDynamic* entityClass =
+        objects.createDynamicClass((name + "Members").c_str(), &getClassDescriptorFor<PEntity>());
+    if (!entityClass) {
+        source.refuse(description, "the entity's members cannot have a class");
+        return nullptr;
+    }
+    std::vector<std::pair<PClassDataMemberDynamic*, MemberValue>> values;
+    for (const auto& entry : members) {
+        if (!entry.first.IsScalar() || !entry.second.IsScalar()) {
+            source.refuse(entry.first, "a member is a name and a text, flag or number");
+            return nullptr;
+        }
+        const MemberValue value = readMemberValue(entry.second);
+        PClassDataMemberDynamic* member = entityClass->addMember(objects, entry.first.Scalar().c_str(), value.type, 0);
+        if (!member) {
+            source.refuse(entry.first, "the member \"" + entry.first.Scalar() + "\" cannot be added");
+            return nullptr;
+        }
+        values.emplace_back(member, value);
+    }
+    auto* entity = static_cast<PEntity*>(static_cast<PBase*>(objects.create(1, *entityClass)));
+    if (!entity) {
+        source.refuse(description, "out of memory");
+        return nullptr;
+    }
+    for (const auto& [member, value] : values) {
+        void* address = member->getAddress(static_cast<PBase*>(entity));
+        if (value.type == getTypeFor<int32_t>())
+            *static_cast<int32_t*>(address) = value.whole;
+        else if (value.type == getTypeFor<float>())
+            *static_cast<float*>(address) = value.number;
+        else if (value.type == getTypeFor<bool>())
+            *static_cast<bool*>(address) = value.flag;
+        else if (static_cast<PString*>(address)->set(value.text.c_str()) != PE_OK) {
+            source.refuse(description, "out of memory");
+            return nullptr;
+        }
+    }
+    return entity;
+}
+
 // A named entity: its simulation component hosting the named logic class, an activateable component
-// (active once it is added when "active_on_add" says so) and, with "layouts", a GUI component.
+// (active once it is added when "active_on_add" says so), with "layouts" a GUI component, with
+// "audible" an audible component, with "position" a place in the world, and with "members" its
+// named values.
 bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name, logic;
@@ -60,7 +156,26 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
     if (!source.readString(description, "name", name) || !source.readString(description, "logic", logic) ||
         !source.readOptionalFlag(description, "active_on_add", activeOnAdd))
         return false;
-    auto* entity = cluster.create<PEntity>();
+    bool audible = false;
+    if (!readFlag(source, description, "audible", audible))
+        return false;
+    PEntity* entity = createEntity(source, description, cluster, name);
+    if (!entity)
+        return false;
+    if (description["position"]) {
+        float position[3];
+        if (!source.readFloats(description, "position", position))
+            return false;
+        auto* matrix = cluster.create<PWorldMatrix>();
+        if (!matrix)
+            return source.refuse(description, "out of memory");
+        Vectormath::Scalar::Aos::Matrix4 placement = Vectormath::Scalar::Aos::Matrix4::identity();
+        placement.setTranslation(Vectormath::Scalar::Aos::Vector3(position[0], position[1], position[2]));
+        matrix->setMatrix(placement);
+        entity->setWorldMatrix(matrix);
+    }
+    if (audible && !addComponent<Game::AudibleComponent>(source, description, cluster, *entity))
+        return false;
     auto* label = cluster.construct<PNameComponent>(getClassDescriptorFor<PNameComponent>());
     if (!entity || !label || label->setName(name.c_str()) != PE_OK || entity->addComponent(*label) != PE_OK)
         return source.refuse(description, "out of memory");
@@ -82,7 +197,8 @@ bool registerEntityClasses(MediaSource& source, const YAML::Node& level)
 {
     const YAML::Node entities = level["entities"];
     if (entities &&
-        (!registerGuiAssetClasses() || !Game::registerGameClasses() || !Gui::registerGuiFrameworkClasses()))
+        (!registerGuiAssetClasses() || !Game::registerGameClasses() || !Gui::registerGuiFrameworkClasses() ||
+         !Audio::registerAudioFrameworkClasses()))
         return source.refuse(entities, "the entities' classes cannot be registered");
     return true;
 }

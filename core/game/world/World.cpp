@@ -14,6 +14,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/gameplay/PSpawner.h"
 #include "engine/physics/PPhysicsModel.h"
@@ -87,7 +88,8 @@ T* orDefault(T* given, T& fallback)
 // Classes the world hands to later modules have no code here, only a descriptor.
 const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
 const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
-const PClassDescriptor* audibleClass() { return GameClassVocabulary::findTableDescriptor("AudibleComponent"); }
+// The audio layer sits above the world: its component is found by the name it registers.
+const PClassDescriptor* audibleClass() { return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("AudibleComponent"); }
 const PClassDescriptor* guiClass() { return GuiComponentBase::getComponentClass(); }
 const PClassDescriptor* characterClass() { return &Plinth::getClassDescriptorFor<CharacterComponent>(); }
 

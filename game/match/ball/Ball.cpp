@@ -6,10 +6,12 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "game/CharacterComponent.h"
+#include "game/audio/AudioSystem.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/BallStates.h"
 #include "game/match/ball/GameWorldHook.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/physics/RigidBodyFunctions.h"
 #include "game/physics/RigidBodyMetadata.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr float kImpactSoundThreshold = 0.1f;
 constexpr float kSpeedPerStrength = 15.0f;
 constexpr uint32_t kMissedCatchSound = 218;
+constexpr int32_t kTravelSound = 203;
+constexpr int32_t kTravelSpeedParameter = 0;
 
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
@@ -38,7 +42,7 @@ float randomBetween(RandomState& random, float low, float high) { return low + (
 
 Ball::Ball() = default;
 
-Ball::~Ball() = default;
+Ball::~Ball() { mTravelSound.release(); }
 
 void Ball::loadResources()
 {
@@ -88,11 +92,36 @@ void Ball::changeState(uint32_t index, Game::CharacterComponent* holder)
 
 void Ball::startTravelEffects()
 {
-    // The trail and the travel sound (203) would start here.
+    // The trail would start here too.
     mTravelEffectsOn = true;
+    Audio::AudioSystem* audio = getMatchAudio();
+    // A flight that follows a flight keeps its sound.
+    if (!audio || !mTravelSound.isEmpty() || !getOwner())
+        return;
+    if (audio->getEventByIndex(kTravelSound, mTravelSound) != Plinth::PE_OK || mTravelSound.isEmpty())
+        return;
+    updateTravelSound(0.0f);
+    mTravelSound.play();
+    getOwner()->connectEveryTick(&Ball::updateTravelSound, this);
 }
 
-void Ball::stopTravelEffects() { mTravelEffectsOn = false; }
+void Ball::stopTravelEffects()
+{
+    mTravelEffectsOn = false;
+    if (mTravelSound.isEmpty())
+        return;
+    getOwner()->disconnectTick(&Ball::updateTravelSound, this);
+    mTravelSound.stop();
+    mTravelSound.release();
+}
+
+void Ball::updateTravelSound(float)
+{
+    const Vector3 position = getPosition();
+    const Vector3 velocity = getLinearVelocity();
+    mTravelSound.setParameterByIndex(kTravelSpeedParameter, length(velocity));
+    mTravelSound.set3DAttributes(&position, &velocity, nullptr);
+}
 
 Vector3 Ball::getPosition() const
 {

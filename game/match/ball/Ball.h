@@ -2,11 +2,13 @@
 // The one live ball of a match and its state machine: dead, held, thrown, pitched and hit. The ball
 // forwards its contacts and the match's events to the current state, which makes the rulings that
 // depend on where the ball goes (BallStates.h). Its body is the game world's ball (BallPhysics.h);
-// its model, trail and sounds are switched here; nothing is drawn or heard in this build.
+// its model, trail and sounds are switched here. Its flight is heard through the match host's audio;
+// nothing is drawn in this build.
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "engine/audio/PAudioEvent.h"
 #include "engine/core/maths/Vectormath.h"
 #include "events/GameEvents.h"
 #include "game/match/ball/BallPhysics.h"
@@ -87,6 +89,8 @@ private:
     bool isBodyInWorld() const;
     void startTravelEffects();
     void stopTravelEffects();
+    // The travel sound follows the ball: its position and velocity, and its speed as parameter 0.
+    void updateTravelSound(float elapsed_s);
 
     void onGameStarting(GameStarting event);
     void onCinematicStarting(CinematicStarting event);
@@ -105,6 +109,8 @@ private:
     uint32_t mCurrentState = kDead;
     Game::CharacterComponent* mHolder = nullptr;
     bool mTravelEffectsOn = false;
+    // Held from the start of a flight to its end.
+    Plinth::PAudio::PAudioEvent mTravelSound;
     bool mModelShown = false;
     bool mVisible = false;
     float mFlightSetting = 0.0f;

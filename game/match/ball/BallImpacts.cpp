@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/audio/AudioSystem.h"
+#include "game/match/setup/MatchHost.h"
 
 namespace Vornak::dov {
 
@@ -99,6 +101,10 @@ uint32_t impactSoundOf(uint32_t surface)
     return 0;
 }
 
-void playSoundEffect(uint32_t, const Vectormath::Scalar::Aos::Vector3&, float) {}
+void playSoundEffect(uint32_t index, const Vectormath::Scalar::Aos::Vector3& position, float velocity01)
+{
+    if (Audio::AudioSystem* audio = getMatchAudio())
+        audio->playEventAt(int32_t(index), position, "Velocity", velocity01);
+}
 
 } // namespace Vornak::dov

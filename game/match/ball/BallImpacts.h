@@ -1,8 +1,8 @@
 #pragma once
 // What a ball's impact shows and sounds like. The process-wide impact-effect table, filled by
 // CollisionMatrixDefault, picks an effect by surface and strength, falling back to the default
-// surface's; the surface sounds are indices of the application's sound-effect bank. Nothing is
-// drawn or heard in this build: the spawns and sounds are chosen, then dropped.
+// surface's; the surface sounds are indices of the application's sound-effect bank, heard through
+// the match host's audio. Effects are not drawn in this build: the spawns are chosen, then dropped.
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
@@ -34,7 +34,8 @@ void spawnImpactEffect(uint32_t surface, const Vectormath::Scalar::Aos::Vector3&
 
 // The sound a ball makes on the surface; 0 for a surface that makes none.
 uint32_t impactSoundOf(uint32_t surface);
-// The sound of that index of the application's sound-effect bank, with its "Velocity" parameter.
+// The sound of that index of the application's sound-effect bank at the position, with its
+// "Velocity" parameter; nothing without the host's audio.
 void playSoundEffect(uint32_t index, const Vectormath::Scalar::Aos::Vector3& position, float velocity01);
 
 } // namespace Vornak::dov

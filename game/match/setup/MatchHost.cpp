@@ -1,10 +1,41 @@
 #include "game/match/setup/MatchHost.h"
 
+#include "game/audio/AudioSystem.h"
+#include "game/characters/BaseballCharacter.h"
+
 namespace Vornak::dov {
 
 namespace {
+
 MatchHost* sHost = nullptr;
-}
+
+// The characters' sounds, played through the host's audio system as it is when they sound.
+class MatchSoundSink final : public CharacterSoundSink {
+public:
+    void playSound(uint32_t index) override
+    {
+        if (Audio::AudioSystem* audio = getMatchAudio())
+            audio->toggleEventByIndex(int32_t(index));
+    }
+    void playSoundAt(uint32_t index, const Vector3& position) override
+    {
+        if (Audio::AudioSystem* audio = getMatchAudio())
+            audio->playEventAt(int32_t(index), position);
+    }
+    void playParameterSoundAt(uint32_t index, const Vector3& position, const char* parameter, float value) override
+    {
+        if (Audio::AudioSystem* audio = getMatchAudio())
+            audio->playEventAt(int32_t(index), position, parameter, value);
+    }
+    void playVoiceAt(uint32_t index, const Vector3& position, const char* parameter, float value) override
+    {
+        playParameterSoundAt(index, position, parameter, value);
+    }
+};
+
+MatchSoundSink sMatchSounds;
+
+} // namespace
 
 MatchHost* getMatchHost()
 {
@@ -14,6 +45,12 @@ MatchHost* getMatchHost()
 void setMatchHost(MatchHost* host)
 {
     sHost = host;
+    BaseballCharacter::setDefaultSoundSink(host ? &sMatchSounds : nullptr);
+}
+
+Audio::AudioSystem* getMatchAudio()
+{
+    return sHost ? sHost->getAudioSystem() : nullptr;
 }
 
 } // namespace Vornak::dov

@@ -1,6 +1,6 @@
 #pragma once
-// What the match asks of the program that hosts it: the game world, its input service and the
-// active camera. The game's entry installs its application; the test driver installs its test world.
+// What the match asks of the program that hosts it: the game world, its input service, the active
+// camera and the audio system its sounds play through. The game's entry installs its application; the test driver installs its test world.
 // Until one is installed there is none, and the match goes without them.
 namespace Plinth {
 class PCameraProjection;
@@ -10,6 +10,9 @@ class World;
 }
 namespace Vornak::Input {
 class InputService;
+}
+namespace Vornak::Audio {
+class AudioSystem;
 }
 
 namespace Vornak::dov {
@@ -21,6 +24,8 @@ public:
     virtual Input::InputService* getInputService() = 0;
     // Null when the host draws nothing.
     virtual const Plinth::PCameraProjection* getActiveCamera() const = 0;
+    // Null when the host plays no sound.
+    virtual Audio::AudioSystem* getAudioSystem() = 0;
 
 protected:
     ~MatchHost() = default;
@@ -28,7 +33,9 @@ protected:
 
 // The installed host, or null while none is.
 MatchHost* getMatchHost();
-// Null uninstalls it.
+// Null uninstalls it. While a host is installed, the characters' sounds play through its audio.
 void setMatchHost(MatchHost* host);
+// The installed host's audio system; null without a host or sound.
+Audio::AudioSystem* getMatchAudio();
 
 } // namespace Vornak::dov

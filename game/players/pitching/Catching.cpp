@@ -130,6 +130,7 @@ void Catching::onPitchPredictionAvailable(PitchPredictionAvailable event)
     if (!prediction || !prediction->valid || !root)
         return;
     Game::SimulationComponent& actor = *mPlayer->getOwner();
+    mPitchSpeed = prediction->releaseSpeed;
     const Vector3& crossing = prediction->catcherCrossing;
     PlayerStateMachineData* animation = mPlayer->animation();
     if (crossing.getZ() < 0.0f && root->getSituation().mRunnerCount != 0) {
@@ -186,6 +187,9 @@ void Catching::receivePitch(float)
     mPlayer->attachBallToGloveHand();
     root.post(BallFielded(kCatcher));
     root.getBall().mBall->changeState(Ball::kHeld, mPlayer->getCharacterComponent());
+    mPlayer->getSoundSink().playParameterSoundAt(
+        kPitchCaughtSound, mPlayer->position(), "PitchCaught",
+        std::clamp((mPitchSpeed - kSlowestCaughtPitch) / kCaughtPitchRange, 0.0f, 1.0f));
 }
 
 void Catching::onBallHit(BallHit event)

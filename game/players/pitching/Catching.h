@@ -17,6 +17,10 @@ public:
     // Before the predicted arrival: the block starts, the catch starts.
     static constexpr float kBlockLead_s = 0.4999987f;
     static constexpr float kCatchLead_s = 0.33333f;
+    // The glove's sound, its "PitchCaught" from the pitch's speed between these (m/s).
+    static constexpr uint32_t kPitchCaughtSound = 207;
+    static constexpr float kSlowestCaughtPitch = 33.0f;
+    static constexpr float kCaughtPitchRange = 10.0f;
     // The delay before he is shown again once a batted ball or the play after the pitch leads
     // him away.
     static constexpr float kShowDelayInPlay_s = 0.1f;
@@ -60,6 +64,8 @@ private:
 
     float mShowDelay_s = 0.0f;
     float mBlockDirection = 0.5f;
+    // The speed of the pitch on its way, from its prediction.
+    float mPitchSpeed = 0.0f;
 };
 
 } // namespace Vornak::dov

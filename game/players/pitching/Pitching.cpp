@@ -106,6 +106,7 @@ void Pitching::cancelTimers()
     actor.disconnectTick(&Pitching::releasePitch, this);
     actor.disconnectTick(&Pitching::createPitchTrail, this);
     actor.disconnectTick(&Pitching::returnPitchTrail, this);
+    actor.disconnectTick(&Pitching::playPitchSound, this);
     actor.disconnectTick(&Pitching::ballToThrowingHand, this);
 }
 
@@ -263,6 +264,7 @@ void Pitching::startPitch()
     actor.connectOnce(release_s, &Pitching::releasePitch, this, true);
     actor.connectOnce(release_s - kTrailLead_s, &Pitching::createPitchTrail, this, true);
     actor.connectOnce(release_s - kTrailReturnLead_s, &Pitching::returnPitchTrail, this, true);
+    actor.connectOnce(release_s - kPitchSoundLead_s, &Pitching::playPitchSound, this, true);
 }
 
 void Pitching::beginDeliveryFromWindUp()
@@ -302,6 +304,14 @@ void Pitching::ballToThrowingHand(float) { mPlayer->attachBallToThrowingHand(); 
 void Pitching::createPitchTrail(float) { mPitchTrail = true; }
 
 void Pitching::returnPitchTrail(float) { mPitchTrail = false; }
+
+void Pitching::playPitchSound(float)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    const Ball* ball = root ? root->getBall().mBall : nullptr;
+    mPlayer->getSoundSink().playParameterSoundAt(kPitchSound, ball ? ball->getPosition() : mPlayer->position(),
+                                                 "ThrowVelocity", currentRatings(mPlayer->rosterEntry()).mVelocity);
+}
 
 Vector3 Pitching::releasePoint() const
 {

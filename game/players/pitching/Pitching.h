@@ -28,6 +28,9 @@ public:
     // Before the release: the trail appears, then it is handed back.
     static constexpr float kTrailLead_s = 0.25f;
     static constexpr float kTrailReturnLead_s = 0.05f;
+    // The pitch's sound starts this long before the release, at the ball.
+    static constexpr float kPitchSoundLead_s = 0.2f;
+    static constexpr uint32_t kPitchSound = 202;
     // From the wind-up the ball goes into the throwing hand this far into the delivery.
     static constexpr float kBallToHandDelay_s = 0.2f;
     // After the pitch he heads off the mound, then looks for a base to cover.
@@ -64,6 +67,8 @@ private:
     void releasePitch(float elapsed_s);
     void createPitchTrail(float elapsed_s);
     void returnPitchTrail(float elapsed_s);
+    // With "ThrowVelocity" his velocity rating.
+    void playPitchSound(float elapsed_s);
     void ballToThrowingHand(float elapsed_s);
     void setPhase(PitchPhase phase);
     PitchPhase phase() const;

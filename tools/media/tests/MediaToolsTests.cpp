@@ -44,6 +44,12 @@
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "game/EntityMembers.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/audio/AudibleComponent.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -512,6 +518,48 @@ level:
       occluder:
 )") + occluderLines(kCubeCorners, kCubeTriangles);
 
+// A stadium's sound emitter: an entity with its logic, its place, an audible component and its
+// named members, each of the type its value reads as.
+TEST(MediaLevelTest, AnEntityKeepsItsPlaceAudibleComponentAndNamedMembers)
+{
+    PCluster loaded;
+    ASSERT_EQ(load(build(buildLevel, "level:\n  nodes: []\n  entities:\n    - name: MurmurLeft\n"
+                                     "      logic: AudioEmitter\n      audible: true\n      position: [-30, 10, 5]\n"
+                                     "      members: {Event: StandsMurmur, Dynamic: false, Count: 3, Gain: 0.5, "
+                                     "Label: \"12\"}\n"),
+                   loaded),
+              PE_OK);
+    const auto* simulation = firstOf<Vornak::Game::SimulationComponent>(loaded);
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_STREQ(simulation->mLogicClassDescName.getText(), "AudioEmitter");
+    const PEntity* entity = simulation->getEntity();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_NE(Vornak::Game::findComponent<Vornak::Game::AudibleComponent>(*entity), nullptr);
+    ASSERT_NE(entity->getWorldMatrix(), nullptr);
+    const Vectormath::Scalar::Aos::Vector3 at = entity->getWorldMatrix()->getMatrix4().getTranslation();
+    EXPECT_EQ((std::vector<float>{at.getX(), at.getY(), at.getZ()}), (std::vector<float>{-30.0f, 10.0f, 5.0f}));
+
+    PString text;
+    bool flag = true;
+    int32_t whole = 0;
+    float number = 0.0f;
+    EXPECT_TRUE(Vornak::Game::readEntityMember(loaded, *entity, "Event", text));
+    EXPECT_STREQ(text.getText(), "StandsMurmur");
+    EXPECT_TRUE(Vornak::Game::readEntityMember(loaded, *entity, "Dynamic", flag));
+    EXPECT_FALSE(flag);
+    EXPECT_TRUE(Vornak::Game::readEntityMember(loaded, *entity, "Count", whole));
+    EXPECT_EQ(whole, 3);
+    EXPECT_TRUE(Vornak::Game::readEntityMember(loaded, *entity, "Gain", number));
+    EXPECT_EQ(number, 0.5f);
+    EXPECT_TRUE(Vornak::Game::readEntityMember(loaded, *entity, "Label", text));
+    EXPECT_STREQ(text.getText(), "12");
+    // A member read as another type, or one the entity lacks, leaves the value alone.
+    EXPECT_FALSE(Vornak::Game::readEntityMember(loaded, *entity, "Event", flag));
+    EXPECT_FALSE(Vornak::Game::readEntityMember(loaded, *entity, "Volume", number));
+    EXPECT_EQ(number, 0.5f);
+    EXPECT_FALSE(flag);
+}
+
 TEST(MediaLevelTest, ALightCastsThroughItsCasterMeshesSayWhetherTheyCastAndOccludersAreBuiltFromTheirSolids)
 {
     PCluster meshes;
@@ -973,6 +1021,10 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  nodes: []\n  entities:\n    - name: A\n", "bad.yaml:4: missing \"logic\""},
         {buildLevel, "level:\n  nodes: []\n  entities:\n    - {name: A, logic: L, active_on_add: maybe}\n",
          "bad.yaml:4: \"active_on_add\" must be true or false"},
+        {buildLevel, "level:\n  nodes: []\n  entities:\n    - {name: A, logic: L, members: [1]}\n",
+         "bad.yaml:4: \"members\" must map names to texts, flags or numbers"},
+        {buildLevel, "level:\n  nodes: []\n  entities:\n    - {name: A, logic: L, members: {Event: [1]}}\n",
+         "bad.yaml:4: a member is a name and a text, flag or number"},
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz]\n  nodes: []\n  entities:\n"
                      "    - {name: A, logic: L, layouts: [Grass]}\n",
          "bad.yaml:5: no dependency publishes the layout \"Grass\""},

@@ -121,6 +121,19 @@ struct StandInGui : GuiComponentBase {
 PLINTH_CLASS_DESCRIPTOR(gStandInGuiClass, ComponentClassDescriptor<StandInGui, PauseableComponent>("GuiComponent"));
 StandInGui::StandInGui() { initialiseBase(gStandInGuiClass); }
 
+// The audio layer's component, found the same way.
+struct StandInAudible : PauseableComponent {
+    PLINTH_REFLECTED_CLASS(StandInAudible);
+    StandInAudible();
+    void pause() override {}
+    void resume() override {}
+    static void reflectRegister() {}
+};
+
+PLINTH_CLASS_DESCRIPTOR(gStandInAudibleClass,
+                        ComponentClassDescriptor<StandInAudible, PauseableComponent>("AudibleComponent"));
+StandInAudible::StandInAudible() { initialiseBase(gStandInAudibleClass); }
+
 // Every service the world reaches, recording what it is asked.
 struct RecordingServices : WorldRenderContext,
                            WorldAnimationRegistry,
@@ -186,9 +199,9 @@ protected:
               &getClassDescriptorFor<InputComponent>(), &getClassDescriptorFor<DbComponent>(),
               &getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<CharacterComponent>(),
               &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(),
-              &getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>(), &getClassDescriptorFor<StandInGui>()})
+              &getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>(), &getClassDescriptorFor<StandInGui>(),
+              &getClassDescriptorFor<StandInAudible>()})
             descriptor->registerClass();
-        const_cast<Plinth::PClassDescriptor&>(tableClass("AudibleComponent")).registerClass();
     }
     void SetUp() override
     {
@@ -272,6 +285,8 @@ protected:
             return makeCharacter(cluster);
         if (std::strcmp(className, "GuiComponent") == 0)
             return make<StandInGui>(cluster);
+        if (std::strcmp(className, "AudibleComponent") == 0)
+            return make<StandInAudible>(cluster);
         return std::strcmp(className, "PAnimatableComponent") == 0
                    ? make<Plinth::PAnimation::PAnimatableComponent>(cluster)
                    : makeTable<PauseableLayout>(cluster, className);
