@@ -1,5 +1,7 @@
 #include "game/characters/StateMachineData.h"
 
+#include <type_traits>
+
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
@@ -42,15 +44,198 @@ Plinth::PResult initialiseMask(Animation::TargetMaskInstance& instance, Animatio
     return instance.initialize(mask, &cluster);
 }
 
-} // namespace
+// One row of a record's node table: the id a node is found by and the store into its field.
+template <class Data>
+struct NodeField {
+    int32_t id;
+    void (*store)(Data& data, Animation::BTNode* node);
+};
 
-template <class Node>
-void StateMachineData::resolve(Node*& field, int32_t id) const
+// The record class a member pointer points into.
+template <class Data, class Field>
+Data ownerOf(Field Data::*);
+template <auto Member>
+using OwnerOf = decltype(ownerOf(Member));
+
+// The node pointer `Member` names, or element `Index` of the array it names.
+template <auto Member, size_t Index>
+auto& slotOf(OwnerOf<Member>& data)
 {
-    Animation::BTNode* node = tree ? tree->findNode(id) : nullptr;
-    const bool fits = node && node->getClassDescriptor()->isTypeOf(Plinth::getClassDescriptorFor<Node>());
-    field = fits ? static_cast<Node*>(node) : nullptr;
+    auto& field = data.*Member;
+    if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(field)>>) {
+        static_assert(Index == 0, "a single node takes no index");
+        return field;
+    } else {
+        return std::get<Index>(field);
+    }
 }
+
+// A missing node, or one of another class than the field's, leaves the field null.
+template <auto Member, size_t Index>
+void storeNode(OwnerOf<Member>& data, Animation::BTNode* node)
+{
+    auto& slot = slotOf<Member, Index>(data);
+    using Node = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+    const bool fits = node && node->getClassDescriptor()->isTypeOf(Plinth::getClassDescriptorFor<Node>());
+    slot = fits ? static_cast<Node*>(node) : nullptr;
+}
+
+// The row of `Member` (element `Index` of an array member), found by `id`.
+template <auto Member, size_t Index = 0>
+constexpr NodeField<OwnerOf<Member>> field(int32_t id)
+{
+    return {id, &storeNode<Member, Index>};
+}
+
+// Every field of the table from the record's tree; all null without one.
+template <class Data, size_t N>
+void resolveNodes(Data& data, const NodeField<Data> (&table)[N])
+{
+    for (const NodeField<Data>& row : table)
+        row.store(data, data.tree ? data.tree->findNode(row.id) : nullptr);
+}
+
+using Common = StateMachineData;
+using Player = PlayerStateMachineData;
+using Umpire = UmpireStateMachineData;
+
+// Each record's nodes, one row per node pointer.
+constexpr NodeField<Common> kCommonNodes[] = {
+    field<&Common::locomotionMask>(kLocomotionMask),
+    field<&Common::locomotionBlend>(kLocomotionBlend),
+    field<&Common::movement>(kMovement),
+    field<&Common::movementStates>(kMovementStates),
+    field<&Common::standStates>(kStandStates),
+    field<&Common::tradingCards>(kTradingCards),
+    field<&Common::movementMixes, 0>(kWalkMix),
+    field<&Common::movementMixes, 1>(kJogMix),
+    field<&Common::movementMixes, 2>(kRunMix),
+    field<&Common::movementMixes, 3>(kIdleReadyMix),
+    field<&Common::topStates>(kTopStates),
+    field<&Common::topMask>(kTopMask),
+    field<&Common::lookAt>(kLookAt),
+};
+
+constexpr NodeField<Player> kPlayerNodes[] = {
+    // Stances and the fielders' idles and tags.
+    field<&Player::stanceIdles, 0>(kAthleticIdle),
+    field<&Player::stanceIdles, 1>(kStandingIdle),
+    field<&Player::stanceIdles, 2>(kRelaxedIdle),
+    field<&Player::stanceIdles, 3>(kLockedIdle),
+    field<&Player::stances, 0>(kAthleticStance),
+    field<&Player::stances, 1>(kStandingStance),
+    field<&Player::stances, 2>(kRelaxedStance),
+    field<&Player::stances, 3>(kLockedStance),
+    field<&Player::stanceStates>(kStances),
+    field<&Player::fielderIdle>(kFielderIdle),
+    field<&Player::cutoffMan>(kCutoffMan),
+    field<&Player::waveOff>(kWaveOff),
+    field<&Player::layTag>(kLayTag),
+    field<&Player::layTagBlend>(kLayTagBlend),
+    field<&Player::reachTag>(kReachTag),
+    field<&Player::reachTagBlend>(kReachTagBlend),
+    // The pitcher.
+    field<&Player::pitcher>(kPitcher),
+    field<&Player::setReadyIdle>(kSetReadyIdle),
+    field<&Player::pitcherIdles>(kPitcherIdles),
+    field<&Player::pitches>(kPitches),
+    field<&Player::pitchVariants>(kPitchVariants),
+    field<&Player::pitchMix>(kPitchMix),
+    field<&Player::pitchArmAngle>(kPitchArmAngle),
+    field<&Player::signIdles>(kSignIdles),
+    field<&Player::signAnswers>(kSignAnswers),
+    field<&Player::comeSet>(kComeSet),
+    field<&Player::setIdles>(kSetIdles),
+    field<&Player::setReadyLooks>(kSetReadyLooks),
+    field<&Player::setPitchVariants>(kSetPitchVariants),
+    field<&Player::setArmAngle>(kSetArmAngle),
+    // Throws.
+    field<&Player::dartThrow>(kDartThrow),
+    field<&Player::dartThrowBlend>(kDartThrowBlend),
+    field<&Player::underhandToss>(kUnderhandToss),
+    field<&Player::underhandTossBlend>(kUnderhandTossBlend),
+    field<&Player::noPivotThrow>(kNoPivotThrow),
+    field<&Player::noPivotThrowBlend>(kNoPivotThrowBlend),
+    field<&Player::pivotThrow>(kPivotThrow),
+    field<&Player::pivotThrowBlend>(kPivotThrowBlend),
+    field<&Player::fadeAwayThrow>(kFadeAwayThrow),
+    field<&Player::casualThrow>(kCasualThrow),
+    field<&Player::crowHopThrow>(kCrowHopThrow),
+    // The catcher.
+    field<&Player::catcherCrouchIdle>(kCatcherCrouchIdle),
+    field<&Player::catcherSignalsIdle>(kCatcherSignalsIdle),
+    field<&Player::catcher>(kCatcher),
+    field<&Player::catcherCrouchIdles>(kCatcherCrouchIdles),
+    field<&Player::catcherSignals>(kCatcherSignals),
+    field<&Player::catcherBlockBlend>(kCatcherBlockBlend),
+    field<&Player::catcherCatchIK>(kCatcherCatchIK),
+    // The batter.
+    field<&Player::batter>(kBatter),
+    field<&Player::enterBox>(kEnterBox),
+    field<&Player::batterIdle>(kBatterIdle),
+    field<&Player::batterIdleFingers>(kBatterIdleFingers),
+    field<&Player::batterIdleArm>(kBatterIdleArm),
+    field<&Player::batterIdleBody>(kBatterIdleBody),
+    field<&Player::ikNodes, 0>(kSwingIK),
+    field<&Player::ikNodes, 1>(kBuntEnterIK),
+    field<&Player::ikNodes, 2>(kBuntContactIK),
+    field<&Player::ikNodes, 3>(kBuntMissIK),
+    field<&Player::ikNodes, 4>(kBuntTakeIK),
+    field<&Player::batterLoad>(kBatterLoad),
+    field<&Player::swing>(kSwing),
+    field<&Player::swingStates>(kSwingStates),
+    field<&Player::bunt>(kBunt),
+    field<&Player::buntEnter>(kBuntEnter),
+    field<&Player::hitBatter>(kHitBatter),
+    field<&Player::batterWalked>(kBatterWalked),
+    field<&Player::strikeoutLooking>(kStrikeoutLooking),
+    field<&Player::strikeoutSwinging>(kStrikeoutSwinging),
+    field<&Player::stepOut>(kStepOut),
+    // Running, the bench, reactions and the game's two ends.
+    field<&Player::runner>(kRunner),
+    field<&Player::bench>(kBench),
+    field<&Player::benchRailing>(kBenchRailing),
+    field<&Player::benchSeated>(kBenchSeated),
+    field<&Player::reactions>(kReactions),
+    field<&Player::homeRun>(kHomeRun),
+    field<&Player::preGame>(kPreGame),
+    field<&Player::postGame>(kPostGame),
+    // Upper-body actions, catches and the relaxed idle.
+    field<&Player::upperBodyActions>(kUpperBodyActions),
+    field<&Player::standingCatchIK>(kStandingCatchIK),
+    field<&Player::catchBaseIK>(kCatchBaseIK),
+    field<&Player::lineDriveUpIK>(kLineDriveUpIK),
+    field<&Player::lineDriveLeftIK>(kLineDriveLeftIK),
+    field<&Player::lineDriveRightIK>(kLineDriveRightIK),
+    field<&Player::slideCatchLeftIK>(kSlideCatchLeftIK),
+    field<&Player::slideCatchRightIK>(kSlideCatchRightIK),
+    field<&Player::wallCatchLeftIK>(kWallCatchLeftIK),
+    field<&Player::wallCatchRightIK>(kWallCatchRightIK),
+    field<&Player::diveCatch>(kDiveCatch),
+    field<&Player::diveLowBlend>(kDiveLowBlend),
+    field<&Player::diveHighBlend>(kDiveHighBlend),
+    field<&Player::diveBlend>(kDiveBlend),
+    field<&Player::runningCatchIK>(kRunningCatchIK),
+    field<&Player::runUnderhandCatchIK>(kRunUnderhandCatchIK),
+    field<&Player::runForehandCatchIK>(kRunForehandCatchIK),
+    field<&Player::runBackhandCatchIK>(kRunBackhandCatchIK),
+    field<&Player::catchRightBlend>(kCatchRightBlend),
+    field<&Player::relaxedIdleStates>(kRelaxedIdleStates),
+    field<&Player::relaxedIdle>(kRelaxedIdleTop),
+};
+
+constexpr NodeField<Umpire> kUmpireNodes[] = {
+    field<&Umpire::calls>(kUmpireCalls),
+    field<&Umpire::idleChoices, 0>(kUmpireLookingIdle),
+    field<&Umpire::idleChoices, 1>(kUmpireStandingIdle),
+    field<&Umpire::idleChoices, 2>(kUmpireStretchIdle),
+    field<&Umpire::idleFamilies, 0>(kUmpireLooking),
+    field<&Umpire::idleFamilies, 1>(kUmpireStanding),
+    field<&Umpire::idleFamilies, 2>(kUmpireStretching),
+    field<&Umpire::idles>(kUmpireIdles),
+};
+
+} // namespace
 
 Plinth::PResult StateMachineData::bind(Animation::SkeletalBlendTree& boundTree, Plinth::PCluster& cluster,
                                        Plinth::PAnimation::PAnimationSet* set,
@@ -62,20 +247,9 @@ Plinth::PResult StateMachineData::bind(Animation::SkeletalBlendTree& boundTree, 
     const Plinth::PResult masks =
         firstFailure(initialiseMask(upperBodyMask, upperBody, cluster), initialiseMask(pelvisMask, pelvis, cluster));
 
-    resolve(locomotionMask, kLocomotionMask);
-    resolve(locomotionBlend, kLocomotionBlend);
-    resolve(movement, kMovement);
-    resolve(movementStates, kMovementStates);
-    resolve(standStates, kStandStates);
-    resolve(tradingCards, kTradingCards);
-    resolve(lookAt, kLookAt);
-    constexpr int32_t kMixIds[] = {kWalkMix, kJogMix, kRunMix, kIdleReadyMix};
-    for (size_t i = 0; i < movementMixes.size(); ++i)
-        resolve(movementMixes[i], kMixIds[i]);
+    resolveNodes(*this, kCommonNodes);
     for (HandTarget target : {HandTarget::Ball, HandTarget::Bat, HandTarget::Glove})
         setHandTarget(target, false);
-    resolve(topStates, kTopStates);
-    resolve(topMask, kTopMask);
     upperBodyMaskUsers = 0;
     pelvisMaskUsers = 0;
     return masks;
@@ -136,100 +310,7 @@ Plinth::PResult PlayerStateMachineData::bind(Animation::SkeletalBlendTree& bound
                                              Plinth::PRendering::PMeshInstance* skeleton)
 {
     const Plinth::PResult result = StateMachineData::bind(boundTree, cluster, set, skeleton);
-    constexpr int32_t kStanceIdleIds[] = {kAthleticIdle, kStandingIdle, kRelaxedIdle, kLockedIdle};
-    constexpr int32_t kStanceIds[] = {kAthleticStance, kStandingStance, kRelaxedStance, kLockedStance};
-    for (size_t i = 0; i < stanceIdles.size(); ++i)
-        resolve(stanceIdles[i], kStanceIdleIds[i]);
-    for (size_t i = 0; i < stances.size(); ++i)
-        resolve(stances[i], kStanceIds[i]);
-    resolve(stanceStates, kStances);
-    resolve(fielderIdle, kFielderIdle);
-    resolve(cutoffMan, kCutoffMan);
-    resolve(waveOff, kWaveOff);
-    resolve(layTag, kLayTag);
-    resolve(layTagBlend, kLayTagBlend);
-    resolve(reachTag, kReachTag);
-    resolve(reachTagBlend, kReachTagBlend);
-    resolve(pitcher, kPitcher);
-    resolve(setReadyIdle, kSetReadyIdle);
-    resolve(pitcherIdles, kPitcherIdles);
-    resolve(pitches, kPitches);
-    resolve(pitchVariants, kPitchVariants);
-    resolve(pitchMix, kPitchMix);
-    resolve(pitchArmAngle, kPitchArmAngle);
-    resolve(signIdles, kSignIdles);
-    resolve(signAnswers, kSignAnswers);
-    resolve(comeSet, kComeSet);
-    resolve(setIdles, kSetIdles);
-    resolve(setReadyLooks, kSetReadyLooks);
-    resolve(setPitchVariants, kSetPitchVariants);
-    resolve(setArmAngle, kSetArmAngle);
-    resolve(dartThrow, kDartThrow);
-    resolve(dartThrowBlend, kDartThrowBlend);
-    resolve(underhandToss, kUnderhandToss);
-    resolve(underhandTossBlend, kUnderhandTossBlend);
-    resolve(noPivotThrow, kNoPivotThrow);
-    resolve(noPivotThrowBlend, kNoPivotThrowBlend);
-    resolve(pivotThrow, kPivotThrow);
-    resolve(pivotThrowBlend, kPivotThrowBlend);
-    resolve(fadeAwayThrow, kFadeAwayThrow);
-    resolve(casualThrow, kCasualThrow);
-    resolve(crowHopThrow, kCrowHopThrow);
-    resolve(catcherCrouchIdle, kCatcherCrouchIdle);
-    resolve(catcherSignalsIdle, kCatcherSignalsIdle);
-    resolve(catcher, kCatcher);
-    resolve(catcherCrouchIdles, kCatcherCrouchIdles);
-    resolve(catcherSignals, kCatcherSignals);
-    resolve(catcherBlockBlend, kCatcherBlockBlend);
-    resolve(catcherCatchIK, kCatcherCatchIK);
-    resolve(batter, kBatter);
-    resolve(enterBox, kEnterBox);
-    resolve(batterIdle, kBatterIdle);
-    resolve(batterIdleFingers, kBatterIdleFingers);
-    resolve(batterIdleArm, kBatterIdleArm);
-    resolve(batterIdleBody, kBatterIdleBody);
-    constexpr int32_t kIKIds[] = {kSwingIK, kBuntEnterIK, kBuntContactIK, kBuntMissIK, kBuntTakeIK};
-    for (size_t i = 0; i < ikNodes.size(); ++i)
-        resolve(ikNodes[i], kIKIds[i]);
-    resolve(batterLoad, kBatterLoad);
-    resolve(swing, kSwing);
-    resolve(swingStates, kSwingStates);
-    resolve(bunt, kBunt);
-    resolve(buntEnter, kBuntEnter);
-    resolve(hitBatter, kHitBatter);
-    resolve(batterWalked, kBatterWalked);
-    resolve(strikeoutLooking, kStrikeoutLooking);
-    resolve(strikeoutSwinging, kStrikeoutSwinging);
-    resolve(stepOut, kStepOut);
-    resolve(runner, kRunner);
-    resolve(bench, kBench);
-    resolve(benchRailing, kBenchRailing);
-    resolve(benchSeated, kBenchSeated);
-    resolve(reactions, kReactions);
-    resolve(homeRun, kHomeRun);
-    resolve(preGame, kPreGame);
-    resolve(postGame, kPostGame);
-    resolve(upperBodyActions, kUpperBodyActions);
-    resolve(standingCatchIK, kStandingCatchIK);
-    resolve(catchBaseIK, kCatchBaseIK);
-    resolve(lineDriveUpIK, kLineDriveUpIK);
-    resolve(lineDriveLeftIK, kLineDriveLeftIK);
-    resolve(lineDriveRightIK, kLineDriveRightIK);
-    resolve(slideCatchLeftIK, kSlideCatchLeftIK);
-    resolve(slideCatchRightIK, kSlideCatchRightIK);
-    resolve(wallCatchLeftIK, kWallCatchLeftIK);
-    resolve(wallCatchRightIK, kWallCatchRightIK);
-    resolve(diveCatch, kDiveCatch);
-    resolve(diveLowBlend, kDiveLowBlend);
-    resolve(diveHighBlend, kDiveHighBlend);
-    resolve(diveBlend, kDiveBlend);
-    resolve(runningCatchIK, kRunningCatchIK);
-    resolve(runUnderhandCatchIK, kRunUnderhandCatchIK);
-    resolve(runForehandCatchIK, kRunForehandCatchIK);
-    resolve(runBackhandCatchIK, kRunBackhandCatchIK);
-    resolve(catchRightBlend, kCatchRightBlend);
-    resolve(relaxedIdleStates, kRelaxedIdleStates);
-    resolve(relaxedIdle, kRelaxedIdleTop);
+    resolveNodes(*this, kPlayerNodes);
     return result;
 }
 
@@ -245,14 +326,7 @@ Plinth::PResult UmpireStateMachineData::bind(Animation::SkeletalBlendTree& bound
                                              Plinth::PRendering::PMeshInstance* skeleton)
 {
     const Plinth::PResult result = StateMachineData::bind(boundTree, cluster, set, skeleton);
-    resolve(calls, kUmpireCalls);
-    constexpr int32_t kChoiceIds[] = {kUmpireLookingIdle, kUmpireStandingIdle, kUmpireStretchIdle};
-    constexpr int32_t kFamilyIds[] = {kUmpireLooking, kUmpireStanding, kUmpireStretching};
-    for (size_t i = 0; i < idleChoices.size(); ++i)
-        resolve(idleChoices[i], kChoiceIds[i]);
-    for (size_t i = 0; i < idleFamilies.size(); ++i)
-        resolve(idleFamilies[i], kFamilyIds[i]);
-    resolve(idles, kUmpireIdles);
+    resolveNodes(*this, kUmpireNodes);
     return result;
 }
 

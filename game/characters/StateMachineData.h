@@ -1,8 +1,9 @@
 #pragma once
 // A character's cache of its blend tree's nodes, resolved once by id after the tree is built and
-// bound, so that states never search the tree; with the two mask instances it applies and the
-// counts of their users, and the requests that keep those counts. The common part serves players
-// and umpires; each derived record adds its own part. The nodes belong to the tree's cluster.
+// bound, so that states never search the tree: each record's table in the source pairs every node
+// pointer with its id. With the two mask instances it applies, the counts of their users, and the
+// requests that keep those counts. The common part serves players and umpires; each derived record
+// adds its own part. The nodes belong to the tree's cluster.
 #include <array>
 #include <cstdint>
 
@@ -101,12 +102,6 @@ public:
     uint32_t pelvisMaskUsers = 0;
     // The tree the nodes were resolved in.
     Animation::SkeletalBlendTree* tree = nullptr;
-
-protected:
-    // Resolves one id into a field of its node class; a missing node or one of another class
-    // leaves the field null.
-    template <class Node>
-    void resolve(Node*& field, int32_t id) const;
 };
 
 // The player's part: the nodes the player states address, by the role they play.
@@ -122,93 +117,93 @@ public:
     // The stances' looping idle choices (athletic, standing, relaxed, locked) and their machines.
     std::array<Animation::BTRandNode*, 4> stanceIdles{};
     std::array<Animation::BTFSMNode*, 4> stances{};
-    Animation::BTFSMNode* stanceStates = nullptr;            // 4017
-    Animation::BTFSMNode* fielderIdle = nullptr;             // 4018
-    Animation::BTFSMNode* cutoffMan = nullptr;               // 4019
-    Animation::BTFSMNode* waveOff = nullptr;                 // 4124
-    Animation::BTMixNode* layTag = nullptr;                  // 4082
-    Animation::BTLinearBlendNode* layTagBlend = nullptr;     // 4081
-    Animation::BTMixNode* reachTag = nullptr;                // 4126
-    Animation::BTLinearBlendNode* reachTagBlend = nullptr;   // 4125
-    Animation::BTFSMNode* pitcher = nullptr;                 // 4036
-    Animation::BTRandNode* setReadyIdle = nullptr;           // 4029
-    Animation::BTFSMNode* pitcherIdles = nullptr;            // 4020
-    Animation::BTFSMNode* pitches = nullptr;                 // 4021
-    Animation::BTFSMNode* pitchVariants = nullptr;           // 4022
-    Animation::BTMixNode* pitchMix = nullptr;                // 4024
-    Animation::BTLinearBlendNode* pitchArmAngle = nullptr;   // 4023
-    Animation::BTFSMNode* signIdles = nullptr;               // 4025
-    Animation::BTFSMNode* signAnswers = nullptr;             // 4026
-    Animation::BTFSMNode* comeSet = nullptr;                 // 4028
-    Animation::BTFSMNode* setIdles = nullptr;                // 4031
-    Animation::BTRandNode* setReadyLooks = nullptr;          // 4030
-    Animation::BTFSMNode* setPitchVariants = nullptr;        // 4033
-    Animation::BTLinearBlendNode* setArmAngle = nullptr;     // 4034
-    Animation::BTMixNode* dartThrow = nullptr;               // 4046
-    Animation::BTLinearBlendNode* dartThrowBlend = nullptr;  // 4045
-    Animation::BTMixNode* underhandToss = nullptr;           // 4038
-    Animation::BTLinearBlendNode* underhandTossBlend = nullptr; // 4037
-    Animation::BTMixNode* noPivotThrow = nullptr;            // 4043
-    Animation::BTLinearBlendNode* noPivotThrowBlend = nullptr; // 4042
-    Animation::BTMixNode* pivotThrow = nullptr;              // 4040
-    Animation::BTLinearBlendNode* pivotThrowBlend = nullptr; // 4039
-    Animation::BTMixNode* fadeAwayThrow = nullptr;           // 4047
-    Animation::BTMixNode* casualThrow = nullptr;             // 4044
-    Animation::BTMixNode* crowHopThrow = nullptr;            // 4041
-    Animation::BTRandNode* catcherCrouchIdle = nullptr;      // 4048
-    Animation::BTRandNode* catcherSignalsIdle = nullptr;     // 4051
-    Animation::BTFSMNode* catcher = nullptr;                 // 4058
-    Animation::BTFSMNode* catcherCrouchIdles = nullptr;      // 4050
-    Animation::BTFSMNode* catcherSignals = nullptr;          // 4053
-    Animation::BTLinearBlendNode* catcherBlockBlend = nullptr; // 4054
-    Animation::BTIKNode* catcherCatchIK = nullptr;           // 4056
-    Animation::BTFSMNode* batter = nullptr;                  // 4096
-    Animation::BTFSMNode* enterBox = nullptr;                // 4084
-    Animation::BTMixNode* batterIdle = nullptr;              // 4088
-    Animation::BTFSMNode* batterIdleFingers = nullptr;       // 4085
-    Animation::BTFSMNode* batterIdleArm = nullptr;           // 4086
-    Animation::BTFSMNode* batterIdleBody = nullptr;          // 4087
-    // The swing's and the four bunt mixes' IK nodes: 4090, 4097, 4099, 4101, 4103.
+    Animation::BTFSMNode* stanceStates = nullptr;
+    Animation::BTFSMNode* fielderIdle = nullptr;
+    Animation::BTFSMNode* cutoffMan = nullptr;
+    Animation::BTFSMNode* waveOff = nullptr;
+    Animation::BTMixNode* layTag = nullptr;
+    Animation::BTLinearBlendNode* layTagBlend = nullptr;
+    Animation::BTMixNode* reachTag = nullptr;
+    Animation::BTLinearBlendNode* reachTagBlend = nullptr;
+    Animation::BTFSMNode* pitcher = nullptr;
+    Animation::BTRandNode* setReadyIdle = nullptr;
+    Animation::BTFSMNode* pitcherIdles = nullptr;
+    Animation::BTFSMNode* pitches = nullptr;
+    Animation::BTFSMNode* pitchVariants = nullptr;
+    Animation::BTMixNode* pitchMix = nullptr;
+    Animation::BTLinearBlendNode* pitchArmAngle = nullptr;
+    Animation::BTFSMNode* signIdles = nullptr;
+    Animation::BTFSMNode* signAnswers = nullptr;
+    Animation::BTFSMNode* comeSet = nullptr;
+    Animation::BTFSMNode* setIdles = nullptr;
+    Animation::BTRandNode* setReadyLooks = nullptr;
+    Animation::BTFSMNode* setPitchVariants = nullptr;
+    Animation::BTLinearBlendNode* setArmAngle = nullptr;
+    Animation::BTMixNode* dartThrow = nullptr;
+    Animation::BTLinearBlendNode* dartThrowBlend = nullptr;
+    Animation::BTMixNode* underhandToss = nullptr;
+    Animation::BTLinearBlendNode* underhandTossBlend = nullptr;
+    Animation::BTMixNode* noPivotThrow = nullptr;
+    Animation::BTLinearBlendNode* noPivotThrowBlend = nullptr;
+    Animation::BTMixNode* pivotThrow = nullptr;
+    Animation::BTLinearBlendNode* pivotThrowBlend = nullptr;
+    Animation::BTMixNode* fadeAwayThrow = nullptr;
+    Animation::BTMixNode* casualThrow = nullptr;
+    Animation::BTMixNode* crowHopThrow = nullptr;
+    Animation::BTRandNode* catcherCrouchIdle = nullptr;
+    Animation::BTRandNode* catcherSignalsIdle = nullptr;
+    Animation::BTFSMNode* catcher = nullptr;
+    Animation::BTFSMNode* catcherCrouchIdles = nullptr;
+    Animation::BTFSMNode* catcherSignals = nullptr;
+    Animation::BTLinearBlendNode* catcherBlockBlend = nullptr;
+    Animation::BTIKNode* catcherCatchIK = nullptr;
+    Animation::BTFSMNode* batter = nullptr;
+    Animation::BTFSMNode* enterBox = nullptr;
+    Animation::BTMixNode* batterIdle = nullptr;
+    Animation::BTFSMNode* batterIdleFingers = nullptr;
+    Animation::BTFSMNode* batterIdleArm = nullptr;
+    Animation::BTFSMNode* batterIdleBody = nullptr;
+    // The IK nodes of the swing and of the four bunt mixes (enter, contact, miss, take).
     std::array<Animation::BTIKNode*, 5> ikNodes{};
-    Animation::BTAnimationNode* batterLoad = nullptr;        // 3332
-    Animation::BTAnimationNode* swing = nullptr;             // 3334
-    Animation::BTFSMNode* swingStates = nullptr;             // 4089
-    Animation::BTFSMNode* bunt = nullptr;                    // 4105
-    Animation::BTAnimationNode* buntEnter = nullptr;         // 3379
-    Animation::BTFSMNode* hitBatter = nullptr;               // 4083
-    Animation::BTFSMNode* batterWalked = nullptr;            // 4092
-    Animation::BTFSMNode* strikeoutLooking = nullptr;        // 4094
-    Animation::BTFSMNode* strikeoutSwinging = nullptr;       // 4093
-    Animation::BTFSMNode* stepOut = nullptr;                 // 4095
-    Animation::BTFSMNode* runner = nullptr;                  // 4106
-    Animation::BTFSMNode* bench = nullptr;                   // 4116
-    Animation::BTFSMNode* benchRailing = nullptr;            // 4111
-    Animation::BTFSMNode* benchSeated = nullptr;             // 4115
-    Animation::BTFSMNode* reactions = nullptr;               // 4119
-    Animation::BTFSMNode* homeRun = nullptr;                 // 4120
-    Animation::BTFSMNode* preGame = nullptr;                 // 4121
-    Animation::BTFSMNode* postGame = nullptr;                // 4122
-    Animation::BTFSMNode* upperBodyActions = nullptr;        // 4137
-    Animation::BTIKNode* standingCatchIK = nullptr;          // 4059
-    Animation::BTIKNode* catchBaseIK = nullptr;              // 4061
-    Animation::BTIKNode* lineDriveUpIK = nullptr;            // 4063
-    Animation::BTIKNode* lineDriveLeftIK = nullptr;          // 4064
-    Animation::BTIKNode* lineDriveRightIK = nullptr;         // 4065
-    Animation::BTIKNode* slideCatchLeftIK = nullptr;         // 4073
-    Animation::BTIKNode* slideCatchRightIK = nullptr;        // 4075
-    Animation::BTIKNode* wallCatchLeftIK = nullptr;          // 4077
-    Animation::BTIKNode* wallCatchRightIK = nullptr;         // 4079
-    Animation::BTFSMNode* diveCatch = nullptr;               // 4072
-    Animation::BTLinearBlendNode* diveLowBlend = nullptr;    // 4069
-    Animation::BTLinearBlendNode* diveHighBlend = nullptr;   // 4070
-    Animation::BTLinearBlendNode* diveBlend = nullptr;       // 4071
-    Animation::BTIKNode* runningCatchIK = nullptr;           // 4127
-    Animation::BTIKNode* runUnderhandCatchIK = nullptr;      // 4129
-    Animation::BTIKNode* runForehandCatchIK = nullptr;       // 4131
-    Animation::BTIKNode* runBackhandCatchIK = nullptr;       // 4133
-    Animation::BTLinearBlendNode* catchRightBlend = nullptr; // 4135
-    Animation::BTFSMNode* relaxedIdleStates = nullptr;       // 4141
-    Animation::BTFSMNode* relaxedIdle = nullptr;             // 4138
+    Animation::BTAnimationNode* batterLoad = nullptr;
+    Animation::BTAnimationNode* swing = nullptr;
+    Animation::BTFSMNode* swingStates = nullptr;
+    Animation::BTFSMNode* bunt = nullptr;
+    Animation::BTAnimationNode* buntEnter = nullptr;
+    Animation::BTFSMNode* hitBatter = nullptr;
+    Animation::BTFSMNode* batterWalked = nullptr;
+    Animation::BTFSMNode* strikeoutLooking = nullptr;
+    Animation::BTFSMNode* strikeoutSwinging = nullptr;
+    Animation::BTFSMNode* stepOut = nullptr;
+    Animation::BTFSMNode* runner = nullptr;
+    Animation::BTFSMNode* bench = nullptr;
+    Animation::BTFSMNode* benchRailing = nullptr;
+    Animation::BTFSMNode* benchSeated = nullptr;
+    Animation::BTFSMNode* reactions = nullptr;
+    Animation::BTFSMNode* homeRun = nullptr;
+    Animation::BTFSMNode* preGame = nullptr;
+    Animation::BTFSMNode* postGame = nullptr;
+    Animation::BTFSMNode* upperBodyActions = nullptr;
+    Animation::BTIKNode* standingCatchIK = nullptr;
+    Animation::BTIKNode* catchBaseIK = nullptr;
+    Animation::BTIKNode* lineDriveUpIK = nullptr;
+    Animation::BTIKNode* lineDriveLeftIK = nullptr;
+    Animation::BTIKNode* lineDriveRightIK = nullptr;
+    Animation::BTIKNode* slideCatchLeftIK = nullptr;
+    Animation::BTIKNode* slideCatchRightIK = nullptr;
+    Animation::BTIKNode* wallCatchLeftIK = nullptr;
+    Animation::BTIKNode* wallCatchRightIK = nullptr;
+    Animation::BTFSMNode* diveCatch = nullptr;
+    Animation::BTLinearBlendNode* diveLowBlend = nullptr;
+    Animation::BTLinearBlendNode* diveHighBlend = nullptr;
+    Animation::BTLinearBlendNode* diveBlend = nullptr;
+    Animation::BTIKNode* runningCatchIK = nullptr;
+    Animation::BTIKNode* runUnderhandCatchIK = nullptr;
+    Animation::BTIKNode* runForehandCatchIK = nullptr;
+    Animation::BTIKNode* runBackhandCatchIK = nullptr;
+    Animation::BTLinearBlendNode* catchRightBlend = nullptr;
+    Animation::BTFSMNode* relaxedIdleStates = nullptr;
+    Animation::BTFSMNode* relaxedIdle = nullptr;
 };
 
 // The umpire's part: the call ids it picks strikeouts from and its call and idle nodes.
@@ -220,11 +215,11 @@ public:
     // Ids, not nodes: the four strikeout calls.
     static constexpr std::array<int32_t, 4> strikeoutCalls{AnimationId::kUmpireStrikeout1, AnimationId::kUmpireStrikeout2,
                                                            AnimationId::kUmpireStrikeout3, AnimationId::kUmpireStrikeout4};
-    Animation::BTFSMNode* calls = nullptr;                   // 6001
+    Animation::BTFSMNode* calls = nullptr;
     // The idle families looking, standing, stretching: their looping idle choices and machines.
     std::array<Animation::BTRandNode*, 3> idleChoices{};
     std::array<Animation::BTFSMNode*, 3> idleFamilies{};
-    Animation::BTFSMNode* idles = nullptr;                   // 6014
+    Animation::BTFSMNode* idles = nullptr;
 };
 
 } // namespace Vornak::dov

@@ -63,6 +63,8 @@ PPlatformDataSizes takePlatformDataSizes(const PClusterHeader& header)
 
 void setPlatformResources(PPlatformResources* resources) { s_platformResources = resources; }
 
+PPlatformResources* getPlatformResources() { return s_platformResources; }
+
 PResult readPlatformData(PStreamReader& stream, PCluster& cluster, const PPlatformDataSizes& sizes)
 {
     PSharedBlocks blocks;

@@ -44,6 +44,8 @@ public:
 
 // Installed once by the back end; without one the data is read and nothing is made.
 void setPlatformResources(PPlatformResources* resources);
+// The installed back end, or null.
+PPlatformResources* getPlatformResources();
 
 // Reads the index and vertex blocks and hands them, with the texture data behind them, to the
 // installed back end, then has it make the cluster's other device objects; the first failure

@@ -36,9 +36,47 @@ struct PoseMesh {
     std::vector<uint32_t> triangles;
 };
 
+// A block's bytes for reading: those it holds in processor memory (a block loaded without a
+// device), else its first buffer's, mapped until the reader goes. Mapping is the block's only
+// change: the bytes are read, never written.
+template <class Block>
+class BlockBytes {
+public:
+    explicit BlockBytes(const Block& block) : mBlock(const_cast<Block&>(block)) {}
+    ~BlockBytes()
+    {
+        if (mMapped)
+            mBlock.unmapBuffer(0);
+    }
+    BlockBytes(const BlockBytes&) = delete;
+    BlockBytes& operator=(const BlockBytes&) = delete;
+
+    // PE_NULL_POINTER for a block with neither; a mapping's failure as it is.
+    PResult open()
+    {
+        if (mBlock.m_cpuData) {
+            mBytes = static_cast<const uint8_t*>(mBlock.m_cpuData);
+            return Plinth::PE_OK;
+        }
+        if (mBlock.getBufferCount() == 0)
+            return Plinth::PE_NULL_POINTER;
+        PDataBlockMapping mapping;
+        if (const PResult result = mBlock.mapBufferForRead(0, mapping))
+            return result;
+        mMapped = true;
+        mBytes = static_cast<const uint8_t*>(mapping.m_data);
+        return Plinth::PE_OK;
+    }
+    const uint8_t* bytes() const { return mBytes; }
+
+private:
+    Block& mBlock;
+    const uint8_t* mBytes = nullptr;
+    bool mMapped = false;
+};
+
 // Reads the stream of render data type `typeName` of every vertex of the segment as float triples
-// appended to `out`, through the processor's access to the stream's block; `count` is the block's
-// vertex count.
+// appended to `out`; `count` is the block's vertex count.
 PResult readStream(const PMeshSegment& segment, const char* typeName, std::vector<float>& out, uint32_t& count)
 {
     const PDataBlockD3D11* found = nullptr;
@@ -47,55 +85,45 @@ PResult readStream(const PMeshSegment& segment, const char* typeName, std::vecto
         return Plinth::PE_NOT_FOUND;
     if (found->checkLayout() != Plinth::PE_OK || Plinth::PGeometry::getRenderDataTypeSize(stream->m_type) == 0)
         return Plinth::PE_CORRUPT_DATA;
-    if (found->getBufferCount() == 0)
-        return Plinth::PE_NULL_POINTER;
-    // Mapping is the block's only change: the bytes are read, never written.
-    auto& block = const_cast<PDataBlockD3D11&>(*found);
-    PDataBlockMapping mapping;
-    if (const PResult result = block.mapBufferForRead(0, mapping))
+    BlockBytes block(*found);
+    if (const PResult result = block.open())
         return result;
-    count = block.m_elementCount;
+    count = found->m_elementCount;
     const size_t first = out.size();
     out.resize(first + size_t(count) * 3);
-    const auto* bytes = static_cast<const uint8_t*>(mapping.m_data);
     for (uint32_t v = 0; v < count; ++v)
         convertElementsToFloat3(out.data() + first + size_t(v) * 3,
-                                bytes + size_t(v) * block.m_stride + stream->m_offset, stream->m_type, 1);
-    return block.unmapBuffer(0);
+                                block.bytes() + size_t(v) * found->m_stride + stream->m_offset, stream->m_type, 1);
+    return Plinth::PE_OK;
 }
 
 // Appends the segment's triangles, their vertex indices moved past the `base` vertices read
 // before; every index must name one of the segment's `count` vertices.
 PResult readTriangles(const PMeshSegment& segment, uint32_t base, uint32_t count, std::vector<uint32_t>& out)
 {
-    auto& block = const_cast<PIndexDataBlockD3D11&>(segment.m_indexData);
-    if (block.checkLayout() != Plinth::PE_OK || block.m_elementCount % 3 != 0)
+    const PIndexDataBlockD3D11& indices = segment.m_indexData;
+    if (indices.checkLayout() != Plinth::PE_OK || indices.m_elementCount % 3 != 0)
         return Plinth::PE_CORRUPT_DATA;
-    if (block.m_elementCount == 0)
+    if (indices.m_elementCount == 0)
         return Plinth::PE_OK;
-    if (block.getBufferCount() == 0)
-        return Plinth::PE_NULL_POINTER;
-    PDataBlockMapping mapping;
-    if (const PResult result = block.mapBufferForRead(0, mapping))
+    BlockBytes block(indices);
+    if (const PResult result = block.open())
         return result;
-    const auto* bytes = static_cast<const uint8_t*>(mapping.m_data);
-    const bool wide = block.getIndexSize() == 4;
-    PResult result = Plinth::PE_OK;
-    for (uint32_t i = 0; i < block.m_elementCount && result == Plinth::PE_OK; ++i) {
+    const bool wide = indices.getIndexSize() == 4;
+    for (uint32_t i = 0; i < indices.m_elementCount; ++i) {
         uint32_t index = 0;
         if (wide) {
-            std::memcpy(&index, bytes + size_t(i) * 4, 4);
+            std::memcpy(&index, block.bytes() + size_t(i) * 4, 4);
         } else {
             uint16_t narrow;
-            std::memcpy(&narrow, bytes + size_t(i) * 2, 2);
+            std::memcpy(&narrow, block.bytes() + size_t(i) * 2, 2);
             index = narrow;
         }
         if (index >= count)
-            result = Plinth::PE_CORRUPT_DATA;
+            return Plinth::PE_CORRUPT_DATA;
         out.push_back(base + index);
     }
-    const PResult unmapped = block.unmapBuffer(0);
-    return result != Plinth::PE_OK ? result : unmapped;
+    return Plinth::PE_OK;
 }
 
 PResult readPoseMesh(const PMesh& mesh, PoseMesh& out)

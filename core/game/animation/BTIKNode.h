@@ -44,7 +44,8 @@ public:
     // pose index that is not a whole number naming each vertex's own child (1 to the vertex count,
     // each once), a triangle index past the vertices or a block whose layout does not fit its
     // bytes; PE_UNSUPPORTED for a segment of another kind; a failure to read a block's buffer
-    // (PE_NULL_POINTER for a block without one) as it is. Nothing changes on failure.
+    // (PE_NULL_POINTER for a block without one) as it is. A block that holds its bytes in processor
+    // memory (loaded without a device) is read from there. Nothing changes on failure.
     Plinth::PResult loadPoseMesh(const char* assetName);
     // The children become a copy of `nodes`. PE_INVALID_ARGUMENT, nothing changed, for a list
     // that is not distinct nodes (isDistinctNodeList); PE_OUT_OF_MEMORY, no poses left, when the

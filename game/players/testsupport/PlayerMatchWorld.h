@@ -24,11 +24,9 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/testsupport/D3D11TestCalls.h"
-#include "engine/device/PD3D11ContextLock.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/ProcessorMemoryResources.h"
 #include "game/CharacterComponent.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/animation/StateMachineScheduler.h"
@@ -65,21 +63,11 @@ public:
 // The characters' animation set, skeleton and glove-reach pose meshes, read from the built media
 // tree and finished as the game's loader finishes a cluster; published by name while they live.
 // Read with the program's classes (the engine's and the animation layer's), before a test empties
-// the registry. The pose meshes' buffers live on a device of the media's own, which draws nothing.
+// the registry. No device is made: the pose meshes keep their bytes in processor memory, where the
+// pose-blending nodes read them.
 class CharacterMedia {
 public:
     explicit CharacterMedia(bool withPoseMeshes) : mWithPoseMeshes(withPoseMeshes) {}
-    ~CharacterMedia()
-    {
-        mPoseMeshes.clear();
-        if (!mWindow)
-            return;
-        {
-            Plinth::PRendering::PD3D11ContextLock lock;
-            Plinth::PRendering::getD3D11Context().releaseDevice();
-        }
-        Plinth::Testing::destroyWindow(mWindow);
-    }
 
     Plinth::PResult load()
     {
@@ -89,8 +77,7 @@ public:
             return result;
         if (!mWithPoseMeshes)
             return Plinth::PE_OK;
-        if (const Plinth::PResult result = startDevice())
-            return result;
+        const Plinth::Testing::ProcessorMemoryResources::Installed installed(mPoseMeshBytes);
         constexpr std::string_view kMediaRoot = "harvo/media/";
         std::vector<std::string> loaded;
         for (const ClipCatalogue* catalogue : allCatalogues()) {
@@ -112,20 +99,6 @@ public:
     }
 
 private:
-    Plinth::PResult startDevice()
-    {
-        constexpr uint32_t kSide = 64;
-        mWindow = Plinth::Testing::createHiddenWindow(kSide, kSide);
-        if (!mWindow)
-            return Plinth::PE_NOT_INITIALISED;
-        Plinth::PRendering::PD3D11ContextLock lock;
-        Plinth::PRendering::PDeviceParameters parameters;
-        parameters.m_window = mWindow;
-        parameters.m_width = kSide;
-        parameters.m_height = kSide;
-        return Plinth::PRendering::getD3D11Context().initialize(&parameters, 1u << 16, 1u << 16);
-    }
-
     static Plinth::PResult loadCluster(const std::string& path, Plinth::PCluster& cluster)
     {
         std::ifstream file(HARVO_MEDIA_BUILD_DIR "/harvo/media/" + path, std::ios::binary);
@@ -139,7 +112,8 @@ private:
     }
 
     bool mWithPoseMeshes;
-    void* mWindow = nullptr;
+    // Before the clusters, which it outlives.
+    Plinth::Testing::ProcessorMemoryResources mPoseMeshBytes;
     Plinth::PCluster mCluster;
     std::vector<std::unique_ptr<Plinth::PCluster>> mPoseMeshes;
 };

@@ -1,8 +1,8 @@
 // The pose-space IK and look-at nodes on a pose mesh built with the mesh fixtures, saved with its
 // Direct3D data and loaded as the game loads it (its vertices in Direct3D buffers, read back through
-// the processor's access), on mesh instances published as assets: which poses a target ray blends
-// and how, what bind and loading refuse, and how the look-at turns its gaze and head within their
-// limits and fades.
+// the processor's access) and as a program without a device loads it, on mesh instances published
+// as assets: which poses a target ray blends and how, what bind and loading refuse, and how the
+// look-at turns its gaze and head within their limits and fades.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,7 @@
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/MeshFixtures.h"
+#include "engine/testsupport/ProcessorMemoryResources.h"
 #include "game/animation/BTIKNode.h"
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/tests/ProbeNode.h"
@@ -72,6 +73,9 @@ public:
     {
         load("ReachPoses", kReachPoses, kReachPoseTriangles);
         load("TwicePosed", kTwicePosed, kTwicePosedTriangles);
+        // No buffers are made for it: its bytes stay in processor memory.
+        const Plinth::Testing::ProcessorMemoryResources::Installed installed(mProcessorMemory);
+        load("ReachPosesInMemory", kReachPoses, kReachPoseTriangles);
     }
 
 private:
@@ -103,6 +107,8 @@ private:
                   nullptr);
     }
 
+    // Before the clusters, which it outlives.
+    Plinth::Testing::ProcessorMemoryResources mProcessorMemory;
     std::vector<std::unique_ptr<PCluster>> mClusters;
     std::vector<std::unique_ptr<PMeshInstance>> mInstances;
 };
@@ -204,6 +210,29 @@ TEST_F(BTIKNodeTest, LoadsThePoseMeshAndOrdersThePosesByItsVertices)
     EXPECT_FLOAT_EQ(mNode.mPoseLength_s, 1.0f);
     EXPECT_EQ(mAttachment.mAskedFor, 7);
     EXPECT_EQ(mNode.mAttachmentMatrix, &mAttachment.mMatrix);
+}
+
+TEST_F(BTIKNodeTest, APoseMeshLoadedWithoutADeviceIsReadFromProcessorMemory)
+{
+    const auto* instance = static_cast<const PMeshInstance*>(
+        Plinth::PAssetReference::find("poses#ReachPosesInMemory")->getAsset().m_object);
+    const Plinth::PGeometry::PMeshSegment& segment = instance->m_mesh->m_meshSegments[0];
+    ASSERT_EQ(segment.getVertexDataBlock(0)->m_buffers[0].m_buffer, nullptr);
+    ASSERT_EQ(segment.m_indexData.m_buffers[0].m_buffer, nullptr);
+
+    BTIKNode node;
+    ASSERT_EQ(node.loadPoseMesh("poses#ReachPosesInMemory"), Plinth::PE_OK);
+    ASSERT_EQ(node.mSamplePositions.getCount(), mNode.mSamplePositions.getCount());
+    for (uint32_t v = 0; v < node.mSamplePositions.getCount(); ++v) {
+        EXPECT_EQ(node.mSamplePositions[v].getX(), mNode.mSamplePositions[v].getX()) << v;
+        EXPECT_EQ(node.mSamplePositions[v].getY(), mNode.mSamplePositions[v].getY()) << v;
+        EXPECT_EQ(node.mSamplePositions[v].getZ(), mNode.mSamplePositions[v].getZ()) << v;
+        EXPECT_EQ(node.mSampleChildIndices[v], mNode.mSampleChildIndices[v]) << v;
+    }
+    ASSERT_EQ(node.mTriangles.getCount(), mNode.mTriangles.getCount());
+    for (uint32_t i = 0; i < node.mTriangles.getCount(); ++i)
+        EXPECT_EQ(node.mTriangles[i], mNode.mTriangles[i]) << i;
+    EXPECT_EQ(node.mEdges.getCount(), mNode.mEdges.getCount());
 }
 
 TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
