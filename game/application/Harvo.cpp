@@ -114,8 +114,8 @@ namespace {
 // before the entry runs.
 Harvo g_harvo;
 
-// What the match asks of the game: the application's world, input service, active camera and audio,
-// installed with the application and for as long as it lives.
+// What the match asks of the game: the application's world, input service, active camera, audio and
+// music, installed with the application and for as long as it lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
     HarvoMatchHost() { dov::setMatchHost(this); }
@@ -124,6 +124,7 @@ public:
     Input::InputService* getInputService() override { return &g_harvo.getInputService(); }
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
+    dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
 };
 HarvoMatchHost g_matchHost;
 

@@ -16,9 +16,9 @@
 #include "game/application/DatabaseSaves.h"
 #include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
-#include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
 #include "game/application/ShadowMeshes.h"
+#include "game/presentation/MusicFade.h"
 #include "game/presentation/VolumeTable.h"
 #include "game/application/SpawnerScript.h"
 #include "game/world/ILoadSaveDataLoader.h"
@@ -92,7 +92,7 @@ public:
     LevelDynamicGeometry& getLevelDynamicGeometry() { return mLevelDynamicGeometry; }
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
-    MusicFade& getMusicFade() { return mMusicFade; }
+    dov::MusicFade& getMusicFade() { return mMusicFade; }
     dov::VolumeTable& getVolumeTable() { return mVolumeTable; }
     Plinth::PRendering::PTexture2D& getNoiseTexture() { return mNoiseTexture; }
     Plinth::PRendering::PSamplerState& getNoiseSampler() { return mNoiseSampler; }
@@ -127,7 +127,7 @@ private:
     SaveDataLoads mSaveDataLoads;
     Game::SaveData mSaveData;
     DatabaseSaves mDatabaseSaves{mSaveData, &Harvo::onDatabaseSaved, 0, SaveDataLoads::kTemplatePath};
-    MusicFade mMusicFade;
+    dov::MusicFade mMusicFade;
     dov::VolumeTable mVolumeTable;
     Plinth::PCluster mAudioCluster;
     Event::ConnectionHandle mAudioClusterConnection;

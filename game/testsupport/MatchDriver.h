@@ -40,6 +40,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/presentation/MusicFade.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -54,8 +55,8 @@ struct SaveFile : Game::DbDescriptor {
     std::string mPath;
 };
 
-// The match's host in a test world: the world and the test's audio system (none until given),
-// without input or a camera.
+// The match's host in a test world: the world, the test's audio system (none until given) and a
+// music record of its own that nothing advances, without input or a camera.
 class TestMatchHost final : public MatchHost {
 public:
     explicit TestMatchHost(Game::World& world) : mWorld(world) {}
@@ -63,11 +64,13 @@ public:
     Input::InputService* getInputService() override { return nullptr; }
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
+    MusicFade& getMusicFade() override { return mMusic; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
 
 private:
     Game::World& mWorld;
     Audio::AudioSystem* mAudio = nullptr;
+    MusicFade mMusic;
 };
 
 // A half-inning's plate appearances.

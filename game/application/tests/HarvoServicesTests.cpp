@@ -1,5 +1,5 @@
-// The game's services of every simulation step, each on its own: the music's cross-fade, the pause
-// while in the background, and the save-data loads held back and handed to the save-data service.
+// The game's services of every simulation step, each on its own: the pause while in the background,
+// and the save-data loads held back and handed to the save-data service.
 #include <string>
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "base/CommandLine.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/Harvo.h"
-#include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
 #include "game/application/tests/InputLayerRecorder.h"
 
@@ -19,59 +18,7 @@ namespace {
 
 using Vornak::Application::BackgroundPause;
 using Vornak::Application::Config;
-using Vornak::Application::MusicFade;
 using Vornak::Application::SaveDataLoads;
-
-struct FadeStep {
-    float timeStep_s;
-    MusicFade::State state;
-    int32_t currentKind;
-    int32_t nextKind;
-    float volume01;
-};
-
-void runFade(MusicFade& fade, const std::vector<FadeStep>& steps, const char* name)
-{
-    for (size_t i = 0; i < steps.size(); ++i) {
-        fade.advance(steps[i].timeStep_s);
-        EXPECT_EQ(fade.getState(), steps[i].state) << name << " step " << i;
-        EXPECT_EQ(fade.getCurrentKind(), steps[i].currentKind) << name << " step " << i;
-        EXPECT_EQ(fade.getNextKind(), steps[i].nextKind) << name << " step " << i;
-        EXPECT_FLOAT_EQ(fade.getVolume01(), steps[i].volume01) << name << " step " << i;
-    }
-}
-
-TEST(MusicFade, TheCurrentMusicFadesOutThenTheNextFadesInFromSilence)
-{
-    MusicFade fade;
-    runFade(fade, {{0.5f, MusicFade::kSteady, MusicFade::kNoMusic, MusicFade::kNoMusic, 1.0f}}, "steady");
-
-    fade.startChange(3, 1.0f);
-    runFade(fade,
-            {
-                {0.25f, MusicFade::kFadingOut, MusicFade::kNoMusic, 3, 0.75f},
-                {0.5f, MusicFade::kFadingOut, MusicFade::kNoMusic, 3, 0.25f},
-                // Within 0.0001 of the end counts as the end.
-                {0.24995f, MusicFade::kFadingIn, 3, 3, 0.0f},
-                {0.5f, MusicFade::kFadingIn, 3, 3, 0.5f},
-                {0.5f, MusicFade::kSteady, 3, MusicFade::kNoMusic, 1.0f},
-                {0.5f, MusicFade::kSteady, 3, MusicFade::kNoMusic, 1.0f},
-            },
-            "one second");
-    EXPECT_EQ(fade.getElapsed(), 0.0f);
-}
-
-TEST(MusicFade, WithoutADurationEachStepEndsOneHalfOfTheFade)
-{
-    MusicFade fade;
-    fade.startChange(6, 0.0f);
-    runFade(fade,
-            {
-                {1.0f / 60.0f, MusicFade::kFadingIn, 6, 6, 0.0f},
-                {1.0f / 60.0f, MusicFade::kSteady, 6, MusicFade::kNoMusic, 1.0f},
-            },
-            "no duration");
-}
 
 TEST(BackgroundPause, LosingTheForegroundPausesOnceAndRegainingItUndoesThatOnce)
 {

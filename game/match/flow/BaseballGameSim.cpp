@@ -4,6 +4,7 @@
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/flow/PitchRulings.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
@@ -12,27 +13,12 @@
 #include "game/match/state/MatchRules.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/match/umpires/UmpirePositionPresets.h"
+#include "game/presentation/MusicFade.h"
 
 namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sBaseballGameSimClass,
                         Plinth::PCompiledClassDescriptor<BaseballGameSim, BaseballGameBase>("BaseballGameSim"));
-
-void MusicCueState::fadeToHomerunCue()
-{
-    if (mState == kFading)
-        return;
-    if (mState == kPlaying) {
-        mFadeLevel = mFadeDuration_s > 0.0f ? mFadeLevel / mFadeDuration_s * 0.5f : 0.0f;
-    } else {
-        if (mCue == kHomerunCue || mNextCue == kHomerunCue)
-            return;
-        mFadeLevel = 0.0f;
-    }
-    mState = kFading;
-    mFadeDuration_s = kHomerunFade_s;
-    mNextCue = kHomerunCue;
-}
 
 void BaseballGameSim::loadResources()
 {
@@ -122,8 +108,8 @@ void BaseballGameSim::onHalfInningEnding(HalfInningEnding)
 
 void BaseballGameSim::onAtBatStarting(AtBatStarting)
 {
-    mMusicCue.mState = MusicCueState::kStopped;
-    mMusicCue.mCue = MusicCueState::kAtBatCue;
+    if (MusicFade* music = getMatchMusic())
+        music->stop();
     GameStateSituation& situation = getRoot()->getSituation();
     situation.mStrikes = 0;
     situation.mBalls = 0;
@@ -293,7 +279,8 @@ void BaseballGameSim::onBatterAwarded(E)
 void BaseballGameSim::onHomerunRuled(HomerunRuled)
 {
     onBatterAwarded<HomerunRuled, CinematicKind::HomeRun>(HomerunRuled());
-    mMusicCue.fadeToHomerunCue();
+    if (MusicFade* music = getMatchMusic())
+        music->fadeToHomerunCue();
 }
 
 } // namespace Vornak::dov

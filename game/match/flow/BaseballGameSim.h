@@ -14,24 +14,6 @@
 
 namespace Vornak::dov {
 
-// The music cue that accompanies the match; sound is not played here, only the cue's state kept.
-struct MusicCueState {
-    enum State : uint32_t { kPlaying = 0, kFading = 1, kStopped = 2 };
-    // The cue of an at-bat and the one a home run fades to.
-    static constexpr uint32_t kAtBatCue = 9;
-    static constexpr uint32_t kHomerunCue = 6;
-    static constexpr float kHomerunFade_s = 0.5f;
-
-    State mState = kStopped;
-    uint32_t mCue = 0;
-    uint32_t mNextCue = 0;
-    float mFadeLevel = 0.0f;
-    float mFadeDuration_s = 0.0f;
-
-    // Towards the home-run cue, unless a fade is under way or the cue is already that one.
-    void fadeToHomerunCue();
-};
-
 class BaseballGameSim : public BaseballGameBase {
 public:
     PLINTH_REFLECTED_CLASS(BaseballGameSim);
@@ -40,8 +22,6 @@ public:
     void loadResources() override;
     // Posts GameStarting, unless the match could not be built.
     void initialise() override;
-
-    const MusicCueState& getMusicCue() const { return mMusicCue; }
 
 private:
     // During a play for the kinds that close one.
@@ -76,8 +56,6 @@ private:
     template <class E, CinematicKind Kind>
     void onBatterAwarded(E event);
     void onHomerunRuled(HomerunRuled event);
-
-    MusicCueState mMusicCue;
 };
 
 } // namespace Vornak::dov

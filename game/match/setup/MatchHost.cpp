@@ -53,4 +53,9 @@ Audio::AudioSystem* getMatchAudio()
     return sHost ? sHost->getAudioSystem() : nullptr;
 }
 
+MusicFade* getMatchMusic()
+{
+    return sHost ? &sHost->getMusicFade() : nullptr;
+}
+
 } // namespace Vornak::dov

@@ -1,6 +1,6 @@
 #pragma once
 // What the match asks of the program that hosts it: the game world, its input service, the active
-// camera and the audio system its sounds play through. The game's entry installs its application; the test driver installs its test world.
+// camera, the audio system its sounds play through and the music record the program plays from. The game's entry installs its application; the test driver installs its test world.
 // Until one is installed there is none, and the match goes without them.
 namespace Plinth {
 class PCameraProjection;
@@ -17,6 +17,8 @@ class AudioSystem;
 
 namespace Vornak::dov {
 
+class MusicFade;
+
 class MatchHost {
 public:
     virtual Game::World* getGameWorld() = 0;
@@ -26,6 +28,8 @@ public:
     virtual const Plinth::PCameraProjection* getActiveCamera() const = 0;
     // Null when the host plays no sound.
     virtual Audio::AudioSystem* getAudioSystem() = 0;
+    // The one music record: the at-bat start stops the music, a home run fades it.
+    virtual MusicFade& getMusicFade() = 0;
 
 protected:
     ~MatchHost() = default;
@@ -37,5 +41,7 @@ MatchHost* getMatchHost();
 void setMatchHost(MatchHost* host);
 // The installed host's audio system; null without a host or sound.
 Audio::AudioSystem* getMatchAudio();
+// The installed host's music record; null without a host.
+MusicFade* getMatchMusic();
 
 } // namespace Vornak::dov

@@ -14,6 +14,7 @@
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/umpires/UmpirePositionPresets.h"
+#include "game/presentation/MusicFade.h"
 #include "game/testsupport/MatchDriver.h"
 
 using namespace Vornak;
@@ -278,16 +279,27 @@ TEST_F(BaseballGameTest, AWalkOffRunEndsThePlayAfterTwoSecondsWithoutMovingTheBa
     EXPECT_EQ(getMatchSetup().mHomeTeam->mLineup.getCurrentBattingSlot(), 1u);
 }
 
-TEST_F(BaseballGameTest, AHomeRunFadesTheMusicToItsCue)
+TEST_F(BaseballGameTest, TheAtBatStartStopsTheHostsMusicAndAHomeRunFadesItToItsKind)
 {
+    // The host's music fading in kind 3 when the match starts.
+    MusicFade& music = mHost->getMusicFade();
+    music.startChange(3, 1.0f);
+    music.advance(1.0f);
+    music.advance(0.5f);
+    ASSERT_EQ(music.getState(), MusicFade::kFadingIn);
+
     startMatch({{"F", "F", "F"}, {"H+1"}}, 1);
+    while (entriesStartingWith({"AtBatStarting"}).empty() && mTime_s < kGameLimit_s)
+        frame();
+    EXPECT_EQ(music.getState(), MusicFade::kSteady);
+    EXPECT_EQ(music.getCurrentKind(), MusicFade::kNoMusic);
+
     ASSERT_TRUE(runUntil("CinematicScheduled 10", kGameLimit_s));
-    const MusicCueState& cue = mGame->getMusicCue();
-    EXPECT_EQ(cue.mState, MusicCueState::kFading);
-    EXPECT_EQ(cue.mCue, MusicCueState::kAtBatCue);
-    EXPECT_EQ(cue.mNextCue, MusicCueState::kHomerunCue);
-    EXPECT_EQ(cue.mFadeDuration_s, 0.5f);
-    EXPECT_EQ(cue.mFadeLevel, 0.0f);
+    EXPECT_EQ(music.getState(), MusicFade::kFadingOut);
+    EXPECT_EQ(music.getCurrentKind(), MusicFade::kNoMusic);
+    EXPECT_EQ(music.getNextKind(), MusicFade::kHomerunKind);
+    EXPECT_EQ(music.getDuration(), 0.5f);
+    EXPECT_EQ(music.getElapsed(), 0.0f);
 }
 
 TEST_F(BaseballGameTest, AFoulWithTwoStrikesIsNoStrikeUnlessItIsABunt)

@@ -1,8 +1,9 @@
 #pragma once
-// The background music's cross-fade: the playing kind fades out over the duration, the next kind
-// starts silent and fades in over the same duration, then the music is steady again. The menus and
-// the presentation start a change; each simulation step advances it. With an audio system the
-// music plays: each kind is an event of the first event project.
+// The background music's cross-fade, the one music record of the process: the playing kind fades
+// out over the duration, the next kind starts silent and fades in over the same duration, then the
+// music is steady again. The menus and the presentation start a change, the match stops the music
+// at each at-bat and fades to the home-run kind; the application advances it each simulation step.
+// With an audio system the music plays: each kind is an event of the first event project.
 #include <cstdint>
 
 #include "engine/audio/PAudioEvent.h"
@@ -11,12 +12,14 @@ namespace Vornak::Audio {
 class AudioSystem;
 }
 
-namespace Vornak::Application {
+namespace Vornak::dov {
 
 class MusicFade {
 public:
     enum State : int32_t { kFadingIn = 0, kFadingOut = 1, kSteady = 2 };
     static constexpr int32_t kNoMusic = 9;
+    static constexpr int32_t kHomerunKind = 6;
+    static constexpr float kHomerunFade_s = 0.5f;
 
     // The event index a kind plays: kind 6 draws from the global random state between two.
     static int32_t eventOfKind(int32_t kind);
@@ -27,10 +30,17 @@ public:
     void startChange(int32_t nextKind, float duration_s);
     void advance(float timeStep_s);
 
+    // The music event stops; no kind plays and nothing changes until a change starts.
+    void stop();
+    // Towards the home-run kind, unless a fade-out is under way or, with the music steady, that
+    // kind is already the current or the next one. A fade-in under way hands half its progress on.
+    void fadeToHomerunCue();
+
     int32_t getCurrentKind() const { return mCurrentKind; }
     int32_t getNextKind() const { return mNextKind; }
     State getState() const { return mState; }
     float getElapsed() const { return mElapsed_s; }
+    float getDuration() const { return mDuration_s; }
     // The volume the playing music is set to.
     float getVolume01() const { return mVolume01; }
     const Plinth::PAudio::PAudioEvent& getMusic() const { return mMusic; }
@@ -49,4 +59,4 @@ private:
     Plinth::PAudio::PAudioEvent mMusic;
 };
 
-} // namespace Vornak::Application
+} // namespace Vornak::dov

@@ -1,9 +1,9 @@
-#include "game/application/MusicFade.h"
+#include "game/presentation/MusicFade.h"
 
 #include "base/GlobalRandomState.h"
 #include "game/audio/AudioSystem.h"
 
-namespace Vornak::Application {
+namespace Vornak::dov {
 
 namespace {
 
@@ -14,7 +14,6 @@ constexpr float kFinishedProgress = 1.0f - 0.0001f;
 constexpr int32_t kKindEvents[] = {316, 319, 307, 315, 317, 311, 323, 313, 324};
 constexpr int32_t kKindSixSecondEvent = 321;
 constexpr int32_t kOtherKindEvent = 309;
-constexpr int32_t kKindWithTwoEvents = 6;
 
 } // namespace
 
@@ -22,7 +21,7 @@ int32_t MusicFade::eventOfKind(int32_t kind)
 {
     if (kind < 0 || kind >= int32_t(std::size(kKindEvents)))
         return kOtherKindEvent;
-    if (kind == kKindWithTwoEvents && randomFloat01(getGlobalRandomState()) >= 0.5f)
+    if (kind == kHomerunKind && randomFloat01(getGlobalRandomState()) >= 0.5f)
         return kKindSixSecondEvent;
     return kKindEvents[kind];
 }
@@ -49,6 +48,27 @@ void MusicFade::startChange(int32_t nextKind, float duration_s)
     mNextKind = nextKind;
     mDuration_s = duration_s;
     mState = kFadingOut;
+}
+
+void MusicFade::stop()
+{
+    mMusic.stop();
+    mCurrentKind = kNoMusic;
+    mState = kSteady;
+}
+
+void MusicFade::fadeToHomerunCue()
+{
+    if (mState == kFadingOut)
+        return;
+    if (mState == kFadingIn) {
+        mElapsed_s = mDuration_s > 0.0f ? mElapsed_s / mDuration_s * 0.5f : 0.0f;
+    } else {
+        if (mCurrentKind == kHomerunKind || mNextKind == kHomerunKind)
+            return;
+        mElapsed_s = 0.0f;
+    }
+    startChange(kHomerunKind, kHomerunFade_s);
 }
 
 void MusicFade::advance(float timeStep_s)
@@ -79,4 +99,4 @@ void MusicFade::advance(float timeStep_s)
     }
 }
 
-} // namespace Vornak::Application
+} // namespace Vornak::dov
