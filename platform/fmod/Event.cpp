@@ -66,7 +66,10 @@ EventInstance::EventInstance(EventEntry& entry, bool description) : m_entry(entr
         m_parameters[i].m_index = i;
     }
     handOut();
+    m_entry.project->m_system.m_liveInstances.insert(this);
 }
+
+EventInstance::~EventInstance() { m_entry.project->m_system.m_liveInstances.erase(this); }
 
 void* EventInstance::operator new(size_t size) noexcept { return Memory::allocateAligned(size, kGenerationMask + 1); }
 void EventInstance::operator delete(void* block) noexcept { Memory::release(block); }
@@ -80,7 +83,12 @@ EventInstance* EventInstance::from(Event* handle, bool* current)
 {
     const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
     EventInstance* instance = reinterpret_cast<EventInstance*>(value & ~kGenerationMask);
-    *current = instance && instance->m_generation == (value & kGenerationMask);
+    const EventSystemImpl* system = EventSystemImpl::s_current;
+    if (!instance || !system || !system->m_liveInstances.contains(instance)) {
+        *current = false;
+        return nullptr;
+    }
+    *current = instance->m_generation == (value & kGenerationMask);
     return instance;
 }
 
@@ -548,6 +556,8 @@ FMOD_RESULT EventGroup::freeEventData(Event* event, bool)
     EventProjectImpl* project = static_cast<EventGroupImpl*>(this)->m_project;
     bool current = false;
     EventInstance* only = event ? EventInstance::from(event, &current) : nullptr;
+    if (event && !only)
+        return FMOD_OK;
     for (EventEntry& entry : project->m_entries) {
         for (EventInstance* instance : entry.instances) {
             if ((!only || only == instance) && instance->m_state != EventInstance::State::Idle)

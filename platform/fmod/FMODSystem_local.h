@@ -4,6 +4,7 @@
 // the stream thread. Event handles are instance addresses with the instance's generation in their
 // low byte, so a stolen or released handle is told apart from the current one.
 #include <cstdint>
+#include <unordered_set>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -138,6 +139,7 @@ public:
     enum class State { Idle, Playing, Stopping };
 
     EventInstance(EventEntry& entry, bool description);
+    ~EventInstance();
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 
@@ -205,6 +207,11 @@ public:
     static EventSystemImpl* from(EventSystem* system) { return static_cast<EventSystemImpl*>(system); }
     // The one event system alive, or null.
     static EventSystemImpl* s_current;
+    // Every instance of its projects: a handle may outlive its instance (its project released),
+    // and only a live instance is read through one.
+    std::unordered_set<const EventInstance*, std::hash<const EventInstance*>, std::equal_to<const EventInstance*>,
+                       Memory::Allocator<const EventInstance*>>
+        m_liveInstances;
 
     double now() const;
     bool hasOutput() const { return m_context != nullptr; }

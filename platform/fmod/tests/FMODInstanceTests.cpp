@@ -89,6 +89,19 @@ TEST_F(InstanceTest, StealingTakesTheOldestAndItsOlderHandlesGoStale)
     EXPECT_NEAR(log[2].time, 0.1, 1e-9);
 }
 
+// A holder may keep a handle past its project's release (an emitter outliving its bank): the
+// handle answers as a stale one and nothing of the freed instance is read.
+TEST_F(InstanceTest, AHandleOutlivingItsProjectAnswersStaleAndReadsNothing)
+{
+    EventProject* project = load(StealMode::Fail);
+    Event* kept = m_system->event(project, 1);
+    ASSERT_EQ(kept->start(), FMOD_OK);
+    ASSERT_EQ(project->release(), FMOD_OK);
+    EXPECT_EQ(kept->stop(true), FMOD_ERR_EVENT_STOLEN);
+    EXPECT_EQ(kept->start(), FMOD_ERR_EVENT_STOLEN);
+    EXPECT_EQ(kept->release(false, true), FMOD_ERR_EVENT_RELEASED);
+}
+
 TEST_F(InstanceTest, AReleasedInstancePlaysToItsEndAndALoopToItsRoundsEnd)
 {
     EventProject* project = load(StealMode::Fail);
