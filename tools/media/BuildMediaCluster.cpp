@@ -1,6 +1,7 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
-// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set, pose-mesh or gui.
+// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set, pose-mesh, gui
+// or audio.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ constexpr Builder kBuilders[] = {
     {"animation-set", buildAnimationSet},
     {"pose-mesh", buildPoseMesh},
     {"gui", buildGuiCluster},
+    {"audio", buildAudio},
 };
 
 int fail(const std::string& message)
@@ -43,13 +45,24 @@ int fail(const std::string& message)
     return 1;
 }
 
+// Written whole or not at all, so that a failed step is run again by the next build.
+bool writeWhole(const std::string& path, const std::string& bytes)
+{
+    const std::string partial = path + ".part";
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file.write(bytes.data(), std::streamsize(bytes.size())) || !file.flush())
+        return false;
+    file.close();
+    return std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
 } // namespace
 
 int build(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
-                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|gui SOURCE OUTPUT");
+                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|gui|audio SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])
@@ -64,10 +77,10 @@ int build(int argc, char** argv)
     if (!source.load(argv[2]))
         return fail(source.error());
     std::string bytes;
+    const std::filesystem::path folder = std::filesystem::path(argv[3]).parent_path();
     {
         MediaCluster cluster;
         // Dependencies are named relative to the output's folder, where the build has put them.
-        const std::filesystem::path folder = std::filesystem::path(argv[3]).parent_path();
         cluster.setDependencyReader([&folder](const std::string& path, std::string& bytes) {
             std::ifstream file(folder / path, std::ios::binary);
             if (!file)
@@ -79,14 +92,13 @@ int build(int argc, char** argv)
             return fail(source.error());
         if (cluster.save(bytes) != Plinth::PE_OK)
             return fail(std::string(argv[2]) + ": the cluster cannot be written");
+        // Before the cluster, whose presence tells the build that the step is done.
+        for (const auto& [name, companion] : cluster.companions()) {
+            if (!writeWhole((folder / name).string(), companion))
+                return fail((folder / name).string() + ": cannot be written");
+        }
     }
-    // Written whole or not at all, so that a failed step is run again by the next build.
-    const std::string partial = std::string(argv[3]) + ".part";
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (!file.write(bytes.data(), std::streamsize(bytes.size())) || !file.flush())
-        return fail(partial + ": cannot be written");
-    file.close();
-    if (std::rename(partial.c_str(), argv[3]) != 0)
+    if (!writeWhole(argv[3], bytes))
         return fail(std::string(argv[3]) + ": cannot be written");
     return 0;
 }

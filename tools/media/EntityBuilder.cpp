@@ -26,15 +26,6 @@ using namespace Plinth;
 
 namespace {
 
-bool readFlag(MediaSource& source, const YAML::Node& map, const char* key, bool& out)
-{
-    const YAML::Node value = map[key];
-    out = false;
-    if (value && (!value.IsScalar() || !YAML::convert<bool>::decode(value, out)))
-        return source.refuse(value, std::string("\"") + key + "\" must be true or false");
-    return true;
-}
-
 template <class T>
 T* addComponent(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PEntity& entity)
 {
@@ -163,7 +154,7 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
     if (!description.IsMap())
         return source.refuse(description, "an entity must be a mapping");
     if (!source.readString(description, "name", name) || !source.readString(description, "logic", logic) ||
-        !readFlag(source, description, "active_on_add", activeOnAdd))
+        !source.readOptionalFlag(description, "active_on_add", activeOnAdd))
         return false;
     bool audible = false;
     if (!readFlag(source, description, "audible", audible))

@@ -98,6 +98,12 @@ T* findPublished(const std::string& name)
 // a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
 // over those files with the assets they reference.
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
+// The game's audio: an event project (its categories and its events by project index, the gaps
+// between described events held by silent placeholders of their range's category) over sound
+// banks synthesised from their recipe files, each held in the cluster or streamed from a
+// companion file beside it.
+bool buildAudio(MediaSource& source, MediaCluster& cluster);
+
 // The GUI assets' classes, registered as the game registers them before it loads a GUI cluster;
 // false when they cannot be.
 bool registerGuiAssetClasses();

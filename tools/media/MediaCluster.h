@@ -8,6 +8,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world/PCluster.h"
@@ -57,6 +58,14 @@ public:
         return {reinterpret_cast<const uint8_t*>(m_vertices.data()), m_vertices.size()};
     }
 
+    // A file the cluster's objects name, written beside the cluster under `name` (a streamed sound
+    // bank); kept in the order added.
+    void addCompanion(std::string name, std::string bytes)
+    {
+        m_companions.emplace_back(std::move(name), std::move(bytes));
+    }
+    const std::vector<std::pair<std::string, std::string>>& companions() const { return m_companions; }
+
     const Plinth::PCluster& cluster() const { return m_cluster; }
     // For engine functions that make their objects in a cluster themselves.
     Plinth::PCluster& objects() { return m_cluster; }
@@ -74,6 +83,7 @@ private:
     std::string m_vertices;
     std::string m_textures;
     uint32_t m_largestChain = 0;
+    std::vector<std::pair<std::string, std::string>> m_companions;
 };
 
 } // namespace Vornak::Media

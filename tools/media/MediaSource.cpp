@@ -85,6 +85,13 @@ bool MediaSource::refuseIn(const std::string& file, uint32_t line, const std::st
     return false;
 }
 
+bool MediaSource::refuseAs(const MediaSource& named)
+{
+    if (m_error.empty())
+        m_error = named.m_error;
+    return false;
+}
+
 std::string MediaSource::locate(const std::string& path) const
 {
     return (std::filesystem::path(m_name).parent_path() / path).string();
@@ -153,6 +160,19 @@ bool MediaSource::readFloat(const YAML::Node& map, const char* key, float minimu
         return refuse(node, message.str());
     }
     return true;
+}
+
+bool MediaSource::readOptionalFlag(const YAML::Node& map, const char* key, bool& out)
+{
+    const YAML::Node flag = map[key];
+    if (flag && (!flag.IsScalar() || !YAML::convert<bool>::decode(flag, out)))
+        return refuse(flag, "\"" + std::string(key) + "\" must be true or false");
+    return true;
+}
+
+bool MediaSource::readOptionalFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out)
+{
+    return !map[key] || readFloat(map, key, minimum, maximum, out);
 }
 
 bool MediaSource::readFloats(const YAML::Node& node, std::span<float> out)

@@ -34,6 +34,8 @@ public:
     bool refuse(const YAML::Node& node, const std::string& message);
     // The same for a line (counted from 1) of another file the description names.
     bool refuseIn(const std::string& file, uint32_t line, const std::string& message);
+    // The refusal of another description this one names, kept as this one's (the first refusal wins).
+    bool refuseAs(const MediaSource& named);
     // The path of a file the description names, relative to its folder.
     std::string locate(const std::string& path) const;
 
@@ -46,6 +48,9 @@ public:
     bool readUInt(const YAML::Node& node, uint32_t minimum, uint32_t maximum, uint32_t& out);
     // A finite number in [minimum, maximum].
     bool readFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out);
+    // Members that may be left out, leaving `out` as it was: true or false, and a number as readFloat.
+    bool readOptionalFlag(const YAML::Node& map, const char* key, bool& out);
+    bool readOptionalFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out);
     // Four channels from 0 to 1 as 8-bit values.
     bool readColour(const YAML::Node& node, std::span<uint8_t, 4> colour);
     // A sequence of exactly out.size() finite numbers.

@@ -101,14 +101,6 @@ bool readList(MediaSource& source, const YAML::Node& level, const char* key, Rea
     return true;
 }
 
-bool readFlag(MediaSource& source, const YAML::Node& map, const char* key, bool& out)
-{
-    const YAML::Node flag = map[key];
-    if (flag && (!flag.IsScalar() || !YAML::convert<bool>::decode(flag, out)))
-        return source.refuse(flag, "\"" + std::string(key) + "\" must be true or false");
-    return true;
-}
-
 } // namespace
 
 bool SpriteLibrary::readAtlas(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
@@ -179,7 +171,7 @@ bool SpriteLibrary::readCollection(MediaSource& source, const YAML::Node& descri
     if (!readNewName(source, description, m_collections, name) ||
         !source.readUInt(description, "capacity", 1, kMostSprites, capacity) ||
         !source.readString(description, "mesh", meshName) ||
-        !readNamed(source, description, "atlas", "atlas", m_atlases, atlas) || !readFlag(source, description, "sort", sort) ||
+        !readNamed(source, description, "atlas", "atlas", m_atlases, atlas) || !source.readOptionalFlag(description, "sort", sort) ||
         !source.readMap(description, "material", materialDescription))
         return false;
     auto* mesh = findPublished<PGeometry::PMesh>(meshName);
@@ -218,8 +210,8 @@ bool SpriteLibrary::buildSprite(MediaSource& source, const YAML::Node& descripti
         return source.refuse(description, "a sprite must be a mapping");
     if (!readNamed(source, description, "collection", "sprite collection", m_collections, collection) ||
         !readNamed(source, description, "animation", "sprite animation", m_animations, animation) ||
-        !source.readFloat(description, "interval", 1e-3f, 1e6f, interval) || !readFlag(source, description, "flip_x", flipX) ||
-        !readFlag(source, description, "flip_y", flipY))
+        !source.readFloat(description, "interval", 1e-3f, 1e6f, interval) || !source.readOptionalFlag(description, "flip_x", flipX) ||
+        !source.readOptionalFlag(description, "flip_y", flipY))
         return false;
     auto* instance = cluster.create<PSpriteAnimationInfoInstance>();
     if (!instance)

@@ -35,9 +35,6 @@ public:
     static constexpr float kHeldHeight = 1.5f;
     // Beyond this the holder's controller, not his animation, says where the ball is.
     static constexpr float kHolderDriftLimit = 10.0f;
-    // Fair territory: a ball on a foul line is fair.
-    static constexpr float kFoulLineMargin = 0.15f;
-    static constexpr float kBaseDistance = 27.432f;
 
     Ball();
     ~Ball() override;
@@ -68,7 +65,6 @@ public:
     Vectormath::Scalar::Aos::Vector2 getGroundPosition() const;
     // Puts the ball at rest there, at its height.
     void setGroundPosition(const Vectormath::Scalar::Aos::Vector2& position);
-    static bool isFair(float x, float y) { return x > -kFoulLineMargin && y > -kFoulLineMargin; }
     // The body's velocity; zero without a body.
     Vector3 getLinearVelocity() const;
     // Puts the ball at rest: the body's starting state, synchronised to Bullet.

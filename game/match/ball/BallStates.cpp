@@ -1,12 +1,12 @@
 #include "game/match/ball/BallStates.h"
 
-#include <cmath>
-
 #include "base/GlobalRandomState.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/flight/BallFlightPath.h"
+#include "game/match/flow/BattedBallRulings.h"
+#include "game/match/flow/PitchRulings.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
@@ -23,19 +23,6 @@ namespace {
 GameStateRoot& root() { return *getGameStateRoot(); }
 GameStateBall& ballFacts() { return root().getBall(); }
 bool isLivePlay() { return root().getTime().mPlayOpen; }
-
-bool isBeyondInfield(float x, float y) { return x > Ball::kBaseDistance || y > Ball::kBaseDistance; }
-
-// Well foul: beyond any doubt that comes from the ball's roll along a foul line.
-constexpr float kWellFoul = -5.0f;
-bool isWellFoul(float x, float y) { return x <= kWellFoul || y <= kWellFoul; }
-
-// A batted ball moving this fast towards foul territory is a sharp foul.
-constexpr float kSharpFoulSpeed = 12.0f;
-constexpr float kStoppedSpeed = 0.15f;
-// Deep in foul territory and high when it reaches the out-of-play zone.
-constexpr float kFoulOutOfPlayDepth = -8.0f;
-constexpr float kFoulOutOfPlayHeight = 8.0f;
 
 // A pitch that hits the batter, or that the catcher blocks, bounces off at random.
 void scatter(Ball& ball, const Vector3& linear, float linearRadius)
@@ -115,13 +102,7 @@ void BallStatePitched::rule(float)
 {
     if (!getGameStateRoot())
         return;
-    GameStateSituation& situation = root().getSituation();
-    if (isSwingingPitchResult(root().getControls().mBatterPhase))
-        situation.addStrike(1);
-    else if (mThroughZone)
-        situation.addStrike(0);
-    else
-        situation.addBall();
+    countPitch(root().getSituation(), callPitch(root().getControls().mBatterPhase, mThroughZone));
 }
 
 void BallStateHit::enter(uint32_t)
@@ -143,18 +124,24 @@ void BallStateHit::exit(uint32_t nextIndex)
         return;
     if (mLanded || mTouchedOtherGround) {
         const Vector3 at = mOwner.getPosition();
-        if (Ball::isFair(at.getX(), at.getY())) {
-            mRulingLabel = "FAIR: fielded in fair territory";
-            root().post(FairBallRuled());
-        } else {
-            mRulingLabel = "FOUL: fielded in foul territory";
-            root().post(FoulBallRuled());
-        }
+        rule(callFielded(at.getX(), at.getY()));
     } else {
         root().post(BallCaughtForOut());
     }
     mRuled = true;
     mRuledFair = false;
+}
+
+void BallStateHit::rule(const FairFoulCall& call)
+{
+    if (mRuled || call.mVerdict == FairFoulCall::Verdict::None)
+        return;
+    if (call.mSharp)
+        root().post(SharpFoulBall());
+    if (call.mVerdict == FairFoulCall::Verdict::Fair)
+        ruleFair(call.mLabel, call.mAwardMayFollow);
+    else
+        ruleFoul(call.mLabel);
 }
 
 void BallStateHit::ruleFair(const char* label, bool fairness)
@@ -249,21 +236,8 @@ void BallStateHit::onContact(const Plinth::PPhysics::PPhysicsRigidBody*, uint32_
 
 void BallStateHit::landingRuling(bool onGround)
 {
-    if (mRuled)
-        return;
     const Vector3 at = mOwner.getPosition();
-    const float x = at.getX();
-    const float y = at.getY();
-    if (isBeyondInfield(x, y)) {
-        if (Ball::isFair(x, y))
-            ruleFair("FAIR: landed fair, in the outfield", true);
-        else
-            ruleFoul("FOUL: landed foul, in the outfield");
-    } else if (!onGround) {
-        ruleFoul("FOUL: landed on a non-ground object, in the infield");
-    } else if (isWellFoul(x, y)) {
-        ruleFoul("FOUL: landed well foul, in the infield");
-    }
+    rule(callLanding(at.getX(), at.getY(), onGround));
 }
 
 void BallStateHit::checkRolling(float)
@@ -271,52 +245,10 @@ void BallStateHit::checkRolling(float)
     if (!getGameStateRoot())
         return;
     const Vector3 at = mOwner.getPosition();
-    const float x = at.getX();
-    const float y = at.getY();
-    if (at.getZ() < 0.0f) {
-        ruleFoul("FOUL: fell below the field");
+    rule(callRolling(at, mOwner.getLinearVelocity(), mLanded, mHeadingFoulOutOfPlay));
+    // Below the field the ball is dead, even when it was ruled before.
+    if (isBelowField(at))
         ballFacts().ballDead = true;
-    }
-    if (mRuled)
-        return;
-
-    const Vector3 v = mOwner.getLinearVelocity();
-    const float vx = v.getX();
-    const float vy = v.getY();
-    float foulwardSpeed = 0.0f;
-    if (vx < 0.0f && vy < 0.0f)
-        foulwardSpeed = std::sqrt(vx * vx + vy * vy);
-    else if (vx < 0.0f)
-        foulwardSpeed = -vx;
-    else if (vy < 0.0f)
-        foulwardSpeed = -vy;
-    if (foulwardSpeed > kSharpFoulSpeed) {
-        root().post(SharpFoulBall());
-        return ruleFoul("FOUL: sharp foul");
-    }
-    if (mHeadingFoulOutOfPlay && isWellFoul(x, y))
-        return ruleFoul("FOUL: heading foul out of play");
-    if (!mLanded)
-        return;
-
-    const bool fair = Ball::isFair(x, y);
-    if (Vectormath::Scalar::Aos::length(v) < kStoppedSpeed) {
-        if (fair)
-            ruleFair("FAIR: stopped in fair territory", false);
-        else
-            ruleFoul("FOUL: stopped in foul territory");
-    } else if (fair) {
-        if (isBeyondInfield(x, y))
-            ruleFair("FAIR: entered outfield on ground fair", false);
-        else if (x > 1.5f && y > 1.5f && vx > 0.0f && vy > 0.0f)
-            ruleFair("FAIR: on ground fair travelling fair", false);
-    } else if (isBeyondInfield(x, y)) {
-        ruleFoul("FOUL: entered outfield on ground foul");
-    } else if (x < -1.0f && vx < kStoppedSpeed) {
-        ruleFoul("FOUL: ball on ground foul, left-of-play, travelling foul");
-    } else if (y < -1.0f && vy < kStoppedSpeed) {
-        ruleFoul("FOUL: ball on ground foul, right-of-play, travelling foul");
-    }
 }
 
 void BallStateHit::onHitPredictionAvailable(HitPredictionAvailable)
@@ -329,8 +261,7 @@ void BallStateHit::onHitPredictionAvailable(HitPredictionAvailable)
     const BallFlightPath::ContactRecord& wall = path->getWallContact();
     if (wall.surface != kSurfaceFoulOutOfPlay || wall.tick >= path->getGroundContact().tick)
         return;
-    const Vector3 at = path->getPositionAt(float(wall.tick) * path->getTickLength());
-    if ((at.getX() <= kFoulOutOfPlayDepth || at.getY() <= kFoulOutOfPlayDepth) && at.getZ() > kFoulOutOfPlayHeight)
+    if (isHighIntoFoulZone(path->getPositionAt(float(wall.tick) * path->getTickLength())))
         mHeadingFoulOutOfPlay = true;
 }
 
@@ -350,10 +281,7 @@ void BallStateHit::onCatchMissed(CatchMissed event)
     if (event.errorCode == 0)
         return;
     const Vector3 at = mOwner.getPosition();
-    if (Ball::isFair(at.getX(), at.getY()))
-        ruleFair("FAIR: touched by a fielder in fair territory", true);
-    else
-        ruleFoul("FOUL: touched by a fielder in foul territory");
+    rule(callTouched(at.getX(), at.getY()));
     ballFacts().touchedByFielder = true;
 }
 

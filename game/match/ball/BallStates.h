@@ -1,12 +1,12 @@
 #pragma once
-// The five states of the live ball and the rulings they make as the ball goes: strike or ball for
-// a pitch, fair or foul, home run, ground-rule double and out of play for a batted ball, out of play
-// for a throw, the infield fly. The ball forwards its contacts and events to the current state;
-// every ruling is posted at the game state root.
+// The five states of the live ball and the rulings they post as the ball goes. They ask the match's
+// pitch and batted-ball rulings for strike or ball and for fair or foul; by the surfaces the ball
+// meets they rule home run, ground-rule double and out of play themselves, and the infield fly
+// by the catch. The ball forwards its contacts and events to the current state; every ruling is
+// posted at the game state root.
 #include <cstdint>
 
 #include "events/GameEvents.h"
-#include "game/match/state/BatterPhase.h"
 
 namespace Plinth::PPhysics {
 class PPhysicsRigidBody;
@@ -16,6 +16,7 @@ namespace Vornak::dov {
 
 class Ball;
 class GameStateRoot;
+struct FairFoulCall;
 
 // Collision groups and surface identifiers the rulings tell apart.
 constexpr uint32_t kGroupGround = 3;
@@ -30,12 +31,6 @@ constexpr uint32_t kSurfaceHomeRunZone = 31;
 constexpr uint32_t kSurfaceFoulOutOfPlay = 32;
 constexpr uint32_t kSurfaceFoulOutOfSight = 35;
 constexpr uint32_t kSurfaceIgnored = 36;
-
-// The batter's phases that make the pitch a swinging strike: a swing, its evaluated miss, a missed bunt.
-constexpr bool isSwingingPitchResult(BatterPhase phase)
-{
-    return phase == BatterPhase::Swung || phase == BatterPhase::ContactEvaluated || phase == BatterPhase::BuntMissed;
-}
 
 class BallState {
 public:
@@ -140,6 +135,8 @@ public:
     bool mAwardRuled = false;
 
 private:
+    // The call of a batted-ball ruling, unless the hit was ruled already.
+    void rule(const FairFoulCall& call);
     void ruleFair(const char* label, bool fairness);
     void ruleFoul(const char* label);
     void ruleHomerunDirectly(const char* label);

@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/flow/PitchRulings.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
@@ -195,7 +196,7 @@ void BaseballGameSim::onCinematicEnding(CinematicEnding event)
 void BaseballGameSim::onBallRuled(BallRuled event)
 {
     GameStateRoot& root = *getRoot();
-    if (uint32_t(event.balls) == kWalkLimit)
+    if (isWalk(uint32_t(event.balls)))
         root.post(BaseOnBallsRuled());
     else if (root.getSituation().mRunnersGoing)
         root.getSituation().playAfterPitch(false, false);
@@ -207,10 +208,8 @@ void BaseballGameSim::onStrikeRuled(StrikeRuled event)
 {
     GameStateRoot& root = *getRoot();
     GameStateSituation& situation = root.getSituation();
-    if (uint32_t(event.strikes) == kStrikeoutLimit) {
-        root.post(StrikeoutRuled(event.kind));
-        // No umpire signals a strikeout's out: its cinematic shows it.
-        situation.ruleOut(currentBatter(), int32_t(OutKind::Strikeout), 0, 0.0f);
+    if (isStrikeout(uint32_t(event.strikes))) {
+        ruleStrikeout(root, event.kind, currentBatter());
     } else if (situation.mRunnersGoing) {
         situation.playAfterPitch(false, false);
     } else {
@@ -220,10 +219,8 @@ void BaseballGameSim::onStrikeRuled(StrikeRuled event)
 
 void BaseballGameSim::onFoulBallRuled(FoulBallRuled)
 {
-    // A foul is a strike until the second; a bunt that made contact fouls out on the third too.
     GameStateRoot& root = *getRoot();
-    if (root.getSituation().mStrikes < kStrikeoutLimit - 1 ||
-        root.getControls().mBatterPhase == BatterPhase::BuntContact)
+    if (isFoulAStrike(root.getSituation().mStrikes, root.getControls().mBatterPhase))
         root.getSituation().addStrike(int32_t(StrikeKind::Foul));
 }
 

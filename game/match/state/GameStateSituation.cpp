@@ -1,6 +1,7 @@
 #include "game/match/state/GameStateSituation.h"
 
 #include "events/GameEvents.h"
+#include "game/match/flow/PitchRulings.h"
 #include "game/match/state/GameStateDebugSwitches.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTime.h"
@@ -39,14 +40,14 @@ bool GameStateSituation::addBall()
 {
     ++mBalls;
     mRoot.post(BallRuled(int32_t(mBalls)));
-    return mBalls == kWalkLimit;
+    return isWalk(mBalls);
 }
 
 bool GameStateSituation::addStrike(int32_t kind)
 {
     ++mStrikes;
     mRoot.post(StrikeRuled(int32_t(mStrikes), kind));
-    return mStrikes == kStrikeoutLimit;
+    return isStrikeout(mStrikes);
 }
 
 void GameStateSituation::playAfterPitch(bool afterStrikeout, bool afterWalk)
