@@ -157,7 +157,7 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
         !source.readOptionalFlag(description, "active_on_add", activeOnAdd))
         return false;
     bool audible = false;
-    if (!readFlag(source, description, "audible", audible))
+    if (!source.readOptionalFlag(description, "audible", audible))
         return false;
     PEntity* entity = createEntity(source, description, cluster, name);
     if (!entity)
