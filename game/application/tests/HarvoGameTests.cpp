@@ -171,8 +171,8 @@ TEST(Game, AStartLevelThatIsMissingFailsTheStartWithOne)
     EXPECT_TRUE(contains(report.substr(failed, report.find('\n', failed) - failed),
                          "The start level harvo/media/NoSuchStadium.plv.qz did not load with error "))
         << report;
-    // The build has no sound yet, and asks for no file of it.
-    EXPECT_FALSE(contains(report, "audio")) << report;
+    // The audio starts even where no sound device is (the game then runs silent).
+    EXPECT_FALSE(contains(report, "[AUDIO] Audio failed to start")) << report;
     // The statics are in before the first loading screen, which shares them.
     EXPECT_FALSE(contains(report, "Static clusters failed to load")) << report;
     EXPECT_FALSE(contains(report, "Encountered duplicate asset")) << report;
