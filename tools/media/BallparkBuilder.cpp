@@ -56,7 +56,7 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
     BallparkDescription description;
     YAML::Node level, materials;
     if (!readDescription(source, name, description) || !source.readMap(source.root(), "level", level) ||
-        !buildDependencies(source, level, cluster))
+        !registerEntityClasses(source, level) || !buildDependencies(source, level, cluster))
         return false;
     const YAML::Node& ballpark = source.root()["ballpark"];
     if (!source.readMap(ballpark, "materials", materials))
@@ -84,7 +84,7 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
     }
     if (!cluster.publish(name.c_str(), *mesh, getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(ballpark["name"], "the name \"" + name + "\" is taken");
-    return buildLevelContents(source, level, cluster);
+    return buildLevelContents(source, level, cluster) && buildEntities(source, level, cluster);
 }
 
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster)
