@@ -31,6 +31,8 @@
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
+#include "game/GameClassRegistration.h"
+#include "game/audio/AudioClassRegistration.h"
 #include "game/gui/GuiInput.h"
 #include "game/gui/Window.h"
 #include "game/gui/tests/GuiMediaFixture.h"
@@ -150,6 +152,9 @@ protected:
             Plinth::registration<Plinth::PEntity>, Plinth::registration<Plinth::PComponent>,
             Plinth::registration<Plinth::PWorldMatrix>, Plinth::registration<Plinth::PClusterDependencyList>};
         Plinth::registerClasses(kLevelClasses);
+        // The stadium's entities: their logic and audible components (the stands' sound).
+        ASSERT_TRUE(Vornak::Game::registerGameClasses());
+        ASSERT_TRUE(Vornak::Audio::registerAudioFrameworkClasses());
         for (const char* module : kLevelModules)
             ASSERT_EQ(Plinth::PUtility::find(module)->initialize(), Plinth::PE_OK) << module;
         Plinth::PNamespace::initialiseClasses();
