@@ -19,7 +19,8 @@ namespace Vornak::Application {
 // The save database's working copy as the game's queries open it.
 class SaveDatabase : public Game::DbDescriptor {
 public:
-    // The working copy's path with its environment references expanded: the expansion's result.
+    // The working copy's host path (SQLite is the host's), its environment references expanded:
+    // the expansion's or the conversion's result.
     Plinth::PResult resolve();
     const char* getDatabasePath() const override { return mPath.getText(); }
 
