@@ -31,7 +31,9 @@ private:
 class SaveDataLoads {
 public:
     static constexpr const char* kRemoteFileName = "savedata.sav";
-    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\Brindlecast\\database.sqlite";
+    // In the temporary folder the application makes, named after the studio and the product: the
+    // load job writes no folders of its own.
+    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\DOV\\database.sqlite";
     static constexpr const char* kTemplatePath = "harvo/media/database/harvo.sqlite";
 
     struct CompletedLoad {

@@ -43,6 +43,9 @@ public:
     bool waitForReport(const std::string& text, uint32_t patience_ms = kPatience_ms) const;
     // True once the condition holds; false when the game ended first or took too long.
     bool waitFor(const std::function<bool()>& condition, uint32_t patience_ms = kPatience_ms) const;
+    // Brings the window to the front: a game whose window is not active waits for messages
+    // instead of running frames.
+    void activate(const GameWindow& window) const;
     // Brings the window to the front and sends it a key going down or up, as a keyboard would.
     void sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const;
 

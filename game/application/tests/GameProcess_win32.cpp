@@ -215,9 +215,11 @@ bool GameProcess::waitFor(const std::function<bool()>& condition, uint32_t patie
     return m_impl->waitUntil(condition, patience_ms);
 }
 
+void GameProcess::activate(const GameWindow& window) const { SetForegroundWindow(static_cast<HWND>(window.handle)); }
+
 void GameProcess::sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const
 {
-    SetForegroundWindow(static_cast<HWND>(window.handle));
+    activate(window);
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;

@@ -21,6 +21,8 @@ using Harvo::Testing::GameWindow;
 using Plinth::Testing::TemporaryFolder;
 
 constexpr uint32_t kDebugInnings = 2;
+// The level, the save and the set-up before the game starts, on a busy machine.
+constexpr uint32_t kGameStartPatience_ms = 10u * 60u * 1000u;
 // A whole game of two innings, drawn frame by frame in the virtual display.
 constexpr uint32_t kWholeGamePatience_ms = 60u * 60u * 1000u;
 
@@ -42,6 +44,13 @@ std::string reportedLine(const std::string& report, const std::string& prefix)
     return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Keeps the game's window in front, where it runs frames; true once the report holds the text.
+bool isActiveWith(const GameProcess& game, const GameWindow& window, const std::string& text)
+{
+    game.activate(window);
+    return game.report().find(text) != std::string::npos;
+}
+
 class MatchLevelGame : public Testing::WholeGame {};
 
 // Counter 0, two innings: the headless game first, then the game process with the same counter at
@@ -57,7 +66,8 @@ TEST_F(MatchLevelGame, TheGameProcessReportsTheHeadlessGamesLineScoreAndDecision
     GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep", {"TEMP=" + temp.path()});
     GameWindow window;
     ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
-    ASSERT_TRUE(game.waitForReport("Decisions: ", kWholeGamePatience_ms)) << game.report();
+    ASSERT_TRUE(game.waitFor([&] { return isActiveWith(game, window, "Decisions: "); }, kWholeGamePatience_ms))
+        << game.report();
     // Three more seconds of the last shot: the end is told once.
     EXPECT_FALSE(game.waitFor([] { return false; }, 3000));
     const std::string report = game.report();
@@ -82,7 +92,13 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
     ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
     const std::vector<std::string> names = {folder + "/Step_0000.bmp", folder + "/Step_0030.bmp"};
     // A file is whole once its frame reads back; the later step's comes last.
-    EXPECT_TRUE(game.waitFor([&] { return Frame().read(names.back()); })) << game.report();
+    EXPECT_TRUE(game.waitFor(
+        [&] {
+            game.activate(window);
+            return Frame().read(names.back());
+        },
+        kGameStartPatience_ms))
+        << game.report();
     for (const std::string& name : names) {
         Frame frame;
         ASSERT_TRUE(frame.read(name)) << name;
