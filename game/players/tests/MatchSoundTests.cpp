@@ -7,39 +7,21 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
+#include "game/players/testsupport/MatchSoundProject.h"
 #include "game/players/testsupport/WholeGame.h"
 #include "platform/fmod/FMODTesting.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Audio::Testing::soundEvent;
 
 constexpr double kFrame_s = 1.0 / 60.0;
-constexpr int kEventCount = 325;
-
-// Events "e0" to "e324", positioned, each with every parameter the game sets; parameter 0 is the
-// ball's speed.
-FMOD::BankFormat::ProjectDescription gameProject()
-{
-    const std::vector<std::string> parameters = {"Speed",          "Velocity", "ThrowVelocity", "PitchCaught",
-                                                 "ImpactStrength", "SwingVelocity", "UmpireID", "genderID"};
-    std::vector<FMOD::BankFormat::EventDescription> events;
-    for (int i = 0; i < kEventCount; ++i) {
-        events.push_back(soundEvent("e" + std::to_string(i), true, parameters));
-        // The ball's speed in metres per second, and the umpires' voice sets.
-        for (FMOD::BankFormat::ParameterDescription& parameter : events.back().parameters)
-            parameter.maximum = 100.0f;
-    }
-    return Audio::Testing::projectOf(std::move(events));
-}
-
 class MatchSound : public Testing::WholeGame {
 protected:
     void SetUp() override
     {
         WholeGame::SetUp();
-        ASSERT_EQ(mAudio.start(gameProject()), Plinth::PE_OK);
+        ASSERT_EQ(mAudio.start(Testing::matchSoundProject()), Plinth::PE_OK);
         mHost->setAudioSystem(&mAudio.mSystem);
     }
     void TearDown() override
