@@ -631,12 +631,12 @@ Vector3 morphed(const HeadShape& shape, const Vector3& point, uint32_t target)
         return point + Vector3(0, -0.2f * below, -1.0f) * (0.03f * below * (0.4f + 0.6f * front));
     }
     case 1: { // smile: the mouth's corners widen and lift
-        const float mouth = std::max(0.0f, 1.0f - std::fabs(height + 0.45f) * 4.0f) * front;
-        return point + Vector3(local.getX() * 0.25f, 0.0f, 0.012f) * mouth;
+        const float mouth = std::clamp(1.0f - std::fabs(height + 0.45f) * 2.0f, 0.0f, 1.0f) * front;
+        return point + Vector3(local.getX() * 0.25f, 0.0f, 0.02f) * mouth;
     }
-    default: { // brows
-        const float brow = std::max(0.0f, 1.0f - std::fabs(height - 0.35f) * 5.0f) * front;
-        return point + Vector3(0.0f, 0.0f, 0.012f) * brow;
+    default: { // brows: the upper face rises
+        const float brow = std::clamp(height * 2.0f, 0.0f, 1.0f) * std::clamp((0.9f - height) * 3.0f, 0.0f, 1.0f) * front;
+        return point + Vector3(0.0f, 0.0f, 0.02f) * brow;
     }
     }
 }
