@@ -107,7 +107,9 @@ float4 CharacterPixel(Surface surface) : SV_Target
 #endif
 #ifdef LOGO
     float4 logo = SecondTextureSampler.Sample(SecondTextureSamplerState, AtlasParams.xy + (surface.uv - floor(surface.uv)) * AtlasParams.zw);
-    texel.rgb = lerp(texel.rgb, logo.rgb, logo.a);
+    // On the crown's front alone (u 0.75 faces ahead).
+    float front = saturate(1.0 - abs(surface.uv.x - 0.75) * 8.0);
+    texel.rgb = lerp(texel.rgb, logo.rgb, logo.a * front);
 #endif
     colour = colour * texel;
 #endif

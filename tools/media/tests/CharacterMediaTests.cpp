@@ -168,6 +168,21 @@ TEST_F(CharacterAnimationSetTest, ClipsLastTheirAuthoredLengthsElseTheDescribedO
         EXPECT_NEAR(durationOf(*set, c.clip), c.length_s, 1e-5f) << c.clip;
 }
 
+// Every animation event the trees place on a clip falls within the clip, so that each is reached.
+TEST_F(CharacterAnimationSetTest, EveryCatalogueEventFallsWithinItsClip)
+{
+    const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);
+    ASSERT_NE(set, nullptr);
+    size_t events = 0;
+    for (const ClipCatalogue* catalogue : allCatalogues()) {
+        for (const CatalogueEvent& event : catalogue->events) {
+            EXPECT_LE(event.time_s, durationOf(*set, std::string(event.clip))) << event.clip;
+            ++events;
+        }
+    }
+    EXPECT_GT(events, 0u);
+}
+
 TEST_F(CharacterAnimationSetTest, EveryChannelMovesABoneOfThePublishedSkeleton)
 {
     const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);

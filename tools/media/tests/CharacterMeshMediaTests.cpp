@@ -27,6 +27,9 @@
 #include "game/animation/BlendTreeReflection.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "BuiltMedia.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 using namespace Plinth;
 using namespace Plinth::PDynamicGeometry;
@@ -290,5 +293,28 @@ TEST_F(CharacterMeshTest, HeadsCarryMorphTargetsThatTheFaceSetWeighs)
         const PAnimation::PAnimationClip* clip = set->findAnimationClip(shape);
         ASSERT_NE(clip, nullptr) << shape;
         EXPECT_STREQ(clip->getAnimationChannel(0)->getTargetName(), "EyeOpen") << shape;
+    }
+}
+
+// A description the builders cannot make is refused at its line, before any row is read.
+TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
+{
+    const std::string wood = "props:\n  materials: {}\n  shapes:\n    - name: Bat\n      material: wood\n"
+                             "      sides: 8\n";
+    const struct {
+        bool (*builder)(MediaSource&, MediaCluster&);
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {buildCharacterProps, wood + "      profile: [[0, 0], [1, 0.1]]\n", "bad.yaml:4: expected the material \"wood\""},
+        {buildCharacterProps, wood + "      profile: [[0, 0]]\n", "bad.yaml:7: a profile has two points or more"},
+        {buildCharacterBodies, "bodies:\n  levels: []\n", "bad.yaml:2: no dependency publishes the players' skeleton"},
+    };
+    for (const auto& c : cases) {
+        MediaSource source;
+        MediaCluster cluster;
+        ASSERT_TRUE(source.parse("bad.yaml", c.text));
+        EXPECT_FALSE(c.builder(source, cluster)) << c.text;
+        EXPECT_EQ(source.error(), c.error);
     }
 }
