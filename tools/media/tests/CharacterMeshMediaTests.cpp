@@ -37,23 +37,6 @@ using namespace Vornak::Media;
 
 namespace {
 
-template <class T>
-T* published(const std::string& name)
-{
-    const PAssetReference* reference = PAssetReference::find(name.c_str());
-    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<T>()))
-        return nullptr;
-    return static_cast<T*>(static_cast<PBase*>(reference->getAsset().m_object));
-}
-
-template <class T>
-std::vector<T> valuesOf(const PGeometry::PDynamicDataBlock& block)
-{
-    std::vector<T> values(block.m_data.getCount() / sizeof(T));
-    std::memcpy(values.data(), block.m_data.getElements(), values.size() * sizeof(T));
-    return values;
-}
-
 // The rows of a query on the built template database, each row's columns as text.
 std::vector<std::vector<std::string>> rows(const char* statement)
 {
