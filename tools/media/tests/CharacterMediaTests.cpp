@@ -229,6 +229,9 @@ TEST_F(CharacterAnimationSetTest, ClipsMoveTheBonesOfTheirKind)
         {"Catching_Crouch_Idle", {"Male1_RThigh", "Male1_RCalf", "Male1_LCalf", "Male1_Pelvis"}},
         {"CatchStanding_Catch", {"Male1_LUpperarm1"}},
         {"Idle1_Breathe", {"Male1_Spine1", "Male1_Neck"}},
+        {"Umpire_StrikeCall", {"Male1_LUpperarm1", "Male1_RUpperarm1"}},
+        {"Umpire_IdleHandsOnKnees", {"Male1_RCalf", "Male1_Pelvis"}},
+        {"UmpireIdles_Standing_Breathe", {"Male1_Neck"}},
     };
     for (const auto& c : cases) {
         const PAnimationClip* clip = set->findAnimationClip(c.clip);
