@@ -246,8 +246,10 @@ bool readRows(MediaSource& source, const YAML::Node& description, MediaCluster& 
         sqlite3_close(database);
         return source.refuse(description["database"], "no database can be opened");
     }
+    // The database takes the image and frees it, whether it opens it or not.
     auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), image);
+    if (image)
+        std::copy(bytes.begin(), bytes.end(), image);
     sqlite3_stmt* query = nullptr;
     bool read = image && sqlite3_deserialize(database, "main", image, sqlite3_int64(bytes.size()),
                                              sqlite3_int64(bytes.size()),
