@@ -64,8 +64,8 @@ std::string hairPart(const HeadDescription& description)
 // head's middle.
 Matrix4 mirrored(const Matrix4& matrix)
 {
-    const Matrix4 mirror(Vector4(-1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),
-                         Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    const Matrix4 mirror(Vector4(-1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f),
+                         Vector4(0.0f, 0.0f, 1.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
     return matrix * mirror;
 }
 
@@ -136,8 +136,9 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
         return Plinth::PE_OUT_OF_MEMORY;
     mHeadNode->setLocalToWorldMatrix(&mHeadMatrix);
     mAttachment->m_nodeToUpdate = mHeadNode;
-    mAttachment->m_offsetMatrix = Plinth::PMatrix4(rotation(MathConstants<float>::quarterPi, Vector3(0.0f, 1.0f, 0.0f)) *
-                                                   rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f)));
+    const Matrix4 turn = rotation(MathConstants<float>::quarterPi, Vector3(0.0f, 1.0f, 0.0f)) *
+                         rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f));
+    mAttachment->m_offsetMatrix = Plinth::PMatrix4(turn);
     if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
         result != Plinth::PE_OK)
         return result;
@@ -250,7 +251,8 @@ PResult CharacterHead::buildFace(const HeadDescription& description, const HeadS
     mMorphWeights = mFactory.create<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
     if (!mMorphWeights)
         return Plinth::PE_OUT_OF_MEMORY;
-    const std::string published = Plinth::PDynamicGeometry::getLevelNetworkInstanceName(meshAsset(description.mHeadMesh, 0));
+    const std::string published =
+        Plinth::PDynamicGeometry::getLevelNetworkInstanceName(meshAsset(description.mHeadMesh, 0));
     if (const auto* state =
             Plinth::findPublishedAsset<Plinth::PDynamicGeometry::PModifierNetworkInstance>(published.c_str());
         state && state->m_modifierNetwork) {

@@ -16,7 +16,8 @@ constexpr ExpressionChoice kExpressionTable[kDispositionCount][kMoodCount] = {
     {{kHappy, kHappy}, {kHappy, kHappy}, {kFocused, kFocused}, {kEcstatic, kHappy}, {kShocked, kMiserable}},
     {{kSleepy, kSleepy}, {kBored, kBored}, {kNervous, kNervous}, {kSmug, kHappy}, {kDejected, kMiserable}},
     {{kTough, kTough}, {kTough, kTough}, {kFurious, kTough}, {kIntimidating, kIntimidating}, {kSnarl, kBored}},
-    {{kSnarl, kSmug}, {kIntimidating, kIntimidating}, {kIntimidating, kIntimidating}, {kSmug, kSmug}, {kShocked, kCrying}},
+    {{kSnarl, kSmug}, {kIntimidating, kIntimidating}, {kIntimidating, kIntimidating}, {kSmug, kSmug},
+     {kShocked, kCrying}},
     {{kChewGum, kBored}, {kChewGum, kChewGum}, {kChewGum, kChewGum}, {kEcstatic, kHappy}, {kChewGum, kChewGum}},
     {{kNervous, kNervous}, {kNervous, kNervous}, {kNervous, kNervous}, {kEcstatic, kHappy}, {kCrying, kMiserable}},
 };
