@@ -160,6 +160,7 @@ void BaseballCharacter::setPlaying(bool playing)
             data->movementStates->setStateById(AnimationId::kStandStates);
             data->standStates->setStateById(AnimationId::kIdleReadyMix);
         }
+        onStartedPlaying();
         return;
     }
     if (owner)

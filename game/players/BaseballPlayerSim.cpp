@@ -419,10 +419,13 @@ void BaseballPlayerSim::writeDebugText(DebugTextSink& sink)
     currentState().writeDebugText(sink);
 }
 
+void BaseballPlayerSim::onStartedPlaying() { setMood(mFace, Mood::kNeutral, false); }
+
 void BaseballPlayerSim::onStoppedPlaying()
 {
     if (mHoldsBall)
         detachBall();
+    resetFace(mFace);
 }
 
 } // namespace Vornak::dov

@@ -14,6 +14,7 @@
 #include "events/GameEvents.h"
 #include "game/animation/BTIKNode.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/characters/face/FaceExpression.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
 #include "game/match/PlayerStateId.h"
@@ -97,6 +98,9 @@ public:
     // The catcher's mitt or the fielder's glove shown, the other hidden.
     void setHandItems(bool show, bool catcher);
     const PlayerOutfit& outfit() const { return mOutfit; }
+    // His face: his head once his appearance gives him one, his character's disposition and the
+    // mood the states set.
+    FaceRecord& face() { return mFace; }
 
     // The character's random animation choices "uniqueAnim0" to "uniqueAnim9"; zero until his
     // character record gives them.
@@ -121,6 +125,7 @@ protected:
     LineupEntry* mRosterEntry = nullptr;
     GameStateTeamRecord* mTeam = nullptr;
     PlayerOutfit mOutfit;
+    FaceRecord mFace;
     SelectionMarker mSelectionMarker;
     bool mHoldsBall = false;
     bool mHoldsBat = false;
@@ -198,6 +203,7 @@ public:
     static BaseballPlayerSim* findPlayer(const PlayerKey& key);
 
 protected:
+    void onStartedPlaying() override;
     void onStoppedPlaying() override;
 
 private:

@@ -47,5 +47,7 @@ int32_t applyFaceExpression(FaceRecord& face, bool blend);
 int32_t setMood(FaceRecord& face, int32_t mood, bool blend);
 // Out of a play: mood 0, no expression, the effects gone.
 void resetFace(FaceRecord& face);
+// A batter or pitcher under a pressure (0..1, with the count's) above 0.65 shows it, else he is neutral.
+constexpr int32_t pressureMood(float pressure) { return pressure > 0.65f ? Mood::kUnderPressure : Mood::kNeutral; }
 
 } // namespace Vornak::dov
