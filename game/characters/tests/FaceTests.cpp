@@ -269,6 +269,12 @@ TEST(FaceExpressions, AnEffectReplacesTheEarlierOnesWhichOtherExpressionsKeep)
     EXPECT_EQ(head.effects().slot(EffectTriple::kGeneral), nullptr);
 }
 
+TEST(FaceExpressions, PressureShowsAboveItsThreshold)
+{
+    EXPECT_EQ(pressureMood(0.65f), Mood::kNeutral);
+    EXPECT_EQ(pressureMood(0.66f), Mood::kUnderPressure);
+}
+
 TEST(FaceExpressions, AFaceWithoutAHeadDrawsAsOneWithAHead)
 {
     FaceRecord face{nullptr, 0, Mood::kFailure};
