@@ -57,11 +57,28 @@ void removeFromLevel(PMeshInstance& mesh)
     mesh.m_lodLevel = nullptr;
 }
 
-void setVisible(PMeshInstance* mesh, bool visible)
+// A hidden item leaves its level's list as well as unlinking its bounds, so that the level's own
+// showing does not bring it back; shown, it takes a free entry of the list again.
+void setVisible(PMeshInstance* mesh, PLODLevel* level, bool visible)
 {
+    if (!mesh || !level)
+        return;
     const Vectormath::Scalar::Aos::Vector4 value(visible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-    if (mesh)
-        mesh->setVisibilityFromAnimation(&value);
+    mesh->setVisibilityFromAnimation(&value);
+    int32_t listed = -1;
+    int32_t free = -1;
+    for (uint32_t i = 0; i < level->m_meshInstances.getCount(); ++i) {
+        if (level->m_meshInstances[i] == mesh)
+            listed = int32_t(i);
+        else if (!level->m_meshInstances[i] && free < 0)
+            free = int32_t(i);
+    }
+    if (!visible && listed >= 0)
+        level->m_meshInstances[uint32_t(listed)] = nullptr;
+    else if (visible && listed < 0 && free >= 0)
+        level->m_meshInstances[uint32_t(free)] = mesh;
+    else if (visible && listed < 0)
+        addToLevel(*level, *mesh);
 }
 
 } // namespace
@@ -79,6 +96,8 @@ const char* bodyLevelSuffix(uint32_t level)
 }
 
 const char* gloveLevelSuffix(uint32_t level) { return level == 0 ? "" : "_LOD1"; }
+
+uint32_t drawGloveColorIndex() { return randomUint32(getGlobalRandomState()) % kGloveColors; }
 
 const char* fieldersGloveName(bool leftHandedThrower) { return leftHandedThrower ? "FieldersGloveR" : "FieldersGloveL"; }
 
@@ -150,10 +169,9 @@ PMeshInstance* CharacterBody::buildPlayer(const CharacterAppearance& appearance,
     release();
     mTeam = &team;
     mSkeleton = skeleton;
+    mGloveColor = Graphics::getColorFromAsset(kGloveColorsMap, drawGloveColorIndex(), 0).toVector4();
     if (!createGroup(appearance.getEntry(AppearanceKind::Body).mMeshName))
         return nullptr;
-    const uint32_t draw = randomUint32(getGlobalRandomState());
-    mGloveColor = Graphics::getColorFromAsset(kGloveColorsMap, draw % kGloveColors, 0).toVector4();
     mLook.mOutfit = appearance.getEntry(AppearanceKind::Outfit).mValue;
     mLook.mSkinTone = appearance.getEntry(AppearanceKind::SkinTone).mValue;
     const std::string glove = fieldersGloveName(leftHandedThrower);
@@ -270,16 +288,16 @@ void CharacterBody::sharePoses()
 
 void CharacterBody::showHandItems(bool glove, bool mitt)
 {
-    for (uint32_t level = 0; level < kBodyLevels; ++level) {
-        setVisible(mFieldersGloves[level], glove && !mitt);
-        setVisible(mCatchersMitts[level], mitt);
+    for (uint32_t level = 0; level < kBodyLevels && mGroup; ++level) {
+        setVisible(mFieldersGloves[level], &mGroup->m_levels[level], glove && !mitt);
+        setVisible(mCatchersMitts[level], &mGroup->m_levels[level], mitt);
     }
 }
 
 void CharacterBody::showCatcherGear(bool shown)
 {
-    for (PMeshInstance* gear : mCatcherGear)
-        setVisible(gear, shown);
+    for (uint32_t level = 0; level < kBodyLevels && mGroup; ++level)
+        setVisible(mCatcherGear[level], &mGroup->m_levels[level], shown);
 }
 
 void CharacterBody::destroyMesh(PMeshInstance*& mesh)

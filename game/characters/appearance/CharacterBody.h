@@ -37,6 +37,9 @@ std::string bodyPartAssetName(const std::string& name, const char* infix, const 
 // The suffix of the body's level: "", "_LOD1", "_LOD2"; the gloves stop at "_LOD1".
 const char* bodyLevelSuffix(uint32_t level);
 const char* gloveLevelSuffix(uint32_t level);
+// One draw from the process's random counter, made for every player's body whether or not the
+// body can be made: the glove colour's column (draw mod 8) of the glove colour map.
+uint32_t drawGloveColorIndex();
 // The fielder's glove goes on the right hand of a left-handed thrower who is not the catcher.
 const char* fieldersGloveName(bool leftHandedThrower);
 
@@ -50,8 +53,8 @@ public:
     CharacterBody(const CharacterBody&) = delete;
     CharacterBody& operator=(const CharacterBody&) = delete;
 
-    // A player's body from his appearance, with the glove colour drawn from the process's random
-    // counter (one draw, made once the group exists). `skeleton`, when given, poses the root body.
+    // A player's body from his appearance, with the glove colour drawn first (drawGloveColorIndex).
+    // `skeleton`, when given, poses the root body.
     // The root body (level 0), or null with nothing left behind.
     Plinth::PRendering::PMeshInstance* buildPlayer(const CharacterAppearance& appearance, bool leftHandedThrower,
                                                    TeamUniformLook& team,

@@ -16,6 +16,7 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
@@ -364,6 +365,71 @@ TEST_F(CharacterBodyTest, AMissingBodyLevelLeavesNothingOfTheBodyBehind)
         EXPECT_EQ(sink.m_lines[0].text,
                   "Failed to create character mesh " + bodyPartAssetName("body_athletic", "", c.suffix) + "\n");
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whether the level draws the mesh: in its list, its bounds naming it.
+bool isShown(const Plinth::PLOD::PLODLevel& level, const PMeshInstance* mesh)
+{
+    bool listed = false;
+    for (uint32_t i = 0; i < level.m_meshInstances.getCount(); ++i)
+        listed = listed || level.m_meshInstances[i] == mesh;
+    return listed && mesh->m_bounds->m_meshInstance == mesh;
+}
+
+TEST_F(CharacterBodyTest, TheOutfitShowsOneHandItemAndTheGearOnEveryLevel)
+{
+    publishBodies();
+    TeamUniformLook team(1, true, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 2), false, team), nullptr);
+    struct Case {
+        bool glove, mitt, gear;
+    };
+    // The mitt wins when both are asked for.
+    for (const Case c : {Case{true, false, false}, Case{false, true, true}, Case{true, true, false},
+                         Case{false, false, false}, Case{true, false, true}}) {
+        character.showHandItems(c.glove, c.mitt);
+        character.showCatcherGear(c.gear);
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            const Plinth::PLOD::PLODLevel& lod = character.getGroup()->m_levels[level];
+            EXPECT_EQ(isShown(lod, character.getFieldersGlove(level)), c.glove && !c.mitt) << level;
+            EXPECT_EQ(isShown(lod, character.getCatchersMitt(level)), c.mitt) << level;
+            EXPECT_EQ(isShown(lod, character.getCatcherGear(level)), c.gear) << level;
+            EXPECT_TRUE(isShown(lod, character.getBody(level)));
+            // The level's own showing leaves a hidden item hidden.
+            lod.setVisible(true);
+            EXPECT_EQ(isShown(lod, character.getCatchersMitt(level)), c.mitt) << level;
+        }
+    }
+}
+
+TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBody)
+{
+    publishBodies();
+    Vornak::Game::Testing::DatabaseFolder folder;
+    const std::string path = folder / "save.sqlite";
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path);
+    Vornak::Game::DbConnection connection;
+    ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+    Vornak::Game::DbQueryResult row;
+    ASSERT_EQ(connection.runQuery(umpireAppearanceQuery(1), row), Plinth::PE_OK);
+    CharacterAppearance appearance;
+    appearance.loadAppearance(row, 0);
+    CharacterBody umpire(mCharacter);
+    const uint32_t counter = Vornak::getGlobalRandomState().mCounter;
+    ASSERT_NE(umpire.buildUmpire(appearance), nullptr);
+    EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, counter);
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        EXPECT_EQ(&umpire.getBody(level)->getMesh(), published(bodyPartAssetName("body_umpire", "", bodyLevelSuffix(level))));
+        EXPECT_EQ(umpire.getGroup()->m_levels[level].m_meshInstances.getCount(), 1u);
+        EXPECT_EQ(umpire.getFieldersGlove(level), nullptr);
+    }
+    umpire.release();
+    EXPECT_TRUE(Plinth::Testing::liveCounts(mCharacter).empty());
 }
 
 } // namespace
