@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/GlobalRandomState.h"
 #include "base/MathConstants.h"
@@ -29,6 +30,7 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
+#include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/face/FaceTree.h"
 
 namespace Vornak::dov {
@@ -75,15 +77,18 @@ Matrix4 rotation(float radians, const Vector3& axis)
                    Vector3(0.0f, 0.0f, 0.0f));
 }
 
+// The network instance published beside the mesh asset, when it has a network.
+const Plinth::PDynamicGeometry::PModifierNetworkInstance* publishedMorphNetwork(const std::string& asset)
+{
+    const std::string name = Plinth::PDynamicGeometry::getLevelNetworkInstanceName(asset);
+    const auto* state = Plinth::findPublishedAsset<Plinth::PDynamicGeometry::PModifierNetworkInstance>(name.c_str());
+    return state && state->m_modifierNetwork ? state : nullptr;
+}
+
 void setWhiteDiffuse(Plinth::PRendering::PMaterial& material)
 {
     material.setParameterFloat("MaterialDiffuse", 1.0f);
     material.setParameterVector4("MaterialColour", Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-}
-
-Plinth::PRendering::PMaterial* firstMaterial(const Plinth::PRendering::PMeshInstance& instance)
-{
-    return instance.m_materialSet ? instance.m_materialSet->getMaterial(0) : nullptr;
 }
 
 } // namespace
@@ -142,7 +147,9 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
     if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
         result != Plinth::PE_OK)
         return result;
-    if (const PResult result = buildFace(description, services); result != Plinth::PE_OK)
+    if (const PResult result = buildMorphs(description); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = buildFace(services); result != Plinth::PE_OK)
         return result;
     setEyeShape(description.mEyeConfiguration);
     if (services.mWorld) {
@@ -156,13 +163,9 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
 Plinth::PRendering::PMeshInstance* CharacterHead::addMesh(uint32_t level, const std::string& asset,
                                                           Plinth::PWorldMatrix& at)
 {
-    auto* mesh = Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>(asset.c_str());
-    if (!mesh)
+    Plinth::PRendering::PMeshInstance* instance = instantiateCharacterMesh(*mCluster, asset.c_str());
+    if (!instance)
         return nullptr;
-    void* place = mCluster->allocateObject(Plinth::getClassDescriptorFor<Plinth::PRendering::PMeshInstance>(), 8);
-    if (!place)
-        return nullptr;
-    auto* instance = new (place) Plinth::PRendering::PMeshInstance(*mesh);
     instance->m_localToWorldMatrix = &at;
     Plinth::PLOD::PLODLevel& lodLevel = mLODGroup->m_levels[level];
     const uint32_t count = lodLevel.m_meshInstances.getCount();
@@ -208,13 +211,8 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
                 mEyeMaterial->setParameterFloat("SpecularPower", 20.0f);
                 mEyeMaterial->setParameterFloat("FresnelPower", 5.0f);
             }
-        } else if (mEyeMaterial && instance->m_materialSet && instance->m_materialSet->getMaterialCount() > 0) {
-            // The instance's own set: the mesh's default set is every head's.
-            auto* set = mFactory.create<Plinth::PGeometry::PMaterialSet>();
-            if (!set || set->m_materials.resize(1) != Plinth::PE_OK)
-                return Plinth::PE_OUT_OF_MEMORY;
-            set->setMaterial(0, mEyeMaterial);
-            instance->m_materialSet = set;
+        } else if (mEyeMaterial && instance->m_materialSet) {
+            instance->m_materialSet->setMaterial(0, mEyeMaterial);
         }
     }
     if (level == 0) {
@@ -227,7 +225,41 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
     return Plinth::PE_OK;
 }
 
-PResult CharacterHead::buildFace(const HeadDescription& description, const HeadServices& services)
+PResult CharacterHead::buildMorphs(const HeadDescription& description)
+{
+    // The face moves this head through morph weights of its own, one per target of the networks
+    // published beside its nearest head and facial-hair meshes, which share them; each mesh runs
+    // its network on an instance of its own for the drawing.
+    mMorphWeights = mFactory.create<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
+    if (!mMorphWeights)
+        return Plinth::PE_OUT_OF_MEMORY;
+    const std::string facialHair = description.mHeadMesh + "_HairF_" + description.mFacialHairMesh;
+    const std::pair<std::string, Plinth::PDynamicGeometry::PModifierNetworkInstance**> morphed[] = {
+        {meshAsset(description.mHeadMesh, 0), &mMorphNetwork},
+        {mFacialHairMesh ? meshAsset(facialHair, 0) : std::string(), &mFacialHairMorphNetwork},
+    };
+    for (const auto& [asset, network] : morphed) {
+        const Plinth::PDynamicGeometry::PModifierNetworkInstance* published =
+            asset.empty() ? nullptr : publishedMorphNetwork(asset);
+        if (!published)
+            continue;
+        Plinth::PDynamicGeometry::PModifierNetwork* shared = published->m_modifierNetwork;
+        auto* own = mFactory.create<Plinth::PDynamicGeometry::PModifierNetworkInstance>();
+        if (!own || own->setModifierNetwork(shared) != Plinth::PE_OK ||
+            own->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK)
+            return Plinth::PE_OUT_OF_MEMORY;
+        *network = own;
+        const uint32_t targets = std::max(mMorphWeights->m_weights.getCount(), shared->getInputCount());
+        if (mMorphWeights->m_weights.getCount() != targets) {
+            if (mMorphWeights->m_weights.resize(targets) != Plinth::PE_OK)
+                return Plinth::PE_OUT_OF_MEMORY;
+            std::fill_n(mMorphWeights->m_weights.getElements(), targets, 0.0f);
+        }
+    }
+    return Plinth::PE_OK;
+}
+
+PResult CharacterHead::buildFace(const HeadServices& services)
 {
     mFaceTree = mFactory.create<Animation::GenericBlendTree>();
     if (!mFaceTree)
@@ -245,24 +277,6 @@ PResult CharacterHead::buildFace(const HeadDescription& description, const HeadS
         return Plinth::PE_NOT_FOUND;
     if (const PResult result = mFaceTree->setSlotCount(kFaceBlendSlots); result != Plinth::PE_OK)
         return result;
-
-    // The face moves this head through morph weights of its own, one per target of the network
-    // published beside the head's mesh, on a network instance of its own for the drawing to run.
-    mMorphWeights = mFactory.create<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
-    if (!mMorphWeights)
-        return Plinth::PE_OUT_OF_MEMORY;
-    const std::string published =
-        Plinth::PDynamicGeometry::getLevelNetworkInstanceName(meshAsset(description.mHeadMesh, 0));
-    if (const auto* state =
-            Plinth::findPublishedAsset<Plinth::PDynamicGeometry::PModifierNetworkInstance>(published.c_str());
-        state && state->m_modifierNetwork) {
-        mMorphNetwork = mFactory.create<Plinth::PDynamicGeometry::PModifierNetworkInstance>();
-        if (!mMorphNetwork || mMorphNetwork->setModifierNetwork(state->m_modifierNetwork) != Plinth::PE_OK ||
-            mMorphNetwork->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK ||
-            mMorphWeights->m_weights.resize(state->m_modifierNetwork->getInputCount()) != Plinth::PE_OK)
-            return Plinth::PE_OUT_OF_MEMORY;
-        std::fill_n(mMorphWeights->m_weights.getElements(), mMorphWeights->m_weights.getCount(), 0.0f);
-    }
 
     Plinth::PAnimation::PAnimationChannelTargetBindDataMember morphs(
         &Plinth::getClassDescriptorFor<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>(), mMorphWeights);
@@ -300,6 +314,7 @@ void CharacterHead::destroy()
     mEyeMaterial = nullptr;
     mMorphWeights = nullptr;
     mMorphNetwork = nullptr;
+    mFacialHairMorphNetwork = nullptr;
     mLookAt = nullptr;
     mFaceTree = nullptr;
     mExpressions = nullptr;

@@ -111,9 +111,13 @@ public:
     Plinth::PLOD::PLODGroup* lodGroup() const { return mLODGroup; }
     Plinth::PCluster* cluster() const { return mCluster.get(); }
     Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject* morphWeights() const { return mMorphWeights; }
-    // The head mesh's morph network run on this head's weights; null when no network is published
-    // beside the mesh (PLevelModifierNetworkNames.h names it after the mesh's asset).
+    // The nearest head's and facial hair's morph networks run on this head's weights; null when no
+    // network is published beside the mesh (PLevelModifierNetworkNames.h names it after the asset).
     Plinth::PDynamicGeometry::PModifierNetworkInstance* morphNetwork() const { return mMorphNetwork; }
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* facialHairMorphNetwork() const
+    {
+        return mFacialHairMorphNetwork;
+    }
     Animation::BTLookAtNode* lookAt() const { return mLookAt; }
     Plinth::PRendering::PMaterial* eyeMaterial() const { return mEyeMaterial; }
     Plinth::PRendering::PMeshInstance* headMesh() const { return mHeadMesh; }
@@ -135,7 +139,8 @@ private:
     // An instance of the published mesh placed by the matrix, added to the level; null when the
     // mesh is missing or the instance cannot be made.
     Plinth::PRendering::PMeshInstance* addMesh(uint32_t level, const std::string& asset, Plinth::PWorldMatrix& at);
-    Plinth::PResult buildFace(const HeadDescription& description, const HeadServices& services);
+    Plinth::PResult buildMorphs(const HeadDescription& description);
+    Plinth::PResult buildFace(const HeadServices& services);
 
     std::unique_ptr<Plinth::PCluster> mCluster;
     ClusterObjectFactory mFactory;
@@ -147,6 +152,7 @@ private:
     Plinth::PRendering::PMaterial* mEyeMaterial = nullptr;
     Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject* mMorphWeights = nullptr;
     Plinth::PDynamicGeometry::PModifierNetworkInstance* mMorphNetwork = nullptr;
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* mFacialHairMorphNetwork = nullptr;
     Animation::BTLookAtNode* mLookAt = nullptr;
     Animation::GenericBlendTree* mFaceTree = nullptr;
     Animation::BTFSMNode* mExpressions = nullptr;

@@ -15,8 +15,8 @@ class BTMixNode;
 
 namespace Vornak::dov {
 
-// Published beside the heads; every head's face tree binds to it.
-inline constexpr std::string_view kFaceAnimationSetName = "harvo/media/characters/heads.ags#Mardo2_animSet";
+// Published with the heads; every head's face tree binds to it.
+inline constexpr std::string_view kFaceAnimationSetName = "Mardo2_animSet";
 
 namespace FaceId {
 // The two state machines under the face tree's mix: expressions, then eye shapes.

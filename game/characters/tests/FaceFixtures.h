@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,7 +22,9 @@
 #include "engine/dynamicgeometry/PModifierNetwork.h"
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/dynamicgeometry/PMorphModifiers.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "game/animation/AnimatableTarget.h"
 #include "game/animation/StateMachineScheduler.h"
@@ -59,8 +62,9 @@ inline std::vector<std::string> headMeshNames()
     return names;
 }
 
-// The head media, less the names the test leaves out (mesh names, "Network" for the head's morph
-// network, "Mardo2_animSet" for the face set).
+// The head media as the media tree publishes it (each mesh as an instance to copy, the nearest
+// head and facial hair with a morph network beside them), less the names the test leaves out (mesh
+// names, or "Mardo2_animSet" for the face set).
 class HeadMedia {
 public:
     explicit HeadMedia(const std::set<std::string>& missing = {})
@@ -68,18 +72,26 @@ public:
         using namespace Plinth;
         using Plinth::PAnimation::Testing::createIn;
         for (const std::string& name : headMeshNames()) {
-            if (!missing.count(name))
-                publish(name, createIn<PGeometry::PMesh>(mCluster), getClassDescriptorFor<PGeometry::PMesh>());
+            if (missing.count(name))
+                continue;
+            auto* mesh = createIn<PGeometry::PMesh>(mCluster);
+            PInstanceList* list = mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
+            if (!list) {
+                ADD_FAILURE() << name;
+                continue;
+            }
+            publish(name, new (list->m_storage) PRendering::PMeshInstance(*mesh),
+                    getClassDescriptorFor<PRendering::PMeshInstance>());
         }
-        if (!missing.count("Network")) {
-            // Three targets, the base and two morphs.
-            auto* network = createIn<PDynamicGeometry::PModifierNetwork>(mCluster);
-            EXPECT_EQ(network->setModifierCount(1), PE_OK);
-            EXPECT_EQ(network->setModifier(0, PDynamicGeometry::PModifier::findByName("Morph33")), PE_OK);
-            EXPECT_EQ(network->compile(&mCluster), PE_OK);
+        // The rest shape and three targets.
+        auto* network = createIn<PDynamicGeometry::PModifierNetwork>(mCluster);
+        EXPECT_EQ(network->setModifierCount(1), PE_OK);
+        EXPECT_EQ(network->setModifier(0, PDynamicGeometry::PModifier::findByName("Morph43")), PE_OK);
+        EXPECT_EQ(network->compile(&mCluster), PE_OK);
+        for (const char* morphed : {"Heads_Mardo2_LOD0", "Heads_Mardo2_HairF_Goatee_LOD0"}) {
             auto* state = createIn<PDynamicGeometry::PModifierNetworkInstance>(mCluster);
             EXPECT_EQ(state->setModifierNetwork(network), PE_OK);
-            publish(PDynamicGeometry::getLevelNetworkInstanceName("Heads_Mardo2_LOD0"), state,
+            publish(PDynamicGeometry::getLevelNetworkInstanceName(morphed), state,
                     getClassDescriptorFor<PDynamicGeometry::PModifierNetworkInstance>());
         }
         if (!missing.count("Mardo2_animSet"))
@@ -87,9 +99,10 @@ public:
     }
     ~HeadMedia() { mCluster.deleteAllInstances(); }
 
-    Plinth::PGeometry::PMesh* mesh(const std::string& name) const
+    const Plinth::PGeometry::PMesh* mesh(const std::string& name) const
     {
-        return Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>((kHeads + name).c_str());
+        const auto* instance = Plinth::findPublishedAsset<Plinth::PRendering::PMeshInstance>((kHeads + name).c_str());
+        return instance ? &instance->getMesh() : nullptr;
     }
 
 private:
@@ -97,6 +110,13 @@ private:
     {
         EXPECT_NE(Plinth::PAssetReference::create((kHeads + name).c_str(), object, objectClass, mCluster), nullptr)
             << name;
+    }
+    void publishSet(Plinth::PAnimation::PAnimationSet* set)
+    {
+        EXPECT_NE(Plinth::PAssetReference::create(std::string(kFaceAnimationSetName).c_str(), set,
+                                                  Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimationSet>(),
+                                                  mCluster),
+                  nullptr);
     }
 
     void buildFaceSet()
@@ -132,9 +152,7 @@ private:
             EXPECT_EQ(set->appendAnimation(clip), Plinth::PE_OK);
         }
         EXPECT_EQ(set->compile(mCluster), Plinth::PE_OK);
-        EXPECT_NE(Plinth::PAssetReference::create(std::string(kFaceAnimationSetName).c_str(), set,
-                                                  Plinth::getClassDescriptorFor<PAnimationSet>(), mCluster),
-                  nullptr);
+        publishSet(set);
     }
 
     Plinth::PCluster mCluster;

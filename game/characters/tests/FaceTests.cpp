@@ -3,15 +3,18 @@
 // eyelid, the eye shapes, and the expression table with its effects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "base/MathConstants.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BlendTree.h"
+#include "game/characters/appearance/EyeLashUpdater.h"
 #include "game/characters/face/CharacterHead.h"
 #include "game/characters/face/EffectTriple.h"
 #include "game/characters/face/FaceExpression.h"
@@ -22,6 +25,7 @@ namespace {
 
 using namespace FaceId;
 using Plinth::PE_OK;
+using Vectormath::Scalar::Aos::Matrix4;
 
 // The first counter from which the next draw falls below one half (`low`) or not.
 uint32_t counterDrawing(bool low)
@@ -133,9 +137,12 @@ TEST_F(HeadTest, TheFaceTreeDrivesThisHeadsMorphWeightsAndTheEyelid)
     HeadServices withoutLashes = services();
     withoutLashes.mEyeLashUpdater = nullptr;
     ASSERT_EQ(other.create(description(), withoutLashes), PE_OK);
+    // The beard moves with the face.
     ASSERT_NE(head.morphNetwork(), nullptr);
+    ASSERT_NE(head.facialHairMorphNetwork(), nullptr);
     EXPECT_EQ(head.morphNetwork()->getModifierUserData(0), head.morphWeights());
-    ASSERT_EQ(head.morphWeights()->m_weights.getCount(), 3u);
+    EXPECT_EQ(head.facialHairMorphNetwork()->getModifierUserData(0), head.morphWeights());
+    ASSERT_EQ(head.morphWeights()->m_weights.getCount(), 4u);
     EXPECT_NE(head.morphWeights(), other.morphWeights());
 
     const auto weight = [](const CharacterHead& h, uint32_t index) { return h.morphWeights()->m_weights[index]; };
@@ -157,6 +164,40 @@ TEST_F(HeadTest, TheFaceTreeDrivesThisHeadsMorphWeightsAndTheEyelid)
     EXPECT_FALSE(head.expressions()->isInAnimationState(kHappy));
     step(head, 0.15f);
     EXPECT_TRUE(head.expressions()->isInAnimationState(kHappy));
+}
+
+// The face's eyelid turns the lashes: shut (0) to 0.1 + pi/4, open (100) to 0.1, the second lash
+// the first's mirror; the lashes follow the head.
+TEST_F(HeadTest, TheEyelidTurnsTheLashesOnTheHead)
+{
+    HeadMedia media;
+    CharacterHead head;
+    EyeLashUpdater updater;
+    HeadServices withUpdater = services();
+    withUpdater.mEyeLashUpdater = &updater;
+    ASSERT_EQ(head.create(description(), withUpdater), PE_OK);
+    updater.setJoints(&head.eyeLashTurn(0), &head.eyeLashTurn(1));
+    const struct {
+        int32_t expression;
+        float angle;
+    } cases[] = {{kUnconscious, 0.1f + MathConstants<float>::quarterPi}, {kShocked, 0.1f}};
+    for (const auto& c : cases) {
+        head.setExpression(c.expression, false);
+        step(head);
+        head.update();
+        const Matrix4 first = head.eyeLashTurn(0).toMatrix4();
+        const Matrix4 second = head.eyeLashTurn(1).toMatrix4();
+        EXPECT_NEAR(std::atan2(first.getElem(1, 2), first.getElem(1, 1)), c.angle, 1e-5f) << c.expression;
+        EXPECT_NEAR(std::atan2(second.getElem(1, 2), second.getElem(1, 1)), c.angle, 1e-5f) << c.expression;
+        EXPECT_FLOAT_EQ(first.getElem(0, 0), 1.0f);
+        EXPECT_FLOAT_EQ(second.getElem(0, 0), -1.0f);
+        const Matrix4 placed = head.eyeLashMatrix(0).getMatrix4();
+        const Matrix4 expected = head.headMatrix().getMatrix4() * first;
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 3; ++row)
+                EXPECT_NEAR(placed.getElem(column, row), expected.getElem(column, row), 1e-5f);
+        }
+    }
 }
 
 TEST_F(HeadTest, TheEyeConfigurationChoosesTheEyeShape)
