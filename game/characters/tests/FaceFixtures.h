@@ -75,7 +75,8 @@ public:
             if (missing.count(name))
                 continue;
             auto* mesh = createIn<PGeometry::PMesh>(mCluster);
-            PInstanceList* list = mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
+            PInstanceList* list =
+                mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
             if (!list) {
                 ADD_FAILURE() << name;
                 continue;
