@@ -37,16 +37,6 @@ namespace {
 CharacterSoundSink sSilence;
 CharacterSoundSink* sDefaultSounds = &sSilence;
 
-// The object published under the name, when it is of class T.
-template <class T>
-T* findPublished(std::string_view name)
-{
-    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(std::string(name).c_str());
-    if (!reference || !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>()))
-        return nullptr;
-    return static_cast<T*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
-}
-
 // The skeleton's joints (names, parents, rest pose) in a mesh of the cluster. A loaded cluster keeps
 // the rest pose wherever its lists were carved, which need not suit the aligned copies a pose makes
 // of it; the copy's arrays are its own, and the rest pose is copied bytewise.
@@ -96,8 +86,10 @@ void BaseballCharacter::setAnimationServices(ClusterObjectFactory* factory, Anim
 Plinth::PResult BaseballCharacter::setUpAnimation(ClusterObjectFactory& factory,
                                                   Animation::StateMachineScheduler& scheduler)
 {
-    auto* set = findPublished<Plinth::PAnimation::PAnimationSet>(kPlayerAnimationSetName);
-    const auto* skeleton = findPublished<Plinth::PGeometry::PMesh>(kPlayerSkeletonName);
+    const std::string setName(kPlayerAnimationSetName);
+    const std::string skeletonName(kPlayerSkeletonName);
+    auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>(setName.c_str());
+    const auto* skeleton = Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>(skeletonName.c_str());
     Plinth::PCluster* cluster = factory.getCluster();
     if (!set || !skeleton)
         return Plinth::PE_NOT_FOUND;
@@ -168,6 +160,7 @@ void BaseballCharacter::setPlaying(bool playing)
             data->movementStates->setStateById(AnimationId::kStandStates);
             data->standStates->setStateById(AnimationId::kIdleReadyMix);
         }
+        onStartedPlaying();
         return;
     }
     if (owner)

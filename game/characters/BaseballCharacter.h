@@ -169,7 +169,8 @@ public:
     static CharacterSoundSink& getDefaultSoundSink();
 
 protected:
-    // The player's part of leaving a play (the ball leaves his hand).
+    // The player's part of entering a play (his face) and of leaving it (the ball leaves his hand).
+    virtual void onStartedPlaying() {}
     virtual void onStoppedPlaying() {}
 
 private:

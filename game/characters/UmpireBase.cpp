@@ -46,9 +46,24 @@ void UmpireBase::onAttributes(const Game::DbQueryResult* result)
         Plinth::PError::report(Plinth::PChannel::Error, "Failed to execute database query to obtain Umpire attributes\n");
         return;
     }
-    // The appearance the row describes is not built: umpires have no body in this build.
-    if (result->getRowCount() > 0)
-        mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
+    if (result->getRowCount() == 0)
+        return;
+    mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
+    mAppearance.loadAppearance(*result, 0);
+    applyAppearance();
+}
+
+Plinth::PResult UmpireBase::applyAppearance()
+{
+    Plinth::PCluster* cluster = getTreeCluster();
+    if (!cluster)
+        return Plinth::PE_NOT_FOUND;
+    mBody = std::make_unique<CharacterBody>(*cluster);
+    if (!mBody->buildUmpire(mAppearance, getSkeleton())) {
+        mBody.reset();
+        return Plinth::PE_NOT_FOUND;
+    }
+    return Plinth::PE_OK;
 }
 
 Animation::BTNode* UmpireBase::buildBlendTree(ClusterObjectFactory& factory)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/GlobalRandomState.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
@@ -146,6 +147,22 @@ TEST_F(PlayerObject, SubstitutionOffTheFieldPostsTheRoleOfHisSide)
         EXPECT_FALSE(mSubstitutions[0].onField);
         EXPECT_EQ(stateOf(*BaseballPlayerSim::findPlayer(outgoing.getKey())), PlayerStateId::Inactive);
     }
+}
+
+// Into a play his face turns neutral, with one draw of its expression; out of it, at rest.
+TEST_F(PlayerObject, APlayerEnteringAPlayShowsANeutralFaceAndLeavingItRestsIt)
+{
+    post(GameStarting());
+    BaseballPlayerSim& player = benchPlayer(kHome, false);
+    const uint32_t before = getGlobalRandomState().mCounter;
+    player.setPlaying(true);
+    EXPECT_EQ(player.face().mMood, Mood::kNeutral);
+    EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
+    player.setPlaying(true);
+    EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
+    player.setPlaying(false);
+    EXPECT_EQ(player.face().mMood, Mood::kIdle);
+    EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
 }
 
 TEST_F(PlayerObject, WalkTakenOverInASubstitutionEndsWhereTheReplacedWalkWasGoing)
