@@ -35,7 +35,8 @@ class StateMachineScheduler;
 
 namespace Vornak::Game {
 class CharacterComponent;
-}
+class DbDescriptor;
+} // namespace Vornak::Game
 
 namespace Vornak::Physics {
 class CharacterController;
@@ -161,6 +162,10 @@ public:
     Vector<Physics::PathPoint>& getPath() { return mPath; }
     Physics::SimplePathProvider& getPathProvider() { return mPathProvider; }
 
+    // Given before the entity is wired: the save the character's attribute query reads.
+    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
+    const Game::DbDescriptor* getDatabase() const { return mSave; }
+
     // Null returns the character to the default sink.
     void setSoundSink(CharacterSoundSink* sink) { mSounds = sink; }
     CharacterSoundSink& getSoundSink() const { return mSounds ? *mSounds : getDefaultSoundSink(); }
@@ -185,6 +190,7 @@ private:
     Animation::StateMachineScheduler* mScheduler = nullptr;
     Event::ConnectionHandle mAnimationEventConnection;
     CharacterSoundSink* mSounds = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
     Vector<Physics::PathPoint> mPath;
     Physics::SimplePathProvider mPathProvider;
     bool mIsStanding = true;

@@ -36,8 +36,8 @@ void UmpireBase::loadResources()
     const Game::SimulationComponent* owner = getOwner();
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
-    if (database && mSave)
-        database->query(*mSave, kAttributeQuery, Game::DbValue(mUmpireId), &UmpireBase::onAttributes, this);
+    if (database && getDatabase())
+        database->query(*getDatabase(), kAttributeQuery, Game::DbValue(mUmpireId), &UmpireBase::onAttributes, this);
 }
 
 void UmpireBase::onAttributes(const Game::DbQueryResult* result)

@@ -45,8 +45,6 @@ public:
     // Every pose mesh of the umpire's tree works in the umpire's own frame.
     void getAttachment(int32_t userID, Plinth::PMatrix4x3*& attachment) override;
 
-    // Given before the umpire's entity is wired: the save the attribute query reads.
-    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
 
     const CharacterAppearance& appearance() const { return mAppearance; }
     // Null until his body is built, and when it could not be.
@@ -66,7 +64,6 @@ private:
     uint32_t mUmpireId;
     uint32_t mVoiceSet;
     int32_t mPostIndex = 0;
-    const Game::DbDescriptor* mSave = nullptr;
     UmpireStateMachineData mAnimationData;
     CharacterAppearance mAppearance;
     std::unique_ptr<CharacterBody> mBody;

@@ -67,10 +67,10 @@ void BaseballPlayerBase::loadResources()
     const Game::SimulationComponent* owner = getOwner();
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
-    if (!database || !mSave || !mRosterEntry || !mTeam || !mTeam->mTeam)
+    if (!database || !getDatabase() || !mRosterEntry || !mTeam || !mTeam->mTeam)
         return;
     const Game::DbQuery query = playerAppearanceQuery(mTeam->mTeam->getTeamConfigurationID(), key().playerId);
-    database->query(*mSave, query, &BaseballPlayerBase::onAttributes, this);
+    database->query(*getDatabase(), query, &BaseballPlayerBase::onAttributes, this);
 }
 
 void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)

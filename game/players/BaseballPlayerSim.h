@@ -24,9 +24,8 @@
 #include "game/characters/StateMachineData.h"
 
 namespace Vornak::Game {
-class DbDescriptor;
 class DbQueryResult;
-} // namespace Vornak::Game
+}
 
 namespace Vornak::dov {
 
@@ -72,8 +71,6 @@ public:
     Plinth::PResult applyAppearance() override;
     // The set-up from his attribute row: his animation choices, his appearance and his body.
     void onAttributes(const Game::DbQueryResult* result);
-    // Given before the entity is wired: the save the attribute query reads.
-    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
     const CharacterAppearance& appearance() const { return mAppearance; }
     // Null until his body is built, and when it could not be.
     const CharacterBody* body() const { return mBody.get(); }
@@ -156,7 +153,6 @@ protected:
     bool mHoldsBat = false;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
-    const Game::DbDescriptor* mSave = nullptr;
     CharacterAppearance mAppearance;
     std::unique_ptr<CharacterBody> mBody;
     Plinth::PMatrix4x3 mReachFrame = Plinth::PMatrix4x3::identity();
