@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
@@ -96,7 +97,7 @@ constexpr LayerClass LayerClasses[] = {
     {"ColorCorrectionFXAABase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
     {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Table},
     // The game's crowd.
-    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Table},
+    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Code},
     {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
     // The application shell.
     {"Application", "PApplication", Abstract, N::Application, Table},
@@ -138,6 +139,7 @@ bool registerLayerClasses()
         registration<RawDataBlock>,
         registration<Gui::ShaderEffect>,
         registration<Audio::AudioBank>,
+        registration<dov::BaseballCrowdStadium>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);
