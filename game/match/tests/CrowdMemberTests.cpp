@@ -4,6 +4,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "game/match/crowd/CrowFlightCue.h"
 #include "game/match/crowd/CrowdCounters.h"
 #include "game/match/crowd/CrowdMember.h"
 #include "game/match/crowd/CrowdMembers.h"
@@ -258,6 +259,26 @@ TEST_F(CrowdMemberTest, LevelCountsGiveRoomByMemberCount)
     EXPECT_EQ(crowdBodyModelPath(16, 3), "harvo/media/characters/export/Crowd/Crowd_Body_16_LOD3.DAE#Body_16_LOD3");
     EXPECT_EQ(crowdHeadModelName(0, 2), "CrowdHead_00_LOD2");
     EXPECT_EQ(crowdHandModelPath(true, 1), "harvo/media/characters/export/Crowd/Crowd_HandR_LOD1.DAE#HandR_LOD1");
+}
+
+TEST_F(CrowdMemberTest, ACrowCyclesItsFiveFlightsAtRatesFromTheCrowsCounter)
+{
+    struct Case {
+        int32_t crow, flight;
+        const char* clip;
+        int32_t next;
+    };
+    const Case cases[] = {{3, 0, "Crow03_Fly01", 1}, {3, 4, "Crow03_Fly05", 0}, {12, 2, "Crow12_Fly03", 3}};
+    uint32_t counter = 0;
+    for (const Case& c : cases) {
+        const CrowFlight flight = cueCrowFlight(c.crow, c.flight);
+        EXPECT_EQ(flight.mPathClip, c.clip);
+        EXPECT_EQ(flight.mNextFlight, c.next);
+        EXPECT_FLOAT_EQ(flight.mRateFactor, 1.0f + 0.5f * hashFraction(counter++));
+    }
+    // The crows never touch the crowd's counters.
+    EXPECT_EQ(getCrowdChoiceCounter().mValue, 1256u);
+    EXPECT_EQ(getCrowdSharedCounter().mValue, 256u);
 }
 
 } // namespace
