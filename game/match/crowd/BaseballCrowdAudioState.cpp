@@ -71,8 +71,9 @@ CrowdMatchView readCrowdMatchView()
     const GameStateRoot* match = getGameStateRoot();
     if (!match)
         return view;
-    view.mFieldingHuman = isFieldingSideHuman();
-    view.mBattingHuman = isBattingSideHuman();
+    // A side is human while a user holds either of its two roles.
+    view.mFieldingHuman = pitcherController() != 0 || fielderController() != 0;
+    view.mBattingHuman = batterController() != 0 || runnerController() != 0;
     view.mHomeHuman = match->getTeams().getHome().hasUser();
     view.mAwayHuman = match->getTeams().getAway().hasUser();
     view.mHomeRuns = match->getSituation().mHomeRuns;

@@ -1,6 +1,7 @@
 #include "game/match/crowd/CrowdLevelOfDetail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/match/crowd/BaseballCrowdDynamicMeshInstance.h"
 
@@ -13,6 +14,20 @@ constexpr float kScaleReach = 0.00625f;
 constexpr float kLargestScale = 1.5f;
 
 } // namespace
+
+float crowdProjectedSize(const Vectormath::Scalar::Aos::Matrix4& viewProjection,
+                         const Vectormath::Scalar::Aos::Vector3& position,
+                         const Vectormath::Scalar::Aos::Vector3& offset)
+{
+    using Vectormath::Scalar::Aos::Vector4;
+    const Vector4 at = viewProjection * Vector4(position, 1.0f);
+    const Vector4 moved = viewProjection * Vector4(position + offset, 1.0f);
+    if (!(at.getW() > 0.0f) || !(moved.getW() > 0.0f))
+        return 0.0f;
+    const float dx = moved.getX() / moved.getW() - at.getX() / at.getW();
+    const float dy = moved.getY() / moved.getW() - at.getY() / at.getW();
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 uint32_t crowdBodyLevel(float projectedSize)
 {

@@ -7,10 +7,19 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/maths/Vectormath.h"
+
 namespace Vornak::dov {
 
 class BaseballCrowdDynamicMeshInstance;
 struct CrowdDrawRecord;
+
+// E: the length across the screen, in normalised device coordinates, between the seat's position
+// and that position moved by `offset` (the camera's right plus up); 0 when either lies behind the
+// camera.
+float crowdProjectedSize(const Vectormath::Scalar::Aos::Matrix4& viewProjection,
+                         const Vectormath::Scalar::Aos::Vector3& position,
+                         const Vectormath::Scalar::Aos::Vector3& offset);
 
 // 0 above 0.08, 1 above 0.033, 2 above 0.02, else 3.
 uint32_t crowdBodyLevel(float projectedSize);

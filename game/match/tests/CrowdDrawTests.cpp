@@ -39,6 +39,26 @@ TEST(CrowdDrawTest, ProjectedSizePicksTheBodyLevelAndTheScale)
     EXPECT_EQ(crowdDrawScale(1e9f), 1.0f);
 }
 
+TEST(CrowdDrawTest, TheProjectedSizeShrinksWithDistanceAndVanishesBehindTheCamera)
+{
+    using Vectormath::Scalar::Aos::Vector3;
+    // Clip space (x, y, z, z): the camera at the origin looking along +z, 90 degrees wide.
+    const Matrix4 viewProjection(Vector4(1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f),
+                                 Vector4(0.0f, 0.0f, 1.0f, 1.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f));
+    const Vector3 offset(0.6f, 0.8f, 0.0f);
+    struct Case {
+        float distance;
+        float size;
+        uint32_t level;
+    };
+    const Case cases[] = {{10.0f, 0.1f, 0}, {20.0f, 0.05f, 1}, {40.0f, 0.025f, 2}, {100.0f, 0.01f, 3}, {-5.0f, 0.0f, 3}};
+    for (const Case& c : cases) {
+        const float size = crowdProjectedSize(viewProjection, Vector3(3.0f, -2.0f, c.distance), offset);
+        EXPECT_NEAR(size, c.size, 1e-6f) << c.distance;
+        EXPECT_EQ(crowdBodyLevel(size), c.level) << c.distance;
+    }
+}
+
 TEST(CrowdDrawTest, AttachmentsTakeTheirOwnThresholdsAndFaceTheCamera)
 {
     const CrowdAttachmentLevels head{{0.08f, 0.033f, 0.0f, -1.0f}, 3, 3, true};
