@@ -6,7 +6,6 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/animation/StateMachine.h"
 #include "game/match/crowd/CrowdCounters.h"
 
 namespace Vornak::dov {
@@ -39,10 +38,6 @@ void reportMissingRoute(int32_t from, int32_t to)
 }
 
 } // namespace
-
-void SequencedCrowdClipQueue::queueClip(int32_t pose) { mMachine.queueClip(pose); }
-
-uint32_t SequencedCrowdClipQueue::getWaitingCount() const { return mMachine.mQueuedCount; }
 
 std::span<const int32_t> crowdMoodCandidates(int32_t mood)
 {

@@ -9,13 +9,9 @@
 
 #include "game/match/crowd/CrowdPoseRoutes.h"
 
-namespace Vornak::Animation {
-class SequencedStateMachine;
-}
-
 namespace Vornak::dov {
 
-// Where a member's poses go: its animation player's queue.
+// Where a member's poses go: its animation player's queue, whose clip i is pose i.
 class CrowdClipQueue {
 public:
     virtual void queueClip(int32_t pose) = 0;
@@ -24,17 +20,6 @@ public:
 
 protected:
     ~CrowdClipQueue() = default;
-};
-
-// The queue of a sequenced state machine over the crowd's animation set, whose clip i is pose i.
-class SequencedCrowdClipQueue final : public CrowdClipQueue {
-public:
-    explicit SequencedCrowdClipQueue(Animation::SequencedStateMachine& machine) : mMachine(machine) {}
-    void queueClip(int32_t pose) override;
-    uint32_t getWaitingCount() const override;
-
-private:
-    Animation::SequencedStateMachine& mMachine;
 };
 
 class CrowdMember {
