@@ -1,6 +1,6 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
-// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set, pose-mesh, gui
+// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set, pose-mesh, crowd, gui
 // or audio.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
@@ -35,6 +35,7 @@ constexpr Builder kBuilders[] = {
     {"ballpark-physics", buildBallparkPhysics},
     {"animation-set", buildAnimationSet},
     {"pose-mesh", buildPoseMesh},
+    {"crowd", buildCrowd},
     {"gui", buildGuiCluster},
     {"audio", buildAudio},
 };
@@ -62,7 +63,7 @@ int build(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
-                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|gui|audio SOURCE OUTPUT");
+                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|crowd|gui|audio SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])
