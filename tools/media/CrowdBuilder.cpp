@@ -6,9 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "base/BaseClassRegistration.h"
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "game/animation/BlendTreeReflection.h"
+#include "game/animation/SkeletalAnimationFixupMarker.h"
+#include "game/match/crowd/CrowdPoseRoutes.h"
 #include "game/match/crowd/CrowdSeating.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -16,6 +25,7 @@
 namespace Vornak::Media {
 
 using namespace Plinth;
+using namespace Plinth::PAnimation;
 using namespace Plinth::PGeometry;
 
 namespace {
@@ -163,6 +173,117 @@ bool publishMesh(MediaSource& source, const YAML::Node& where, MediaCluster& clu
     return true;
 }
 
+// The members' skeleton in the seat's frame: the root at the hips, the head's joint at the neck, the
+// palms on the lap; the shoulders turn the arms, the spine leans the torso and head.
+struct CrowdBone {
+    const char* name;
+    int32_t parent;
+    float at[3];
+};
+constexpr CrowdBone kCrowdBones[] = {
+    {"RigRoot", -1, {0.0f, 0.0f, 0.45f}},
+    {"RigSpine", 0, {0.0f, 0.0f, 0.3f}},
+    {dov::kCrowdHeadJoint, 1, {0.0f, 0.0f, 0.32f}},
+    {"RigLShoulder", 1, {-0.25f, 0.0f, 0.25f}},
+    {dov::kCrowdLeftPalmJoint, 3, {0.0f, 0.3f, -0.4f}},
+    {"RigRShoulder", 1, {0.25f, 0.0f, 0.25f}},
+    {dov::kCrowdRightPalmJoint, 5, {0.0f, 0.3f, -0.4f}},
+};
+constexpr uint32_t kSpine = 1, kLeftShoulder = 3, kRightShoulder = 5;
+
+PGeometry::PMesh* crowdSkeleton(MediaCluster& cluster)
+{
+    auto* mesh = cluster.create<PGeometry::PMesh>();
+    constexpr auto count = uint32_t(std::size(kCrowdBones));
+    if (!mesh || mesh->m_defaultPose.resize(count) != PE_OK || mesh->m_matrixNames.resize(count) != PE_OK ||
+        mesh->m_matrixParents.resize(count) != PE_OK)
+        return nullptr;
+    for (uint32_t b = 0; b < count; ++b) {
+        auto rest = Vectormath::Scalar::Aos::Matrix4::identity();
+        rest.setTranslation(Vectormath::Scalar::Aos::Vector3(kCrowdBones[b].at[0], kCrowdBones[b].at[1],
+                                                             kCrowdBones[b].at[2]));
+        mesh->m_defaultPose[b] = PMatrix4(rest);
+        if (mesh->m_matrixNames[b].set(kCrowdBones[b].name) != PE_OK)
+            return nullptr;
+        mesh->m_matrixParents[b] = kCrowdBones[b].parent;
+    }
+    return mesh;
+}
+
+// A pose's turns about x (radians): the arms raised from the lap, and the torso leaning forward.
+// The poses up to 39 sit (hub 0 at rest), those from 40 stand and cheer (hub 40 arms half up); each
+// pose moves its arms and torso a little differently, so neighbouring members do not look alike.
+struct PoseTurns {
+    float leftArm, rightArm, lean;
+};
+PoseTurns poseTurns(uint32_t pose)
+{
+    const float step = float(pose % 8) / 7.0f;
+    if (pose < dov::kCrowdHubC)
+        return pose == dov::kCrowdHubA ? PoseTurns{0.0f, 0.0f, 0.0f}
+                                       : PoseTurns{0.6f * step, 0.6f * (1.0f - step), 0.15f * float(pose % 3)};
+    return pose == dov::kCrowdHubC ? PoseTurns{1.2f, 1.2f, -0.1f}
+                                   : PoseTurns{1.2f + 1.6f * step, 2.8f - 1.6f * step, -0.2f * float(pose % 2)};
+}
+
+// A clip holding each turned joint from the hub's turn to the pose's over its length: a member that
+// takes the pose after its hub moves into it.
+PAnimationClip* poseClip(MediaCluster& cluster, uint32_t pose)
+{
+    constexpr float kLength_s = 1.0f;
+    const PoseTurns from = poseTurns(pose < dov::kCrowdHubC ? dov::kCrowdHubA : dov::kCrowdHubC), to = poseTurns(pose);
+    auto* times = cluster.create<PAnimationChannelTimes>();
+    auto* clip = cluster.create<PAnimationClip>();
+    if (!times || !clip || times->setKeyCount(2) != PE_OK || clip->setAnimationChannelCount(3) != PE_OK)
+        return nullptr;
+    times->m_timeKeys.getElements()[0] = 0.0f;
+    times->m_timeKeys.getElements()[1] = kLength_s;
+    const std::array<std::pair<uint32_t, std::pair<float, float>>, 3> turns{
+        {{kLeftShoulder, {from.leftArm, to.leftArm}}, {kRightShoulder, {from.rightArm, to.rightArm}},
+         {kSpine, {from.lean, to.lean}}}};
+    PAnimationKeyDataType& rotation = PAnimationKeyDataType::get(PAnimationKeyType::Rotation);
+    for (uint32_t c = 0; c < turns.size(); ++c) {
+        auto* channel = cluster.create<PAnimationChannel>();
+        if (!channel || channel->setKeyTypeAndCount(&rotation, 2) != PE_OK)
+            return nullptr;
+        channel->setTimes(times);
+        channel->m_interp = int32_t(PAnimationInterpolation::Quaternion);
+        const auto [start, end] = turns[c].second;
+        const float values[8] = {std::sin(start / 2.0f), 0.0f, 0.0f, std::cos(start / 2.0f),
+                                 std::sin(end / 2.0f),   0.0f, 0.0f, std::cos(end / 2.0f)};
+        std::copy(std::begin(values), std::end(values), channel->m_valueKeys.getElements());
+        if (channel->setDataMemberTarget(&getClassDescriptorFor<PRendering::PMeshInstance>(), nullptr, "m_currentPose",
+                                         turns[c].first) != PE_OK ||
+            clip->setAnimationChannel(c, channel) != PE_OK)
+            return nullptr;
+    }
+    clip->setName(("Pose" + std::to_string(pose)).c_str());
+    return clip;
+}
+
+// The members' skeleton and their animation set, one clip per pose in pose order, compiled by its
+// marker where it is loaded.
+bool buildCrowdAnimation(MediaSource& source, const YAML::Node& where, MediaCluster& cluster)
+{
+    if (!Vornak::registerBaseClasses() || !Vornak::Animation::registerAnimationClasses())
+        return source.refuse(where, "the animation classes cannot be registered");
+    PGeometry::PMesh* skeleton = crowdSkeleton(cluster);
+    auto* set = cluster.create<PAnimationSet>();
+    auto* marker = cluster.create<Vornak::Animation::SkeletalAnimationFixupMarker>();
+    if (!skeleton || !set || !marker)
+        return source.refuse(where, "out of memory");
+    for (uint32_t pose = 0; pose < dov::kCrowdPoseCount; ++pose) {
+        PAnimationClip* clip = poseClip(cluster, pose);
+        if (!clip || set->appendAnimation(clip) != PE_OK)
+            return source.refuse(where, "out of memory");
+    }
+    marker->setAnimationSet(set);
+    if (!cluster.publish(dov::kCrowdAnimationSetName, *set, getClassDescriptorFor<PAnimationSet>()) ||
+        !cluster.publish(dov::kCrowdSkeletonName, *skeleton, getClassDescriptorFor<PGeometry::PMesh>()))
+        return source.refuse(where, "the animation set's names are taken");
+    return true;
+}
+
 } // namespace
 
 bool buildCrowd(MediaSource& source, MediaCluster& cluster)
@@ -227,7 +348,7 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster)
                 return false;
         }
     }
-    return true;
+    return buildCrowdAnimation(source, crowd, cluster);
 }
 
 } // namespace Vornak::Media

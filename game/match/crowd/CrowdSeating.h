@@ -47,5 +47,13 @@ std::array<uint32_t, kCrowdPartLevelCount> crowdPartLevelCounts(const CrowdPartL
 std::string crowdBodyModelPath(uint32_t bodyNumber, uint32_t level);
 std::string crowdHeadModelName(uint32_t head, uint32_t level);
 std::string crowdHandModelPath(bool right, uint32_t level);
+// The members' animation set (one clip per pose, clip index = pose number), its skeleton, and the
+// skeleton's joints where the head and the hands attach.
+inline constexpr const char* kCrowdAnimationSetName = "Control_animSet";
+inline constexpr const char* kCrowdSkeletonName = "Control_skeleton";
+inline constexpr uint32_t kCrowdPoseCount = 62;
+inline constexpr const char* kCrowdHeadJoint = "RigHead";
+inline constexpr const char* kCrowdLeftPalmJoint = "RigLPalm";
+inline constexpr const char* kCrowdRightPalmJoint = "RigRPalm";
 
 } // namespace Vornak::dov

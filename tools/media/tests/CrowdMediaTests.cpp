@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "BuiltMedia.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/geometry/PMesh.h"
@@ -26,14 +28,23 @@ protected:
                   "");
     }
 
+    template <class T>
+    static T* published(const char* name)
+    {
+        const PAssetReference* reference = PAssetReference::find(name);
+        if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<T>()))
+            return nullptr;
+        return static_cast<T*>(static_cast<PBase*>(reference->getAsset().m_object));
+    }
+
     // The vertices of the model published under the name, every segment drawn with a material; 0
     // when it is missing or a segment has no material.
     static uint32_t vertexCount(const std::string& name)
     {
-        const PAssetReference* reference = PAssetReference::find(name.c_str());
-        if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PGeometry::PMesh>()))
+        const auto* found = published<PGeometry::PMesh>(name.c_str());
+        if (!found)
             return 0;
-        const auto& mesh = *static_cast<PGeometry::PMesh*>(static_cast<PBase*>(reference->getAsset().m_object));
+        const PGeometry::PMesh& mesh = *found;
         uint32_t vertices = 0;
         for (uint32_t s = 0; s < mesh.m_meshSegments.getCount(); ++s) {
             if (!mesh.m_defaultMaterials.getMaterial(s))
@@ -78,6 +89,25 @@ TEST_F(CrowdMediaTest, EveryModelTheCrowdLooksUpIsBuiltCoarserAtEachLevel)
             finer = vertices;
         }
         EXPECT_EQ(finer, 4u) << "the last level of head " << head << " is a card";
+    }
+}
+
+// Clip index is pose number: a member's queue asks for poses by index.
+TEST_F(CrowdMediaTest, TheAnimationSetHoldsEveryPoseOverASkeletonWithTheAttachmentJoints)
+{
+    const auto* set = published<PAnimation::PAnimationSet>(kCrowdAnimationSetName);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->getAnimationClipCount(), kCrowdPoseCount);
+    for (uint32_t pose = 0; pose < kCrowdPoseCount; ++pose)
+        EXPECT_STREQ(set->getAnimationClip(pose)->getName().getText(), ("Pose" + std::to_string(pose)).c_str());
+
+    const auto* skeleton = published<PGeometry::PMesh>(kCrowdSkeletonName);
+    ASSERT_NE(skeleton, nullptr);
+    for (const char* joint : {kCrowdHeadJoint, kCrowdLeftPalmJoint, kCrowdRightPalmJoint}) {
+        bool found = false;
+        for (uint32_t b = 0; b < skeleton->m_matrixNames.getCount(); ++b)
+            found = found || skeleton->m_matrixNames[b] == joint;
+        EXPECT_TRUE(found) << joint;
     }
 }
 
