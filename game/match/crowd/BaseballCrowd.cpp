@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/PAnimationSet.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -71,7 +72,14 @@ void BaseballCrowd::loadCrowd(const BaseballCrowdStadium& stadium)
 {
     buildCrowdPoseRoutes();
     const std::vector<CrowdSeatAssignment> seats = assignCrowdSeats(stadium.mSeats.getCount(), kFullCrowd);
-    mMembers = std::make_unique<CrowdMembers>(seats, std::span<CrowdClipQueue* const>(), getCrowdPoseRoutes());
+    // Without the animation set the members keep their seats unmoving.
+    const Plinth::PAssetReference* set = Plinth::PAssetReference::find(kCrowdAnimationSetName);
+    if (set && set->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimationSet>()))
+        mPlayers = std::make_unique<CrowdAnimationPlayers>(
+            *static_cast<Plinth::PAnimation::PAnimationSet*>(static_cast<Plinth::PBase*>(set->getAsset().m_object)),
+            kCrowdBodyTypeCount * kCrowdMeshesPerBodyType);
+    const std::vector<CrowdClipQueue*> queues = mPlayers ? mPlayers->getQueues() : std::vector<CrowdClipQueue*>();
+    mMembers = std::make_unique<CrowdMembers>(seats, queues, getCrowdPoseRoutes());
 
     // The models of the levels that have room: a body type's largest member mesh decides.
     for (uint32_t body = 0; body < kCrowdBodyTypeCount; ++body) {
@@ -139,6 +147,8 @@ void BaseballCrowd::onFrame(float dt)
     mAudioState.update(dt);
     if (mMembers)
         mMembers->updateIdle(dt);
+    if (mPlayers)
+        mPlayers->update(dt);
 }
 
 void BaseballCrowd::release()

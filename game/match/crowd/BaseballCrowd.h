@@ -14,6 +14,7 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "game/SimulationLogic.h"
 #include "game/match/crowd/BaseballCrowdAudioState.h"
+#include "game/match/crowd/CrowdAnimationPlayers.h"
 #include "game/match/crowd/CrowdMembers.h"
 
 namespace Plinth::PGeometry {
@@ -45,6 +46,8 @@ public:
     BaseballCrowdAudioState& getAudioState() { return mAudioState; }
     // Null without a crowd.
     const CrowdMembers* getMembers() const { return mMembers.get(); }
+    // Null without the animation set.
+    const CrowdAnimationPlayers* getPlayers() const { return mPlayers.get(); }
     bool isSetUp() const { return mSetupDone; }
     // The crowd's models by level, null where the media has none: per body type four body levels,
     // per head three levels, and the hands' three levels each.
@@ -64,6 +67,8 @@ private:
     void playOneShot(int32_t eventIndex, float intensity) override;
 
     BaseballCrowdAudioState mAudioState;
+    // Before the members, whose meshes queue into them.
+    std::unique_ptr<CrowdAnimationPlayers> mPlayers;
     std::unique_ptr<CrowdMembers> mMembers;
     Plinth::PGeometry::PMesh* mBodyModels[kCrowdBodyTypeCount][kCrowdBodyLevelCount] = {};
     Plinth::PGeometry::PMesh* mPartModels[kCrowdPartCount][kCrowdPartLevelCount] = {};

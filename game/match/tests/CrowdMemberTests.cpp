@@ -3,8 +3,15 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/match/crowd/CrowFlightCue.h"
+#include "game/match/crowd/CrowdAnimationPlayers.h"
 #include "game/match/crowd/CrowdCounters.h"
 #include "game/match/crowd/CrowdMember.h"
 #include "game/match/crowd/CrowdMembers.h"
@@ -279,6 +286,58 @@ TEST_F(CrowdMemberTest, ACrowCyclesItsFiveFlightsAtRatesFromTheCrowsCounter)
     // The crows never touch the crowd's counters.
     EXPECT_EQ(getCrowdChoiceCounter().mValue, 1256u);
     EXPECT_EQ(getCrowdSharedCounter().mValue, 256u);
+}
+
+// A set of every pose, each clip half a second long.
+Plinth::PAnimation::PAnimationSet& halfSecondPoses(Plinth::PCluster& cluster)
+{
+    using namespace Plinth::PAnimation;
+    auto create = [&cluster]<class T>(T*) {
+        return static_cast<T*>(static_cast<Plinth::PBase*>(cluster.create(1, Plinth::getClassDescriptorFor<T>())));
+    };
+    auto* set = create(static_cast<PAnimationSet*>(nullptr));
+    for (uint32_t pose = 0; pose < kCrowdPoseCount; ++pose) {
+        auto* times = create(static_cast<PAnimationChannelTimes*>(nullptr));
+        auto* channel = create(static_cast<PAnimationChannel*>(nullptr));
+        auto* clip = create(static_cast<PAnimationClip*>(nullptr));
+        EXPECT_EQ(times->setKeyCount(2), Plinth::PE_OK);
+        times->m_timeKeys[0] = 0.0f;
+        times->m_timeKeys[1] = 0.5f;
+        EXPECT_EQ(channel->setKeyTypeAndCount(&PAnimationKeyDataType::get(PAnimationKeyType::Translation), 2),
+                  Plinth::PE_OK);
+        channel->setTimes(times);
+        EXPECT_EQ(channel->setDataMemberTarget(&Plinth::getClassDescriptorFor<Plinth::PRendering::PMeshInstance>(),
+                                               nullptr, "m_currentPose", 0),
+                  Plinth::PE_OK);
+        EXPECT_EQ(clip->setAnimationChannelCount(1), Plinth::PE_OK);
+        clip->setAnimationChannel(0, channel);
+        EXPECT_EQ(set->appendAnimation(clip), Plinth::PE_OK);
+    }
+    return *set;
+}
+
+// A member walking the table's first route plays its poses, then the target, one clip after another.
+TEST(CrowdAnimationPlayersTest, AMembersWalkPlaysPoseAfterPoseOnItsMeshsPlayer)
+{
+    buildCrowdPoseRoutes();
+    Plinth::PCluster cluster;
+    CrowdAnimationPlayers players(halfSecondPoses(cluster), 2);
+    CrowdMember member(players.getQueues()[1], getCrowdPoseRoutes(), 0.0f);
+    const CrowdPoseRoute& route = getCrowdPoseRoutes().front();
+    member.transitionTo(-1, route.from, true);
+    EXPECT_EQ(players.getMachine(1).mCurrentClip, route.from);
+    member.transitionTo(route.from, route.to, true);
+
+    Poses expected(route.poses, route.poses + route.count);
+    expected.push_back(route.to);
+    Poses played;
+    for (size_t step = 0; step < expected.size(); ++step) {
+        players.update(0.5f);
+        played.push_back(players.getMachine(1).mCurrentClip);
+    }
+    EXPECT_EQ(played, expected);
+    // The other mesh's player heard nothing.
+    EXPECT_EQ(players.getMachine(0).mCurrentClip, -1);
 }
 
 } // namespace
