@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
 #include "game/graphics/ColorMap.h"
 #include "game/gui/GuiClassRegistration.h"
@@ -97,7 +98,7 @@ constexpr LayerClass LayerClasses[] = {
     {"ColorCorrectionFXAABase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
     {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Table},
     // The game's crowd.
-    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Table},
+    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Code},
     {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
     // The application shell.
     {"Application", "PApplication", Abstract, N::Application, Table},
@@ -141,6 +142,7 @@ bool registerLayerClasses()
         registration<Audio::AudioBank>,
         registration<Graphics::ColorRgba>,
         registration<Graphics::ColorMap>,
+        registration<dov::BaseballCrowdStadium>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);

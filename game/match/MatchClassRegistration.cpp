@@ -15,6 +15,7 @@
 #include "game/match/Controller.h"
 #include "game/match/setup/DebugBallThrower.h"
 #include "game/match/camera/GameCamera.h"
+#include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/flow/GameFlowMonitor.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
@@ -53,6 +54,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<BaseballCharacter>,
     registration<UmpireBase>,
     registration<UmpireSim>,
+    registration<BaseballCrowd>,
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
 // with KIND texture, textures, mesh, effect, effects, material, level, ballpark, ballpark-physics,
-// animation-set, pose-mesh, character-bodies, character-heads, character-props, gui or audio.
+// animation-set, pose-mesh, character-bodies, character-heads, character-props, crowd, gui or audio.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +40,7 @@ constexpr Builder kBuilders[] = {
     {"character-bodies", buildCharacterBodies},
     {"character-heads", buildCharacterHeads},
     {"character-props", buildCharacterProps},
+    {"crowd", buildCrowd},
     {"gui", buildGuiCluster},
     {"audio", buildAudio},
 };
@@ -68,7 +69,7 @@ int build(int argc, char** argv)
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
                     "texture|textures|mesh|effect|effects|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|"
-                    "character-bodies|character-heads|character-props|gui|audio SOURCE OUTPUT");
+                    "character-bodies|character-heads|character-props|crowd|gui|audio SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

@@ -87,6 +87,11 @@ bool buildCharacterProps(MediaSource& source, MediaCluster& cluster);
 // A reaching node's pose mesh from its sample points (one per pose, in pose order) and triangles,
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
+// The crowd's models, made from a table of body types (build and shirt colour) and heads (size and
+// skin colour): every body type at each of its levels, every head at each of its levels (the last a
+// card), and both hands, each published under the name the crowd looks it up by; and the members'
+// skeleton with their animation set of one clip per pose.
+bool buildCrowd(MediaSource& source, MediaCluster& cluster);
 
 // A level node's mesh whose positions a modifier network computes when it is drawn: "skinned" (over
 // the described joints, posed by their fixed turns) or "morphed" (targets blended by fixed weights).
