@@ -4,6 +4,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/device/PRenderDevice.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTMixNode.h"
@@ -55,6 +56,9 @@ void UmpireBase::onAttributes(const Game::DbQueryResult* result)
 
 Plinth::PResult UmpireBase::applyAppearance()
 {
+    // A headless game draws nothing and so misses nothing.
+    if (!Plinth::PRendering::getRenderDevice().getDevice())
+        return Plinth::PE_OK;
     Plinth::PCluster* cluster = getTreeCluster();
     if (!cluster)
         return Plinth::PE_NOT_FOUND;

@@ -10,6 +10,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/device/PRenderDevice.h"
 #include "game/ObjectIterators.h"
 #include "game/sql/DbComponent.h"
 #include "game/season/CharacterAppearance.h"
@@ -102,6 +103,12 @@ TeamUniformLook& BaseballPlayerBase::uniformLook(Plinth::PCluster& cluster)
 
 Plinth::PResult BaseballPlayerBase::applyAppearance()
 {
+    // A headless game draws nothing and so misses nothing; its players draw their glove colour all
+    // the same, so that it plays as the drawn game does.
+    if (!Plinth::PRendering::getRenderDevice().getDevice()) {
+        drawGloveColorIndex();
+        return Plinth::PE_OK;
+    }
     Plinth::PCluster* cluster = getTreeCluster();
     if (!cluster || !mTeam) {
         drawGloveColorIndex();

@@ -1,7 +1,5 @@
 #include "game/graphics/MaterialParameters.h"
 
-#include <string>
-
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/rendering/effects/PEffectVariant.h"
@@ -15,12 +13,6 @@ namespace Vornak::Graphics {
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
-
-namespace {
-
-constexpr const char* kSamplerSuffix = "State";
-
-} // namespace
 
 const PShaderParameterDefinition* findShaderParameter(const PMaterial& material, const char* name)
 {
@@ -53,11 +45,8 @@ PResult setShaderParameterFromAsset(PMaterial& material, const char* name, const
         return PE_NOT_FOUND;
     PShaderParameterCaptureBufferTexture2D record;
     record.m_texture = static_cast<PTexture2D*>(static_cast<PBase*>(reference->getAsset().m_object));
-    if (const PResult result = material.m_parameterBuffer->setTexture2DParameter(*definition, &record); result != PE_OK)
-        return result;
-    if (sampler)
-        setSamplerParameter(material, (std::string(name) + kSamplerSuffix).c_str(), sampler);
-    return PE_OK;
+    record.m_samplerState = sampler;
+    return material.m_parameterBuffer->setTexture2DParameter(*definition, &record);
 }
 
 } // namespace Vornak::Graphics

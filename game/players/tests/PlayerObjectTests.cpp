@@ -54,7 +54,7 @@ TEST_F(PlayerObject, EveryRosterEntryOfBothTeamsIsAPlayer)
     }
 }
 
-TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawEvenWithoutABody)
+TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawInAGameThatDrawsNothing)
 {
     BaseballPlayerSim& player = *mPlayers[0];
     Game::DbConnection connection;
@@ -68,10 +68,9 @@ TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawEvenWithoutABody)
     const uint32_t counter = getGlobalRandomState().mCounter;
     Plinth::Testing::CapturingSink sink;
     player.onAttributes(&row);
-    // This world publishes no body meshes: the draw is made all the same, and the failure told.
+    // This world draws nothing: no body is made and nothing is missed, but the draw is made.
     EXPECT_EQ(getGlobalRandomState().mCounter, counter + 1);
-    ASSERT_FALSE(sink.m_lines.empty());
-    EXPECT_EQ(sink.m_lines.back().text, "Harvo Character initalization error: Failed to create CharacterMeshes\n");
+    EXPECT_TRUE(sink.m_lines.empty());
     EXPECT_EQ(player.body(), nullptr);
     EXPECT_TRUE(player.isMale());
     EXPECT_EQ(player.appearance().getEntry(AppearanceKind::LastName).mName, row.getValue(0, "lastName").getText());
@@ -85,6 +84,7 @@ TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawEvenWithoutABody)
     Game::DbQueryResult failed;
     failed.mResult = Plinth::PE_NOT_FOUND;
     player.onAttributes(&failed);
+    ASSERT_FALSE(sink.m_lines.empty());
     EXPECT_EQ(sink.m_lines.back().text, "Failed to execute database query to obtain BaseballPlayer attributes\n");
     EXPECT_EQ(getGlobalRandomState().mCounter, counter + 1);
 }

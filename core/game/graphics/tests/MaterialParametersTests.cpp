@@ -28,8 +28,7 @@ protected:
     {
         PAssetReference::initialiseLock();
         PEffectVariant* variant = Testing::makeVariant(
-            mCluster, {{"TextureSampler", S::texture, kRecord}, {"TextureSamplerState", S::sampler, kRecord},
-                       {"SecondTextureSampler", S::texture, kRecord}, {"Shininess", S::constant, 0}});
+            mCluster, {{"TextureSampler", S::texture, kRecord}, {"SecondTextureSampler", S::texture, kRecord}, {"Shininess", S::constant, 0}});
         mMaterial = createMaterial(*variant, mCluster);
         mTexture = static_cast<PTexture2D*>(mCluster.create(1, getClassDescriptorFor<PTexture2D>()));
         ASSERT_NE(PAssetReference::create("maps/Gear01.png", mTexture, getClassDescriptorFor<PTexture2D>(), mCluster),
@@ -41,7 +40,7 @@ protected:
         PAssetReference::terminateLock();
     }
 
-    // The texture and the sampler a parameter holds.
+    // The texture record a parameter holds.
     const PShaderParameterCaptureBufferTexture2D* texture(const char* name) const
     {
         return static_cast<const PShaderParameterCaptureBufferTexture2D*>(
@@ -54,18 +53,15 @@ protected:
     PSamplerState mSampler;
 };
 
-TEST_F(MaterialParametersTest, ATextureIsSetByPathWithItsSamplerBesideIt)
+TEST_F(MaterialParametersTest, ATextureIsSetByPathWithTheSamplerItIsReadThrough)
 {
     ASSERT_NE(mMaterial, nullptr);
     EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, "TextureSampler", "maps/Gear01.png", &mSampler), PE_OK);
     EXPECT_EQ(texture("TextureSampler")->m_texture, mTexture);
-    const void* sampler = mMaterial->m_parameterBuffer->getShaderParameterData(
-        *findShaderParameter(*mMaterial, "TextureSamplerState"));
-    EXPECT_EQ(static_cast<const PShaderParameterCaptureBufferSampler*>(sampler)->m_samplerState, &mSampler);
-
-    // A texture without a sampler state of its own is set all the same.
-    EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, "SecondTextureSampler", "maps/Gear01.png", &mSampler), PE_OK);
+    EXPECT_EQ(texture("TextureSampler")->m_samplerState, &mSampler);
+    EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, "SecondTextureSampler", "maps/Gear01.png", nullptr), PE_OK);
     EXPECT_EQ(texture("SecondTextureSampler")->m_texture, mTexture);
+    EXPECT_EQ(texture("SecondTextureSampler")->m_samplerState, nullptr);
 }
 
 TEST_F(MaterialParametersTest, AMissingParameterOrTextureIsNotFound)
