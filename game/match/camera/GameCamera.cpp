@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/physics/PCameraControllerComponent.h"
+#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flow/PlayTransitions.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
@@ -68,10 +73,26 @@ bool GameCamera::isViewFromPitcher() { return gViewFromPitcher; }
 bool GameCamera::hasCameraChanged() { return gCameraChanged; }
 void GameCamera::clearCameraChanged() { gCameraChanged = false; }
 
+void GameCamera::setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler)
+{
+    mRig.mFactory = factory;
+    mRig.mScheduler = scheduler;
+}
+
 void GameCamera::initialise()
 {
     mShotQueue.reserve(kShotQueueCapacity);
     Game::SimulationComponent& owner = *getOwner();
+    const Plinth::PEntity* entity = owner.getEntity();
+    mRig.mCamera = &mCamera;
+    mRig.mOwner = &owner;
+    mRig.mController = entity ? Game::findComponent<Plinth::PGameplay::PCameraControllerComponent>(*entity) : nullptr;
+    if (mRig.mController)
+        mRig.mController->setCamera(&mCamera);
+    if (MatchHost* host = getMatchHost())
+        host->setActiveCamera(&mCamera);
+    for (const std::unique_ptr<CameraState>& state : mStates)
+        state->setRig(mRig);
     owner.subscribe(&GameCamera::onCinematicScheduled, this);
     owner.subscribe(&GameCamera::onCinematicSkipped, this);
     owner.subscribe(&GameCamera::onPlayStarting, this);
@@ -79,6 +100,15 @@ void GameCamera::initialise()
     owner.subscribe(&GameCamera::onPlayAfterPitch, this);
     owner.subscribe(&GameCamera::onSharpFoulBall, this);
     owner.subscribe(&GameCamera::onSubstitutionMade, this);
+}
+
+void GameCamera::release()
+{
+    if (mRig.mController)
+        mRig.mController->setCamera(nullptr);
+    MatchHost* host = getMatchHost();
+    if (host && host->getActiveCamera() == &mCamera)
+        host->setActiveCamera(nullptr);
 }
 
 template <class E>
@@ -105,6 +135,12 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
     const GameStateRoot* match = getGameStateRoot();
     if (!match)
         return;
+    // A kind without a sequence would leave the camera waiting for an ending that never comes.
+    if (event.kind < 0 || event.kind > 10) {
+        Plinth::PError::report(Plinth::PChannel::Error, "GameCamera: no sequence for cinematic kind %d\n",
+                               int(event.kind));
+        return;
+    }
     mCinematicActive = true;
     mCinematicSkipped = false;
     mCinematicKind = event.kind;
@@ -168,8 +204,6 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
         beginSequence(0.0f);
         addShot(419, 15.0f);
         break;
-    default:
-        return;
     }
     finishSequence();
 }
