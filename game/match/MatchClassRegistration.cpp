@@ -15,6 +15,7 @@
 #include "game/match/Controller.h"
 #include "game/match/setup/DebugBallThrower.h"
 #include "game/match/camera/GameCamera.h"
+#include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/flow/GameFlowMonitor.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
@@ -38,6 +39,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<PlayEndingMonitor>,
     registration<GameFlowMonitor>,
     registration<GameCamera>,
+    registration<LockerRoomCamera>,
     registration<BaseballGameBase>,
     registration<BaseballGameSim>,
     registration<BallPhysics>,

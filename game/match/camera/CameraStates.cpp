@@ -120,12 +120,17 @@ void CameraState::enter(CameraStateIndex, const CameraShotSettings& settings) { 
 
 void CameraState::exit(CameraStateIndex) {}
 
-void CameraState::place(const Vector3& position, const Vector3& target)
+Matrix4 lookAtPlacement(const Vector3& position, const Vector3& target)
 {
     const Vector3 axisZ = normalize(position - target);
     const Vector3 up = std::fabs(axisZ.getZ()) > 0.999f ? Vector3(0.0f, 1.0f, 0.0f) : Vector3(0.0f, 0.0f, 1.0f);
     const Vector3 axisX = normalize(cross(up, axisZ));
-    placeMatrix(Matrix4(Matrix3(axisX, cross(axisZ, axisX), axisZ), position));
+    return Matrix4(Matrix3(axisX, cross(axisZ, axisX), axisZ), position);
+}
+
+void CameraState::place(const Vector3& position, const Vector3& target)
+{
+    placeMatrix(lookAtPlacement(position, target));
 }
 
 void CameraState::placeMatrix(const Matrix4& placement)

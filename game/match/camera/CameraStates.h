@@ -182,6 +182,8 @@ private:
     float mProgress = 0.0f;
 };
 
+// A camera's placement at the position looking at the target (along its -z), the field's z axis up.
+Matrix4 lookAtPlacement(const Vector3& position, const Vector3& target);
 // Smoothstep of the value clamped to 0..1.
 float smoothStep01(float value);
 // The vertical field of view (degrees) that keeps the design angle's 16:9 width on the aspect, and
