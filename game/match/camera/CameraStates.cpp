@@ -26,7 +26,9 @@
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/ObjectIterators.h"
 
 namespace Vornak::dov {
 
@@ -119,6 +121,27 @@ Quat mirrorOrientation(const Quat& o)
 void CameraState::enter(CameraStateIndex, const CameraShotSettings& settings) { mSettings = settings; }
 
 void CameraState::exit(CameraStateIndex) {}
+
+Plinth::PGameplay::PCameraControllerComponent* takeOverView(Game::SimulationComponent& owner,
+                                                            Plinth::PCameraPerspective& camera)
+{
+    const Plinth::PEntity* entity = owner.getEntity();
+    auto* controller = entity ? Game::findComponent<Plinth::PGameplay::PCameraControllerComponent>(*entity) : nullptr;
+    if (controller)
+        controller->setCamera(&camera);
+    if (MatchHost* host = getMatchHost())
+        host->setActiveCamera(&camera);
+    return controller;
+}
+
+void giveUpView(Plinth::PGameplay::PCameraControllerComponent* controller, Plinth::PCameraPerspective& camera)
+{
+    if (controller)
+        controller->setCamera(nullptr);
+    MatchHost* host = getMatchHost();
+    if (host && host->getActiveCamera() == &camera)
+        host->setActiveCamera(nullptr);
+}
 
 Matrix4 lookAtPlacement(const Vector3& position, const Vector3& target)
 {
@@ -263,7 +286,8 @@ bool CameraStateCinematic::play(const CameraSetEntry& entry)
     Plinth::PAnimation::PAnimationChannelTargetBindDataMember lens(
         &Plinth::getClassDescriptorFor<Plinth::PCameraPerspective>(), mRig.mCamera);
     Plinth::PAnimation::PAnimationChannelTargetBind* binds[] = {&scene, &lens};
-    if (network.bindTargetBlenderController(mTarget, binds, 2) != Plinth::PE_OK)
+    if (network.bindTargetBlenderController(mTarget, binds, 2) != Plinth::PE_OK ||
+        mRig.mScheduler->growEvaluationBuffer(network.m_slotArrayElementsRequired) != Plinth::PE_OK)
         return false;
     mRig.mController->setSourceNode(mNode);
     mRig.mScheduler->markDirty();

@@ -182,6 +182,12 @@ private:
     float mProgress = 0.0f;
 };
 
+// The camera controller component of the component's entity (null without one), bound to the camera,
+// and the camera made the match host's active one: what is drawn and heard follows it.
+Plinth::PGameplay::PCameraControllerComponent* takeOverView(Game::SimulationComponent& owner,
+                                                            Plinth::PCameraPerspective& camera);
+// The camera unbound, and the host's default camera back when this one was active.
+void giveUpView(Plinth::PGameplay::PCameraControllerComponent* controller, Plinth::PCameraPerspective& camera);
 // A camera's placement at the position looking at the target (along its -z), the field's z axis up.
 Matrix4 lookAtPlacement(const Vector3& position, const Vector3& target);
 // Smoothstep of the value clamped to 0..1.

@@ -6,13 +6,10 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/physics/PCameraControllerComponent.h"
-#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flow/PlayTransitions.h"
-#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
@@ -83,14 +80,9 @@ void GameCamera::initialise()
 {
     mShotQueue.reserve(kShotQueueCapacity);
     Game::SimulationComponent& owner = *getOwner();
-    const Plinth::PEntity* entity = owner.getEntity();
     mRig.mCamera = &mCamera;
     mRig.mOwner = &owner;
-    mRig.mController = entity ? Game::findComponent<Plinth::PGameplay::PCameraControllerComponent>(*entity) : nullptr;
-    if (mRig.mController)
-        mRig.mController->setCamera(&mCamera);
-    if (MatchHost* host = getMatchHost())
-        host->setActiveCamera(&mCamera);
+    mRig.mController = takeOverView(owner, mCamera);
     for (const std::unique_ptr<CameraState>& state : mStates)
         state->setRig(mRig);
     owner.subscribe(&GameCamera::onCinematicScheduled, this);
@@ -102,14 +94,7 @@ void GameCamera::initialise()
     owner.subscribe(&GameCamera::onSubstitutionMade, this);
 }
 
-void GameCamera::release()
-{
-    if (mRig.mController)
-        mRig.mController->setCamera(nullptr);
-    MatchHost* host = getMatchHost();
-    if (host && host->getActiveCamera() == &mCamera)
-        host->setActiveCamera(nullptr);
-}
+void GameCamera::release() { giveUpView(mRig.mController, mCamera); }
 
 template <class E>
 void GameCamera::post(const E& event)

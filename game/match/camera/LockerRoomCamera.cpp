@@ -5,7 +5,6 @@
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/physics/PCameraControllerComponent.h"
-#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/audio/AudioSystem.h"
 #include "game/match/camera/CameraStates.h"
@@ -30,27 +29,14 @@ constexpr int32_t kZoomNarrowerSound = 35;
 
 void LockerRoomCamera::initialise()
 {
-    Game::SimulationComponent& owner = *getOwner();
-    const Plinth::PEntity* entity = owner.getEntity();
-    mController = entity ? Game::findComponent<Plinth::PGameplay::PCameraControllerComponent>(*entity) : nullptr;
-    if (mController)
-        mController->setCamera(&mCamera);
-    if (MatchHost* host = getMatchHost())
-        host->setActiveCamera(&mCamera);
+    mController = takeOverView(*getOwner(), mCamera);
     mCamera.m_FOV = kOpeningFov;
     mCamera.updateProjection();
     mTarget = Vector3(80.0f * kFirstSlotX, 80.0f * kFirstSlotY, 1.6f);
     lookAt(mTarget);
 }
 
-void LockerRoomCamera::release()
-{
-    if (mController)
-        mController->setCamera(nullptr);
-    MatchHost* host = getMatchHost();
-    if (host && host->getActiveCamera() == &mCamera)
-        host->setActiveCamera(nullptr);
-}
+void LockerRoomCamera::release() { giveUpView(mController, mCamera); }
 
 void LockerRoomCamera::lookAt(const Vector3& point)
 {

@@ -725,5 +725,25 @@ TEST(CameraStateFollowBallTests, ThePushBackEasesACloseCameraBackAndTheNearPlane
         EXPECT_FLOAT_EQ(CameraStateFollowBall::nearPlaneAt(height), nearPlane) << height;
 }
 
+TEST_F(GameCameraTest, ACinematicShotWhoseAnimationIsNotLoadedHoldsTheOverviewOfTheField)
+{
+    mCamera->getCamera().m_aspect = 16.0f / 9.0f;
+    schedule(0, false);
+    runFor(kFrame_s);
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"400 Cinematic GameStart01"}));
+    const auto& cinematic = static_cast<const CameraStateCinematic&>(state(CameraStateIndex::Cinematic));
+    EXPECT_FALSE(cinematic.isAnimating());
+    EXPECT_EQ(mController.m_sourceNode, nullptr);
+    const Vector3 position(-30.0f, -30.0f, 20.0f);
+    const Vector3 towards = normalize(Vector3(30.0f, 30.0f, 10.0f) - position);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cameraPosition()[i], position[i], 1e-4f) << i;
+        EXPECT_NEAR(cameraForward()[i], towards[i], 1e-5f) << i;
+    }
+    // Sixty degrees as they are, whatever the screen.
+    EXPECT_NEAR(mCamera->getCamera().m_FOV, 3.14159265f / 3.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(mCamera->getCamera().m_nearPlane, 1.0f);
+}
+
 } // namespace
 } // namespace Vornak::dov
