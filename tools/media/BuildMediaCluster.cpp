@@ -34,6 +34,7 @@ constexpr Builder kBuilders[] = {
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},
     {"animation-set", buildAnimationSet},
+    {"camera-animations", buildCameraAnimations},
     {"pose-mesh", buildPoseMesh},
     {"gui", buildGuiCluster},
     {"audio", buildAudio},
