@@ -269,14 +269,13 @@ bool CameraStateCinematic::play(const CameraSetEntry& entry)
             return false;
         }
         mMachine->mScheduler = mRig.mScheduler;
-        if (mTarget->setAnimDataSource(mClip) != Plinth::PE_OK)
-            return false;
     }
     Plinth::PAnimation::PAnimationNetworkInstance& network = mMachine->mNetworkInstance;
     network.unbind();
+    // The target blender takes its input only over one set.
     mTarget->m_animationSet = set;
     mClip->m_animationSet = set;
-    if (mClip->setAnimationClip(clip) != Plinth::PE_OK)
+    if (mTarget->setAnimDataSource(mClip) != Plinth::PE_OK || mClip->setAnimationClip(clip) != Plinth::PE_OK)
         return false;
     // From the clip's first key now.
     mClock->m_offset = -Plinth::PAnimation::PTimeController::getGlobalTime();

@@ -74,6 +74,8 @@ void GameCamera::setAnimationServices(ClusterObjectFactory* factory, Animation::
 {
     mRig.mFactory = factory;
     mRig.mScheduler = scheduler;
+    for (const std::unique_ptr<CameraState>& state : mStates)
+        state->setRig(mRig);
 }
 
 void GameCamera::initialise()

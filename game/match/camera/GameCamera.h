@@ -42,7 +42,7 @@ public:
     // Unbinds the camera and hands the host back its default camera when this one was active.
     void release() override;
 
-    // What the cinematic shots make and run their animation with; given before initialise.
+    // What the cinematic shots make and run their animation with.
     void setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler);
 
     // The only way the view changes: the current state's exit, then the new state's enter with

@@ -7,7 +7,15 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "base/ClusterObjectFactory.h"
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/scene/PNode.h"
+#include "game/animation/StateMachineScheduler.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -743,6 +751,81 @@ TEST_F(GameCameraTest, ACinematicShotWhoseAnimationIsNotLoadedHoldsTheOverviewOf
     // Sixty degrees as they are, whatever the screen.
     EXPECT_NEAR(mCamera->getCamera().m_FOV, 3.14159265f / 3.0f, 1e-6f);
     EXPECT_FLOAT_EQ(mCamera->getCamera().m_nearPlane, 1.0f);
+}
+
+TEST_F(GameCameraTest, ACinematicShotPlaysItsCamerasClipOnTheNodeTheControllerFollowsUntilTheNextShot)
+{
+    using namespace Plinth::PAnimation;
+    ASSERT_EQ(PAnimationKeyDataType::registerStaticTypes(), Plinth::PE_OK);
+    ASSERT_EQ(Plinth::PAssetReference::initialiseLock(), Plinth::PE_OK);
+    {
+        // The game start's camera as its stadium publishes it: its node's translation and the
+        // camera's field of view over 14 s.
+        Plinth::PCluster media;
+        auto* times = static_cast<PAnimationChannelTimes*>(static_cast<Plinth::PBase*>(
+            media.create(1, Plinth::getClassDescriptorFor<PAnimationChannelTimes>())));
+        auto* channels = static_cast<PAnimationChannel*>(
+            static_cast<Plinth::PBase*>(media.create(2, Plinth::getClassDescriptorFor<PAnimationChannel>())));
+        auto* clip = static_cast<PAnimationClip*>(
+            static_cast<Plinth::PBase*>(media.create(1, Plinth::getClassDescriptorFor<PAnimationClip>())));
+        auto* set = static_cast<PAnimationSet*>(
+            static_cast<Plinth::PBase*>(media.create(1, Plinth::getClassDescriptorFor<PAnimationSet>())));
+        ASSERT_EQ(times->setKeyCount(2), Plinth::PE_OK);
+        times->m_timeKeys.getElements()[0] = 0.0f;
+        times->m_timeKeys.getElements()[1] = 14.0f;
+        const struct {
+            PAnimationKeyType type;
+            std::vector<float> keys;
+        } tracks[] = {{PAnimationKeyType::Translation, {-40, -40, 30, 0, -20, -20, 10, 0}},
+                      {PAnimationKeyType::CameraFov, {0.9f, 0.6f}}};
+        ASSERT_EQ(clip->setAnimationChannelCount(2), Plinth::PE_OK);
+        for (uint32_t c = 0; c < 2; ++c) {
+            PAnimationKeyDataType& type = PAnimationKeyDataType::get(tracks[c].type);
+            ASSERT_EQ(channels[c].setKeyTypeAndCount(&type, uint32_t(tracks[c].keys.size()) / type.getFloatsPerKey()),
+                      Plinth::PE_OK);
+            channels[c].setTimes(times);
+            std::copy(tracks[c].keys.begin(), tracks[c].keys.end(), channels[c].m_valueKeys.getElements());
+            clip->setAnimationChannel(c, &channels[c]);
+        }
+        ASSERT_EQ(channels[0].setSceneTarget(&Plinth::getClassDescriptorFor<Plinth::PScene::PNode>(),
+                                             "Camera_GameStart01"),
+                  Plinth::PE_OK);
+        ASSERT_EQ(channels[1].setDataMemberTarget(&Plinth::getClassDescriptorFor<Plinth::PCameraPerspective>(),
+                                                  nullptr, "m_FOV", 0),
+                  Plinth::PE_OK);
+        clip->setName("Camera_GameStart01_GameStart01");
+        ASSERT_EQ(set->appendAnimation(clip), Plinth::PE_OK);
+        ASSERT_EQ(set->compile(media), Plinth::PE_OK);
+        ASSERT_NE(Plinth::PAssetReference::create("Camera_GameStart01_animSet", set,
+                                                  Plinth::getClassDescriptorFor<PAnimationSet>(), media),
+                  nullptr);
+        ASSERT_NE(Plinth::PAssetReference::create("Camera_GameStart01_GameStart01", clip,
+                                                  Plinth::getClassDescriptorFor<PAnimationClip>(), media),
+                  nullptr);
+
+        Plinth::PCluster objects;
+        ClusterObjectFactory factory;
+        ASSERT_EQ(factory.setCluster(&objects), Plinth::PE_OK);
+        Animation::StateMachineScheduler scheduler;
+        mCamera->setAnimationServices(&factory, &scheduler);
+        schedule(0, false);
+        runFor(kFrame_s);
+        const auto& cinematic = static_cast<const CameraStateCinematic&>(state(CameraStateIndex::Cinematic));
+        EXPECT_TRUE(cinematic.isAnimating());
+        ASSERT_NE(cinematic.getAnimatedNode(), nullptr);
+        EXPECT_STREQ(cinematic.getAnimatedNode()->getName().getText(), "Camera_GameStart01");
+        EXPECT_EQ(mController.m_sourceNode, cinematic.getAnimatedNode());
+
+        // The next shot takes the camera back from the node.
+        post(PlayStarting());
+        EXPECT_FALSE(cinematic.isAnimating());
+        EXPECT_EQ(mController.m_sourceNode, nullptr);
+        mCamera->setAnimationServices(nullptr, nullptr);
+        runFor(10.0f);
+        factory.terminate();
+    }
+    Plinth::PAssetReference::terminateLock();
+    PAnimationKeyDataType::unregisterStaticTypes();
 }
 
 } // namespace
