@@ -16,6 +16,7 @@
 #include "game/match/setup/DebugBallThrower.h"
 #include "game/match/camera/GameCamera.h"
 #include "game/match/crowd/BaseballCrowd.h"
+#include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/flow/GameFlowMonitor.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
@@ -39,6 +40,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<PlayEndingMonitor>,
     registration<GameFlowMonitor>,
     registration<GameCamera>,
+    registration<LockerRoomCamera>,
     registration<BaseballGameBase>,
     registration<BaseballGameSim>,
     registration<BallPhysics>,

@@ -25,6 +25,7 @@
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -63,6 +64,7 @@ public:
     Game::World* getGameWorld() override { return &mWorld; }
     Input::InputService* getInputService() override { return nullptr; }
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
+    void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
     MusicFade& getMusicFade() override { return mMusic; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
@@ -86,7 +88,12 @@ public:
     {
         FrameworkTest::SetUp();
         ASSERT_TRUE(registerMatchClasses());
-        registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>()});
+        // The game camera's entity carries the engine's camera controller.
+        registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PGameplay::PScriptableComponent>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PGameplay::PScriptedComponent>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsCharacterCamera>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PGameplay::PCameraControllerComponent>()});
         ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
         ASSERT_EQ(mEngineWorld.initialiseSlots(), Plinth::PE_OK);
         mEngineWorld.addCluster(mCluster);

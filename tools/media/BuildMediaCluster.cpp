@@ -1,7 +1,8 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
 // with KIND texture, textures, mesh, effect, effects, material, level, ballpark, ballpark-physics,
-// animation-set, pose-mesh, character-bodies, character-heads, character-props, crowd, gui or audio.
+// camera-animations, animation-set, pose-mesh, character-bodies, character-heads, character-props,
+// crowd, gui or audio.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@ constexpr Builder kBuilders[] = {
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},
     {"animation-set", buildAnimationSet},
+    {"camera-animations", buildCameraAnimations},
     {"pose-mesh", buildPoseMesh},
     {"character-bodies", buildCharacterBodies},
     {"character-heads", buildCharacterHeads},
@@ -68,7 +70,8 @@ int build(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
-                    "texture|textures|mesh|effect|effects|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|"
+                    "texture|textures|mesh|effect|effects|material|level|ballpark|ballpark-physics|camera-animations|"
+                    "animation-set|pose-mesh|"
                     "character-bodies|character-heads|character-props|crowd|gui|audio SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {

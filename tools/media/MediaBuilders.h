@@ -84,6 +84,11 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster);
 bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster);
 // Props turned about their x axis from a profile: the bat and the ball.
 bool buildCharacterProps(MediaSource& source, MediaCluster& cluster);
+// A stadium's cinematic cameras, from its level's description: for every camera of the four camera
+// sets, a flight framed by the ballpark's fence and stands, as an animation set with one clip that
+// moves the node named after the camera and the camera's field of view; published as
+// "<camera>_animSet" and "<camera>_<animation>", and compiled by its marker once loaded.
+bool buildCameraAnimations(MediaSource& source, MediaCluster& cluster);
 // A reaching node's pose mesh from its sample points (one per pose, in pose order) and triangles,
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);

@@ -12,6 +12,7 @@
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/ball/StadiumPhysics.h"
+#include "game/match/camera/GameCamera.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/setup/MatchEntities.h"
@@ -78,9 +79,12 @@ void BaseballGameBase::loadResources()
     // A stadium without spots is reported by the table, which keeps the spots it had.
     getFieldSpotTable().loadStadiumSpots(getMatchSetup().mStadiumNumber);
 
-    for (const char* watcher : {"GameCamera", "Strikezone", "PlayEndingMonitor", "GameFlowMonitor"}) {
+    GameCamera* camera = createGameCameraEntity(mServices);
+    if (!camera || getOwner()->addChild(*camera->getOwner()) != Plinth::PE_OK)
+        return fail("the camera could not be made", Plinth::PE_OUT_OF_MEMORY);
+    for (const char* watcher : {"Strikezone", "PlayEndingMonitor", "GameFlowMonitor"}) {
         if (!createMatchEntity(watcher))
-            return fail("the camera, the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
+            return fail("the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
     // The computer's controllers act through the players, so they take part only with them.
     if (hasPlayerSetup()) {

@@ -4,10 +4,12 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/camera/GameCamera.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/characters/BaseballCharacter.h"
 #include "game/match/ball/Bat.h"
@@ -147,6 +149,19 @@ BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::Worl
                                                  path.setGameWorld(&world);
                                              },
                                              noFurtherComponents);
+}
+
+GameCamera* createGameCameraEntity(const MatchServices& services)
+{
+    if (!services.mFactory || !services.mWorld)
+        return nullptr;
+    return createLogicEntity<GameCamera>(
+        *services.mFactory, *services.mWorld, "GameCamera",
+        [&services](GameCamera& camera) { camera.setAnimationServices(services.mFactory, services.mAnimation); },
+        [](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
+            auto* controller = objects.create<Plinth::PGameplay::PCameraControllerComponent>();
+            return controller && entity.addComponent(*controller) == Plinth::PE_OK;
+        });
 }
 
 } // namespace Vornak::dov

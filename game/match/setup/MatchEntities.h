@@ -17,6 +17,7 @@ namespace Vornak::dov {
 
 class Ball;
 class BallFlightPath;
+class GameCamera;
 class GameStateRoot;
 class UmpireSim;
 struct GameStateTeamRecord;
@@ -50,6 +51,9 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
 // services' save (his attribute query) and animation, and a character component with its
 // controller. Null when a step fails.
 UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId);
+// The game camera's entity: the camera's controller component beside its simulation component,
+// and the services' animation for its cinematic shots.
+GameCamera* createGameCameraEntity(const MatchServices& services);
 // The flight path knows its ball and the game world before it is wired.
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball);
 

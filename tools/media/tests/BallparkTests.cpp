@@ -553,7 +553,7 @@ std::vector<std::string> staticClusters()
 }
 
 // The game's static clusters are its shared assets: every entry exists in the tree, and every
-// cluster a level lists is either a static one or the level's own collision cluster.
+// cluster a level lists is either a static one or the level's own collision or camera cluster.
 TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
 {
     const std::vector<std::string> statics = staticClusters();
@@ -568,7 +568,7 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
         for (uint32_t i = 0; i < lists[0]->m_dependencyList.getCount(); ++i) {
             const std::string entry = lists[0]->m_dependencyList[i].getText();
             EXPECT_TRUE(std::find(statics.begin(), statics.end(), entry) != statics.end() ||
-                        entry == std::string(level) + "_Physics_1.qz")
+                        entry == std::string(level) + "_Physics_1.qz" || entry == std::string(level) + "_Cameras.qz")
                 << level << ": " << entry;
         }
     }
@@ -657,8 +657,9 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
             EXPECT_TRUE(eye.getX() < 0 && eye.getY() < 0 && eye.getZ() > 0);
             EXPECT_LT(std::acos(Vectormath::Scalar::Aos::dot(ahead, toDiamond)), cameras[0]->m_FOV / 2);
             EXPECT_EQ(segments.getCount(), 5u);
-            ASSERT_EQ(names.getCount(), 2u);
+            ASSERT_EQ(names.getCount(), 3u);
             EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
+            EXPECT_TRUE(std::string(names[2].getText()).ends_with(std::string(level) + "_Cameras.qz"));
             EXPECT_EQ(allOf<PPhysics::PPhysicsModel>(*clusters[1]).size(), 1u);
         }
         for (uint32_t i = clusters.getCount(); i-- > 0;)
