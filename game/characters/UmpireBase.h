@@ -9,6 +9,10 @@
 #include "game/characters/BaseballCharacter.h"
 #include "game/characters/StateMachineData.h"
 
+namespace Plinth::PRendering {
+class PMaterial;
+}
+
 namespace Vornak::Game {
 class DbDescriptor;
 class DbQueryResult;
@@ -23,7 +27,9 @@ public:
     // The attribute query of one umpire; :1 is the umpire's id.
     static const char* const kAttributeQuery;
 
-    UmpireBase(uint32_t voiceSet, uint32_t umpireId);
+    // The crew's hat and mask materials are shared by its umpires; none leaves the props bare.
+    UmpireBase(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial = nullptr,
+               Plinth::PRendering::PMaterial* maskMaterial = nullptr);
     ~UmpireBase() override;
 
     // The character's, then the attribute query when a save is given.
@@ -46,6 +52,8 @@ public:
 
     uint32_t getUmpireId() const { return mUmpireId; }
     uint32_t getVoiceSet() const { return mVoiceSet; }
+    Plinth::PRendering::PMaterial* getHatMaterial() const { return mHatMaterial; }
+    Plinth::PRendering::PMaterial* getMaskMaterial() const { return mMaskMaterial; }
     int32_t getPostIndex() const { return mPostIndex; }
     void setPostIndex(int32_t post) { mPostIndex = post; }
     bool isHomePlateUmpire() const { return mPostIndex == 0; }
@@ -55,6 +63,8 @@ private:
 
     uint32_t mUmpireId;
     uint32_t mVoiceSet;
+    Plinth::PRendering::PMaterial* mHatMaterial;
+    Plinth::PRendering::PMaterial* mMaskMaterial;
     int32_t mPostIndex = 0;
     const Game::DbDescriptor* mSave = nullptr;
     UmpireStateMachineData mAnimationData;

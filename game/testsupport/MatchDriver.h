@@ -27,8 +27,10 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "events/GameEvents.h"
+#include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -40,6 +42,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/physics/CharacterController.h"
 #include "game/presentation/MusicFade.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -86,7 +89,12 @@ public:
     {
         FrameworkTest::SetUp();
         ASSERT_TRUE(registerMatchClasses());
-        registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>()});
+        // The umpires' entities carry characters with their controllers; characters and the ball
+        // place their models by scene nodes.
+        registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>(),
+                           &Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
+                           &Plinth::getClassDescriptorFor<Physics::CharacterController>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PScene::PNode>()});
         ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
         ASSERT_EQ(mEngineWorld.initialiseSlots(), Plinth::PE_OK);
         mEngineWorld.addCluster(mCluster);
