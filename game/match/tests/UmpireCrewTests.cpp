@@ -1,8 +1,10 @@
 // The umpire crew the match makes from the crew query, played in a scripted match.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/world/PEntity.h"
 #include "game/CharacterComponent.h"
 #include "game/ObjectIterators.h"
@@ -55,6 +57,73 @@ TEST_F(UmpireCrewTest, TheMatchMakesItsCrewsUmpiresFromTheCrewQueryWithOneVoiceS
         posts.push_back(umpire->getPostIndex());
     }
     EXPECT_EQ(posts, (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
+// What a voice line asks of the sound, and what the sound answers.
+class VoiceSink final : public CharacterSoundSink {
+public:
+    Voice playVoiceAt(uint32_t index, const Vector3&, const char* parameter, float value) override
+    {
+        mHeard.push_back(std::to_string(index) + " " + parameter + " " + std::to_string(int32_t(value)));
+        return mAnswer;
+    }
+    Voice mAnswer = Voice::Played;
+    std::vector<std::string> mHeard;
+};
+
+// The home-plate umpire calls time when the pause flow asked for the pause, with his crew's voice
+// set; a call whose event or parameter is missing is reported with its number. The other umpires,
+// and the home-plate umpire without the request, say nothing.
+TEST_F(UmpireCrewTest, TheHomePlateUmpireCallsTimeOnARequestedPauseAndReportsACallItCannotMake)
+{
+    startMatch({{"F", "F", "F"}}, 1);
+    frame();
+    frame();
+    UmpireCrew* crew = findCrew();
+    ASSERT_NE(crew, nullptr);
+    ASSERT_EQ(crew->getUmpires().size(), 4u);
+    struct Case {
+        CharacterSoundSink::Voice answer;
+        bool requested;
+        const char* report;
+    };
+    const Case cases[] = {
+        {CharacterSoundSink::Voice::Played, true, nullptr},
+        {CharacterSoundSink::Voice::Silent, true, nullptr},
+        {CharacterSoundSink::Voice::NoEvent, true, "Failed to create Umpire sound effect 110 \n"},
+        {CharacterSoundSink::Voice::NoParameter, true,
+         "Failed to set UmpireID to control umpire voice set for umpire sound effect 110 \n"},
+        {CharacterSoundSink::Voice::Played, false, nullptr},
+    };
+    const std::string heard = "110 UmpireID " + std::to_string(crew->getVoiceSet());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.answer) << c.requested);
+        std::vector<VoiceSink> sinks(crew->getUmpires().size());
+        for (size_t i = 0; i < sinks.size(); ++i) {
+            sinks[i].mAnswer = c.answer;
+            crew->getUmpires()[i]->setSoundSink(&sinks[i]);
+        }
+        mReports.m_lines.clear();
+        UmpireSim::setPauseRequested(c.requested);
+        for (UmpireSim* umpire : crew->getUmpires())
+            umpire->pause();
+        // A call made now is made at the next update's timers.
+        frame();
+        frame();
+        for (size_t i = 0; i < sinks.size(); ++i) {
+            const bool calls = c.requested && crew->getUmpires()[i]->isHomePlateUmpire();
+            EXPECT_EQ(sinks[i].mHeard, calls ? std::vector<std::string>{heard} : std::vector<std::string>{}) << i;
+            crew->getUmpires()[i]->setSoundSink(nullptr);
+        }
+        if (c.report) {
+            ASSERT_EQ(mReports.m_lines.size(), 1u);
+            EXPECT_EQ(mReports.m_lines[0].text, c.report);
+            EXPECT_EQ(mReports.m_lines[0].channel, Plinth::PChannel::Warning);
+        } else {
+            EXPECT_TRUE(mReports.m_lines.empty()) << mReports.m_lines.front().text;
+        }
+    }
+    UmpireSim::setPauseRequested(false);
 }
 
 } // namespace
