@@ -67,12 +67,15 @@ protected:
     std::vector<FMOD::Testing::LogEntry> mHeard;
 };
 
+// The debug game whose first pitch is ball one and whose second is hit.
+constexpr uint32_t kBallOneThenHit = 5;
+
 // The pitch sounds with its pitcher's velocity, the glove with the pitch's speed, and the bat on
 // contact with the strength of the hit; each starts after its parameter is set, in the order the
 // at-bat makes them: ball one caught, then the pitch that is hit.
 TEST_F(MatchSound, AnAtBatIsHeardPitchGloveAndBatInOrder)
 {
-    startGame(0);
+    startGame(kBallOneThenHit);
     FMOD::Testing::takeLog();
     ASSERT_TRUE(playHeardUntil("BallHit", 120.0f));
     struct Heard {
@@ -119,7 +122,7 @@ TEST_F(MatchSound, AnAtBatIsHeardPitchGloveAndBatInOrder)
 // follows the ball.
 TEST_F(MatchSound, TheBallsTravelSoundFollowsItsFlight)
 {
-    startGame(0);
+    startGame(kBallOneThenHit);
     FMOD::Testing::takeLog();
     ASSERT_TRUE(playHeardUntil("BallHit", 120.0f));
     int starts = 0;
@@ -144,8 +147,8 @@ TEST_F(MatchSound, AWholeGameHeardIsTheGameItIsSilent)
     FMOD::Testing::keepLog(false);
     startGame(0);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x");
-    EXPECT_EQ(decisionsText(), "L away #19, W home #1");
+    EXPECT_EQ(lineScoreText(), "away 0 4 0 4 3 2 0 6 0 / home 7 1 0 2 1 0 1 1 0");
+    EXPECT_EQ(decisionsText(), "W away #23, S away #24, L home #5");
     for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
         EXPECT_FALSE(line.text.starts_with("[AUDIO]")) << line.text;
         EXPECT_FALSE(line.text.starts_with("[FMOD]") && line.text.find("No sound device") == std::string::npos)

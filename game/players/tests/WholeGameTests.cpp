@@ -64,11 +64,10 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 
 constexpr const char* kLandedFoul = "FOUL: landed well foul, in the infield";
 const DebugGameCase kDebugGameCases[] = {
-    {0, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {0, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {2, 2, {"BallRuled 1", "StrikeRuled 1 kind 1", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"},
-     "FOUL: ball on ground foul, right-of-play, travelling foul"},
-    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {0, 1, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {0, 1, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {2, 2, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: heading foul out of play"},
+    {5, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
     {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
@@ -159,10 +158,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x", "L away #19, W home #1", 990547789u, true},
-    {0, "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x", "L away #19, W home #1", 990547789u, true},
-    {1, "away 0 6 1 8 5 6 8 10 4 / home 0 1 0 9 4 0 6 0 2", "W away #19, L home #1", 1190584197u, false},
-    {2, "away 2 3 3 0 2 0 0 0 0 / home 1 5 1 0 1 0 3 0 x", "L away #24, W home #4, S home #7", 2962864158u, false},
+    {0, "away 0 4 0 4 3 2 0 6 0 / home 7 1 0 2 1 0 1 1 0", "W away #23, S away #24, L home #5", 696849987u, true},
+    {0, "away 0 4 0 4 3 2 0 6 0 / home 7 1 0 2 1 0 1 1 0", "W away #23, S away #24, L home #5", 696849987u, true},
+    {1, "away 3 2 4 1 0 0 6 0 0 / home 4 0 0 0 1 3 3 1 3", "W away #19, S away #22, L home #1", 1064961125u, false},
+    {2, "away 6 1 4 3 0 4 1 1 2 / home 0 0 3 5 4 4 1 9 x", "L away #24, W home #4", 2960713064u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 
