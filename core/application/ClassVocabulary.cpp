@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
 #include "game/audio/AudioBank.h"
+#include "game/graphics/ColorMap.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -63,8 +64,8 @@ constexpr LayerClass LayerClasses[] = {
     {"Billboard", "PBase", Concrete, N::Graphics, Table},
     {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"BillboardDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
-    {"ColorMap", "PBase", Concrete, N::Graphics, Table},
-    {"ColorRgba", "PBase", Concrete, N::Graphics, Table},
+    {"ColorMap", "PBase", Concrete, N::Graphics, Code},
+    {"ColorRgba", "PBase", Concrete, N::Graphics, Code},
     {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
     {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Table},
@@ -138,6 +139,8 @@ bool registerLayerClasses()
         registration<RawDataBlock>,
         registration<Gui::ShaderEffect>,
         registration<Audio::AudioBank>,
+        registration<Graphics::ColorRgba>,
+        registration<Graphics::ColorMap>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);

@@ -96,8 +96,10 @@ void BaseballCharacter::setAnimationServices(ClusterObjectFactory* factory, Anim
 Plinth::PResult BaseballCharacter::setUpAnimation(ClusterObjectFactory& factory,
                                                   Animation::StateMachineScheduler& scheduler)
 {
-    auto* set = findPublished<Plinth::PAnimation::PAnimationSet>(kPlayerAnimationSetName);
-    const auto* skeleton = findPublished<Plinth::PGeometry::PMesh>(kPlayerSkeletonName);
+    const std::string setName(kPlayerAnimationSetName);
+    const std::string skeletonName(kPlayerSkeletonName);
+    auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>(setName.c_str());
+    const auto* skeleton = Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>(skeletonName.c_str());
     Plinth::PCluster* cluster = factory.getCluster();
     if (!set || !skeleton)
         return Plinth::PE_NOT_FOUND;
@@ -202,6 +204,7 @@ void BaseballCharacter::setPlaying(bool playing)
             data->movementStates->setStateById(AnimationId::kStandStates);
             data->standStates->setStateById(AnimationId::kIdleReadyMix);
         }
+        onStartedPlaying();
         return;
     }
     if (owner)

@@ -46,7 +46,8 @@ class StateMachineScheduler;
 
 namespace Vornak::Game {
 class CharacterComponent;
-}
+class DbDescriptor;
+} // namespace Vornak::Game
 
 namespace Vornak::Physics {
 class CharacterController;
@@ -217,6 +218,10 @@ public:
     Vector<Physics::PathPoint>& getPath() { return mPath; }
     Physics::SimplePathProvider& getPathProvider() { return mPathProvider; }
 
+    // Given before the entity is wired: the save the character's attribute query reads.
+    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
+    const Game::DbDescriptor* getDatabase() const { return mSave; }
+
     // Null returns the character to the default sink.
     void setSoundSink(CharacterSoundSink* sink) { mSounds = sink; }
     CharacterSoundSink& getSoundSink() const { return mSounds ? *mSounds : getDefaultSoundSink(); }
@@ -225,7 +230,8 @@ public:
     static CharacterSoundSink& getDefaultSoundSink();
 
 protected:
-    // The player's part of leaving a play (the ball leaves his hand).
+    // The player's part of entering a play (his face) and of leaving it (the ball leaves his hand).
+    virtual void onStartedPlaying() {}
     virtual void onStoppedPlaying() {}
 
 private:
@@ -254,6 +260,7 @@ private:
     Animation::StateMachineScheduler* mScheduler = nullptr;
     Event::ConnectionHandle mAnimationEventConnection;
     CharacterSoundSink* mSounds = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
     Vector<Physics::PathPoint> mPath;
     Physics::SimplePathProvider mPathProvider;
     bool mIsStanding = true;

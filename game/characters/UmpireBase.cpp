@@ -40,8 +40,8 @@ void UmpireBase::loadResources()
     const Game::SimulationComponent* owner = getOwner();
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
-    if (database && mSave)
-        database->query(*mSave, kAttributeQuery, Game::DbValue(mUmpireId), &UmpireBase::onAttributes, this);
+    if (database && getDatabase())
+        database->query(*getDatabase(), kAttributeQuery, Game::DbValue(mUmpireId), &UmpireBase::onAttributes, this);
 }
 
 void UmpireBase::onAttributes(const Game::DbQueryResult* result)
@@ -50,9 +50,24 @@ void UmpireBase::onAttributes(const Game::DbQueryResult* result)
         Plinth::PError::report(Plinth::PChannel::Error, "Failed to execute database query to obtain Umpire attributes\n");
         return;
     }
-    // The appearance the row describes is not built: umpires have no body in this build.
-    if (result->getRowCount() > 0)
-        mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
+    if (result->getRowCount() == 0)
+        return;
+    mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
+    mAppearance.loadAppearance(*result, 0);
+    applyAppearance();
+}
+
+Plinth::PResult UmpireBase::applyAppearance()
+{
+    Plinth::PCluster* cluster = getTreeCluster();
+    if (!cluster)
+        return Plinth::PE_NOT_FOUND;
+    mBody = std::make_unique<CharacterBody>(*cluster);
+    if (!mBody->buildUmpire(mAppearance, getSkeleton())) {
+        mBody.reset();
+        return Plinth::PE_NOT_FOUND;
+    }
+    return Plinth::PE_OK;
 }
 
 Animation::BTNode* UmpireBase::buildBlendTree(ClusterObjectFactory& factory)

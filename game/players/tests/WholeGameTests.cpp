@@ -64,11 +64,12 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 
 constexpr const char* kLandedFoul = "FOUL: landed well foul, in the infield";
 const DebugGameCase kDebugGameCases[] = {
-    {0, 1, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {0, 1, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {2, 2, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: heading foul out of play"},
-    {5, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
-    {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
+    {12, 1, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {12, 1, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {15, 2, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"},
+     "FOUL: ball on ground foul, right-of-play, travelling foul"},
+    {13, 3, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
+    {44, 2, {"StrikeRuled 1 kind 1", "BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
@@ -158,10 +159,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 0 4 0 4 3 2 0 6 0 / home 7 1 0 2 1 0 1 1 0", "W away #23, S away #24, L home #5", 696849987u, true},
-    {0, "away 0 4 0 4 3 2 0 6 0 / home 7 1 0 2 1 0 1 1 0", "W away #23, S away #24, L home #5", 696849987u, true},
-    {1, "away 3 2 4 1 0 0 6 0 0 / home 4 0 0 0 1 3 3 1 3", "W away #19, S away #22, L home #1", 1064961125u, false},
-    {2, "away 6 1 4 3 0 4 1 1 2 / home 0 0 3 5 4 4 1 9 x", "L away #24, W home #4", 2960713064u, false},
+    {0, "away 1 5 0 1 3 0 3 1 2 / home 1 0 2 2 3 3 1 0 5", "L away #22, W home #6", 850351581u, true},
+    {0, "away 1 5 0 1 3 0 3 1 2 / home 1 0 2 2 3 3 1 0 5", "L away #22, W home #6", 850351581u, true},
+    {1, "away 4 2 0 0 8 8 3 0 0 0 / home 9 0 2 4 1 1 0 5 3 1", "L away #25, W home #7", 3893676448u, false},
+    {2, "away 0 2 5 0 0 2 0 0 0 / home 0 0 0 0 1 3 2 4 x", "L away #22, W home #6", 2157428510u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 
