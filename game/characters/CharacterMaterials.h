@@ -1,7 +1,7 @@
 #pragma once
-// Materials of the characters and their props made from published effects, and the parameter
-// rows they are given: a texture by its published name, a sampler, or a run of floats. A name the
-// material's effect does not have changes nothing, as the material's own setters do.
+// Materials of the characters and their props made from published effects, and the runs of floats
+// they are given. A name the material's effect does not have changes nothing, as the material's own
+// setters do.
 #include <cstdint>
 #include <initializer_list>
 
@@ -12,8 +12,7 @@ class PCluster;
 }
 namespace Plinth::PRendering {
 class PMaterial;
-class PSamplerState;
-} // namespace Plinth::PRendering
+}
 
 namespace Vornak::dov {
 
@@ -24,11 +23,5 @@ Plinth::PResult createEffectMaterial(const char* effectName, Plinth::PCluster& c
 
 // One to four floats.
 void setMaterialFloats(Plinth::PRendering::PMaterial& material, const char* name, std::initializer_list<float> values);
-// The texture published under `texturePath` with the sampler (none: the effect's own); a texture
-// not loaded leaves the parameter as it was.
-void setMaterialTexture(Plinth::PRendering::PMaterial& material, const char* name, const char* texturePath,
-                        Plinth::PRendering::PSamplerState* sampler = nullptr);
-void setMaterialSampler(Plinth::PRendering::PMaterial& material, const char* name,
-                        Plinth::PRendering::PSamplerState& sampler);
 
 } // namespace Vornak::dov

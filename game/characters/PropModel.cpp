@@ -26,7 +26,7 @@ Plinth::PResult instantiateModel(const char* modelName, Plinth::PCluster& cluste
                                  Plinth::PRendering::PMeshInstance*& model)
 {
     model = nullptr;
-    auto* source = findPublished<Plinth::PRendering::PMeshInstance>(modelName);
+    auto* source = Plinth::findPublishedAsset<Plinth::PRendering::PMeshInstance>(modelName);
     if (!source) {
         reportMissingMedia("model", modelName);
         return Plinth::PE_NOT_FOUND;

@@ -9,6 +9,7 @@
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/characters/CharacterMaterials.h"
+#include "game/graphics/MaterialParameters.h"
 #include "game/match/umpires/UmpireSim.h"
 #include "game/sql/DbComponent.h"
 
@@ -61,10 +62,12 @@ PResult UmpireCrew::createMaterials()
     } else {
         setMaterialFloats(*mHatMaterial, "MaterialDiffuse", {1.0f});
         setMaterialFloats(*mHatMaterial, "MaterialColour", {0.1f, 0.1f, 0.1f, 0.0f});
-        setMaterialTexture(*mHatMaterial, "TextureSampler", "harvo/media/maps/character/Gear01.png");
+        Graphics::setShaderParameterFromAsset(*mHatMaterial, "TextureSampler", "harvo/media/maps/character/Gear01.png",
+                                              nullptr);
         setMaterialFloats(*mHatMaterial, "AtlasParams", {0.0f, 0.0f, 0.0f, 0.0f});
-        setMaterialTexture(*mHatMaterial, "SecondTextureSampler", "harvo/media/maps/teams/TeamLogosMicro.dds");
-        setMaterialSampler(*mHatMaterial, "ShadowMapSampler", mShadowSampler);
+        Graphics::setShaderParameterFromAsset(*mHatMaterial, "SecondTextureSampler",
+                                              "harvo/media/maps/teams/TeamLogosMicro.dds", nullptr);
+        Graphics::setSamplerParameter(*mHatMaterial, "ShadowMapSampler", &mShadowSampler);
     }
     if (const PResult mask = createEffectMaterial(kMaskEffect, *cluster, mMaskMaterial); mask != Plinth::PE_OK) {
         result = mask;
@@ -74,7 +77,7 @@ PResult UmpireCrew::createMaterials()
         setMaterialFloats(*mMaskMaterial, "Shininess", {8.0f});
         setMaterialFloats(*mMaskMaterial, "SpecularPower", {32.0f});
         setMaterialFloats(*mMaskMaterial, "FresnelPower", {5.0f});
-        setMaterialSampler(*mMaskMaterial, "ShadowMapSampler", mShadowSampler);
+        Graphics::setSamplerParameter(*mMaskMaterial, "ShadowMapSampler", &mShadowSampler);
     }
     return result;
 }
