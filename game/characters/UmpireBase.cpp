@@ -27,7 +27,11 @@ const char* const UmpireBase::kAttributeQuery =
     "      character_attributes.hairID = hair_head.ID AND       character_attributes.facialHairID = hair_facial.ID "
     "AND       umpire_visual_configuration_character_attribute_joins.[umpireID] = :1 AND       umpires.[ID] = :1";
 
-UmpireBase::UmpireBase(uint32_t voiceSet, uint32_t umpireId) : mUmpireId(umpireId), mVoiceSet(voiceSet) {}
+UmpireBase::UmpireBase(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial,
+                       Plinth::PRendering::PMaterial* maskMaterial)
+    : mUmpireId(umpireId), mVoiceSet(voiceSet), mHatMaterial(hatMaterial), mMaskMaterial(maskMaterial)
+{
+}
 
 UmpireBase::~UmpireBase() = default;
 

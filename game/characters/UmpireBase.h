@@ -12,6 +12,10 @@
 #include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/StateMachineData.h"
 
+namespace Plinth::PRendering {
+class PMaterial;
+}
+
 namespace Vornak::Game {
 class DbDescriptor;
 class DbQueryResult;
@@ -26,7 +30,9 @@ public:
     // The attribute query of one umpire; :1 is the umpire's id.
     static const char* const kAttributeQuery;
 
-    UmpireBase(uint32_t voiceSet, uint32_t umpireId);
+    // The crew's hat and mask materials are shared by its umpires; none leaves the props bare.
+    UmpireBase(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial = nullptr,
+               Plinth::PRendering::PMaterial* maskMaterial = nullptr);
     ~UmpireBase() override;
 
     // The character's, then the attribute query when a save is given.
@@ -52,6 +58,8 @@ public:
 
     uint32_t getUmpireId() const { return mUmpireId; }
     uint32_t getVoiceSet() const { return mVoiceSet; }
+    Plinth::PRendering::PMaterial* getHatMaterial() const { return mHatMaterial; }
+    Plinth::PRendering::PMaterial* getMaskMaterial() const { return mMaskMaterial; }
     int32_t getPostIndex() const { return mPostIndex; }
     void setPostIndex(int32_t post) { mPostIndex = post; }
     bool isHomePlateUmpire() const { return mPostIndex == 0; }
@@ -63,6 +71,8 @@ private:
 
     uint32_t mUmpireId;
     uint32_t mVoiceSet;
+    Plinth::PRendering::PMaterial* mHatMaterial;
+    Plinth::PRendering::PMaterial* mMaskMaterial;
     int32_t mPostIndex = 0;
     UmpireStateMachineData mAnimationData;
     CharacterAppearance mAppearance;

@@ -8,6 +8,7 @@
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/BallPhysics.h"
 #include "game/match/ball/Bat.h"
+#include "game/match/ball/PreviewBall.h"
 #include "game/characters/BaseballCharacter.h"
 #include "game/match/flow/BaseballGameBase.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -24,6 +25,7 @@
 #include "game/match/flow/PlayEndingMonitor.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/characters/UmpireBase.h"
+#include "game/match/umpires/UmpireCrew.h"
 #include "game/match/umpires/UmpireSim.h"
 
 namespace Vornak::dov {
@@ -57,6 +59,8 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<UmpireBase>,
     registration<UmpireSim>,
     registration<BaseballCrowd>,
+    registration<UmpireCrew>,
+    registration<PreviewBall>,
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/stats/GameStateStatistics.h"
+#include "game/match/umpires/UmpireCrew.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
 #include "game/world/World.h"
@@ -86,6 +87,11 @@ void BaseballGameBase::loadResources()
         if (!createMatchEntity(watcher))
             return fail("the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
+    // The crew's query goes before the teams': its umpires are made, and its voice set drawn,
+    // before the players'.
+    UmpireCrew* crew = createUmpireCrewEntity(mServices, getMatchSetup().mUmpireCrewNumber);
+    if (!crew || getOwner()->addChild(*crew->getOwner()) != Plinth::PE_OK)
+        return fail("the umpire crew could not be made", Plinth::PE_OUT_OF_MEMORY);
     // The computer's controllers act through the players, so they take part only with them.
     if (hasPlayerSetup()) {
         for (const char* controller : {"AIBatting", "AIPitching", "AIFielding"}) {

@@ -50,7 +50,7 @@ protected:
 };
 
 // The debug game whose first batter takes ball one and hits the next pitch.
-constexpr uint32_t kBallThenHit = 15;
+constexpr uint32_t kBallThenHit = 28;
 
 // The pitch sounds with its pitcher's velocity, the glove with the pitch's speed, and the bat on
 // contact with the strength of the hit; each starts after its parameter is set, in the order the
@@ -129,8 +129,8 @@ TEST_F(MatchSound, AWholeGameHeardIsTheGameItIsSilent)
     FMOD::Testing::keepLog(false);
     startGame(0);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 1 5 0 1 3 0 3 1 2 / home 1 0 2 2 3 3 1 0 5");
-    EXPECT_EQ(decisionsText(), "L away #22, W home #6");
+    EXPECT_EQ(lineScoreText(), "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x");
+    EXPECT_EQ(decisionsText(), "L away #19, W home #1");
     for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
         EXPECT_FALSE(line.text.starts_with("[AUDIO]")) << line.text;
         EXPECT_FALSE(line.text.starts_with("[FMOD]") && line.text.find("No sound device") == std::string::npos)
