@@ -65,12 +65,9 @@ void TeamUniformLook::loadTeamColors()
 
 PMaterial* TeamUniformLook::makeMaterial(const char* effect, const Vector4& colour)
 {
-    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(effect);
-    if (!reference ||
-        !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<Plinth::PRendering::PEffectVariant>()))
+    auto* variant = Plinth::findPublishedAsset<Plinth::PRendering::PEffectVariant>(effect);
+    if (!variant)
         return nullptr;
-    auto* variant = static_cast<Plinth::PRendering::PEffectVariant*>(
-        static_cast<Plinth::PBase*>(reference->getAsset().m_object));
     PMaterial* material = Plinth::PRendering::createMaterial(*variant, mMaterials);
     if (material) {
         material->setParameterFloat("MaterialDiffuse", 1.0f);

@@ -77,15 +77,6 @@ const Ball* matchBall()
     return match ? match->getBall().mBall : nullptr;
 }
 
-template <class T>
-T* findPublished(const std::string& name)
-{
-    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(name.c_str());
-    if (!reference || !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>()))
-        return nullptr;
-    return static_cast<T*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
-}
-
 } // namespace
 
 float smoothStep01(float value)
@@ -253,8 +244,9 @@ bool CameraStateCinematic::play(const CameraSetEntry& entry)
     if (!hasCamera() || !mRig.mFactory || !mRig.mScheduler)
         return false;
     const std::string cameraName = entry.mCameraName;
-    auto* set = findPublished<Plinth::PAnimation::PAnimationSet>(cameraName + "_animSet");
-    auto* clip = findPublished<Plinth::PAnimation::PAnimationClip>(cameraName + "_" + entry.mAnimationName);
+    auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>((cameraName + "_animSet").c_str());
+    auto* clip = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationClip>(
+        (cameraName + "_" + entry.mAnimationName).c_str());
     if (!set || !clip)
         return false;
     ClusterObjectFactory& factory = *mRig.mFactory;

@@ -73,11 +73,8 @@ void BaseballCrowd::loadCrowd(const BaseballCrowdStadium& stadium)
     buildCrowdPoseRoutes();
     const std::vector<CrowdSeatAssignment> seats = assignCrowdSeats(stadium.mSeats.getCount(), kFullCrowd);
     // Without the animation set the members keep their seats unmoving.
-    const Plinth::PAssetReference* set = Plinth::PAssetReference::find(kCrowdAnimationSetName);
-    if (set && set->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimationSet>()))
-        mPlayers = std::make_unique<CrowdAnimationPlayers>(
-            *static_cast<Plinth::PAnimation::PAnimationSet*>(static_cast<Plinth::PBase*>(set->getAsset().m_object)),
-            kCrowdBodyTypeCount * kCrowdMeshesPerBodyType);
+    if (auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>(kCrowdAnimationSetName))
+        mPlayers = std::make_unique<CrowdAnimationPlayers>(*set, kCrowdBodyTypeCount * kCrowdMeshesPerBodyType);
     const std::vector<CrowdClipQueue*> queues = mPlayers ? mPlayers->getQueues() : std::vector<CrowdClipQueue*>();
     mMembers = std::make_unique<CrowdMembers>(seats, queues, getCrowdPoseRoutes());
 
@@ -102,9 +99,8 @@ void BaseballCrowd::loadCrowd(const BaseballCrowdStadium& stadium)
 
 Plinth::PGeometry::PMesh* BaseballCrowd::loadCrowdModel(const std::string& path)
 {
-    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(path.c_str());
-    if (reference && reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<Plinth::PGeometry::PMesh>()))
-        return static_cast<Plinth::PGeometry::PMesh*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
+    if (auto* mesh = Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>(path.c_str()))
+        return mesh;
     if (std::find(mMissingModels.begin(), mMissingModels.end(), path) == mMissingModels.end()) {
         mMissingModels.push_back(path);
         Plinth::PError::report(Plinth::PChannel::Error, "Did not find model %s\n", path.c_str());
