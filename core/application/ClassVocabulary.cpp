@@ -9,7 +9,9 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
+#include "game/graphics/ColorMap.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -63,8 +65,8 @@ constexpr LayerClass LayerClasses[] = {
     {"Billboard", "PBase", Concrete, N::Graphics, Table},
     {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"BillboardDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
-    {"ColorMap", "PBase", Concrete, N::Graphics, Table},
-    {"ColorRgba", "PBase", Concrete, N::Graphics, Table},
+    {"ColorMap", "PBase", Concrete, N::Graphics, Code},
+    {"ColorRgba", "PBase", Concrete, N::Graphics, Code},
     {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
     {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Table},
@@ -96,7 +98,7 @@ constexpr LayerClass LayerClasses[] = {
     {"ColorCorrectionFXAABase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
     {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Table},
     // The game's crowd.
-    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Table},
+    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Code},
     {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
     // The application shell.
     {"Application", "PApplication", Abstract, N::Application, Table},
@@ -138,6 +140,9 @@ bool registerLayerClasses()
         registration<RawDataBlock>,
         registration<Gui::ShaderEffect>,
         registration<Audio::AudioBank>,
+        registration<Graphics::ColorRgba>,
+        registration<Graphics::ColorMap>,
+        registration<dov::BaseballCrowdStadium>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);

@@ -129,6 +129,7 @@ public:
     Game::World* getGameWorld() override { return &g_harvo.getGameWorld(); }
     Input::InputService* getInputService() override { return &g_harvo.getInputService(); }
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
+    void setActiveCamera(Plinth::PCameraProjection* camera) override { g_harvo.setActiveCamera(camera); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
 };

@@ -28,15 +28,6 @@ using namespace Plinth::PDynamicGeometry;
 
 namespace {
 
-template <class T>
-T* findPublished(const std::string& name)
-{
-    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(name.c_str());
-    return reference && reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>())
-               ? static_cast<T*>(reference->getAsset().m_object)
-               : nullptr;
-}
-
 // The format of the stream an output writes: its modifier's declaration.
 uint8_t formatOf(const PModifierNetwork& network, const PModifierNetworkBuffer& output)
 {
@@ -94,7 +85,7 @@ PResult LevelDynamicGeometry::drive(Plinth::PCluster& cluster, Plinth::PRenderin
 {
     const Plinth::PScene::PNode* node = Plinth::PScene::PNode::findInCluster(cluster, instance.m_localToWorldMatrix);
     const char* name = node ? node->getName().getText() : nullptr;
-    PModifierNetworkInstance* state = name ? findPublished<PModifierNetworkInstance>(getLevelNetworkInstanceName(name)) : nullptr;
+    PModifierNetworkInstance* state = name ? Plinth::findPublishedAsset<PModifierNetworkInstance>(getLevelNetworkInstanceName(name).c_str()) : nullptr;
     if (!state)
         return Plinth::PE_OK;
     PModifierNetwork* network = state->m_modifierNetwork;
@@ -105,7 +96,8 @@ PResult LevelDynamicGeometry::drive(Plinth::PCluster& cluster, Plinth::PRenderin
     std::vector<PRenderStream> sources(network->getInputCount());
     uint32_t elements = UINT32_MAX;
     for (uint32_t q = 0; q < sources.size(); ++q) {
-        auto* block = findPublished<Plinth::PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, q));
+        auto* block = Plinth::findPublishedAsset<Plinth::PGeometry::PDynamicDataBlock>(
+            getLevelNetworkSourceName(name, q).c_str());
         if (!block || block->m_streams.getCount() != 1 || block->checkLayout() != Plinth::PE_OK)
             return Plinth::PE_NOT_FOUND;
         sources[q].m_dataBlock = block;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "base/ClusterObjectFactory.h"
@@ -14,7 +13,10 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/PNode.h"
 #include "game/CharacterComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
@@ -22,7 +24,9 @@
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
+#include "game/characters/ClusterObjects.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/characters/RenderClusterList.h"
 #include "game/characters/StateMachineData.h"
 #include "game/physics/CharacterController.h"
 
@@ -36,16 +40,6 @@ namespace {
 
 CharacterSoundSink sSilence;
 CharacterSoundSink* sDefaultSounds = &sSilence;
-
-// The object published under the name, when it is of class T.
-template <class T>
-T* findPublished(std::string_view name)
-{
-    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(std::string(name).c_str());
-    if (!reference || !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>()))
-        return nullptr;
-    return static_cast<T*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
-}
 
 // The skeleton's joints (names, parents, rest pose) in a mesh of the cluster. A loaded cluster keeps
 // the rest pose wherever its lists were carved, which need not suit the aligned copies a pose makes
@@ -73,7 +67,12 @@ Plinth::PGeometry::PMesh* copySkeleton(Plinth::PCluster& cluster, const Plinth::
 
 BaseballCharacter::BaseballCharacter() = default;
 
-BaseballCharacter::~BaseballCharacter() = default;
+BaseballCharacter::~BaseballCharacter()
+{
+    // The character component may have gone before its logic.
+    mCharacter = nullptr;
+    releaseCluster();
+}
 
 void BaseballCharacter::loadResources()
 {
@@ -81,6 +80,7 @@ void BaseballCharacter::loadResources()
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     mCharacter = entity ? Game::findComponent<Game::CharacterComponent>(*entity) : nullptr;
     mController = mCharacter ? mCharacter->getController() : nullptr;
+    createCluster();
     if (!mAnimationFactory || !mScheduler)
         return;
     if (setUpAnimation(*mAnimationFactory, *mScheduler) != Plinth::PE_OK)
@@ -96,8 +96,10 @@ void BaseballCharacter::setAnimationServices(ClusterObjectFactory* factory, Anim
 Plinth::PResult BaseballCharacter::setUpAnimation(ClusterObjectFactory& factory,
                                                   Animation::StateMachineScheduler& scheduler)
 {
-    auto* set = findPublished<Plinth::PAnimation::PAnimationSet>(kPlayerAnimationSetName);
-    const auto* skeleton = findPublished<Plinth::PGeometry::PMesh>(kPlayerSkeletonName);
+    const std::string setName(kPlayerAnimationSetName);
+    const std::string skeletonName(kPlayerSkeletonName);
+    auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>(setName.c_str());
+    const auto* skeleton = Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>(skeletonName.c_str());
     Plinth::PCluster* cluster = factory.getCluster();
     if (!set || !skeleton)
         return Plinth::PE_NOT_FOUND;
@@ -107,11 +109,44 @@ Plinth::PResult BaseballCharacter::setUpAnimation(ClusterObjectFactory& factory,
     if (!joints)
         return Plinth::PE_OUT_OF_MEMORY;
     // Each character poses a skeleton of his own; the cluster owns it with the tree.
-    void* place = cluster->allocateObject(Plinth::getClassDescriptorFor<Plinth::PRendering::PMeshInstance>(), 1);
-    if (!place)
+    auto* pose = constructInCluster<Plinth::PRendering::PMeshInstance>(*cluster, *joints);
+    if (!pose)
         return Plinth::PE_OUT_OF_MEMORY;
-    auto* pose = new (place) Plinth::PRendering::PMeshInstance(*joints);
+    // The bones are posed in the character's frame, which follows the controller.
+    pose->m_localToWorldMatrix = &mTransform;
     return createBlendTree(factory, set, pose, scheduler);
+}
+
+void BaseballCharacter::createCluster()
+{
+    if (mCluster)
+        return;
+    mCluster = std::make_unique<Plinth::PCluster>();
+    if (mEngineWorld)
+        mEngineWorld->addCluster(*mCluster);
+    mSceneNode = constructInCluster<Plinth::PScene::PNode>(*mCluster);
+    if (!mSceneNode)
+        return;
+    mSceneNode->setLocalToWorldMatrix(&mTransform);
+    if (mCharacter) {
+        mCharacter->setSceneNode(mSceneNode);
+        mCharacter->placeNode();
+    }
+}
+
+void BaseballCharacter::releaseCluster()
+{
+    if (!mCluster)
+        return;
+    if (mCharacter && mCharacter->getSceneNode() == mSceneNode)
+        mCharacter->setSceneNode(nullptr);
+    if (mEngineWorld)
+        mEngineWorld->removeCluster(*mCluster);
+    getRenderClusterList().remove(*mCluster);
+    mMeshGroups.clear();
+    mSceneNode = nullptr;
+    mCluster->deleteAllInstances();
+    mCluster.reset();
 }
 
 void BaseballCharacter::initialise()
@@ -123,6 +158,7 @@ void BaseballCharacter::release()
 {
     setPlaying(false);
     mAnimationEventConnection = Event::ConnectionHandle();
+    releaseCluster();
 }
 
 Plinth::PResult BaseballCharacter::createBlendTree(ClusterObjectFactory& factory, Plinth::PAnimation::PAnimationSet* set,
@@ -168,6 +204,7 @@ void BaseballCharacter::setPlaying(bool playing)
             data->movementStates->setStateById(AnimationId::kStandStates);
             data->standStates->setStateById(AnimationId::kIdleReadyMix);
         }
+        onStartedPlaying();
         return;
     }
     if (owner)
@@ -191,6 +228,7 @@ void BaseballCharacter::onFrame(float timeStep_s)
 {
     updateMotion(timeStep_s);
     updateMovementAnimation();
+    updateEyeLook();
 }
 
 void BaseballCharacter::updateMovementAnimation()
@@ -228,9 +266,63 @@ void BaseballCharacter::setAnimationParameter(int32_t visible, int32_t secondFla
 
 void BaseballCharacter::setVisible(bool visible, bool secondFlag)
 {
-    // The meshes are not drawn in this build; only the visibility is kept.
-    if (!(secondFlag && !visible))
+    const bool releaseOnly = secondFlag && !visible;
+    if (!releaseOnly)
         mVisible = visible;
+    const Vectormath::Scalar::Aos::Vector4 shown(visible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    for (const MeshGroup& group : mMeshGroups) {
+        for (Plinth::PRendering::PMeshInstance* mesh : group.mMeshes) {
+            if (releaseOnly) {
+                mesh->releaseBoneBuffers();
+                continue;
+            }
+            mesh->setVisibilityFromAnimation(&shown);
+            if (visible)
+                mesh->computeBoundsFromSkeleton();
+        }
+    }
+}
+
+uint32_t BaseballCharacter::addMeshGroup(std::span<Plinth::PRendering::PMeshInstance* const> meshes)
+{
+    mMeshGroups.push_back({{meshes.begin(), meshes.end()}});
+    // A group joins as the character is: hidden characters stay hidden.
+    const Vectormath::Scalar::Aos::Vector4 shown(mVisible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    for (Plinth::PRendering::PMeshInstance* mesh : meshes)
+        mesh->setVisibilityFromAnimation(&shown);
+    return uint32_t(mMeshGroups.size() - 1);
+}
+
+uint32_t BaseballCharacter::addRenderCluster(Plinth::PCluster& cluster) { return getRenderClusterList().add(cluster); }
+
+void BaseballCharacter::setFace(Animation::BTFSMNode* faceStates, Plinth::PRendering::PMaterial* eyeMaterial)
+{
+    mFaceStates = faceStates;
+    mEyeMaterial = eyeMaterial;
+}
+
+void BaseballCharacter::applyEmote()
+{
+    if (mFaceStates && mEmoteType < kEmoteFaceStates.size())
+        mFaceStates->setStateById(kEmoteFaceStates[mEmoteType]);
+}
+
+BaseballCharacter::Vector3 BaseballCharacter::getEyeLookDirection() const
+{
+    using Vectormath::Scalar::Aos::Quat;
+    const Vector3 ahead(0.0f, -1.0f, 0.0f);
+    StateMachineData* data = const_cast<BaseballCharacter*>(this)->getStateMachineData();
+    const Animation::BTLookAtNode* lookAt = data ? data->lookAt : nullptr;
+    if (!lookAt || !lookAt->mActive)
+        return ahead;
+    const Quat quarterTurn(kEyeQuarterTurn, 0.0f, 0.0f, kEyeQuarterTurn);
+    return rotate(lookAt->mHeadRotation * quarterTurn, ahead);
+}
+
+void BaseballCharacter::updateEyeLook()
+{
+    if (mEyeMaterial)
+        mEyeMaterial->setParameterVector3("LookDirection", getEyeLookDirection());
 }
 
 void BaseballCharacter::onAnimationEvent(uint32_t tag)

@@ -4,30 +4,41 @@
 // controller follows, the switch that takes the character in and out of a play, and the per-frame
 // step that keeps the movement layer in line with the controller. Derived classes supply the
 // appearance, the tree and the per-frame motion.
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "base/Connection.h"
 #include "base/Vector.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "game/SimulationLogic.h"
 #include "game/physics/PathProvider.h"
 
 namespace Plinth {
 class PCluster;
+class PWorld;
+} // namespace Plinth
+namespace Plinth::PScene {
+class PNode;
 }
 namespace Plinth::PAnimation {
 class PAnimationSet;
 }
 namespace Plinth::PRendering {
+class PMaterial;
 class PMeshInstance;
-}
+} // namespace Plinth::PRendering
 
 namespace Vornak {
 class ClusterObjectFactory;
 }
 
 namespace Vornak::Animation {
+class BTFSMNode;
 class BTNode;
 class SkeletalBlendTree;
 class StateMachineScheduler;
@@ -35,7 +46,8 @@ class StateMachineScheduler;
 
 namespace Vornak::Game {
 class CharacterComponent;
-}
+class DbDescriptor;
+} // namespace Vornak::Game
 
 namespace Vornak::Physics {
 class CharacterController;
@@ -69,10 +81,14 @@ public:
                                       float /*value*/)
     {
     }
-    // A voice line with one event parameter set first.
-    virtual void playVoiceAt(uint32_t /*index*/, const Vector3& /*position*/, const char* /*parameter*/,
-                             float /*value*/)
+    // How a voice line went: played, not heard for want of sound, or refused for want of its event
+    // or of its parameter (the caller reports those).
+    enum class Voice { Played, Silent, NoEvent, NoParameter };
+    // A voice line with one event parameter set first; nothing is played without the parameter.
+    virtual Voice playVoiceAt(uint32_t /*index*/, const Vector3& /*position*/, const char* /*parameter*/,
+                              float /*value*/)
     {
+        return Voice::Silent;
     }
 };
 
@@ -88,16 +104,23 @@ public:
     // At or below this speed (m/s) the character counts as standing.
     static constexpr float kStandingSpeed = 0.03f;
     static constexpr float kMovementCrossfade_s = 0.2f;
+    // The face state each emote type shows.
+    static constexpr std::array<int32_t, 7> kEmoteFaceStates = {7004, 7016, 7007, 7006, 7005, 7009, 7017};
+    // The eyes look down the head's -y; the head's look turns them a quarter turn about its x axis.
+    static constexpr float kEyeQuarterTurn = 0.7071068f;
 
     BaseballCharacter();
     ~BaseballCharacter() override;
 
-    // Finds the entity's character component and its controller, then, when the character was given
-    // its animation services, makes its skeleton and tree (reported when that fails).
+    // Finds the entity's character component and its controller; makes the character's own cluster
+    // (in the engine world when one was given) with its scene node, which the character component
+    // places at the controller's feet; then, when the character was given its animation services,
+    // makes its skeleton, posed in the node's frame, and tree (reported when that fails).
     void loadResources() override;
     // Reserves the path for kPathCapacity waypoints.
     void initialise() override;
-    // Lets go of the tree's event connection and the per-frame update.
+    // Lets go of the tree's event connection and the per-frame update; the cluster leaves the
+    // engine world and the render cluster list and goes with what it holds.
     void release() override;
 
     virtual bool isMale() const = 0;
@@ -147,8 +170,42 @@ public:
     bool isStanding() const { return mIsStanding; }
     bool isInMovementLayer() const { return mInMovementLayer; }
 
+    // Every mesh group: shown or hidden, a shown mesh's bounds refreshed from its pose. With the
+    // second flag and visible clear the groups keep their visibility and only their meshes'
+    // per-frame bone buffers are let go.
     void setVisible(bool visible, bool secondFlag);
     bool isVisible() const { return mVisible; }
+
+    // Given before the entity is wired: the engine world the character's cluster joins (none: the
+    // cluster draws nowhere).
+    void setEngineWorld(Plinth::PWorld* world) { mEngineWorld = world; }
+    Plinth::PCluster* getCluster() const { return mCluster.get(); }
+    Plinth::PScene::PNode* getSceneNode() const { return mSceneNode; }
+    Plinth::PWorldMatrix& getTransform() { return mTransform; }
+    // Meshes shown and hidden together (a body's levels, the head and its hair), shown as the
+    // character is; the group's index.
+    uint32_t addMeshGroup(std::span<Plinth::PRendering::PMeshInstance* const> meshes);
+    // Drops the groups (their meshes stay with their cluster): an appearance built again.
+    void clearMeshGroups() { mMeshGroups.clear(); }
+    uint32_t getMeshGroupCount() const { return uint32_t(mMeshGroups.size()); }
+    std::span<Plinth::PRendering::PMeshInstance* const> getMeshGroup(uint32_t group) const
+    {
+        return mMeshGroups[group].mMeshes;
+    }
+    // The cluster's place on the game's render cluster list (appended when not listed).
+    static uint32_t addRenderCluster(Plinth::PCluster& cluster);
+
+    // The face: its state machine and the eyes' material, given as the head is built (none: no face).
+    void setFace(Animation::BTFSMNode* faceStates, Plinth::PRendering::PMaterial* eyeMaterial);
+    // 0 to 6; another type is kept and shows no emote.
+    void setEmoteType(uint32_t type) { mEmoteType = type; }
+    uint32_t getEmoteType() const { return mEmoteType; }
+    // The face state machine takes the emote type's face state at once.
+    void applyEmote();
+    // The eyes' "LookDirection": straight down the head's -y while the head does not look at
+    // anything, else that direction turned by the head's look and a quarter turn about its x axis.
+    void updateEyeLook();
+    Vector3 getEyeLookDirection() const;
 
     Game::CharacterComponent* getCharacterComponent() const { return mCharacter; }
     Physics::CharacterController* getController() const { return mController; }
@@ -161,6 +218,10 @@ public:
     Vector<Physics::PathPoint>& getPath() { return mPath; }
     Physics::SimplePathProvider& getPathProvider() { return mPathProvider; }
 
+    // Given before the entity is wired: the save the character's attribute query reads.
+    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
+    const Game::DbDescriptor* getDatabase() const { return mSave; }
+
     // Null returns the character to the default sink.
     void setSoundSink(CharacterSoundSink* sink) { mSounds = sink; }
     CharacterSoundSink& getSoundSink() const { return mSounds ? *mSounds : getDefaultSoundSink(); }
@@ -169,13 +230,28 @@ public:
     static CharacterSoundSink& getDefaultSoundSink();
 
 protected:
-    // The player's part of leaving a play (the ball leaves his hand).
+    // The player's part of entering a play (his face) and of leaving it (the ball leaves his hand).
+    virtual void onStartedPlaying() {}
     virtual void onStoppedPlaying() {}
 
 private:
     void onFrame(float timeStep_s);
+    void createCluster();
+    void releaseCluster();
+
+    struct MeshGroup {
+        std::vector<Plinth::PRendering::PMeshInstance*> mMeshes;
+    };
 
     Game::CharacterComponent* mCharacter = nullptr;
+    Plinth::PWorld* mEngineWorld = nullptr;
+    std::unique_ptr<Plinth::PCluster> mCluster;
+    Plinth::PScene::PNode* mSceneNode = nullptr;
+    Plinth::PWorldMatrix mTransform;
+    std::vector<MeshGroup> mMeshGroups;
+    Animation::BTFSMNode* mFaceStates = nullptr;
+    Plinth::PRendering::PMaterial* mEyeMaterial = nullptr;
+    uint32_t mEmoteType = 0;
     Physics::CharacterController* mController = nullptr;
     Animation::SkeletalBlendTree* mBlendTree = nullptr;
     Plinth::PCluster* mTreeCluster = nullptr;
@@ -184,6 +260,7 @@ private:
     Animation::StateMachineScheduler* mScheduler = nullptr;
     Event::ConnectionHandle mAnimationEventConnection;
     CharacterSoundSink* mSounds = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
     Vector<Physics::PathPoint> mPath;
     Physics::SimplePathProvider mPathProvider;
     bool mIsStanding = true;

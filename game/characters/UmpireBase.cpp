@@ -4,6 +4,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/device/PRenderDevice.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTMixNode.h"
@@ -26,7 +27,11 @@ const char* const UmpireBase::kAttributeQuery =
     "      character_attributes.hairID = hair_head.ID AND       character_attributes.facialHairID = hair_facial.ID "
     "AND       umpire_visual_configuration_character_attribute_joins.[umpireID] = :1 AND       umpires.[ID] = :1";
 
-UmpireBase::UmpireBase(uint32_t voiceSet, uint32_t umpireId) : mUmpireId(umpireId), mVoiceSet(voiceSet) {}
+UmpireBase::UmpireBase(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial,
+                       Plinth::PRendering::PMaterial* maskMaterial)
+    : mUmpireId(umpireId), mVoiceSet(voiceSet), mHatMaterial(hatMaterial), mMaskMaterial(maskMaterial)
+{
+}
 
 UmpireBase::~UmpireBase() = default;
 
@@ -36,8 +41,8 @@ void UmpireBase::loadResources()
     const Game::SimulationComponent* owner = getOwner();
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
-    if (database && mSave)
-        database->query(*mSave, kAttributeQuery, Game::DbValue(mUmpireId), &UmpireBase::onAttributes, this);
+    if (database && getDatabase())
+        database->query(*getDatabase(), kAttributeQuery, Game::DbValue(mUmpireId), &UmpireBase::onAttributes, this);
 }
 
 void UmpireBase::onAttributes(const Game::DbQueryResult* result)
@@ -46,9 +51,27 @@ void UmpireBase::onAttributes(const Game::DbQueryResult* result)
         Plinth::PError::report(Plinth::PChannel::Error, "Failed to execute database query to obtain Umpire attributes\n");
         return;
     }
-    // The appearance the row describes is not built: umpires have no body in this build.
-    if (result->getRowCount() > 0)
-        mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
+    if (result->getRowCount() == 0)
+        return;
+    mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
+    mAppearance.loadAppearance(*result, 0);
+    applyAppearance();
+}
+
+Plinth::PResult UmpireBase::applyAppearance()
+{
+    // A headless game draws nothing and so misses nothing.
+    if (!Plinth::PRendering::getRenderDevice().getDevice())
+        return Plinth::PE_OK;
+    Plinth::PCluster* cluster = getTreeCluster();
+    if (!cluster)
+        return Plinth::PE_NOT_FOUND;
+    mBody = std::make_unique<CharacterBody>(*cluster);
+    if (!mBody->buildUmpire(mAppearance, getSkeleton())) {
+        mBody.reset();
+        return Plinth::PE_NOT_FOUND;
+    }
+    return Plinth::PE_OK;
 }
 
 Animation::BTNode* UmpireBase::buildBlendTree(ClusterObjectFactory& factory)

@@ -3,11 +3,18 @@
 // where he stands (his post, answered by his attribute query) and his blend tree, whose node cache
 // holds the calls and idles as well as the movement layer every character has.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/maths/PMatrix.h"
 #include "game/animation/BTIKNode.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/characters/appearance/CharacterAppearance.h"
+#include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/StateMachineData.h"
+
+namespace Plinth::PRendering {
+class PMaterial;
+}
 
 namespace Vornak::Game {
 class DbDescriptor;
@@ -23,15 +30,18 @@ public:
     // The attribute query of one umpire; :1 is the umpire's id.
     static const char* const kAttributeQuery;
 
-    UmpireBase(uint32_t voiceSet, uint32_t umpireId);
+    // The crew's hat and mask materials are shared by its umpires; none leaves the props bare.
+    UmpireBase(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial = nullptr,
+               Plinth::PRendering::PMaterial* maskMaterial = nullptr);
     ~UmpireBase() override;
 
     // The character's, then the attribute query when a save is given.
     void loadResources() override;
 
     bool isMale() const override { return true; }
-    // Umpires have no body in this build.
-    Plinth::PResult applyAppearance() override { return Plinth::PE_OK; }
+    // The body of his appearance in the character's cluster, its materials left to the crew;
+    // PE_NOT_FOUND without one.
+    Plinth::PResult applyAppearance() override;
     // A mix of the umpire's state tree and the look-at node, with the umpire as its attachment.
     Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
     Plinth::PResult bindAnimationTree(Plinth::PAnimation::PAnimationSet* set) override;
@@ -41,23 +51,32 @@ public:
     // Every pose mesh of the umpire's tree works in the umpire's own frame.
     void getAttachment(int32_t userID, Plinth::PMatrix4x3*& attachment) override;
 
-    // Given before the umpire's entity is wired: the save the attribute query reads.
-    void setDatabase(const Game::DbDescriptor* save) { mSave = save; }
+
+    const CharacterAppearance& appearance() const { return mAppearance; }
+    // Null until his body is built, and when it could not be.
+    const CharacterBody* body() const { return mBody.get(); }
 
     uint32_t getUmpireId() const { return mUmpireId; }
     uint32_t getVoiceSet() const { return mVoiceSet; }
+    Plinth::PRendering::PMaterial* getHatMaterial() const { return mHatMaterial; }
+    Plinth::PRendering::PMaterial* getMaskMaterial() const { return mMaskMaterial; }
     int32_t getPostIndex() const { return mPostIndex; }
     void setPostIndex(int32_t post) { mPostIndex = post; }
     bool isHomePlateUmpire() const { return mPostIndex == 0; }
 
-private:
+    // His post and his body from his attribute row.
     void onAttributes(const Game::DbQueryResult* result);
+
+private:
 
     uint32_t mUmpireId;
     uint32_t mVoiceSet;
+    Plinth::PRendering::PMaterial* mHatMaterial;
+    Plinth::PRendering::PMaterial* mMaskMaterial;
     int32_t mPostIndex = 0;
-    const Game::DbDescriptor* mSave = nullptr;
     UmpireStateMachineData mAnimationData;
+    CharacterAppearance mAppearance;
+    std::unique_ptr<CharacterBody> mBody;
     Plinth::PMatrix4x3 mAttachment = Plinth::PMatrix4x3::identity();
 };
 

@@ -8,6 +8,7 @@
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/BallPhysics.h"
 #include "game/match/ball/Bat.h"
+#include "game/match/ball/PreviewBall.h"
 #include "game/characters/BaseballCharacter.h"
 #include "game/match/flow/BaseballGameBase.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -15,6 +16,8 @@
 #include "game/match/Controller.h"
 #include "game/match/setup/DebugBallThrower.h"
 #include "game/match/camera/GameCamera.h"
+#include "game/match/crowd/BaseballCrowd.h"
+#include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/flow/GameFlowMonitor.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
@@ -25,6 +28,7 @@
 #include "game/match/stadium/StadiumCrow.h"
 #include "game/match/stadium/StadiumLoudspeaker.h"
 #include "game/characters/UmpireBase.h"
+#include "game/match/umpires/UmpireCrew.h"
 #include "game/match/umpires/UmpireSim.h"
 
 namespace Vornak::dov {
@@ -41,6 +45,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<PlayEndingMonitor>,
     registration<GameFlowMonitor>,
     registration<GameCamera>,
+    registration<LockerRoomCamera>,
     registration<BaseballGameBase>,
     registration<BaseballGameSim>,
     registration<BallPhysics>,
@@ -64,6 +69,9 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<Stadium04>,
     registration<StadiumCrow>,
     registration<StadiumLoudspeaker>,
+    registration<BaseballCrowd>,
+    registration<UmpireCrew>,
+    registration<PreviewBall>,
 };
 
 } // namespace

@@ -4,7 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include <string>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/device/PRenderDevice.h"
+#include "game/ObjectIterators.h"
+#include "game/sql/DbComponent.h"
+#include "game/season/CharacterAppearance.h"
 #include "events/GameEventCodes.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
@@ -53,7 +62,74 @@ std::vector<BaseballPlayerSim*> sPlayers;
 BaseballPlayerBase::BaseballPlayerBase() = default;
 BaseballPlayerBase::~BaseballPlayerBase() = default;
 
-Plinth::PResult BaseballPlayerBase::applyAppearance() { return Plinth::PE_OK; }
+void BaseballPlayerBase::loadResources()
+{
+    BaseballCharacter::loadResources();
+    const Game::SimulationComponent* owner = getOwner();
+    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
+    Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
+    if (!database || !getDatabase() || !mRosterEntry || !mTeam || !mTeam->mTeam)
+        return;
+    const Game::DbQuery query = playerAppearanceQuery(mTeam->mTeam->getTeamConfigurationID(), key().playerId);
+    database->query(*getDatabase(), query, &BaseballPlayerBase::onAttributes, this);
+}
+
+void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
+{
+    if (!result || result->mResult != Plinth::PE_OK || result->getRowCount() == 0) {
+        Plinth::PError::report(Plinth::PChannel::Error,
+                               "Failed to execute database query to obtain BaseballPlayer attributes\n");
+        return;
+    }
+    std::array<int32_t, kUniqueAnimationCount> animations{};
+    for (uint32_t i = 0; i < kUniqueAnimationCount; ++i)
+        animations[i] = int32_t(result->getValue(0, ("uniqueAnim" + std::to_string(i)).c_str()).getInt64());
+    setUniqueAnimations(animations);
+    mAppearance.loadAppearance(*result, 0);
+    mFace.mDisposition = dispositionIndex(mAppearance.getEntry(AppearanceKind::Disposition).mValue);
+    if (applyAppearance() != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error,
+                               "Harvo Character initalization error: Failed to create CharacterMeshes\n");
+}
+
+TeamUniformLook& BaseballPlayerBase::uniformLook(Plinth::PCluster& cluster)
+{
+    if (!mTeam->mUniform) {
+        const int32_t team = mTeam->mTeam ? mTeam->mTeam->getTeamID() : 1;
+        mTeam->mUniform = std::make_unique<TeamUniformLook>(uint32_t(team), mTeam->mIsHome, cluster);
+    }
+    return *mTeam->mUniform;
+}
+
+Plinth::PResult BaseballPlayerBase::applyAppearance()
+{
+    // A headless game draws nothing and so misses nothing; its players draw their glove colour all
+    // the same, so that it plays as the drawn game does.
+    if (!Plinth::PRendering::getRenderDevice().getDevice()) {
+        drawGloveColorIndex();
+        return Plinth::PE_OK;
+    }
+    Plinth::PCluster* cluster = getTreeCluster();
+    if (!cluster || !mTeam) {
+        drawGloveColorIndex();
+        return Plinth::PE_NOT_FOUND;
+    }
+    mBody = std::make_unique<CharacterBody>(*cluster);
+    if (!mBody->buildPlayer(mAppearance, throwsLeftHanded(), uniformLook(*cluster), getSkeleton())) {
+        mBody.reset();
+        return Plinth::PE_NOT_FOUND;
+    }
+    showOutfitOnBody();
+    return Plinth::PE_OK;
+}
+
+void BaseballPlayerBase::showOutfitOnBody()
+{
+    if (!mBody)
+        return;
+    mBody->showHandItems(mOutfit.mGloveShown, mOutfit.mMittShown);
+    mBody->showCatcherGear(mOutfit.mCatcherGear);
+}
 
 Animation::BTNode* BaseballPlayerBase::buildBlendTree(ClusterObjectFactory& factory)
 {
@@ -156,6 +232,7 @@ void BaseballPlayerBase::setOutfit(int32_t kind)
     mOutfit = outfit;
     if (kind == 1 || kind == 4)
         setHandItems(true, kind == 4);
+    showOutfitOnBody();
 }
 
 void BaseballPlayerBase::setHandItems(bool show, bool catcher)
@@ -164,6 +241,7 @@ void BaseballPlayerBase::setHandItems(bool show, bool catcher)
     mOutfit.mGloveShown = show && !catcher;
     if (StateMachineData* data = getStateMachineData())
         data->setHandTarget(HandTarget::Glove, show);
+    showOutfitOnBody();
 }
 
 void BaseballPlayerBase::showSelectionMarker(uint32_t user, float size, float secondValue)
@@ -419,10 +497,13 @@ void BaseballPlayerSim::writeDebugText(DebugTextSink& sink)
     currentState().writeDebugText(sink);
 }
 
+void BaseballPlayerSim::onStartedPlaying() { setMood(mFace, Mood::kNeutral, false); }
+
 void BaseballPlayerSim::onStoppedPlaying()
 {
     if (mHoldsBall)
         detachBall();
+    resetFace(mFace);
 }
 
 } // namespace Vornak::dov

@@ -14,15 +14,23 @@
 #include "events/GameEvents.h"
 #include "game/animation/BTIKNode.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/characters/appearance/CharacterAppearance.h"
+#include "game/characters/appearance/CharacterBody.h"
+#include "game/characters/face/FaceExpression.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
 #include "game/match/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
 #include "game/characters/StateMachineData.h"
 
+namespace Vornak::Game {
+class DbQueryResult;
+}
+
 namespace Vornak::dov {
 
 class CatchMoveRecord;
+class TeamUniformLook;
 struct GameStateTeamRecord;
 struct LineupEntry;
 
@@ -53,9 +61,19 @@ public:
     BaseballPlayerBase();
     ~BaseballPlayerBase() override;
 
-    // Players have no appearance in this build: always male, nothing to apply.
-    bool isMale() const override { return true; }
+    // The character's, then the attribute query when a save is given.
+    void loadResources() override;
+    // A man until a body says otherwise.
+    bool isMale() const override { return !mBody || mBody->isMale(); }
+    // The body of his appearance in the character's cluster, wearing his team's uniform; the glove
+    // colour is drawn even when there is no cluster or no body, so that every game draws alike.
+    // PE_NOT_FOUND without a body.
     Plinth::PResult applyAppearance() override;
+    // The set-up from his attribute row: his animation choices, his appearance and his body.
+    void onAttributes(const Game::DbQueryResult* result);
+    const CharacterAppearance& appearance() const { return mAppearance; }
+    // Null until his body is built, and when it could not be.
+    const CharacterBody* body() const { return mBody.get(); }
     Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
     Plinth::PResult bindAnimationTree(Plinth::PAnimation::PAnimationSet* set) override;
     StateMachineData* getStateMachineData() override;
@@ -92,11 +110,14 @@ public:
     void setDrawn(bool drawn) { mDrawn = drawn; }
     bool isDrawn() const { return mDrawn; }
     // 0 cap; 1 cap and glove; 2, 3 helmet (variant 1, 0); 4 catcher's gear; 5 nothing on the head;
-    // any other kind takes everything off.
+    // any other kind takes everything off. The body shows the hand items and gear it chooses.
     void setOutfit(int32_t kind);
     // The catcher's mitt or the fielder's glove shown, the other hidden.
     void setHandItems(bool show, bool catcher);
     const PlayerOutfit& outfit() const { return mOutfit; }
+    // His face: his head once his appearance gives him one, his character's disposition and the
+    // mood the states set.
+    FaceRecord& face() { return mFace; }
 
     // The character's random animation choices "uniqueAnim0" to "uniqueAnim9"; zero until his
     // character record gives them.
@@ -116,16 +137,24 @@ public:
     void updateReachFrame();
 
 protected:
+    // The body shows what the outfit says: the glove or the mitt, and the catcher's gear.
+    void showOutfitOnBody();
+    // The team's uniform, made on the first player's request in his cluster.
+    TeamUniformLook& uniformLook(Plinth::PCluster& cluster);
+
     PlayerStateMachineData mAnimation;
     bool mAnimationBound = false;
     LineupEntry* mRosterEntry = nullptr;
     GameStateTeamRecord* mTeam = nullptr;
     PlayerOutfit mOutfit;
+    FaceRecord mFace;
     SelectionMarker mSelectionMarker;
     bool mHoldsBall = false;
     bool mHoldsBat = false;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
+    CharacterAppearance mAppearance;
+    std::unique_ptr<CharacterBody> mBody;
     Plinth::PMatrix4x3 mReachFrame = Plinth::PMatrix4x3::identity();
 };
 
@@ -198,6 +227,7 @@ public:
     static BaseballPlayerSim* findPlayer(const PlayerKey& key);
 
 protected:
+    void onStartedPlaying() override;
     void onStoppedPlaying() override;
 
 private:

@@ -64,6 +64,12 @@ void Inactive::claimBenchSpot()
 
 void Inactive::startBenchAnimation()
 {
+    playBenchVariant();
+    setMood(mPlayer->face(), Mood::kIdle, false);
+}
+
+void Inactive::playBenchVariant()
+{
     PlayerStateMachineData* data = mPlayer->animation();
     if (!data || !data->topStates || !data->bench)
         return;
@@ -122,8 +128,10 @@ void Inactive::onCinematicStarting(CinematicStarting event)
     const bool fielding = player.isFielding();
     const bool strikeout = event.kind == int32_t(CinematicKind::StrikeoutSwinging) ||
                            event.kind == int32_t(CinematicKind::StrikeoutLooking);
-    if ((strikeout && fielding) || (event.kind == int32_t(CinematicKind::HomeRun) && !fielding))
+    if ((strikeout && fielding) || (event.kind == int32_t(CinematicKind::HomeRun) && !fielding)) {
         cheer();
+        setMood(player.face(), Mood::kSuccess, true);
+    }
 }
 
 void Inactive::onCinematicEnding(CinematicEnding event)

@@ -26,7 +26,9 @@ private:
     // A standing or seated spot of his bench kinds, tried as the bench's chance says.
     void claimBenchSpot();
     // His posture's bench group, a random one of them, idling.
+    // The bench variant, then his face at rest.
     void startBenchAnimation();
+    void playBenchVariant();
     // The bench group cheers from a random point, then idles again.
     void cheer();
     // Three warm-up routines in turn, picked by his position.

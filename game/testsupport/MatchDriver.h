@@ -25,10 +25,13 @@
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "events/GameEvents.h"
+#include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -40,6 +43,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/physics/CharacterController.h"
 #include "game/presentation/MusicFade.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -63,6 +67,7 @@ public:
     Game::World* getGameWorld() override { return &mWorld; }
     Input::InputService* getInputService() override { return nullptr; }
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
+    void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
     MusicFade& getMusicFade() override { return mMusic; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
@@ -86,7 +91,17 @@ public:
     {
         FrameworkTest::SetUp();
         ASSERT_TRUE(registerMatchClasses());
-        registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>()});
+        // The game camera's entity carries the engine's camera controller; the umpires' entities
+        // carry characters with their controllers; characters and the ball place their models by
+        // scene nodes.
+        registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PGameplay::PScriptableComponent>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PGameplay::PScriptedComponent>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsCharacterCamera>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PGameplay::PCameraControllerComponent>(),
+                           &Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
+                           &Plinth::getClassDescriptorFor<Physics::CharacterController>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PScene::PNode>()});
         ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
         ASSERT_EQ(mEngineWorld.initialiseSlots(), Plinth::PE_OK);
         mEngineWorld.addCluster(mCluster);

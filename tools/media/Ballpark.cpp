@@ -415,6 +415,32 @@ void addEnclosure(std::vector<BallparkSurface>& surfaces, const BallparkDescript
 
 } // namespace
 
+std::vector<BallparkSeat> generateStandSeats(const BallparkDescription& description)
+{
+    constexpr float kRowSpacing = 0.9f;
+    constexpr float kSeatSpacing = 0.6f;
+    const std::vector<Point> walls = foulWallLine(description);
+    std::vector<BallparkSeat> seats;
+    for (float back = kRowSpacing / 2; back < description.m_standsDepth; back += kRowSpacing) {
+        const std::vector<Point> row = offset(walls, back);
+        const float z = description.m_wallHeight + description.m_standsRise * back / description.m_standsDepth;
+        // How far along the next segment its first seat sits: the spacing runs on round the corners.
+        float next = kSeatSpacing / 2;
+        for (size_t i = 0; i + 1 < row.size(); ++i) {
+            const float length = lengthOf(row[i + 1] - row[i]);
+            const Point along = normalised(row[i + 1] - row[i]);
+            // The path runs counter-clockwise round the field, which lies to its left.
+            const Point field{-along.y, along.x};
+            for (; next <= length; next += kSeatSpacing) {
+                const Point at = row[i] + along * next;
+                seats.push_back({at.x, at.y, z, field.x, field.y});
+            }
+            next -= length;
+        }
+    }
+    return seats;
+}
+
 float fenceDistance(const BallparkDescription& description, float degrees)
 {
     // The quadratic through the three distances at 0, 45 and 90 degrees.

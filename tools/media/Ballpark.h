@@ -82,6 +82,17 @@ std::vector<BallparkSurface> generateBallpark(const BallparkDescription& descrip
 // (0 right field, 45 centre, 90 left): a smooth curve through the three described distances.
 float fenceDistance(const BallparkDescription& description, float degrees);
 
+// A seat of the stands: where a member sits, on the stands' slope, and the unit direction across
+// the ground in which it looks at the field.
+struct BallparkSeat {
+    float m_x, m_y, m_z;
+    float m_facingX, m_facingY;
+};
+
+// The stands' seats: rows 0.9 m apart up the stands, the first half a row behind the wall, and
+// along each row seats 0.6 m apart, the first half a seat from its end.
+std::vector<BallparkSeat> generateStandSeats(const BallparkDescription& description);
+
 // The highest point of the surface's triangles straight above or below (x, y), when any triangle
 // covers that point.
 std::optional<float> heightAt(const BallparkSurface& surface, float x, float y);

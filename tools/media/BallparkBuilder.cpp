@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Ballpark.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "game/BaseballCrowdStadium.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -46,6 +48,34 @@ bool readDescription(MediaSource& source, std::string& name, BallparkDescription
     YAML::Node ballpark;
     return source.readMap(source.root(), "ballpark", ballpark) && source.readString(ballpark, "name", name) &&
            readBallpark(source, ballpark, description);
+}
+
+// A level whose entities seat a crowd holds its stands' seats, one matrix each: x along the row,
+// y towards the field, z up.
+bool buildSeats(MediaSource& source, const YAML::Node& level, const BallparkDescription& description,
+                MediaCluster& cluster)
+{
+    bool crowd = false;
+    for (const YAML::Node& entity : level["entities"])
+        crowd = crowd || (entity["logic"] && entity["logic"].Scalar() == "BaseballCrowd");
+    if (!crowd)
+        return true;
+    constexpr PClassRegistration kSeatClasses[] = {registration<Vornak::dov::BaseballCrowdStadium>};
+    registerClasses(kSeatClasses);
+    const std::vector<BallparkSeat> seats = generateStandSeats(description);
+    auto* stadium = cluster.create<Vornak::dov::BaseballCrowdStadium>();
+    if (!stadium || stadium->mSeats.resize(uint32_t(seats.size())) != PE_OK)
+        return source.refuse(level, "out of memory");
+    using Vectormath::Scalar::Aos::Matrix4;
+    using Vectormath::Scalar::Aos::Vector4;
+    for (uint32_t i = 0; i < seats.size(); ++i) {
+        const BallparkSeat& seat = seats[i];
+        const Matrix4 matrix(Vector4(seat.m_facingY, -seat.m_facingX, 0.0f, 0.0f),
+                             Vector4(seat.m_facingX, seat.m_facingY, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),
+                             Vector4(seat.m_x, seat.m_y, seat.m_z, 1.0f));
+        stadium->mSeats[i] = PMatrix4(matrix);
+    }
+    return true;
 }
 
 } // namespace
@@ -84,7 +114,8 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
     }
     if (!cluster.publish(name.c_str(), *mesh, getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(ballpark["name"], "the name \"" + name + "\" is taken");
-    return buildLevelContents(source, level, cluster) && buildEntities(source, level, cluster);
+    return buildLevelContents(source, level, cluster) && buildEntities(source, level, cluster) &&
+           buildSeats(source, level, description, cluster);
 }
 
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster)

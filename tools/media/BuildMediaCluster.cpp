@@ -1,7 +1,8 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
-// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set, pose-mesh, gui
-// or audio.
+// with KIND texture, textures, mesh, effect, effects, material, level, ballpark, ballpark-physics,
+// camera-animations, animation-set, pose-mesh, character-bodies, character-heads, character-props,
+// crowd, gui or audio.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +28,21 @@ struct Builder {
 
 constexpr Builder kBuilders[] = {
     {"texture", buildTexture},
+    {"textures", buildTextures},
     {"mesh", buildMesh},
     {"effect", buildEffect},
+    {"effects", buildEffects},
     {"material", buildMaterial},
     {"level", buildLevel},
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},
     {"animation-set", buildAnimationSet},
+    {"camera-animations", buildCameraAnimations},
     {"pose-mesh", buildPoseMesh},
+    {"character-bodies", buildCharacterBodies},
+    {"character-heads", buildCharacterHeads},
+    {"character-props", buildCharacterProps},
+    {"crowd", buildCrowd},
     {"gui", buildGuiCluster},
     {"audio", buildAudio},
 };
@@ -62,7 +70,9 @@ int build(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
-                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|gui|audio SOURCE OUTPUT");
+                    "texture|textures|mesh|effect|effects|material|level|ballpark|ballpark-physics|camera-animations|"
+                    "animation-set|pose-mesh|"
+                    "character-bodies|character-heads|character-props|crowd|gui|audio SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <span>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,20 +49,38 @@ struct Mover {
     float amount = 0.0f;
 };
 
+// A bone turned about one of its axes, by an angle (radians) at each of its kind's keys.
+struct Turn {
+    uint32_t bone = 0;
+    uint32_t axis = 0;
+    std::vector<float> angles;
+};
+
+// How the clips of one kind move: turns and a drop of one bone (metres), both at keys spread evenly
+// over the clip. A clip is of the first kind one of whose words its name holds; the last kind, with
+// no words, takes the rest.
+struct MotionKind {
+    std::vector<std::string> words;
+    uint32_t keys = 0;
+    std::vector<Turn> turns;
+    Mover drop;
+    std::vector<float> depths;
+};
+
 struct StandIns {
     std::vector<Bone> bones;
     float length_s = 0.0f;
     float eventTail_s = 0.0f;
-    Mover bob;     // metres
-    Mover twist;   // radians
+    std::vector<MotionKind> kinds;
     Mover reach;   // radians
 };
 
-// One clip to make: its length, and either its variation (catalogue order) or, for a pose of a
+// One clip to make: its length, its kind and variation (catalogue order), or, for a pose of a
 // reaching node, its place in the set from 0 to 1.
 struct ClipPlan {
     std::string name;
     float length_s;
+    uint32_t kind;
     uint32_t variation;
     bool reaching;
     float reach01;
@@ -100,35 +120,129 @@ bool readSkeleton(MediaSource& source, const YAML::Node& list, std::vector<Bone>
     return true;
 }
 
+bool readBone(MediaSource& source, const YAML::Node& map, const std::vector<Bone>& bones, uint32_t& out)
+{
+    std::string bone;
+    if (!source.readString(map, "bone", bone))
+        return false;
+    const int32_t index = findBone(bones, bone);
+    if (index < 0)
+        return source.refuse(map["bone"], "the skeleton has no bone \"" + bone + "\"");
+    out = uint32_t(index);
+    return true;
+}
+
 bool readMover(MediaSource& source, const YAML::Node& map, const char* key, const char* amountKey, float most,
                float scale, const std::vector<Bone>& bones, Mover& mover)
 {
     YAML::Node description;
-    std::string bone;
     float amount;
-    if (!source.readMap(map, key, description) || !source.readString(description, "bone", bone) ||
+    if (!source.readMap(map, key, description) || !readBone(source, description, bones, mover.bone) ||
         !source.readFloat(description, amountKey, 0.0f, most, amount))
         return false;
-    const int32_t index = findBone(bones, bone);
-    if (index < 0)
-        return source.refuse(description["bone"], "the skeleton has no bone \"" + bone + "\"");
-    mover.bone = uint32_t(index);
     mover.amount = amount * scale;
+    return true;
+}
+
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+constexpr uint32_t kMostKeys = 16;
+
+// The key values of `key` (one per key of the kind; the first list read fixes their count).
+bool readKeys(MediaSource& source, const YAML::Node& map, const char* key, float most, float scale, uint32_t& keys,
+              std::vector<float>& values)
+{
+    YAML::Node list;
+    if (!source.readSequence(map, key, list))
+        return false;
+    if (keys == 0 && (list.size() < 2 || list.size() > kMostKeys))
+        return source.refuse(list, "expected 2 to " + std::to_string(kMostKeys) + " keys");
+    if (list.size() != keys && keys != 0)
+        return source.refuse(list, "expected " + std::to_string(keys) + " keys, as the kind's first list");
+    keys = uint32_t(list.size());
+    values.resize(keys);
+    for (uint32_t k = 0; k < keys; ++k) {
+        if (!list[k].IsScalar() || !YAML::convert<float>::decode(list[k], values[k]) || !(std::fabs(values[k]) <= most))
+            return source.refuse(list[k], "expected a number from -" + std::to_string(int(most)) + " to " +
+                                              std::to_string(int(most)));
+        values[k] *= scale;
+    }
+    return true;
+}
+
+bool readKind(MediaSource& source, const YAML::Node& entry, const std::vector<Bone>& bones, MotionKind& kind)
+{
+    YAML::Node words, turns;
+    if (!entry.IsMap())
+        return source.refuse(entry, "a kind must be a mapping");
+    if (!source.readSequence(entry, "words", words) || !source.readSequence(entry, "turns", turns))
+        return false;
+    for (const YAML::Node& word : words) {
+        if (!word.IsScalar() || word.Scalar().empty())
+            return source.refuse(word, "a word is a name's part");
+        kind.words.push_back(word.Scalar());
+    }
+    if (turns.size() == 0)
+        return source.refuse(turns, "a kind turns a bone");
+    for (const YAML::Node& description : turns) {
+        Turn& turn = kind.turns.emplace_back();
+        if (!description.IsMap())
+            return source.refuse(description, "a turn must be a mapping");
+        std::string axis;
+        if (!readBone(source, description, bones, turn.bone) || !source.readString(description, "axis", axis))
+            return false;
+        if (axis != "x" && axis != "y" && axis != "z")
+            return source.refuse(description["axis"], "the axis is x, y or z");
+        turn.axis = uint32_t(axis[0] - 'x');
+        if (!readKeys(source, description, "angles", 360.0f, kRadiansPerDegree, kind.keys, turn.angles))
+            return false;
+    }
+    if (const YAML::Node drop = entry["drop"]) {
+        if (!drop.IsMap())
+            return source.refuse(drop, "a drop must be a mapping");
+        if (!readBone(source, drop, bones, kind.drop.bone) ||
+            !readKeys(source, drop, "depths", 1.0f, 1.0f, kind.keys, kind.depths))
+            return false;
+    }
+    return true;
+}
+
+bool readKinds(MediaSource& source, const YAML::Node& description, const std::vector<Bone>& bones,
+               std::vector<MotionKind>& kinds)
+{
+    YAML::Node list;
+    if (!source.readSequence(description, "kinds", list))
+        return false;
+    if (list.size() == 0)
+        return source.refuse(list, "expected the kinds of motion");
+    for (const YAML::Node& entry : list) {
+        if (!readKind(source, entry, bones, kinds.emplace_back()))
+            return false;
+    }
+    if (!kinds.back().words.empty())
+        return source.refuse(list[list.size() - 1], "the last kind, with no words, takes every other clip");
     return true;
 }
 
 bool readStandIns(MediaSource& source, const YAML::Node& description, StandIns& standIns)
 {
     YAML::Node skeleton;
-    constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
     return source.readSequence(description, "skeleton", skeleton) && readSkeleton(source, skeleton, standIns.bones) &&
            source.readFloat(description, "length", 0.01f, 60.0f, standIns.length_s) &&
            source.readFloat(description, "eventTail", 0.0f, 60.0f, standIns.eventTail_s) &&
-           readMover(source, description, "bob", "depth", 1.0f, 1.0f, standIns.bones, standIns.bob) &&
-           readMover(source, description, "twist", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
-                     standIns.twist) &&
+           readKinds(source, description, standIns.bones, standIns.kinds) &&
            readMover(source, description, "reach", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
                      standIns.reach);
+}
+
+uint32_t kindOf(const StandIns& standIns, std::string_view name)
+{
+    for (uint32_t k = 0; k + 1 < standIns.kinds.size(); ++k) {
+        for (const std::string& word : standIns.kinds[k].words) {
+            if (name.find(word) != std::string_view::npos)
+                return k;
+        }
+    }
+    return uint32_t(standIns.kinds.size() - 1);
 }
 
 // Every clip the catalogues name, once, in catalogue order: a fixed length where the trees fix one,
@@ -156,7 +270,8 @@ bool planClips(MediaSource& source, const YAML::Node& description, const StandIn
                    source.refuse(description, "the clip \"" + name + "\" is given two lengths");
         planned.emplace(name, plans.size());
         const uint32_t variation = uint32_t(plans.size() % kVariations);
-        plans.push_back({std::move(name), length_s, variation, reaching, reach01});
+        const uint32_t kind = kindOf(standIns, name);
+        plans.push_back({std::move(name), length_s, kind, variation, reaching, reach01});
         return true;
     };
     for (const Vornak::dov::ClipCatalogue* catalogue : Vornak::dov::allCatalogues()) {
@@ -247,11 +362,14 @@ PAnimationClip* clipOf(ClipObjects& objects, const std::string& name, const std:
     return clip;
 }
 
-std::vector<float> turnAboutZ(std::initializer_list<float> angles)
+// Quaternions (x, y, z, w) of turns about one axis.
+std::vector<float> turnsAbout(uint32_t axis, std::span<const float> angles, float scale)
 {
     std::vector<float> values;
     for (float angle : angles) {
-        values.insert(values.end(), {0.0f, 0.0f, std::sin(angle / 2.0f), std::cos(angle / 2.0f)});
+        float quaternion[4] = {0.0f, 0.0f, 0.0f, std::cos(angle * scale / 2.0f)};
+        quaternion[axis] = std::sin(angle * scale / 2.0f);
+        values.insert(values.end(), quaternion, quaternion + 4);
     }
     return values;
 }
@@ -263,17 +381,25 @@ PAnimationClip* referencePose(ClipObjects& objects, const StandIns& standIns)
     if (!times)
         return nullptr;
     std::vector<PAnimationChannel*> channels;
+    const float still[] = {0.0f, 0.0f};
     for (size_t b = 0; b < standIns.bones.size(); ++b) {
         const float* at = standIns.bones[b].at;
         channels.push_back(keyed(objects, *times, PAnimationKeyType::Translation, uint32_t(b),
                                  {at[0], at[1], at[2], 0.0f, at[0], at[1], at[2], 0.0f}));
-        channels.push_back(keyed(objects, *times, PAnimationKeyType::Rotation, uint32_t(b), turnAboutZ({0.0f, 0.0f})));
+        channels.push_back(keyed(objects, *times, PAnimationKeyType::Rotation, uint32_t(b), turnsAbout(2, still, 1.0f)));
     }
     return clipOf(objects, std::string(Vornak::dov::kReferencePoseClipName), channels);
 }
 
-// A reaching pose holds one channel, every other clip two.
-uint32_t channelCount(const ClipPlan& plan) { return plan.reaching ? 1 : 2; }
+// A reaching pose holds one channel; every other clip a channel per turn of its kind, and one for
+// its drop.
+uint32_t channelCount(const StandIns& standIns, const ClipPlan& plan)
+{
+    if (plan.reaching)
+        return 1;
+    const MotionKind& kind = standIns.kinds[plan.kind];
+    return uint32_t(kind.turns.size() + (kind.depths.empty() ? 0 : 1));
+}
 
 PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, const ClipPlan& plan)
 {
@@ -282,22 +408,33 @@ PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, cons
         if (!times)
             return nullptr;
         const float angle = standIns.reach.amount * (2.0f * plan.reach01 - 1.0f);
+        const float angles[] = {angle, angle};
         return clipOf(objects, plan.name,
                       {keyed(objects, *times, PAnimationKeyType::Rotation, standIns.reach.bone,
-                             turnAboutZ({angle, angle}))});
+                             turnsAbout(2, angles, 1.0f))});
     }
-    PAnimationChannelTimes* times = timesOf(objects, {0.0f, plan.length_s / 2.0f, plan.length_s});
+    // The kind's keys spread over the clip; variation v of kVariations plays them from 70% to the
+    // whole of their amounts, so that clips of one kind differ.
+    const MotionKind& kind = standIns.kinds[plan.kind];
+    std::vector<float> keys(kind.keys);
+    for (uint32_t k = 0; k < kind.keys; ++k)
+        keys[k] = plan.length_s * float(k) / float(kind.keys - 1);
+    PAnimationChannelTimes* times = timesOf(objects, keys);
     if (!times)
         return nullptr;
-    // Variation v of kVariations: the drop grows from a seventh to the whole depth, the turn steps
-    // from -angle to +angle.
-    const float drop = -standIns.bob.amount * float(plan.variation + 1) / float(kVariations);
-    const float turn = standIns.twist.amount * (2.0f * float(plan.variation) / float(kVariations - 1) - 1.0f);
-    return clipOf(objects, plan.name,
-                  {keyed(objects, *times, PAnimationKeyType::Translation, standIns.bob.bone,
-                         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, drop, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}),
-                   keyed(objects, *times, PAnimationKeyType::Rotation, standIns.twist.bone,
-                         turnAboutZ({0.0f, turn, 0.0f}))});
+    const float scale = 0.7f + 0.3f * float(plan.variation) / float(kVariations - 1);
+    std::vector<PAnimationChannel*> channels;
+    for (const Turn& turn : kind.turns) {
+        channels.push_back(keyed(objects, *times, PAnimationKeyType::Rotation, turn.bone,
+                                 turnsAbout(turn.axis, turn.angles, scale)));
+    }
+    if (!kind.depths.empty()) {
+        std::vector<float> values;
+        for (float depth : kind.depths)
+            values.insert(values.end(), {0.0f, 0.0f, -depth * scale, 0.0f});
+        channels.push_back(keyed(objects, *times, PAnimationKeyType::Translation, kind.drop.bone, values));
+    }
+    return clipOf(objects, plan.name, channels);
 }
 
 // The skeleton as a mesh without segments: its joints' names, parents and rest pose.
@@ -335,7 +472,7 @@ bool buildAnimationSet(MediaSource& source, MediaCluster& cluster)
     // The reference pose and the clips, each with its times and channels.
     uint32_t channels = 2 * uint32_t(standIns.bones.size());
     for (const ClipPlan& plan : plans)
-        channels += channelCount(plan);
+        channels += channelCount(standIns, plan);
     const uint32_t clips = uint32_t(plans.size()) + 1;
     ClipObjects objects;
     PGeometry::PMesh* skeleton = skeletonMesh(cluster, standIns.bones);

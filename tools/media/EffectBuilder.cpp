@@ -229,17 +229,35 @@ T* makeProgram(MediaCluster& cluster, const Program& program)
     return made;
 }
 
-} // namespace
-
-bool buildEffect(MediaSource& source, MediaCluster& cluster)
+// The optional "defines": macros every program of the effect is compiled with, so that effects of
+// one source differ.
+bool readDefines(MediaSource& source, const YAML::Node& effect, std::vector<PShaderDefine>& defines)
 {
-    YAML::Node effect;
+    const YAML::Node list = effect["defines"];
+    if (!list)
+        return true;
+    if (!list.IsMap())
+        return source.refuse(list, "\"defines\" must be a mapping");
+    for (const auto& entry : list) {
+        if (!entry.second.IsScalar())
+            return source.refuse(entry.second, "a define's value is a scalar");
+        defines.push_back({entry.first.Scalar(), entry.second.Scalar()});
+    }
+    return true;
+}
+
+// One effect of the description's mapping.
+bool describeEffect(MediaSource& source, const YAML::Node& effect, MediaCluster& cluster)
+{
     std::string name, hlslPath, hlsl;
     std::vector<PassSource> passes;
     SemanticBindings semantics;
-    if (!source.readMap(source.root(), "effect", effect) || !source.readString(effect, "name", name) ||
-        !source.readString(effect, "source", hlslPath) || !readPasses(source, effect, passes) ||
-        !semantics.read(source, effect))
+    std::vector<PShaderDefine> described;
+    if (!effect.IsMap())
+        return source.refuse(effect, "an effect must be a mapping");
+    if (!source.readString(effect, "name", name) || !source.readString(effect, "source", hlslPath) ||
+        !readPasses(source, effect, passes) || !semantics.read(source, effect) ||
+        !readDefines(source, effect, described))
         return false;
     const YAML::Node hlslNode = std::as_const(effect)["source"];
     if (!source.readFile(hlslNode, hlslPath, hlsl))
@@ -269,6 +287,7 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
             auto& [vertex, pixel] = programs[index];
             if (getContextDefines(*object, keys[k], defines) != PE_OK)
                 return source.refuse(hlslNode, "out of memory");
+            defines.insert(defines.end(), described.begin(), described.end());
             if (!compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_vertexEntry, kVertexProfile, defines,
                          vertex) ||
                 !compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_pixelEntry, kPixelProfile, defines,
@@ -311,6 +330,19 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
     if (!cluster.publish(name.c_str(), *variant, getClassDescriptorFor<PEffectVariant>()))
         return source.refuse(std::as_const(effect)["name"], "the name \"" + name + "\" is taken");
     return true;
+}
+
+} // namespace
+
+bool buildEffect(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node effect;
+    return source.readMap(source.root(), "effect", effect) && describeEffect(source, effect, cluster);
+}
+
+bool buildEffects(MediaSource& source, MediaCluster& cluster)
+{
+    return buildEach(source, cluster, "effects", describeEffect);
 }
 
 } // namespace Vornak::Media

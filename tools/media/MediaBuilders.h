@@ -37,6 +37,8 @@ class MediaSource;
 // into the mip chain with the engine's own reduction, compressed for the block formats "DXT1" and
 // "DXT5" by the engine's encoder, stored behind the cluster; published under its optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
+// Several such textures in one cluster, listed under "textures".
+bool buildTextures(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
 // laid out as the Direct3D 11 back end reads them, and the materials its segments draw with by
 // default (by the names its dependencies publish).
@@ -57,7 +59,10 @@ bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
 // switches, the lights it takes, and per pass type the vertex and pixel entry points, compiled for
 // every context key the switches can write, with the parameter blocks laid out from what the
 // programs read. Its variant is published under the effect's name.
+// Its optional "defines" are macros every program is compiled with, so that effects of one source differ.
 bool buildEffect(MediaSource& source, MediaCluster& cluster);
+// Several such effects in one cluster, listed under "effects".
+bool buildEffects(MediaSource& source, MediaCluster& cluster);
 // A material: the effect it draws with, by the name a dependency publishes, and the values of
 // the effect's material parameters (floats, textures by published name, samplers by filter and
 // wrap); published under its name.
@@ -66,9 +71,32 @@ bool buildMaterial(MediaSource& source, MediaCluster& cluster);
 // umpire trees name, over the described skeleton, with the authored lengths where the trees fix
 // them; published with its skeleton under the set's names, and compiled by its marker once loaded.
 bool buildAnimationSet(MediaSource& source, MediaCluster& cluster);
+// The characters' meshes (CharacterMeshBuilder.cpp), named from the rows of the template database
+// the description names (relative to the built cluster's folder) and drawn by default with its
+// "materials". The bodies: each body at every level, of capsule "limbs" skinned to the players'
+// skeleton (a dependency publishes it) through a "Skin" network published beside the mesh as a
+// level names one after its node; for the editor's bodies also the team decal (two levels), the
+// catcher's gear and, once, the gloves (two levels).
+bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster);
+// The heads: each head, its hair and facial hair styles, the caps and helmets fitted to it, the
+// bald hair, the masks, eyes and lashes, turned back from the head bone's attachment; heads and
+// facial hair carry three morph targets ("Morph43") that the face set's clips weigh.
+bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster);
+// Props turned about their x axis from a profile: the bat and the ball.
+bool buildCharacterProps(MediaSource& source, MediaCluster& cluster);
+// A stadium's cinematic cameras, from its level's description: for every camera of the four camera
+// sets, a flight framed by the ballpark's fence and stands, as an animation set with one clip that
+// moves the node named after the camera and the camera's field of view; published as
+// "<camera>_animSet" and "<camera>_<animation>", and compiled by its marker once loaded.
+bool buildCameraAnimations(MediaSource& source, MediaCluster& cluster);
 // A reaching node's pose mesh from its sample points (one per pose, in pose order) and triangles,
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
+// The crowd's models, made from a table of body types (build and shirt colour) and heads (size and
+// skin colour): every body type at each of its levels, every head at each of its levels (the last a
+// card), and both hands, each published under the name the crowd looks it up by; and the members'
+// skeleton with their animation set of one clip per pose.
+bool buildCrowd(MediaSource& source, MediaCluster& cluster);
 
 // A level node's mesh whose positions a modifier network computes when it is drawn: "skinned" (over
 // the described joints, posed by their fixed turns) or "morphed" (targets blended by fixed weights).
@@ -76,6 +104,14 @@ bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
 // and the source blocks are published under the node's name (PLevelModifierNetworkNames.h).
 bool buildModifiedMesh(MediaSource& source, const YAML::Node& node, const std::string& name, MediaCluster& cluster,
                        Plinth::PWorldMatrix* placement);
+
+// A network of the one modifier over `sources` (the bytes of each input's stream, in the modifier's
+// input order, an element a vertex), its instance and source blocks published under `name` as a
+// level names them (PLevelModifierNetworkNames.h); a morph takes `morphWeights`, one a target, in
+// its instance's weights object. False with the refusal at `at`.
+bool publishModifierNetwork(MediaSource& source, const YAML::Node& at, MediaCluster& cluster, const std::string& name,
+                            const std::string& modifierName, const std::vector<std::vector<uint8_t>>& sources,
+                            uint32_t vertices, std::span<const float> morphWeights);
 
 // An instance of the mesh placed by the matrix, drawn with the mesh's default materials or the
 // node's own "materials", casting a shadow when the node says "casts_shadow", with a bounds record
@@ -107,6 +143,11 @@ bool buildAudio(MediaSource& source, MediaCluster& cluster);
 // The GUI assets' classes, registered as the game registers them before it loads a GUI cluster;
 // false when they cannot be.
 bool registerGuiAssetClasses();
+
+// Each entry of the root's sequence `key`, built into the one cluster by `describe`; an empty list
+// is refused.
+bool buildEach(MediaSource& source, MediaCluster& cluster, const char* key,
+               bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&));
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
@@ -149,5 +190,10 @@ bool readTriangleIndices(MediaSource& source, const YAML::Node& list, uint32_t v
 // described.
 bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
                      MediaCluster& cluster, Plinth::PGeometry::PMeshSegment& segment);
+
+// The same with a normal after each position: vertices of eight floats (position, normal, texture
+// coordinates).
+bool fillLitMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                        MediaCluster& cluster, Plinth::PGeometry::PMeshSegment& segment);
 
 } // namespace Vornak::Media

@@ -46,6 +46,12 @@ public:
     // importing what no cluster loaded before it publishes is PE_INSUFFICIENT_INFORMATION, with the
     // import's name in `missingImport`. Else the result of reading and completing the cluster.
     Plinth::PResult loadDependency(const std::string& path, std::string& missingImport);
+    // Another file of the built tree by its path relative to this cluster's folder, as dependencies
+    // are named; false without a reader or file.
+    bool readFile(const std::string& path, std::string& bytes) const
+    {
+        return m_readDependency && m_readDependency(path, bytes);
+    }
 
     // Each returns the appended bytes' offset in their block.
     uint32_t appendIndices(std::span<const uint8_t> bytes) { return append(m_indices, bytes); }

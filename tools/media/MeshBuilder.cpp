@@ -21,7 +21,6 @@ namespace {
 
 // A vertex: position x, y, z, then texture coordinates s, t.
 constexpr uint32_t kVertexFloats = 5;
-constexpr uint32_t kStride = kVertexFloats * sizeof(float);
 // Element codes of two and three 32-bit floats.
 constexpr uint8_t kFloat2 = 1;
 constexpr uint8_t kFloat3 = 2;
@@ -36,24 +35,34 @@ std::span<const uint8_t> bytesOf(std::span<const T> values)
     return {reinterpret_cast<const uint8_t*>(values.data()), values.size() * sizeof(T)};
 }
 
-// The vertices' block: one interleaved stream set of positions and texture coordinates.
-bool describeVertices(std::span<const float> values, MediaCluster& cluster, PDataBlockD3D11& block)
+// One interleaved stream of a vertex: its render data type and how many floats it takes.
+struct StreamLayout {
+    const char* m_semantic;
+    uint32_t m_floats;
+};
+constexpr StreamLayout kPlainLayout[] = {{"Vertex", 3}, {"ST", 2}};
+constexpr StreamLayout kLitLayout[] = {{"Vertex", 3}, {"Normal", 3}, {"ST", 2}};
+
+// The vertices' block: one interleaved stream set of the layout's streams.
+bool describeVertices(std::span<const float> values, std::span<const StreamLayout> layout, MediaCluster& cluster,
+                      PDataBlockD3D11& block)
 {
-    const PRenderDataType* position = PRenderDataType::findStaticType("Vertex");
-    const PRenderDataType* coordinates = PRenderDataType::findStaticType("ST");
-    if (!position || !coordinates || block.m_streams.resize(2) != PE_OK)
+    if (block.m_streams.resize(uint32_t(layout.size())) != PE_OK)
         return false;
-    block.m_stride = kStride;
-    block.m_elementCount = uint32_t(values.size() / kVertexFloats);
-    block.m_dataSize = kStride * block.m_elementCount;
-    block.m_streams[0].m_renderDataType = position;
-    block.m_streams[0].m_offset = 0;
-    block.m_streams[0].m_type = kFloat3;
-    block.m_streams[0].m_streamSet = 0;
-    block.m_streams[1].m_renderDataType = coordinates;
-    block.m_streams[1].m_offset = 3 * sizeof(float);
-    block.m_streams[1].m_type = kFloat2;
-    block.m_streams[1].m_streamSet = 0;
+    uint32_t offset = 0;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const PRenderDataType* type = PRenderDataType::findStaticType(layout[i].m_semantic);
+        if (!type)
+            return false;
+        block.m_streams[uint32_t(i)].m_renderDataType = type;
+        block.m_streams[uint32_t(i)].m_offset = offset;
+        block.m_streams[uint32_t(i)].m_type = layout[i].m_floats == 3 ? kFloat3 : kFloat2;
+        block.m_streams[uint32_t(i)].m_streamSet = 0;
+        offset += layout[i].m_floats * uint32_t(sizeof(float));
+    }
+    block.m_stride = offset;
+    block.m_elementCount = uint32_t(values.size() * sizeof(float) / offset);
+    block.m_dataSize = offset * block.m_elementCount;
     block.m_offsetInVertexBuffer = cluster.appendVertices(bytesOf(values));
     return true;
 }
@@ -81,7 +90,7 @@ bool readVertices(MediaSource& source, const YAML::Node& list, std::vector<float
     return true;
 }
 
-bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PMeshSegment& segment)
+bool readSegment(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PMeshSegment& segment)
 {
     YAML::Node vertices, indices;
     uint32_t material;
@@ -123,15 +132,32 @@ bool readTriangleIndices(MediaSource& source, const YAML::Node& list, uint32_t v
     return true;
 }
 
-bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
-                     MediaCluster& cluster, PMeshSegment& segment)
+namespace {
+
+bool fillSegment(uint32_t material, std::span<const float> vertices, std::span<const StreamLayout> layout,
+                 std::span<const uint16_t> indices, MediaCluster& cluster, PMeshSegment& segment)
 {
     segment.m_materialIndex = material;
     segment.m_primitiveType = PE_PRIMITIVE_TRIANGLELIST;
-    if (segment.m_vertexData.resize(1) != PE_OK || !describeVertices(vertices, cluster, segment.m_vertexData[0]))
+    if (segment.m_vertexData.resize(1) != PE_OK ||
+        !describeVertices(vertices, layout, cluster, segment.m_vertexData[0]))
         return false;
     describeIndices(indices, cluster, segment.m_indexData);
     return true;
+}
+
+} // namespace
+
+bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                     MediaCluster& cluster, PMeshSegment& segment)
+{
+    return fillSegment(material, vertices, kPlainLayout, indices, cluster, segment);
+}
+
+bool fillLitMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                        MediaCluster& cluster, PMeshSegment& segment)
+{
+    return fillSegment(material, vertices, kLitLayout, indices, cluster, segment);
 }
 
 bool readMaterialSet(MediaSource& source, const YAML::Node& materials, const PMesh& mesh, PMaterialSet& set)
@@ -167,7 +193,7 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
     if (object->m_meshSegments.resize(uint32_t(segments.size())) != PE_OK)
         return source.refuse(segments, "out of memory");
     for (size_t i = 0; i < segments.size(); ++i) {
-        if (!fillSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
+        if (!readSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
             return false;
     }
     if (!readMaterials(source, mesh, *object))

@@ -233,25 +233,6 @@ bool readMorphed(MediaSource& source, const YAML::Node& morphed, ModifiedMesh& o
     return readIndices(source, morphed, uint32_t(vertices), out.indices);
 }
 
-// The source block of a network input: one stream of the input's kind over the vertices.
-PGeometry::PDynamicDataBlock* makeSource(MediaCluster& cluster, const std::vector<uint8_t>& bytes,
-                                         const PGeometry::PRenderDataType* semantic, uint8_t format, uint32_t vertices)
-{
-    auto* block = cluster.create<PGeometry::PDynamicDataBlock>();
-    if (!block || block->m_streams.resize(1) != PE_OK || block->setDataSize(uint32_t(bytes.size())) != PE_OK)
-        return nullptr;
-    block->m_stride = uint32_t(bytes.size()) / vertices;
-    block->m_elementCount = vertices;
-    block->m_streams[0].m_offset = 0;
-    block->m_streams[0].m_renderDataType = semantic;
-    block->m_streams[0].m_type = format;
-    block->m_streams[0].m_streamSet = 0;
-    std::copy(bytes.begin(), bytes.end(), block->m_data.getElements());
-    return block;
-}
-
-const PGeometry::PRenderDataType* semantic(const char* name) { return PGeometry::PRenderDataType::findStaticType(name); }
-
 } // namespace
 
 bool buildModifiedMesh(MediaSource& source, const YAML::Node& node, const std::string& name, MediaCluster& cluster,
@@ -275,35 +256,9 @@ bool buildModifiedMesh(MediaSource& source, const YAML::Node& node, const std::s
         return source.refuse(description, "out of memory");
     // Positions in the mesh's frame: the skin writes them relative to the instance's root.
     const std::string modifierName = skinned ? "SkinVertexLocal" : "Morph" + std::to_string(weights.size()) + "3";
-    PModifier* modifier = PModifier::findByName(modifierName.c_str());
-    auto* network = cluster.create<PModifierNetwork>();
-    auto* state = cluster.create<PModifierNetworkInstance>();
-    if (!modifier || !network || !state || network->setModifierCount(1) != PE_OK ||
-        network->setModifier(0, modifier) != PE_OK || network->compile(&cluster.objects()) != PE_OK ||
-        state->setModifierNetwork(network) != PE_OK || network->getInputCount() != read.sources.size())
-        return source.refuse(description, "the " + modifierName + " network cannot be built");
-    if (!skinned) {
-        // Target q takes weight q of the instance's weights object.
-        auto* weightsObject = cluster.create<PMorphModifierWeightsUserDataObject>();
-        if (!weightsObject || weightsObject->m_weights.resize(uint32_t(weights.size())) != PE_OK ||
-            state->setModifierUserData(0, weightsObject) != PE_OK)
-            return source.refuse(description, "out of memory");
-        std::copy(weights.begin(), weights.end(), weightsObject->m_weights.getElements());
-        for (uint32_t q = 0; q < network->getInputCount(); ++q)
-            network->m_inputs[q].m_info = q;
-    }
-    const uint32_t vertices = uint32_t(read.vertices.size() / 5);
-    for (uint32_t q = 0; q < network->getInputCount(); ++q) {
-        // Morph inputs take any stream: their sources name the positions they blend.
-        const PGeometry::PRenderDataType* type = skinned ? network->m_inputs[q].m_type : semantic("Vertex");
-        const uint8_t format = skinned ? uint8_t(modifier->getInputDeclaration(q)->m_format) : kFloat3;
-        PGeometry::PDynamicDataBlock* block = makeSource(cluster, read.sources[q], type, format, vertices);
-        if (!block || !cluster.publish(getLevelNetworkSourceName(name, q).c_str(), *block,
-                                       getClassDescriptorFor<PGeometry::PDynamicDataBlock>()))
-            return source.refuse(description, "the sources of \"" + name + "\" cannot be published");
-    }
-    if (!cluster.publish(getLevelNetworkInstanceName(name).c_str(), *state, getClassDescriptorFor<PModifierNetworkInstance>()))
-        return source.refuse(description, "the network of \"" + name + "\" cannot be published");
+    if (!publishModifierNetwork(source, description, cluster, name, modifierName, read.sources,
+                                uint32_t(read.vertices.size() / 5), weights))
+        return false;
     if (const YAML::Node materials = description["materials"]; !materials || !readMaterialSet(source, materials, *mesh, mesh->m_defaultMaterials))
         return materials ? false : source.refuse(description, "expected the mesh's \"materials\"");
 
@@ -319,6 +274,64 @@ bool buildModifiedMesh(MediaSource& source, const YAML::Node& node, const std::s
         return false;
     for (uint32_t j = 0; j < joints.size(); ++j)
         instance->m_currentPose[j] = PMatrix4(poseOf(joints, j));
+    return true;
+}
+
+namespace {
+
+// The source block of a network input: one stream of the input's kind over the vertices.
+PGeometry::PDynamicDataBlock* makeSource(MediaCluster& cluster, const std::vector<uint8_t>& bytes,
+                                         const PGeometry::PRenderDataType* semantic, uint8_t format, uint32_t vertices)
+{
+    auto* block = cluster.create<PGeometry::PDynamicDataBlock>();
+    if (!block || block->m_streams.resize(1) != PE_OK || block->setDataSize(uint32_t(bytes.size())) != PE_OK)
+        return nullptr;
+    block->m_stride = uint32_t(bytes.size()) / vertices;
+    block->m_elementCount = vertices;
+    block->m_streams[0].m_offset = 0;
+    block->m_streams[0].m_renderDataType = semantic;
+    block->m_streams[0].m_type = format;
+    block->m_streams[0].m_streamSet = 0;
+    std::copy(bytes.begin(), bytes.end(), block->m_data.getElements());
+    return block;
+}
+
+} // namespace
+
+bool publishModifierNetwork(MediaSource& source, const YAML::Node& at, MediaCluster& cluster, const std::string& name,
+                            const std::string& modifierName, const std::vector<std::vector<uint8_t>>& sources,
+                            uint32_t vertices, std::span<const float> morphWeights)
+{
+    PModifier* modifier = PModifier::findByName(modifierName.c_str());
+    auto* network = cluster.create<PModifierNetwork>();
+    auto* state = cluster.create<PModifierNetworkInstance>();
+    if (!modifier || !network || !state || network->setModifierCount(1) != PE_OK ||
+        network->setModifier(0, modifier) != PE_OK || network->compile(&cluster.objects()) != PE_OK ||
+        state->setModifierNetwork(network) != PE_OK || network->getInputCount() != sources.size())
+        return source.refuse(at, "the " + modifierName + " network cannot be built");
+    const bool morphed = !morphWeights.empty();
+    if (morphed) {
+        // Target q takes weight q of the instance's weights object.
+        auto* weightsObject = cluster.create<PMorphModifierWeightsUserDataObject>();
+        if (!weightsObject || weightsObject->m_weights.resize(uint32_t(morphWeights.size())) != PE_OK ||
+            state->setModifierUserData(0, weightsObject) != PE_OK)
+            return source.refuse(at, "out of memory");
+        std::copy(morphWeights.begin(), morphWeights.end(), weightsObject->m_weights.getElements());
+        for (uint32_t q = 0; q < network->getInputCount(); ++q)
+            network->m_inputs[q].m_info = q;
+    }
+    for (uint32_t q = 0; q < network->getInputCount(); ++q) {
+        // Morph inputs take any stream: their sources name the positions they blend.
+        const PGeometry::PRenderDataType* type =
+            morphed ? PGeometry::PRenderDataType::findStaticType("Vertex") : network->m_inputs[q].m_type;
+        const uint8_t format = morphed ? kFloat3 : uint8_t(modifier->getInputDeclaration(q)->m_format);
+        PGeometry::PDynamicDataBlock* block = makeSource(cluster, sources[q], type, format, vertices);
+        if (!block || !cluster.publish(getLevelNetworkSourceName(name, q).c_str(), *block,
+                                       getClassDescriptorFor<PGeometry::PDynamicDataBlock>()))
+            return source.refuse(at, "the sources of \"" + name + "\" cannot be published");
+    }
+    if (!cluster.publish(getLevelNetworkInstanceName(name).c_str(), *state, getClassDescriptorFor<PModifierNetworkInstance>()))
+        return source.refuse(at, "the network of \"" + name + "\" cannot be published");
     return true;
 }
 

@@ -112,15 +112,16 @@ void compressChain(const std::vector<uint8_t>& chain, uint32_t width, uint32_t h
     }
 }
 
-} // namespace
-
-bool buildTexture(MediaSource& source, MediaCluster& cluster)
+// One texture of the description's mapping.
+bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluster& cluster)
 {
-    YAML::Node texture, colourList;
+    YAML::Node colourList;
     uint32_t width, height, size;
     std::string formatName;
     Pattern pattern = Pattern::Checker;
-    if (!source.readMap(source.root(), "texture", texture) || !source.readUInt(texture, "width", 1, kLargestSide, width) ||
+    if (!texture.IsMap())
+        return source.refuse(texture, "a texture must be a mapping");
+    if (!source.readUInt(texture, "width", 1, kLargestSide, width) ||
         !source.readUInt(texture, "height", 1, kLargestSide, height) ||
         !source.readString(texture, "format", formatName) || !readPattern(source, texture, pattern) ||
         !source.readUInt(texture, "size", 1, kLargestSide, size) ||
@@ -189,6 +190,34 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
     if (const YAML::Node name = fields["name"]) {
         if (!name.IsScalar() || !cluster.publish(name.Scalar().c_str(), *object, getClassDescriptorFor<PTexture2D>()))
             return source.refuse(name, "expected a name not taken");
+    }
+    return true;
+}
+
+} // namespace
+
+bool buildTexture(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node texture;
+    return source.readMap(source.root(), "texture", texture) && describeTexture(source, texture, cluster);
+}
+
+bool buildTextures(MediaSource& source, MediaCluster& cluster)
+{
+    return buildEach(source, cluster, "textures", describeTexture);
+}
+
+bool buildEach(MediaSource& source, MediaCluster& cluster, const char* key,
+               bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&))
+{
+    YAML::Node list;
+    if (!source.readSequence(source.root(), key, list))
+        return false;
+    if (list.size() == 0)
+        return source.refuse(list, "expected one or more entries");
+    for (const YAML::Node& entry : list) {
+        if (!describe(source, entry, cluster))
+            return false;
     }
     return true;
 }

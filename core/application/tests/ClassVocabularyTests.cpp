@@ -73,7 +73,7 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Code},
         {"Application", "PApplication", Kind::Abstract, N::Application, Source::Table},
         {"SteamTUSData", "PBase", Kind::Concrete, N::ApplicationNetwork, Source::Table},
-        {"BaseballCrowdStadium", "PBase", Kind::Concrete, N::Dov, Source::Table},
+        {"BaseballCrowdStadium", "PBase", Kind::Concrete, N::Dov, Source::Code},
         {"Seat", "PBase", Kind::Concrete, N::DovBaseballCrowdStadium, Source::Table},
     };
     for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 27);
+    EXPECT_EQ(withCode, 30);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -158,7 +158,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 41u);
+    EXPECT_EQ(built, 38u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -256,7 +256,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     EXPECT_EQ(registeredClassCount(), count);
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
     // from which the studio's derives, and at most the containers that the members of the raw data
-    // block and of the GUI's assets and animations name when they are first built.
+    // block, of the GUI's assets and animations, of the colour maps and of the crowd's seats name when
+    // they are first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
@@ -264,8 +265,9 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
             ++listed;
         else if (std::strcmp(descriptor->getName(), "PApplication") != 0) {
             const std::string name = descriptor->getName();
-            EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" ||
-                        name == "PArray<AnimationStoryInstance *, 4>" || name.starts_with("PSharray<"))
+            EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<PMatrix4>" ||
+                        name == "PArray<AnimationStoryInstance *, 4>" || name == "PArray<ColorRgba>" ||
+                        name.starts_with("PSharray<"))
                 << name;
         }
     }

@@ -64,6 +64,9 @@ std::string localAppDataFolder();
 void createFolders(const std::string& folder);
 // A copy of the built game in the folder; false when it cannot be made.
 bool copyGameTo(const std::string& folder);
+// A copy of the built game and its runtime media tree in the folder, for a game.cfg naming the
+// folder; false when it cannot be made.
+bool copyRuntimeTreeTo(const std::string& folder);
 // The primary screen's size in pixels.
 void getScreenSize(int32_t& width, int32_t& height);
 

@@ -250,6 +250,36 @@ bool copyGameTo(const std::string& folder)
     return CopyFileA(windowsPath(HARVO_GAME_PROGRAM).c_str(), (folder + "Harvo.exe.so").c_str(), FALSE) != FALSE;
 }
 
+namespace {
+
+bool copyFolderTree(const std::string& from, const std::string& to)
+{
+    createFolders(to);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((from + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool copied = true;
+    do {
+        const std::string name = entry.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        copied = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                     ? copyFolderTree(from + "\\" + name, to + "\\" + name)
+                     : CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != FALSE;
+    } while (copied && FindNextFileA(search, &entry));
+    FindClose(search);
+    return copied;
+}
+
+} // namespace
+
+bool copyRuntimeTreeTo(const std::string& folder)
+{
+    return copyGameTo(folder) &&
+           copyFolderTree(windowsPath(HARVO_RUNTIME_FOLDER) + "\\harvo\\media", folder + "harvo\\media");
+}
+
 void getScreenSize(int32_t& width, int32_t& height)
 {
     width = GetSystemMetrics(SM_CXSCREEN);

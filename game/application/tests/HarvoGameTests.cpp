@@ -1,12 +1,15 @@
 // The game executable end to end: each test starts Harvo.exe.so as a separate process in its
 // runtime folder and watches what it does. The game's TEMP is a folder of the test's own; its
 // settings and log are in the test prefix's application data, cleared before and after each test.
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/WaveFile.h"
 #include "game/application/tests/GameProcess.h"
 
 namespace Harvo::Testing {
@@ -212,6 +215,95 @@ TEST(Game, AFrameThatFailsEndsTheGameWithOneAfterTheNormalShutdown)
     EXPECT_TRUE(contains(failure, "Loading screen harvo/media/SplashScreen.plv.qz failed to load with error ")) << report;
     // The close ran the normal shutdown, and nothing failed on the way.
     EXPECT_FALSE(contains(report, "An error occurred closing the window")) << report;
+}
+
+// The sound output of every game this program starts: the OpenAL configuration that ALSOFT_CONF
+// names (a game reads it from the environment the program was started with), here switched to the
+// wave writer and back to the no-sound output when the object goes.
+struct WaveOutput {
+    explicit WaveOutput(const std::string& wavePath) : config(std::getenv("ALSOFT_CONF"))
+    {
+        Plinth::Testing::writeWholeFile("Z:" + config, "[general]\ndrivers=wave\nchannels=stereo\nfrequency=44100\n"
+                                                       "sample-type=int16\n[wave]\nfile=" + wavePath + "\n");
+    }
+    ~WaveOutput() { Plinth::Testing::writeWholeFile("Z:" + config, "[general]\ndrivers=null\n"); }
+
+    std::string config;
+};
+
+// The stands' two emitters, either side of home plate: a stadium is heard in both channels, below
+// full scale, with no audio failure reported.
+TEST(Game, AStadiumsStandsAreHeardInBothChannels)
+{
+    GameFiles files;
+    const std::string wavePath = std::string(HARVO_RUNTIME_FOLDER) + "/harvo_game_tests.stadium.wav";
+    ASSERT_NE(std::getenv("ALSOFT_CONF"), nullptr);
+    WaveOutput output(wavePath);
+    GameProcess game("-resolution=720p -matchlevel Stadium01", files.environment());
+    ASSERT_TRUE(game.started());
+    GameWindow window;
+    ASSERT_TRUE(game.waitForWindow(window)) << game.report();
+    // The last five seconds' level of one channel, or nothing while fewer have been written.
+    const auto lastFiveSeconds = [](const Plinth::Testing::WaveFile& wave, int channel) {
+        const size_t span = size_t(wave.rate) * 5;
+        return wave.rate && wave.frames() > span ? wave.level(wave.frames() - span, span, channel) : -200.0;
+    };
+    EXPECT_TRUE(game.waitFor([&] {
+        return lastFiveSeconds(Plinth::Testing::readWaveFile(wavePath), 2) > -40.0;
+    })) << game.report();
+    game.close(window);
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+
+    const Plinth::Testing::WaveFile wave = Plinth::Testing::readWaveFile(wavePath);
+    EXPECT_EQ(wave.rate, 44100u);
+    for (int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        EXPECT_GT(lastFiveSeconds(wave, channel), -40.0);
+        EXPECT_LT(lastFiveSeconds(wave, channel), -6.0);
+    }
+    EXPECT_LT(wave.peak(), 32767);
+    const std::string report = game.report();
+    EXPECT_FALSE(contains(report, "[AUDIO]")) << report;
+    EXPECT_FALSE(contains(report, "[FMOD]")) << report;
+    Plinth::Testing::deleteFile("Z:" + wavePath);
+}
+
+// A runtime tree whose audio project is damaged: the game reports it once, with the reason, and
+// goes on silent into the stadium it was sent to.
+TEST(Game, ABadAudioProjectIsReportedOnceAndTheGamePlaysOnSilent)
+{
+    struct BadProject {
+        const char* name;
+        std::function<void(const std::string& path)> damage;
+    };
+    const BadProject cases[] = {
+        {"missing", [](const std::string& path) { Plinth::Testing::deleteFile(path); }},
+        {"not a cluster", [](const std::string& path) { Plinth::Testing::writeWholeFile(path, "not a cluster"); }},
+        {"cut in half",
+         [](const std::string& path) {
+             const std::string bytes = Plinth::Testing::readWholeFile(path);
+             Plinth::Testing::writeWholeFile(path, bytes.substr(0, bytes.size() / 2));
+         }},
+    };
+    for (const BadProject& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFiles files;
+        TemporaryFolder runtime;
+        ASSERT_TRUE(copyRuntimeTreeTo(runtime.path()));
+        Plinth::Testing::writeWholeFile(runtime / "game.cfg", runtime.path() + "\n");
+        c.damage(runtime / "harvo\\media\\audio\\harvo.fdp.qz");
+        GameProcess game("-resolution=720p -matchlevel Stadium01", files.environment(), runtime / "Harvo.exe.so");
+        ASSERT_TRUE(game.started());
+        const std::string line = "[AUDIO] The audio project harvo/media/audio/harvo.fdp.qz could not be used: ";
+        EXPECT_TRUE(game.waitForReport(line)) << game.report();
+        GameWindow window;
+        ASSERT_TRUE(game.waitForWindow(window)) << game.report();
+        game.close(window);
+        EXPECT_EQ(game.waitForExit(), 0) << game.report();
+        const std::string report = game.report();
+        EXPECT_EQ(occurrences(report, line), 1u) << report;
+        EXPECT_FALSE(contains(report, "App failed")) << report;
+    }
 }
 
 } // namespace

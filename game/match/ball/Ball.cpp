@@ -4,7 +4,14 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "game/ObjectIterators.h"
 #include "game/CharacterComponent.h"
 #include "game/audio/AudioSystem.h"
 #include "game/SimulationComponent.h"
@@ -13,6 +20,7 @@
 #include "game/match/ball/GameWorldHook.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/world/World.h"
 #include "game/physics/RigidBodyFunctions.h"
 #include "game/physics/RigidBodyMetadata.h"
 
@@ -49,6 +57,52 @@ void Ball::loadResources()
     if (!getHost())
         setHost(findGameWorldHook());
     BallPhysics::loadResources();
+    if (!mDrawWorld) {
+        MatchHost* host = getMatchHost();
+        Game::World* world = host ? host->getGameWorld() : nullptr;
+        mDrawWorld = world ? &world->getEngineWorld() : nullptr;
+    }
+    mProp.load(kModelName, mDrawWorld);
+    collectBallPositionTargets();
+}
+
+void Ball::release()
+{
+    BallPhysics::release();
+    mBallPositionTargets.clear();
+    mProp.release();
+}
+
+void Ball::collectBallPositionTargets()
+{
+    mBallPositionTargets.clear();
+    if (!mDrawWorld)
+        return;
+    for (Game::WorldObjectIterator<Plinth::PRendering::PMeshInstance> it(*mDrawWorld); it; it.next()) {
+        if (!it->m_materialSet)
+            continue;
+        for (uint32_t i = 0; i < it->m_materialSet->getMaterialCount(); ++i) {
+            Plinth::PRendering::PMaterial* material = it->m_materialSet->getMaterial(i);
+            if (material && material->m_effectVariant &&
+                Plinth::PRendering::findShaderParameterDefinition(*material->m_effectVariant, "BallPosition"))
+                mBallPositionTargets.push_back(material);
+        }
+    }
+}
+
+void Ball::showModel(bool shown)
+{
+    mModelShown = shown;
+    mProp.show(shown);
+}
+
+void Ball::updateModel(float)
+{
+    const Vector3 at = getPosition();
+    mProp.getMatrix().setMatrix(Vectormath::Scalar::Aos::Matrix4::identity().setTranslation(at));
+    const Vectormath::Scalar::Aos::Vector4 mark(at, mVisible ? kGroundMarkStrength : 0.0f);
+    for (Plinth::PRendering::PMaterial* material : mBallPositionTargets)
+        material->setParameterVector4("BallPosition", mark);
 }
 
 void Ball::initialise()
@@ -72,6 +126,7 @@ void Ball::initialise()
     owner.subscribe(&Ball::onCatchMissed, this);
     if (Physics::RigidBodyMetadata* metadata = getMetadata())
         owner.getEventConnections().add(metadata->getBeganSource().connect(&Ball::onContact, this));
+    owner.connectEveryTick(&Ball::updateModel, this);
 }
 
 void Ball::changeState(uint32_t index, Game::CharacterComponent* holder)
@@ -196,7 +251,7 @@ void Ball::onContact(const Physics::CollisionRecord* record)
 void Ball::onGameStarting(GameStarting)
 {
     changeState(kDead, nullptr);
-    mModelShown = false;
+    showModel(false);
     mVisible = false;
 }
 
@@ -206,37 +261,37 @@ void Ball::onCinematicStarting(CinematicStarting event)
     case 1:
         // The ball lies on the infield grass for the opening shots.
         changeState(kDead, nullptr);
-        mModelShown = true;
+        showModel(true);
         mVisible = true;
         place(Vector3(14.0f, 15.0f, 0.2f));
         getBody().enable();
         break;
     case 2:
         changeState(kDead, nullptr);
-        mModelShown = false;
+        showModel(false);
         break;
     case 3:
     case 4:
     case 5:
     case 6:
-        mModelShown = true;
+        showModel(true);
         break;
     default:
         break;
     }
 }
 
-void Ball::onPlayAfterPitch(PlayAfterPitch) { mModelShown = true; }
+void Ball::onPlayAfterPitch(PlayAfterPitch) { showModel(true); }
 
 void Ball::onPlayStarting(PlayStarting)
 {
-    mModelShown = true;
+    showModel(true);
     changeState(kHeld, nullptr);
 }
 
 void Ball::onPlayEnding(PlayEnding)
 {
-    mModelShown = false;
+    showModel(false);
     disableBody();
     changeState(kDead, nullptr);
 }

@@ -3,15 +3,25 @@
 // forwards its contacts and the match's events to the current state, which makes the rulings that
 // depend on where the ball goes (BallStates.h). Its body is the game world's ball (BallPhysics.h);
 // its model, trail and sounds are switched here. Its flight is heard through the match host's audio;
-// nothing is drawn in this build.
+// its model is drawn in the engine world it is given, and it marks the ground materials that ask
+// where it is ("BallPosition"). The trail and hit effects spawn nothing.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/PAudioEvent.h"
 #include "engine/core/maths/Vectormath.h"
 #include "events/GameEvents.h"
+#include "game/characters/PropModel.h"
 #include "game/match/ball/BallPhysics.h"
+
+namespace Plinth {
+class PWorld;
+}
+namespace Plinth::PRendering {
+class PMaterial;
+}
 
 namespace Vornak::Game {
 class CharacterComponent;
@@ -35,14 +45,24 @@ public:
     static constexpr float kHeldHeight = 1.5f;
     // Beyond this the holder's controller, not his animation, says where the ball is.
     static constexpr float kHolderDriftLimit = 10.0f;
+    static constexpr const char* kModelName = "harvo/media/characters/export/Props/Props_Ball.DAE#Ball1";
+    // The ground's mark under a visible ball: the fourth value of "BallPosition".
+    static constexpr float kGroundMarkStrength = 0.33f;
 
     Ball();
     ~Ball() override;
 
-    // The game world's physics hook as host when none was given, then the ball's metadata.
+    // The game world's physics hook as host when none was given, then the ball's metadata; the
+    // model in the draw world (hidden) and the "BallPosition" targets of that world's meshes.
     void loadResources() override;
-    // The body, then the five states, the match's events and the ball's contacts.
+    // The body, then the five states, the match's events, the ball's contacts and its per-frame
+    // placement of the model and marks.
     void initialise() override;
+    // The body's metadata, then the model.
+    void release() override;
+    // Given before the entity is wired: the engine world the model is drawn in (none: the game
+    // world's).
+    void setDrawWorld(Plinth::PWorld* world) { mDrawWorld = world; }
 
     // The only way states change: the old state's exit, the new state's enter, then the flight
     // effects on for a state in flight and off otherwise, and the new holder. An unchanged state is
@@ -79,7 +99,14 @@ public:
     void onContact(const Physics::CollisionRecord* record);
 
     bool isModelShown() const { return mModelShown; }
-    void showModel(bool shown) { mModelShown = shown; }
+    void showModel(bool shown);
+    const PropModel& getModel() const { return mProp; }
+    // The model at the ball's position; every "BallPosition" target gets that position and, while
+    // the ball is visible, kGroundMarkStrength (else 0).
+    void updateModel(float elapsed_s = 0.0f);
+    // Every material of the draw world's meshes with a "BallPosition" parameter, found again.
+    void collectBallPositionTargets();
+    size_t getBallPositionTargetCount() const { return mBallPositionTargets.size(); }
     // The ball's mark on the field's materials.
     bool isVisible() const { return mVisible; }
     void setVisible(bool visible) { mVisible = visible; }
@@ -116,6 +143,9 @@ private:
     float mFlightSetting = 0.0f;
     // Where the ball was put, for a ball whose body is in no physics world.
     Vector3 mStoredPosition{0.0f, 0.0f, 0.0f};
+    Plinth::PWorld* mDrawWorld = nullptr;
+    PropModel mProp;
+    std::vector<Plinth::PRendering::PMaterial*> mBallPositionTargets;
 };
 
 } // namespace Vornak::dov

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/GameWorldHook.h"
@@ -32,6 +36,40 @@ void Bat::loadResources()
     if (!mHost)
         mHost = findGameWorldHook();
     mMetadata = std::make_unique<Physics::RigidBodyMetadata>(kSurface);
+    mProp.load(kModelName, mDrawWorld);
+    // The colour is drawn whether or not the model could be had: headless and drawn games draw alike.
+    mColourIndex = randomChoice(getGlobalRandomState(), kColourCount);
+    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable())
+        attachable->m_nodeToUpdate = mProp.getNode();
+}
+
+Plinth::PGameplay::PAttachableComponent* Bat::findAttachable() const
+{
+    const Game::SimulationComponent* owner = getOwner();
+    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
+    return entity ? Game::findComponent<Plinth::PGameplay::PAttachableComponent>(*entity) : nullptr;
+}
+
+PResult Bat::equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded)
+{
+    Plinth::PGameplay::PAttachableComponent* attachable = findAttachable();
+    if (!attachable)
+        return Plinth::PE_NOT_FOUND;
+    if (const PResult result =
+            attachable->attachToBoneInMeshInstance(skeleton, rightHanded ? kRightHandJoint : kLeftHandJoint))
+        return result;
+    attachable->update();
+    mProp.show(true);
+    mBody.disable();
+    return Plinth::PE_OK;
+}
+
+void Bat::unequip()
+{
+    mProp.show(false);
+    mBody.disable();
+    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable())
+        attachable->detach();
 }
 
 void Bat::initialise()
@@ -45,14 +83,19 @@ void Bat::release()
 {
     mBody.m_metadata = nullptr;
     mMetadata.reset();
+    mProp.release();
 }
 
 PResult Bat::createBody()
 {
-    Plinth::PPhysics::PPhysicsWorld* world = mHost ? mHost->getWorld() : nullptr;
-    Plinth::PPhysics::PPhysicsMaterial* material = findPhysicsMaterial(kSurface);
-    if (!world || !material || mModel.m_world || mBody.m_shapes.resize(2) != Plinth::PE_OK)
+    if (mModel.m_world)
         return Plinth::PE_OK;
+    Plinth::PPhysics::PPhysicsWorld* world = nullptr;
+    Plinth::PPhysics::PPhysicsMaterial* material = nullptr;
+    if (const PResult found = findBodyPrerequisites("Bat", mHost, kSurface, world, material); found != Plinth::PE_OK)
+        return found;
+    if (const PResult shapes = mBody.m_shapes.resize(2); shapes != Plinth::PE_OK)
+        return shapes;
     mHandle.m_radius = 0.09f;
     mHandle.m_transform = Plinth::PMatrix4x3::identity().setTranslation(Vector3(-0.23f, 0.0f, 0.0f));
     mBarrel.m_radius = 0.28f;

@@ -1,7 +1,7 @@
 #pragma once
 // The batter's bat: a two-sphere body in the game's physics world that the batting code equips,
-// swings and hides, and the knock it makes on contact. Its model, colour and swing effects are not
-// shown in this build.
+// swings and hides, the knock it makes on contact, and its model in one of the bat colours, carried
+// at the batter's hand joint while equipped. Its swing effects spawn nothing.
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +10,17 @@
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
 #include "game/SimulationLogic.h"
+#include "game/characters/PropModel.h"
+
+namespace Plinth {
+class PWorld;
+}
+namespace Plinth::PGameplay {
+class PAttachableComponent;
+}
+namespace Plinth::PRendering {
+class PMeshInstance;
+}
 
 namespace Vornak::Physics {
 class PhysicsWorldHook;
@@ -29,28 +40,49 @@ public:
     static constexpr uint32_t kContactSound = 113;
     // A contact softer than this makes no sound.
     static constexpr float kContactSoundAmount = 0.07f;
+    static constexpr const char* kModelName = "harvo/media/characters/export/Props/Props_Bat.DAE#Bat1";
+    static constexpr uint32_t kColourCount = 8;
+    static constexpr const char* kRightHandJoint = "Male1_RHandProp";
+    static constexpr const char* kLeftHandJoint = "Male1_LHandProp";
 
     Bat();
     // Takes the body out of its world, before that world goes.
     ~Bat() override;
 
-    // The metadata (surface 3); the game world's hook as host when none was given.
+    // The metadata (surface 3); the game world's hook as host when none was given; the model in the
+    // draw world, hidden, following the bat's node, and its colour: one draw of the shared counter.
     void loadResources() override;
     // The disabled body in the host's world, then the contact sound on its contacts.
     void initialise() override;
     void release() override;
     // Handle and barrel spheres, the centre of mass between them, material "dovPhysMat3", group 9.
-    // PE_OK without building when there is no host world or no material; else the world's result.
+    // PE_NOT_INITIALISED without a host world; PE_NOT_FOUND, reported by name, without the
+    // material; else the world's result.
     Plinth::PResult createBody();
 
     void setHost(Physics::PhysicsWorldHook* host) { mHost = host; }
+    // Given before the entity is wired: the engine world the model is drawn in.
+    void setDrawWorld(Plinth::PWorld* world) { mDrawWorld = world; }
+    // Equipped: the model shown at the hand joint of the batter's skeleton ("Male1_RHandProp" or
+    // "Male1_LHandProp"), through the entity's attachable component, the body out of play.
+    // PE_NOT_FOUND without the component or the joint; the bat stays as it was then.
+    Plinth::PResult equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded);
+    // The model hidden, the body out of play and the hand let go.
+    void unequip();
+    const PropModel& getModel() const { return mProp; }
+    uint32_t getColourIndex() const { return mColourIndex; }
     Physics::RigidBodyMetadata* getMetadata() const { return mMetadata.get(); }
     const Plinth::PPhysics::PPhysicsRigidBody& getBody() const { return mBody; }
 
 private:
     void onBatContact(const Physics::CollisionRecord* record);
 
+    Plinth::PGameplay::PAttachableComponent* findAttachable() const;
+
     Physics::PhysicsWorldHook* mHost = nullptr;
+    Plinth::PWorld* mDrawWorld = nullptr;
+    PropModel mProp;
+    uint32_t mColourIndex = 0;
     std::unique_ptr<Physics::RigidBodyMetadata> mMetadata;
     Plinth::PPhysics::PPhysicsModel mModel;
     Plinth::PPhysics::PPhysicsSphere mHandle;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
@@ -11,6 +13,7 @@
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "game/physics/PhysicsWorldHook.h"
 
 namespace Vornak::dov {
 
@@ -81,6 +84,21 @@ Plinth::PPhysics::PPhysicsMaterial* findPhysicsMaterial(int32_t surface)
     if (!asset.m_classDescriptor || !asset.m_classDescriptor->isTypeOf(Plinth::getClassDescriptorFor<PPhysicsMaterial>()))
         return nullptr;
     return static_cast<PPhysicsMaterial*>(asset.m_object);
+}
+
+PResult findBodyPrerequisites(const char* bodyName, Physics::PhysicsWorldHook* host, int32_t surface,
+                              Plinth::PPhysics::PPhysicsWorld*& world, Plinth::PPhysics::PPhysicsMaterial*& material)
+{
+    world = host ? host->getWorld() : nullptr;
+    material = findPhysicsMaterial(surface);
+    if (!world)
+        return Plinth::PE_NOT_INITIALISED;
+    if (!material) {
+        Plinth::PError::report(Plinth::PChannel::Error, "%s: no physics material %s\n", bodyName,
+                               MaterialName(surface).mText);
+        return Plinth::PE_NOT_FOUND;
+    }
+    return Plinth::PE_OK;
 }
 
 PResult setupMatchPhysicsWorld(Plinth::PPhysics::PPhysicsWorld& world)

@@ -16,6 +16,7 @@ class PPhysicsWorld;
 } // namespace Plinth
 
 namespace Vornak::Physics {
+class PhysicsWorldHook;
 class RigidBodyMetadata;
 } // namespace Vornak::Physics
 
@@ -35,6 +36,14 @@ Plinth::PResult createPhysicsMaterials(Plinth::PCluster& cluster);
 int32_t collisionGroupOfSurface(int32_t surface);
 // The published material "dovPhysMat<surface>", or null.
 Plinth::PPhysics::PPhysicsMaterial* findPhysicsMaterial(int32_t surface);
+
+// What a body of the match is built in: the host's world and the surface's material.
+// PE_NOT_INITIALISED without a world (a match played without physics, which builds no bodies);
+// PE_NOT_FOUND without the material, reported with the body's name and the material's ("Bat: no
+// physics material dovPhysMat3").
+Plinth::PResult findBodyPrerequisites(const char* bodyName, Physics::PhysicsWorldHook* host, int32_t surface,
+                                      Plinth::PPhysics::PPhysicsWorld*& world,
+                                      Plinth::PPhysics::PPhysicsMaterial*& material);
 
 // The last steps every body of the match takes, once its shapes are set: the surface's material,
 // the collision group, the metadata and the rigid-body type, then into its own model and that into

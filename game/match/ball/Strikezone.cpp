@@ -57,10 +57,14 @@ void Strikezone::release()
 
 PResult Strikezone::createBody()
 {
-    Plinth::PPhysics::PPhysicsWorld* world = mHost ? mHost->getWorld() : nullptr;
-    Plinth::PPhysics::PPhysicsMaterial* material = findPhysicsMaterial(kSurface);
-    if (!world || !material || mModel.m_world || mBody.m_shapes.resize(1) != Plinth::PE_OK)
+    if (mModel.m_world)
         return Plinth::PE_OK;
+    Plinth::PPhysics::PPhysicsWorld* world = nullptr;
+    Plinth::PPhysics::PPhysicsMaterial* material = nullptr;
+    if (const PResult found = findBodyPrerequisites("Strikezone", mHost, kSurface, world, material); found != Plinth::PE_OK)
+        return found;
+    if (const PResult shapes = mBody.m_shapes.resize(1); shapes != Plinth::PE_OK)
+        return shapes;
     // The box's own axes are the plate frame's, around the zone's centre.
     const PlateFrame& frame = getPlateFrame();
     mBox.m_transform = Plinth::PMatrix4x3(Vectormath::Scalar::Aos::Matrix4(

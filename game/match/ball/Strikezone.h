@@ -56,8 +56,8 @@ public:
     ~Strikezone() override;
 
     // The metadata (surface 4), then the box: static, contact-only, along the plate frame's axes
-    // around the zone's centre, in the host's world. PE_OK without building when there is no host
-    // world or no material.
+    // around the zone's centre, in the host's world. PE_NOT_INITIALISED without a host world;
+    // PE_NOT_FOUND, reported by name, without the material.
     void initialise() override;
     void release() override;
     Plinth::PResult createBody();

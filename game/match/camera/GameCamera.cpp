@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
@@ -68,10 +70,23 @@ bool GameCamera::isViewFromPitcher() { return gViewFromPitcher; }
 bool GameCamera::hasCameraChanged() { return gCameraChanged; }
 void GameCamera::clearCameraChanged() { gCameraChanged = false; }
 
+void GameCamera::setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler)
+{
+    mRig.mFactory = factory;
+    mRig.mScheduler = scheduler;
+    for (const std::unique_ptr<CameraState>& state : mStates)
+        state->setRig(mRig);
+}
+
 void GameCamera::initialise()
 {
     mShotQueue.reserve(kShotQueueCapacity);
     Game::SimulationComponent& owner = *getOwner();
+    mRig.mCamera = &mCamera;
+    mRig.mOwner = &owner;
+    mRig.mController = takeOverView(owner, mCamera);
+    for (const std::unique_ptr<CameraState>& state : mStates)
+        state->setRig(mRig);
     owner.subscribe(&GameCamera::onCinematicScheduled, this);
     owner.subscribe(&GameCamera::onCinematicSkipped, this);
     owner.subscribe(&GameCamera::onPlayStarting, this);
@@ -80,6 +95,8 @@ void GameCamera::initialise()
     owner.subscribe(&GameCamera::onSharpFoulBall, this);
     owner.subscribe(&GameCamera::onSubstitutionMade, this);
 }
+
+void GameCamera::release() { giveUpView(mRig.mController, mCamera); }
 
 template <class E>
 void GameCamera::post(const E& event)
@@ -105,6 +122,12 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
     const GameStateRoot* match = getGameStateRoot();
     if (!match)
         return;
+    // A kind without a sequence would leave the camera waiting for an ending that never comes.
+    if (event.kind < 0 || event.kind > 10) {
+        Plinth::PError::report(Plinth::PChannel::Error, "GameCamera: no sequence for cinematic kind %d\n",
+                               int(event.kind));
+        return;
+    }
     mCinematicActive = true;
     mCinematicSkipped = false;
     mCinematicKind = event.kind;
@@ -168,8 +191,6 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
         beginSequence(0.0f);
         addShot(419, 15.0f);
         break;
-    default:
-        return;
     }
     finishSequence();
 }

@@ -3,13 +3,15 @@
 // contact, the fixed view of a sharp foul ball, and turns each scheduled cinematic into a timed
 // sequence of shots, announcing its start, every cut and its end. It hears the match at its own
 // component, runs its sequences on that component's timers and posts through the game state root;
-// outside a match it does nothing. Nothing is drawn yet: the states keep the settings of their shots.
+// outside a match it does nothing. Its camera, placed by the camera controller component of its
+// entity, is the host's active one while it lives, so the frame's sound is heard from it too.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/scene/PCamera.h"
 #include "events/GameEvents.h"
 #include "game/SimulationLogic.h"
 #include "game/match/camera/CameraStates.h"
@@ -34,8 +36,14 @@ public:
     GameCamera();
     ~GameCamera() override;
 
-    // Connects the match events at its own component.
+    // Binds the camera to the entity's camera controller component and makes it the host's active
+    // camera, gives the states their rig and connects the match events at its own component.
     void initialise() override;
+    // Unbinds the camera and hands the host back its default camera when this one was active.
+    void release() override;
+
+    // What the cinematic shots make and run their animation with.
+    void setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler);
 
     // The only way the view changes: the current state's exit, then the new state's enter with
     // `settings`, then CameraAngleChanged with the settings' angle.
@@ -45,6 +53,8 @@ public:
     const CameraState& getState(CameraStateIndex index) const { return *mStates[size_t(index)]; }
     bool isCinematicActive() const { return mCinematicActive; }
     bool isCinematicSkipped() const { return mCinematicSkipped; }
+    // The viewport fits its aspect to the window.
+    Plinth::PCameraPerspective& getCamera() { return mCamera; }
 
     // Whether the player sees the play from behind the pitcher; the controls mirror the stick by it.
     static bool isViewFromPitcher();
@@ -84,6 +94,8 @@ private:
     template <class E>
     void post(const E& event);
 
+    Plinth::PCameraPerspective mCamera;
+    CameraRig mRig;
     std::array<std::unique_ptr<CameraState>, kCameraStateCount> mStates;
     CameraStateIndex mCurrentState = CameraStateIndex::Static;
     bool mCinematicActive = false;

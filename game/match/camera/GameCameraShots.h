@@ -9,7 +9,7 @@
 
 namespace Vornak::dov {
 
-class BaseballPlayerSim;
+class BaseballCharacter;
 
 using Vectormath::Scalar::Aos::Vector4;
 
@@ -55,7 +55,7 @@ struct CameraShotSettings {
     std::span<const CameraSetEntry> mCameraSet;
     // The tween reflected across the vertical plane x = y.
     bool mMirror = false;
-    BaseballPlayerSim* mCharacter = nullptr;
+    BaseballCharacter* mCharacter = nullptr;
     Vector4 mOffset{0.0f, 0.0f, 0.0f, 0.0f};
     // Placed once instead of following the character every frame.
     bool mTrackOnce = true;

@@ -12,6 +12,7 @@
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/ball/StadiumPhysics.h"
+#include "game/match/camera/GameCamera.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/setup/MatchEntities.h"
@@ -20,6 +21,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/stats/GameStateStatistics.h"
+#include "game/match/umpires/UmpireCrew.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
 #include "game/world/World.h"
@@ -78,10 +80,18 @@ void BaseballGameBase::loadResources()
     // A stadium without spots is reported by the table, which keeps the spots it had.
     getFieldSpotTable().loadStadiumSpots(getMatchSetup().mStadiumNumber);
 
-    for (const char* watcher : {"GameCamera", "Strikezone", "PlayEndingMonitor", "GameFlowMonitor"}) {
+    GameCamera* camera = createGameCameraEntity(mServices);
+    if (!camera || getOwner()->addChild(*camera->getOwner()) != Plinth::PE_OK)
+        return fail("the camera could not be made", Plinth::PE_OUT_OF_MEMORY);
+    for (const char* watcher : {"Strikezone", "PlayEndingMonitor", "GameFlowMonitor"}) {
         if (!createMatchEntity(watcher))
-            return fail("the camera, the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
+            return fail("the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
+    // The crew's query goes before the teams': its umpires are made, and its voice set drawn,
+    // before the players'.
+    UmpireCrew* crew = createUmpireCrewEntity(mServices, getMatchSetup().mUmpireCrewNumber);
+    if (!crew || getOwner()->addChild(*crew->getOwner()) != Plinth::PE_OK)
+        return fail("the umpire crew could not be made", Plinth::PE_OUT_OF_MEMORY);
     // The computer's controllers act through the players, so they take part only with them.
     if (hasPlayerSetup()) {
         for (const char* controller : {"AIBatting", "AIPitching", "AIFielding"}) {

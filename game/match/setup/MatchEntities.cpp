@@ -1,20 +1,25 @@
 #include "game/match/setup/MatchEntities.h"
 
-#include <new>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/camera/GameCamera.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/characters/ClusterObjects.h"
 #include "game/match/ball/Bat.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/ball/Strikezone.h"
+#include "game/match/umpires/UmpireCrew.h"
 #include "game/match/umpires/UmpireSim.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 
@@ -56,16 +61,35 @@ Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, cons
 
 bool noFurtherComponents(ClusterObjectFactory&, Plinth::PEntity&) { return true; }
 
-// The match's bodies join the physics of the world they are wired into, not the application's.
+bool addDatabaseComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity)
+{
+    auto* database = factory.create<Game::DbComponent>();
+    return database && entity.addComponent(*database) == Plinth::PE_OK;
+}
+
+// A logic constructed by the caller in the factory's cluster: reflection makes only default ones.
+template <class Logic, class... Arguments>
+Logic* constructInFactory(ClusterObjectFactory& factory, Arguments... arguments)
+{
+    Plinth::PCluster* cluster = factory.getCluster();
+    return cluster ? constructInCluster<Logic>(*cluster, arguments...) : nullptr;
+}
+
+// The match's bodies join the physics of the world they are wired into, not the application's, and
+// its models are drawn in that world's engine world.
 void joinWorldPhysics(Game::SimulationLogic& logic, Game::World& world)
 {
     Physics::PhysicsWorldHook* hook = &world.getPhysicsHook();
     if (auto* ball = dynamic_cast<BallPhysics*>(&logic))
         ball->setHost(hook);
+    if (auto* ball = dynamic_cast<Ball*>(&logic))
+        ball->setDrawWorld(&world.getEngineWorld());
     else if (auto* zone = dynamic_cast<Strikezone*>(&logic))
         zone->setHost(hook);
-    else if (auto* bat = dynamic_cast<Bat*>(&logic))
+    else if (auto* bat = dynamic_cast<Bat*>(&logic)) {
         bat->setHost(hook);
+        bat->setDrawWorld(&world.getEngineWorld());
+    }
 }
 
 // A character component with its controller, stepped in the game world's physics.
@@ -111,32 +135,60 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
         [&services, &entry, &team](BaseballCharacter& player) {
             sPlayerSetup(player, entry, team);
             player.setAnimationServices(services.mFactory, services.mAnimation);
+            player.setEngineWorld(&services.mWorld->getEngineWorld());
         },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity);
         });
 }
 
-UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId)
+UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId,
+                              Plinth::PRendering::PMaterial* hatMaterial, Plinth::PRendering::PMaterial* maskMaterial)
 {
-    Plinth::PCluster* cluster = services.mFactory ? services.mFactory->getCluster() : nullptr;
-    if (!cluster || !services.mWorld)
+    UmpireSim* umpire = services.mFactory && services.mWorld
+                            ? constructInFactory<UmpireSim>(*services.mFactory, voiceSet, umpireId, hatMaterial,
+                                                            maskMaterial)
+                            : nullptr;
+    if (!umpire)
         return nullptr;
-    void* place = cluster->allocateObject(Plinth::getClassDescriptorFor<UmpireSim>(), 1);
-    if (!place)
-        return nullptr;
-    auto* umpire = new (place) UmpireSim(voiceSet, umpireId);
     Game::World& world = *services.mWorld;
     return createLogicEntity<UmpireSim>(
         *services.mFactory, world, "UmpireSim",
         [&services](UmpireSim& made) {
             made.setDatabase(services.mSave);
             made.setAnimationServices(services.mFactory, services.mAnimation);
+            made.setEngineWorld(&services.mWorld->getEngineWorld());
         },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
-            return addCharacterComponent(objects, world, entity);
+            return addCharacterComponent(objects, world, entity) && addDatabaseComponent(objects, entity);
         },
         umpire);
+}
+
+Bat* createBatActor(ClusterObjectFactory& factory, Game::World& world)
+{
+    Bat* bat = constructInFactory<Bat>(factory);
+    if (!bat)
+        return nullptr;
+    return createLogicEntity<Bat>(
+        factory, world, "Bat", [&world](Bat& made) { joinWorldPhysics(made, world); },
+        [](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
+            auto* attachable = objects.create<Plinth::PGameplay::PAttachableComponent>();
+            return attachable && entity.addComponent(*attachable) == Plinth::PE_OK;
+        },
+        bat);
+}
+
+UmpireCrew* createUmpireCrewEntity(const MatchServices& services, uint32_t crewNumber)
+{
+    UmpireCrew* crew = services.mFactory && services.mWorld
+                           ? constructInFactory<UmpireCrew>(*services.mFactory, crewNumber)
+                           : nullptr;
+    if (!crew)
+        return nullptr;
+    return createLogicEntity<UmpireCrew>(
+        *services.mFactory, *services.mWorld, "UmpireCrew",
+        [&services](UmpireCrew& made) { made.setServices(services); }, addDatabaseComponent, crew);
 }
 
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball)
@@ -147,6 +199,19 @@ BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::Worl
                                                  path.setGameWorld(&world);
                                              },
                                              noFurtherComponents);
+}
+
+GameCamera* createGameCameraEntity(const MatchServices& services)
+{
+    if (!services.mFactory || !services.mWorld)
+        return nullptr;
+    return createLogicEntity<GameCamera>(
+        *services.mFactory, *services.mWorld, "GameCamera",
+        [&services](GameCamera& camera) { camera.setAnimationServices(services.mFactory, services.mAnimation); },
+        [](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
+            auto* controller = objects.create<Plinth::PGameplay::PCameraControllerComponent>();
+            return controller && entity.addComponent(*controller) == Plinth::PE_OK;
+        });
 }
 
 } // namespace Vornak::dov

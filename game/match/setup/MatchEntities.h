@@ -12,12 +12,18 @@ class StateMachineScheduler;
 namespace Vornak::Game {
 class DbDescriptor;
 }
+namespace Plinth::PRendering {
+class PMaterial;
+}
 
 namespace Vornak::dov {
 
 class Ball;
 class BallFlightPath;
+class Bat;
+class GameCamera;
 class GameStateRoot;
+class UmpireCrew;
 class UmpireSim;
 struct GameStateTeamRecord;
 struct LineupEntry;
@@ -46,10 +52,21 @@ GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::Wo
 // given the services' animation, and a character component with its controller. Null when no
 // set-up is installed or a step fails.
 Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupEntry& entry, GameStateTeamRecord& team);
-// An umpire's entity: an umpire of the crew's voice set and his row of the umpires table, with the
-// services' save (his attribute query) and animation, and a character component with its
-// controller. Null when a step fails.
-UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId);
+// An umpire's entity: an umpire of the crew's voice set and his row of the umpires table, wearing
+// the crew's hat and mask materials, with the services' save (his attribute query) and animation,
+// a character component with its controller, and a database component. Null when a step fails.
+UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId,
+                              Plinth::PRendering::PMaterial* hatMaterial = nullptr,
+                              Plinth::PRendering::PMaterial* maskMaterial = nullptr);
+// A batter's bat: its entity with an attachable component (which carries the model at the hand),
+// in the world's physics and drawn in its engine world. Null when a step fails.
+Bat* createBatActor(ClusterObjectFactory& factory, Game::World& world);
+// The crew of that number with a database component for its query; it makes its umpires with the
+// services as the query answers. Null when a step fails.
+UmpireCrew* createUmpireCrewEntity(const MatchServices& services, uint32_t crewNumber);
+// The game camera's entity: the camera's controller component beside its simulation component,
+// and the services' animation for its cinematic shots.
+GameCamera* createGameCameraEntity(const MatchServices& services);
 // The flight path knows its ball and the game world before it is wired.
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball);
 

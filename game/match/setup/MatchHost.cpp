@@ -1,5 +1,6 @@
 #include "game/match/setup/MatchHost.h"
 
+#include "engine/audio/PAudioEvent.h"
 #include "game/audio/AudioSystem.h"
 #include "game/characters/BaseballCharacter.h"
 
@@ -27,9 +28,22 @@ public:
         if (Audio::AudioSystem* audio = getMatchAudio())
             audio->playEventAt(int32_t(index), position, parameter, value);
     }
-    void playVoiceAt(uint32_t index, const Vector3& position, const char* parameter, float value) override
+    Voice playVoiceAt(uint32_t index, const Vector3& position, const char* parameter, float value) override
     {
-        playParameterSoundAt(index, position, parameter, value);
+        Audio::AudioSystem* audio = getMatchAudio();
+        if (!audio)
+            return Voice::Silent;
+        Plinth::PAudio::PAudioEvent event;
+        if (audio->getEventByIndex(int32_t(index), event) != Plinth::PE_OK || event.isEmpty())
+            return Voice::NoEvent;
+        Voice voice = Voice::NoParameter;
+        if (event.setParameter(parameter, value) == Plinth::PE_OK) {
+            event.set3DAttributes(&position, nullptr, nullptr);
+            event.play();
+            voice = Voice::Played;
+        }
+        event.release();
+        return voice;
     }
 };
 

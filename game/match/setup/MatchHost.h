@@ -26,6 +26,9 @@ public:
     virtual Input::InputService* getInputService() = 0;
     // Null when the host draws nothing.
     virtual const Plinth::PCameraProjection* getActiveCamera() const = 0;
+    // The camera the host draws and listens from from now on; null gives it its default camera back.
+    // A host that draws nothing ignores it.
+    virtual void setActiveCamera(Plinth::PCameraProjection* camera) = 0;
     // Null when the host plays no sound.
     virtual Audio::AudioSystem* getAudioSystem() = 0;
     // The one music record: the at-bat start stops the music, a home run fades it.

@@ -4,9 +4,11 @@
 // follow the sides' users at every at-bat. An empty slot means the computer plays that role.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "events/GameEvents.h"
+#include "game/characters/appearance/TeamUniformLook.h"
 #include "game/season/MatchTeam.h"
 
 namespace Vornak::dov {
@@ -32,6 +34,8 @@ struct GameStateTeamRecord {
     // Filled from the database as the match is built.
     std::string mName;
     MatchTeamRef mTeam;
+    // What the team's players wear in common; made on the first player's request.
+    std::unique_ptr<TeamUniformLook> mUniform;
 };
 
 enum class UserRole : uint32_t { Pitching, Fielding, Batting, Baserunning };

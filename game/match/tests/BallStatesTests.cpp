@@ -14,6 +14,15 @@
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 #include "game/CharacterComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/flight/BallFlightPath.h"
@@ -515,6 +524,116 @@ TEST_F(BallTest, TheBatIsATwoSphereBodyOfItsSurfaceOutOfPlayUntilSwung)
     // The centre of mass lies 1 m along the bat, between the handle and the barrel.
     EXPECT_NEAR(body.getBulletTransform().getTranslation().getX(), 1.0f, 1e-5f);
     bat.release();
+}
+
+// The ground's mark: the materials of the draw world's meshes that ask where the ball is get its
+// position, with 0.33 while the ball is visible and 0 once it is not; other materials are left be.
+TEST_F(BallTest, MaterialsThatAskWhereTheBallIsGetItsPositionMarkedWhileItIsVisible)
+{
+    using Plinth::PRendering::PMaterial;
+    using Plinth::PRendering::PMeshInstance;
+    registerFramework({&Plinth::getClassDescriptorFor<PMeshInstance>()});
+    ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+    Plinth::PWorld world;
+    ASSERT_EQ(world.initialiseSlots(), Plinth::PE_OK);
+    Plinth::PCluster ground;
+    world.addCluster(ground);
+    PMaterial* marked = Plinth::PRendering::createMaterial(
+        *Plinth::Testing::makeVariant(ground, {{"Tint", 65, 3}, {"BallPosition", 65, 3}}), ground);
+    PMaterial* plain = Plinth::PRendering::createMaterial(*Plinth::Testing::makeVariant(ground, {{"Tint", 65, 3}}), ground);
+    ASSERT_TRUE(marked && plain);
+    Plinth::PGeometry::PMaterialSet materials;
+    ASSERT_EQ(materials.m_materials.resize(2), Plinth::PE_OK);
+    materials.m_materials[0] = plain;
+    materials.m_materials[1] = marked;
+    Plinth::PGeometry::PMesh mesh;
+    void* place = ground.allocateObject(Plinth::getClassDescriptorFor<PMeshInstance>(), 1);
+    ASSERT_NE(place, nullptr);
+    auto* field = new (place) PMeshInstance(mesh);
+    field->m_materialSet = &materials;
+
+    mBall->setDrawWorld(&world);
+    mBall->collectBallPositionTargets();
+    EXPECT_EQ(mBall->getBallPositionTargetCount(), 1u);
+    mBall->place(Vector3(10.0f, 20.0f, 0.5f));
+    for (const bool visible : {true, false}) {
+        mBall->setVisible(visible);
+        mBall->updateModel();
+        const Vectormath::Scalar::Aos::Vector4 mark = marked->m_parameterBuffer->getParameterVector4("BallPosition", 0);
+        EXPECT_FLOAT_EQ(mark.getX(), 10.0f);
+        EXPECT_FLOAT_EQ(mark.getY(), 20.0f);
+        EXPECT_FLOAT_EQ(mark.getZ(), 0.5f);
+        EXPECT_FLOAT_EQ(mark.getW(), visible ? Ball::kGroundMarkStrength : 0.0f);
+        EXPECT_FLOAT_EQ(plain->m_parameterBuffer->getParameterVector4("Tint", 0).getW(), 0.0f);
+    }
+    mBall->setDrawWorld(nullptr);
+    mBall->collectBallPositionTargets();
+    world.removeCluster(ground);
+    ground.deleteAllInstances();
+}
+
+// A bat or strike zone whose material is missing says so, by its name and the material's, and
+// stays out of the world; without a world (a match played without physics) neither is built, and
+// neither says anything.
+TEST_F(BallTest, ABatOrStrikeZoneWithoutItsMaterialReportsItsName)
+{
+    Physics::PhysicsWorldHook detached;
+    struct Case {
+        bool withWorld;
+        Plinth::PResult result;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {false, Plinth::PE_NOT_INITIALISED, {}},
+        {true,
+         Plinth::PE_NOT_FOUND,
+         {"Bat: no physics material dovPhysMat3\n", "Strikezone: no physics material dovPhysMat4\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withWorld);
+        // Without its world first; then in a world whose materials have gone.
+        if (c.withWorld)
+            mMaterials.deleteAllInstances();
+        Physics::PhysicsWorldHook* host = c.withWorld ? &mHook : &detached;
+        Plinth::Testing::CapturingSink sink;
+        Bat bat;
+        bat.setHost(host);
+        bat.loadResources();
+        EXPECT_EQ(bat.createBody(), c.result);
+        EXPECT_EQ(bat.getBody().getBulletBody(), nullptr);
+        Strikezone zone;
+        zone.setHost(host);
+        EXPECT_EQ(zone.createBody(), c.result);
+        EXPECT_EQ(zone.getBody().getBulletBody(), nullptr);
+        std::vector<std::string> reports;
+        for (const Plinth::Testing::ReportedLine& line : sink.m_lines)
+            reports.push_back(line.text);
+        EXPECT_EQ(reports, c.reports);
+        bat.release();
+    }
+}
+
+// The bat's colour is one draw of the shared counter, made whether or not its model is loaded (a
+// headless game draws as a drawn one does, and misses no model silently); a bat without its
+// attachable component cannot be equipped.
+TEST_F(BallTest, TheBatDrawsItsColourOnceWithOrWithoutItsModel)
+{
+    for (const uint32_t counter : {0u, 5u, 11u}) {
+        resetGlobalRandomState(counter);
+        Plinth::Testing::CapturingSink sink;
+        Bat bat;
+        bat.setHost(&mHook);
+        bat.loadResources();
+        EXPECT_EQ(getGlobalRandomState().mCounter, counter + 1);
+        EXPECT_EQ(bat.getColourIndex(), counterHash(counter + 1) % Bat::kColourCount);
+        EXPECT_TRUE(sink.m_lines.empty());
+        EXPECT_EQ(bat.getModel().getModel(), nullptr);
+        EXPECT_FALSE(bat.getModel().isShown());
+        Plinth::PGeometry::PMesh mesh;
+        Plinth::PRendering::PMeshInstance skeleton(mesh);
+        EXPECT_EQ(bat.equip(skeleton, true), Plinth::PE_NOT_FOUND);
+        bat.release();
+    }
 }
 
 // The ball in a holder's hand: where his animation puts him, unless his controller has been moved

@@ -7,7 +7,18 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "base/ClusterObjectFactory.h"
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/scene/PNode.h"
+#include "game/animation/StateMachineScheduler.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/physics/PCameraControllerComponent.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "game/match/camera/GameCamera.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/setup/MatchSetup.h"
@@ -84,7 +95,10 @@ protected:
         resetMatchSetup();
         mAnnounced.mFrame = &mFrame;
 
-        // The camera's component below the match's root, as the game object builds them.
+        // The camera's component below the match's root, as the game object builds them, on an
+        // entity with the controller that places the camera.
+        ASSERT_EQ(mEntity.addComponent(mCameraComponent), Plinth::PE_OK);
+        ASSERT_EQ(mEntity.addComponent(mController), Plinth::PE_OK);
         mMatch.mLogicClassDescName.set("GameStateRoot");
         mCameraComponent.mLogicClassDescName.set("GameCamera");
         mMatch.attachLogic(mCluster, &mQueue);
@@ -144,11 +158,21 @@ protected:
         }
     }
     const CameraState& state(CameraStateIndex index) const { return mCamera->getState(index); }
+    // Where the camera stands and what it looks along, from the placement the controller gave it.
+    Vector3 cameraPosition() const { return placement().getTranslation(); }
+    Vector3 cameraForward() const { return -placement().getCol(2).getXYZ(); }
+    Matrix4 placement() const
+    {
+        const Plinth::PWorldMatrix* matrix = mCamera->getCamera().getLocalToWorldMatrix();
+        return matrix ? matrix->getMatrix4() : Matrix4::identity();
+    }
 
     Plinth::PCluster mCluster;
     Event::PendingDispatchQueue mQueue;
     Game::SimulationComponent mMatch;
+    Plinth::PEntity mEntity;
     Game::SimulationComponent mCameraComponent;
+    Plinth::PGameplay::PCameraControllerComponent mController;
     GameCamera* mCamera = nullptr;
     GameStateRoot* mRoot = nullptr;
     int mFrame = 0;
@@ -563,6 +587,245 @@ TEST(SharpFoulViewTests, TheViewStandsBehindThePlateOnTheBallsSideAndLooksAcross
         EXPECT_FLOAT_EQ(view.mFovDegrees, 42.0f);
         EXPECT_FLOAT_EQ(view.mNearPlane, 1.0f);
     }
+}
+
+TEST_F(GameCameraTest, AnUnknownCinematicKindIsReportedAndLeavesTheCameraAsItWas)
+{
+    Plinth::Testing::CapturingSink reports;
+    for (const int32_t kind : {11, -1}) {
+        SCOPED_TRACE(kind);
+        mAnnounced.mLog.clear();
+        schedule(kind, true);
+        runFor(2.0f);
+        EXPECT_FALSE(mCamera->isCinematicActive());
+        EXPECT_TRUE(mAnnounced.mLog.empty());
+    }
+    ASSERT_EQ(reports.m_lines.size(), 2u);
+    EXPECT_EQ(reports.m_lines[0].text, "GameCamera: no sequence for cinematic kind 11\n");
+
+    // A skip then finds nothing to end, and a known kind plays as ever.
+    post(CinematicSkipped());
+    EXPECT_TRUE(mAnnounced.mLog.empty());
+    schedule(9, true);
+    runFor(4.0f);
+    EXPECT_FALSE(mCamera->isCinematicActive());
+    EXPECT_EQ(mAnnounced.mLog.back(), "3.50 Ending 9 1");
+}
+
+TEST_F(GameCameraTest, ThePlayViewsAndTheSharpFoulViewPlaceTheActiveCameraAsTheirTablesSay)
+{
+    struct Case {
+        const char* name;
+        bool humanFielding;
+        bool leftHandedBatter;
+        bool sharpFoul;
+        float aspect;
+        Vector3 position, target;
+        // The 16:9 width of the design angle is kept on narrower screens.
+        float fovDegrees, nearPlane;
+    };
+    const float side = 3.0f * 0.70710678f;
+    const Case cases[] = {
+        {"batting view", false, false, false, 16.0f / 9.0f, {-3.35f, -2.65f, 1.9f}, {14, 12, -0.5f}, 42.0f, 1.2f},
+        {"batting view, left-handed batter", false, true, false, 16.0f / 9.0f, {-2.65f, -3.35f, 1.9f},
+         {12, 14, -0.5f}, 42.0f, 1.2f},
+        {"batting view on 4:3", false, false, false, 4.0f / 3.0f, {-3.35f, -2.65f, 1.9f}, {14, 12, -0.5f},
+         54.2084f, 1.2f},
+        {"batting view on 21:9", false, false, false, 21.0f / 9.0f, {-3.35f, -2.65f, 1.9f}, {14, 12, -0.5f},
+         42.0f, 1.2f},
+        {"pitching view", true, false, false, 16.0f / 9.0f, {29.26f, 37.8f, 3.64f}, {0, 0, 1}, 10.0f, 35.8227f},
+        {"sharp foul", false, false, true, 16.0f / 9.0f, {-30.0f + side, -30.0f - side, 20.0f}, {-10, 10, 4},
+         42.0f, 1.0f},
+    };
+    ASSERT_EQ(getFieldSpotTable().loadForStadium(1), Plinth::PE_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getMatchSetup().mHomeTeam->mSlots[1].mUser = c.humanFielding ? 1 : 0;
+        mRoot->getTeams().mBattingHandFlag = c.leftHandedBatter;
+        mCamera->getCamera().m_aspect = c.aspect;
+        post(PlayStarting());
+        if (c.sharpFoul)
+            post(SharpFoulBall());
+        const Vector3 position = cameraPosition();
+        const Vector3 forward = cameraForward();
+        const Vector3 towards = normalize(c.target - c.position);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(position[i], c.position[i], 1e-4f) << i;
+            EXPECT_NEAR(forward[i], towards[i], 1e-5f) << i;
+        }
+        // Level: the camera's x axis stays horizontal.
+        EXPECT_NEAR(placement().getCol(0).getZ(), 0.0f, 1e-6f);
+        EXPECT_NEAR(mCamera->getCamera().m_FOV * 180.0f / 3.14159265f, c.fovDegrees, 0.01f);
+        EXPECT_NEAR(mCamera->getCamera().m_nearPlane, c.nearPlane, 1e-3f);
+    }
+}
+
+// Heading from +x towards +y and elevation of a view direction, in degrees.
+std::pair<float, float> headingAndElevation(const Vector3& forward)
+{
+    constexpr float kDegrees = 180.0f / 3.14159265f;
+    return {std::atan2(forward.getY(), forward.getX()) * kDegrees, std::asin(forward.getZ()) * kDegrees};
+}
+
+TEST_F(GameCameraTest, ATweenEndsOnItsLastPoseAndAMirroredOneOnItsReflectionAcrossTheDiagonal)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t counter;
+        const char* shot;
+        uint32_t tween;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {9, 0, "418 Tween T13", 13, false},
+        {3, 0, "404 Tween T8 mirrored", 8, true},
+        {5, 0, "409 Tween T12", 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        mAnnounced.mShots.clear();
+        resetGlobalRandomState(c.counter);
+        schedule(c.kind, true);
+        // Long past the sequence's end: the last shot stays on screen and its tween ends.
+        runFor(8.0f);
+        ASSERT_EQ(mAnnounced.mShots.back(), c.shot);
+        const CameraTweenPose& end = cameraTween(c.tween).mEnd;
+        const Vector3 expected = c.mirrored ? Vector3(end.mY, end.mX, end.mZ) : Vector3(end.mX, end.mY, end.mZ);
+        const Vector3 position = cameraPosition();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(position[i], expected[i], 1e-4f) << i;
+        const auto [heading, elevation] = headingAndElevation(cameraForward());
+        EXPECT_NEAR(heading, c.mirrored ? 90.0f - end.mYawDegrees : end.mYawDegrees, 1e-3f);
+        EXPECT_NEAR(elevation, end.mPitchDegrees, 1e-3f);
+        EXPECT_NEAR(mCamera->getCamera().m_FOV * 180.0f / 3.14159265f, end.mFovDegrees, 1e-3f);
+        EXPECT_NEAR(placement().getCol(0).getZ(), 0.0f, 1e-5f);
+    }
+
+    // Halfway through a tween of 3 s, the pose is halfway (smoothstep 0.5): T8 holds still but tilts.
+    resetGlobalRandomState(0);
+    schedule(3, true);
+    runFor(0.15f + 1.5f + 1.5f);
+    const CameraTween& tilt = cameraTween(8);
+    EXPECT_NEAR(headingAndElevation(cameraForward()).second,
+                (tilt.mStart.mPitchDegrees + tilt.mEnd.mPitchDegrees) / 2.0f, 2e-3f);
+}
+
+TEST(CameraStateFollowBallTests, ThePushBackEasesACloseCameraBackAndTheNearPlaneStaysInItsRange)
+{
+    struct Case {
+        float distance;
+        float expected;
+    };
+    // Horizontal distances from the target, before and after.
+    const Case cases[] = {{5.0f, 16.1111f}, {10.0f, 13.8889f}, {15.0f, 15.0f}, {30.0f, 30.0f}, {0.0f, 0.0f}};
+    const Vector3 target(20.0f, 30.0f, 2.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        // Along a diagonal, with a height that the push-back keeps.
+        const Vector3 position = target - Vector3(0.6f, 0.8f, 0.0f) * c.distance + Vector3(0.0f, 0.0f, 7.0f);
+        const Vector3 moved = CameraStateFollowBall::pushBack(position, target);
+        EXPECT_NEAR(length(Vector3(moved.getX() - target.getX(), moved.getY() - target.getY(), 0.0f)), c.expected,
+                    1e-3f);
+        EXPECT_FLOAT_EQ(moved.getZ(), 9.0f);
+    }
+    const float heights[][2] = {{-3.0f, 1.5f}, {0.5f, 1.5f}, {12.0f, 12.0f}, {55.0f, 40.0f}};
+    for (const auto& [height, nearPlane] : heights)
+        EXPECT_FLOAT_EQ(CameraStateFollowBall::nearPlaneAt(height), nearPlane) << height;
+}
+
+TEST_F(GameCameraTest, ACinematicShotWhoseAnimationIsNotLoadedHoldsTheOverviewOfTheField)
+{
+    mCamera->getCamera().m_aspect = 16.0f / 9.0f;
+    schedule(0, false);
+    runFor(kFrame_s);
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"400 Cinematic GameStart01"}));
+    const auto& cinematic = static_cast<const CameraStateCinematic&>(state(CameraStateIndex::Cinematic));
+    EXPECT_FALSE(cinematic.isAnimating());
+    EXPECT_EQ(mController.m_sourceNode, nullptr);
+    const Vector3 position(-30.0f, -30.0f, 20.0f);
+    const Vector3 towards = normalize(Vector3(30.0f, 30.0f, 10.0f) - position);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cameraPosition()[i], position[i], 1e-4f) << i;
+        EXPECT_NEAR(cameraForward()[i], towards[i], 1e-5f) << i;
+    }
+    // Sixty degrees as they are, whatever the screen.
+    EXPECT_NEAR(mCamera->getCamera().m_FOV, 3.14159265f / 3.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(mCamera->getCamera().m_nearPlane, 1.0f);
+}
+
+TEST_F(GameCameraTest, ACinematicShotPlaysItsCamerasClipOnTheNodeTheControllerFollowsUntilTheNextShot)
+{
+    using namespace Plinth::PAnimation;
+    ASSERT_EQ(PAnimationKeyDataType::registerStaticTypes(), Plinth::PE_OK);
+    ASSERT_EQ(Plinth::PAssetReference::initialiseLock(), Plinth::PE_OK);
+    {
+        // The game start's camera as its stadium publishes it: its node's translation and the
+        // camera's field of view over 14 s.
+        Plinth::PCluster media;
+        auto* times = static_cast<PAnimationChannelTimes*>(static_cast<Plinth::PBase*>(
+            media.create(1, Plinth::getClassDescriptorFor<PAnimationChannelTimes>())));
+        auto* channels = static_cast<PAnimationChannel*>(
+            static_cast<Plinth::PBase*>(media.create(2, Plinth::getClassDescriptorFor<PAnimationChannel>())));
+        auto* clip = static_cast<PAnimationClip*>(
+            static_cast<Plinth::PBase*>(media.create(1, Plinth::getClassDescriptorFor<PAnimationClip>())));
+        auto* set = static_cast<PAnimationSet*>(
+            static_cast<Plinth::PBase*>(media.create(1, Plinth::getClassDescriptorFor<PAnimationSet>())));
+        ASSERT_EQ(times->setKeyCount(2), Plinth::PE_OK);
+        times->m_timeKeys.getElements()[0] = 0.0f;
+        times->m_timeKeys.getElements()[1] = 14.0f;
+        const struct {
+            PAnimationKeyType type;
+            std::vector<float> keys;
+        } tracks[] = {{PAnimationKeyType::Translation, {-40, -40, 30, 0, -20, -20, 10, 0}},
+                      {PAnimationKeyType::CameraFov, {0.9f, 0.6f}}};
+        ASSERT_EQ(clip->setAnimationChannelCount(2), Plinth::PE_OK);
+        for (uint32_t c = 0; c < 2; ++c) {
+            PAnimationKeyDataType& type = PAnimationKeyDataType::get(tracks[c].type);
+            ASSERT_EQ(channels[c].setKeyTypeAndCount(&type, uint32_t(tracks[c].keys.size()) / type.getFloatsPerKey()),
+                      Plinth::PE_OK);
+            channels[c].setTimes(times);
+            std::copy(tracks[c].keys.begin(), tracks[c].keys.end(), channels[c].m_valueKeys.getElements());
+            clip->setAnimationChannel(c, &channels[c]);
+        }
+        ASSERT_EQ(channels[0].setSceneTarget(&Plinth::getClassDescriptorFor<Plinth::PScene::PNode>(),
+                                             "Camera_GameStart01"),
+                  Plinth::PE_OK);
+        ASSERT_EQ(channels[1].setDataMemberTarget(&Plinth::getClassDescriptorFor<Plinth::PCameraPerspective>(),
+                                                  nullptr, "m_FOV", 0),
+                  Plinth::PE_OK);
+        clip->setName("Camera_GameStart01_GameStart01");
+        ASSERT_EQ(set->appendAnimation(clip), Plinth::PE_OK);
+        ASSERT_EQ(set->compile(media), Plinth::PE_OK);
+        ASSERT_NE(Plinth::PAssetReference::create("Camera_GameStart01_animSet", set,
+                                                  Plinth::getClassDescriptorFor<PAnimationSet>(), media),
+                  nullptr);
+        ASSERT_NE(Plinth::PAssetReference::create("Camera_GameStart01_GameStart01", clip,
+                                                  Plinth::getClassDescriptorFor<PAnimationClip>(), media),
+                  nullptr);
+
+        Plinth::PCluster objects;
+        ClusterObjectFactory factory;
+        ASSERT_EQ(factory.setCluster(&objects), Plinth::PE_OK);
+        Animation::StateMachineScheduler scheduler;
+        mCamera->setAnimationServices(&factory, &scheduler);
+        schedule(0, false);
+        runFor(kFrame_s);
+        const auto& cinematic = static_cast<const CameraStateCinematic&>(state(CameraStateIndex::Cinematic));
+        EXPECT_TRUE(cinematic.isAnimating());
+        ASSERT_NE(cinematic.getAnimatedNode(), nullptr);
+        EXPECT_STREQ(cinematic.getAnimatedNode()->getName().getText(), "Camera_GameStart01");
+        EXPECT_EQ(mController.m_sourceNode, cinematic.getAnimatedNode());
+
+        // The next shot takes the camera back from the node.
+        post(PlayStarting());
+        EXPECT_FALSE(cinematic.isAnimating());
+        EXPECT_EQ(mController.m_sourceNode, nullptr);
+        mCamera->setAnimationServices(nullptr, nullptr);
+        runFor(10.0f);
+        factory.terminate();
+    }
+    Plinth::PAssetReference::terminateLock();
+    PAnimationKeyDataType::unregisterStaticTypes();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
@@ -82,7 +84,11 @@ GameStateRoot* root() { return getGameStateRoot(); }
 
 } // namespace
 
-UmpireSim::UmpireSim(uint32_t voiceSet, uint32_t umpireId) : UmpireBase(voiceSet, umpireId) {}
+UmpireSim::UmpireSim(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial,
+                     Plinth::PRendering::PMaterial* maskMaterial)
+    : UmpireBase(voiceSet, umpireId, hatMaterial, maskMaterial)
+{
+}
 
 UmpireSim::~UmpireSim() = default;
 
@@ -125,6 +131,8 @@ void UmpireSim::initialise()
         if (loop)
             loop->setForceFinishTimes(kIdleLoopMinimum_s, kIdleLoopMaximum_s);
     }
+    if (Plinth::PCluster* cluster = getCluster())
+        addRenderCluster(*cluster);
     if (Physics::CharacterController* controller = getController()) {
         Physics::MovementProfile profile;
         profile.setTurnAcceleration(1000.0f);
@@ -177,7 +185,20 @@ void UmpireSim::playRequestedAnimation(float)
 
 void UmpireSim::playUmpireVoice(float)
 {
-    getSoundSink().playVoiceAt(mRequestedVoice, getPosition(), "UmpireID", float(getVoiceSet()));
+    using Voice = CharacterSoundSink::Voice;
+    switch (getSoundSink().playVoiceAt(mRequestedVoice, getPosition(), "UmpireID", float(getVoiceSet()))) {
+    case Voice::NoEvent:
+        Plinth::PError::report(Plinth::PChannel::Warning, "Failed to create Umpire sound effect %d \n",
+                               int32_t(mRequestedVoice));
+        break;
+    case Voice::NoParameter:
+        Plinth::PError::report(Plinth::PChannel::Warning,
+                               "Failed to set UmpireID to control umpire voice set for umpire sound effect %d \n",
+                               int32_t(mRequestedVoice));
+        break;
+    default:
+        break;
+    }
 }
 
 bool UmpireSim::isPlayingRequestedAnimation() const

@@ -46,7 +46,8 @@ public:
         kTimeVoice = 110,
     };
 
-    UmpireSim(uint32_t voiceSet, uint32_t umpireId);
+    UmpireSim(uint32_t voiceSet, uint32_t umpireId, Plinth::PRendering::PMaterial* hatMaterial = nullptr,
+              Plinth::PRendering::PMaterial* maskMaterial = nullptr);
     ~UmpireSim() override;
 
     // Connects the handlers (fair and foul rulings for the home-plate umpire only) and readies the

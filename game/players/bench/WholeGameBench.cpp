@@ -6,7 +6,8 @@
 // decisions of the game they played, and whether every game was the first one's. The first worker
 // count also prices its last game's background flight predictions: their wall time against a plain
 // Bullet world stepping the same balls over the same stadium bodies, and one scheduling round of a
-// prediction (the application runs one a frame) as a share of the game's mean step.
+// prediction (the application runs one a frame) as a share of the game's mean step. Every game is
+// heard, as the application hears it, on the no-sound output tools/bench gives it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "engine/testsupport/PBenchmark.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/testsupport/PlainBallWorld.h"
+#include "game/players/testsupport/MatchSoundProject.h"
 #include "game/players/testsupport/WholeGame.h"
 
 namespace Vornak::dov {
@@ -52,6 +54,18 @@ using WorkersAndRun = std::tuple<uint32_t, uint32_t>;
 
 class WholeGameBench : public Testing::WholeGame, public ::testing::WithParamInterface<WorkersAndRun> {
 public:
+    void SetUp() override
+    {
+        WholeGame::SetUp();
+        ASSERT_EQ(mAudio.start(Testing::matchSoundProject(), Audio::Testing::AudioClock::Device), Plinth::PE_OK);
+        mHost->setAudioSystem(&mAudio.mSystem);
+    }
+    void TearDown() override
+    {
+        mHost->setAudioSystem(nullptr);
+        WholeGame::TearDown();
+        mAudio.stop();
+    }
     void printPredictionCost(double wall_s)
     {
         const std::vector<FinishedPrediction>& predictions = finishedPredictions();
@@ -78,6 +92,8 @@ public:
                             wall_s / double(playedSeconds() / kFrame_s), PBench::PRatio::MultipleOfTime);
         std::printf("  %zu predictions in the game, %.1f rounds each\n", predictions.size(), double(rounds) / count);
     }
+
+    Audio::Testing::AudioWorld mAudio;
 };
 
 TEST_P(WholeGameBench, PlaysTheDebugGameToItsEnd)

@@ -17,11 +17,14 @@
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/computer/GamePressure.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/physics/CharacterController.h"
+#include "game/characters/face/CharacterHead.h"
+#include "game/characters/face/FaceTree.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/offense/BattingContact.h"
 #include "game/characters/StateMachineData.h"
@@ -276,6 +279,9 @@ void Batting::onPlayStarting(PlayStarting)
             root->post(BatterSteppedIn());
         }
     }
+    const float pressure =
+        root ? situationPressure(root->getSituation()) + battingPressure(root->getSituation()) : 0.0f;
+    setMood(mPlayer->face(), pressureMood(pressure), false);
     mPlayer->warpToSpot(battersBoxSpot());
     mPlayer->setBodyInWorld(true);
     // In co-op the batter shows whose he is.
@@ -375,8 +381,13 @@ void Batting::beginDodgeReaction(float)
         crossfade(data->topStates, AnimationId::kHitBatter, 0.2f);
         switchTo(data->hitBatter, mReactionClip);
     }
-    if (mKnockedDown)
+    if (mKnockedDown) {
+        if (CharacterHead* head = mPlayer->face().mHead; head && mBeaned) {
+            head->setExpression(FaceId::kUnconscious, true);
+            head->effects().release();
+        }
         mPlayer->scheduleBatRelease(kBatReleaseDelay_s);
+    }
     setPhase(mBeaned ? BatterPhase::HitByPitch : BatterPhase::Dodged);
 }
 
@@ -408,8 +419,8 @@ void Batting::onCinematicStarting(CinematicStarting event)
     }
     const GameStateRoot* root = getGameStateRoot();
     PlayerStateMachineData* data = mPlayer->animation();
-    // No face record yet: every batter reacts with the first disposition.
-    constexpr int32_t kDisposition = 0;
+    FaceRecord& face = mPlayer->face();
+    const int32_t disposition = face.mDisposition;
     if (kind == CinematicKind::StrikeoutSwinging || kind == CinematicKind::StrikeoutLooking) {
         const bool sideFlag = root && root->getTeams().mBattingHandFlag;
         const bool variant = !batsLeft() != sideFlag;
@@ -420,25 +431,27 @@ void Batting::onCinematicStarting(CinematicStarting event)
         if (kind == CinematicKind::StrikeoutLooking) {
             if (data) {
                 switchTo(data->batter, AnimationId::kStrikeoutLooking);
-                switchTo(data->strikeoutLooking, strikeoutLookingClip(kDisposition, variant));
+                switchTo(data->strikeoutLooking, strikeoutLookingClip(disposition, variant));
             }
         } else {
             if (data) {
                 switchTo(data->batter, AnimationId::kStrikeoutSwinging);
-                switchTo(data->strikeoutSwinging, strikeoutSwingingClip(kDisposition, variant));
+                switchTo(data->strikeoutSwinging, strikeoutSwingingClip(disposition, variant));
             }
-            if (const float throw_s = strikeoutBatThrow_s(kDisposition); throw_s > 0.0f)
+            if (const float throw_s = strikeoutBatThrow_s(disposition); throw_s > 0.0f)
                 mPlayer->scheduleBatRelease(throw_s);
         }
+        setMood(face, Mood::kFailure, false);
     } else if (!mKnockedDown) {
         if (data) {
             switchTo(data->topStates, AnimationId::kBatter);
             setRate(data->batter, 1.0f);
             switchTo(data->batter, AnimationId::kBatterWalked);
-            switchTo(data->batterWalked, walkReactionClip(kDisposition, !batsLeft()));
+            switchTo(data->batterWalked, walkReactionClip(disposition, !batsLeft()));
             setRate(data->batterWalked, kWalkReactionRate);
         }
         mPlayer->scheduleBatRelease(kWalkBatRelease_s);
+        setMood(face, kind == CinematicKind::HitByPitch ? Mood::kFailure : Mood::kNeutral, false);
     }
     mPlayer->scheduleMojoReport(kMojoReportDelay_s);
     setPhase(BatterPhase::AtBatOver);

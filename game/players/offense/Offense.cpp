@@ -113,6 +113,7 @@ void Offense::poseForCelebration(int32_t angle)
         data->topStates->setStateById(AnimationId::kHomeRun);
         data->homeRun->setState(uint32_t(child));
     }
+    setMood(player.face(), Mood::kSuccess, true);
 }
 
 void Offense::lookAt(const Vector3& point)

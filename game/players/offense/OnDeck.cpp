@@ -37,13 +37,13 @@ void OnDeck::onCinematicStarting(CinematicStarting event)
     // Batting is entered while he still stands in the circle; then he is placed in the box.
     player.changeState(PlayerStateId::Batting);
     player.warpToSpot(battersBoxSpot());
-    PlayerStateMachineData* data = player.animation();
-    if (!data || !data->topStates || !data->batter)
-        return;
-    data->topStates->setStateById(AnimationId::kBatter);
-    data->batter->mTimeScaleFactor = 1.0f;
-    data->batter->setStateById(AnimationId::kEnterBox);
-    data->batter->queueState(AnimationId::kBatterIdle, kIdleRate, 0.0f, kIdleBlend_s);
+    if (PlayerStateMachineData* data = player.animation(); data && data->topStates && data->batter) {
+        data->topStates->setStateById(AnimationId::kBatter);
+        data->batter->mTimeScaleFactor = 1.0f;
+        data->batter->setStateById(AnimationId::kEnterBox);
+        data->batter->queueState(AnimationId::kBatterIdle, kIdleRate, 0.0f, kIdleBlend_s);
+    }
+    setMood(player.face(), Mood::kNeutral, false);
 }
 
 void OnDeck::onOutRuled(OutRuled event)

@@ -234,6 +234,7 @@ void Catching::onCinematicStarting(CinematicStarting event)
         const bool standsFirst = randomFloat01(getGlobalRandomState()) < 0.5f;
         if (animation && animation->topStates && animation->catcher)
             crouchForSigns(*animation, standsFirst);
+        setMood(mPlayer->face(), Mood::kNeutral, false);
         break;
     }
     case CinematicKind::StrikeoutSwinging:
@@ -263,6 +264,7 @@ void Catching::onCinematicStarting(CinematicStarting event)
             animation->topStates->setStateById(Id::kFielderIdle);
             animation->fielderIdle->setStateById(Id::kFieldingIdle);
         }
+        setMood(mPlayer->face(), Mood::kNeutral, false);
         break;
     default:
         break;

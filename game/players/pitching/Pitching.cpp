@@ -15,6 +15,7 @@
 #include "game/match/flight/PitchDelivery.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/computer/GamePressure.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
@@ -146,6 +147,8 @@ void Pitching::onPlayStarting(PlayStarting)
         beginIdle();
     else
         beginTakingSign();
+    const GameStateSituation& situation = root->getSituation();
+    setMood(mPlayer->face(), pressureMood(situationPressure(situation) + pitchingPressure(situation)), false);
     const GameStateTeams& teams = root->getTeams();
     const UserSlot& owner = teams.getSlot(UserRole::Pitching);
     if (humanCount(teams) > 1 && !owner.isEmpty())
@@ -387,15 +390,17 @@ void Pitching::onCinematicStarting(CinematicStarting event)
 {
     Defense::onCinematicStarting(event);
     PlayerStateMachineData* animation = mPlayer->animation();
-    if (!animation || !animation->topStates)
-        return;
+    Animation::BTFSMNode* top = animation ? animation->topStates : nullptr;
     const auto kind = CinematicKind(event.kind);
     if (kind == CinematicKind::NewBatter) {
-        animation->topStates->setStateById(Id::kFielderIdle);
-        if (animation->fielderIdle)
-            animation->fielderIdle->setStateById(Id::kFieldingIdle);
-    } else if (kind >= CinematicKind::StrikeoutSwinging && kind <= CinematicKind::HitByPitch) {
-        animation->topStates->setStateById(Id::kMovement);
+        if (top) {
+            top->setStateById(Id::kFielderIdle);
+            if (animation->fielderIdle)
+                animation->fielderIdle->setStateById(Id::kFieldingIdle);
+        }
+        setMood(mPlayer->face(), Mood::kNeutral, false);
+    } else if (top && kind >= CinematicKind::StrikeoutSwinging && kind <= CinematicKind::HitByPitch) {
+        top->setStateById(Id::kMovement);
     }
 }
 
@@ -410,6 +415,7 @@ void Pitching::onCameraAngleChanged(CameraAngleChanged event)
         animation->topStates->setStateById(Id::kReactions);
         animation->reactions->setStateById(success ? Id::kReactionSuccess : Id::kReactionFail);
     }
+    setMood(mPlayer->face(), success ? Mood::kSuccess : Mood::kFailure, false);
     mPlayer->scheduleMojoReport(success ? 0.3f : 0.4f);
 }
 

@@ -467,6 +467,42 @@ TEST_F(BattingStateTest, OutcomesTakeTheBatterOutOfTheBox)
     }
 }
 
+// The reaction clips come from the batter's own disposition, and his face shows the outcome: a
+// strikeout or a hit batter is a failure, a walk leaves him neutral.
+TEST_F(BattingStateTest, TheBattersDispositionChoosesHisReactionAndHisMoodFollowsTheOutcome)
+{
+    struct Case {
+        int32_t disposition;
+        CinematicKind kind;
+        int32_t clip;
+        int32_t mood;
+    };
+    // He bats right; the clip's variant also follows the play's batting side.
+    const bool flag = mRoot->getTeams().mBattingHandFlag;
+    const Case cases[] = {
+        {4, CinematicKind::StrikeoutLooking, flag ? 3366 : 3367, Mood::kFailure},
+        {2, CinematicKind::StrikeoutSwinging, flag ? 3362 : 3363, Mood::kFailure},
+        {6, CinematicKind::BaseOnBalls, 3355, Mood::kNeutral},
+        {1, CinematicKind::HitByPitch, 3354, Mood::kFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << ", cinematic " << int32_t(c.kind));
+        BaseballPlayerSim& player = hitter();
+        player.face().mDisposition = c.disposition;
+        stepIntoBox();
+        post(CinematicStarting(int32_t(c.kind), false));
+        EXPECT_EQ(player.face().mMood, c.mood);
+        const PlayerStateMachineData* data = player.animation();
+        ASSERT_NE(data, nullptr);
+        const Animation::BTFSMNode* reaction = c.kind == CinematicKind::StrikeoutLooking    ? data->strikeoutLooking
+                                               : c.kind == CinematicKind::StrikeoutSwinging ? data->strikeoutSwinging
+                                                                                             : data->batterWalked;
+        EXPECT_TRUE(reaction->isInAnimationState(c.clip));
+        post(PlayEnding());
+        player.changeState(PlayerStateId::Inactive);
+    }
+}
+
 TEST_F(BattingStateTest, RulingsMoveTheBattersMojo)
 {
     using Post = void (*)(BattingStateTest&);

@@ -7,39 +7,21 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
+#include "game/players/testsupport/MatchSoundProject.h"
 #include "game/players/testsupport/WholeGame.h"
 #include "platform/fmod/FMODTesting.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Audio::Testing::soundEvent;
 
 constexpr double kFrame_s = 1.0 / 60.0;
-constexpr int kEventCount = 325;
-
-// Events "e0" to "e324", positioned, each with every parameter the game sets; parameter 0 is the
-// ball's speed.
-FMOD::BankFormat::ProjectDescription gameProject()
-{
-    const std::vector<std::string> parameters = {"Speed",          "Velocity", "ThrowVelocity", "PitchCaught",
-                                                 "ImpactStrength", "SwingVelocity", "UmpireID", "genderID"};
-    std::vector<FMOD::BankFormat::EventDescription> events;
-    for (int i = 0; i < kEventCount; ++i) {
-        events.push_back(soundEvent("e" + std::to_string(i), true, parameters));
-        // The ball's speed in metres per second, and the umpires' voice sets.
-        for (FMOD::BankFormat::ParameterDescription& parameter : events.back().parameters)
-            parameter.maximum = 100.0f;
-    }
-    return Audio::Testing::projectOf(std::move(events));
-}
-
 class MatchSound : public Testing::WholeGame {
 protected:
     void SetUp() override
     {
         WholeGame::SetUp();
-        ASSERT_EQ(mAudio.start(gameProject()), Plinth::PE_OK);
+        ASSERT_EQ(mAudio.start(Testing::matchSoundProject()), Plinth::PE_OK);
         mHost->setAudioSystem(&mAudio.mSystem);
     }
     void TearDown() override
@@ -67,12 +49,15 @@ protected:
     std::vector<FMOD::Testing::LogEntry> mHeard;
 };
 
+// The debug game whose first batter takes ball one and hits the next pitch.
+constexpr uint32_t kBallThenHit = 28;
+
 // The pitch sounds with its pitcher's velocity, the glove with the pitch's speed, and the bat on
 // contact with the strength of the hit; each starts after its parameter is set, in the order the
 // at-bat makes them: ball one caught, then the pitch that is hit.
 TEST_F(MatchSound, AnAtBatIsHeardPitchGloveAndBatInOrder)
 {
-    startGame(0);
+    startGame(kBallThenHit);
     FMOD::Testing::takeLog();
     ASSERT_TRUE(playHeardUntil("BallHit", 120.0f));
     struct Heard {
@@ -119,7 +104,7 @@ TEST_F(MatchSound, AnAtBatIsHeardPitchGloveAndBatInOrder)
 // follows the ball.
 TEST_F(MatchSound, TheBallsTravelSoundFollowsItsFlight)
 {
-    startGame(0);
+    startGame(kBallThenHit);
     FMOD::Testing::takeLog();
     ASSERT_TRUE(playHeardUntil("BallHit", 120.0f));
     int starts = 0;
@@ -144,7 +129,7 @@ TEST_F(MatchSound, AWholeGameHeardIsTheGameItIsSilent)
     FMOD::Testing::keepLog(false);
     startGame(0);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x");
+    EXPECT_EQ(lineScoreText(), "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x");
     EXPECT_EQ(decisionsText(), "L away #19, W home #1");
     for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
         EXPECT_FALSE(line.text.starts_with("[AUDIO]")) << line.text;

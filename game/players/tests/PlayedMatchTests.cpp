@@ -100,10 +100,10 @@ TEST_P(PlayedMatchFromCounter, TheCounterDecidesThePitchesAndTheSwings)
 }
 
 const CounterCase kCounterCases[] = {
-    {161, {"BallRuled 1", "StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "BallRuled 2", "BallHit"}},
-    {161, {"BallRuled 1", "StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "BallRuled 2", "BallHit"}},
-    {2, {"BallRuled 1", "BallHit"}},
-    {41, {"BallHit"}},
+    {38, {"BallRuled 1", "BallRuled 2", "BallHit"}},
+    {38, {"BallRuled 1", "BallRuled 2", "BallHit"}},
+    {2, {"BallHit"}},
+    {68, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallHit"}},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, PlayedMatchFromCounter, ::testing::ValuesIn(kCounterCases));
 
@@ -136,13 +136,13 @@ TEST_P(FirstAtBatEnd, EndsWithoutContactThroughItsCinematicWhileTheFlowMonitorIs
 }
 
 const AtBatEndCase kAtBatEndCases[] = {
-    {18, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
+    {99, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
     // Swings that miss are strikes whichever way the pitch went.
-    {94,
-     {"BallRuled 1", "StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 2", "StrikeRuled 3 kind 1",
-      "StrikeoutRuled 1"},
+    {41, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 1", "BallRuled 1", "StrikeRuled 3 kind 1", "StrikeoutRuled 1"},
      CinematicKind::StrikeoutSwinging},
-    {92, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 0", "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
+    {275,
+     {"StrikeRuled 1 kind 1", "BallRuled 1", "StrikeRuled 2 kind 1", "BallRuled 2", "StrikeRuled 3 kind 0",
+      "StrikeoutRuled 0"},
      CinematicKind::StrikeoutLooking},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, FirstAtBatEnd, ::testing::ValuesIn(kAtBatEndCases));

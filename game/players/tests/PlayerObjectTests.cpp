@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "base/GlobalRandomState.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "game/players/PlayerTransition.h"
+#include "game/season/CharacterAppearance.h"
+#include "game/sql/DbConnection.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
 
@@ -48,6 +52,41 @@ TEST_F(PlayerObject, EveryRosterEntryOfBothTeamsIsAPlayer)
         EXPECT_EQ(player->currentStateId(), PlayerStateId::Inactive);
         EXPECT_TRUE(player->currentState().mActive);
     }
+}
+
+TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawInAGameThatDrawsNothing)
+{
+    BaseballPlayerSim& player = *mPlayers[0];
+    Game::DbConnection connection;
+    ASSERT_EQ(connection.open(mSave.getDatabasePath()), Plinth::PE_OK);
+    Game::DbQueryResult row;
+    ASSERT_EQ(connection.runQuery(playerAppearanceQuery(player.team().mTeam->getTeamConfigurationID(),
+                                                        player.rosterEntry().mPlayerID),
+                                  row),
+              Plinth::PE_OK);
+    ASSERT_EQ(row.getRowCount(), 1u);
+    const uint32_t counter = getGlobalRandomState().mCounter;
+    Plinth::Testing::CapturingSink sink;
+    player.onAttributes(&row);
+    // This world draws nothing: no body is made and nothing is missed, but the draw is made.
+    EXPECT_EQ(getGlobalRandomState().mCounter, counter + 1);
+    EXPECT_TRUE(sink.m_lines.empty());
+    EXPECT_EQ(player.body(), nullptr);
+    EXPECT_TRUE(player.isMale());
+    EXPECT_EQ(player.appearance().getEntry(AppearanceKind::LastName).mName, row.getValue(0, "lastName").getText());
+    EXPECT_EQ(player.appearance().getEntry(AppearanceKind::Body).mMeshName, row.getValue(0, "bodyMeshName").getText());
+    EXPECT_EQ(player.uniqueAnimation(9), row.getValue(0, "uniqueAnim9").getInt64());
+    // The outfit still chooses without a body.
+    player.setOutfit(4);
+    EXPECT_TRUE(player.outfit().mMittShown);
+
+    // A failed query leaves him as he was.
+    Game::DbQueryResult failed;
+    failed.mResult = Plinth::PE_NOT_FOUND;
+    player.onAttributes(&failed);
+    ASSERT_FALSE(sink.m_lines.empty());
+    EXPECT_EQ(sink.m_lines.back().text, "Failed to execute database query to obtain BaseballPlayer attributes\n");
+    EXPECT_EQ(getGlobalRandomState().mCounter, counter + 1);
 }
 
 TEST_F(PlayerObject, MojoStaysWithinZeroAndOneAndItsLastChangeIsReported)
@@ -146,6 +185,22 @@ TEST_F(PlayerObject, SubstitutionOffTheFieldPostsTheRoleOfHisSide)
         EXPECT_FALSE(mSubstitutions[0].onField);
         EXPECT_EQ(stateOf(*BaseballPlayerSim::findPlayer(outgoing.getKey())), PlayerStateId::Inactive);
     }
+}
+
+// Into a play his face turns neutral, with one draw of its expression; out of it, at rest.
+TEST_F(PlayerObject, APlayerEnteringAPlayShowsANeutralFaceAndLeavingItRestsIt)
+{
+    post(GameStarting());
+    BaseballPlayerSim& player = benchPlayer(kHome, false);
+    const uint32_t before = getGlobalRandomState().mCounter;
+    player.setPlaying(true);
+    EXPECT_EQ(player.face().mMood, Mood::kNeutral);
+    EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
+    player.setPlaying(true);
+    EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
+    player.setPlaying(false);
+    EXPECT_EQ(player.face().mMood, Mood::kIdle);
+    EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
 }
 
 TEST_F(PlayerObject, WalkTakenOverInASubstitutionEndsWhereTheReplacedWalkWasGoing)

@@ -62,14 +62,21 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
     EXPECT_TRUE(flowMonitorSilent());
 }
 
-constexpr const char* kLandedFoul = "FOUL: landed well foul, in the infield";
+constexpr const char* kOnGroundFair = "FAIR: on ground fair travelling fair";
+constexpr const char* kHeadingFoul = "FOUL: heading foul out of play";
 const DebugGameCase kDebugGameCases[] = {
-    {0, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {0, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {2, 2, {"BallRuled 1", "StrikeRuled 1 kind 1", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"},
-     "FOUL: ball on ground foul, right-of-play, travelling foul"},
-    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kLandedFoul},
-    {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
+    {12, 1, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallRuled 2", "StrikeRuled 2 kind 1", "BallHit", "FairBallRuled"},
+     kOnGroundFair},
+    {12, 1, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallRuled 2", "StrikeRuled 2 kind 1", "BallHit", "FairBallRuled"},
+     kOnGroundFair},
+    {15, 2, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"},
+     kHeadingFoul},
+    {13, 3, {"StrikeRuled 1 kind 1", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"}, kHeadingFoul},
+    // A strikeout, and a batted ball that never lands, before the one ruled.
+    {44, 2,
+     {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 1", "BallRuled 1", "StrikeRuled 3 kind 1", "BallHit", "BallHit",
+      "FoulBallRuled", "StrikeRuled 1 kind 2"},
+     "FOUL: landed well foul, in the infield"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
@@ -159,10 +166,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x", "L away #19, W home #1", 990547789u, true},
-    {0, "away 2 0 2 1 0 1 0 0 2 / home 5 5 7 2 0 0 0 1 x", "L away #19, W home #1", 990547789u, true},
-    {1, "away 0 6 1 8 5 6 8 10 4 / home 0 1 0 9 4 0 6 0 2", "W away #19, L home #1", 1190584197u, false},
-    {2, "away 2 3 3 0 2 0 0 0 0 / home 1 5 1 0 1 0 3 0 x", "L away #24, W home #4, S home #7", 2962864158u, false},
+    {0, "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x", "L away #19, W home #1", 1276062761u, true},
+    {0, "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x", "L away #19, W home #1", 1276062761u, true},
+    {1, "away 0 0 0 2 0 2 1 2 1 / home 2 0 1 0 0 8 0 2 x", "L away #19, W home #1", 1669244241u, false},
+    {2, "away 1 3 2 2 0 2 0 0 1 / home 4 0 0 0 0 0 3 3 2", "L away #24, W home #7", 3336105170u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

@@ -20,6 +20,7 @@
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/PhysicsTestSupport.h"
+#include "game/audio/AudioSystem.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/state/GameStateBall.h"
@@ -153,6 +154,9 @@ private:
             if (startNextStep)
                 mStepStarted = hook.startSimulation(kFrame_s) == Plinth::PE_OK;
         });
+        // Heard as the application hears it: the emitters, the listeners and the sound library once a frame.
+        if (Audio::AudioSystem* audio = mHost->getAudioSystem())
+            audio->updateFrame(mWorld->getEngineWorld(), nullptr);
         ++mFramesPlayed;
     }
 

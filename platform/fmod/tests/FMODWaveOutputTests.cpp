@@ -2,13 +2,12 @@
 // by HARVO_FMOD_WAVE) holds what was heard when and where.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/threads/PThread.h"
 #include "engine/serialization/PStreamFile.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/WaveFile.h"
 #include "platform/fmod/tests/FMODTestFixtures.h"
 
 namespace FMOD::TestFixtures {
@@ -191,75 +190,6 @@ TEST_F(WaveOutputTest, BeyondTheRealVoicesTheLeastAudibleEventsPlayVirtual)
     EXPECT_TRUE(state & FMOD_EVENT_STATE_CHANNELSACTIVE) << "the loudest virtual voice takes the freed one";
 }
 
-// The wave file: 16-bit stereo frames after the "data" chunk header.
-struct WaveFile {
-    uint32_t rate = 0;
-    std::vector<int16_t> samples;
-
-    size_t frames() const { return samples.size() / 2; }
-    // RMS of one channel (0 left, 1 right, 2 both) over [from, from + count) frames, in dBFS.
-    double level(size_t from, size_t count, int channel) const
-    {
-        double sum = 0.0;
-        size_t n = 0;
-        for (size_t f = from; f < std::min(from + count, frames()); ++f) {
-            for (int c = 0; c < 2; ++c) {
-                if (channel == 2 || channel == c) {
-                    const double x = samples[f * 2 + c] / 32768.0;
-                    sum += x * x;
-                    ++n;
-                }
-            }
-        }
-        return n && sum > 0.0 ? 10.0 * std::log10(sum / n) : -200.0;
-    }
-    // Upward zero crossings of one channel per second over [from, from + count) frames.
-    double frequency(size_t from, size_t count, int channel) const
-    {
-        int crossings = 0;
-        for (size_t f = from + 1; f < std::min(from + count, frames()); ++f)
-            crossings += samples[(f - 1) * 2 + channel] < 0 && samples[f * 2 + channel] >= 0;
-        return crossings * double(rate) / double(count);
-    }
-    // The first frame from `from` on where either channel passes `threshold` (full scale 1).
-    size_t onset(size_t from, double threshold) const
-    {
-        for (size_t f = from; f < frames(); ++f) {
-            if (std::abs(samples[f * 2]) > threshold * 32768 || std::abs(samples[f * 2 + 1]) > threshold * 32768)
-                return f;
-        }
-        return frames();
-    }
-};
-
-WaveFile readWave(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    WaveFile wave;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        uint32_t size = 0;
-        memcpy(&size, &bytes[at + 4], 4);
-        const std::string id(&bytes[at], 4);
-        if (id == "fmt ") {
-            uint16_t channels = 0, bits = 0;
-            memcpy(&channels, &bytes[at + 10], 2);
-            memcpy(&wave.rate, &bytes[at + 12], 4);
-            memcpy(&bits, &bytes[at + 22], 2);
-            EXPECT_EQ(channels, 2);
-            EXPECT_EQ(bits, 16);
-        } else if (id == "data") {
-            const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 2;
-            wave.samples.resize(count);
-            memcpy(wave.samples.data(), &bytes[at + 8], count * 2);
-            break;
-        }
-        at += 8 + size;
-    }
-    return wave;
-}
-
 // The scene, played by the device clock: what starts when (seconds after the first click's start).
 class Scene {
 public:
@@ -357,8 +287,10 @@ TEST_F(WaveOutputTest, TheSceneIsHeardWhenAndWhereItPlays)
         EXPECT_EQ(stoppedLoop->stop(false), FMOD_OK);
         scene.waitUntil(3.6);
     }
-    const WaveFile wave = readWave(wavePath);
+    const Plinth::Testing::WaveFile wave = Plinth::Testing::readWaveFile(wavePath);
     ASSERT_EQ(wave.rate, 44100u);
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.bits, 16);
     const double rate = wave.rate;
     // A mixing period of OpenAL's wave writer.
     const double period = 1024.0 / rate;
@@ -418,7 +350,7 @@ TEST_F(WaveOutputTest, WithoutZUpTheRightIsMinusXAndAnApproachingEventSoundsHigh
         closing->start();
         scene.waitUntil(0.6);
     }
-    const WaveFile wave = readWave(wavePath);
+    const Plinth::Testing::WaveFile wave = Plinth::Testing::readWaveFile(wavePath);
     const size_t first = wave.onset(0, 0.05);
     ASSERT_LT(first, wave.frames());
     const size_t stillFrames = size_t(0.1 * wave.rate);
@@ -454,7 +386,7 @@ TEST_F(WaveOutputTest, AStreamedWaveIsFedFromItsFileAndHeardWhole)
         scene.waitUntil(0.95);
         EXPECT_FALSE(isPlaying(song));
     }
-    const WaveFile wave = readWave(wavePath);
+    const Plinth::Testing::WaveFile wave = Plinth::Testing::readWaveFile(wavePath);
     const size_t first = wave.onset(0, 0.05);
     ASSERT_LT(first, wave.frames());
     for (double at : {0.05, 0.35, 0.65}) {

@@ -295,6 +295,49 @@ std::optional<bool> bySign(float margin)
     return std::fabs(margin) < 0.3f ? std::nullopt : std::optional<bool>(margin > 0);
 }
 
+TEST(BallparkTest, TheCrowdsSeatsSitOnTheStandsInRowsFacingTheField)
+{
+    for (const char* stadium : kStadiums) {
+        SCOPED_TRACE(stadium);
+        MediaSource source;
+        BallparkDescription description;
+        ASSERT_TRUE(source.load(kSources + stadium + ".plv.yaml")) << source.error();
+        ASSERT_TRUE(readBallpark(source, source.root()["ballpark"], description)) << source.error();
+        const std::vector<BallparkSurface> surfaces = generateBallpark(description);
+        const BallparkSurface& stands = surfaceNamed(surfaces, "Stands");
+        const std::vector<BallparkSeat> seats = generateStandSeats(description);
+        ASSERT_FALSE(seats.empty());
+
+        // Rows 0.9 m apart up the slope, the first half a row behind the wall.
+        const float rise = description.m_standsRise / description.m_standsDepth;
+        const auto rows = uint32_t(std::ceil((description.m_standsDepth - 0.45f) / 0.9f));
+        EXPECT_NEAR(seats.front().m_z, description.m_wallHeight + 0.45f * rise, 1e-4f);
+        EXPECT_NEAR(seats.back().m_z, description.m_wallHeight + (0.45f + 0.9f * float(rows - 1)) * rise, 1e-3f);
+        uint32_t rowStarts = 1, evenlySpaced = 0;
+        for (size_t i = 0; i < seats.size(); ++i) {
+            const BallparkSeat& seat = seats[i];
+            const std::optional<float> slope = heightAt(stands, seat.m_x, seat.m_y);
+            ASSERT_TRUE(slope.has_value()) << seat.m_x << ", " << seat.m_y;
+            EXPECT_NEAR(*slope, seat.m_z, 2e-3f) << seat.m_x << ", " << seat.m_y;
+            // Towards the diamond's middle.
+            EXPECT_GT(seat.m_facingX * (13.7f - seat.m_x) + seat.m_facingY * (13.7f - seat.m_y), 0.0f);
+            if (i == 0)
+                continue;
+            const BallparkSeat& before = seats[i - 1];
+            if (seat.m_z != before.m_z) {
+                ++rowStarts;
+                continue;
+            }
+            const float apart = std::hypot(seat.m_x - before.m_x, seat.m_y - before.m_y);
+            // Only round a corner do two seats sit closer.
+            EXPECT_LE(apart, 0.6f + 1e-3f);
+            evenlySpaced += std::fabs(apart - 0.6f) < 1e-3f;
+        }
+        EXPECT_EQ(rowStarts, rows);
+        EXPECT_GT(evenlySpaced, seats.size() * 98 / 100);
+    }
+}
+
 TEST(BallparkTest, TheGroundLayersAreCutIntoCellsWithoutGapsOrOverlaps)
 {
     std::vector<BallparkDescription> descriptions;
@@ -510,7 +553,7 @@ std::vector<std::string> staticClusters()
 }
 
 // The game's static clusters are its shared assets: every entry exists in the tree, and every
-// cluster a level lists is either a static one or the level's own collision cluster.
+// cluster a level lists is either a static one or the level's own collision or camera cluster.
 TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
 {
     const std::vector<std::string> statics = staticClusters();
@@ -525,7 +568,7 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
         for (uint32_t i = 0; i < lists[0]->m_dependencyList.getCount(); ++i) {
             const std::string entry = lists[0]->m_dependencyList[i].getText();
             EXPECT_TRUE(std::find(statics.begin(), statics.end(), entry) != statics.end() ||
-                        entry == std::string(level) + "_Physics_1.qz")
+                        entry == std::string(level) + "_Physics_1.qz" || entry == std::string(level) + "_Cameras.qz")
                 << level << ": " << entry;
         }
     }
@@ -614,8 +657,9 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
             EXPECT_TRUE(eye.getX() < 0 && eye.getY() < 0 && eye.getZ() > 0);
             EXPECT_LT(std::acos(Vectormath::Scalar::Aos::dot(ahead, toDiamond)), cameras[0]->m_FOV / 2);
             EXPECT_EQ(segments.getCount(), 5u);
-            ASSERT_EQ(names.getCount(), 2u);
+            ASSERT_EQ(names.getCount(), 3u);
             EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
+            EXPECT_TRUE(std::string(names[2].getText()).ends_with(std::string(level) + "_Cameras.qz"));
             EXPECT_EQ(allOf<PPhysics::PPhysicsModel>(*clusters[1]).size(), 1u);
         }
         for (uint32_t i = clusters.getCount(); i-- > 0;)

@@ -1,6 +1,8 @@
 #pragma once
-// The media tests' view of clusters: the objects of one class, and the runtime tree's clusters read
-// back in the game's order with their imports resolved.
+// The media tests' view of clusters: the objects of one class, what is published under a name, a
+// data block's values, and the runtime tree's clusters read back in the game's order with their
+// imports resolved.
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -8,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/geometry/PDataBlock.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
 
@@ -21,6 +25,25 @@ std::vector<T*> allOf(const Plinth::PCluster& cluster)
     for (Plinth::PCluster::ObjectIteratorBase it(cluster, Plinth::getClassDescriptorFor<T>()); it.getObject(); it.next())
         objects.push_back(static_cast<T*>(static_cast<Plinth::PBase*>(it.getObject())));
     return objects;
+}
+
+// What a loaded cluster publishes under the name, when it is of the class; else null.
+template <class T>
+T* published(const std::string& name)
+{
+    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(name.c_str());
+    if (!reference || !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>()))
+        return nullptr;
+    return static_cast<T*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
+}
+
+// A data block's bytes as values of the type.
+template <class T>
+std::vector<T> valuesOf(const Plinth::PGeometry::PDynamicDataBlock& block)
+{
+    std::vector<T> values(block.m_data.getCount() / sizeof(T));
+    std::memcpy(values.data(), block.m_data.getElements(), values.size() * sizeof(T));
+    return values;
 }
 
 // The clusters at the paths (relative to the built harvo/media/ tree) in order; "" once all are

@@ -2,6 +2,7 @@
 // media sources and read back with the engine's reader as the game reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -167,6 +168,21 @@ TEST_F(CharacterAnimationSetTest, ClipsLastTheirAuthoredLengthsElseTheDescribedO
         EXPECT_NEAR(durationOf(*set, c.clip), c.length_s, 1e-5f) << c.clip;
 }
 
+// Every animation event the trees place on a clip falls within the clip, so that each is reached.
+TEST_F(CharacterAnimationSetTest, EveryCatalogueEventFallsWithinItsClip)
+{
+    const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);
+    ASSERT_NE(set, nullptr);
+    size_t events = 0;
+    for (const ClipCatalogue* catalogue : allCatalogues()) {
+        for (const CatalogueEvent& event : catalogue->events) {
+            EXPECT_LE(event.time_s, durationOf(*set, std::string(event.clip))) << event.clip;
+            ++events;
+        }
+    }
+    EXPECT_GT(events, 0u);
+}
+
 TEST_F(CharacterAnimationSetTest, EveryChannelMovesABoneOfThePublishedSkeleton)
 {
     const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);
@@ -193,6 +209,51 @@ TEST_F(CharacterAnimationSetTest, EveryChannelMovesABoneOfThePublishedSkeleton)
     }
     // The reference pose places every bone.
     EXPECT_EQ(set->findAnimationClip("ReferencePose")->getAnimationChannelCount(), 2 * joints);
+}
+
+// Clips move visibly by their kind: strides swing both legs and bob, throws wind the right arm over,
+// swings turn the body, crouches bend the knees and lower the pelvis, catches raise the glove arm.
+TEST_F(CharacterAnimationSetTest, ClipsMoveTheBonesOfTheirKind)
+{
+    const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);
+    const PGeometry::PMesh* skeleton = published<PGeometry::PMesh>(kPlayerSkeletonName);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    const struct {
+        const char* clip;
+        std::vector<const char*> bones;
+    } cases[] = {
+        {"Locomotion_Forward_Run", {"Male1_RThigh", "Male1_LThigh", "Male1_LCalf", "Male1_Pelvis"}},
+        {"Pitch2_Leg", {"Male1_RUpperarm1", "Male1_Spine1", "Male1_LThigh"}},
+        {"Batting_Swing", {"Male1_Spine1", "Male1_LUpperarm1"}},
+        {"Catching_Crouch_Idle", {"Male1_RThigh", "Male1_RCalf", "Male1_LCalf", "Male1_Pelvis"}},
+        {"CatchStanding_Catch", {"Male1_LUpperarm1"}},
+        {"Idle1_Breathe", {"Male1_Spine1", "Male1_Neck"}},
+        {"Umpire_StrikeCall", {"Male1_LUpperarm1", "Male1_RUpperarm1"}},
+        {"Umpire_IdleHandsOnKnees", {"Male1_RCalf", "Male1_Pelvis"}},
+        {"UmpireIdles_Standing_Breathe", {"Male1_Neck"}},
+    };
+    for (const auto& c : cases) {
+        const PAnimationClip* clip = set->findAnimationClip(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        for (const char* bone : c.bones) {
+            const int32_t joint = skeleton->findMatrix(bone);
+            ASSERT_GE(joint, 0) << bone;
+            // A channel on the bone whose keys turn or move it visibly somewhere in the clip.
+            float most = 0.0f;
+            for (uint32_t k = 0; k < clip->getAnimationChannelCount(); ++k) {
+                const PAnimationChannel* channel = clip->getAnimationChannel(k);
+                if (channel->getTargetIndex() != uint32_t(joint))
+                    continue;
+                const float* values = channel->m_valueKeys.getElements();
+                for (uint32_t v = 0; v < channel->m_valueKeys.getCount(); v += 4) {
+                    for (uint32_t axis = 0; axis < 3; ++axis)
+                        most = std::max(most, std::fabs(values[v + axis]));
+                }
+            }
+            EXPECT_GT(most, 0.03f) << c.clip << " " << bone;
+        }
+    }
 }
 
 TEST(CharacterMediaTest, TheSameDescriptionGivesTheSameBytes)
@@ -236,8 +297,10 @@ TEST(CharacterMediaTest, TheCatchersPoseMeshHasOnePointPerPoseUnderTheNodesName)
 TEST(CharacterMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
 {
     const std::string skeleton = "animations:\n  skeleton:\n    - {bone: A, at: [0, 0, 1]}\n";
-    const std::string movers = "  length: 1\n  eventTail: 0.5\n  bob: {bone: A, depth: 0.1}\n"
-                               "  twist: {bone: A, angle: 10}\n  reach: {bone: A, angle: 10}\n";
+    const std::string movers = "  length: 1\n  eventTail: 0.5\n  kinds:\n"
+                               "    - {words: [], turns: [{bone: A, axis: z, angles: [0, 10, 0]}]}\n"
+                               "  reach: {bone: A, angle: 10}\n";
+    const std::string timing = "  length: 1\n  eventTail: 0.5\n  kinds:\n";
     const struct {
         Build builder;
         std::string text;
@@ -247,8 +310,16 @@ TEST(CharacterMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
          "bad.yaml:4: the parent must be a bone listed before"},
         {buildAnimationSet, skeleton + "    - {bone: B, at: [0, 0, 1]}\n" + movers,
          "bad.yaml:4: only the first bone is the root: give this one a parent"},
-        {buildAnimationSet, skeleton + "  length: 1\n  eventTail: 0.5\n  bob: {bone: Z, depth: 0.1}\n",
-         "bad.yaml:6: the skeleton has no bone \"Z\""},
+        {buildAnimationSet, skeleton + timing + "    - {words: [], turns: [{bone: Z, axis: x, angles: [0, 1]}]}\n",
+         "bad.yaml:7: the skeleton has no bone \"Z\""},
+        {buildAnimationSet, skeleton + timing + "    - {words: [], turns: [{bone: A, axis: w, angles: [0, 1]}]}\n",
+         "bad.yaml:7: the axis is x, y or z"},
+        {buildAnimationSet,
+         skeleton + timing +
+             "    - {words: [], turns: [{bone: A, axis: x, angles: [0, 1]}, {bone: A, axis: y, angles: [0, 1, 0]}]}\n",
+         "bad.yaml:7: expected 2 keys, as the kind's first list"},
+        {buildAnimationSet, skeleton + timing + "    - {words: [Run], turns: [{bone: A, axis: x, angles: [0, 1]}]}\n",
+         "bad.yaml:7: the last kind, with no words, takes every other clip"},
         {buildPoseMesh, "poseMesh:\n  node: 4058\n  points: [[0, 0, 0]]\n  triangles: [[1, 1, 1]]\n",
          "bad.yaml:2: no reaching node has the id 4058"},
         {buildPoseMesh,

@@ -52,23 +52,6 @@ bool readMedia(const std::string& path, std::string& bytes)
     return bool(file);
 }
 
-template <class T>
-T* published(const std::string& name)
-{
-    const PAssetReference* reference = PAssetReference::find(name.c_str());
-    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<T>()))
-        return nullptr;
-    return static_cast<T*>(static_cast<PBase*>(reference->getAsset().m_object));
-}
-
-template <class T>
-std::vector<T> valuesOf(const PGeometry::PDynamicDataBlock& block)
-{
-    std::vector<T> values(block.m_data.getCount() / sizeof(T));
-    std::memcpy(values.data(), block.m_data.getElements(), values.size() * sizeof(T));
-    return values;
-}
-
 // The level and the clusters it depends on, loaded in the game's order, imports resolved.
 class DynamicGeometryLevelTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/containers/PHashEntryConst.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -104,5 +105,15 @@ public:
     PString m_id;
     void* m_slotChain;
 };
+
+// The asset published under the identifier, when it is of class T or derives from it; else null.
+template <class T>
+T* findPublishedAsset(const char* id)
+{
+    const PAssetReference* reference = PAssetReference::find(id);
+    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<T>()))
+        return nullptr;
+    return static_cast<T*>(static_cast<PBase*>(reference->getAsset().m_object));
+}
 
 } // namespace Plinth

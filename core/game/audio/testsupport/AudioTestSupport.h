@@ -1,8 +1,9 @@
 #pragma once
-// An audio system over the sound library stand-in for tests: the interface started with a stepped
-// clock (on OpenAL's null output, which the program's registration picks), one event project of the test's events (every event plays a short
-// blip of sound bank "sfx", in memory) registered in a cluster of its own, and the stand-in's event
-// log as text. Everything goes again at the end.
+// An audio system over the sound library stand-in for tests: the interface started (on OpenAL's null
+// output, which the program's registration picks) with a stepped clock and the stand-in's event log,
+// or for benchmarks on the device's clock without a log; one event project of the test's events
+// (every event plays a short blip of sound bank "sfx", in memory) registered in a cluster of its own,
+// and the event log as text. Everything goes again at the end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -74,16 +75,19 @@ inline std::vector<std::string> takeLogText()
     return lines;
 }
 
+// The stand-in's clock: stepped by the test, with its event log kept, or the output device's.
+enum class AudioClock { Stepped, Device };
+
 class AudioWorld {
 public:
     ~AudioWorld() { stop(); }
 
     // PE_OK, or the first failing step's result.
-    Plinth::PResult start(const ProjectDescription& project)
+    Plinth::PResult start(const ProjectDescription& project, AudioClock clock = AudioClock::Stepped)
     {
         FMOD::Testing::reset();
-        FMOD::Testing::useSteppedClock(true);
-        FMOD::Testing::keepLog(true);
+        FMOD::Testing::useSteppedClock(clock == AudioClock::Stepped);
+        FMOD::Testing::keepLog(clock == AudioClock::Stepped);
         if (const Plinth::PResult result = initialise())
             return result;
         mStarted = true;

@@ -1,0 +1,28 @@
+#pragma once
+// Material parameters set by name from assets: a texture published under an asset path, with the
+// sampler state it is read through (none: the effect's own).
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth::PRendering {
+class PMaterial;
+class PSamplerState;
+class PShaderParameterDefinition;
+} // namespace Plinth::PRendering
+
+namespace Vornak::Graphics {
+
+// The material's tweakable parameter of that name; null when its effect has none.
+const Plinth::PRendering::PShaderParameterDefinition* findShaderParameter(const Plinth::PRendering::PMaterial& material,
+                                                                          const char* name);
+
+// The texture published under `assetPath`, read through `sampler`, into the texture parameter
+// `name`. PE_NOT_FOUND when the material has no such texture parameter or
+// nothing publishes a texture under the path; the buffer's refusal otherwise.
+Plinth::PResult setShaderParameterFromAsset(Plinth::PRendering::PMaterial& material, const char* name,
+                                            const char* assetPath, Plinth::PRendering::PSamplerState* sampler);
+
+// The sampler state into the sampler parameter `name`; PE_NOT_FOUND when the material has none.
+Plinth::PResult setSamplerParameter(Plinth::PRendering::PMaterial& material, const char* name,
+                                    Plinth::PRendering::PSamplerState* sampler);
+
+} // namespace Vornak::Graphics

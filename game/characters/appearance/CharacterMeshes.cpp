@@ -1,0 +1,141 @@
+#include "game/characters/appearance/CharacterMeshes.h"
+
+#include <new>
+
+#include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+
+namespace Vornak::dov {
+
+using Plinth::PCluster;
+using Plinth::getClassDescriptorFor;
+using Plinth::PGeometry::PMaterialSet;
+using Plinth::PGeometry::PMesh;
+using Plinth::PRendering::PMaterial;
+using Plinth::PRendering::PMeshInstance;
+using Plinth::PRendering::PMeshInstanceBounds;
+
+namespace {
+
+// Every material of a character's set is a copy.
+bool copyEveryMaterial(const Plinth::PTypedObject&) { return true; }
+
+// What the published name gives: the mesh, the materials it draws with and the box it has.
+struct MeshTemplate {
+    PMesh* mMesh = nullptr;
+    PMaterialSet* mMaterials = nullptr;
+    const PMeshInstanceBounds* mBounds = nullptr;
+};
+
+MeshTemplate findTemplate(const char* assetName)
+{
+    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(assetName);
+    if (!reference)
+        return {};
+    auto* object = static_cast<Plinth::PBase*>(reference->getAsset().m_object);
+    if (reference->getAssetType().isTypeOf(getClassDescriptorFor<PMeshInstance>())) {
+        auto* instance = static_cast<PMeshInstance*>(object);
+        return {instance->m_mesh, instance->m_materialSet, instance->m_bounds};
+    }
+    if (reference->getAssetType().isTypeOf(getClassDescriptorFor<PMesh>())) {
+        auto* mesh = static_cast<PMesh*>(object);
+        return {mesh, &mesh->m_defaultMaterials, nullptr};
+    }
+    return {};
+}
+
+void deleteMaterial(PCluster& cluster, PMaterial* material)
+{
+    if (!material)
+        return;
+    cluster.deleteObject(material->m_parameterBuffer);
+    cluster.deleteObject(material);
+}
+
+void deleteMaterialSet(PCluster& cluster, PMaterialSet* set)
+{
+    if (!set)
+        return;
+    for (uint32_t i = 0; i < set->m_materials.getCount(); ++i)
+        deleteMaterial(cluster, set->m_materials[i]);
+    cluster.deleteObject(set);
+}
+
+} // namespace
+
+PMeshInstance* instantiateCharacterMesh(PCluster& cluster, const char* assetName)
+{
+    const MeshTemplate found = findTemplate(assetName);
+    if (!found.mMesh)
+        return nullptr;
+    void* place = cluster.allocateObject(getClassDescriptorFor<PMeshInstance>(), 1);
+    if (!place)
+        return nullptr;
+    auto* instance = new (place) PMeshInstance(*found.mMesh);
+    auto* bounds = static_cast<PMeshInstanceBounds*>(
+        static_cast<Plinth::PBase*>(cluster.create(1, getClassDescriptorFor<PMeshInstanceBounds>())));
+    PMaterialSet* materials = nullptr;
+    Plinth::PCloning::PInstanceCloner cloner(cluster);
+    if (!bounds || (found.mMaterials && cloner.cloneMaterialSet(*found.mMaterials, cluster, materials, nullptr,
+                                                                 copyEveryMaterial) != Plinth::PE_OK)) {
+        cluster.deleteObject(bounds);
+        cluster.deleteObject(instance);
+        return nullptr;
+    }
+    if (found.mBounds) {
+        bounds->setFromOriginAndExtent(
+            Vectormath::Scalar::Aos::Vector3(found.mBounds->m_min[0], found.mBounds->m_min[1], found.mBounds->m_min[2]),
+            Vectormath::Scalar::Aos::Vector3(found.mBounds->m_size[0], found.mBounds->m_size[1], found.mBounds->m_size[2]));
+    }
+    bounds->m_meshInstance = instance;
+    instance->m_bounds = bounds;
+    if (materials)
+        instance->m_materialSet = materials;
+    return instance;
+}
+
+void destroyCharacterMesh(PCluster& cluster, PMeshInstance* instance)
+{
+    if (!instance)
+        return;
+    if (instance->m_materialSet != &instance->m_mesh->m_defaultMaterials)
+        deleteMaterialSet(cluster, instance->m_materialSet);
+    cluster.deleteObject(instance->m_bounds);
+    cluster.deleteObject(instance);
+}
+
+PMaterial* firstMaterial(const PMeshInstance& instance)
+{
+    return instance.m_materialSet ? instance.m_materialSet->getMaterial(0) : nullptr;
+}
+
+PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, PCluster& cluster)
+{
+    PMeshInstance* made = instantiateCharacterMesh(cluster, templateName);
+    if (!made)
+        return nullptr;
+    PMeshInstance* old = slot;
+    if (old) {
+        made->m_localToWorldMatrix = old->m_localToWorldMatrix;
+        made->m_bounds->m_worldMatrix = old->m_bounds ? old->m_bounds->m_worldMatrix : old->m_localToWorldMatrix;
+        made->m_lodLevel = old->m_lodLevel;
+        PMaterial* from = firstMaterial(*old);
+        PMaterial* to = firstMaterial(*made);
+        // Filling a material that exists only copies the values.
+        if (from && to)
+            Plinth::PCloning::PInstanceCloner(cluster).cloneMaterial(*from, cluster, to, nullptr);
+    }
+    slot = made;
+    destroyCharacterMesh(cluster, old);
+    return made;
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,34 @@
+#pragma once
+// The meshes a character wears, made from what the media publishes: each instance is the
+// character's own, with its own bounds record and its own copies of the materials (a player's skin
+// tone and team colours must not reach another player's body), and it can be taken away again
+// with everything made for it. A published name holds a mesh instance template or a mesh.
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth {
+class PCluster;
+}
+namespace Plinth::PRendering {
+class PMaterial;
+class PMeshInstance;
+} // namespace Plinth::PRendering
+
+namespace Vornak::dov {
+
+// A new instance in the cluster of the mesh published under the name, drawn with copies of the
+// template's materials (the mesh's own for a mesh) and boxed as the template is; null when nothing
+// of either class is published there or the instance cannot be made (nothing is left behind).
+Plinth::PRendering::PMeshInstance* instantiateCharacterMesh(Plinth::PCluster& cluster, const char* assetName);
+// Deletes an instance made above with its bounds record, material set and material copies.
+void destroyCharacterMesh(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance* instance);
+
+// The material the instance's segments draw with first; null without one.
+Plinth::PRendering::PMaterial* firstMaterial(const Plinth::PRendering::PMeshInstance& instance);
+
+// Replaces `slot`'s instance by a new instance of the template's mesh, placed where the old one
+// was; the new one's first material takes the old one's values, when both have one, and the old
+// instance goes. Null, the slot unchanged, when the new one cannot be made.
+Plinth::PRendering::PMeshInstance* swapMeshInstance(Plinth::PRendering::PMeshInstance*& slot,
+                                                    const char* templateName, Plinth::PCluster& cluster);
+
+} // namespace Vornak::dov

@@ -1,0 +1,359 @@
+#include "game/characters/face/CharacterHead.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "base/GlobalRandomState.h"
+#include "base/MathConstants.h"
+#include "engine/animation/PAnimationChannelTargetBinds.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/dynamicgeometry/PLevelModifierNetworkNames.h"
+#include "engine/dynamicgeometry/PModifierNetwork.h"
+#include "engine/dynamicgeometry/PModifierNetworkInstance.h"
+#include "engine/dynamicgeometry/PMorphModifiers.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/PNode.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
+#include "game/animation/AnimatableTarget.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/animation/BTMixNode.h"
+#include "game/animation/BlendTree.h"
+#include "game/animation/StateMachineScheduler.h"
+#include "game/characters/appearance/CharacterMeshes.h"
+#include "game/characters/face/FaceTree.h"
+
+namespace Vornak::dov {
+
+using Plinth::PResult;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Vector4;
+
+namespace {
+
+constexpr const char* kHeadsGroup = "harvo/media/characters/heads.ags#";
+// Per level, the share of the screen the head covers: from, to.
+constexpr float kLevelRanges[CharacterHead::kLevelCount][2] = {{0.0015f, 1.0f}, {0.0004f, 0.0015f}, {0.0f, 0.0004f}};
+constexpr float kLevelTransition = 0.2f;
+// Facial hair is drawn on the two nearer levels only, the lashes on the nearest.
+constexpr uint32_t kFacialHairLevels = 2;
+constexpr uint32_t kFaceBlendSlots = 4;
+
+std::string meshAsset(const std::string& part, uint32_t level)
+{
+    return kHeadsGroup + ("Heads_" + part + "_LOD") + std::to_string(level);
+}
+
+std::string hairPart(const HeadDescription& description)
+{
+    if (description.mHairMesh == CharacterHead::kBaldStyle)
+        return CharacterHead::kHairStandIn;
+    return description.mHeadMesh + "_HairH_" + description.mHairMesh;
+}
+
+// The eye and the lash are modelled at the left eye; the right one is their mirror across the
+// head's middle.
+Matrix4 mirrored(const Matrix4& matrix)
+{
+    const Matrix4 mirror(Vector4(-1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f),
+                         Vector4(0.0f, 0.0f, 1.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    return matrix * mirror;
+}
+
+Matrix4 rotation(float radians, const Vector3& axis)
+{
+    return Matrix4(Vectormath::Scalar::Aos::Matrix3(Vectormath::Scalar::Aos::Quat::rotation(radians, axis)),
+                   Vector3(0.0f, 0.0f, 0.0f));
+}
+
+// The network instance published beside the mesh asset, when it has a network.
+const Plinth::PDynamicGeometry::PModifierNetworkInstance* publishedMorphNetwork(const std::string& asset)
+{
+    const std::string name = Plinth::PDynamicGeometry::getLevelNetworkInstanceName(asset);
+    const auto* state = Plinth::findPublishedAsset<Plinth::PDynamicGeometry::PModifierNetworkInstance>(name.c_str());
+    return state && state->m_modifierNetwork ? state : nullptr;
+}
+
+void setWhiteDiffuse(Plinth::PRendering::PMaterial& material)
+{
+    material.setParameterFloat("MaterialDiffuse", 1.0f);
+    material.setParameterVector4("MaterialColour", Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+} // namespace
+
+CharacterHead::CharacterHead()
+{
+    mEyeLashTurns.fill(Plinth::PMatrix4(Matrix4::identity()));
+}
+
+CharacterHead::~CharacterHead() { destroy(); }
+
+PResult CharacterHead::create(const HeadDescription& description, const HeadServices& services)
+{
+    destroy();
+    RandomState& random = getGlobalRandomState();
+    mVariation[0] = 0.1f * randomFloat01(random);
+    mVariation[1] = 0.5f * randomFloat01(random);
+    const PResult result = build(description, services);
+    if (result != Plinth::PE_OK)
+        destroy();
+    return result;
+}
+
+PResult CharacterHead::build(const HeadDescription& description, const HeadServices& services)
+{
+    if (!services.mSkeleton || !services.mScheduler)
+        return Plinth::PE_NOT_INITIALISED;
+    mCluster = std::make_unique<Plinth::PCluster>();
+    if (mFactory.setCluster(mCluster.get()) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    mLookAt = services.mLookAt;
+    mLODGroup = Plinth::PLOD::createLODGroup(*mCluster, int32_t(kLevelCount));
+    if (!mLODGroup)
+        return Plinth::PE_RESOURCE_UNAVAILABLE;
+    mLODGroup->m_lodMetricType = Plinth::PLOD::PLODMetricType::findByName("ScreenSize");
+    mLODGroup->m_blendRange = kLevelTransition;
+    for (uint32_t level = 0; level < kLevelCount; ++level) {
+        mLODGroup->m_levels[level].m_minimumThreshold = kLevelRanges[level][0];
+        mLODGroup->m_levels[level].m_maximumThreshold = kLevelRanges[level][1];
+    }
+    for (uint32_t level = 0; level < kLevelCount; ++level) {
+        if (const PResult result = buildLevel(level, description); result != Plinth::PE_OK)
+            return result;
+    }
+    mLODGroup->updateBounds();
+
+    mHeadNode = mFactory.create<Plinth::PScene::PNode>();
+    mAttachment = mFactory.create<Plinth::PGameplay::PAttachableComponent>();
+    if (!mHeadNode || !mAttachment)
+        return Plinth::PE_OUT_OF_MEMORY;
+    mHeadNode->setLocalToWorldMatrix(&mHeadMatrix);
+    mAttachment->m_nodeToUpdate = mHeadNode;
+    const Matrix4 turn = rotation(MathConstants<float>::quarterPi, Vector3(0.0f, 1.0f, 0.0f)) *
+                         rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f));
+    mAttachment->m_offsetMatrix = Plinth::PMatrix4(turn);
+    if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = buildMorphs(description); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = buildFace(services); result != Plinth::PE_OK)
+        return result;
+    setEyeShape(description.mEyeConfiguration);
+    if (services.mWorld) {
+        mWorld = services.mWorld;
+        mWorld->addCluster(*mCluster);
+    }
+    update();
+    return Plinth::PE_OK;
+}
+
+Plinth::PRendering::PMeshInstance* CharacterHead::addMesh(uint32_t level, const std::string& asset,
+                                                          Plinth::PWorldMatrix& at)
+{
+    Plinth::PRendering::PMeshInstance* instance = instantiateCharacterMesh(*mCluster, asset.c_str());
+    if (!instance)
+        return nullptr;
+    instance->m_localToWorldMatrix = &at;
+    Plinth::PLOD::PLODLevel& lodLevel = mLODGroup->m_levels[level];
+    const uint32_t count = lodLevel.m_meshInstances.getCount();
+    if (lodLevel.m_meshInstances.resize(count + 1) != Plinth::PE_OK)
+        return nullptr;
+    lodLevel.m_meshInstances[count] = instance;
+    instance->m_lodLevel = &lodLevel;
+    return instance;
+}
+
+PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& description)
+{
+    Plinth::PRendering::PMeshInstance* head = addMesh(level, meshAsset(description.mHeadMesh, level), mHeadMatrix);
+    if (!head)
+        return Plinth::PE_NOT_FOUND;
+    if (level == 0) {
+        mHeadMesh = head;
+        if (Plinth::PRendering::PMaterial* material = firstMaterial(*head))
+            setWhiteDiffuse(*material);
+    }
+    if (level < kFacialHairLevels && !description.mFacialHairMesh.empty()) {
+        const std::string part = description.mHeadMesh + "_HairF_" + description.mFacialHairMesh;
+        Plinth::PRendering::PMeshInstance* facialHair = addMesh(level, meshAsset(part, level), mHeadMatrix);
+        if (!facialHair)
+            return Plinth::PE_NOT_FOUND;
+        if (level == 0)
+            mFacialHairMesh = facialHair;
+    }
+    if (!addMesh(level, meshAsset(hairPart(description), level), mHeadMatrix))
+        return Plinth::PE_NOT_FOUND;
+
+    const std::string eye = kHeadsGroup + std::string("Eye_LOD") + std::to_string(level);
+    for (Plinth::PWorldMatrix& at : mEyeMatrices) {
+        Plinth::PRendering::PMeshInstance* instance = addMesh(level, eye, at);
+        if (!instance)
+            return Plinth::PE_NOT_FOUND;
+        if (level == 0 && !mEyeMaterial) {
+            // Every eye of the head draws with the first one's material, which the face animates.
+            mEyeMaterial = firstMaterial(*instance);
+            if (mEyeMaterial) {
+                setWhiteDiffuse(*mEyeMaterial);
+                mEyeMaterial->setParameterFloat("Shininess", 6.0f);
+                mEyeMaterial->setParameterFloat("SpecularPower", 20.0f);
+                mEyeMaterial->setParameterFloat("FresnelPower", 5.0f);
+            }
+        } else if (mEyeMaterial && instance->m_materialSet) {
+            instance->m_materialSet->setMaterial(0, mEyeMaterial);
+        }
+    }
+    if (level == 0) {
+        const std::string lash = kHeadsGroup + std::string("EyeLash_LOD0");
+        for (Plinth::PWorldMatrix& at : mEyeLashMatrices) {
+            if (!addMesh(level, lash, at))
+                return Plinth::PE_NOT_FOUND;
+        }
+    }
+    return Plinth::PE_OK;
+}
+
+PResult CharacterHead::buildMorphs(const HeadDescription& description)
+{
+    // The face moves this head through morph weights of its own, one per target of the networks
+    // published beside its nearest head and facial-hair meshes, which share them; each mesh runs
+    // its network on an instance of its own for the drawing.
+    mMorphWeights = mFactory.create<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
+    if (!mMorphWeights)
+        return Plinth::PE_OUT_OF_MEMORY;
+    const std::string facialHair = description.mHeadMesh + "_HairF_" + description.mFacialHairMesh;
+    const std::pair<std::string, Plinth::PDynamicGeometry::PModifierNetworkInstance**> morphed[] = {
+        {meshAsset(description.mHeadMesh, 0), &mMorphNetwork},
+        {mFacialHairMesh ? meshAsset(facialHair, 0) : std::string(), &mFacialHairMorphNetwork},
+    };
+    for (const auto& [asset, network] : morphed) {
+        const Plinth::PDynamicGeometry::PModifierNetworkInstance* published =
+            asset.empty() ? nullptr : publishedMorphNetwork(asset);
+        if (!published)
+            continue;
+        Plinth::PDynamicGeometry::PModifierNetwork* shared = published->m_modifierNetwork;
+        auto* own = mFactory.create<Plinth::PDynamicGeometry::PModifierNetworkInstance>();
+        if (!own || own->setModifierNetwork(shared) != Plinth::PE_OK ||
+            own->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK)
+            return Plinth::PE_OUT_OF_MEMORY;
+        *network = own;
+        const uint32_t targets = std::max(mMorphWeights->m_weights.getCount(), shared->getInputCount());
+        if (mMorphWeights->m_weights.getCount() != targets) {
+            if (mMorphWeights->m_weights.resize(targets) != Plinth::PE_OK)
+                return Plinth::PE_OUT_OF_MEMORY;
+            std::fill_n(mMorphWeights->m_weights.getElements(), targets, 0.0f);
+        }
+    }
+    return Plinth::PE_OK;
+}
+
+PResult CharacterHead::buildFace(const HeadServices& services)
+{
+    mFaceTree = mFactory.create<Animation::GenericBlendTree>();
+    if (!mFaceTree)
+        return Plinth::PE_OUT_OF_MEMORY;
+    mFaceTree->mScheduler = services.mScheduler;
+    mFaceTree->mRequiresDeterministicUpdates = true;
+    services.mScheduler->markDirty();
+    Animation::BTMixNode* root = buildFaceTree(mFactory);
+    if (!root)
+        return Plinth::PE_RESOURCE_UNAVAILABLE;
+    mFaceTree->setRootNode(root);
+    const std::string setName(kFaceAnimationSetName);
+    auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>(setName.c_str());
+    if (!set)
+        return Plinth::PE_NOT_FOUND;
+    if (const PResult result = mFaceTree->setSlotCount(kFaceBlendSlots); result != Plinth::PE_OK)
+        return result;
+
+    Plinth::PAnimation::PAnimationChannelTargetBindDataMember morphs(
+        &Plinth::getClassDescriptorFor<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>(), mMorphWeights);
+    Plinth::PAnimation::PAnimationChannelTargetBindShaderParameter eyes(mEyeMaterial ? mEyeMaterial->m_parameterBuffer
+                                                                                     : nullptr);
+    Plinth::PAnimation::PAnimationChannelTargetBindMethod lashes(
+        &Plinth::getClassDescriptorFor<Animation::AnimatableTarget>(), services.mEyeLashUpdater);
+    Plinth::PAnimation::PAnimationChannelTargetBind* const binds[] = {&morphs, &eyes, &lashes};
+    // Without an updater the lashes' channels stay unbound, rather than fall to their own objects.
+    const uint32_t bindCount = services.mEyeLashUpdater ? 3 : 2;
+    if (const PResult result = mFaceTree->bind(set, binds, bindCount, *services.mScheduler, mCluster.get());
+        result != Plinth::PE_OK)
+        return result;
+    mExpressions = static_cast<Animation::BTFSMNode*>(mFaceTree->findNode(FaceId::kExpressions));
+    mEyeShapes = static_cast<Animation::BTFSMNode*>(mFaceTree->findNode(FaceId::kEyeShapes));
+    return Plinth::PE_OK;
+}
+
+void CharacterHead::destroy()
+{
+    mEffects.release();
+    if (mWorld && mCluster)
+        mWorld->removeCluster(*mCluster);
+    mFactory.terminate();
+    if (mCluster) {
+        mCluster->deleteAllInstances();
+        mCluster.reset();
+    }
+    mWorld = nullptr;
+    mLODGroup = nullptr;
+    mHeadNode = nullptr;
+    mAttachment = nullptr;
+    mHeadMesh = nullptr;
+    mFacialHairMesh = nullptr;
+    mEyeMaterial = nullptr;
+    mMorphWeights = nullptr;
+    mMorphNetwork = nullptr;
+    mFacialHairMorphNetwork = nullptr;
+    mLookAt = nullptr;
+    mFaceTree = nullptr;
+    mExpressions = nullptr;
+    mEyeShapes = nullptr;
+}
+
+void CharacterHead::setExpression(int32_t id, bool blend)
+{
+    if (!mExpressions)
+        return;
+    mExpressions->setStateByIdWithParam(id, blend ? kExpressionCrossfade_s : 0.0f);
+}
+
+void CharacterHead::clearExpression()
+{
+    if (mExpressions)
+        mExpressions->clearState();
+}
+
+void CharacterHead::setEyeShape(int32_t index)
+{
+    if (!mEyeShapes)
+        return;
+    if (index >= 0 && uint32_t(index) < mEyeShapes->getStateCount())
+        mEyeShapes->setState(uint32_t(index));
+    else
+        mEyeShapes->clearState();
+}
+
+void CharacterHead::update()
+{
+    if (!mAttachment)
+        return;
+    mAttachment->update();
+    const Matrix4 head = mHeadMatrix.getMatrix4();
+    mEyeMatrices[0].setMatrix(head);
+    mEyeMatrices[1].setMatrix(mirrored(head));
+    for (uint32_t lash = 0; lash < 2; ++lash)
+        mEyeLashMatrices[lash].setMatrix(head * mEyeLashTurns[lash].toMatrix4());
+}
+
+} // namespace Vornak::dov

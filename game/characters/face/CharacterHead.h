@@ -1,0 +1,169 @@
+#pragma once
+// A character's head, assembled apart from the body: head, hair, facial hair, eyes and eyelashes
+// in three levels of detail, following the skeleton's head bone, with a small face tree of its own
+// that drives the head's morph weights, the eye material and the eyelashes. The head keeps
+// everything it makes in a cluster of its own, so a head that fails to build, or goes, leaves
+// nothing behind and the character plays on without it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/ClusterObjectFactory.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "game/characters/face/EffectTriple.h"
+
+namespace Plinth {
+class PCluster;
+class PWorld;
+} // namespace Plinth
+namespace Plinth::PDynamicGeometry {
+class PModifierNetworkInstance;
+class PMorphModifierWeightsUserDataObject;
+} // namespace Plinth::PDynamicGeometry
+namespace Plinth::PGameplay {
+class PAttachableComponent;
+}
+namespace Plinth::PLOD {
+class PLODGroup;
+}
+namespace Plinth::PScene {
+class PNode;
+}
+namespace Plinth::PRendering {
+class PMaterial;
+class PMeshInstance;
+} // namespace Plinth::PRendering
+namespace Vornak::Animation {
+class AnimatableTarget;
+class BTFSMNode;
+class BTLookAtNode;
+class GenericBlendTree;
+class StateMachineScheduler;
+} // namespace Vornak::Animation
+
+namespace Vornak::dov {
+
+// What the character's record says of its head.
+struct HeadDescription {
+    // "headMeshName": the head model; its hair and facial hair are named after it.
+    std::string mHeadMesh;
+    // "hairMeshName": the hair style; "Bald" wears the stand-in hair kHairStandIn.
+    std::string mHairMesh;
+    // "facialHairMeshName": the facial-hair style; empty for none.
+    std::string mFacialHairMesh;
+    // "eyeConfigurationID" - 1: 0 "Wide", 1 "Asian", anything else no eye shape.
+    int32_t mEyeConfiguration = 0;
+};
+
+// What the head is built on: the skeleton whose head bone it follows, the body tree's look-at
+// node, the eyelash updater the face tree's eyelid drives (none: the lashes stay still), the
+// scheduler that runs the face tree, and the world whose clusters the scheduler gathers and the
+// renderer draws (none in a test that gathers the head's cluster itself).
+struct HeadServices {
+    Plinth::PRendering::PMeshInstance* mSkeleton = nullptr;
+    Animation::BTLookAtNode* mLookAt = nullptr;
+    Animation::AnimatableTarget* mEyeLashUpdater = nullptr;
+    Animation::StateMachineScheduler* mScheduler = nullptr;
+    Plinth::PWorld* mWorld = nullptr;
+};
+
+class CharacterHead {
+public:
+    static constexpr uint32_t kLevelCount = 3;
+    // The head bone every head follows.
+    static constexpr const char* kHeadBone = "Male1_Head";
+    static constexpr const char* kHairStandIn = "Mardo2_HairH_Pop";
+    static constexpr const char* kBaldStyle = "Bald";
+    static constexpr float kExpressionCrossfade_s = 0.2f;
+
+    CharacterHead();
+    ~CharacterHead();
+    CharacterHead(const CharacterHead&) = delete;
+    CharacterHead& operator=(const CharacterHead&) = delete;
+
+    // Builds the head (a head already built goes first). Draws two numbers from the global random
+    // source before anything can fail, so that a head that cannot be built draws as one that can.
+    // 0; 14 when the LOD group or the face tree's root cannot be made; 13 when the cluster or the
+    // face tree cannot; 19 when a mesh or the face animation set is missing, or the skeleton has no
+    // head bone; 21 without a skeleton or a scheduler; else the face tree's bind. On any failure
+    // everything made is freed.
+    Plinth::PResult create(const HeadDescription& description, const HeadServices& services);
+    // Frees everything the head made; its effects go back first.
+    void destroy();
+    bool isBuilt() const { return mExpressions != nullptr; }
+
+    // The expression state machine to the id (7001-7017), crossfaded over kExpressionCrossfade_s
+    // or at once.
+    void setExpression(int32_t id, bool blend);
+    // The expression machine without a state, its queue empty.
+    void clearExpression();
+    // 0 "Wide", 1 "Asian"; any other index leaves the eye-shape machine without a state.
+    void setEyeShape(int32_t index);
+
+    // Follows the head bone: places the head, the eyes and the lashes.
+    void update();
+
+    Animation::BTFSMNode* expressions() const { return mExpressions; }
+    Animation::BTFSMNode* eyeShapes() const { return mEyeShapes; }
+    Animation::GenericBlendTree* faceTree() const { return mFaceTree; }
+    Plinth::PLOD::PLODGroup* lodGroup() const { return mLODGroup; }
+    Plinth::PCluster* cluster() const { return mCluster.get(); }
+    Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject* morphWeights() const { return mMorphWeights; }
+    // The nearest head's and facial hair's morph networks run on this head's weights; null when no
+    // network is published beside the mesh (PLevelModifierNetworkNames.h names it after the asset).
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* morphNetwork() const { return mMorphNetwork; }
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* facialHairMorphNetwork() const
+    {
+        return mFacialHairMorphNetwork;
+    }
+    Animation::BTLookAtNode* lookAt() const { return mLookAt; }
+    Plinth::PRendering::PMaterial* eyeMaterial() const { return mEyeMaterial; }
+    Plinth::PRendering::PMeshInstance* headMesh() const { return mHeadMesh; }
+    Plinth::PRendering::PMeshInstance* facialHairMesh() const { return mFacialHairMesh; }
+
+    // Where the effects attach: the head and the two eyes.
+    Plinth::PWorldMatrix& headMatrix() { return mHeadMatrix; }
+    Plinth::PWorldMatrix& eyeMatrix(uint32_t eye) { return mEyeMatrices[eye]; }
+    // The lashes' local turns are the eyelash updater's to set; update places them on the head.
+    Plinth::PMatrix4& eyeLashTurn(uint32_t lash) { return mEyeLashTurns[lash]; }
+    Plinth::PWorldMatrix& eyeLashMatrix(uint32_t lash) { return mEyeLashMatrices[lash]; }
+    EffectTriple& effects() { return mEffects; }
+    // The head part's two numbers drawn at creation: 0..0.1, then 0..0.5.
+    float variation(uint32_t index) const { return mVariation[index]; }
+
+private:
+    Plinth::PResult build(const HeadDescription& description, const HeadServices& services);
+    Plinth::PResult buildLevel(uint32_t level, const HeadDescription& description);
+    // An instance of the published mesh placed by the matrix, added to the level; null when the
+    // mesh is missing or the instance cannot be made.
+    Plinth::PRendering::PMeshInstance* addMesh(uint32_t level, const std::string& asset, Plinth::PWorldMatrix& at);
+    Plinth::PResult buildMorphs(const HeadDescription& description);
+    Plinth::PResult buildFace(const HeadServices& services);
+
+    std::unique_ptr<Plinth::PCluster> mCluster;
+    ClusterObjectFactory mFactory;
+    Plinth::PLOD::PLODGroup* mLODGroup = nullptr;
+    Plinth::PScene::PNode* mHeadNode = nullptr;
+    Plinth::PGameplay::PAttachableComponent* mAttachment = nullptr;
+    Plinth::PRendering::PMeshInstance* mHeadMesh = nullptr;
+    Plinth::PRendering::PMeshInstance* mFacialHairMesh = nullptr;
+    Plinth::PRendering::PMaterial* mEyeMaterial = nullptr;
+    Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject* mMorphWeights = nullptr;
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* mMorphNetwork = nullptr;
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* mFacialHairMorphNetwork = nullptr;
+    Animation::BTLookAtNode* mLookAt = nullptr;
+    Animation::GenericBlendTree* mFaceTree = nullptr;
+    Animation::BTFSMNode* mExpressions = nullptr;
+    Animation::BTFSMNode* mEyeShapes = nullptr;
+    Plinth::PWorld* mWorld = nullptr;
+    Plinth::PWorldMatrix mHeadMatrix;
+    std::array<Plinth::PWorldMatrix, 2> mEyeMatrices;
+    std::array<Plinth::PWorldMatrix, 2> mEyeLashMatrices;
+    std::array<Plinth::PMatrix4, 2> mEyeLashTurns;
+    EffectTriple mEffects;
+    std::array<float, 2> mVariation{};
+};
+
+} // namespace Vornak::dov

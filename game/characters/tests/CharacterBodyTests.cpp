@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/GlobalRandomState.h"
+#include "engine/core/PUtility.h"
+#include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/PUtilityRendering.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/testsupport/MaterialTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
+#include "game/characters/appearance/CharacterBody.h"
+#include "game/characters/appearance/CharacterMeshes.h"
+#include "game/characters/appearance/TeamUniformLook.h"
+#include "game/graphics/ColorMap.h"
+#include "game/graphics/MaterialParameters.h"
+#include "game/season/CharacterAppearance.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQueryResult.h"
+#include "game/testsupport/DbTestSupport.h"
+
+using namespace Vornak::dov;
+using Plinth::PCluster;
+using Plinth::getClassDescriptorFor;
+using Plinth::PRendering::PMaterial;
+using Plinth::PRendering::PMeshInstance;
+using Vectormath::Scalar::Aos::Vector4;
+using Vornak::Graphics::ColorMap;
+using Vornak::Graphics::ColorRgba;
+
+namespace {
+
+// A colour whose channels say where it came from: (map, column, row, 1).
+ColorRgba cellColour(float map, uint32_t column, uint32_t row)
+{
+    return ColorRgba(map, float(column), float(row), 1.0f);
+}
+
+constexpr float kSkinTones = 1.0f;
+constexpr float kTeamColors = 2.0f;
+constexpr float kGloveColors = 3.0f;
+
+const char* const kBodies[] = {"body_lean", "body_athletic", "body_stocky", "body_tall", "body_umpire"};
+
+// What the media publishes for the character tests: a mesh for every body part the bodies name
+// (unless left out), the five effects of the team look and the character effect, the three colour
+// maps and the outfit textures of team 7.
+class CharacterMedia : public Plinth::Testing::ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        Plinth::PType::registerCoreTypes();
+        Plinth::PInternal::registerBaseClass();
+        // The program's Direct3D tests leave the renderer's module started.
+        Plinth::PRendering::PUtilityRendering::instance().terminate();
+        for (const char* module : {"Rendering", "Geometry", "Scene", "LOD"}) {
+            Plinth::PUtility* utility = Plinth::PUtility::find(module);
+            ASSERT_NE(utility, nullptr) << module;
+            ASSERT_EQ(utility->initialize(), Plinth::PE_OK) << module;
+        }
+        Plinth::PStaticClassTable::registerAll();
+        for (Plinth::PClassDescriptor* descriptor :
+             {&getClassDescriptorFor<ColorRgba>(), &getClassDescriptorFor<ColorMap>()})
+            descriptor->registerClass();
+        Plinth::PAssetReference::initialiseLock();
+        publishCommon();
+    }
+
+    // Everything but the meshes.
+    void publishCommon()
+    {
+        using S = Plinth::PRendering::PShaderParameterSemantic;
+        constexpr uint8_t kRecord = 52;
+        mEffect = Plinth::Testing::makeVariant(
+            mMedia, {{"MaterialDiffuse", S::constant, 0},    {"MaterialColour", S::color, 3},
+                     {"SkinTone", S::color, 2},               {"Shininess", S::constant, 0},
+                     {"TeamColor1", S::color, 2},             {"TeamColor2", S::color, 2},
+                     {"HomeAwayColor", S::color, 2},          {"AtlasParams", S::constant, 3},
+                     {"DepthBiasAmount", S::constant, 0},     {"TextureSampler", S::texture, kRecord},
+                     {"ColorChannelsSampler", S::texture, kRecord}, {"ShadowMapSampler", S::sampler, kRecord}});
+        for (const char* effect : {"harvo/media/shaders/Decal.fx", "harvo/media/shaders/Helmet.fx",
+                                   "harvo/media/shaders/Hat.fx", "harvo/media/shaders/CatcherMask.fx",
+                                   "harvo/media/shaders/CatcherGear.fx"})
+            publish(effect, mEffect);
+        publishMap(kSkinTonesMap, kSkinTones, 6, 1);
+        publishMap(kTeamColorsMap, kTeamColors, 12, 6);
+        publishMap(kGloveColorsMap, kGloveColors, 8, 1);
+        mOutfitTexture = static_cast<Plinth::PRendering::PTexture2D*>(
+            mMedia.create(1, getClassDescriptorFor<Plinth::PRendering::PTexture2D>()));
+        publish(outfitDiffuseTexture(true, 7).c_str(), mOutfitTexture);
+    }
+    void TearDown() override
+    {
+        mCharacter.deleteAllInstances();
+        mMedia.deleteAllInstances();
+        Plinth::PAssetReference::terminateLock();
+        Plinth::PRendering::PUtilityRendering::instance().terminate();
+        ReflectionTest::TearDown();
+    }
+
+    template <class T>
+    void publish(const char* name, T* asset)
+    {
+        ASSERT_NE(Plinth::PAssetReference::create(name, asset, getClassDescriptorFor<T>(), mMedia), nullptr) << name;
+    }
+
+    void publishMap(const char* name, float map, uint32_t width, uint32_t height)
+    {
+        auto* colours = static_cast<ColorMap*>(static_cast<Plinth::PBase*>(mMedia.create(1, getClassDescriptorFor<ColorMap>())));
+        ASSERT_EQ(colours->mMap.resize(width * height), Plinth::PE_OK);
+        for (uint32_t row = 0; row < height; ++row)
+            for (uint32_t column = 0; column < width; ++column)
+                colours->mMap[row * width + column] = cellColour(map, column, row);
+        colours->mWidth = width;
+        colours->mHeight = height;
+        publish(name, colours);
+    }
+
+    // A mesh drawn with one material of the character effect, published under the part's name.
+    void publishMesh(const std::string& name)
+    {
+        Plinth::PGeometry::PMesh& mesh = mMeshes.emplace_back();
+        ASSERT_EQ(mesh.m_defaultMaterials.m_materials.resize(1), Plinth::PE_OK);
+        mesh.m_defaultMaterials.m_materials[0] = Plinth::PRendering::createMaterial(*mEffect, mMedia);
+        publish(name.c_str(), &mesh);
+    }
+
+    // Every part of every body and both gloves, but the names left out.
+    void publishBodies(const std::vector<std::string>& leftOut = {})
+    {
+        std::vector<std::string> names;
+        for (const char* body : kBodies) {
+            for (uint32_t level = 0; level < kBodyLevels; ++level) {
+                names.push_back(bodyPartAssetName(body, "", bodyLevelSuffix(level)));
+                if (level < kDecalLevels)
+                    names.push_back(bodyPartAssetName(body, "Team", bodyLevelSuffix(level)));
+            }
+            names.push_back(bodyPartAssetName(body, "_Catcher", ""));
+        }
+        for (const char* glove : {"FieldersGloveR", "FieldersGloveL", "CatchersGloveL"})
+            for (const char* suffix : {"", "_LOD1"})
+                names.push_back(bodyPartAssetName(glove, "", suffix));
+        for (const std::string& name : names)
+            if (std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
+                publishMesh(name);
+    }
+
+    // The published mesh of that name.
+    const Plinth::PGeometry::PMesh* published(const std::string& name) const
+    {
+        const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(name.c_str());
+        return reference ? static_cast<const Plinth::PGeometry::PMesh*>(
+                               static_cast<const Plinth::PBase*>(reference->getAsset().m_object))
+                         : nullptr;
+    }
+
+    static std::vector<float> floatsOf(const PMaterial& material, const char* name, int32_t count)
+    {
+        std::vector<float> values(size_t(count), -1.0f);
+        const auto* definition = Vornak::Graphics::findShaderParameter(material, name);
+        EXPECT_NE(definition, nullptr) << name;
+        if (definition)
+            material.m_parameterBuffer->getParameterFloats(*definition, 0, count, values.data());
+        return values;
+    }
+    static std::vector<float> colourOf(const ColorRgba& colour, int32_t count)
+    {
+        return std::vector<float>(colour.mValues, colour.mValues + count);
+    }
+
+    PCluster mMedia;
+    PCluster mCharacter;
+    std::deque<Plinth::PGeometry::PMesh> mMeshes;
+    Plinth::PRendering::PEffectVariant* mEffect = nullptr;
+    Plinth::PRendering::PTexture2D* mOutfitTexture = nullptr;
+};
+
+// The record of a template player, read from a copy of the template database.
+CharacterAppearance templateAppearance(int32_t configuration, int32_t player)
+{
+    Vornak::Game::Testing::DatabaseFolder folder;
+    const std::string path = folder / "save.sqlite";
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path);
+    Vornak::Game::DbConnection connection;
+    EXPECT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+    Vornak::Game::DbQueryResult row;
+    EXPECT_EQ(connection.runQuery(playerAppearanceQuery(configuration, player), row), Plinth::PE_OK);
+    CharacterAppearance appearance;
+    EXPECT_EQ(row.getRowCount(), 1u);
+    if (row.getRowCount() == 1)
+        appearance.loadAppearance(row, 0);
+    return appearance;
+}
+
+using CharacterBodyTest = CharacterMedia;
+
+TEST_F(CharacterBodyTest, EveryLevelWearsTheRowsBodyWithItsSkinToneTeamColoursAndOutfit)
+{
+    publishBodies();
+    struct Case {
+        int32_t configuration;
+        int32_t player;
+        uint32_t team;
+        bool home;
+    };
+    // Template rows of teams 1 and 7: their bodies, skin tones and outfits differ.
+    for (const Case c : {Case{1, 1, 1, true}, Case{1, 3, 1, false}, Case{7, 120, 7, true}}) {
+        const CharacterAppearance appearance = templateAppearance(c.configuration, c.player);
+        const std::string body = appearance.getEntry(AppearanceKind::Body).mMeshName;
+        TeamUniformLook team(c.team, c.home, mCharacter);
+        CharacterBody character(mCharacter);
+        PMeshInstance* root = character.buildPlayer(appearance, false, team);
+        ASSERT_NE(root, nullptr) << c.player;
+        EXPECT_EQ(character.getGroup()->m_levels[0].m_meshInstances[0], root);
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            const PMeshInstance* mesh = character.getBody(level);
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(&mesh->getMesh(), published(bodyPartAssetName(body, "", bodyLevelSuffix(level)))) << level;
+            EXPECT_EQ(mesh->m_lodLevel, &character.getGroup()->m_levels[level]);
+            const PMaterial& material = *firstMaterial(*mesh);
+            // The body's material is its own copy.
+            EXPECT_NE(&material, published(bodyPartAssetName(body, "", bodyLevelSuffix(level)))->m_defaultMaterials.m_materials[0]);
+            const uint32_t tone = uint32_t(appearance.getEntry(AppearanceKind::SkinTone).mValue);
+            EXPECT_EQ(floatsOf(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, tone, 0), 3)) << c.player;
+            const uint32_t row = c.home ? 0 : 3;
+            EXPECT_EQ(floatsOf(material, "TeamColor1", 3), colourOf(cellColour(kTeamColors, c.team - 1, row), 3));
+            EXPECT_EQ(floatsOf(material, "TeamColor2", 3), colourOf(cellColour(kTeamColors, c.team - 1, row + 1), 3));
+            EXPECT_EQ(floatsOf(material, "HomeAwayColor", 3),
+                      colourOf(cellColour(kTeamColors, c.team - 1, row + 2), 3));
+            EXPECT_EQ(floatsOf(material, "Shininess", 1), std::vector<float>{0.5f});
+            const auto* texture = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
+                material.m_parameterBuffer->getShaderParameterData(
+                    *Vornak::Graphics::findShaderParameter(material, "TextureSampler")));
+            EXPECT_EQ(texture->m_texture, c.team == 7 ? mOutfitTexture : nullptr) << c.player;
+        }
+        const float levelRanges[kBodyLevels][2] = {{0.004f, 1.0f}, {0.001f, 0.004f}, {0.0f, 0.001f}};
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            EXPECT_FLOAT_EQ(character.getGroup()->m_levels[level].m_minimumThreshold, levelRanges[level][0]);
+            EXPECT_FLOAT_EQ(character.getGroup()->m_levels[level].m_maximumThreshold, levelRanges[level][1]);
+        }
+        EXPECT_FLOAT_EQ(character.getGroup()->m_blendRange, 0.2f);
+    }
+}
+
+TEST_F(CharacterBodyTest, TheGloveColourIsTheDrawModuloEightAndTheGlovesHandFollowsTheThrowingArm)
+{
+    publishBodies();
+    const CharacterAppearance appearance = templateAppearance(1, 1);
+    TeamUniformLook team(1, true, mCharacter);
+    for (uint32_t counter : {0u, 1u, 7u, 41u}) {
+        for (const bool left : {false, true}) {
+            Vornak::resetGlobalRandomState(counter);
+            CharacterBody character(mCharacter);
+            ASSERT_NE(character.buildPlayer(appearance, left, team), nullptr);
+            // One draw, nothing else from the counter.
+            EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, counter + 1);
+            const ColorRgba expected = cellColour(kGloveColors, Vornak::counterHash(counter + 1) % 8, 0);
+            EXPECT_EQ(floatsOf(*firstMaterial(*character.getFieldersGlove(0)), "MaterialColour", 4),
+                      colourOf(expected, 4)) << counter;
+            EXPECT_EQ(floatsOf(*firstMaterial(*character.getCatchersMitt(2)), "MaterialColour", 4),
+                      colourOf(expected, 4)) << counter;
+            const char* glove = left ? "FieldersGloveR" : "FieldersGloveL";
+            for (uint32_t level = 0; level < kBodyLevels; ++level) {
+                EXPECT_EQ(&character.getFieldersGlove(level)->getMesh(),
+                          published(bodyPartAssetName(glove, "", gloveLevelSuffix(level))))
+                    << left << level;
+                EXPECT_EQ(&character.getCatchersMitt(level)->getMesh(),
+                          published(bodyPartAssetName("CatchersGloveL", "", gloveLevelSuffix(level))));
+                // The catcher's gear is the same mesh on every level.
+                EXPECT_EQ(&character.getCatcherGear(level)->getMesh(),
+                          published(bodyPartAssetName("body_athletic", "_Catcher", "")));
+            }
+        }
+    }
+}
+
+TEST_F(CharacterBodyTest, TeamSevensDecalShowsItsNameCellAndTheSidesTakeTheirRows)
+{
+    publishBodies();
+    const CharacterAppearance appearance = templateAppearance(7, 120);
+    TeamUniformLook home(7, true, mCharacter);
+    TeamUniformLook away(7, false, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(appearance, false, home), nullptr);
+    for (uint32_t level = 0; level < kDecalLevels; ++level)
+        EXPECT_EQ(firstMaterial(*character.getDecal(level)), home.decalMaterial());
+    EXPECT_EQ(floatsOf(*home.decalMaterial(), "AtlasParams", 4),
+              (std::vector<float>{0.5f, 0.833984375f, 0.5f, 0.166015625f}));
+    EXPECT_EQ(floatsOf(*home.hatMaterial(), "AtlasParams", 4), (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
+    struct Side {
+        TeamUniformLook& look;
+        uint32_t firstRow;
+    };
+    for (const Side side : {Side{home, 0}, Side{away, 3}}) {
+        EXPECT_EQ(side.look.teamColor1().getZ(), float(side.firstRow));
+        EXPECT_EQ(side.look.teamColor2().getZ(), float(side.firstRow + 1));
+        EXPECT_EQ(side.look.homeAwayColor().getZ(), float(side.firstRow + 2));
+        EXPECT_EQ(side.look.homeAwayColor().getY(), 6.0f);
+        // The helmet and the catcher's mask frame wear the first team colour.
+        const std::vector<float> team = {kTeamColors, 6.0f, float(side.firstRow), 1.0f};
+        EXPECT_EQ(floatsOf(*side.look.helmetMaterial(), "MaterialColour", 4), team);
+        EXPECT_EQ(floatsOf(*side.look.catcherMaskTeamMaterial(), "MaterialColour", 4), team);
+        EXPECT_EQ(floatsOf(*side.look.catcherMaskMaterial(), "MaterialColour", 4),
+                  (std::vector<float>{0.8f, 0.8f, 0.8f, 1.0f}));
+    }
+}
+
+TEST_F(CharacterBodyTest, AMissingDecalIsReportedOnEachLevelAndTheBodyStillShows)
+{
+    const CharacterAppearance appearance = templateAppearance(1, 1);
+    publishBodies({bodyPartAssetName("body_athletic", "Team", ""), bodyPartAssetName("body_athletic", "Team", "_LOD1")});
+    TeamUniformLook team(1, true, mCharacter);
+    Plinth::Testing::CapturingSink sink;
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(appearance, false, team), nullptr);
+    std::vector<std::string> reports;
+    for (const auto& line : sink.m_lines)
+        reports.push_back(line.text);
+    EXPECT_EQ(reports, (std::vector<std::string>(2, "Failed to create decal meshes for BaseballPlayer! \n")));
+    EXPECT_EQ(character.getDecal(0), nullptr);
+    EXPECT_EQ(character.getDecal(1), nullptr);
+    EXPECT_NE(character.getBody(2), nullptr);
+}
+
+TEST_F(CharacterBodyTest, AMissingBodyLevelLeavesNothingOfTheBodyBehind)
+{
+    const CharacterAppearance appearance = templateAppearance(1, 1);
+    struct Case {
+        const char* missing;
+        const char* suffix;
+    };
+    for (const Case c : {Case{"_LOD2", "_LOD2"}, Case{"", ""}}) {
+        mCharacter.deleteAllInstances();
+        mMedia.deleteAllInstances();
+        mMeshes.clear();
+        publishCommon();
+        publishBodies({bodyPartAssetName("body_athletic", "", c.missing)});
+        TeamUniformLook team(1, true, mCharacter);
+        team.loadUniformLook();
+        const auto before = Plinth::Testing::liveCounts(mCharacter);
+        Plinth::Testing::CapturingSink sink;
+        CharacterBody character(mCharacter);
+        EXPECT_EQ(character.buildPlayer(appearance, false, team), nullptr);
+        EXPECT_EQ(Plinth::Testing::liveCounts(mCharacter), before) << c.missing;
+        EXPECT_EQ(character.getGroup(), nullptr);
+        ASSERT_EQ(sink.m_lines.size(), 1u);
+        EXPECT_EQ(sink.m_lines[0].text,
+                  "Failed to create character mesh " + bodyPartAssetName("body_athletic", "", c.suffix) + "\n");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether the level draws the mesh: in its list, its bounds naming it.
+bool isShown(const Plinth::PLOD::PLODLevel& level, const PMeshInstance* mesh)
+{
+    bool listed = false;
+    for (uint32_t i = 0; i < level.m_meshInstances.getCount(); ++i)
+        listed = listed || level.m_meshInstances[i] == mesh;
+    return listed && mesh->m_bounds->m_meshInstance == mesh;
+}
+
+TEST_F(CharacterBodyTest, TheOutfitShowsOneHandItemAndTheGearOnEveryLevel)
+{
+    publishBodies();
+    TeamUniformLook team(1, true, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 2), false, team), nullptr);
+    struct Case {
+        bool glove, mitt, gear;
+    };
+    // The mitt wins when both are asked for.
+    for (const Case c : {Case{true, false, false}, Case{false, true, true}, Case{true, true, false},
+                         Case{false, false, false}, Case{true, false, true}}) {
+        character.showHandItems(c.glove, c.mitt);
+        character.showCatcherGear(c.gear);
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            const Plinth::PLOD::PLODLevel& lod = character.getGroup()->m_levels[level];
+            EXPECT_EQ(isShown(lod, character.getFieldersGlove(level)), c.glove && !c.mitt) << level;
+            EXPECT_EQ(isShown(lod, character.getCatchersMitt(level)), c.mitt) << level;
+            EXPECT_EQ(isShown(lod, character.getCatcherGear(level)), c.gear) << level;
+            EXPECT_TRUE(isShown(lod, character.getBody(level)));
+            // The level's own showing leaves a hidden item hidden.
+            lod.setVisible(true);
+            EXPECT_EQ(isShown(lod, character.getCatchersMitt(level)), c.mitt) << level;
+        }
+    }
+}
+
+TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBody)
+{
+    publishBodies();
+    Vornak::Game::Testing::DatabaseFolder folder;
+    const std::string path = folder / "save.sqlite";
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path);
+    Vornak::Game::DbConnection connection;
+    ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+    Vornak::Game::DbQueryResult row;
+    ASSERT_EQ(connection.runQuery(umpireAppearanceQuery(1), row), Plinth::PE_OK);
+    CharacterAppearance appearance;
+    appearance.loadAppearance(row, 0);
+    CharacterBody umpire(mCharacter);
+    const uint32_t counter = Vornak::getGlobalRandomState().mCounter;
+    ASSERT_NE(umpire.buildUmpire(appearance), nullptr);
+    EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, counter);
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        EXPECT_EQ(&umpire.getBody(level)->getMesh(), published(bodyPartAssetName("body_umpire", "", bodyLevelSuffix(level))));
+        EXPECT_EQ(umpire.getGroup()->m_levels[level].m_meshInstances.getCount(), 1u);
+        EXPECT_EQ(umpire.getFieldersGlove(level), nullptr);
+    }
+    umpire.release();
+    EXPECT_TRUE(Plinth::Testing::liveCounts(mCharacter).empty());
+}
+
+} // namespace

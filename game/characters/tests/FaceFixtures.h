@@ -1,0 +1,216 @@
+#pragma once
+// What the face tests share: the head media a character's head is built from (its meshes, the head
+// mesh's morph network and the face animation set, made with the runtime's own builders and
+// published under the names the media tree gives them), a skeleton with the head bone, and a
+// scheduler that runs a head's face tree.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/dynamicgeometry/PLevelModifierNetworkNames.h"
+#include "engine/dynamicgeometry/PModifier.h"
+#include "engine/dynamicgeometry/PModifierNetwork.h"
+#include "engine/dynamicgeometry/PModifierNetworkInstance.h"
+#include "engine/dynamicgeometry/PMorphModifiers.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/testsupport/AnimationFixtures.h"
+#include "game/animation/AnimatableTarget.h"
+#include "game/animation/StateMachineScheduler.h"
+#include "game/characters/face/CharacterHead.h"
+#include "game/characters/face/FaceTree.h"
+#include "game/characters/tests/CharacterTreeFixtures.h"
+
+namespace Vornak::dov::Testing {
+
+inline const std::string kHeads = "harvo/media/characters/heads.ags#";
+
+// The face clips' values: each expression puts morph weight 1 at a value of its own and the
+// eyelid at its own level; the eye shapes move weight 2.
+constexpr uint32_t kExpressionWeight = 1;
+constexpr uint32_t kEyeShapeWeight = 2;
+inline float clipWeight(const FaceClip& clip) { return 0.05f * float(clip.index + 1); }
+// "Unconcious" shuts the eyes, "Shocked" opens them wide, the others half way.
+inline float clipEyelid(const FaceClip& clip)
+{
+    return clip.userId == FaceId::kUnconscious ? 0.0f : clip.userId == FaceId::kShocked ? 100.0f : 50.0f;
+}
+
+// Every mesh a head of model "Mardo2" with hair "Short" or bald, and facial hair "Goatee", needs.
+inline std::vector<std::string> headMeshNames()
+{
+    std::vector<std::string> names;
+    for (int level = 0; level < 3; ++level) {
+        const std::string lod = "_LOD" + std::to_string(level);
+        for (const char* part : {"Heads_Mardo2", "Heads_Mardo2_HairH_Short", "Heads_Mardo2_HairH_Pop", "Eye"})
+            names.push_back(part + lod);
+        if (level < 2)
+            names.push_back("Heads_Mardo2_HairF_Goatee" + lod);
+    }
+    names.push_back("EyeLash_LOD0");
+    return names;
+}
+
+// The head media as the media tree publishes it (each mesh as an instance to copy, the nearest
+// head and facial hair with a morph network beside them), less the names the test leaves out (mesh
+// names, or "Mardo2_animSet" for the face set).
+class HeadMedia {
+public:
+    explicit HeadMedia(const std::set<std::string>& missing = {})
+    {
+        using namespace Plinth;
+        using Plinth::PAnimation::Testing::createIn;
+        for (const std::string& name : headMeshNames()) {
+            if (missing.count(name))
+                continue;
+            auto* mesh = createIn<PGeometry::PMesh>(mCluster);
+            PInstanceList* list =
+                mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
+            if (!list) {
+                ADD_FAILURE() << name;
+                continue;
+            }
+            publish(name, new (list->m_storage) PRendering::PMeshInstance(*mesh),
+                    getClassDescriptorFor<PRendering::PMeshInstance>());
+        }
+        // The rest shape and three targets.
+        auto* network = createIn<PDynamicGeometry::PModifierNetwork>(mCluster);
+        EXPECT_EQ(network->setModifierCount(1), PE_OK);
+        EXPECT_EQ(network->setModifier(0, PDynamicGeometry::PModifier::findByName("Morph43")), PE_OK);
+        EXPECT_EQ(network->compile(&mCluster), PE_OK);
+        for (const char* morphed : {"Heads_Mardo2_LOD0", "Heads_Mardo2_HairF_Goatee_LOD0"}) {
+            auto* state = createIn<PDynamicGeometry::PModifierNetworkInstance>(mCluster);
+            EXPECT_EQ(state->setModifierNetwork(network), PE_OK);
+            publish(PDynamicGeometry::getLevelNetworkInstanceName(morphed), state,
+                    getClassDescriptorFor<PDynamicGeometry::PModifierNetworkInstance>());
+        }
+        if (!missing.count("Mardo2_animSet"))
+            buildFaceSet();
+    }
+    ~HeadMedia() { mCluster.deleteAllInstances(); }
+
+    const Plinth::PGeometry::PMesh* mesh(const std::string& name) const
+    {
+        const auto* instance = Plinth::findPublishedAsset<Plinth::PRendering::PMeshInstance>((kHeads + name).c_str());
+        return instance ? &instance->getMesh() : nullptr;
+    }
+
+private:
+    void publish(const std::string& name, void* object, const Plinth::PClassDescriptor& objectClass)
+    {
+        EXPECT_NE(Plinth::PAssetReference::create((kHeads + name).c_str(), object, objectClass, mCluster), nullptr)
+            << name;
+    }
+    void publishSet(Plinth::PAnimation::PAnimationSet* set)
+    {
+        EXPECT_NE(Plinth::PAssetReference::create(std::string(kFaceAnimationSetName).c_str(), set,
+                                                  Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimationSet>(),
+                                                  mCluster),
+                  nullptr);
+    }
+
+    void buildFaceSet()
+    {
+        using namespace Plinth::PAnimation;
+        using Plinth::PAnimation::Testing::createIn;
+        using Plinth::PAnimation::Testing::fillChannel;
+        auto* times = createIn<PAnimationChannelTimes>(mCluster);
+        Plinth::PAnimation::Testing::fillTimes(*times, {0.0f, 1.0f});
+        auto* set = createIn<PAnimationSet>(mCluster);
+        for (const FaceClip& face : faceClips()) {
+            const bool expression = face.parentId == FaceId::kExpressions;
+            auto* channels = createIn<PAnimationChannel>(mCluster, 2);
+            const float weight = clipWeight(face);
+            fillChannel(channels[0], PAnimationKeyType::UserAttributeFloat, times, {weight, weight});
+            const Plinth::PClassDescriptor& weights =
+                Plinth::getClassDescriptorFor<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
+            EXPECT_EQ(channels[0].setDataMemberTarget(&weights, nullptr, "m_weights",
+                                                      expression ? kExpressionWeight : kEyeShapeWeight),
+                      Plinth::PE_OK);
+            const float lid = clipEyelid(face);
+            fillChannel(channels[1], PAnimationKeyType::UserAttributeVector, times, {lid, 0, 0, 0, lid, 0, 0, 0});
+            EXPECT_EQ(channels[1].setMethodTarget(&Plinth::getClassDescriptorFor<Animation::AnimatableTarget>(),
+                                                  nullptr, "setValue", 0),
+                      Plinth::PE_OK);
+            auto* clip = createIn<PAnimationClip>(mCluster);
+            clip->setName(std::string(face.name).c_str());
+            // The eye shapes leave the eyelid to the expressions.
+            const uint32_t count = expression ? 2 : 1;
+            EXPECT_EQ(clip->setAnimationChannelCount(count), Plinth::PE_OK);
+            for (uint32_t c = 0; c < count; ++c)
+                clip->setAnimationChannel(c, &channels[c]);
+            EXPECT_EQ(set->appendAnimation(clip), Plinth::PE_OK);
+        }
+        EXPECT_EQ(set->compile(mCluster), Plinth::PE_OK);
+        publishSet(set);
+    }
+
+    Plinth::PCluster mCluster;
+};
+
+// A target that keeps the last value the face tree gave it.
+class RecordingLashes : public Animation::AnimatableTarget {
+public:
+    void setValue(Vectormath::Scalar::Aos::Vector4* value) override { mValue = *value; }
+    Vectormath::Scalar::Aos::Vector4 mValue{-1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A character's skeleton, the eyelash target and the scheduler a head is built on.
+class HeadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Plinth::PAnimation::Testing::prepareNetworkPools();
+        ASSERT_TRUE(Animation::registerAnimationClasses());
+        ASSERT_EQ(mScheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
+        // The head hangs from the pelvis.
+        ASSERT_EQ(mSkeleton.mesh.m_matrixParents.resize(2), Plinth::PE_OK);
+        mSkeleton.mesh.m_matrixParents[0] = -1;
+        mSkeleton.mesh.m_matrixParents[1] = 0;
+    }
+
+    HeadServices services()
+    {
+        HeadServices services;
+        services.mSkeleton = mSkeleton.instance.get();
+        services.mEyeLashUpdater = &mLashes;
+        services.mScheduler = &mScheduler;
+        return services;
+    }
+
+    static HeadDescription description(const char* hair = "Short", const char* facialHair = "Goatee",
+                                       int32_t eyes = 0)
+    {
+        HeadDescription description;
+        description.mHeadMesh = "Mardo2";
+        description.mHairMesh = hair;
+        description.mFacialHairMesh = facialHair;
+        description.mEyeConfiguration = eyes;
+        return description;
+    }
+
+    // One deterministic step of the head's face tree, its values evaluated.
+    void step(CharacterHead& head, float dt = 1.0f / 60.0f)
+    {
+        Plinth::PCluster* const clusters[] = {head.cluster()};
+        ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
+        mScheduler.updateDeterministic(dt);
+    }
+
+    Skeleton mSkeleton{"Male1_Pelvis", "Male1_Head"};
+    RecordingLashes mLashes;
+    Animation::StateMachineScheduler mScheduler;
+};
+
+} // namespace Vornak::dov::Testing

@@ -1,0 +1,342 @@
+// A character's head and face from fixed counters: the head's parts by level, what a head that
+// cannot be built leaves (nothing) and answers, the face tree driving the morph weights and the
+// eyelid, the eye shapes, and the expression table with its effects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/GlobalRandomState.h"
+#include "base/MathConstants.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/animation/BlendTree.h"
+#include "game/characters/appearance/EyeLashUpdater.h"
+#include "game/characters/face/CharacterHead.h"
+#include "game/characters/face/EffectTriple.h"
+#include "game/characters/face/FaceExpression.h"
+#include "game/characters/tests/FaceFixtures.h"
+
+namespace Vornak::dov::Testing {
+namespace {
+
+using namespace FaceId;
+using Plinth::PE_OK;
+using Vectormath::Scalar::Aos::Matrix4;
+
+// The first counter from which the next draw falls below one half (`low`) or not.
+uint32_t counterDrawing(bool low)
+{
+    uint32_t counter = 0;
+    while ((counterFloat01(counter + 1) < 0.5f) != low)
+        ++counter;
+    return counter;
+}
+
+// The published names of the level's meshes, in the level's order.
+std::vector<std::string> levelMeshes(const CharacterHead& head, const HeadMedia& media, uint32_t level)
+{
+    std::vector<std::string> names;
+    const Plinth::PLOD::PLODLevel& lod = head.lodGroup()->m_levels[level];
+    for (uint32_t i = 0; i < lod.m_meshInstances.getCount(); ++i) {
+        for (const std::string& name : headMeshNames()) {
+            if (media.mesh(name) == &lod.m_meshInstances[i]->getMesh())
+                names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST_F(HeadTest, EachLevelHoldsItsPartsWithinItsScreenRange)
+{
+    HeadMedia media;
+    struct Case {
+        const char* hair;
+        const char* facialHair;
+        std::vector<std::vector<std::string>> levels;
+    };
+    const Case cases[] = {
+        {"Short", "Goatee",
+         {{"Heads_Mardo2_LOD0", "Heads_Mardo2_HairF_Goatee_LOD0", "Heads_Mardo2_HairH_Short_LOD0", "Eye_LOD0",
+           "Eye_LOD0", "EyeLash_LOD0", "EyeLash_LOD0"},
+          {"Heads_Mardo2_LOD1", "Heads_Mardo2_HairF_Goatee_LOD1", "Heads_Mardo2_HairH_Short_LOD1", "Eye_LOD1",
+           "Eye_LOD1"},
+          {"Heads_Mardo2_LOD2", "Heads_Mardo2_HairH_Short_LOD2", "Eye_LOD2", "Eye_LOD2"}}},
+        // A bald head wears the stand-in hair; no facial hair is none.
+        {"Bald", "",
+         {{"Heads_Mardo2_LOD0", "Heads_Mardo2_HairH_Pop_LOD0", "Eye_LOD0", "Eye_LOD0", "EyeLash_LOD0", "EyeLash_LOD0"},
+          {"Heads_Mardo2_LOD1", "Heads_Mardo2_HairH_Pop_LOD1", "Eye_LOD1", "Eye_LOD1"},
+          {"Heads_Mardo2_LOD2", "Heads_Mardo2_HairH_Pop_LOD2", "Eye_LOD2", "Eye_LOD2"}}},
+    };
+    for (const Case& c : cases) {
+        CharacterHead head;
+        ASSERT_EQ(head.create(description(c.hair, c.facialHair), services()), PE_OK) << c.hair;
+        for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level)
+            EXPECT_EQ(levelMeshes(head, media, level), c.levels[level]) << c.hair << " level " << level;
+        EXPECT_EQ(head.facialHairMesh() != nullptr, std::string_view(c.facialHair) != "");
+    }
+
+    CharacterHead head;
+    ASSERT_EQ(head.create(description(), services()), PE_OK);
+    const float ranges[3][2] = {{0.0015f, 1.0f}, {0.0004f, 0.0015f}, {0.0f, 0.0004f}};
+    for (uint32_t level = 0; level < 3; ++level) {
+        EXPECT_FLOAT_EQ(head.lodGroup()->m_levels[level].m_minimumThreshold, ranges[level][0]);
+        EXPECT_FLOAT_EQ(head.lodGroup()->m_levels[level].m_maximumThreshold, ranges[level][1]);
+    }
+    EXPECT_FLOAT_EQ(head.lodGroup()->m_blendRange, 0.2f);
+}
+
+TEST_F(HeadTest, AHeadThatCannotBeBuiltIsFreedWholeAndHasDrawnAsABuiltOne)
+{
+    struct Case {
+        const char* missing;
+        Plinth::PResult result;
+    };
+    const Case cases[] = {
+        {"Heads_Mardo2_HairH_Short_LOD1", Plinth::PE_NOT_FOUND},
+        {"Heads_Mardo2_HairF_Goatee_LOD0", Plinth::PE_NOT_FOUND},
+        {"Eye_LOD2", Plinth::PE_NOT_FOUND},
+        {"EyeLash_LOD0", Plinth::PE_NOT_FOUND},
+        // The face set is looked up, never read through a null.
+        {"Mardo2_animSet", Plinth::PE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        HeadMedia media({c.missing});
+        resetGlobalRandomState(40);
+        CharacterHead head;
+        EXPECT_EQ(head.create(description(), services()), c.result) << c.missing;
+        EXPECT_FALSE(head.isBuilt()) << c.missing;
+        EXPECT_EQ(head.cluster(), nullptr) << c.missing;
+        EXPECT_EQ(head.lodGroup(), nullptr) << c.missing;
+        EXPECT_EQ(getGlobalRandomState().mCounter, 42u) << c.missing;
+        EXPECT_FLOAT_EQ(head.variation(0), 0.1f * counterFloat01(41));
+        EXPECT_FLOAT_EQ(head.variation(1), 0.5f * counterFloat01(42));
+    }
+
+    HeadMedia media;
+    Skeleton headless{"Male1_Pelvis"};
+    HeadServices noHeadBone = services();
+    noHeadBone.mSkeleton = headless.instance.get();
+    CharacterHead head;
+    EXPECT_EQ(head.create(description(), noHeadBone), Plinth::PE_NOT_FOUND);
+    EXPECT_EQ(head.cluster(), nullptr);
+    EXPECT_EQ(head.create(description(), HeadServices{}), Plinth::PE_NOT_INITIALISED);
+    ASSERT_EQ(head.create(description(), services()), PE_OK);
+    EXPECT_TRUE(head.isBuilt());
+}
+
+TEST_F(HeadTest, TheFaceTreeDrivesThisHeadsMorphWeightsAndTheEyelid)
+{
+    HeadMedia media;
+    CharacterHead head;
+    CharacterHead other;
+    ASSERT_EQ(head.create(description(), services()), PE_OK);
+    HeadServices withoutLashes = services();
+    withoutLashes.mEyeLashUpdater = nullptr;
+    ASSERT_EQ(other.create(description(), withoutLashes), PE_OK);
+    // The beard moves with the face.
+    ASSERT_NE(head.morphNetwork(), nullptr);
+    ASSERT_NE(head.facialHairMorphNetwork(), nullptr);
+    EXPECT_EQ(head.morphNetwork()->getModifierUserData(0), head.morphWeights());
+    EXPECT_EQ(head.facialHairMorphNetwork()->getModifierUserData(0), head.morphWeights());
+    ASSERT_EQ(head.morphWeights()->m_weights.getCount(), 4u);
+    EXPECT_NE(head.morphWeights(), other.morphWeights());
+
+    const auto weight = [](const CharacterHead& h, uint32_t index) { return h.morphWeights()->m_weights[index]; };
+    for (const FaceClip& clip : faceClips()) {
+        if (clip.parentId != kExpressions)
+            continue;
+        head.setExpression(clip.userId, false);
+        step(head);
+        EXPECT_TRUE(head.expressions()->isInAnimationState(clip.userId)) << clip.name;
+        EXPECT_FLOAT_EQ(weight(head, kExpressionWeight), clipWeight(clip)) << clip.name;
+        EXPECT_FLOAT_EQ(mLashes.mValue.getX(), clipEyelid(clip)) << clip.name;
+        // The eye shape plays beside the expression.
+        EXPECT_FLOAT_EQ(weight(head, kEyeShapeWeight), clipWeight(faceClips()[17])) << clip.name;
+    }
+
+    // A crossfade is under way for 0.2 s.
+    head.setExpression(kHappy, true);
+    step(head, 0.1f);
+    EXPECT_FALSE(head.expressions()->isInAnimationState(kHappy));
+    step(head, 0.15f);
+    EXPECT_TRUE(head.expressions()->isInAnimationState(kHappy));
+}
+
+// The face's eyelid turns the lashes: shut (0) to 0.1 + pi/4, open (100) to 0.1, the second lash
+// the first's mirror; the lashes follow the head.
+TEST_F(HeadTest, TheEyelidTurnsTheLashesOnTheHead)
+{
+    HeadMedia media;
+    CharacterHead head;
+    EyeLashUpdater updater;
+    HeadServices withUpdater = services();
+    withUpdater.mEyeLashUpdater = &updater;
+    ASSERT_EQ(head.create(description(), withUpdater), PE_OK);
+    updater.setJoints(&head.eyeLashTurn(0), &head.eyeLashTurn(1));
+    const struct {
+        int32_t expression;
+        float angle;
+    } cases[] = {{kUnconscious, 0.1f + MathConstants<float>::quarterPi}, {kShocked, 0.1f}};
+    for (const auto& c : cases) {
+        head.setExpression(c.expression, false);
+        step(head);
+        head.update();
+        const Matrix4 first = head.eyeLashTurn(0).toMatrix4();
+        const Matrix4 second = head.eyeLashTurn(1).toMatrix4();
+        EXPECT_NEAR(std::atan2(first.getElem(1, 2), first.getElem(1, 1)), c.angle, 1e-5f) << c.expression;
+        EXPECT_NEAR(std::atan2(second.getElem(1, 2), second.getElem(1, 1)), c.angle, 1e-5f) << c.expression;
+        EXPECT_FLOAT_EQ(first.getElem(0, 0), 1.0f);
+        EXPECT_FLOAT_EQ(second.getElem(0, 0), -1.0f);
+        const Matrix4 placed = head.eyeLashMatrix(0).getMatrix4();
+        const Matrix4 expected = head.headMatrix().getMatrix4() * first;
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 3; ++row)
+                EXPECT_NEAR(placed.getElem(column, row), expected.getElem(column, row), 1e-5f);
+        }
+    }
+}
+
+TEST_F(HeadTest, TheEyeConfigurationChoosesTheEyeShape)
+{
+    HeadMedia media;
+    const struct {
+        int32_t configuration;
+        int32_t state;
+    } cases[] = {{0, 0}, {1, 1}, {2, Animation::BTFSMNode::kNoState}, {-1, Animation::BTFSMNode::kNoState}};
+    for (const auto& c : cases) {
+        CharacterHead head;
+        ASSERT_EQ(head.create(description("Short", "Goatee", c.configuration), services()), PE_OK);
+        EXPECT_EQ(head.eyeShapes()->mActiveStateIndex, c.state) << c.configuration;
+    }
+    EXPECT_EQ(eyeConfigurationIndex(2), 1);
+    EXPECT_EQ(dispositionIndex(7), 6);
+}
+
+// The effects the face asked for and gave back.
+class RecordingEffects : public EffectManager {
+public:
+    struct Spawn {
+        std::string asset;
+        Plinth::PWorldMatrix* at;
+        bool operator==(const Spawn&) const = default;
+    };
+    RecordingEffects() { install(this); }
+    ~RecordingEffects() { install(nullptr); }
+    EffectInstance* spawn(std::string_view asset, Plinth::PWorldMatrix& attachment) override
+    {
+        mSpawned.push_back({std::string(asset), &attachment});
+        return reinterpret_cast<EffectInstance*>(mSpawned.size());
+    }
+    void release(EffectInstance& effect) override { mReleased.push_back(reinterpret_cast<size_t>(&effect)); }
+
+    std::vector<Spawn> mSpawned;
+    std::vector<size_t> mReleased;
+};
+
+TEST(FaceExpressions, EachDispositionAndMoodChoosesByTheDrawAndBringsItsEffect)
+{
+    enum class Effect { None, Tears, Rage, Sweat };
+    struct Case {
+        int32_t disposition;
+        int32_t mood;
+        bool low;
+        int32_t expression;
+        Effect effect;
+    };
+    const Case cases[] = {
+        {5, 4, true, kChewGum, Effect::None},
+        {5, 4, false, kChewGum, Effect::None},
+        {0, 4, true, kFurious, Effect::Rage},
+        {0, 4, false, kDejected, Effect::None},
+        {3, 2, true, kFurious, Effect::Rage},
+        {3, 2, false, kTough, Effect::Sweat},
+        {1, 2, false, kFocused, Effect::Sweat},
+        {4, 4, false, kCrying, Effect::Tears},
+        {4, 0, true, kSnarl, Effect::None},
+        {2, 3, true, kSmug, Effect::None},
+        {6, 1, false, kNervous, Effect::None},
+        // Outside the table each reads as 0, never past its 35 entries.
+        {7, 0, true, kFocused, Effect::None},
+        {6, 5, true, kNervous, Effect::None},
+        {-1, 3, true, kEcstatic, Effect::None},
+        {2, -1, false, kSleepy, Effect::None},
+        {9, 9, false, kFocused, Effect::None},
+    };
+    for (const Case& c : cases) {
+        RecordingEffects effects;
+        CharacterHead head;
+        FaceRecord face{&head, c.disposition, c.mood};
+        resetGlobalRandomState(counterDrawing(c.low));
+        const uint32_t before = getGlobalRandomState().mCounter;
+        EXPECT_EQ(applyFaceExpression(face, false), c.expression) << c.disposition << ", " << c.mood;
+        EXPECT_EQ(getGlobalRandomState().mCounter, before + 1);
+        std::vector<RecordingEffects::Spawn> expected;
+        if (c.effect == Effect::Tears)
+            expected = {{"Emote_Tears_Eye", &head.eyeMatrix(0)}, {"Emote_Tears_Eye", &head.eyeMatrix(1)}};
+        if (c.effect == Effect::Rage)
+            expected = {{"Emote_Rage", &head.headMatrix()}};
+        if (c.effect == Effect::Sweat)
+            expected = {{"Emote_Sweat", &head.headMatrix()}};
+        EXPECT_EQ(effects.mSpawned, expected) << c.disposition << ", " << c.mood;
+    }
+}
+
+TEST(FaceExpressions, AnEffectReplacesTheEarlierOnesWhichOtherExpressionsKeep)
+{
+    RecordingEffects effects;
+    CharacterHead head;
+    FaceRecord face{&head, 4, Mood::kFailure};
+    resetGlobalRandomState(counterDrawing(false));
+    setMood(face, Mood::kFailure, true);
+    EXPECT_EQ(head.effects().slot(EffectTriple::kLeftEye), reinterpret_cast<EffectInstance*>(1));
+    EXPECT_EQ(head.effects().slot(EffectTriple::kRightEye), reinterpret_cast<EffectInstance*>(2));
+    // Disposition 4 at mood 3 is always smug: the tears stay.
+    setMood(face, Mood::kSuccess, false);
+    EXPECT_TRUE(effects.mReleased.empty());
+    face.mDisposition = 0;
+    resetGlobalRandomState(counterDrawing(true));
+    EXPECT_EQ(setMood(face, Mood::kFailure, false), kFurious);
+    EXPECT_EQ(effects.mReleased, (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(head.effects().slot(EffectTriple::kGeneral), reinterpret_cast<EffectInstance*>(3));
+    EXPECT_EQ(face.mMood, Mood::kFailure);
+
+    resetFace(face);
+    EXPECT_EQ(face.mMood, Mood::kIdle);
+    EXPECT_EQ(effects.mReleased, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(head.effects().slot(EffectTriple::kGeneral), nullptr);
+}
+
+TEST(FaceExpressions, PressureShowsAboveItsThreshold)
+{
+    EXPECT_EQ(pressureMood(0.65f), Mood::kNeutral);
+    EXPECT_EQ(pressureMood(0.66f), Mood::kUnderPressure);
+}
+
+TEST(FaceExpressions, AFaceWithoutAHeadDrawsAsOneWithAHead)
+{
+    FaceRecord face{nullptr, 0, Mood::kFailure};
+    resetGlobalRandomState(counterDrawing(true));
+    EXPECT_EQ(applyFaceExpression(face, true), kFurious);
+    resetFace(face);
+    EXPECT_EQ(face.mMood, Mood::kIdle);
+}
+
+TEST_F(HeadTest, ABuiltFacePlaysTheChosenExpressionAndClearsItOutOfPlay)
+{
+    HeadMedia media;
+    CharacterHead head;
+    ASSERT_EQ(head.create(description(), services()), PE_OK);
+    FaceRecord face{&head, 5, Mood::kIdle};
+    resetGlobalRandomState(counterDrawing(false));
+    EXPECT_EQ(setMood(face, Mood::kNeutral, false), kChewGum);
+    EXPECT_TRUE(head.expressions()->isInAnimationState(kChewGum));
+    resetFace(face);
+    EXPECT_EQ(head.expressions()->mActiveStateIndex, Animation::BTFSMNode::kNoState);
+}
+
+} // namespace
+} // namespace Vornak::dov::Testing

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/SimulationClock.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/physics/PCameraControllerComponent.h"
+#include "game/match/camera/CameraStates.h"
+#include "game/match/camera/LockerRoomCamera.h"
+#include "game/testsupport/FrameworkTestSupport.h"
+
+namespace Vornak::dov {
+namespace {
+
+// A step that sums exactly to the half second.
+constexpr float kStep_s = 0.0625f;
+
+class LockerRoomCameraTest : public Game::Testing::FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        registerFramework({&Plinth::getClassDescriptorFor<LockerRoomCamera>()});
+        SimulationClock::instance().setTimeStep(kStep_s);
+        ASSERT_EQ(mEntity.addComponent(mComponent), Plinth::PE_OK);
+        ASSERT_EQ(mEntity.addComponent(mController), Plinth::PE_OK);
+        mComponent.mLogicClassDescName.set("LockerRoomCamera");
+        mComponent.attachLogic(mCluster, &mQueue);
+        mCamera = dynamic_cast<LockerRoomCamera*>(mComponent.getLogic());
+        ASSERT_NE(mCamera, nullptr);
+        mComponent.tryInitialise();
+    }
+    void TearDown() override
+    {
+        mCamera->release();
+        mComponent.release(mCluster);
+        SimulationClock::instance().setTimeStep(SimulationClock::kDefaultTimeStep_s);
+        FrameworkTest::TearDown();
+    }
+    // A step handler connected by a request first runs on the step after next: the request's own
+    // step starts its clock.
+    void request() { mComponent.tickTimers(kStep_s); }
+    void steps(int count)
+    {
+        for (; count > 0; --count)
+            mComponent.tickTimers(kStep_s);
+    }
+    Vector3 forward() const
+    {
+        const Plinth::PWorldMatrix* matrix = mCamera->getCamera().getLocalToWorldMatrix();
+        return matrix ? Vector3(-matrix->getMatrix4().getCol(2).getXYZ()) : Vector3(0.0f, 0.0f, 0.0f);
+    }
+    static void expectNear(const Vector3& actual, const Vector3& expected, float tolerance)
+    {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(actual[i], expected[i], tolerance) << i;
+    }
+
+    Plinth::PCluster mCluster;
+    Event::PendingDispatchQueue mQueue;
+    Plinth::PEntity mEntity;
+    Game::SimulationComponent mComponent;
+    Plinth::PGameplay::PCameraControllerComponent mController;
+    LockerRoomCamera* mCamera = nullptr;
+};
+
+TEST_F(LockerRoomCameraTest, ItOpensAboveTheCentreOnTheFirstLockerAndTurnsToANewPointInHalfASecond)
+{
+    const Vector3 eye(0.0f, 0.0f, LockerRoomCamera::kHeight);
+    const Vector3 first(-10.072f, 3.352f, 1.6f);
+    expectNear(mCamera->getTarget(), first, 1e-3f);
+    expectNear(mCamera->getCamera().getLocalToWorldMatrix()->getMatrix4().getTranslation(), eye, 1e-6f);
+    expectNear(forward(), normalize(first - eye), 1e-5f);
+    EXPECT_FLOAT_EQ(mCamera->getCamera().m_FOV, 0.5f);
+
+    // Halfway in time is halfway along (smoothstep), and the light looks at the floor 10 m out.
+    const Vector3 second(6.0f, 8.0f, 1.6f);
+    mCamera->tweenTo(second);
+    request();
+    steps(4);
+    EXPECT_TRUE(mCamera->isMoving());
+    expectNear(mCamera->getTarget(), (first + second) * 0.5f, 1e-4f);
+    const Vector3 target = mCamera->getTarget();
+    const Vector3 floor = Vector3(target.getX(), target.getY(), 0.0f) * (10.0f / length(Vector3(target.getX(), target.getY(), 0.0f)));
+    const Matrix4& light = mCamera->getLightMatrix();
+    expectNear(light.getTranslation(), Vector3(0.0f, 0.0f, 10.0f), 1e-6f);
+    expectNear(-light.getCol(2).getXYZ(), normalize(floor - Vector3(0.0f, 0.0f, 10.0f)), 1e-5f);
+    steps(5);
+    EXPECT_FALSE(mCamera->isMoving());
+    expectNear(mCamera->getTarget(), second, 1e-4f);
+    expectNear(forward(), normalize(second - eye), 1e-5f);
+}
+
+TEST_F(LockerRoomCameraTest, ASecondTurnStartsFromWhereTheFirstHadGot)
+{
+    const Vector3 first = mCamera->getTarget();
+    const Vector3 a(10.0f, 0.0f, 1.6f);
+    const Vector3 b(0.0f, 10.0f, 1.6f);
+    mCamera->tweenTo(a);
+    request();
+    steps(3);
+    // 0.1875 s into the turn: smoothstep(0.375).
+    const Vector3 reached = first + 0.31640625f * (a - first);
+    expectNear(mCamera->getTarget(), reached, 1e-4f);
+    mCamera->tweenTo(b);
+    request();
+    steps(4);
+    expectNear(mCamera->getTarget(), (reached + b) * 0.5f, 1e-4f);
+}
+
+TEST_F(LockerRoomCameraTest, AZoomSpreadsItsChangeEvenlyOverTheStepsOfHalfASecond)
+{
+    mCamera->setZoom(1.0f);
+    request();
+    steps(1);
+    EXPECT_NEAR(mCamera->getCamera().m_FOV, 0.5625f, 1e-6f);
+    steps(20);
+    // Eight steps make half a second; the eighth ends the zoom before it moves.
+    EXPECT_NEAR(mCamera->getCamera().m_FOV, 0.9375f, 1e-6f);
+    // A new zoom starts from there: seven eighths of the way back.
+    mCamera->setZoom(0.5f);
+    request();
+    steps(20);
+    EXPECT_NEAR(mCamera->getCamera().m_FOV, 0.5546875f, 1e-6f);
+}
+
+} // namespace
+} // namespace Vornak::dov

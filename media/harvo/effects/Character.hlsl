@@ -1,0 +1,138 @@
+// The players' and umpires' surfaces. Skinned meshes (SKINNED) arrive already posed in the world:
+// the modifier network skins them on the processor, four bones a vertex, so no bone palette is read
+// here; heads, props and morphed meshes come in their own frame and are placed by Model. The look
+// of each family is chosen by one macro:
+//   BODY     the outfit's texture, its transparent texels showing the skin tone, and its colour
+//            channels painting the team's two colours and the home or away colour;
+//   ATLAS    the texture read through one cell of an atlas (the team's name on the back);
+//   LOGO     a second texture's atlas cell laid over the first (the team's logo on the cap);
+//   EYE      the iris shifted towards where the eye looks, the lids closing by EyeOpen.
+// Every surface is the material's colour times its texture (or its colour alone without TEXTURED),
+// lit by the sun over the ambient light, with a highlight and a rim by its shininess.
+cbuffer Parameters : register(b0)
+{
+    float4x4 ViewProj;
+#ifndef SKINNED
+    float4x4 Model;
+#endif
+    float4 EyePosWS;
+    float3 GlobalAmbientColor;
+    float MaterialDiffuse;
+    float4 MaterialColour;
+    float Shininess;
+    float SpecularPower;
+    float FresnelPower;
+#ifdef BODY
+    float3 SkinTone;
+    float3 TeamColor1;
+    float3 TeamColor2;
+    float3 HomeAwayColor;
+#endif
+#if defined(ATLAS) || defined(LOGO)
+    float4 AtlasParams;
+#endif
+#ifdef ATLAS
+    float DepthBiasAmount;
+#endif
+#ifdef EYE
+    float4 LookDirection;
+    float EyeOpen;
+#endif
+#if NUM_LIGHTS > 0
+    float4 LightColor;
+    float4 LightDirectionWS;
+#endif
+};
+#ifdef TEXTURED
+Texture2D TextureSampler : register(t0);
+SamplerState TextureSamplerState : register(s0);
+#endif
+#ifdef BODY
+Texture2D ColorChannelsSampler : register(t1);
+SamplerState ColorChannelsSamplerState : register(s1);
+#endif
+#ifdef LOGO
+Texture2D SecondTextureSampler : register(t2);
+SamplerState SecondTextureSamplerState : register(s2);
+#endif
+
+struct Surface
+{
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    float3 normal : TEXCOORD1;
+    float3 world : TEXCOORD2;
+};
+
+#ifdef SKINNED
+Surface CharacterVertex(float3 position : WORLDVERTEX, float3 normal : WORLDNORMAL, float2 uv : TEXCOORD0)
+{
+    Surface surface;
+    surface.world = position;
+    surface.normal = normal;
+#else
+Surface CharacterVertex(float3 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0)
+{
+    Surface surface;
+    surface.world = mul(Model, float4(position, 1.0)).xyz;
+    surface.normal = mul(Model, float4(normal, 0.0)).xyz;
+#endif
+    surface.position = mul(ViewProj, float4(surface.world, 1.0));
+#ifdef ATLAS
+    // Drawn just in front of the body it lies on.
+    surface.position.z = surface.position.z + DepthBiasAmount * 0.0001 * surface.position.w;
+#endif
+    surface.uv = uv;
+    return surface;
+}
+
+float4 CharacterPixel(Surface surface) : SV_Target
+{
+    float4 colour = MaterialColour;
+#ifdef TEXTURED
+    float2 uv = surface.uv;
+#ifdef ATLAS
+    uv = AtlasParams.xy + (uv - floor(uv)) * AtlasParams.zw;
+#endif
+#ifdef EYE
+    uv = uv + LookDirection.xy * 0.08;
+#endif
+    float4 texel = TextureSampler.Sample(TextureSamplerState, uv);
+#ifdef BODY
+    // Transparent texels are skin; each colour channel paints its share in the team's colours.
+    float4 channels = ColorChannelsSampler.Sample(ColorChannelsSamplerState, surface.uv);
+    float3 cloth = texel.rgb * (1.0 - saturate(channels.r + channels.g + channels.b)) + channels.r * TeamColor1 +
+                   channels.g * TeamColor2 + channels.b * HomeAwayColor;
+    texel = float4(lerp(SkinTone, cloth, texel.a), 1.0);
+#endif
+#ifdef LOGO
+    float4 logo = SecondTextureSampler.Sample(SecondTextureSamplerState, AtlasParams.xy + (surface.uv - floor(surface.uv)) * AtlasParams.zw);
+    // On the crown's front alone (u 0.75 faces ahead).
+    float front = saturate(1.0 - abs(surface.uv.x - 0.75) * 8.0);
+    texel.rgb = lerp(texel.rgb, logo.rgb, logo.a * front);
+#endif
+    colour = colour * texel;
+#endif
+#ifdef EYE
+    // The lids close from above as EyeOpen falls from 1 to 0.
+    colour.rgb = colour.rgb * saturate((EyeOpen - surface.uv.y) * 20.0 + 1.0);
+#endif
+    float3 normal = normalize(surface.normal);
+    float3 toEye = normalize(EyePosWS.xyz - surface.world);
+    float facing = saturate(dot(normal, toEye));
+    float3 light = GlobalAmbientColor;
+#if NUM_LIGHTS > 0
+    float3 toLight = normalize(LightDirectionWS.xyz);
+    float3 halfway = normalize(toLight + toEye);
+    // The subset has no power: squares blended by the material's power stand in.
+    float h2 = saturate(dot(normal, halfway));
+    h2 = h2 * h2;
+    float h4 = h2 * h2;
+    float h16 = h4 * h4 * h4 * h4;
+    float highlight = lerp(h4, h16, saturate(SpecularPower / 32.0)) * Shininess * 0.1;
+    light = light + LightColor.rgb * (saturate(dot(normal, toLight)) * MaterialDiffuse + highlight);
+#endif
+    float r2 = (1.0 - facing) * (1.0 - facing);
+    float rim = lerp(r2, r2 * r2, saturate(FresnelPower / 8.0)) * Shininess * 0.05;
+    return float4(colour.rgb * light + rim, colour.a);
+}

@@ -1,0 +1,303 @@
+// The characters' meshes as the build writes them, read back from the runtime tree in the game's
+// order: every option of the template database's appearance catalogue has its meshes, bodies are
+// skinned soundly to the players' skeleton, and heads carry the morph targets the face set weighs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "base/BaseClassRegistration.h"
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/dynamicgeometry/PLevelModifierNetworkNames.h"
+#include "engine/dynamicgeometry/PModifier.h"
+#include "engine/dynamicgeometry/PModifierNetwork.h"
+#include "engine/dynamicgeometry/PModifierNetworkInstance.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "game/animation/BlendTreeReflection.h"
+#include "game/characters/PlayerAnimationCatalogue.h"
+#include "BuiltMedia.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
+
+using namespace Plinth;
+using namespace Plinth::PDynamicGeometry;
+using namespace Vornak::Media;
+
+namespace {
+
+// The rows of a query on the built template database, each row's columns as text.
+std::vector<std::vector<std::string>> rows(const char* statement)
+{
+    std::vector<std::vector<std::string>> out;
+    sqlite3* database = nullptr;
+    sqlite3_stmt* query = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(HARVO_MEDIA_BUILD_DIR "/harvo/media/database/harvo.sqlite", &database,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(database, statement, -1, &query, nullptr), SQLITE_OK) << statement;
+    while (query && sqlite3_step(query) == SQLITE_ROW) {
+        std::vector<std::string>& row = out.emplace_back();
+        for (int c = 0; c < sqlite3_column_count(query); ++c)
+            row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, c)));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(database);
+    return out;
+}
+
+std::string body(const std::string& name, const char* infix, const char* suffix)
+{
+    const std::string part = name + infix + suffix;
+    return "harvo/media/characters/export/Bodies/Bodies_" + part + ".DAE#EXPORT_" + part;
+}
+
+std::string headPart(const std::string& part, int level)
+{
+    return "harvo/media/characters/heads.ags#Heads_" + part + "_LOD" + std::to_string(level);
+}
+
+// Every skinned mesh the catalogue's bodies and the gloves need.
+std::vector<std::string> skinnedMeshes()
+{
+    std::vector<std::string> names;
+    for (const auto& row : rows("SELECT name, typeID FROM character_bodies ORDER BY ID")) {
+        for (const char* suffix : {"", "_LOD1", "_LOD2"})
+            names.push_back(body(row[0], "", suffix));
+        if (row[1] != "1")
+            continue;
+        names.push_back(body(row[0], "Team", ""));
+        names.push_back(body(row[0], "Team", "_LOD1"));
+        names.push_back(body(row[0], "_Catcher", ""));
+    }
+    for (const char* glove : {"FieldersGloveR", "FieldersGloveL", "CatchersGloveL"}) {
+        names.push_back(body(glove, "", ""));
+        names.push_back(body(glove, "", "_LOD1"));
+    }
+    return names;
+}
+
+// The characters' clusters and what they import, in the game's order.
+class CharacterMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Vornak::registerBaseClasses() && Vornak::Animation::registerAnimationClasses());
+        ASSERT_EQ(loadBuiltMedia({"characters/baseballplayer_animations.ags.qz", "effects/Character.qz",
+                                  "maps/indexed_material_sets.ags.qz", "maps/character/CharacterMaps.qz",
+                                  "maps/teams/TeamMaps.qz", "characters/export/Bodies/Bodies.qz",
+                                  "characters/heads.ags.qz", "characters/export/Props/Props.qz"},
+                                 m_clusters),
+                  "");
+    }
+
+    std::vector<std::unique_ptr<PCluster>> m_clusters;
+};
+
+} // namespace
+
+// The catalogue's queries (heads, hair and facial hair by head, the editor's bodies) and the umpires'
+// body name every mesh the character code looks up.
+TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
+{
+    std::vector<std::string> names = skinnedMeshes();
+    ASSERT_GT(names.size(), 20u);
+    const auto heads = rows("SELECT ID, name FROM heads");
+    ASSERT_FALSE(heads.empty());
+    for (const auto& head : heads) {
+        for (int level = 0; level < 3; ++level) {
+            names.push_back(headPart(head[1], level));
+            names.push_back(headPart(head[1] + "_Hat", level));
+            names.push_back(headPart(head[1] + "_Helm", level));
+        }
+    }
+    const auto hairs = rows("SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID");
+    const auto facialHairs =
+        rows("SELECT heads.name, hair_facial.name FROM hair_facial, heads WHERE heads.ID = hair_facial.headID");
+    ASSERT_FALSE(hairs.empty());
+    ASSERT_FALSE(facialHairs.empty());
+    for (int level = 0; level < 3; ++level) {
+        for (const auto& hair : hairs)
+            names.push_back(headPart(hair[0] + "_HairH_" + hair[1], level));
+        names.push_back(headPart("Mardo2_HairH_Pop", level));
+        names.push_back("harvo/media/characters/heads.ags#Eye_LOD" + std::to_string(level));
+    }
+    for (int level = 0; level < 2; ++level) {
+        for (const auto& facialHair : facialHairs)
+            names.push_back(headPart(facialHair[0] + "_HairF_" + facialHair[1], level));
+    }
+    for (const char* single : {"harvo/media/characters/heads.ags#EyeLash_LOD0",
+                               "harvo/media/characters/heads.ags#Heads_CatcherMask_LOD0",
+                               "harvo/media/characters/heads.ags#Heads_CatcherMaskFrame_LOD0",
+                               "harvo/media/characters/export/Props/Props_Bat.DAE#Bat1",
+                               "harvo/media/characters/export/Props/Props_Ball.DAE#Ball1"})
+        names.push_back(single);
+    for (const std::string& name : names) {
+        const auto* instance = published<PRendering::PMeshInstance>(name);
+        ASSERT_NE(instance, nullptr) << name;
+        ASSERT_EQ((*instance->m_mesh).m_meshSegments.getCount(), 1u) << name;
+        EXPECT_GT((*instance->m_mesh).m_meshSegments[0].m_indexData.m_elementCount, 0u) << name;
+        EXPECT_EQ((*instance->m_mesh).m_defaultMaterials.m_materials.getCount(), 1u) << name;
+    }
+    // The colour maps the looks read: skin tones, six rows of team colours, gloves and bats.
+    for (const char* map : {"CM_SkinTones", "CM_TeamColors", "CM_GloveColors", "CM_BatColors", "CM_IrisColors"})
+        EXPECT_NE(PAssetReference::find((std::string("harvo/media/maps/indexed_material_sets.ags#") + map).c_str()),
+                  nullptr)
+            << map;
+}
+
+// Each skinned mesh carries the players' whole skeleton in its order and a "Skin" network whose
+// sources give every vertex at most four bones of its palette, weights adding up to one; the limbs
+// blend at their joints, and the body's feet follow the feet while its top follows the neck.
+TEST_F(CharacterMeshTest, BodiesBindAtMostFourBonesAVertexToThePlayersSkeleton)
+{
+    const auto* skeleton = published<PGeometry::PMesh>(std::string(Vornak::dov::kPlayerSkeletonName));
+    ASSERT_NE(skeleton, nullptr);
+    for (const std::string& name : skinnedMeshes()) {
+        const auto* instance = published<PRendering::PMeshInstance>(name);
+        ASSERT_NE(instance, nullptr) << name;
+        const PGeometry::PMesh& mesh = (*instance->m_mesh);
+        ASSERT_EQ(mesh.getJointCount(), skeleton->getJointCount()) << name;
+        for (uint32_t j = 0; j < mesh.getJointCount(); ++j) {
+            ASSERT_STREQ(mesh.m_matrixNames[j].getText(), skeleton->m_matrixNames[j].getText()) << name;
+            ASSERT_EQ(mesh.m_matrixParents[j], skeleton->m_matrixParents[j]) << name;
+        }
+        const auto* state = published<PModifierNetworkInstance>(getLevelNetworkInstanceName(name));
+        ASSERT_NE(state, nullptr) << name;
+        ASSERT_NE(state->m_modifierNetwork, nullptr) << name;
+        EXPECT_STREQ(state->m_modifierNetwork->m_modifiers[0].m_modifier->getName(), "Skin") << name;
+        const auto* weightBlock = published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 2));
+        const auto* indexBlock = published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 3));
+        const auto* positionBlock = published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 0));
+        ASSERT_TRUE(weightBlock && indexBlock && positionBlock) << name;
+        const uint32_t vertices = mesh.m_meshSegments[0].m_vertexData[0].m_elementCount;
+        ASSERT_EQ(weightBlock->m_elementCount, vertices) << name;
+        ASSERT_EQ(indexBlock->m_elementCount, vertices) << name;
+        const std::vector<float> weights = valuesOf<float>(*weightBlock);
+        const std::vector<uint8_t> indices = valuesOf<uint8_t>(*indexBlock);
+        const std::vector<float> positions = valuesOf<float>(*positionBlock);
+        const PArray<PGeometry::PSkinBoneRemap, 2>& palette = mesh.m_meshSegments[0].m_skinBones;
+        uint32_t blended = 0, lowest = 0, highest = 0;
+        auto dominant = [&](uint32_t v) {
+            const float* w = &weights[4 * v];
+            const uint32_t k = uint32_t(std::max_element(w, w + 4) - w);
+            return std::string(skeleton->m_matrixNames[palette[indices[4 * v + k]].m_hierarchyMatrixIndex].getText());
+        };
+        for (uint32_t v = 0; v < vertices; ++v) {
+            float total = 0.0f;
+            uint32_t bones = 0;
+            for (uint32_t k = 0; k < 4; ++k) {
+                const float weight = weights[4 * v + k];
+                ASSERT_GE(weight, 0.0f) << name;
+                total += weight;
+                if (weight > 0.0f) {
+                    ++bones;
+                    ASSERT_LT(indices[4 * v + k], palette.getCount()) << name;
+                }
+            }
+            ASSERT_NEAR(total, 1.0f, 1e-5f) << name << " vertex " << v;
+            blended += bones > 1 ? 1 : 0;
+            lowest = positions[3 * v + 2] < positions[3 * lowest + 2] ? v : lowest;
+            highest = positions[3 * v + 2] > positions[3 * highest + 2] ? v : highest;
+        }
+        if (name.find("Glove") != std::string::npos)
+            continue;
+        EXPECT_GT(blended, 0u) << name << ": the limbs blend where they meet";
+        if (name.find("Team") != std::string::npos || name.find("_Catcher") != std::string::npos)
+            continue;
+        EXPECT_NE(dominant(lowest).find("Foot"), std::string::npos) << name << ": " << dominant(lowest);
+        EXPECT_TRUE(dominant(highest) == "Male1_Neck" || dominant(highest) == "Male1_Head") << dominant(highest);
+    }
+}
+
+// Heads and facial hair morph through "Morph43" at every level: the rest shape and three targets over
+// every vertex, weighing the rest shape alone until the face set's clips weigh the targets (jaw,
+// smile, brows) and the eyelids; the eye shapes open the eyes' material.
+TEST_F(CharacterMeshTest, HeadsCarryMorphTargetsThatTheFaceSetWeighs)
+{
+    // The beard lies below the brows: they leave it.
+    const struct {
+        std::string name;
+        uint32_t movedTargets;
+    } cases[] = {{headPart("head_round", 0), 3}, {headPart("head_long", 2), 3},
+                 {headPart("head_round_HairF_facial_stubble_1", 1), 2}};
+    for (const auto& [name, movedTargets] : cases) {
+        const auto* instance = published<PRendering::PMeshInstance>(name);
+        ASSERT_NE(instance, nullptr) << name;
+        const uint32_t vertices = (*instance->m_mesh).m_meshSegments[0].m_vertexData[0].m_elementCount;
+        const auto* state = published<PModifierNetworkInstance>(getLevelNetworkInstanceName(name));
+        ASSERT_NE(state, nullptr) << name;
+        EXPECT_STREQ(state->m_modifierNetwork->m_modifiers[0].m_modifier->getName(), "Morph43") << name;
+        const std::vector<float> rest =
+            valuesOf<float>(*published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 0)));
+        ASSERT_EQ(rest.size(), 3u * vertices) << name;
+        for (uint32_t target = 1; target <= 3; ++target) {
+            const auto* block = published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, target));
+            ASSERT_NE(block, nullptr) << name;
+            const std::vector<float> moved = valuesOf<float>(*block);
+            ASSERT_EQ(moved.size(), rest.size()) << name;
+            float most = 0.0f;
+            for (size_t i = 0; i < rest.size(); ++i)
+                most = std::max(most, std::fabs(moved[i] - rest[i]));
+            if (target <= movedTargets)
+                EXPECT_GT(most, 0.005f) << name << " target " << target;
+            else
+                EXPECT_EQ(most, 0.0f) << name << " target " << target;
+        }
+    }
+
+    const auto* set = published<PAnimation::PAnimationSet>("Mardo2_animSet");
+    ASSERT_NE(set, nullptr);
+    const char* expressions[] = {"ChewGum", "Sleepy", "Nervous", "Focused", "Intimidating", "Tough",
+                                 "Bored", "Smug", "Happy", "Crying", "Dejected", "Unconcious",
+                                 "Miserable", "Snarl", "Furious", "Ecstatic", "Shocked"};
+    for (const char* expression : expressions) {
+        const PAnimation::PAnimationClip* clip = set->findAnimationClip(expression);
+        ASSERT_NE(clip, nullptr) << expression;
+        ASSERT_EQ(clip->getAnimationChannelCount(), 4u) << expression;
+        for (uint32_t c = 0; c < 3; ++c) {
+            EXPECT_STREQ(clip->getAnimationChannel(c)->getTargetName(), "m_weights") << expression;
+            EXPECT_EQ(clip->getAnimationChannel(c)->getTargetIndex(), c + 1) << expression;
+        }
+        EXPECT_STREQ(clip->getAnimationChannel(3)->getTargetName(), "setValue") << expression;
+    }
+    for (const char* shape : {"Wide", "Asian"}) {
+        const PAnimation::PAnimationClip* clip = set->findAnimationClip(shape);
+        ASSERT_NE(clip, nullptr) << shape;
+        EXPECT_STREQ(clip->getAnimationChannel(0)->getTargetName(), "EyeOpen") << shape;
+    }
+}
+
+// A description the builders cannot make is refused at its line, before any row is read.
+TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
+{
+    const std::string wood = "props:\n  materials: {}\n  shapes:\n    - name: Bat\n      material: wood\n"
+                             "      sides: 8\n";
+    const struct {
+        bool (*builder)(MediaSource&, MediaCluster&);
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {buildCharacterProps, wood + "      profile: [[0, 0], [1, 0.1]]\n", "bad.yaml:4: expected the material \"wood\""},
+        {buildCharacterProps, wood + "      profile: [[0, 0]]\n", "bad.yaml:7: a profile has two points or more"},
+        {buildCharacterBodies, "bodies:\n  levels: []\n", "bad.yaml:2: no dependency publishes the players' skeleton"},
+    };
+    for (const auto& c : cases) {
+        MediaSource source;
+        MediaCluster cluster;
+        ASSERT_TRUE(source.parse("bad.yaml", c.text));
+        EXPECT_FALSE(c.builder(source, cluster)) << c.text;
+        EXPECT_EQ(source.error(), c.error);
+    }
+}
