@@ -18,6 +18,7 @@
 #include "game/application/SaveOverlay.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/ball/MatchPhysics.h"
+#include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/application/StaticClusters.h"
 #include "base/ClusterLoadingThread.h"
@@ -71,6 +72,7 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"capture", "<folder> <n,...>", "with -matchlevel: saves the frames of those steps from the game's start as bitmaps"},
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
+    {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},
     {"spawnerscript", "<file>", "runs a Lua spawner test script once a level is up"},
 };
 
@@ -308,6 +310,7 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
     getFrameDriver().setFixedStep(mMatchLevelGame.isFixedStep());
     if (float hold_s = 0.0f; options.getFloatOption("holdlevelload", hold_s))
         mLoadingScreenFlow.setReleaseHold(hold_s);
+    dov::BaseballCrowd::setNoCrowd(options.hasOption("nocrowd"));
     // Frames without shadows, to compare with.
     if (options.hasOption("noshadows"))
         getGameDisplayFlags()[HarvoViewport::kShadowMeshesFlag] = 0;
