@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr float kSkipEndingDelay_s = 0.2f;
 constexpr float kFieldingViewDelay_s = 0.05f;
 constexpr size_t kShotQueueCapacity = 8;
+// The animation clock is a float: past this it is started again between plays, before it loses the
+// precision the clips need.
+constexpr float kLongestAnimationClock_s = 300.0f;
 
 bool gViewFromPitcher = false;
 bool gCameraChanged = false;
@@ -90,6 +94,7 @@ void GameCamera::initialise()
     owner.subscribe(&GameCamera::onCinematicScheduled, this);
     owner.subscribe(&GameCamera::onCinematicSkipped, this);
     owner.subscribe(&GameCamera::onPlayStarting, this);
+    owner.subscribe(&GameCamera::onPlayEnding, this);
     owner.subscribe(&GameCamera::onBallHit, this);
     owner.subscribe(&GameCamera::onPlayAfterPitch, this);
     owner.subscribe(&GameCamera::onSharpFoulBall, this);
@@ -409,6 +414,12 @@ void GameCamera::decideGameEndFireworks(const GameStateRoot& match)
 // Play views.
 
 void GameCamera::onPlayStarting(PlayStarting) { choosePlayView(); }
+
+void GameCamera::onPlayEnding(PlayEnding)
+{
+    if (Plinth::PAnimation::PTimeController::getGlobalTime() > kLongestAnimationClock_s)
+        Plinth::PAnimation::PTimeController::resetGlobalTime();
+}
 
 void GameCamera::onSubstitutionMade(SubstitutionMade event)
 {

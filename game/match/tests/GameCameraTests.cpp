@@ -12,6 +12,7 @@
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PNode.h"
@@ -826,6 +827,18 @@ TEST_F(GameCameraTest, ACinematicShotPlaysItsCamerasClipOnTheNodeTheControllerFo
     }
     Plinth::PAssetReference::terminateLock();
     PAnimationKeyDataType::unregisterStaticTypes();
+}
+
+TEST_F(GameCameraTest, APlayEndingStartsTheAnimationClockAgainOnceItHasRunFiveMinutes)
+{
+    using Plinth::PAnimation::PTimeController;
+    for (const auto& [clock_s, after_s] : {std::pair{299.0f, 299.0f}, std::pair{301.0f, 0.0f}}) {
+        PTimeController::resetGlobalTime();
+        ASSERT_EQ(PTimeController::advanceGlobalTime(clock_s), Plinth::PE_OK);
+        post(PlayEnding());
+        EXPECT_FLOAT_EQ(PTimeController::getGlobalTime(), after_s) << clock_s;
+    }
+    PTimeController::resetGlobalTime();
 }
 
 } // namespace
