@@ -135,7 +135,7 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
         [&services, &entry, &team](BaseballCharacter& player) {
             sPlayerSetup(player, entry, team);
             player.setAnimationServices(services.mFactory, services.mAnimation);
-            player.setEngineWorld(&services.mWorld->getEngineWorld());
+            player.setGameWorld(services.mWorld);
         },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity);
@@ -157,7 +157,7 @@ UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, 
         [&services](UmpireSim& made) {
             made.setDatabase(services.mSave);
             made.setAnimationServices(services.mFactory, services.mAnimation);
-            made.setEngineWorld(&services.mWorld->getEngineWorld());
+            made.setGameWorld(services.mWorld);
         },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity) && addDatabaseComponent(objects, entity);
