@@ -7,16 +7,20 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/BaseballCrowdStadium.h"
+#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flow/PlayTransitions.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/season/SeasonGameSetup.h"
+#include "game/world/World.h"
 
 namespace Vornak::dov {
 
@@ -57,6 +61,26 @@ bool ballRightOfDiagonal(const GameStateRoot& match)
 }
 
 float randomFraction() { return randomFloat01(getGlobalRandomState()); }
+
+// The seats of the first crowd stadium among the running level's clusters; none without a host, a
+// level or seats.
+std::span<const Plinth::PMatrix4> findCrowdSeats()
+{
+    MatchHost* host = getMatchHost();
+    const Game::World* world = host ? host->getGameWorld() : nullptr;
+    if (!world)
+        return {};
+    const Plinth::PSharray<Plinth::PCluster*>& clusters = world->getLevelClusters();
+    for (uint32_t i = 0; i < clusters.getCount(); ++i) {
+        const BaseballCrowdStadium* stadium =
+            clusters[i] ? Game::ClusterObjectIterator<BaseballCrowdStadium>(*clusters[i]).get() : nullptr;
+        if (stadium)
+            return stadium->mSeats.getCount() ? std::span<const Plinth::PMatrix4>(&stadium->mSeats[0],
+                                                                                 stadium->mSeats.getCount())
+                                              : std::span<const Plinth::PMatrix4>();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -358,6 +382,7 @@ void GameCamera::playShot(const GameStateRoot& match, int32_t shotId)
         break;
     case 412:
         if (randomFraction() < 0.5f) {
+            settings.mCharacter = match.getTeams().findCurrentBatter();
             settings.mOffset = Vector4(-3.0f, 6.0f, 1.0f, 0.0f);
             settings.mTrackOnce = false;
             setState(CameraStateIndex::TrackCharacter, settings);
@@ -367,6 +392,7 @@ void GameCamera::playShot(const GameStateRoot& match, int32_t shotId)
         break;
     case 413:
         post(FireworksStarting(0));
+        settings.mCrowdSeats = findCrowdSeats();
         setState(CameraStateIndex::CrowdPov, settings);
         break;
     case 414:

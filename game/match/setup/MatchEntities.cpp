@@ -15,6 +15,7 @@
 #include "game/match/ball/Bat.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/umpires/UmpireCrew.h"
@@ -130,7 +131,7 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
     if (!sPlayerSetup || !services.mFactory || !services.mWorld)
         return nullptr;
     Game::World& world = *services.mWorld;
-    return createLogicEntity<BaseballCharacter>(
+    BaseballCharacter* player = createLogicEntity<BaseballCharacter>(
         *services.mFactory, world, "BaseballPlayerSim",
         [&services, &entry, &team](BaseballCharacter& player) {
             sPlayerSetup(player, entry, team);
@@ -140,6 +141,9 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity);
         });
+    if (player)
+        team.mPlayers.push_back({&entry, player});
+    return player;
 }
 
 UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId,
