@@ -29,6 +29,7 @@
 #include "game/characters/RenderClusterList.h"
 #include "game/characters/StateMachineData.h"
 #include "game/physics/CharacterController.h"
+#include "game/world/World.h"
 
 namespace Vornak::dov {
 
@@ -122,8 +123,8 @@ void BaseballCharacter::createCluster()
     if (mCluster)
         return;
     mCluster = std::make_unique<Plinth::PCluster>();
-    if (mEngineWorld)
-        mEngineWorld->addCluster(*mCluster);
+    if (mGameWorld)
+        mGameWorld->getEngineWorld().addCluster(*mCluster);
     mSceneNode = constructInCluster<Plinth::PScene::PNode>(*mCluster);
     if (!mSceneNode)
         return;
@@ -140,8 +141,8 @@ void BaseballCharacter::releaseCluster()
         return;
     if (mCharacter && mCharacter->getSceneNode() == mSceneNode)
         mCharacter->setSceneNode(nullptr);
-    if (mEngineWorld)
-        mEngineWorld->removeCluster(*mCluster);
+    if (mGameWorld)
+        mGameWorld->getEngineWorld().removeCluster(*mCluster);
     getRenderClusterList().remove(*mCluster);
     mMeshGroups.clear();
     mSceneNode = nullptr;

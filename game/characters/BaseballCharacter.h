@@ -20,7 +20,6 @@
 
 namespace Plinth {
 class PCluster;
-class PWorld;
 } // namespace Plinth
 namespace Plinth::PScene {
 class PNode;
@@ -47,6 +46,7 @@ class StateMachineScheduler;
 namespace Vornak::Game {
 class CharacterComponent;
 class DbDescriptor;
+class World;
 } // namespace Vornak::Game
 
 namespace Vornak::Physics {
@@ -143,6 +143,7 @@ public:
     // Given before the entity is wired: the factory whose cluster takes the character's skeleton and
     // tree, and the scheduler that runs the tree. A character given none has no tree.
     void setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler);
+    ClusterObjectFactory* getAnimationFactory() const { return mAnimationFactory; }
     // The set and its skeleton, found by name among the loaded clusters; a pose of that skeleton
     // made in the factory's cluster; then createBlendTree on it. PE_NOT_FOUND without the set or
     // the skeleton, PE_OUT_OF_MEMORY when the pose cannot be made, else createBlendTree's code.
@@ -176,9 +177,10 @@ public:
     void setVisible(bool visible, bool secondFlag);
     bool isVisible() const { return mVisible; }
 
-    // Given before the entity is wired: the engine world the character's cluster joins (none: the
-    // cluster draws nowhere).
-    void setEngineWorld(Plinth::PWorld* world) { mEngineWorld = world; }
+    // Given before the entity is wired: the world the character is made in, whose engine world his
+    // cluster joins (none: the cluster draws nowhere).
+    void setGameWorld(Game::World* world) { mGameWorld = world; }
+    Game::World* getGameWorld() const { return mGameWorld; }
     Plinth::PCluster* getCluster() const { return mCluster.get(); }
     Plinth::PScene::PNode* getSceneNode() const { return mSceneNode; }
     Plinth::PWorldMatrix& getTransform() { return mTransform; }
@@ -244,7 +246,7 @@ private:
     };
 
     Game::CharacterComponent* mCharacter = nullptr;
-    Plinth::PWorld* mEngineWorld = nullptr;
+    Game::World* mGameWorld = nullptr;
     std::unique_ptr<Plinth::PCluster> mCluster;
     Plinth::PScene::PNode* mSceneNode = nullptr;
     Plinth::PWorldMatrix mTransform;

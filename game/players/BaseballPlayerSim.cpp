@@ -20,8 +20,10 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/ball/Bat.h"
 #include "game/match/field/BasePathGeometry.h"
 #include "game/match/field/FieldSpotTable.h"
+#include "game/match/setup/MatchEntities.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/computer/GamePressure.h"
 #include "game/match/state/GameStateBall.h"
@@ -65,6 +67,7 @@ BaseballPlayerBase::~BaseballPlayerBase() = default;
 void BaseballPlayerBase::loadResources()
 {
     BaseballCharacter::loadResources();
+    makeBat();
     const Game::SimulationComponent* owner = getOwner();
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
@@ -72,6 +75,16 @@ void BaseballPlayerBase::loadResources()
         return;
     const Game::DbQuery query = playerAppearanceQuery(mTeam->mTeam->getTeamConfigurationID(), key().playerId);
     database->query(*getDatabase(), query, &BaseballPlayerBase::onAttributes, this);
+}
+
+void BaseballPlayerBase::makeBat()
+{
+    Game::SimulationComponent* owner = getOwner();
+    if (mBat || !owner || !getAnimationFactory() || !getGameWorld())
+        return;
+    mBat = createBatActor(*getAnimationFactory(), *getGameWorld());
+    if (mBat && owner->addChild(*mBat->getOwner()) != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "A player's bat could not join his actor\n");
 }
 
 void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
@@ -188,7 +201,8 @@ void BaseballPlayerBase::detachBall()
 
 void BaseballPlayerBase::attachBatToHand(bool right)
 {
-    (void)right;
+    if (mBat && getSkeleton())
+        mBat->equip(*getSkeleton(), right);
     if (StateMachineData* data = getStateMachineData())
         data->setHandTarget(HandTarget::Bat, true);
     mHoldsBat = true;
@@ -196,6 +210,8 @@ void BaseballPlayerBase::attachBatToHand(bool right)
 
 void BaseballPlayerBase::releaseBat()
 {
+    if (mBat)
+        mBat->unequip();
     if (StateMachineData* data = getStateMachineData())
         data->setHandTarget(HandTarget::Bat, false);
     mHoldsBat = false;

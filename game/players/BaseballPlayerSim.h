@@ -29,6 +29,7 @@ class DbQueryResult;
 
 namespace Vornak::dov {
 
+class Bat;
 class CatchMoveRecord;
 class TeamUniformLook;
 struct GameStateTeamRecord;
@@ -61,7 +62,7 @@ public:
     BaseballPlayerBase();
     ~BaseballPlayerBase() override;
 
-    // The character's, then the attribute query when a save is given.
+    // The character's, his bat, then the attribute query when a save is given.
     void loadResources() override;
     // A man until a body says otherwise.
     bool isMale() const override { return !mBody || mBody->isMale(); }
@@ -102,10 +103,13 @@ public:
     void attachBallToGloveHand() { attachBallToHand(throwsLeftHanded()); }
     void detachBall();
     bool holdsBall() const { return mHoldsBall; }
-    // The bat into his right or left hand.
+    // The bat into his right or left hand: carried at that hand's joint of his skeleton.
     void attachBatToHand(bool right);
+    // The bat hidden and let go.
     void releaseBat();
     bool holdsBat() const { return mHoldsBat; }
+    // Null until his resources are loaded, and when it could not be made.
+    Bat* bat() const { return mBat; }
     // In or out of the list of drawn characters (the character's own visibility is its meshes').
     void setDrawn(bool drawn) { mDrawn = drawn; }
     bool isDrawn() const { return mDrawn; }
@@ -137,6 +141,9 @@ public:
     void updateReachFrame();
 
 protected:
+    // An actor of its own below his, made in his factory's cluster and world (none without them);
+    // made headless too, since the bat draws its colour from the shared counter.
+    void makeBat();
     // The body shows what the outfit says: the glove or the mitt, and the catcher's gear.
     void showOutfitOnBody();
     // The team's uniform, made on the first player's request in his cluster.
@@ -151,6 +158,7 @@ protected:
     SelectionMarker mSelectionMarker;
     bool mHoldsBall = false;
     bool mHoldsBat = false;
+    Bat* mBat = nullptr;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
     CharacterAppearance mAppearance;

@@ -7,8 +7,11 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/characters/appearance/CharacterMeshes.h"
+#include "game/graphics/ColorMap.h"
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/GameWorldHook.h"
 #include "game/match/ball/MatchPhysics.h"
@@ -39,6 +42,9 @@ void Bat::loadResources()
     mProp.load(kModelName, mDrawWorld);
     // The colour is drawn whether or not the model could be had: headless and drawn games draw alike.
     mColourIndex = randomChoice(getGlobalRandomState(), kColourCount);
+    if (Plinth::PRendering::PMaterial* material = mProp.getModel() ? firstMaterial(*mProp.getModel()) : nullptr)
+        material->setParameterVector3("MaterialColour",
+                                      Graphics::getColorFromAsset(kColourMap, mColourIndex, 0).toVector3());
     if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable())
         attachable->m_nodeToUpdate = mProp.getNode();
 }

@@ -42,6 +42,8 @@ public:
     static constexpr float kContactSoundAmount = 0.07f;
     static constexpr const char* kModelName = "harvo/media/characters/export/Props/Props_Bat.DAE#Bat1";
     static constexpr uint32_t kColourCount = 8;
+    // The colours, one row of eight cells.
+    static constexpr const char* kColourMap = "harvo/media/maps/indexed_material_sets.ags#CM_BatColors";
     static constexpr const char* kRightHandJoint = "Male1_RHandProp";
     static constexpr const char* kLeftHandJoint = "Male1_LHandProp";
 
@@ -50,7 +52,8 @@ public:
     ~Bat() override;
 
     // The metadata (surface 3); the game world's hook as host when none was given; the model in the
-    // draw world, hidden, following the bat's node, and its colour: one draw of the shared counter.
+    // draw world, hidden, following the bat's node, and its colour: one draw of the shared counter,
+    // that cell of the bat colours in the model's first material's "MaterialColour".
     void loadResources() override;
     // The disabled body in the host's world, then the contact sound on its contacts.
     void initialise() override;

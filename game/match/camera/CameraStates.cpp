@@ -23,6 +23,7 @@
 #include "game/characters/BaseballCharacter.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/ball/BallStates.h"
+#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
@@ -419,9 +420,18 @@ void CameraStateTrackCharacter::update(float)
 void CameraStateCrowdPov::enter(CameraStateIndex previous, const CameraShotSettings& settings)
 {
     CameraState::enter(previous, settings);
-    // The view over the stands from behind home plate, for a stadium without seats.
-    place(Vector3(-20.0f, -30.0f, 25.0f), Vector3(50.0f, 60.0f, 0.0f));
-    setLens(60.0f, 1.0f);
+    const std::span<const Plinth::PMatrix4> seats = settings.mCrowdSeats;
+    if (seats.empty()) {
+        // The view over the stands from behind home plate, for a stadium without seats.
+        place(Vector3(-20.0f, -30.0f, 25.0f), Vector3(50.0f, 60.0f, 0.0f));
+        setLens(60.0f, 1.0f);
+        return;
+    }
+    // A spectator's eye above a seat; the crowd's counter picks it, so that stands with seats or
+    // without play the same game.
+    const Plinth::PMatrix4& seat = seats[getCrowdSharedCounter().next() % seats.size()];
+    place(seat.toMatrix4().getTranslation() + Vector3(0.0f, 0.0f, 3.2f), Vector3(30.0f, 30.0f, -5.0f));
+    setLens(60.0f, 1.2f);
 }
 
 // BallPath.

@@ -3,19 +3,24 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/BaseballCrowdStadium.h"
+#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flow/PlayTransitions.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/season/SeasonGameSetup.h"
+#include "game/world/World.h"
 
 namespace Vornak::dov {
 
@@ -29,6 +34,9 @@ namespace {
 constexpr float kSkipEndingDelay_s = 0.2f;
 constexpr float kFieldingViewDelay_s = 0.05f;
 constexpr size_t kShotQueueCapacity = 8;
+// The animation clock is a float: past this it is started again between plays, before it loses the
+// precision the clips need.
+constexpr float kLongestAnimationClock_s = 300.0f;
 
 bool gViewFromPitcher = false;
 bool gCameraChanged = false;
@@ -53,6 +61,26 @@ bool ballRightOfDiagonal(const GameStateRoot& match)
 }
 
 float randomFraction() { return randomFloat01(getGlobalRandomState()); }
+
+// The seats of the first crowd stadium among the running level's clusters; none without a host, a
+// level or seats.
+std::span<const Plinth::PMatrix4> findCrowdSeats()
+{
+    MatchHost* host = getMatchHost();
+    const Game::World* world = host ? host->getGameWorld() : nullptr;
+    if (!world)
+        return {};
+    const Plinth::PSharray<Plinth::PCluster*>& clusters = world->getLevelClusters();
+    for (uint32_t i = 0; i < clusters.getCount(); ++i) {
+        const BaseballCrowdStadium* stadium =
+            clusters[i] ? Game::ClusterObjectIterator<BaseballCrowdStadium>(*clusters[i]).get() : nullptr;
+        if (stadium)
+            return stadium->mSeats.getCount() ? std::span<const Plinth::PMatrix4>(&stadium->mSeats[0],
+                                                                                 stadium->mSeats.getCount())
+                                              : std::span<const Plinth::PMatrix4>();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -90,6 +118,7 @@ void GameCamera::initialise()
     owner.subscribe(&GameCamera::onCinematicScheduled, this);
     owner.subscribe(&GameCamera::onCinematicSkipped, this);
     owner.subscribe(&GameCamera::onPlayStarting, this);
+    owner.subscribe(&GameCamera::onPlayEnding, this);
     owner.subscribe(&GameCamera::onBallHit, this);
     owner.subscribe(&GameCamera::onPlayAfterPitch, this);
     owner.subscribe(&GameCamera::onSharpFoulBall, this);
@@ -353,6 +382,7 @@ void GameCamera::playShot(const GameStateRoot& match, int32_t shotId)
         break;
     case 412:
         if (randomFraction() < 0.5f) {
+            settings.mCharacter = match.getTeams().findCurrentBatter();
             settings.mOffset = Vector4(-3.0f, 6.0f, 1.0f, 0.0f);
             settings.mTrackOnce = false;
             setState(CameraStateIndex::TrackCharacter, settings);
@@ -362,6 +392,7 @@ void GameCamera::playShot(const GameStateRoot& match, int32_t shotId)
         break;
     case 413:
         post(FireworksStarting(0));
+        settings.mCrowdSeats = findCrowdSeats();
         setState(CameraStateIndex::CrowdPov, settings);
         break;
     case 414:
@@ -409,6 +440,12 @@ void GameCamera::decideGameEndFireworks(const GameStateRoot& match)
 // Play views.
 
 void GameCamera::onPlayStarting(PlayStarting) { choosePlayView(); }
+
+void GameCamera::onPlayEnding(PlayEnding)
+{
+    if (Plinth::PAnimation::PTimeController::getGlobalTime() > kLongestAnimationClock_s)
+        Plinth::PAnimation::PTimeController::resetGlobalTime();
+}
 
 void GameCamera::onSubstitutionMade(SubstitutionMade event)
 {

@@ -66,6 +66,7 @@ private:
     void onCinematicScheduled(CinematicScheduled event);
     void onCinematicSkipped(CinematicSkipped event);
     void onPlayStarting(PlayStarting event);
+    void onPlayEnding(PlayEnding event);
     void onBallHit(BallHit event);
     void onPlayAfterPitch(PlayAfterPitch event);
     void onSharpFoulBall(SharpFoulBall event);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/maths/PMatrix.h"
 #include "engine/core/maths/Vectormath.h"
 
 namespace Vornak::dov {
@@ -59,6 +60,8 @@ struct CameraShotSettings {
     Vector4 mOffset{0.0f, 0.0f, 0.0f, 0.0f};
     // Placed once instead of following the character every frame.
     bool mTrackOnce = true;
+    // The stands' seats the crowd view picks from (none: its fixed view).
+    std::span<const Plinth::PMatrix4> mCrowdSeats;
 };
 
 } // namespace Vornak::dov

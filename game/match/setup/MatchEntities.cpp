@@ -15,6 +15,7 @@
 #include "game/match/ball/Bat.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/umpires/UmpireCrew.h"
@@ -130,16 +131,19 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
     if (!sPlayerSetup || !services.mFactory || !services.mWorld)
         return nullptr;
     Game::World& world = *services.mWorld;
-    return createLogicEntity<BaseballCharacter>(
+    BaseballCharacter* player = createLogicEntity<BaseballCharacter>(
         *services.mFactory, world, "BaseballPlayerSim",
         [&services, &entry, &team](BaseballCharacter& player) {
             sPlayerSetup(player, entry, team);
             player.setAnimationServices(services.mFactory, services.mAnimation);
-            player.setEngineWorld(&services.mWorld->getEngineWorld());
+            player.setGameWorld(services.mWorld);
         },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity);
         });
+    if (player)
+        team.mPlayers.push_back({&entry, player});
+    return player;
 }
 
 UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId,
@@ -157,7 +161,7 @@ UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, 
         [&services](UmpireSim& made) {
             made.setDatabase(services.mSave);
             made.setAnimationServices(services.mFactory, services.mAnimation);
-            made.setEngineWorld(&services.mWorld->getEngineWorld());
+            made.setGameWorld(services.mWorld);
         },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity) && addDatabaseComponent(objects, entity);

@@ -49,8 +49,8 @@ bool hasPlayerSetup();
 Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world);
 // A player's entity: his logic of the class "BaseballPlayerSim", set up by the installed set-up and
-// given the services' animation, and a character component with its controller. Null when no
-// set-up is installed or a step fails.
+// given the services' animation and world, and a character component with its controller; the
+// team's record lists him with his entry. Null when no set-up is installed or a step fails.
 Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupEntry& entry, GameStateTeamRecord& team);
 // An umpire's entity: an umpire of the crew's voice set and his row of the umpires table, wearing
 // the crew's hat and mask materials, with the services' save (his attribute query) and animation,

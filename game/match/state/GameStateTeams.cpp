@@ -1,5 +1,7 @@
 #include "game/match/state/GameStateTeams.h"
 
+#include <algorithm>
+
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateDebugSwitches.h"
 #include "game/match/state/GameStateRoot.h"
@@ -83,6 +85,15 @@ void GameStateTeams::getCurrentBatter(PlayerKey& batter) const
 {
     if (const LineupEntry* entry = findCurrentBatterEntry())
         batter = entry->getKey();
+}
+
+BaseballCharacter* GameStateTeams::findCurrentBatter() const
+{
+    const LineupEntry* entry = findCurrentBatterEntry();
+    const std::vector<GameStateTeamRecord::Player>& players = getBattingRecord().mPlayers;
+    const auto found = std::find_if(players.begin(), players.end(),
+                                    [entry](const GameStateTeamRecord::Player& player) { return player.mEntry == entry; });
+    return entry && found != players.end() ? found->mCharacter : nullptr;
 }
 
 void GameStateTeams::prepareBattingSide()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "events/GameEvents.h"
 #include "game/characters/appearance/TeamUniformLook.h"
@@ -13,6 +14,7 @@
 
 namespace Vornak::dov {
 
+class BaseballCharacter;
 class Batting;
 class GameStateRoot;
 struct LineupEntry;
@@ -36,6 +38,12 @@ struct GameStateTeamRecord {
     MatchTeamRef mTeam;
     // What the team's players wear in common; made on the first player's request.
     std::unique_ptr<TeamUniformLook> mUniform;
+    // The team's players as the match made them, each with his line-up entry.
+    struct Player {
+        const LineupEntry* mEntry = nullptr;
+        BaseballCharacter* mCharacter = nullptr;
+    };
+    std::vector<Player> mPlayers;
 };
 
 enum class UserRole : uint32_t { Pitching, Fielding, Batting, Baserunning };
@@ -69,6 +77,8 @@ public:
     const LineupEntry* findCurrentBatterEntry() const;
     // Copies that batter's key; leaves `batter` as it was when there is none.
     void getCurrentBatter(PlayerKey& batter) const;
+    // That batter's player; null when there is none or the match made no player for him.
+    BaseballCharacter* findCurrentBatter() const;
     // The hand flags for the coming at-bat, from the fielding side's pitcher and the current batter
     // (or the debug overrides).
     void prepareBattingSide();

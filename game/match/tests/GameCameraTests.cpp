@@ -12,6 +12,7 @@
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PNode.h"
@@ -20,12 +21,14 @@
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/match/camera/GameCamera.h"
+#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/match/umpires/UmpireSim.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
@@ -826,6 +829,93 @@ TEST_F(GameCameraTest, ACinematicShotPlaysItsCamerasClipOnTheNodeTheControllerFo
     }
     Plinth::PAssetReference::terminateLock();
     PAnimationKeyDataType::unregisterStaticTypes();
+}
+
+// The home run's first shot, when it follows the batter, follows the batting side's current batter
+// as the match made him; a batter the match made no player for leaves it without a subject.
+TEST_F(GameCameraTest, TheHomeRunsFollowingShotFollowsTheCurrentBatter)
+{
+    GameStateTeams& teams = mRoot->getTeams();
+    GameStateTeamRecord& batting = mRoot->getSituation().mTopHalf ? teams.getAway() : teams.getHome();
+    std::vector<LineupEntry>& entries = batting.mTeam->mLineup.getEntries();
+    entries.resize(2);
+    entries[0].mBattingOrder = int32_t(batting.mTeam->mLineup.getCurrentBattingSlot()) + 1;
+    entries[1].mBattingOrder = int32_t(batting.mTeam->mLineup.getCurrentBattingSlot());
+    UmpireSim onDeck(0, 1);
+    UmpireSim batter(0, 2);
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made);
+        batting.mPlayers = {{&entries[0], &onDeck}};
+        if (made)
+            batting.mPlayers.push_back({&entries[1], &batter});
+        // 0.128 < 0.5: the first shot follows.
+        resetGlobalRandomState(0);
+        schedule(7, true);
+        runFor(2.0f);
+        ASSERT_EQ(mCamera->getCurrentStateIndex(), CameraStateIndex::TrackCharacter);
+        EXPECT_EQ(state(CameraStateIndex::TrackCharacter).getSettings().mCharacter, made ? &batter : nullptr);
+        if (made) {
+            // He stands at the origin: the camera is at the shot's offset, looking at his head.
+            const Vector3 towards = normalize(Vector3(3.0f, -6.0f, 0.6f));
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(cameraPosition()[i], Vector3(-3.0f, 6.0f, 1.0f)[i], 1e-4f) << i;
+                EXPECT_NEAR(cameraForward()[i], towards[i], 1e-5f) << i;
+            }
+        }
+        runFor(20.0f);
+    }
+    batting.mPlayers.clear();
+}
+
+// The crowd's view: above a seat of the stands that the crowd's own counter picks, so that the
+// shared counter moves alike with seats or without; without seats, the fixed view over the stands.
+TEST_F(GameCameraTest, TheCrowdViewLooksFromAboveASeatPickedByTheCrowdsCounter)
+{
+    using Vectormath::Scalar::Aos::Matrix4;
+    const auto seat = [](float x, float y, float z) {
+        return Plinth::PMatrix4(Matrix4::identity().setTranslation(Vector3(x, y, z)));
+    };
+    const Plinth::PMatrix4 seats[] = {seat(60.0f, 10.0f, 5.0f), seat(20.0f, 70.0f, 8.0f), seat(-5.0f, 90.0f, 12.0f)};
+    const std::span<const Plinth::PMatrix4> none;
+    for (const std::span<const Plinth::PMatrix4> given : {std::span<const Plinth::PMatrix4>(seats), none}) {
+        SCOPED_TRACE(given.size());
+        resetGlobalRandomState(3);
+        resetCrowdCounters();
+        CrowdCounter expected = getCrowdSharedCounter();
+        CameraShotSettings settings;
+        settings.mCrowdSeats = given;
+        mCamera->setState(CameraStateIndex::CrowdPov, settings);
+        Vector3 position(-20.0f, -30.0f, 25.0f);
+        Vector3 target(50.0f, 60.0f, 0.0f);
+        float nearPlane = 1.0f;
+        if (!given.empty()) {
+            position = given[expected.next() % given.size()].toMatrix4().getTranslation() + Vector3(0.0f, 0.0f, 3.2f);
+            target = Vector3(30.0f, 30.0f, -5.0f);
+            nearPlane = 1.2f;
+        }
+        EXPECT_EQ(getCrowdSharedCounter().mValue, expected.mValue);
+        EXPECT_EQ(getGlobalRandomState().mCounter, 3u);
+        const Vector3 towards = normalize(target - position);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(cameraPosition()[i], position[i], 1e-4f) << i;
+            EXPECT_NEAR(cameraForward()[i], towards[i], 1e-5f) << i;
+        }
+        EXPECT_NEAR(mCamera->getCamera().m_FOV * 180.0f / 3.14159265f, 60.0f, 0.01f);
+        EXPECT_NEAR(mCamera->getCamera().m_nearPlane, nearPlane, 1e-4f);
+    }
+    resetCrowdCounters();
+}
+
+TEST_F(GameCameraTest, APlayEndingStartsTheAnimationClockAgainOnceItHasRunFiveMinutes)
+{
+    using Plinth::PAnimation::PTimeController;
+    for (const auto& [clock_s, after_s] : {std::pair{299.0f, 299.0f}, std::pair{301.0f, 0.0f}}) {
+        PTimeController::resetGlobalTime();
+        ASSERT_EQ(PTimeController::advanceGlobalTime(clock_s), Plinth::PE_OK);
+        post(PlayEnding());
+        EXPECT_FLOAT_EQ(PTimeController::getGlobalTime(), after_s) << clock_s;
+    }
+    PTimeController::resetGlobalTime();
 }
 
 } // namespace

@@ -4,7 +4,12 @@
 #include <string>
 
 #include "base/GlobalRandomState.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/match/ball/Bat.h"
 #include "game/players/PlayerTransition.h"
 #include "game/season/CharacterAppearance.h"
 #include "game/sql/DbConnection.h"
@@ -87,6 +92,35 @@ TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawInAGameThatDrawsN
     ASSERT_FALSE(sink.m_lines.empty());
     EXPECT_EQ(sink.m_lines.back().text, "Failed to execute database query to obtain BaseballPlayer attributes\n");
     EXPECT_EQ(getGlobalRandomState().mCounter, counter + 1);
+}
+
+// Every player has a bat of his own, an actor below his made as he loads (headless too); batting
+// carries it shown at the joint of the hand asked for, and letting it go hides it and detaches it.
+TEST_F(PlayerObject, EachPlayerCarriesHisOwnBatAtTheHandAskedForUntilHeLetsItGo)
+{
+    for (const BaseballPlayerSim* player : mPlayers) {
+        ASSERT_NE(player->bat(), nullptr);
+        EXPECT_EQ(player->bat()->getOwner()->getParent(), player->getOwner());
+    }
+    EXPECT_NE(mPlayers[0]->bat(), mPlayers[1]->bat());
+    BaseballPlayerSim& player = *mPlayers[0];
+    const Bat& bat = *player.bat();
+    const auto* attachable =
+        Game::findComponent<Plinth::PGameplay::PAttachableComponent>(*bat.getOwner()->getEntity());
+    ASSERT_NE(attachable, nullptr);
+    EXPECT_FALSE(bat.getModel().isShown());
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right);
+        player.attachBatToHand(right);
+        EXPECT_TRUE(player.holdsBat());
+        EXPECT_TRUE(bat.getModel().isShown());
+        EXPECT_EQ(attachable->getTargetObject().m_object, static_cast<Plinth::PBase*>(player.getSkeleton()));
+        EXPECT_STREQ(attachable->getTargetName(), right ? Bat::kRightHandJoint : Bat::kLeftHandJoint);
+        player.releaseBat();
+        EXPECT_FALSE(player.holdsBat());
+        EXPECT_FALSE(bat.getModel().isShown());
+        EXPECT_EQ(attachable->getTargetName(), nullptr);
+    }
 }
 
 TEST_F(PlayerObject, MojoStaysWithinZeroAndOneAndItsLastChangeIsReported)

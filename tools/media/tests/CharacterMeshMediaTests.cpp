@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "base/BaseClassRegistration.h"
+#include "base/GlobalRandomState.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
@@ -24,8 +25,13 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/characters/appearance/CharacterMeshes.h"
+#include "game/graphics/ColorMap.h"
+#include "game/match/ball/Bat.h"
 #include "BuiltMedia.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
@@ -86,6 +92,13 @@ std::vector<std::string> skinnedMeshes()
         names.push_back(body(glove, "", "_LOD1"));
     }
     return names;
+}
+
+// The material's colour as its buffer holds it.
+std::vector<float> colourOf(const PRendering::PMaterial& material)
+{
+    const Vectormath::Scalar::Aos::Vector3 colour = material.m_parameterBuffer->getParameterVector3("MaterialColour", 0);
+    return {colour.getX(), colour.getY(), colour.getZ()};
 }
 
 // The characters' clusters and what they import, in the game's order.
@@ -155,6 +168,37 @@ TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
         EXPECT_NE(PAssetReference::find((std::string("harvo/media/maps/indexed_material_sets.ags#") + map).c_str()),
                   nullptr)
             << map;
+}
+
+// The batter's bat on the built media: a copy of the bat model whose own first material wears the
+// drawn cell of the bat colours, the published model keeping its own.
+TEST_F(CharacterMeshTest, TheBatWearsTheDrawnCellOfTheBatColoursOnItsOwnMaterial)
+{
+    const auto* source = published<PRendering::PMeshInstance>(Vornak::dov::Bat::kModelName);
+    ASSERT_NE(source, nullptr);
+    const PRendering::PMaterial* sourceMaterial = Vornak::dov::firstMaterial(*source);
+    ASSERT_NE(sourceMaterial, nullptr);
+    const std::vector<float> sourceColour = colourOf(*sourceMaterial);
+    std::vector<uint32_t> drawn;
+    for (const uint32_t counter : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(counter);
+        Vornak::resetGlobalRandomState(counter);
+        Vornak::dov::Bat bat;
+        bat.loadResources();
+        const PRendering::PMeshInstance* model = bat.getModel().getModel();
+        ASSERT_NE(model, nullptr);
+        const PRendering::PMaterial* material = Vornak::dov::firstMaterial(*model);
+        ASSERT_NE(material, nullptr);
+        EXPECT_NE(material, sourceMaterial);
+        const Vornak::Graphics::ColorRgba cell =
+            Vornak::Graphics::getColorFromAsset(Vornak::dov::Bat::kColourMap, bat.getColourIndex(), 0);
+        EXPECT_EQ(colourOf(*material), std::vector<float>(cell.mValues, cell.mValues + 3));
+        drawn.push_back(bat.getColourIndex());
+        bat.release();
+    }
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t index) { return index != 0; }), 0);
+    EXPECT_EQ(colourOf(*sourceMaterial), sourceColour);
+    Vornak::resetGlobalRandomState();
 }
 
 // Each skinned mesh carries the players' whole skeleton in its order and a "Skin" network whose
