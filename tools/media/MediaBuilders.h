@@ -12,6 +12,11 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 
+namespace Plinth::PAnimation {
+class PAnimationChannel;
+class PAnimationChannelTimes;
+enum class PAnimationKeyType : uint8_t;
+} // namespace Plinth::PAnimation
 namespace Plinth::PGeometry {
 class PMaterialSet;
 class PMesh;
@@ -89,6 +94,11 @@ bool buildCharacterProps(MediaSource& source, MediaCluster& cluster);
 // moves the node named after the camera and the camera's field of view; published as
 // "<camera>_animSet" and "<camera>_<animation>", and compiled by its marker once loaded.
 bool buildCameraAnimations(MediaSource& source, MediaCluster& cluster);
+// A channel of keys of the type over the times, one key's floats after another, interpolated as
+// its type asks (rotations as quaternions); null when it cannot be made.
+Plinth::PAnimation::PAnimationChannel* keyedChannel(MediaCluster& cluster, Plinth::PAnimation::PAnimationChannelTimes& times,
+                                                    Plinth::PAnimation::PAnimationKeyType type,
+                                                    const std::vector<float>& values);
 // A reaching node's pose mesh from its sample points (one per pose, in pose order) and triangles,
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
@@ -153,10 +163,15 @@ bool buildEach(MediaSource& source, MediaCluster& cluster, const char* key,
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 // A level description's "nodes" (each placed in its parent's frame, holding one content, an optional
-// "body" and its "children"), then its "templates" and its "spawner" materials.
+// "body" and its "children"), then its "templates", its "crows" and its "spawner" materials.
 bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The nodes built so far by name; null for a name two nodes share.
 using LevelNodes = std::map<std::string, Plinth::PScene::PNode*>;
+// The level's optional "crows": for each its node (with the children "<node>WingL" and
+// "<node>WingR") and its index, the body's clips "Crow_Fly", "Crow_Coast" and "Crow_Sit" beating the
+// wings, published as the set "<node>_animSet", and its five flights from the node's perch and back,
+// as the set "<node>_Paths" of the clips the crow cues.
+bool buildCrows(MediaSource& source, const YAML::Node& level, MediaCluster& cluster, const LevelNodes& nodes);
 // A rigid body (static, dynamic or kinematic) of one box, in its own model, driving or following
 // the node.
 bool buildBody(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, Plinth::PScene::PNode& node);
