@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/scene/PNode.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "BuiltMedia.h"
@@ -155,6 +157,48 @@ TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
         EXPECT_NE(PAssetReference::find((std::string("harvo/media/maps/indexed_material_sets.ags#") + map).c_str()),
                   nullptr)
             << map;
+}
+
+// Every catalogue head holds the nodes its props are placed by, as the character names them: the cap
+// and the helmet over each hair style the head wears ("<head>_Hat_I<hair>"), raised more over the
+// thicker styles, and over a bald head ("<head>_Hat"); the masks over any hair ("<head>_ICatcherMask").
+// Each sits under its head's node, which sits under the root, so only its own place counts.
+TEST_F(CharacterMeshTest, EveryCatalogueHeadHoldsThePlacementNodesOfItsProps)
+{
+    const auto heads = rows("SELECT ID, name FROM heads");
+    const auto hairs = rows("SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID "
+                            "ORDER BY hair_head.ID");
+    ASSERT_FALSE(heads.empty());
+    ASSERT_FALSE(hairs.empty());
+    const auto rise = [](const std::string& name) {
+        const PScene::PNode* node = published<PScene::PNode>(name);
+        EXPECT_NE(node, nullptr) << name;
+        if (!node)
+            return -1.0f;
+        const PScene::PNode* head = node->getParent();
+        EXPECT_TRUE(head && head->getParent() && !head->getParent()->getParent()) << name;
+        const Vectormath::Scalar::Aos::Matrix4 local = node->getLocalMatrix().toMatrix4();
+        EXPECT_EQ(local.getUpper3x3().getCol(0).getX(), 1.0f) << name;
+        return Vectormath::Scalar::Aos::length(local.getTranslation());
+    };
+    for (const auto& head : heads) {
+        for (const char* prop : {"_Hat", "_Helm"})
+            EXPECT_EQ(rise(head[1] + prop), 0.0f);
+        for (const char* mask : {"_ICatcherMask", "_ICatcherMaskFrame"})
+            EXPECT_EQ(rise(head[1] + mask), 0.0f);
+    }
+    std::map<std::string, std::vector<float>> rises;
+    for (const auto& hair : hairs) {
+        EXPECT_EQ(rise(hair[0] + "_Helm_I" + hair[1]), rise(hair[0] + "_Hat_I" + hair[1]));
+        rises[hair[0]].push_back(rise(hair[0] + "_Hat_I" + hair[1]));
+    }
+    // A head's first style is the thinnest; its third the thickest.
+    for (const auto& [head, lifts] : rises) {
+        EXPECT_GT(lifts[0], 0.0f) << head;
+        if (lifts.size() > 2) {
+            EXPECT_GT(lifts[2], lifts[0]) << head;
+        }
+    }
 }
 
 // Each skinned mesh carries the players' whole skeleton in its order and a "Skin" network whose
