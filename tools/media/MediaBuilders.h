@@ -72,6 +72,10 @@ bool buildEffects(MediaSource& source, MediaCluster& cluster);
 // the effect's material parameters (floats, textures by published name, samplers by filter and
 // wrap); published under its name.
 bool buildMaterial(MediaSource& source, MediaCluster& cluster);
+// Numbered lists of material sets, listed under "lists": each entry a set of one material, described
+// as the list's "material" with its own "MaterialColour" from the list's "colours"; published under
+// the list's name for the looks that pick an entry by number.
+bool buildMaterialSets(MediaSource& source, MediaCluster& cluster);
 // The animation set of every baseball character: a stand-in clip for every clip the player and
 // umpire trees name, over the described skeleton, with the authored lengths where the trees fix
 // them; published with its skeleton under the set's names, and compiled by its marker once loaded.
@@ -158,6 +162,9 @@ bool registerGuiAssetClasses();
 // is refused.
 bool buildEach(MediaSource& source, MediaCluster& cluster, const char* key,
                bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&));
+// The same for the sequence `key` of the mapping `map`.
+bool buildEachIn(MediaSource& source, const YAML::Node& map, MediaCluster& cluster, const char* key,
+                 bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&));
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.

@@ -24,10 +24,16 @@
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/scene/PNode.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/graphics/IndexedMaterialSet.h"
+#include "game/graphics/MaterialParameters.h"
 #include "BuiltMedia.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
@@ -70,6 +76,17 @@ std::string headPart(const std::string& part, int level)
     return "harvo/media/characters/heads.ags#Heads_" + part + "_LOD" + std::to_string(level);
 }
 
+// The material's "MaterialColour".
+std::vector<float> materialColour(const PRendering::PMaterial& material)
+{
+    std::vector<float> colour(4, -1.0f);
+    const auto* definition = Vornak::Graphics::findShaderParameter(material, "MaterialColour");
+    EXPECT_NE(definition, nullptr);
+    if (definition)
+        material.m_parameterBuffer->getParameterFloats(*definition, 0, 4, colour.data());
+    return colour;
+}
+
 // Every skinned mesh the catalogue's bodies and the gloves need.
 std::vector<std::string> skinnedMeshes()
 {
@@ -96,9 +113,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Vornak::registerBaseClasses() && Vornak::Animation::registerAnimationClasses());
+        getClassDescriptorFor<Vornak::Graphics::IndexedMaterialSet>().registerClass();
         ASSERT_EQ(loadBuiltMedia({"characters/baseballplayer_animations.ags.qz", "effects/Character.qz",
                                   "maps/indexed_material_sets.ags.qz", "maps/character/CharacterMaps.qz",
-                                  "maps/teams/TeamMaps.qz", "characters/export/Bodies/Bodies.qz",
+                                  "maps/teams/TeamMaps.qz", "maps/HairColors.qz", "characters/export/Bodies/Bodies.qz",
                                   "characters/heads.ags.qz", "characters/export/Props/Props.qz"},
                                  m_clusters),
                   "");
@@ -157,6 +175,33 @@ TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
         EXPECT_NE(PAssetReference::find((std::string("harvo/media/maps/indexed_material_sets.ags#") + map).c_str()),
                   nullptr)
             << map;
+}
+
+// Every hair colour the template database gives a character is an entry of the hair colours: a set
+// of one hair material of the head effect, each entry a colour of its own.
+TEST_F(CharacterMeshTest, EveryTemplateHairColourIsAnEntryOfTheHairColours)
+{
+    const auto* colours =
+        published<Vornak::Graphics::IndexedMaterialSet>("harvo/media/maps/indexed_material_sets.ags#IMS_HairColors_Simple");
+    ASSERT_NE(colours, nullptr);
+    const auto used = rows("SELECT MIN(hairColor), MAX(hairColor) FROM character_attributes");
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(used[0][0], "0");
+    EXPECT_EQ(colours->getMaterialSetCount(), uint32_t(std::stoi(used[0][1]) + 1));
+    const auto* head = published<PRendering::PEffectVariant>("harvo/media/shaders/Head.fx");
+    ASSERT_NE(head, nullptr);
+    std::vector<std::vector<float>> seen;
+    for (uint32_t i = 0; i < colours->getMaterialSetCount(); ++i) {
+        const PGeometry::PMaterialSet* entry = colours->getMaterialSet(i);
+        ASSERT_NE(entry, nullptr) << i;
+        ASSERT_EQ(entry->getMaterialCount(), 1u) << i;
+        const PRendering::PMaterial* material = entry->getMaterial(0);
+        ASSERT_NE(material, nullptr) << i;
+        EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), static_cast<const PBase*>(head)) << i;
+        const std::vector<float> colour = materialColour(*material);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), colour), 0) << i;
+        seen.push_back(colour);
+    }
 }
 
 // Every catalogue head holds the nodes its props are placed by, as the character names them: the cap
@@ -336,6 +381,14 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
         {buildCharacterProps, wood + "      profile: [[0, 0], [1, 0.1]]\n", "bad.yaml:4: expected the material \"wood\""},
         {buildCharacterProps, wood + "      profile: [[0, 0]]\n", "bad.yaml:7: a profile has two points or more"},
         {buildCharacterBodies, "bodies:\n  levels: []\n", "bad.yaml:2: no dependency publishes the players' skeleton"},
+        {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {effect: Hair.fx, parameters: {}}\n"
+                            "      colours: [[1, 0, 0, 1]]\n",
+         "bad.yaml:4: no dependency publishes the effect \"Hair.fx\""},
+        {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {}\n      colours:\n"
+                            "        - [1, 0, 0]\n",
+         "bad.yaml:6: expected a sequence of 4 numbers"},
+        {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {}\n      colours: []\n",
+         "bad.yaml:5: a list needs a colour"},
     };
     for (const auto& c : cases) {
         MediaSource source;
