@@ -12,6 +12,7 @@
 #include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
 #include "game/graphics/ColorMap.h"
+#include "game/graphics/IndexedMaterialSet.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -69,7 +70,7 @@ constexpr LayerClass LayerClasses[] = {
     {"ColorRgba", "PBase", Concrete, N::Graphics, Code},
     {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
-    {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Table},
+    {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Code},
     {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Table},
     {"UserRenderable", "PBase", Abstract, N::Graphics, Table},
     {"VfxEmitter", "PBase", Abstract, N::Graphics, Table},
@@ -142,6 +143,7 @@ bool registerLayerClasses()
         registration<Audio::AudioBank>,
         registration<Graphics::ColorRgba>,
         registration<Graphics::ColorMap>,
+        registration<Graphics::IndexedMaterialSet>,
         registration<dov::BaseballCrowdStadium>,
         registration<Plinth::PFramework::PApplication>,
     };

@@ -33,6 +33,7 @@ constexpr Builder kBuilders[] = {
     {"effect", buildEffect},
     {"effects", buildEffects},
     {"material", buildMaterial},
+    {"material-sets", buildMaterialSets},
     {"level", buildLevel},
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},

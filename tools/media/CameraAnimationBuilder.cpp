@@ -115,21 +115,6 @@ std::vector<std::vector<CameraKey>> planFlights(const Field& field)
     return flights;
 }
 
-PAnimationChannel* keyedChannel(MediaCluster& cluster, PAnimationChannelTimes& times, PAnimationKeyType type,
-                                const std::vector<float>& values)
-{
-    PAnimationKeyDataType& keyType = PAnimationKeyDataType::get(type);
-    auto* channel = cluster.create<PAnimationChannel>();
-    if (!channel ||
-        channel->setKeyTypeAndCount(&keyType, uint32_t(values.size() / keyType.getFloatsPerKey())) != PE_OK)
-        return nullptr;
-    channel->setTimes(&times);
-    channel->m_interp = int32_t(type == PAnimationKeyType::Rotation ? PAnimationInterpolation::Quaternion
-                                                                    : PAnimationInterpolation::Linear);
-    std::copy(values.begin(), values.end(), channel->m_valueKeys.getElements());
-    return channel;
-}
-
 // The camera's set with its one clip: its node's rotation and translation, named after the camera,
 // and the camera's field of view; published as "<camera>_animSet" and "<camera>_<animation>".
 bool buildCamera(MediaCluster& cluster, const dov::CameraSetEntry& entry, const std::vector<CameraKey>& flight)
@@ -176,6 +161,21 @@ bool buildCamera(MediaCluster& cluster, const dov::CameraSetEntry& entry, const 
 }
 
 } // namespace
+
+PAnimationChannel* keyedChannel(MediaCluster& cluster, PAnimationChannelTimes& times, PAnimationKeyType type,
+                                const std::vector<float>& values)
+{
+    PAnimationKeyDataType& keyType = PAnimationKeyDataType::get(type);
+    auto* channel = cluster.create<PAnimationChannel>();
+    if (!channel ||
+        channel->setKeyTypeAndCount(&keyType, uint32_t(values.size() / keyType.getFloatsPerKey())) != PE_OK)
+        return nullptr;
+    channel->setTimes(&times);
+    channel->m_interp = int32_t(type == PAnimationKeyType::Rotation ? PAnimationInterpolation::Quaternion
+                                                                    : PAnimationInterpolation::Linear);
+    std::copy(values.begin(), values.end(), channel->m_valueKeys.getElements());
+    return channel;
+}
 
 bool buildCameraAnimations(MediaSource& source, MediaCluster& cluster)
 {

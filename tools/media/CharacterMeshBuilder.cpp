@@ -21,11 +21,13 @@
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/maths/PMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/dynamicgeometry/PMorphModifiers.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/PNode.h"
 #include "base/BaseClassRegistration.h"
 #include "game/animation/AnimatableTarget.h"
 #include "game/animation/BlendTreeReflection.h"
@@ -810,6 +812,61 @@ bool buildFaceSet(MediaSource& source, const YAML::Node& description, MediaClust
 
 } // namespace
 
+// How far a hair style stands off the head: styles grow thicker in the database's order, in three steps.
+float hairGrowth(uint32_t style) { return 0.004f + 0.008f * float(style % 3); }
+
+// A node placed by `local` in its parent's frame, published under its name.
+PScene::PNode* publishNode(MediaCluster& cluster, PScene::PNode* parent, const std::string& name, const Matrix4& local)
+{
+    auto* node = cluster.create<PScene::PNode>();
+    auto* world = cluster.create<PWorldMatrix>();
+    if (!node || !world)
+        return nullptr;
+    node->setName(name.c_str());
+    node->setLocalMatrix(PMatrix4(local));
+    world->setMatrix(parent ? parent->m_worldMatrix->getMatrix4() * local : local);
+    node->setLocalToWorldMatrix(world);
+    if ((parent && parent->addChild(*node) != PE_OK) ||
+        !cluster.publish(name.c_str(), *node, getClassDescriptorFor<PScene::PNode>()))
+        return nullptr;
+    return node;
+}
+
+// The nodes the head props are placed by, as the character finds them by name: under one root, a
+// node per head holding, for the cap and the helmet, "<head>_Hat" and "<head>_Helm" followed by
+// "_I" and each hair style the head wears (nothing for "Bald"), raised by that hair's thickness in
+// the head bone's up (`up`, turned back as the meshes are); and for the masks, which fit every hair,
+// "<head>_ICatcherMask" and "<head>_ICatcherMaskFrame" where the masks were made. Only the levels
+// below the head's node count in a placement.
+bool publishPlacementNodes(MediaSource& source, const YAML::Node& at, MediaCluster& cluster,
+                           const std::vector<std::string>& heads, const std::multimap<std::string, std::string>& hairs,
+                           const Vector3& up)
+{
+    PScene::PNode* root = publishNode(cluster, nullptr, "Heads", Matrix4::identity());
+    if (!root)
+        return source.refuse(at, "out of memory");
+    for (const std::string& head : heads) {
+        PScene::PNode* headNode = publishNode(cluster, root, head, Matrix4::identity());
+        if (!headNode)
+            return source.refuse(at, "the head \"" + head + "\" has a node already");
+        std::vector<std::pair<std::string, float>> fits = {{"", 0.0f}};
+        uint32_t style = 0;
+        for (auto [it, end] = hairs.equal_range(head); it != end; ++it, ++style)
+            fits.emplace_back("_I" + it->second, hairGrowth(style));
+        for (const char* prop : {"_Hat", "_Helm"}) {
+            for (const auto& [hair, lift] : fits) {
+                if (!publishNode(cluster, headNode, head + prop + hair, Matrix4::identity().setTranslation(up * lift)))
+                    return source.refuse(at, "the placement node \"" + head + prop + hair + "\" cannot be made");
+            }
+        }
+        for (const char* mask : {"_ICatcherMask", "_ICatcherMaskFrame"}) {
+            if (!publishNode(cluster, headNode, head + mask, Matrix4::identity()))
+                return source.refuse(at, "the placement node \"" + head + mask + "\" cannot be made");
+        }
+    }
+    return true;
+}
+
 bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
 {
     YAML::Node description, shapes, attach;
@@ -880,9 +937,8 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
             // Hair styles in their order: each grows thicker and reaches lower.
             uint32_t style = 0;
             for (auto [it, end] = hairs.equal_range(head); it != end; ++it, ++style) {
-                if (!publish(head + "_HairH_" + it->second, l, shell(shape, 0.004f + 0.008f * float(style % 3),
-                                                                       0.1f - 0.15f * float(style % 3), levels[l]),
-                             "hair"))
+                if (!publish(head + "_HairH_" + it->second, l,
+                             shell(shape, hairGrowth(style), 0.1f - 0.15f * float(style % 3), levels[l]), "hair"))
                     return false;
             }
             // Facial hair at the two finer levels, moving with the face.
@@ -909,6 +965,8 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
     // The masks, over the front of the base head: one level each.
     if (!publish("CatcherMask", 0, arc(base, 0.035f, -0.9f, 0.5f, 200.0f, 340.0f, levels[0]), "mask") ||
         !publish("CatcherMaskFrame", 0, arc(base, 0.045f, -0.95f, 0.6f, 190.0f, 350.0f, levels[1]), "maskFrame"))
+        return false;
+    if (!publishPlacementNodes(source, description, cluster, heads, hairs, transpose(turn) * Vector3(0, 0, 1)))
         return false;
     // Eyes, each about its own centre (the head places both), and the lashes over the upper lid.
     float eyeRadius = 0.0f;

@@ -5,17 +5,22 @@
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "engine/animation/PAnimatableComponent.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
+#include "engine/scene/PNode.h"
 #include "game/ActivateableComponent.h"
 #include "game/GameClassRegistration.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
 #include "game/SimulationComponent.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/audio/AudibleComponent.h"
 #include "game/audio/AudioClassRegistration.h"
 #include "game/gui/Layout.h"
@@ -143,19 +148,74 @@ PEntity* createEntity(MediaSource& source, const YAML::Node& description, MediaC
     return entity;
 }
 
+// The level's one node of the name; null when none or several are so named.
+PScene::PNode* findLevelNode(MediaCluster& cluster, const std::string& name)
+{
+    PScene::PNode* found = nullptr;
+    uint32_t count = 0;
+    for (PCluster::ObjectIteratorBase it(cluster.objects(), getClassDescriptorFor<PScene::PNode>()); it.getObject();
+         it.next()) {
+        auto* node = static_cast<PScene::PNode*>(static_cast<PBase*>(it.getObject()));
+        const char* text = node->getName().getText();
+        if (text && name == text) {
+            found = node;
+            ++count;
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+// The "animation": an instances component over the node named "root", where the entity stands, and
+// an animatable component playing the clips of the published "set" on it, itself published under
+// the optional name "publish" for the logics that look it up.
+bool buildAnimation(MediaSource& source, const YAML::Node& animation, MediaCluster& cluster, PEntity& entity)
+{
+    std::string setName, rootName, publishName;
+    if (!animation.IsMap())
+        return source.refuse(animation, "\"animation\" must be a mapping");
+    if (!source.readString(animation, "set", setName) || !source.readString(animation, "root", rootName) ||
+        (animation["publish"] && !source.readString(animation, "publish", publishName)))
+        return false;
+    auto* set = findPublished<PAnimation::PAnimationSet>(setName);
+    if (!set)
+        return source.refuse(animation["set"], "no animation set is published as \"" + setName + "\"");
+    PScene::PNode* root = findLevelNode(cluster, rootName);
+    if (!root)
+        return source.refuse(animation["root"], "no one node is named \"" + rootName + "\"");
+    auto* instances = static_cast<PInstancesComponent*>(
+        cluster.objects().create(PInstancesComponent::getInstancesClass()).m_object);
+    auto* animatable = cluster.create<PAnimation::PAnimatableComponent>();
+    if (!instances || !animatable ||
+        instances->append(PTypedObject(root, &getClassDescriptorFor<PScene::PNode>())) != PE_OK ||
+        entity.addComponent(*instances) != PE_OK || entity.addComponent(*animatable) != PE_OK)
+        return source.refuse(animation, "out of memory");
+    if (animatable->setAnimationSet(set) != PE_OK)
+        return source.refuse(animation["set"], "the set \"" + setName + "\" cannot play on \"" + rootName + "\"");
+    entity.setWorldMatrix(root->m_worldMatrix);
+    if (!publishName.empty() &&
+        !cluster.publish(publishName.c_str(), *animatable, getClassDescriptorFor<PAnimation::PAnimatableComponent>()))
+        return source.refuse(animation["publish"], "the name \"" + publishName + "\" is taken");
+    return true;
+}
+
 // A named entity: its simulation component hosting the named logic class, an activateable component
 // (active once it is added when "active_on_add" says so), with "layouts" a GUI component, with
-// "audible" an audible component, with "position" a place in the world, and with "members" its
-// named values.
+// "audible" an audible component, with "position" a place in the world, with "animation" clips
+// played on a node (where it then stands), and with "members" its named values. An entity with an
+// animation may have no logic.
 bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name, logic;
     bool activeOnAdd = false;
     if (!description.IsMap())
         return source.refuse(description, "an entity must be a mapping");
-    if (!source.readString(description, "name", name) || !source.readString(description, "logic", logic) ||
+    const YAML::Node animation = description["animation"];
+    if (!source.readString(description, "name", name) ||
+        ((!animation || description["logic"]) && !source.readString(description, "logic", logic)) ||
         !source.readOptionalFlag(description, "active_on_add", activeOnAdd))
         return false;
+    if (animation && description["position"])
+        return source.refuse(animation, "an animated entity stands on its root node: it takes no \"position\"");
     bool audible = false;
     if (!source.readOptionalFlag(description, "audible", audible))
         return false;
@@ -181,6 +241,10 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
         return source.refuse(description, "out of memory");
     if (const YAML::Node layouts = description["layouts"]; layouts && !buildGui(source, layouts, cluster, *entity))
         return false;
+    if (animation && !buildAnimation(source, animation, cluster, *entity))
+        return false;
+    if (logic.empty())
+        return true;
     auto* activateable = addComponent<Game::ActivateableComponent>(source, description, cluster, *entity);
     auto* simulation = addComponent<Game::SimulationComponent>(source, description, cluster, *entity);
     if (!activateable || !simulation)
@@ -198,7 +262,7 @@ bool registerEntityClasses(MediaSource& source, const YAML::Node& level)
     const YAML::Node entities = level["entities"];
     if (entities &&
         (!registerGuiAssetClasses() || !Game::registerGameClasses() || !Gui::registerGuiFrameworkClasses() ||
-         !Audio::registerAudioFrameworkClasses()))
+         !Audio::registerAudioFrameworkClasses() || !Animation::registerAnimationClasses()))
         return source.refuse(entities, "the entities' classes cannot be registered");
     return true;
 }

@@ -431,7 +431,8 @@ bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaClust
         if (!buildNode(source, nodes[i], sprites, cluster, nullptr, 0, built))
             return false;
     }
-    return buildTemplates(source, level, cluster, built) && buildSpawnerMaterials(source, level, cluster);
+    return buildTemplates(source, level, cluster, built) && buildCrows(source, level, cluster, built) &&
+           buildSpawnerMaterials(source, level, cluster);
 }
 
 bool buildLevel(MediaSource& source, MediaCluster& cluster)

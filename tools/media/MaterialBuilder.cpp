@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PAssetReference.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -13,6 +15,7 @@
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "game/graphics/IndexedMaterialSet.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
 
@@ -158,6 +161,56 @@ bool buildMaterial(MediaSource& source, MediaCluster& cluster)
     if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMaterial>()))
         return source.refuse(std::as_const(material)["name"], "the name \"" + name + "\" is taken");
     return true;
+}
+
+namespace {
+
+// One list: an entry a colour, each a set of one material described as the list's "material" but for
+// its "MaterialColour"; published under the list's name.
+bool buildMaterialSetList(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
+{
+    std::string name;
+    YAML::Node material, colours;
+    if (!description.IsMap())
+        return source.refuse(description, "a material-set list must be a mapping");
+    if (!source.readString(description, "name", name) || !source.readMap(description, "material", material) ||
+        !source.readSequence(description, "colours", colours))
+        return false;
+    if (colours.size() == 0)
+        return source.refuse(colours, "a list needs a colour");
+    auto* list = cluster.create<Graphics::IndexedMaterialSet>();
+    if (!list)
+        return source.refuse(description, "out of memory");
+    list->setMaterialSetCount(uint32_t(colours.size()));
+    for (uint32_t i = 0; i < colours.size(); ++i) {
+        float colour[4];
+        if (!source.readFloats(colours[i], colour))
+            return false;
+        PMaterial* entry = describeMaterial(source, material, cluster);
+        if (!entry)
+            return false;
+        auto* set = cluster.create<PGeometry::PMaterialSet>();
+        if (!set || set->m_materials.resize(1) != PE_OK || set->setMaterial(0, entry) != PE_OK ||
+            list->setMaterialSet(i, set) != PE_OK)
+            return source.refuse(colours[i], "out of memory");
+        entry->setParameterVector4("MaterialColour",
+                                   Vectormath::Scalar::Aos::Vector4(colour[0], colour[1], colour[2], colour[3]));
+    }
+    if (!cluster.publish(name.c_str(), *list, getClassDescriptorFor<Graphics::IndexedMaterialSet>()))
+        return source.refuse(description["name"], "the name \"" + name + "\" is taken");
+    return true;
+}
+
+} // namespace
+
+bool buildMaterialSets(MediaSource& source, MediaCluster& cluster)
+{
+    constexpr PClassRegistration kListClasses[] = {registration<Graphics::IndexedMaterialSet>};
+    registerClasses(kListClasses);
+    YAML::Node description;
+    return source.readMap(source.root(), "material_sets", description) &&
+           buildDependencies(source, description, cluster) &&
+           buildEachIn(source, description, cluster, "lists", buildMaterialSetList);
 }
 
 } // namespace Vornak::Media

@@ -12,6 +12,11 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 
+namespace Plinth::PAnimation {
+class PAnimationChannel;
+class PAnimationChannelTimes;
+enum class PAnimationKeyType : uint8_t;
+} // namespace Plinth::PAnimation
 namespace Plinth::PGeometry {
 class PMaterialSet;
 class PMesh;
@@ -67,6 +72,10 @@ bool buildEffects(MediaSource& source, MediaCluster& cluster);
 // the effect's material parameters (floats, textures by published name, samplers by filter and
 // wrap); published under its name.
 bool buildMaterial(MediaSource& source, MediaCluster& cluster);
+// Numbered lists of material sets, listed under "lists": each entry a set of one material, described
+// as the list's "material" with its own "MaterialColour" from the list's "colours"; published under
+// the list's name for the looks that pick an entry by number.
+bool buildMaterialSets(MediaSource& source, MediaCluster& cluster);
 // The animation set of every baseball character: a stand-in clip for every clip the player and
 // umpire trees name, over the described skeleton, with the authored lengths where the trees fix
 // them; published with its skeleton under the set's names, and compiled by its marker once loaded.
@@ -89,6 +98,11 @@ bool buildCharacterProps(MediaSource& source, MediaCluster& cluster);
 // moves the node named after the camera and the camera's field of view; published as
 // "<camera>_animSet" and "<camera>_<animation>", and compiled by its marker once loaded.
 bool buildCameraAnimations(MediaSource& source, MediaCluster& cluster);
+// A channel of keys of the type over the times, one key's floats after another, interpolated as
+// its type asks (rotations as quaternions); null when it cannot be made.
+Plinth::PAnimation::PAnimationChannel* keyedChannel(MediaCluster& cluster, Plinth::PAnimation::PAnimationChannelTimes& times,
+                                                    Plinth::PAnimation::PAnimationKeyType type,
+                                                    const std::vector<float>& values);
 // A reaching node's pose mesh from its sample points (one per pose, in pose order) and triangles,
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
@@ -148,15 +162,23 @@ bool registerGuiAssetClasses();
 // is refused.
 bool buildEach(MediaSource& source, MediaCluster& cluster, const char* key,
                bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&));
+// The same for the sequence `key` of the mapping `map`.
+bool buildEachIn(MediaSource& source, const YAML::Node& map, MediaCluster& cluster, const char* key,
+                 bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&));
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 // A level description's "nodes" (each placed in its parent's frame, holding one content, an optional
-// "body" and its "children"), then its "templates" and its "spawner" materials.
+// "body" and its "children"), then its "templates", its "crows" and its "spawner" materials.
 bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The nodes built so far by name; null for a name two nodes share.
 using LevelNodes = std::map<std::string, Plinth::PScene::PNode*>;
+// The level's optional "crows": for each its node (with the children "<node>WingL" and
+// "<node>WingR") and its index, the body's clips "Crow_Fly", "Crow_Coast" and "Crow_Sit" beating the
+// wings, published as the set "<node>_animSet", and its five flights from the node's perch and back,
+// as the set "<node>_Paths" of the clips the crow cues.
+bool buildCrows(MediaSource& source, const YAML::Node& level, MediaCluster& cluster, const LevelNodes& nodes);
 // A rigid body (static, dynamic or kinematic) of one box, in its own model, driving or following
 // the node.
 bool buildBody(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, Plinth::PScene::PNode& node);

@@ -210,8 +210,14 @@ bool buildTextures(MediaSource& source, MediaCluster& cluster)
 bool buildEach(MediaSource& source, MediaCluster& cluster, const char* key,
                bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&))
 {
+    return buildEachIn(source, source.root(), cluster, key, describe);
+}
+
+bool buildEachIn(MediaSource& source, const YAML::Node& map, MediaCluster& cluster, const char* key,
+                 bool (*describe)(MediaSource&, const YAML::Node&, MediaCluster&))
+{
     YAML::Node list;
-    if (!source.readSequence(source.root(), key, list))
+    if (!source.readSequence(map, key, list))
         return false;
     if (list.size() == 0)
         return source.refuse(list, "expected one or more entries");

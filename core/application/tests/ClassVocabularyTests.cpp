@@ -104,7 +104,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 30);
+    EXPECT_EQ(withCode, 31);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -158,7 +158,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 38u);
+    EXPECT_EQ(built, 37u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -256,8 +256,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     EXPECT_EQ(registeredClassCount(), count);
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
     // from which the studio's derives, and at most the containers that the members of the raw data
-    // block, of the GUI's assets and animations, of the colour maps and of the crowd's seats name when
-    // they are first built.
+    // block, of the GUI's assets and animations, of the colour maps, of the material-set lists (with the
+    // engine's material set they hold) and of the crowd's seats name when they are first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
@@ -267,7 +267,7 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
             const std::string name = descriptor->getName();
             EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<PMatrix4>" ||
                         name == "PArray<AnimationStoryInstance *, 4>" || name == "PArray<ColorRgba>" ||
-                        name.starts_with("PSharray<"))
+                        name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name.starts_with("PSharray<"))
                 << name;
         }
     }

@@ -21,7 +21,7 @@ using Plinth::Testing::TemporaryFolder;
 constexpr uint32_t kGameStartPatience_ms = 10u * 60u * 1000u;
 
 // "-capture FOLDER N,..." saves the frames of those steps from the game's start at the window's size;
-// the stadium's crow, whose path animation the stadium lacks, is reported and the game plays on.
+// the stadium's crow finds its flights and flies them unreported.
 TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
 {
     TemporaryFolder temp;
@@ -48,7 +48,7 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
         EXPECT_EQ(frame.height, Harvo::Testing::kCaptureHeight) << name;
     }
     EXPECT_LT(Plinth::Testing::fileSize(folder + "/Step_0001.bmp"), 0);
-    EXPECT_NE(game.report().find("Crow 1 has no path animation \"Crow01Path\""), std::string::npos) << game.report();
+    EXPECT_EQ(game.report().find("Crow 1 has no path"), std::string::npos) << game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
 }

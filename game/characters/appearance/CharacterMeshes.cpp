@@ -12,6 +12,7 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
+#include "game/graphics/IndexedMaterialSet.h"
 
 namespace Vornak::dov {
 
@@ -115,6 +116,20 @@ void destroyCharacterMesh(PCluster& cluster, PMeshInstance* instance)
 PMaterial* firstMaterial(const PMeshInstance& instance)
 {
     return instance.m_materialSet ? instance.m_materialSet->getMaterial(0) : nullptr;
+}
+
+Plinth::PResult applyHairColour(PCluster& cluster, PMeshInstance& instance, int32_t colour)
+{
+    PMaterial* own = firstMaterial(instance);
+    if (!own)
+        return Plinth::PE_NOT_FOUND;
+    const PMaterialSet* entry = Graphics::GetIndexedMaterialSetEntry(kHairColorsList, uint32_t(colour));
+    PMaterial* chosen = entry ? entry->getMaterial(0) : nullptr;
+    if (!chosen)
+        return Plinth::PE_NOT_FOUND;
+    // Filling a material that exists only copies the values.
+    Plinth::PCloning::PInstanceCloner(cluster).cloneMaterial(*chosen, cluster, own, nullptr);
+    return Plinth::PE_OK;
 }
 
 PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, PCluster& cluster)

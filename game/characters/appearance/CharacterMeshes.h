@@ -3,6 +3,8 @@
 // character's own, with its own bounds record and its own copies of the materials (a player's skin
 // tone and team colours must not reach another player's body), and it can be taken away again
 // with everything made for it. A published name holds a mesh instance template or a mesh.
+#include <cstdint>
+
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
@@ -15,6 +17,9 @@ class PMeshInstance;
 
 namespace Vornak::dov {
 
+// The hair colours a row's "hairColor" numbers, one material set an entry.
+inline constexpr const char* kHairColorsList = "harvo/media/maps/indexed_material_sets.ags#IMS_HairColors_Simple";
+
 // A new instance in the cluster of the mesh published under the name, drawn with copies of the
 // template's materials (the mesh's own for a mesh) and boxed as the template is; null when nothing
 // of either class is published there or the instance cannot be made (nothing is left behind).
@@ -24,6 +29,12 @@ void destroyCharacterMesh(Plinth::PCluster& cluster, Plinth::PRendering::PMeshIn
 
 // The material the instance's segments draw with first; null without one.
 Plinth::PRendering::PMaterial* firstMaterial(const Plinth::PRendering::PMeshInstance& instance);
+
+// Colours a hair or facial-hair instance made above as entry `colour` of kHairColorsList: the
+// entry's material values are copied into the instance's own first material, so that the character's
+// materials stay its own. PE_NOT_FOUND, the instance unchanged, when it has no material or the list
+// (reported when missing) has no such entry.
+Plinth::PResult applyHairColour(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance, int32_t colour);
 
 // Replaces `slot`'s instance by a new instance of the template's mesh, placed where the old one
 // was; the new one's first material takes the old one's values, when both have one, and the old

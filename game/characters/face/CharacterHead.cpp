@@ -193,9 +193,13 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
             return Plinth::PE_NOT_FOUND;
         if (level == 0)
             mFacialHairMesh = facialHair;
+        // A colour the list lacks leaves the hair as the media made it.
+        applyHairColour(*mCluster, *facialHair, description.mHairColour);
     }
-    if (!addMesh(level, meshAsset(hairPart(description), level), mHeadMatrix))
+    Plinth::PRendering::PMeshInstance* hair = addMesh(level, meshAsset(hairPart(description), level), mHeadMatrix);
+    if (!hair)
         return Plinth::PE_NOT_FOUND;
+    applyHairColour(*mCluster, *hair, description.mHairColour);
 
     const std::string eye = kHeadsGroup + std::string("Eye_LOD") + std::to_string(level);
     for (Plinth::PWorldMatrix& at : mEyeMatrices) {

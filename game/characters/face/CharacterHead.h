@@ -53,6 +53,8 @@ struct HeadDescription {
     std::string mHairMesh;
     // "facialHairMeshName": the facial-hair style; empty for none.
     std::string mFacialHairMesh;
+    // "hairColor": the entry of the hair colours (kHairColorsList) the hair and facial hair wear.
+    int32_t mHairColour = 0;
     // "eyeConfigurationID" - 1: 0 "Wide", 1 "Asian", anything else no eye shape.
     int32_t mEyeConfiguration = 0;
 };

@@ -30,6 +30,7 @@
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/graphics/ColorMap.h"
+#include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/MaterialParameters.h"
 #include "game/season/CharacterAppearance.h"
 #include "game/sql/DbConnection.h"
@@ -211,6 +212,47 @@ CharacterAppearance templateAppearance(int32_t configuration, int32_t player)
 }
 
 using CharacterBodyTest = CharacterMedia;
+
+// A hair mesh takes on the values of its entry of the hair colours, into its own material; a number
+// the list lacks, or a list that is missing (reported), leaves it as the media made it.
+TEST_F(CharacterBodyTest, AHairMeshWearsItsEntryOfTheHairColoursInItsOwnMaterial)
+{
+    using Vornak::Graphics::IndexedMaterialSet;
+    getClassDescriptorFor<IndexedMaterialSet>().registerClass();
+    const std::string hairName = "harvo/media/characters/heads.ags#Heads_Mardo2_HairH_Short_LOD0";
+    publishMesh(hairName);
+    PMeshInstance* hair = instantiateCharacterMesh(mCharacter, hairName.c_str());
+    ASSERT_NE(hair, nullptr);
+    {
+        Plinth::Testing::CapturingSink sink;
+        EXPECT_EQ(applyHairColour(mCharacter, *hair, 0), Plinth::PE_NOT_FOUND);
+        EXPECT_EQ(sink.m_lines.size(), 1u);
+    }
+
+    auto* colours = static_cast<IndexedMaterialSet*>(
+        static_cast<Plinth::PBase*>(mMedia.create(1, getClassDescriptorFor<IndexedMaterialSet>())));
+    colours->setMaterialSetCount(3);
+    auto* sets = static_cast<Plinth::PGeometry::PMaterialSet*>(
+        static_cast<Plinth::PBase*>(mMedia.create(3, getClassDescriptorFor<Plinth::PGeometry::PMaterialSet>())));
+    const float reds[] = {0.1f, 0.2f, 0.3f};
+    for (uint32_t i = 0; i < 3; ++i) {
+        PMaterial* material = Plinth::PRendering::createMaterial(*mEffect, mMedia);
+        material->setParameterVector4("MaterialColour", Vectormath::Scalar::Aos::Vector4(reds[i], 0.2f, 0.3f, 1.0f));
+        ASSERT_EQ(sets[i].m_materials.resize(1), Plinth::PE_OK);
+        ASSERT_EQ(sets[i].setMaterial(0, material), Plinth::PE_OK);
+        ASSERT_EQ(colours->setMaterialSet(i, &sets[i]), Plinth::PE_OK);
+    }
+    publish(kHairColorsList, colours);
+
+    PMaterial* own = firstMaterial(*hair);
+    EXPECT_EQ(applyHairColour(mCharacter, *hair, 2), Plinth::PE_OK);
+    EXPECT_EQ(firstMaterial(*hair), own);
+    EXPECT_EQ(floatsOf(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
+    for (const int32_t missing : {3, -1})
+        EXPECT_EQ(applyHairColour(mCharacter, *hair, missing), Plinth::PE_NOT_FOUND) << missing;
+    EXPECT_EQ(floatsOf(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
+    destroyCharacterMesh(mCharacter, hair);
+}
 
 TEST_F(CharacterBodyTest, EveryLevelWearsTheRowsBodyWithItsSkinToneTeamColoursAndOutfit)
 {

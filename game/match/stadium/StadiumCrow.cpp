@@ -1,7 +1,5 @@
 #include "game/match/stadium/StadiumCrow.h"
 
-#include <cstdio>
-
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -13,6 +11,7 @@
 #include "game/EntityMembers.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/match/crowd/CrowFlightCue.h"
 #include "game/match/stadium/StadiumSound.h"
 
 namespace Vornak::dov {
@@ -58,7 +57,7 @@ void StadiumCrow::initialise()
                                mCrowIndex, pathAnimatable.getText() ? pathAnimatable.getText() : "");
         return;
     }
-    mPathVariant = mCrowIndex % kPathCount;
+    mPathVariant = mCrowIndex % kCrowFlightCount;
     mSkeletalAnimation = Game::findComponent<PAnimatableComponent>(*entity);
     owner.connectEveryTick(&StadiumCrow::update, this);
 }
@@ -89,13 +88,13 @@ void StadiumCrow::advancePhase()
 {
     switch (mPhase) {
     case Phase::Fly: {
-        playBodyClip("Crow_Fly");
-        char path[32];
-        std::snprintf(path, sizeof path, kPathNameFormat, mCrowIndex, mPathVariant + 1);
-        if (mPathAnimatable->playOnceByName(path) != Plinth::PE_OK)
-            Plinth::PError::report(Plinth::PChannel::Warning, "Crow %d has no path %s\n", mCrowIndex, path);
-        mPhaseDuration_s = 1.0f + 0.5f * drawFraction();
-        mPathVariant = (mPathVariant + 1) % kPathCount;
+        playBodyClip(kCrowBodyFlightClip);
+        const CrowFlight flight = cueCrowFlight(mCrowIndex, mPathVariant);
+        if (mPathAnimatable->playOnceByName(flight.mPathClip.c_str()) != Plinth::PE_OK)
+            Plinth::PError::report(Plinth::PChannel::Warning, "Crow %d has no path %s\n", mCrowIndex,
+                                   flight.mPathClip.c_str());
+        mPhaseDuration_s = flight.mRateFactor;
+        mPathVariant = flight.mNextFlight;
         mPhase = Phase::Coast;
         break;
     }

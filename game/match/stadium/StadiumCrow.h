@@ -3,7 +3,8 @@
 // and flies again, cawing now and then. The entity's "CrowIndex" numbers the crow's paths
 // ("Crow<index>_Fly<1..5>"), and its "NodeAnimatable" names the published animatable component that
 // moves the crow along them; the entity's own animatable component plays the body's clips. Its
-// random numbers come from a counter of its own, so the crows never change the match's draws.
+// random numbers come from counters of their own (its caws and sits from its own, its flights from
+// the crows' cue), so the crows never change the match's draws.
 #include <cstdint>
 
 #include "base/GlobalRandomState.h"
@@ -23,11 +24,10 @@ public:
     enum class Phase : int32_t { Coast, Sit, Fly };
 
     static constexpr int32_t kCawSound = 132;
-    static constexpr int32_t kPathCount = 5;
+    // The path clips its flights are cued with: its index and the flight's number, 1 to 5.
+    static constexpr const char* kPathNameFormat = "Crow%02d_Fly%02d";
     // A caw comes within this many seconds of the last.
     static constexpr float kLongestCawInterval_s = 16.0f;
-    // The path a crow flies: its index and the path's number 1 to 5.
-    static constexpr const char* kPathNameFormat = "Crow%02d_Fly%02d";
 
     // Reads the entity's members and draws the first caw interval; without a path animatable the
     // crow is reported once and stays still and silent, else its update runs every frame.

@@ -15,6 +15,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/match/ball/MatchPhysics.h"
+#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/stadium/StadiumCrow.h"
 #include "game/match/stadium/StadiumLoudspeaker.h"
 #include "game/testsupport/MatchDriver.h"
@@ -142,7 +143,8 @@ protected:
 };
 
 // Crow 7 starts with its third path and flies them in turn, 03, 04, 05, 01, 02, each from a sit of
-// five seconds or a little more; the paths it lacks are reported by name. It caws within 16 s.
+// five seconds or a little more; the paths it lacks are reported by name. It caws within 16 s. Each
+// flight is cued from the crows' counter, one draw a flight.
 TEST_F(StadiumPropTest, ACrowFliesItsPathsInTurnAndCaws)
 {
     // Without an animation set: every path it is asked to play is missing.
@@ -155,6 +157,7 @@ TEST_F(StadiumPropTest, ACrowFliesItsPathsInTurnAndCaws)
                                               mCluster),
               nullptr);
     CapturingSink sink;
+    resetCrowdCounters();
     Game::SimulationComponent& prop = makeProp("StadiumCrow", {{"CrowIndex", 7, nullptr}, {"NodeAnimatable", 0, "Crow07Path"}});
     auto& crow = *static_cast<StadiumCrow*>(prop.getLogic());
     ASSERT_TRUE(crow.isFlying());
@@ -168,6 +171,7 @@ TEST_F(StadiumPropTest, ACrowFliesItsPathsInTurnAndCaws)
               (std::vector<std::string>{"Crow 7 has no path Crow07_Fly03\n", "Crow 7 has no path Crow07_Fly04\n",
                                         "Crow 7 has no path Crow07_Fly05\n", "Crow 7 has no path Crow07_Fly01\n",
                                         "Crow 7 has no path Crow07_Fly02\n"}));
+    EXPECT_EQ(getCrowCounter().mValue, 5u);
     EXPECT_NE(std::find(heard.begin(), heard.end(), "start e132"), heard.end());
 }
 

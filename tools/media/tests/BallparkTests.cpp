@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@
 
 #include "Ballpark.h"
 #include "BuiltMedia.h"
+#include "engine/animation/PAnimatableComponent.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationNetworkInstanceQueue.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/animation/PTimeController.h"
+#include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
@@ -35,8 +42,10 @@
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/PNameComponent.h"
+#include "engine/scene/PNode.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/ActivateableComponent.h"
 #include "game/GameClassRegistration.h"
@@ -508,6 +517,12 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
          false},
         {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
         {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":22: cannot load \"textures/Plaid.qz\"", false},
+        {"name: Crow01WingR", "name: Crow01WingRight", ":71: no one node is named \"Crow01WingR\"", false},
+        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":71: expected a whole number from 0 to 99", false},
+        {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
+         ":102: no animation set is published as \"Crow_animSet\"", false},
+        {"root: Crow01, publish", "root: Crow01Beak, publish", ":105: no one node is named \"Crow01Beak\"", false},
+        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":105: the name \"Crow01_Paths\" is taken", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {
@@ -552,6 +567,38 @@ std::vector<std::string> staticClusters()
     return statics;
 }
 
+// The game's static clusters loaded once, as the game loads them before a level; a level loads with
+// the rest of what it lists.
+struct StaticClusters {
+    bool load()
+    {
+        // The static GUI cluster's assets are of the GUI layer's classes.
+        if (!registerGuiAssetClasses())
+            return false;
+        for (const std::string& entry : staticClusters()) {
+            clusters.push_back(std::make_unique<PCluster>());
+            if (::load(readFile(kMediaTree + entry), *clusters.back()) != PE_OK ||
+                PCluster::resolveAssetReferences(*clusters.back()) != PE_OK ||
+                PCluster::finishAssetReferences(*clusters.back()) != PE_OK) {
+                ADD_FAILURE() << entry;
+                return false;
+            }
+            files.push_back(kMediaTree + entry);
+        }
+        return true;
+    }
+    std::vector<const char*> paths() const
+    {
+        std::vector<const char*> skip;
+        for (const std::string& path : files)
+            skip.push_back(path.c_str());
+        return skip;
+    }
+
+    std::vector<std::unique_ptr<PCluster>> clusters;
+    std::vector<std::string> files;
+};
+
 // The game's static clusters are its shared assets: every entry exists in the tree, and every
 // cluster a level lists is either a static one or the level's own collision or camera cluster.
 TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
@@ -592,20 +639,9 @@ TEST(MediaTreeTest, TheLoadingScreenLevelHoldsTheScreensEntity)
 // has no device to take their textures' data.)
 TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
 {
-    // The static GUI cluster's assets are of the GUI layer's classes.
-    ASSERT_TRUE(registerGuiAssetClasses());
-    std::vector<std::unique_ptr<PCluster>> statics;
-    std::vector<std::string> skipped;
-    for (const std::string& entry : staticClusters()) {
-        statics.push_back(std::make_unique<PCluster>());
-        ASSERT_EQ(load(readFile(kMediaTree + entry), *statics.back()), PE_OK) << entry;
-        ASSERT_EQ(PCluster::resolveAssetReferences(*statics.back()), PE_OK);
-        ASSERT_EQ(PCluster::finishAssetReferences(*statics.back()), PE_OK);
-        skipped.push_back(kMediaTree + entry);
-    }
-    std::vector<const char*> skip;
-    for (const std::string& path : skipped)
-        skip.push_back(path.c_str());
+    StaticClusters statics;
+    ASSERT_TRUE(statics.load());
+    const std::vector<const char*> skip = statics.paths();
 
     const PAssetReference* ground = PAssetReference::find("Ground");
     ASSERT_NE(ground, nullptr);
@@ -622,9 +658,10 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const std::vector<PCameraPerspective*> cameras = allOf<PCameraPerspective>(main);
         ASSERT_EQ(cameras.size(), 1u);
         const bool stadium = std::string(level).starts_with("Stadium");
-        // A stadium's field, then its flag pole, which casts the sun's shadow.
+        // A stadium's field, then its flag pole, which casts the sun's shadow, then its crow.
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
-        ASSERT_EQ(instances.size(), stadium ? 2u : 1u);
+        // A stadium's crow on the flag pole: its body and two wings.
+        ASSERT_EQ(instances.size(), stadium ? 5u : 1u);
         for (const PRendering::PMeshInstance* instance : instances) {
             ASSERT_NE(instance->m_mesh, nullptr);
             // Every segment is drawn with a material of the ground effect that the statics publish,
@@ -665,6 +702,71 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         for (uint32_t i = clusters.getCount(); i-- > 0;)
             delete clusters[i];
     }
+}
+
+// Every stadium's crow can fly: its entity plays the body's three clips on the wings, and the path
+// animatable it looks up by name holds its five flights, each carrying the bird from its perch out
+// over the field and back to it.
+TEST(MediaTreeTest, EveryStadiumsCrowHasItsClipsAndItsFiveFlights)
+{
+    StaticClusters statics;
+    ASSERT_TRUE(statics.load());
+    PAnimation::Testing::prepareNetworkPools();
+    PThreadPoolImmediate pool;
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    for (const char* stadium : kStadiums) {
+        SCOPED_TRACE(stadium);
+        PSharray<PCluster*> clusters;
+        PSharray<PString> names;
+        const std::string path = kMediaTree + stadium + ".plv.qz";
+        ASSERT_EQ(PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, statics.paths()), PE_OK);
+        const PCluster& level = *clusters[0];
+        std::map<std::string, const PScene::PNode*> nodes;
+        for (const PScene::PNode* node : allOf<PScene::PNode>(level))
+            nodes[node->getName().getText() ? node->getName().getText() : ""] = node;
+        const auto place = [&](const char* name) { return nodes.at(name)->getLocalMatrix().toMatrix4(); };
+        const auto frame = [&](PAnimation::PAnimatableComponent& animatable, float seconds) {
+            EXPECT_EQ(PAnimation::PTimeController::advanceGlobalTime(seconds), PE_OK);
+            PAnimation::PAnimationNetworkInstance* storage[2];
+            PAnimation::PAnimationNetworkInstanceQueue queue(storage, 2, pool);
+            EXPECT_EQ(queue.push(&animatable.getNetworkInstance()), PE_OK);
+            queue.finish();
+        };
+
+        // The body: the entity hosting the crow's logic.
+        PAnimation::PAnimatableComponent* body = nullptr;
+        for (const Vornak::Game::SimulationComponent* logic : allOf<Vornak::Game::SimulationComponent>(level)) {
+            if (std::string(logic->mLogicClassDescName.getText()) == "StadiumCrow")
+                body = Vornak::Game::findComponent<PAnimation::PAnimatableComponent>(*logic->getEntity());
+        }
+        ASSERT_NE(body, nullptr);
+        for (const char* clip : {"Crow_Coast", "Crow_Sit"})
+            EXPECT_EQ(body->playLoopingByName(clip), PE_OK) << clip;
+        ASSERT_EQ(body->playLoopingByName("Crow_Fly"), PE_OK);
+        frame(*body, 0.05f);
+        const Vector3 beat = place("Crow01WingL").getCol(2).getXYZ();
+        frame(*body, 0.2f);
+        EXPECT_GT(Vectormath::Scalar::Aos::length(place("Crow01WingL").getCol(2).getXYZ() - beat), 0.5f);
+
+        // The flights, under the name the crow's entity gives.
+        auto* flights = published<PAnimation::PAnimatableComponent>("Crow01Path");
+        ASSERT_NE(flights, nullptr);
+        ASSERT_NE(flights->getAnimationSet(), nullptr);
+        EXPECT_EQ(flights->getAnimationSet()->getAnimationClipCount(), 5u);
+        const Vector3 perch = place("Crow01").getTranslation();
+        for (const char* flight : {"Crow01_Fly02", "Crow01_Fly03", "Crow01_Fly04", "Crow01_Fly05", "Crow01_Fly01"}) {
+            ASSERT_EQ(flights->playOnceByName(flight), PE_OK) << flight;
+            const float duration_s = flights->getAnimationClipForSlot(0)->getDuration();
+            EXPECT_GT(duration_s, 5.0f) << flight;
+            frame(*flights, duration_s / 2.0f);
+            EXPECT_GT(Vectormath::Scalar::Aos::length(place("Crow01").getTranslation() - perch), 10.0f) << flight;
+            frame(*flights, duration_s);
+            EXPECT_LT(Vectormath::Scalar::Aos::length(place("Crow01").getTranslation() - perch), 0.01f) << flight;
+        }
+        for (uint32_t i = clusters.getCount(); i-- > 0;)
+            delete clusters[i];
+    }
+    pool.terminate();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
@@ -32,6 +35,9 @@
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/graphics/ColorMap.h"
 #include "game/match/ball/Bat.h"
+#include "engine/scene/PNode.h"
+#include "game/graphics/IndexedMaterialSet.h"
+#include "game/graphics/MaterialParameters.h"
 #include "BuiltMedia.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
@@ -74,6 +80,17 @@ std::string headPart(const std::string& part, int level)
     return "harvo/media/characters/heads.ags#Heads_" + part + "_LOD" + std::to_string(level);
 }
 
+// The material's "MaterialColour".
+std::vector<float> materialColour(const PRendering::PMaterial& material)
+{
+    std::vector<float> colour(4, -1.0f);
+    const auto* definition = Vornak::Graphics::findShaderParameter(material, "MaterialColour");
+    EXPECT_NE(definition, nullptr);
+    if (definition)
+        material.m_parameterBuffer->getParameterFloats(*definition, 0, 4, colour.data());
+    return colour;
+}
+
 // Every skinned mesh the catalogue's bodies and the gloves need.
 std::vector<std::string> skinnedMeshes()
 {
@@ -94,11 +111,12 @@ std::vector<std::string> skinnedMeshes()
     return names;
 }
 
-// The material's colour as its buffer holds it.
+// The red, green and blue of the material's "MaterialColour".
 std::vector<float> colourOf(const PRendering::PMaterial& material)
 {
-    const Vectormath::Scalar::Aos::Vector3 colour = material.m_parameterBuffer->getParameterVector3("MaterialColour", 0);
-    return {colour.getX(), colour.getY(), colour.getZ()};
+    std::vector<float> colour = materialColour(material);
+    colour.resize(3);
+    return colour;
 }
 
 // The characters' clusters and what they import, in the game's order.
@@ -107,9 +125,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Vornak::registerBaseClasses() && Vornak::Animation::registerAnimationClasses());
+        getClassDescriptorFor<Vornak::Graphics::IndexedMaterialSet>().registerClass();
         ASSERT_EQ(loadBuiltMedia({"characters/baseballplayer_animations.ags.qz", "effects/Character.qz",
                                   "maps/indexed_material_sets.ags.qz", "maps/character/CharacterMaps.qz",
-                                  "maps/teams/TeamMaps.qz", "characters/export/Bodies/Bodies.qz",
+                                  "maps/teams/TeamMaps.qz", "maps/HairColors.qz", "characters/export/Bodies/Bodies.qz",
                                   "characters/heads.ags.qz", "characters/export/Props/Props.qz"},
                                  m_clusters),
                   "");
@@ -199,6 +218,75 @@ TEST_F(CharacterMeshTest, TheBatWearsTheDrawnCellOfTheBatColoursOnItsOwnMaterial
     EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t index) { return index != 0; }), 0);
     EXPECT_EQ(colourOf(*sourceMaterial), sourceColour);
     Vornak::resetGlobalRandomState();
+}
+
+// Every hair colour the template database gives a character is an entry of the hair colours: a set
+// of one hair material of the head effect, each entry a colour of its own.
+TEST_F(CharacterMeshTest, EveryTemplateHairColourIsAnEntryOfTheHairColours)
+{
+    const auto* colours =
+        published<Vornak::Graphics::IndexedMaterialSet>("harvo/media/maps/indexed_material_sets.ags#IMS_HairColors_Simple");
+    ASSERT_NE(colours, nullptr);
+    const auto used = rows("SELECT MIN(hairColor), MAX(hairColor) FROM character_attributes");
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(used[0][0], "0");
+    EXPECT_EQ(colours->getMaterialSetCount(), uint32_t(std::stoi(used[0][1]) + 1));
+    const auto* head = published<PRendering::PEffectVariant>("harvo/media/shaders/Head.fx");
+    ASSERT_NE(head, nullptr);
+    std::vector<std::vector<float>> seen;
+    for (uint32_t i = 0; i < colours->getMaterialSetCount(); ++i) {
+        const PGeometry::PMaterialSet* entry = colours->getMaterialSet(i);
+        ASSERT_NE(entry, nullptr) << i;
+        ASSERT_EQ(entry->getMaterialCount(), 1u) << i;
+        const PRendering::PMaterial* material = entry->getMaterial(0);
+        ASSERT_NE(material, nullptr) << i;
+        EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), static_cast<const PBase*>(head)) << i;
+        const std::vector<float> colour = materialColour(*material);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), colour), 0) << i;
+        seen.push_back(colour);
+    }
+}
+
+// Every catalogue head holds the nodes its props are placed by, as the character names them: the cap
+// and the helmet over each hair style the head wears ("<head>_Hat_I<hair>"), raised more over the
+// thicker styles, and over a bald head ("<head>_Hat"); the masks over any hair ("<head>_ICatcherMask").
+// Each sits under its head's node, which sits under the root, so only its own place counts.
+TEST_F(CharacterMeshTest, EveryCatalogueHeadHoldsThePlacementNodesOfItsProps)
+{
+    const auto heads = rows("SELECT ID, name FROM heads");
+    const auto hairs = rows("SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID "
+                            "ORDER BY hair_head.ID");
+    ASSERT_FALSE(heads.empty());
+    ASSERT_FALSE(hairs.empty());
+    const auto rise = [](const std::string& name) {
+        const PScene::PNode* node = published<PScene::PNode>(name);
+        EXPECT_NE(node, nullptr) << name;
+        if (!node)
+            return -1.0f;
+        const PScene::PNode* head = node->getParent();
+        EXPECT_TRUE(head && head->getParent() && !head->getParent()->getParent()) << name;
+        const Vectormath::Scalar::Aos::Matrix4 local = node->getLocalMatrix().toMatrix4();
+        EXPECT_EQ(local.getUpper3x3().getCol(0).getX(), 1.0f) << name;
+        return Vectormath::Scalar::Aos::length(local.getTranslation());
+    };
+    for (const auto& head : heads) {
+        for (const char* prop : {"_Hat", "_Helm"})
+            EXPECT_EQ(rise(head[1] + prop), 0.0f);
+        for (const char* mask : {"_ICatcherMask", "_ICatcherMaskFrame"})
+            EXPECT_EQ(rise(head[1] + mask), 0.0f);
+    }
+    std::map<std::string, std::vector<float>> rises;
+    for (const auto& hair : hairs) {
+        EXPECT_EQ(rise(hair[0] + "_Helm_I" + hair[1]), rise(hair[0] + "_Hat_I" + hair[1]));
+        rises[hair[0]].push_back(rise(hair[0] + "_Hat_I" + hair[1]));
+    }
+    // A head's first style is the thinnest; its third the thickest.
+    for (const auto& [head, lifts] : rises) {
+        EXPECT_GT(lifts[0], 0.0f) << head;
+        if (lifts.size() > 2) {
+            EXPECT_GT(lifts[2], lifts[0]) << head;
+        }
+    }
 }
 
 // Each skinned mesh carries the players' whole skeleton in its order and a "Skin" network whose
@@ -336,6 +424,14 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
         {buildCharacterProps, wood + "      profile: [[0, 0], [1, 0.1]]\n", "bad.yaml:4: expected the material \"wood\""},
         {buildCharacterProps, wood + "      profile: [[0, 0]]\n", "bad.yaml:7: a profile has two points or more"},
         {buildCharacterBodies, "bodies:\n  levels: []\n", "bad.yaml:2: no dependency publishes the players' skeleton"},
+        {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {effect: Hair.fx, parameters: {}}\n"
+                            "      colours: [[1, 0, 0, 1]]\n",
+         "bad.yaml:4: no dependency publishes the effect \"Hair.fx\""},
+        {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {}\n      colours:\n"
+                            "        - [1, 0, 0]\n",
+         "bad.yaml:6: expected a sequence of 4 numbers"},
+        {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {}\n      colours: []\n",
+         "bad.yaml:5: a list needs a colour"},
     };
     for (const auto& c : cases) {
         MediaSource source;
