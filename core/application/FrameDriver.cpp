@@ -35,6 +35,11 @@ void FrameDriver::start() { mLastFrameTime = now(); }
 
 void FrameDriver::pace()
 {
+    if (mFixedStep) {
+        mStepsThisFrame = 1;
+        mLastFrameTime = now();
+        return;
+    }
     const double step = mClock.getTimeStep();
     const double due = mLastFrameTime + kShortestFrameInSteps * step;
     double time = now();
@@ -95,6 +100,11 @@ void FrameDriver::processKeys(Plinth::PFramework::PInputMapper& mapper)
 
 bool FrameDriver::takeCaptureFileName(int32_t frameCount, Plinth::PString& fileName)
 {
+    if (mRequestedCapture.getText() && *mRequestedCapture.getText()) {
+        fileName.set(mRequestedCapture.getText());
+        mRequestedCapture.set("");
+        return true;
+    }
     if (!mVideoCapture || !mCapturing || frameCount % 2 != 0)
         return false;
     const char* folder = mCaptureFolder.getText();

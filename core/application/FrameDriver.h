@@ -3,7 +3,8 @@
 // time keys that slow the simulation clock down, and frame capture to numbered bitmaps. Each frame
 // runs ceil((elapsed + carry) / step) steps, elapsed limited to 4 steps and the carry never
 // positive, so the simulation stays ahead of real time by less than one step and a stall never
-// causes a burst of more than 4 steps.
+// causes a burst of more than 4 steps. With a fixed step each frame runs one step at once, however
+// long it took, so that a run plays the same steps at the same frames on any machine.
 #include <cstdint>
 
 #include "engine/core/containers/PString.h"
@@ -36,6 +37,8 @@ public:
 
     // The first frame: its time starts here.
     void start();
+    void setFixedStep(bool fixed) { mFixedStep = fixed; }
+    bool isFixedStep() const { return mFixedStep; }
     // The end of a frame: waits until 0.99 of a step has passed since the last one, asleep but for
     // its last kPolledWaitSeconds, then counts the next frame's steps.
     void pace();
@@ -65,8 +68,11 @@ public:
 
     // The debug keys, consumed from the first keyboard: Key_V, then the time keys.
     void processKeys(Plinth::PFramework::PInputMapper& mapper);
-    // While capturing, every even frame is saved as the clip's next numbered bitmap: true, with the
-    // file's name, when the frame of this count is one (the frame number runs on across clips).
+    // The frame being made is saved as that bitmap, once.
+    void requestCapture(const char* fileName) { mRequestedCapture.set(fileName); }
+    // A requested capture first; else while capturing, every even frame is saved as the clip's next
+    // numbered bitmap: true, with the file's name, when the frame of this count is one (the frame
+    // number runs on across clips).
     bool takeCaptureFileName(int32_t frameCount, Plinth::PString& fileName);
 
 private:
@@ -75,6 +81,8 @@ private:
     double mStepCarry = 0.0;
     uint32_t mStepsThisFrame = 1;
     uint32_t mStepIndex = 0;
+    bool mFixedStep = false;
+    Plinth::PString mRequestedCapture;
     bool mTimeManipulation = false;
     uint32_t mTimeScaleChannel = 0;
     bool mVideoCapture = false;

@@ -1,5 +1,6 @@
 #include "application/StudioOptions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "application/ApplicationSystem.h"
@@ -58,11 +59,12 @@ std::span<const Switch> getStudioSwitches() { return kStudioSwitches; }
 
 void reportUnknownArguments(const CommandLine& options, std::span<const Switch> gameSwitches)
 {
-    bool valueAllowed = false;
+    // A switch takes as many values as its usage names ("[level]" one, "<folder> <n,...>" two).
+    uint32_t valuesAllowed = 0;
     for (uint32_t index = 1; index < options.getCount(); ++index) {
         const char* argument = options[index].getText() ? options[index].getText() : "";
-        const bool isSwitchValue = valueAllowed && options.isValue(index);
-        valueAllowed = false;
+        const bool isSwitchValue = valuesAllowed > 0 && options.isValue(index);
+        valuesAllowed = isSwitchValue ? valuesAllowed - 1 : 0;
         if (Plinth::PFramework::isCommandLineOption(argument))
             continue;
         if (argument[0] == '-' && argument[1] != '\0') {
@@ -70,7 +72,9 @@ void reportUnknownArguments(const CommandLine& options, std::span<const Switch> 
             if (!known)
                 known = findSwitch(gameSwitches, argument + 1);
             if (known) {
-                valueAllowed = known->m_argument != nullptr;
+                const char* usage = known->m_argument ? known->m_argument : "";
+                valuesAllowed = uint32_t(std::count_if(usage, usage + std::strlen(usage),
+                                                       [](char c) { return c == '<' || c == '['; }));
                 continue;
             }
         }

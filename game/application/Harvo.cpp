@@ -16,6 +16,7 @@
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
+#include "game/match/MatchClassRegistration.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/application/StaticClusters.h"
@@ -25,6 +26,7 @@
 #include "game/db/InputMappings.h"
 #include "game/db/UserSettings.h"
 #include "game/physics/CharacterController.h"
+#include "game/players/PlayerClassRegistration.h"
 #include "game/presentation/AudioEmitter.h"
 
 namespace Vornak::Application {
@@ -62,7 +64,11 @@ PResult createSampler(Plinth::PRendering::PSamplerState& sampler, uint32_t minFi
 // The game's switches, beside the engine's and the studio's.
 constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"matchlevel", "<stadium>",
-     "enters a stadium as a match does: Stadium01 to Stadium05 or Stadium07 (harvo/media/<stadium>.plv.qz)"},
+     "enters a stadium as a match does and plays the quick debug game there: Stadium01 to Stadium05 or Stadium07 "
+     "(harvo/media/<stadium>.plv.qz)"},
+    {"seed", "<n>", "with -matchlevel: sets the shared random counter before the game is set up"},
+    {"fixedstep", nullptr, "runs one 1/60 s step per frame, however long the frame takes"},
+    {"capture", "<folder> <n,...>", "with -matchlevel: saves the frames of those steps from the game's start as bitmaps"},
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
     {"spawnerscript", "<file>", "runs a Lua spawner test script once a level is up"},
@@ -156,6 +162,9 @@ PResult Harvo::configure()
     Plinth::PType::registerType(&s_harvoDescriptor);
     s_harvoDescriptor.addToNamespace();
     Plinth::registerClasses(kGameClasses);
+    // The match's and the players' logics, which the stadium levels and the match make by name.
+    if (!dov::registerMatchClasses() || !dov::registerPlayerClasses())
+        return Plinth::PE_DUPLICATE_NAME;
     return Plinth::PE_OK;
 }
 
@@ -259,7 +268,7 @@ PResult Harvo::animate()
         return result;
     mLevelDynamicGeometry.update();
     mLoadingScreenFlow.update(SimulationClock::instance().getTimeStep());
-    return Plinth::PE_OK;
+    return mMatchLevelGame.update();
 }
 
 PResult Harvo::exitApplication()
@@ -270,6 +279,9 @@ PResult Harvo::exitApplication()
     // meshes goes first.
     mLevelDynamicGeometry.clear();
     mSpawnerScript.stop();
+    // The match's physics bodies leave with its cluster.
+    waitForPhysicsStep();
+    mMatchLevelGame.stop();
     return Application::exitApplication();
 }
 
@@ -291,6 +303,9 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
     }
     if (options.hasOption("level") || options.hasOption("matchlevel"))
         enableSaveDataLoading();
+    if (const PResult result = mMatchLevelGame.start(options); result != Plinth::PE_OK)
+        return result;
+    getFrameDriver().setFixedStep(mMatchLevelGame.isFixedStep());
     if (float hold_s = 0.0f; options.getFloatOption("holdlevelload", hold_s))
         mLoadingScreenFlow.setReleaseHold(hold_s);
     // Frames without shadows, to compare with.

@@ -16,6 +16,7 @@
 #include "game/application/DatabaseSaves.h"
 #include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
+#include "game/application/MatchLevelGame.h"
 #include "game/application/SaveDataLoads.h"
 #include "game/application/ShadowMeshes.h"
 #include "game/presentation/MusicFade.h"
@@ -54,8 +55,9 @@ public:
     Plinth::PResult exitApplication() override;
     Plinth::PFramework::PApplicationViewport* createViewport() override;
     // Besides the studio's: "matchlevel" names a stadium the game enters as a match does, behind the
-    // game-entry loading screen; "holdlevelload" keeps a loaded level's screen up that many seconds
-    // longer.
+    // game-entry loading screen, and plays the quick debug game there (MatchLevelGame, with its
+    // "seed" and "capture"); "fixedstep" runs one step a frame; "holdlevelload" keeps a loaded
+    // level's screen up that many seconds longer.
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
     std::span<const Plinth::PFramework::PSwitchUsage> getGameSwitches() const override;
     // Gives the world the game's shared clusters to load, and asks for the audio project, whose
@@ -91,6 +93,7 @@ public:
     ShadowMeshes& getShadowMeshes() { return mShadowMeshes; }
     LevelDynamicGeometry& getLevelDynamicGeometry() { return mLevelDynamicGeometry; }
     Game::SaveData& getSaveData() { return mSaveData; }
+    const SaveDatabase& getSaveDatabase() const { return mSaveDatabase; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     dov::MusicFade& getMusicFade() { return mMusicFade; }
     dov::VolumeTable& getVolumeTable() { return mVolumeTable; }
@@ -135,6 +138,7 @@ private:
     SaveDatabase mSaveDatabase;
     Plinth::PInputs::PInputMapReference mInputMap;
     LoadingScreenFlow mLoadingScreenFlow{mWorld};
+    MatchLevelGame mMatchLevelGame{*this};
 };
 
 } // namespace Vornak::Application

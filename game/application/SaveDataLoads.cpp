@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "application/savedata/SaveData.h"
+#include "application/savedata/SaveDataFiles.h"
 #include "engine/serialization/PPath.h"
 #include "game/db/DovUpdate.h"
 
@@ -10,7 +11,14 @@ namespace Vornak::Application {
 
 using Plinth::PResult;
 
-PResult SaveDatabase::resolve() { return Plinth::PSerialization::expandEnvironmentPath(SaveDataLoads::kLocalPath, mPath); }
+PResult SaveDatabase::resolve()
+{
+    // The database thread's SQLite is the host's: it opens the working copy by its host path.
+    Plinth::PString windowsPath;
+    if (const PResult result = Plinth::PSerialization::expandEnvironmentPath(SaveDataLoads::kLocalPath, windowsPath))
+        return result;
+    return Game::SaveDataFiles::hostPathOf(windowsPath.getText(), mPath);
+}
 
 void SaveDataLoads::request(uint32_t tag)
 {

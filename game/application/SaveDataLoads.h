@@ -19,7 +19,8 @@ namespace Vornak::Application {
 // The save database's working copy as the game's queries open it.
 class SaveDatabase : public Game::DbDescriptor {
 public:
-    // The working copy's path with its environment references expanded: the expansion's result.
+    // The working copy's host path (SQLite is the host's), its environment references expanded:
+    // the expansion's or the conversion's result.
     Plinth::PResult resolve();
     const char* getDatabasePath() const override { return mPath.getText(); }
 
@@ -30,7 +31,9 @@ private:
 class SaveDataLoads {
 public:
     static constexpr const char* kRemoteFileName = "savedata.sav";
-    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\Brindlecast\\database.sqlite";
+    // In the temporary folder the application makes, named after the studio and the product: the
+    // load job writes no folders of its own.
+    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\DOV\\database.sqlite";
     static constexpr const char* kTemplatePath = "harvo/media/database/harvo.sqlite";
 
     struct CompletedLoad {

@@ -24,6 +24,9 @@
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/flow/PlayEndingMonitor.h"
 #include "game/match/ball/Strikezone.h"
+#include "game/match/stadium/Stadium.h"
+#include "game/match/stadium/StadiumCrow.h"
+#include "game/match/stadium/StadiumLoudspeaker.h"
 #include "game/characters/UmpireBase.h"
 #include "game/match/umpires/UmpireCrew.h"
 #include "game/match/umpires/UmpireSim.h"
@@ -58,6 +61,14 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<BaseballCharacter>,
     registration<UmpireBase>,
     registration<UmpireSim>,
+    // The stadium level's own logics.
+    registration<Stadium>,
+    registration<Stadium01>,
+    registration<Stadium02>,
+    registration<Stadium03>,
+    registration<Stadium04>,
+    registration<StadiumCrow>,
+    registration<StadiumLoudspeaker>,
     registration<BaseballCrowd>,
     registration<UmpireCrew>,
     registration<PreviewBall>,

@@ -88,8 +88,10 @@ struct UnknownCase {
     std::vector<std::string> reported;
 };
 
-// A game's switches as the layer above hands them over: one with a value, one without.
-const Switch kGameSwitches[] = {{"stadium", "<name>", "a stadium"}, {"still", nullptr, "no motion"}};
+// A game's switches as the layer above hands them over: one with a value, one without, one with two.
+const Switch kGameSwitches[] = {{"stadium", "<name>", "a stadium"},
+                                {"still", nullptr, "no motion"},
+                                {"shots", "<folder> <steps>", "pictures"}};
 
 const UnknownCase kUnknownCases[] = {
     {{"-bogus"}, {"-bogus"}},
@@ -106,6 +108,8 @@ const UnknownCase kUnknownCases[] = {
     // A switch without a value leaves the next word to nobody.
     {{"-timemanip", "1", "-level", "-", "fullscreen"}, {"1", "fullscreen"}},
     {{"-log", "-bogus", "5", "-Log", "--log", "-"}, {"-bogus", "5", "-Log", "--log", "-"}},
+    // A switch of two values takes two words, no more.
+    {{"-shots", "dir", "1,2", "3", "-shots", "dir", "-still"}, {"3"}},
 };
 
 TEST(StudioOptions, EveryArgumentThatNothingReadsIsReportedOnceAsAWarning)

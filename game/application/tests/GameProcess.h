@@ -9,6 +9,8 @@
 namespace Harvo::Testing {
 
 constexpr int64_t kStillRunning = -0x100000000ll;
+// How long a wait lasts unless told: a start on a loaded machine takes less, a stuck game more.
+constexpr uint32_t kPatience_ms = 120000;
 
 struct GameWindow {
     void* handle = nullptr;
@@ -37,10 +39,13 @@ public:
     // What the game wrote to its standard error so far.
     std::string report() const;
     // True once the game's standard error holds the text; false when the game ended first or took
-    // too long.
-    bool waitForReport(const std::string& text) const;
+    // too long (two minutes, or `patience_ms`).
+    bool waitForReport(const std::string& text, uint32_t patience_ms = kPatience_ms) const;
     // True once the condition holds; false when the game ended first or took too long.
-    bool waitFor(const std::function<bool()>& condition) const;
+    bool waitFor(const std::function<bool()>& condition, uint32_t patience_ms = kPatience_ms) const;
+    // Brings the window to the front: a game whose window is not active waits for messages
+    // instead of running frames.
+    void activate(const GameWindow& window) const;
     // Brings the window to the front and sends it a key going down or up, as a keyboard would.
     void sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const;
 

@@ -13,8 +13,6 @@ namespace Harvo::Testing {
 namespace {
 
 constexpr char kClassName[] = "PlinthFrameworkClass";
-// Long enough for a start on a loaded machine; the game is stuck past it.
-constexpr DWORD kPatience_ms = 120000;
 
 std::string windowsPath(std::string hostPath)
 {
@@ -126,10 +124,10 @@ public:
 
     // True once the condition holds; false when the game ended first or took too long.
     template <class Condition>
-    bool waitUntil(Condition condition) const
+    bool waitUntil(Condition condition, DWORD patience_ms = kPatience_ms) const
     {
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < kPatience_ms) {
+        while (GetTickCount() - start < patience_ms) {
             if (condition())
                 return true;
             // Watching the process, not the clock: the wait ends early when the game ends.
@@ -207,16 +205,21 @@ void GameProcess::close(const GameWindow& window) const
 
 std::string GameProcess::report() const { return m_impl->report(); }
 
-bool GameProcess::waitForReport(const std::string& text) const
+bool GameProcess::waitForReport(const std::string& text, uint32_t patience_ms) const
 {
-    return m_impl->waitUntil([&] { return m_impl->report().find(text) != std::string::npos; });
+    return m_impl->waitUntil([&] { return m_impl->report().find(text) != std::string::npos; }, patience_ms);
 }
 
-bool GameProcess::waitFor(const std::function<bool()>& condition) const { return m_impl->waitUntil(condition); }
+bool GameProcess::waitFor(const std::function<bool()>& condition, uint32_t patience_ms) const
+{
+    return m_impl->waitUntil(condition, patience_ms);
+}
+
+void GameProcess::activate(const GameWindow& window) const { SetForegroundWindow(static_cast<HWND>(window.handle)); }
 
 void GameProcess::sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const
 {
-    SetForegroundWindow(static_cast<HWND>(window.handle));
+    activate(window);
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;

@@ -19,8 +19,7 @@ AppearanceAttribute optionOf(const Game::DbQueryResult& result, uint32_t row, Ap
     AppearanceAttribute option;
     option.mKind = kind;
     option.mValue = int32_t(result.getValue(row, "ID").getInt64());
-    const char* name = result.getValue(row, "name").getText();
-    option.mMeshName = name ? name : "";
+    option.mMeshName.set(result.getValue(row, "name").getText());
     return option;
 }
 

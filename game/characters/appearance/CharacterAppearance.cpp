@@ -44,12 +44,6 @@ static_assert(std::size(kRowColumns) == kAppearanceKindCount);
 // The kinds without a column hold 1.
 constexpr int32_t kReservedValue = 1;
 
-std::string textOf(const Game::DbQueryResult& result, uint32_t row, const char* column)
-{
-    const char* text = result.getValue(row, column).getText();
-    return text ? text : "";
-}
-
 } // namespace
 
 CharacterAppearance::CharacterAppearance()
@@ -77,9 +71,9 @@ void CharacterAppearance::loadAppearance(const Game::DbQueryResult& result, uint
         else if (column.mValue)
             attribute.mValue = int32_t(result.getValue(row, column.mValue).getInt64());
         if (column.mMeshName)
-            attribute.mMeshName = textOf(result, row, column.mMeshName);
+            attribute.mMeshName.set(result.getValue(row, column.mMeshName).getText());
         if (column.mName)
-            attribute.mName = textOf(result, row, column.mName);
+            attribute.mName.set(result.getValue(row, column.mName).getText());
         setAppearanceEntry(attribute);
     }
 }

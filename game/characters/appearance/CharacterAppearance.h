@@ -4,7 +4,8 @@
 // the character editor.
 #include <array>
 #include <cstdint>
-#include <string>
+
+#include "engine/core/containers/PString.h"
 
 namespace Vornak::Game {
 class DbQueryResult;
@@ -37,11 +38,19 @@ struct AppearanceAttribute {
     AppearanceKind mKind = AppearanceKind::Head;
     // An id or an index; 0 for the two names.
     int32_t mValue = 0;
-    // The first or last name; empty for every other kind.
-    std::string mName;
+    // The first or last name; empty for every other kind. The engine's string, whose empty form
+    // points nowhere: a player holding the record then builds the same bytes wherever he lies,
+    // which the reflected classes' default images need.
+    Plinth::PString mName;
     // The mesh name of the four mesh kinds; empty for every other kind.
-    std::string mMeshName;
+    Plinth::PString mMeshName;
 };
+
+// An attribute's text, "" when empty.
+inline const char* attributeText(const Plinth::PString& text)
+{
+    return text.getText() ? text.getText() : "";
+}
 
 class CharacterAppearance {
 public:

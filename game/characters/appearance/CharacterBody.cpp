@@ -170,7 +170,7 @@ PMeshInstance* CharacterBody::buildPlayer(const CharacterAppearance& appearance,
     mTeam = &team;
     mSkeleton = skeleton;
     mGloveColor = Graphics::getColorFromAsset(kGloveColorsMap, drawGloveColorIndex(), 0).toVector4();
-    if (!createGroup(appearance.getEntry(AppearanceKind::Body).mMeshName))
+    if (!createGroup(attributeText(appearance.getEntry(AppearanceKind::Body).mMeshName)))
         return nullptr;
     mLook.mOutfit = appearance.getEntry(AppearanceKind::Outfit).mValue;
     mLook.mSkinTone = appearance.getEntry(AppearanceKind::SkinTone).mValue;
@@ -213,7 +213,7 @@ PMeshInstance* CharacterBody::buildUmpire(const CharacterAppearance& appearance,
 {
     release();
     mSkeleton = skeleton;
-    if (!createGroup(appearance.getEntry(AppearanceKind::Body).mMeshName))
+    if (!createGroup(attributeText(appearance.getEntry(AppearanceKind::Body).mMeshName)))
         return nullptr;
     for (uint32_t level = 0; level < kBodyLevels; ++level)
         if (!addBody(level))
@@ -235,9 +235,9 @@ void CharacterBody::applyBodyPart(const AppearanceAttribute& attribute)
 {
     switch (attribute.mKind) {
     case AppearanceKind::Body:
-        if (!mGroup || attribute.mMeshName == mBodyMeshName)
+        if (!mGroup || attribute.mMeshName == mBodyMeshName.c_str())
             return;
-        mBodyMeshName = attribute.mMeshName;
+        mBodyMeshName = attributeText(attribute.mMeshName);
         mLook.mIsMale = isMaleBodyName(mBodyMeshName);
         for (uint32_t level = 0; level < kBodyLevels; ++level)
             if (mBodies[level])

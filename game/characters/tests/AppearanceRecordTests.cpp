@@ -55,8 +55,8 @@ TEST_F(FreshSave, TheRecordHoldsEveryEntryOfATemplateRow)
         for (const Mesh& mesh : {Mesh{AppearanceKind::Body, expected.body}, Mesh{AppearanceKind::Head, expected.head},
                                  Mesh{AppearanceKind::Hair, expected.hair},
                                  Mesh{AppearanceKind::FacialHair, expected.facialHair}}) {
-            EXPECT_EQ(appearance.getEntry(mesh.kind).mMeshName, mesh.name) << expected.player;
-            EXPECT_TRUE(appearance.getEntry(mesh.kind).mName.empty());
+            EXPECT_EQ(std::string(attributeText(appearance.getEntry(mesh.kind).mMeshName)), mesh.name) << expected.player;
+            EXPECT_TRUE(appearance.getEntry(mesh.kind).mName.getText() == nullptr);
         }
         EXPECT_EQ(appearance.getEntry(AppearanceKind::Body).mValue, row.getValue(0, "bodyID").getInt64());
         EXPECT_EQ(appearance.getEntry(AppearanceKind::FacialHair).mValue, row.getValue(0, "facialHairID").getInt64());
@@ -67,15 +67,15 @@ TEST_F(FreshSave, TheRecordHoldsEveryEntryOfATemplateRow)
         for (uint32_t i = 0; i < std::size(valueKinds); ++i) {
             EXPECT_EQ(appearance.getEntry(valueKinds[i]).mValue, expected.values[i]) << expected.player << " kind "
                                                                                      << int(valueKinds[i]);
-            EXPECT_TRUE(appearance.getEntry(valueKinds[i]).mMeshName.empty());
+            EXPECT_TRUE(appearance.getEntry(valueKinds[i]).mMeshName.getText() == nullptr);
         }
         for (const AppearanceKind reserved : {AppearanceKind::Reserved9, AppearanceKind::Reserved10})
             EXPECT_EQ(appearance.getEntry(reserved).mValue, 1);
         for (int32_t i = 0; i < 7; ++i)
             EXPECT_EQ(appearance.getEntry(AppearanceKind(11 + i)).mValue,
                       row.getValue(0, ("uniqueAnim" + std::to_string(i)).c_str()).getInt64());
-        EXPECT_EQ(appearance.getEntry(AppearanceKind::FirstName).mName, expected.firstName);
-        EXPECT_EQ(appearance.getEntry(AppearanceKind::LastName).mName, expected.lastName);
+        EXPECT_EQ(std::string(attributeText(appearance.getEntry(AppearanceKind::FirstName).mName)), expected.firstName);
+        EXPECT_EQ(std::string(attributeText(appearance.getEntry(AppearanceKind::LastName).mName)), expected.lastName);
         EXPECT_EQ(appearance.getEntry(AppearanceKind::LastName).mValue, 0);
     }
 }
@@ -87,19 +87,29 @@ TEST_F(FreshSave, AnUmpireRowWithoutAnOutfitWearsTheFirst)
     CharacterAppearance appearance;
     appearance.loadAppearance(row, 0);
     EXPECT_EQ(appearance.getEntry(AppearanceKind::Outfit).mValue, CharacterAppearance::kDefaultOutfit);
-    EXPECT_EQ(appearance.getEntry(AppearanceKind::Body).mMeshName, "body_umpire");
+    EXPECT_EQ(std::string(attributeText(appearance.getEntry(AppearanceKind::Body).mMeshName)), "body_umpire");
+}
+
+AppearanceAttribute attribute(AppearanceKind kind, int32_t value, const char* name, const char* meshName)
+{
+    AppearanceAttribute made;
+    made.mKind = kind;
+    made.mValue = value;
+    made.mName.set(name);
+    made.mMeshName.set(meshName);
+    return made;
 }
 
 TEST(CharacterAppearance, AnEntryReplacesOnlyItsOwnKind)
 {
     CharacterAppearance appearance;
-    appearance.setAppearanceEntry({AppearanceKind::Hair, 5, "", "hair_shaggy_2"});
-    appearance.setAppearanceEntry({AppearanceKind::FirstName, 0, "Milo", ""});
-    appearance.setAppearanceEntry({AppearanceKind(kAppearanceKindCount), 9, "", "nothing"});
+    appearance.setAppearanceEntry(attribute(AppearanceKind::Hair, 5, "", "hair_shaggy_2"));
+    appearance.setAppearanceEntry(attribute(AppearanceKind::FirstName, 0, "Milo", ""));
+    appearance.setAppearanceEntry(attribute(AppearanceKind(kAppearanceKindCount), 9, "", "nothing"));
     EXPECT_EQ(appearance.getEntry(AppearanceKind::Hair).mValue, 5);
-    EXPECT_EQ(appearance.getEntry(AppearanceKind::Hair).mMeshName, "hair_shaggy_2");
-    EXPECT_EQ(appearance.getEntry(AppearanceKind::FirstName).mName, "Milo");
-    EXPECT_EQ(appearance.getEntry(AppearanceKind::Head).mMeshName, "");
+    EXPECT_EQ(std::string(attributeText(appearance.getEntry(AppearanceKind::Hair).mMeshName)), "hair_shaggy_2");
+    EXPECT_EQ(std::string(attributeText(appearance.getEntry(AppearanceKind::FirstName).mName)), "Milo");
+    EXPECT_EQ(std::string(attributeText(appearance.getEntry(AppearanceKind::Head).mMeshName)), "");
     EXPECT_EQ(appearance.getEntry(AppearanceKind::Head).mKind, AppearanceKind::Head);
 }
 
@@ -162,11 +172,11 @@ TEST_F(FreshSave, TheCatalogueOffersTheTemplatesChoicesWithHairUnderItsHead)
     ASSERT_EQ(catalogue.getLists().size(), 11u);
     const AppearanceOptionList& heads = *catalogue.getLists()[0];
     ASSERT_EQ(heads.mOptions.size(), 4u);
-    EXPECT_EQ(heads.mOptions[3].mMeshName, "head_broad");
+    EXPECT_EQ(std::string(attributeText(heads.mOptions[3].mMeshName)), "head_broad");
     EXPECT_EQ(heads.mOptions[3].mValue, 4);
     EXPECT_EQ(catalogue.getLists()[9]->mOptions.size(), 4u);
     EXPECT_EQ(catalogue.getLists()[9]->mOptions[0].mKind, AppearanceKind::Body);
-    EXPECT_EQ(catalogue.getLists()[10]->mOptions[4].mMeshName, "Jolly");
+    EXPECT_EQ(std::string(attributeText(catalogue.getLists()[10]->mOptions[4].mMeshName)), "Jolly");
     struct Grouped {
         AppearanceKind kind;
         size_t styles;
@@ -179,7 +189,7 @@ TEST_F(FreshSave, TheCatalogueOffersTheTemplatesChoicesWithHairUnderItsHead)
         ASSERT_EQ(table->mSlots.size(), 4u);
         for (const auto& slot : table->mSlots)
             ASSERT_TRUE(slot && slot->mOptions.size() == g.styles);
-        EXPECT_EQ(table->mSlots[1]->mOptions[0].mMeshName, g.firstOfHead2);
+        EXPECT_EQ(std::string(attributeText(table->mSlots[1]->mOptions[0].mMeshName)), g.firstOfHead2);
         EXPECT_EQ(table->mSlots[1]->mOptions[0].mKind, g.kind);
     }
 }
@@ -216,7 +226,7 @@ TEST(AppearanceCatalogue, GroupsFollowRunsOfRowsAndAStrayGroupFallsUnderTheFirst
     EXPECT_EQ(hair->mSlots[0], catalogue.getLists()[2]);
     // The second run replaces the first in head 2's slot; both stay in the catalogue.
     EXPECT_EQ(hair->mSlots[1], catalogue.getLists()[3]);
-    EXPECT_EQ(catalogue.getLists()[1]->mOptions[0].mMeshName, "a");
+    EXPECT_EQ(std::string(attributeText(catalogue.getLists()[1]->mOptions[0].mMeshName)), "a");
     EXPECT_EQ(catalogue.getLists()[3]->mOptions.size(), 2u);
 
     // An empty answer gives an empty flat list and no grouped list.

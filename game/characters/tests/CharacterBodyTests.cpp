@@ -224,7 +224,7 @@ TEST_F(CharacterBodyTest, EveryLevelWearsTheRowsBodyWithItsSkinToneTeamColoursAn
     // Template rows of teams 1 and 7: their bodies, skin tones and outfits differ.
     for (const Case c : {Case{1, 1, 1, true}, Case{1, 3, 1, false}, Case{7, 120, 7, true}}) {
         const CharacterAppearance appearance = templateAppearance(c.configuration, c.player);
-        const std::string body = appearance.getEntry(AppearanceKind::Body).mMeshName;
+        const std::string body = attributeText(appearance.getEntry(AppearanceKind::Body).mMeshName);
         TeamUniformLook team(c.team, c.home, mCharacter);
         CharacterBody character(mCharacter);
         PMeshInstance* root = character.buildPlayer(appearance, false, team);

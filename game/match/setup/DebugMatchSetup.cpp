@@ -81,4 +81,16 @@ Plinth::PResult setUpDebugMatch(uint32_t stadiumNumber, int32_t homeTeamID, int3
     return Plinth::PE_OK;
 }
 
+Plinth::PResult DebugGameSetup::begin(uint32_t stadiumNumber, int32_t homeTeamID, int32_t awayTeamID,
+                                      Game::DatabaseThread& thread, const Game::DbDescriptor& save)
+{
+    if (!mAssembled) {
+        if (mEntity.addComponent(mSimulation) != Plinth::PE_OK || mEntity.addComponent(mDatabase) != Plinth::PE_OK)
+            return Plinth::PE_OUT_OF_MEMORY;
+        mAssembled = true;
+    }
+    mDatabase.setDatabaseThread(&thread);
+    return setUpDebugMatch(stadiumNumber, homeTeamID, awayTeamID, mDatabase, save);
+}
+
 } // namespace Vornak::dov

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/world/PEntity.h"
+#include "game/SimulationComponent.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -17,5 +19,24 @@ Plinth::PResult setUpDebugMatch(uint32_t stadiumNumber, int32_t homeTeamID, int3
 
 // The presentation's name for the same set-up.
 inline constexpr auto& setUpDebugGame = setUpDebugMatch;
+
+// The developer tools' entity that reads a debug game's line-ups: its database component asks, and
+// its simulation component counts the answers still to come. The game's entry and the tests' whole
+// games set a debug game up through it alike.
+class DebugGameSetup {
+public:
+    // The set-up above on `save` through the entity's database component on `thread`;
+    // PE_OUT_OF_MEMORY when the entity cannot take its components.
+    Plinth::PResult begin(uint32_t stadiumNumber, int32_t homeTeamID, int32_t awayTeamID, Game::DatabaseThread& thread,
+                          const Game::DbDescriptor& save);
+    // Every line-up read has been answered.
+    bool isReady() const { return mSimulation.getPendingWork() == 0; }
+
+private:
+    Plinth::PEntity mEntity;
+    Game::SimulationComponent mSimulation;
+    Game::DbComponent mDatabase;
+    bool mAssembled = false;
+};
 
 } // namespace Vornak::dov

@@ -73,8 +73,8 @@ TEST_F(PlayerObject, HisAttributeRowGivesHisLookAndOneGloveDrawInAGameThatDrawsN
     EXPECT_TRUE(sink.m_lines.empty());
     EXPECT_EQ(player.body(), nullptr);
     EXPECT_TRUE(player.isMale());
-    EXPECT_EQ(player.appearance().getEntry(AppearanceKind::LastName).mName, row.getValue(0, "lastName").getText());
-    EXPECT_EQ(player.appearance().getEntry(AppearanceKind::Body).mMeshName, row.getValue(0, "bodyMeshName").getText());
+    EXPECT_EQ(std::string(attributeText(player.appearance().getEntry(AppearanceKind::LastName).mName)), row.getValue(0, "lastName").getText());
+    EXPECT_EQ(std::string(attributeText(player.appearance().getEntry(AppearanceKind::Body).mMeshName)), row.getValue(0, "bodyMeshName").getText());
     EXPECT_EQ(player.uniqueAnimation(9), row.getValue(0, "uniqueAnim9").getInt64());
     // The outfit still chooses without a body.
     player.setOutfit(4);

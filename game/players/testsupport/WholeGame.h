@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "engine/core/world/PEntity.h"
 #include "game/SimulationComponent.h"
 #include "game/match/flow/BaseballGameSim.h"
 #include "game/match/flow/PlayEndingMonitor.h"
@@ -21,10 +20,10 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/stats/GameStateStatistics.h"
+#include "game/match/stats/GameSummary.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/players/testsupport/PlayedMatch.h"
-#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov::Testing {
 
@@ -46,13 +45,10 @@ public:
     void startGame(uint32_t counter, uint32_t innings = kExhibitionInnings)
     {
         resetGlobalRandomState(counter);
-        ASSERT_EQ(mSetupEntity.addComponent(mSetupSimulation), Plinth::PE_OK);
-        ASSERT_EQ(mSetupEntity.addComponent(mSetupDatabase), Plinth::PE_OK);
-        mSetupDatabase.setDatabaseThread(&mWorld->getDatabaseThread());
-        ASSERT_EQ(setUpDebugMatch(kStadium, kHomeTeamID, kAwayTeamID, mSetupDatabase, mSave), Plinth::PE_OK);
-        for (uint32_t frame = 0; frame < 30 && mSetupSimulation.getPendingWork() > 0; ++frame)
+        ASSERT_EQ(mSetup.begin(kStadium, kHomeTeamID, kAwayTeamID, mWorld->getDatabaseThread(), mSave), Plinth::PE_OK);
+        for (uint32_t frame = 0; frame < 30 && !mSetup.isReady(); ++frame)
             advance(1);
-        ASSERT_EQ(mSetupSimulation.getPendingWork(), 0);
+        ASSERT_TRUE(mSetup.isReady());
         placeReadyGame(innings);
         Game::SimulationComponent& top = mRoot->getComponent();
         top.subscribe(&WholeGame::onHalfInningEnding, this);
@@ -188,38 +184,9 @@ public:
     }
 
     // "away 0 1 0 / home 2 0 x" by half-innings played; a half never played reads "x".
-    std::string lineScoreText() const
-    {
-        std::string lines[2] = {"away", "home"};
-        const uint32_t innings = mRoot->getSituation().mInning;
-        const std::vector<LineScoreEntry>& entries = statistics().getLineScore();
-        for (uint32_t inning = 1; inning <= innings; ++inning) {
-            for (const bool top : {true, false}) {
-                std::string runs = " x";
-                for (const LineScoreEntry& entry : entries) {
-                    if (entry.mInning == inning && entry.mTop == top)
-                        runs = " " + std::to_string(entry.mRuns);
-                }
-                lines[top ? 0 : 1] += runs;
-            }
-        }
-        return lines[0] + " / " + lines[1];
-    }
+    std::string lineScoreText() const { return describeLineScore(statistics(), mRoot->getSituation().mInning); }
     // Each decided pitcher as "W away #id", "L home #id", "S ...".
-    std::string decisionsText() const
-    {
-        static constexpr const char* kLetters[] = {"", "W", "L", "S"};
-        std::string text;
-        for (const uint32_t team : {kAwayTeam, kHomeTeam}) {
-            for (const PitcherRecord& pitcher : statistics().getBox(team).mPitchers) {
-                if (pitcher.mDecision == PitchingDecision::None)
-                    continue;
-                text += std::string(text.empty() ? "" : ", ") + kLetters[uint32_t(pitcher.mDecision)] +
-                        (team == kAwayTeam ? " away #" : " home #") + std::to_string(pitcher.mPitcher.playerId);
-            }
-        }
-        return text;
-    }
+    std::string decisionsText() const { return describeDecisions(statistics()); }
     // The line score, then each side's plate appearances and pitcher lines, in one text.
     std::string boxScoreText() const
     {
@@ -273,9 +240,7 @@ private:
     }
 
     // The developer tools' entity that reads the line-ups.
-    Plinth::PEntity mSetupEntity;
-    Game::SimulationComponent mSetupSimulation;
-    Game::DbComponent mSetupDatabase;
+    DebugGameSetup mSetup;
     PlayEndingMonitor* mPlayMonitor = nullptr;
     std::vector<HalfInning> mHalves;
     std::vector<std::string> mEndReasons;
