@@ -237,8 +237,13 @@ PResult HarvoViewport::render()
     // on every way out.
     Plinth::PSceneRenderView view(mViewTargets, *camera, *m_renderer, mDrawSettings,
                                   float(mApplication->getElapsedTime()));
+    // Game code's own drawing belongs to the game's world, never to a loading screen's.
+    const std::span<Graphics::UserRenderable* const> renderables =
+        scene == mWorld ? Graphics::UserRenderable::getAll() : std::span<Graphics::UserRenderable* const>();
+    for (Graphics::UserRenderable* renderable : renderables)
+        renderable->onPrepare(*m_renderer);
     mCullingFailures.report(view.update(*scene), "Culling");
-    const PResult result = renderScene(view);
+    const PResult result = renderScene(view, renderables);
     view.releaseVisible();
     if (result != Plinth::PE_OK)
         return result;
@@ -249,7 +254,8 @@ PResult HarvoViewport::render()
     return Plinth::PE_OK;
 }
 
-PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view)
+PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
+                                   std::span<Graphics::UserRenderable* const> renderables)
 {
     PRenderer& renderer = *m_renderer;
     const float* clear = mApplication->getClearColour();
@@ -269,6 +275,11 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view)
     if (displayFlag(kDrawTransparent)) {
         if (const PResult result = renderPhase(view, "Transparent"); result != Plinth::PE_OK)
             return result;
+    }
+    for (Graphics::UserRenderable* renderable : renderables) {
+        renderable->onFinishPrepare();
+        renderable->onUpdate();
+        renderable->onRender(renderer);
     }
     return renderer.endScene();
 }

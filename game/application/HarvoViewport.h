@@ -6,6 +6,7 @@
 // culling is reported once per code and the frame goes on without it. LOD selection, post effects,
 // particles and the GUI join as their modules land.
 #include <cstdint>
+#include <span>
 
 #include "application/Viewport.h"
 #include "engine/core/containers/PArray.h"
@@ -14,6 +15,7 @@
 #include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
+#include "game/graphics/UserRenderable.h"
 
 namespace Plinth {
 class PCamera;
@@ -77,7 +79,8 @@ private:
     Plinth::PResult renderShadows(const Plinth::PWorld& scene, const Plinth::PRendering::PViewRecord& camera);
     // The scene's four targets at the rectangle's size.
     Plinth::PResult sizeSceneTargets();
-    Plinth::PResult renderScene(Plinth::PSceneRenderView& view);
+    // The scene's phases, then every user renderable's draws inside the same scene.
+    Plinth::PResult renderScene(Plinth::PSceneRenderView& view, std::span<Graphics::UserRenderable* const> renderables);
     Plinth::PResult renderPhase(const Plinth::PSceneRenderView& view, const char* phase);
 
     Harvo* mApplication;

@@ -2,15 +2,18 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "base/BaseClassRegistration.h"
+#include "base/RawDataBlock.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
@@ -146,12 +149,15 @@ Shape hand(uint32_t level)
     return shape;
 }
 
-// The description's material with its "Colour" set to the colour; null with the refusal.
+// The description's material with its "MaterialColour" set to the colour, and for a body's surface
+// how much of the colour table's cell shows (from 0 to 1; none given below 0); null with the refusal.
 PRendering::PMaterial* colouredMaterial(MediaSource& source, const YAML::Node& material, const YAML::Node& colour,
-                                        MediaCluster& cluster)
+                                        MediaCluster& cluster, float cellWeight = -1.0f)
 {
     YAML::Node described = YAML::Clone(material);
-    described["parameters"]["Colour"] = colour;
+    described["parameters"]["MaterialColour"] = colour;
+    if (cellWeight >= 0.0f)
+        described["parameters"]["ColourCellWeight"].push_back(cellWeight);
     return describeMaterial(source, described, cluster);
 }
 
@@ -261,6 +267,40 @@ PAnimationClip* poseClip(MediaCluster& cluster, uint32_t pose)
     return clip;
 }
 
+// The description's routes into the hubs as six-word records (from, to, count, up to three poses),
+// published beside the animation set.
+bool publishHubRoutes(MediaSource& source, const YAML::Node& crowd, MediaCluster& cluster)
+{
+    YAML::Node list;
+    if (!source.readSequence(crowd, "hubRoutes", list))
+        return false;
+    constexpr PClassRegistration RawData[] = {registration<RawDataBlock>};
+    registerClasses(RawData);
+    std::vector<dov::CrowdPoseRoute> routes;
+    for (const YAML::Node& entry : list) {
+        if (!entry.IsSequence() || entry.size() < 3 || entry.size() > 5)
+            return source.refuse(entry, "a hub route is from, to and one to three poses");
+        uint32_t words[5] = {};
+        for (uint32_t i = 0; i < entry.size(); ++i)
+            if (!source.readUInt(entry[i], 0, dov::kCrowdPoseCount - 1, words[i]))
+                return false;
+        if (words[1] != uint32_t(dov::kCrowdHubA) && words[1] != uint32_t(dov::kCrowdHubC))
+            return source.refuse(entry[1], "a hub route leads to a hub, 0 or 40");
+        routes.push_back({int32_t(words[0]), int32_t(words[1]), int32_t(entry.size() - 2),
+                          {int32_t(words[2]), int32_t(words[3]), int32_t(words[4])}});
+    }
+    auto* block = cluster.construct<RawDataBlock>();
+    if (!block)
+        return source.refuse(list, "out of memory");
+    const auto size = uint32_t(routes.size() * sizeof(dov::CrowdPoseRoute));
+    block->allocate(size);
+    if (size)
+        std::memcpy(block->getBytes(), routes.data(), size);
+    if (!cluster.publish(dov::kCrowdHubRoutesName, *block, getClassDescriptorFor<RawDataBlock>()))
+        return source.refuse(list, "the hub routes' name is taken");
+    return true;
+}
+
 // The members' skeleton and their animation set, one clip per pose in pose order, compiled by its
 // marker where it is loaded.
 bool buildCrowdAnimation(MediaSource& source, const YAML::Node& where, MediaCluster& cluster)
@@ -288,9 +328,11 @@ bool buildCrowdAnimation(MediaSource& source, const YAML::Node& where, MediaClus
 
 bool buildCrowd(MediaSource& source, MediaCluster& cluster)
 {
-    YAML::Node crowd, material, bodies, heads, trouserColour, handColour;
+    YAML::Node crowd, materials, bodyMaterial, headMaterial, billboard, bodies, heads, trouserColour, handColour;
     if (!source.readMap(source.root(), "crowd", crowd) || !buildDependencies(source, crowd, cluster) ||
-        !source.readMap(crowd, "material", material) || !source.readSequence(crowd, "bodies", bodies) ||
+        !source.readMap(crowd, "materials", materials) || !source.readMap(materials, "body", bodyMaterial) ||
+        !source.readMap(materials, "head", headMaterial) || !source.readMap(materials, "billboard", billboard) ||
+        !source.readSequence(crowd, "bodies", bodies) ||
         !source.readSequence(crowd, "heads", heads) || !source.readSequence(crowd, "trousers", trouserColour) ||
         !source.readSequence(crowd, "hands", handColour))
         return false;
@@ -298,8 +340,8 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster)
         return source.refuse(bodies, "expected " + std::to_string(dov::kCrowdBodyTypeCount) + " body types");
     if (heads.size() != dov::kCrowdHeadTypeCount)
         return source.refuse(heads, "expected " + std::to_string(dov::kCrowdHeadTypeCount) + " heads");
-    PRendering::PMaterial* trousers = colouredMaterial(source, material, trouserColour, cluster);
-    PRendering::PMaterial* skinOfHands = colouredMaterial(source, material, handColour, cluster);
+    PRendering::PMaterial* trousers = colouredMaterial(source, bodyMaterial, trouserColour, cluster, 0.0f);
+    PRendering::PMaterial* skinOfHands = colouredMaterial(source, headMaterial, handColour, cluster);
     if (!trousers || !skinOfHands)
         return false;
 
@@ -310,7 +352,7 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster)
         YAML::Node shirtColour;
         if (!source.readFloats(row, "build", build) || !source.readSequence(row, "shirt", shirtColour))
             return false;
-        PRendering::PMaterial* shirt = colouredMaterial(source, material, shirtColour, cluster);
+        PRendering::PMaterial* shirt = colouredMaterial(source, bodyMaterial, shirtColour, cluster, 1.0f);
         if (!shirt)
             return false;
         for (uint32_t level = 0; level < dov::kCrowdBodyLevelCount; ++level) {
@@ -328,14 +370,17 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster)
         YAML::Node skinColour;
         if (!source.readFloats(row, "size", size) || !source.readSequence(row, "skin", skinColour))
             return false;
-        PRendering::PMaterial* skin = colouredMaterial(source, material, skinColour, cluster);
-        if (!skin)
+        // The farthest level is a card.
+        PRendering::PMaterial* skin = colouredMaterial(source, headMaterial, skinColour, cluster);
+        PRendering::PMaterial* card = colouredMaterial(source, billboard, skinColour, cluster);
+        if (!skin || !card)
             return false;
         for (uint32_t level = 0; level < dov::kCrowdPartLevelCount; ++level) {
             const Shape shape = head(size[0], size[1], level);
             const std::array<const Shape*, 1> shapes{&shape};
+            PRendering::PMaterial* const* drawnWith = level + 1 == dov::kCrowdPartLevelCount ? &card : &skin;
             if (!publishMesh(source, row, cluster, dov::crowdHeadModelName(index, level), shapes,
-                             std::span<PRendering::PMaterial* const>(&skin, 1)))
+                             std::span<PRendering::PMaterial* const>(drawnWith, 1)))
                 return false;
         }
     }
@@ -348,7 +393,7 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster)
                 return false;
         }
     }
-    return buildCrowdAnimation(source, crowd, cluster);
+    return buildCrowdAnimation(source, crowd, cluster) && publishHubRoutes(source, crowd, cluster);
 }
 
 } // namespace Vornak::Media

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/RawDataBlock.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -71,6 +72,15 @@ void BaseballCrowd::initialise()
 void BaseballCrowd::loadCrowd(const BaseballCrowdStadium& stadium)
 {
     buildCrowdPoseRoutes();
+    // The routes back to the hubs come with the animation set.
+    if (const auto* hubRoutes = Plinth::findPublishedAsset<RawDataBlock>(kCrowdHubRoutesName)) {
+        std::vector<CrowdPoseRoute> routes;
+        if (const Plinth::PResult result = readCrowdHubRoutes({hubRoutes->getBytes(), hubRoutes->getSize()}, routes);
+            result != Plinth::PE_OK)
+            Plinth::PError::report(Plinth::PChannel::Error, "The crowd's hub routes %s are refused (%s)\n",
+                                   kCrowdHubRoutesName, Plinth::PError::getErrorString(result));
+        addCrowdHubRoutes(routes);
+    }
     const std::vector<CrowdSeatAssignment> seats = assignCrowdSeats(stadium.mSeats.getCount(), kFullCrowd);
     // Without the animation set the members keep their seats unmoving.
     if (auto* set = Plinth::findPublishedAsset<Plinth::PAnimation::PAnimationSet>(kCrowdAnimationSetName))
@@ -86,15 +96,21 @@ void BaseballCrowd::loadCrowd(const BaseballCrowdStadium& stadium)
         const auto counts = crowdBodyLevelCounts(uint32_t(members));
         for (uint32_t level = 0; level < kCrowdBodyLevelCount; ++level)
             if (counts[level])
-                mBodyModels[body][level] = loadCrowdModel(crowdBodyModelPath(body + 1, level));
+                mModels.mBodies[body][level] = loadCrowdModel(crowdBodyModelPath(body + 1, level));
     }
     for (uint32_t head = 0; head < kCrowdHeadTypeCount; ++head)
         for (uint32_t level = 0; level < kCrowdPartLevelCount; ++level)
-            mPartModels[head][level] = loadCrowdModel(crowdHeadModelName(head, level));
+            mModels.mParts[head][level] = loadCrowdModel(crowdHeadModelName(head, level));
     for (uint32_t level = 0; level < kCrowdPartLevelCount; ++level) {
-        mPartModels[kCrowdLeftHandPart][level] = loadCrowdModel(crowdHandModelPath(false, level));
-        mPartModels[kCrowdRightHandPart][level] = loadCrowdModel(crowdHandModelPath(true, level));
+        mModels.mParts[kCrowdLeftHandPart][level] = loadCrowdModel(crowdHandModelPath(false, level));
+        mModels.mParts[kCrowdRightHandPart][level] = loadCrowdModel(crowdHandModelPath(true, level));
     }
+    mModels.mSkeleton = Plinth::findPublishedAsset<Plinth::PGeometry::PMesh>(kCrowdSkeletonName);
+    std::vector<Vectormath::Scalar::Aos::Matrix4> places;
+    places.reserve(stadium.mSeats.getCount());
+    for (uint32_t seat = 0; seat < stadium.mSeats.getCount(); ++seat)
+        places.push_back(stadium.mSeats[seat].toMatrix4());
+    mRenderable = std::make_unique<BaseballCrowdRenderable>(*mMembers, places, mModels);
 }
 
 Plinth::PGeometry::PMesh* BaseballCrowd::loadCrowdModel(const std::string& path)
@@ -152,6 +168,8 @@ void BaseballCrowd::release()
     getOwner()->disconnectTick(&BaseballCrowd::onDeferredSetup, this);
     getOwner()->disconnectTick(&BaseballCrowd::onFrame, this);
     mMatchConnections.disconnectAll();
+    // The stands leave the screen before the level's models can go.
+    mRenderable.reset();
     if (!mLoop.isEmpty()) {
         mLoop.stop();
         mLoop.release();

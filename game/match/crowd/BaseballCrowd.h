@@ -15,6 +15,7 @@
 #include "game/SimulationLogic.h"
 #include "game/match/crowd/BaseballCrowdAudioState.h"
 #include "game/match/crowd/CrowdAnimationPlayers.h"
+#include "game/match/crowd/BaseballCrowdRenderable.h"
 #include "game/match/crowd/CrowdMembers.h"
 
 namespace Plinth::PGeometry {
@@ -53,8 +54,10 @@ public:
     // per head three levels, and the hands' three levels each.
     const Plinth::PGeometry::PMesh* getBodyModel(uint32_t bodyType, uint32_t level) const
     {
-        return mBodyModels[bodyType][level];
+        return mModels.mBodies[bodyType][level];
     }
+    // The stands on screen; null without a crowd.
+    BaseballCrowdRenderable* getRenderable() const { return mRenderable.get(); }
 
 private:
     // Seats a full crowd and finds its models.
@@ -70,8 +73,9 @@ private:
     // Before the members, whose meshes queue into them.
     std::unique_ptr<CrowdAnimationPlayers> mPlayers;
     std::unique_ptr<CrowdMembers> mMembers;
-    Plinth::PGeometry::PMesh* mBodyModels[kCrowdBodyTypeCount][kCrowdBodyLevelCount] = {};
-    Plinth::PGeometry::PMesh* mPartModels[kCrowdPartCount][kCrowdPartLevelCount] = {};
+    CrowdModels mModels;
+    // After the members, which it draws.
+    std::unique_ptr<BaseballCrowdRenderable> mRenderable;
     // The paths reported missing in this build, each once.
     std::vector<std::string> mMissingModels;
     Audio::AudioSystem* mAudio = nullptr;

@@ -1,6 +1,10 @@
 #include "game/match/crowd/CrowdPoseRoutes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include "game/match/crowd/CrowdSeating.h"
 
 namespace Vornak::dov {
 
@@ -33,14 +37,56 @@ constexpr CrowdPoseRoute kRoutes[kCrowdPoseRouteCount] = {
     {8, 0, 1, {9}},            {8, 34, 1, {38}},          {8, 40, 2, {9, 32}},       {8, 57, 3, {9, 32, 56}},
 };
 
+// Room for the table and a route from every pose into each hub: the members keep views of the table,
+// which therefore never moves.
+constexpr uint32_t kRouteRoom = kCrowdPoseRouteCount + 2 * kCrowdPoseCount;
+
 std::vector<CrowdPoseRoute> gRoutes;
+
+bool isPose(int32_t pose) { return pose >= 0 && uint32_t(pose) < kCrowdPoseCount; }
+
+bool isHubRoute(const CrowdPoseRoute& route)
+{
+    if (!isPose(route.from) || (route.to != kCrowdHubA && route.to != kCrowdHubC) || route.count < 1 || route.count > 3)
+        return false;
+    for (int32_t i = 0; i < route.count; ++i)
+        if (!isPose(route.poses[i]))
+            return false;
+    return true;
+}
 
 } // namespace
 
 void buildCrowdPoseRoutes()
 {
-    if (gRoutes.empty())
-        gRoutes.assign(std::begin(kRoutes), std::end(kRoutes));
+    if (!gRoutes.empty())
+        return;
+    gRoutes.reserve(kRouteRoom);
+    gRoutes.assign(std::begin(kRoutes), std::end(kRoutes));
+}
+
+Plinth::PResult readCrowdHubRoutes(std::span<const unsigned char> bytes, std::vector<CrowdPoseRoute>& routes)
+{
+    static_assert(sizeof(CrowdPoseRoute) == 6 * sizeof(int32_t));
+    routes.clear();
+    if (bytes.size() % sizeof(CrowdPoseRoute))
+        return Plinth::PE_CORRUPT_DATA;
+    routes.resize(bytes.size() / sizeof(CrowdPoseRoute));
+    if (!routes.empty())
+        std::memcpy(routes.data(), bytes.data(), bytes.size());
+    if (!std::all_of(routes.begin(), routes.end(), isHubRoute)) {
+        routes.clear();
+        return Plinth::PE_CORRUPT_DATA;
+    }
+    return Plinth::PE_OK;
+}
+
+void addCrowdHubRoutes(std::span<const CrowdPoseRoute> routes)
+{
+    buildCrowdPoseRoutes();
+    for (const CrowdPoseRoute& route : routes)
+        if (!findCrowdPoseRoute(gRoutes, route.from, route.to) && gRoutes.size() < kRouteRoom)
+            gRoutes.push_back(route);
 }
 
 std::span<const CrowdPoseRoute> getCrowdPoseRoutes() { return gRoutes; }

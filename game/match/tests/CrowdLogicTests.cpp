@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -119,6 +120,7 @@ TEST_F(CrowdLogicTest, BadMediaLeavesTheStandsEmptyAndTheGamePlaysOn)
         BaseballCrowd::setNoCrowd(c.noCrowd);
         BaseballCrowd& crowd = startCrowd();
         EXPECT_EQ(crowd.getMembers() != nullptr, c.crowd);
+        EXPECT_EQ(crowd.getRenderable() != nullptr, c.crowd);
 
         const std::vector<std::string> texts = reports();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), kNoSeats), c.seats ? 0 : 1);
@@ -151,8 +153,12 @@ TEST_F(CrowdLogicTest, BadMediaLeavesTheStandsEmptyAndTheGamePlaysOn)
 TEST_F(CrowdLogicTest, OnceAMatchRunsTheCrowdHearsItAndItsMembersTakeTheMood)
 {
     addSeats(200);
+    // Seating and colouring the crowd leaves the game's counter alone.
+    resetGlobalRandomState(5);
     BaseballCrowd& crowd = startCrowd();
+    EXPECT_EQ(getGlobalRandomState().mCounter, 5u);
     ASSERT_NE(crowd.getMembers(), nullptr);
+    ASSERT_NE(crowd.getRenderable(), nullptr);
     size_t seated = 0;
     for (uint32_t body = 0; body < kCrowdBodyTypeCount; ++body)
         for (uint32_t mesh = 0; mesh < kCrowdMeshesPerBodyType; ++mesh)

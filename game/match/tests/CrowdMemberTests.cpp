@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
@@ -76,6 +77,37 @@ TEST_F(CrowdMemberTest, TheRouteTableHoldsItsNinetySixRoutesOnce)
     EXPECT_EQ(routes.front().to, 57);
     EXPECT_EQ(routes.back().from, 8);
     EXPECT_EQ(routes.back().to, 57);
+}
+
+TEST(CrowdHubRoutesTest, TheAnimationSetsRecordsAreReadOnlyWhenEveryOneLeadsIntoAHub)
+{
+    struct Case {
+        const char* what;
+        std::vector<CrowdPoseRoute> records;
+        size_t trim;
+        Plinth::PResult result;
+    };
+    const CrowdPoseRoute good{25, 0, 1, {25}};
+    const Case cases[] = {
+        {"good records", {good, {58, 40, 2, {59, 61}}}, 0, Plinth::PE_OK},
+        {"no records", {}, 0, Plinth::PE_OK},
+        {"a torn record", {good}, 1, Plinth::PE_CORRUPT_DATA},
+        {"not into a hub", {good, {25, 2, 1, {1}}}, 0, Plinth::PE_CORRUPT_DATA},
+        {"no pose between", {{25, 0, 0, {}}}, 0, Plinth::PE_CORRUPT_DATA},
+        {"four poses between", {{25, 0, 4, {1, 2, 3}}}, 0, Plinth::PE_CORRUPT_DATA},
+        {"a pose past the set", {{25, 0, 1, {62}}}, 0, Plinth::PE_CORRUPT_DATA},
+        {"a negative pose", {{-1, 0, 1, {1}}}, 0, Plinth::PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes(c.records.size() * sizeof(CrowdPoseRoute));
+        if (!bytes.empty())
+            std::memcpy(bytes.data(), c.records.data(), bytes.size());
+        bytes.resize(bytes.size() - c.trim);
+        std::vector<CrowdPoseRoute> read{good};
+        EXPECT_EQ(readCrowdHubRoutes(bytes, read), c.result);
+        EXPECT_EQ(read.size(), c.result == Plinth::PE_OK ? c.records.size() : 0u);
+    }
 }
 
 TEST_F(CrowdMemberTest, ChoicesTakeTheMoodsRowsFromTheChoiceCounter)

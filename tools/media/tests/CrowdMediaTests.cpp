@@ -1,5 +1,6 @@
-// The crowd's models as the built tree holds them: every model the crowd looks up, by the crowd's
-// own names, with coarser levels of fewer vertices and the heads' last level a card.
+// The crowd's media as the built tree holds them: every model the crowd looks up, by the crowd's
+// own names, with coarser levels of fewer vertices and the heads' last level a card, drawn with the
+// crowd's effects; the animation set and its routes into the hubs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,11 +8,21 @@
 #include <vector>
 
 #include "BuiltMedia.h"
+#include "MediaBuilders.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "base/RawDataBlock.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/effects/PEffect.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/effects/PSceneRenderPass.h"
+#include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "game/match/crowd/CrowdPoseRoutes.h"
 #include "game/match/crowd/CrowdSeating.h"
 
 using namespace Plinth;
@@ -23,7 +34,9 @@ class CrowdMediaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(Vornak::Media::loadBuiltMedia({"effects/Ground.qz", "textures/Plain.qz", "characters/Crowd.qz"},
+        // The hub routes are a raw data block.
+        ASSERT_TRUE(Vornak::Media::registerGuiAssetClasses());
+        ASSERT_EQ(Vornak::Media::loadBuiltMedia({"effects/Crowd.qz", "maps/crowd/CrowdMaps.qz", "characters/Crowd.qz"},
                                                 m_clusters),
                   "");
     }
@@ -109,6 +122,66 @@ TEST_F(CrowdMediaTest, TheAnimationSetHoldsEveryPoseOverASkeletonWithTheAttachme
             found = found || skeleton->m_matrixNames[b] == joint;
         EXPECT_TRUE(found) << joint;
     }
+}
+
+// Every crowd model is drawn with a crowd effect whose pass reads the seat from the five instance
+// streams: bodies with the body effect, the heads' last level with the card's, the rest with the
+// head's.
+TEST_F(CrowdMediaTest, EveryModelIsDrawnWithACrowdEffectReadingTheInstanceStreams)
+{
+    auto effectOf = [](const std::string& model) -> std::string {
+        const auto* mesh = published<PGeometry::PMesh>(model.c_str());
+        const PRendering::PMaterial* material = mesh ? mesh->m_defaultMaterials.getMaterial(0) : nullptr;
+        const PRendering::PEffectVariant* variant = material ? material->m_effectVariant : nullptr;
+        if (!variant || !variant->m_effect || variant->m_sceneRenderPasses.getCount() == 0)
+            return "";
+        std::vector<std::string> streams;
+        const auto& shaders = variant->m_sceneRenderPasses[0].m_shaders;
+        for (uint32_t s = 0; s < shaders.getCount(); ++s) {
+            const auto& definitions = shaders[s].m_streamDefinitionsForPasses;
+            for (uint32_t d = 0; d < definitions.getCount(); ++d)
+                if (definitions[d].m_renderType && definitions[d].m_renderType->isPerInstance())
+                    streams.push_back(definitions[d].m_renderType->getName());
+        }
+        if (streams.size() < 5)
+            return "only " + std::to_string(streams.size()) + " instance streams";
+        for (const char* name : {"harvo/media/shaders/CrowdMember_Body.fx", "harvo/media/shaders/CrowdMember_Head.fx",
+                                 "harvo/media/shaders/CrowdMember_Head_Billboard.fx"})
+            if (published<PRendering::PEffectVariant>(name) == variant)
+                return name;
+        return "another effect";
+    };
+    const std::string body = "harvo/media/shaders/CrowdMember_Body.fx";
+    const std::string head = "harvo/media/shaders/CrowdMember_Head.fx";
+    const std::string card = "harvo/media/shaders/CrowdMember_Head_Billboard.fx";
+    for (uint32_t level = 0; level < kCrowdBodyLevelCount; ++level)
+        EXPECT_EQ(effectOf(crowdBodyModelPath(7, level)), body) << level;
+    for (uint32_t level = 0; level < kCrowdPartLevelCount; ++level) {
+        EXPECT_EQ(effectOf(crowdHeadModelName(3, level)), level + 1 == kCrowdPartLevelCount ? card : head) << level;
+        EXPECT_EQ(effectOf(crowdHandModelPath(true, level)), head) << level;
+    }
+}
+
+// With the records that come with the animation set, every pose has a route to its hub, so no walk
+// through the hubs is left without one.
+TEST_F(CrowdMediaTest, TheHubRoutesLeadEveryPoseToItsHub)
+{
+    const auto* block = published<Vornak::RawDataBlock>(kCrowdHubRoutesName);
+    ASSERT_NE(block, nullptr);
+    std::vector<CrowdPoseRoute> routes;
+    ASSERT_EQ(readCrowdHubRoutes({block->getBytes(), block->getSize()}, routes), PE_OK);
+    addCrowdHubRoutes(routes);
+    const auto table = getCrowdPoseRoutes();
+    for (int32_t pose = 0; pose < int32_t(kCrowdPoseCount); ++pose) {
+        const int32_t hub = pose < kCrowdHubC ? kCrowdHubA : kCrowdHubC;
+        if (pose != hub) {
+            EXPECT_NE(findCrowdPoseRoute(table, pose, hub), nullptr) << pose;
+        }
+    }
+    EXPECT_NE(findCrowdPoseRoute(table, kCrowdHubA, kCrowdHubC), nullptr);
+    EXPECT_NE(findCrowdPoseRoute(table, kCrowdHubC, kCrowdHubA), nullptr);
+    // The built-in routes keep their precedence: the table's own route from 2 to 0 comes first.
+    EXPECT_EQ(findCrowdPoseRoute(table, 2, 0)->poses[0], 3);
 }
 
 } // namespace
