@@ -6,6 +6,7 @@
 
 #include <lualib.h>
 
+#include "base/ClusterFixupMarker.h"
 #include "base/GameEventTranslation.h"
 #include "base/SimulationClock.h"
 #include "base/TickSubscription.h"
@@ -147,8 +148,21 @@ PResult loadLevelClusters(PSharray<PCluster*>& clusters, PSharray<PString>& name
                           const char* const* loadingScreenNames, uint32_t loadingScreenCount,
                           const char* const* staticNames, uint32_t staticCount)
 {
-    return Plinth::PLevelLoader::loadLevel(clusters, names, levelName, {loadingScreenNames, loadingScreenCount},
-                                           {staticNames, staticCount});
+    if (const PResult result = Plinth::PLevelLoader::loadLevel(clusters, names, levelName,
+                                                               {loadingScreenNames, loadingScreenCount},
+                                                               {staticNames, staticCount});
+        result != Plinth::PE_OK)
+        return result;
+    // A level's clusters are finished as static ones are: what their markers do once a cluster is in
+    // (an animation set compiled where it is loaded) holds whichever way the cluster came. A reused
+    // cluster's slot is empty: it was finished when it was loaded.
+    for (uint32_t i = 0; i < clusters.getCount(); ++i) {
+        if (!clusters[i])
+            continue;
+        if (const PResult result = ClusterFixupMarker::fixupCluster(*clusters[i]); result != Plinth::PE_OK)
+            return result;
+    }
+    return Plinth::PE_OK;
 }
 
 void deleteClusters(PSharray<PCluster*>& clusters)

@@ -11,6 +11,7 @@
 #include <lualib.h>
 
 #include "base/BatchSource.h"
+#include "base/ClusterFixupMarker.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "engine/animation/PAnimatableComponent.h"
@@ -68,6 +69,18 @@ CallLog gLog;
 Event::BatchSource<int>* gTickEvents = nullptr;
 // The components whose logics a logic counts when it loads its resources.
 std::vector<SimulationComponent*> gCounted;
+
+// A marker of a level's cluster: its fix-up is logged, and it answers what the test sets.
+struct LevelMarker : ClusterFixupMarker {
+    PResult fixup(PCluster*) override
+    {
+        gLog.push_back("marker:fixup");
+        return sAnswer;
+    }
+    static void reflectRegister() {}
+    static inline PResult sAnswer = PE_OK;
+};
+Plinth::PCompiledClassDescriptor<LevelMarker, ClusterFixupMarker> gLevelMarkerClass("LevelMarker");
 
 std::string nameOf(const SimulationLogic& logic)
 {
@@ -200,7 +213,8 @@ protected:
               &getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<CharacterComponent>(),
               &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(),
               &getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>(), &getClassDescriptorFor<StandInGui>(),
-              &getClassDescriptorFor<StandInAudible>()})
+              &getClassDescriptorFor<StandInAudible>(), &getClassDescriptorFor<ClusterFixupMarker>(),
+              static_cast<Plinth::PClassDescriptor*>(&gLevelMarkerClass)})
             descriptor->registerClass();
     }
     void SetUp() override
@@ -321,10 +335,12 @@ protected:
             list.m_dependencyList[index++].set(dependency);
         Plinth::Testing::writeWholeFile(mFolder / file, Plinth::Testing::saveToBytes(level));
     }
-    void writeAsset(const char* file)
+    void writeAsset(const char* file, bool marked = false)
     {
         PCluster asset;
         make<Plinth::PWorldMatrix>(asset);
+        if (marked)
+            asset.create(1, gLevelMarkerClass);
         Plinth::Testing::writeWholeFile(mFolder / file, Plinth::Testing::saveToBytes(asset));
     }
     // The stadium shares one cluster with the loading screen and names a static one.
@@ -682,6 +698,37 @@ TEST_F(WorldTest, ALevelThatFailsToLoadIsReportedAndTheGameGoesOn)
     gLog.clear();
     switchLevel(world, mFolder / "Stadium.plv");
     EXPECT_EQ(gLog.back(), "level:up");
+}
+
+// A level's own clusters are finished by their markers as static ones are, once the level is in and
+// before it is up; a marker that fails fails the load.
+TEST_F(WorldTest, TheMarkersOfALevelsClustersRunBeforeTheLevelIsUpAndAFailedOneFailsTheLoad)
+{
+    writeFixtures();
+    writeAsset("Cameras.qz", true);
+    writeLevel("Park.plv", "batter", {"Cameras.qz"});
+    World::InitialiseParameters parameters;
+    parameters.mLoadStaticsNow = true;
+    World& world = initialiseWorld(parameters);
+    connectLoadStates(world);
+    switchLevel(world, mFolder / "Park.plv");
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "marker:fixup"), 1);
+    const auto marker = std::find(gLog.begin(), gLog.end(), "marker:fixup");
+    EXPECT_LT(marker, std::find(gLog.begin(), gLog.end(), "level:up"));
+    releaseLoadingScreen(world);
+
+    Plinth::Testing::CapturingSink sink;
+    LevelMarker::sAnswer = Plinth::PE_CORRUPT_DATA;
+    gLog.clear();
+    switchLevel(world, mFolder / "Park.plv");
+    LevelMarker::sAnswer = PE_OK;
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "marker:fixup"), 1);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "level:up"), 0);
+    EXPECT_TRUE(std::any_of(sink.m_lines.begin(), sink.m_lines.end(), [&](const auto& line) {
+        return line.channel == Plinth::PChannel::Error &&
+               line.text == "Asynchronous level load for " + std::string(mFolder / "Park.plv") + " failed with error " +
+                                Plinth::PError::getErrorString(Plinth::PE_CORRUPT_DATA) + "!\n";
+    }));
 }
 
 TEST_F(WorldTest, InitialiseGivesScriptsTheTableLibrary)
