@@ -1,6 +1,7 @@
 // The characters' meshes as the build writes them, read back from the runtime tree in the game's
 // order: every option of the template database's appearance catalogue has its meshes, bodies are
-// skinned soundly to the players' skeleton, and heads carry the morph targets the face set weighs.
+// skinned soundly to the players' skeleton, heads carry the morph targets the face set weighs, and
+// the colour maps the looks read hold the described cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
