@@ -1,8 +1,8 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
-// with KIND texture, textures, mesh, effect, effects, material, level, ballpark, ballpark-physics,
-// camera-animations, animation-set, pose-mesh, character-bodies, character-heads, character-props,
-// crowd, gui or audio.
+// with KIND texture, textures, mesh, effect, effects, material, material-sets, colour-maps, level,
+// ballpark, ballpark-physics, camera-animations, animation-set, pose-mesh, character-bodies,
+// character-heads, character-props, crowd, gui or audio.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +34,7 @@ constexpr Builder kBuilders[] = {
     {"effects", buildEffects},
     {"material", buildMaterial},
     {"material-sets", buildMaterialSets},
+    {"colour-maps", buildColourMaps},
     {"level", buildLevel},
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},
@@ -71,8 +72,8 @@ int build(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
-                    "texture|textures|mesh|effect|effects|material|level|ballpark|ballpark-physics|camera-animations|"
-                    "animation-set|pose-mesh|"
+                    "texture|textures|mesh|effect|effects|material|material-sets|colour-maps|level|ballpark|"
+                    "ballpark-physics|camera-animations|animation-set|pose-mesh|"
                     "character-bodies|character-heads|character-props|crowd|gui|audio SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {

@@ -76,6 +76,10 @@ bool buildMaterial(MediaSource& source, MediaCluster& cluster);
 // as the list's "material" with its own "MaterialColour" from the list's "colours"; published under
 // the list's name for the looks that pick an entry by number.
 bool buildMaterialSets(MediaSource& source, MediaCluster& cluster);
+// Palettes kept as colour maps, listed under "colour_maps": each its name, its grid (width and
+// height) and a colour of four channels from 0 to 1 for every cell, row after row; published under
+// its name for the looks that read a cell by column and row.
+bool buildColourMaps(MediaSource& source, MediaCluster& cluster);
 // The animation set of every baseball character: a stand-in clip for every clip the player and
 // umpire trees name, over the described skeleton, with the authored lengths where the trees fix
 // them; published with its skeleton under the set's names, and compiled by its marker once loaded.

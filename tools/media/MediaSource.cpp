@@ -65,16 +65,24 @@ bool MediaSource::refuse(const YAML::Node& node, const std::string& message)
     return false;
 }
 
+bool MediaSource::readColour(const YAML::Node& node, std::span<float, 4> colour)
+{
+    if (!readFloats(node, colour))
+        return false;
+    for (const float channel : colour) {
+        if (!(channel >= 0.0f && channel <= 1.0f))
+            return refuse(node, "colour channels lie from 0 to 1");
+    }
+    return true;
+}
+
 bool MediaSource::readColour(const YAML::Node& node, std::span<uint8_t, 4> colour)
 {
     float channels[4];
-    if (!readFloats(node, channels))
+    if (!readColour(node, channels))
         return false;
-    for (size_t c = 0; c < 4; ++c) {
-        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
-            return refuse(node, "colour channels lie from 0 to 1");
+    for (size_t c = 0; c < 4; ++c)
         colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
-    }
     return true;
 }
 

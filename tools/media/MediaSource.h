@@ -51,7 +51,8 @@ public:
     // Members that may be left out, leaving `out` as it was: true or false, and a number as readFloat.
     bool readOptionalFlag(const YAML::Node& map, const char* key, bool& out);
     bool readOptionalFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out);
-    // Four channels from 0 to 1 as 8-bit values.
+    // Four channels from 0 to 1, as they are or as 8-bit values.
+    bool readColour(const YAML::Node& node, std::span<float, 4> colour);
     bool readColour(const YAML::Node& node, std::span<uint8_t, 4> colour);
     // A sequence of exactly out.size() finite numbers.
     bool readFloats(const YAML::Node& node, std::span<float> out);

@@ -1,6 +1,7 @@
 // The characters' meshes as the build writes them, read back from the runtime tree in the game's
 // order: every option of the template database's appearance catalogue has its meshes, bodies are
-// skinned soundly to the players' skeleton, and heads carry the morph targets the face set weighs.
+// skinned soundly to the players' skeleton, heads carry the morph targets the face set weighs, and
+// the colour maps the looks read hold the described cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +33,10 @@
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/characters/appearance/BodyMaterials.h"
+#include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/appearance/CharacterMeshes.h"
+#include "game/characters/appearance/TeamUniformLook.h"
 #include "game/graphics/ColorMap.h"
 #include "game/match/ball/Bat.h"
 #include "engine/scene/PNode.h"
@@ -125,7 +129,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Vornak::registerBaseClasses() && Vornak::Animation::registerAnimationClasses());
-        getClassDescriptorFor<Vornak::Graphics::IndexedMaterialSet>().registerClass();
+        for (PClassDescriptor* graphics : {&getClassDescriptorFor<Vornak::Graphics::IndexedMaterialSet>(),
+                                           &getClassDescriptorFor<Vornak::Graphics::ColorRgba>(),
+                                           &getClassDescriptorFor<Vornak::Graphics::ColorMap>()})
+            graphics->registerClass();
         ASSERT_EQ(loadBuiltMedia({"characters/baseballplayer_animations.ags.qz", "effects/Character.qz",
                                   "maps/indexed_material_sets.ags.qz", "maps/character/CharacterMaps.qz",
                                   "maps/teams/TeamMaps.qz", "maps/HairColors.qz", "characters/export/Bodies/Bodies.qz",
@@ -182,11 +189,60 @@ TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
         EXPECT_GT((*instance->m_mesh).m_meshSegments[0].m_indexData.m_elementCount, 0u) << name;
         EXPECT_EQ((*instance->m_mesh).m_defaultMaterials.m_materials.getCount(), 1u) << name;
     }
-    // The colour maps the looks read: skin tones, six rows of team colours, gloves and bats.
-    for (const char* map : {"CM_SkinTones", "CM_TeamColors", "CM_GloveColors", "CM_BatColors", "CM_IrisColors"})
-        EXPECT_NE(PAssetReference::find((std::string("harvo/media/maps/indexed_material_sets.ags#") + map).c_str()),
-                  nullptr)
-            << map;
+}
+
+// Each colour map of the description is a colour map of its grid in the built tree, a cell at
+// column x and row y the description's colour y x width + x; and each map the looks read is there
+// with every cell they read: a skin tone and an iris colour for every template character, six rows
+// of team colours for every team, and the glove and bat colours the game draws from.
+TEST_F(CharacterMeshTest, TheColourMapsHoldTheDescribedCellsThatTheLooksRead)
+{
+    MediaSource description;
+    ASSERT_TRUE(description.load(HARVO_MEDIA_SOURCE_DIR "/harvo/maps/indexed_material_sets.ags.yaml"));
+    const YAML::Node maps = description.root()["colour_maps"];
+    ASSERT_TRUE(maps.IsSequence());
+    for (const YAML::Node& map : maps) {
+        const std::string name = map["name"].as<std::string>();
+        SCOPED_TRACE(name);
+        const auto* built = published<Vornak::Graphics::ColorMap>(name);
+        ASSERT_NE(built, nullptr);
+        const uint32_t width = map["width"].as<uint32_t>(), height = map["height"].as<uint32_t>();
+        ASSERT_EQ(built->mWidth, width);
+        ASSERT_EQ(built->mHeight, height);
+        ASSERT_EQ(built->mMap.getCount(), width * height);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const Vornak::Graphics::ColorRgba& cell = built->getColor(x, y);
+                EXPECT_EQ(std::vector<float>(cell.mValues, cell.mValues + 4),
+                          map["colours"][y * width + x].as<std::vector<float>>())
+                    << x << ", " << y;
+            }
+        }
+    }
+
+    const auto columnsFor = [](const char* statement) {
+        const auto answer = rows(statement);
+        return answer.size() == 1 ? uint32_t(std::stoi(answer[0][0])) : 0u;
+    };
+    const struct {
+        std::string name;
+        uint32_t columns;
+        uint32_t rows;
+    } reads[] = {
+        {Vornak::dov::kSkinTonesMap, columnsFor("SELECT MAX(skinTone) + 1 FROM character_attributes"), 1},
+        {"harvo/media/maps/indexed_material_sets.ags#CM_IrisColors",
+         columnsFor("SELECT MAX(eyeColor) + 1 FROM character_attributes"), 1},
+        {Vornak::dov::kTeamColorsMap, columnsFor("SELECT COUNT(*) FROM teams"), 6},
+        {Vornak::dov::kGloveColorsMap, Vornak::dov::kGloveColors, 1},
+        {Vornak::dov::Bat::kColourMap, Vornak::dov::Bat::kColourCount, 1},
+    };
+    for (const auto& read : reads) {
+        const auto* built = published<Vornak::Graphics::ColorMap>(read.name);
+        ASSERT_NE(built, nullptr) << read.name;
+        EXPECT_GT(read.columns, 1u) << read.name;
+        EXPECT_GE(built->mWidth, read.columns) << read.name;
+        EXPECT_GE(built->mHeight, read.rows) << read.name;
+    }
 }
 
 // The batter's bat on the built media: a copy of the bat model whose own first material wears the
@@ -416,6 +472,9 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
 {
     const std::string wood = "props:\n  materials: {}\n  shapes:\n    - name: Bat\n      material: wood\n"
                              "      sides: 8\n";
+    const std::string entry = "  - name: Map\n";
+    const std::string map = "colour_maps:\n" + entry;
+    const std::string grid = map + "    width: 2\n    height: 1\n    colours:\n";
     const struct {
         bool (*builder)(MediaSource&, MediaCluster&);
         std::string text;
@@ -432,6 +491,17 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
          "bad.yaml:6: expected a sequence of 4 numbers"},
         {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {}\n      colours: []\n",
          "bad.yaml:5: a list needs a colour"},
+        {buildColourMaps, "colour_maps: []\n", "bad.yaml:1: expected one or more entries"},
+        {buildColourMaps, map + "    width: 0\n    height: 1\n    colours: []\n",
+         "bad.yaml:3: expected a whole number from 1 to 1024"},
+        {buildColourMaps, grid + "      - [1, 0, 0, 1]\n", "bad.yaml:6: expected 2 colours, one a cell"},
+        {buildColourMaps, grid + "      - [1, 0, 0, 1]\n      - [0, 1.5, 0, 1]\n",
+         "bad.yaml:7: colour channels lie from 0 to 1"},
+        {buildColourMaps, grid + "      - [1, 0, 0, 1]\n      - [0, 1, 0]\n",
+         "bad.yaml:7: expected a sequence of 4 numbers"},
+        {buildColourMaps, grid + "      - [1, 0, 0, 1]\n      - [0, 1, 0, 1]\n" + entry +
+                              "    width: 1\n    height: 1\n    colours: [[0, 0, 1, 1]]\n",
+         "bad.yaml:8: the name \"Map\" is taken"},
     };
     for (const auto& c : cases) {
         MediaSource source;
