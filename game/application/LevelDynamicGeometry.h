@@ -39,7 +39,8 @@ public:
     // and left as it was loaded (a mesh drawn as stored, a collection that shows nothing); the first
     // such failure is answered after the rest was done.
     Plinth::PResult adopt(Plinth::PCluster& cluster);
-    // Gives every driven mesh instance its stored geometry back and forgets the animations.
+    // Gives every driven mesh instance its stored geometry back, deleting what drove it, and forgets
+    // the animations.
     void clear();
     // Steps every listed sprite animation; once per frame.
     void update();

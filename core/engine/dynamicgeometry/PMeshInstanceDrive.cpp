@@ -104,8 +104,8 @@ T* constructIn(PCluster& cluster, auto&&... arguments)
 PResult driveMeshInstance(PCluster& cluster, PRendering::PMeshInstance& instance, const std::string& name,
                           PModifierNetworkInstance* own)
 {
-    const auto* published = findPublishedAsset<PModifierNetworkInstance>(getLevelNetworkInstanceName(name).c_str());
-    PModifierNetworkInstance* state = own ? own : const_cast<PModifierNetworkInstance*>(published);
+    auto* published = findPublishedAsset<PModifierNetworkInstance>(getLevelNetworkInstanceName(name).c_str());
+    PModifierNetworkInstance* state = own ? own : published;
     if (!state)
         return PE_OK;
     PModifierNetwork* network = state->m_modifierNetwork;
