@@ -1,11 +1,10 @@
 #pragma once
 // What moves in a level while it is up: the mesh instances that its modifier networks drive, whose
-// dynamic meshes are built when the level comes up (from the network instance and the source
-// blocks that the level publishes under the instance's node name, PLevelModifierNetworkNames.h),
+// dynamic meshes are built in the level's cluster when the level comes up (from the network instance
+// and the source blocks that the level publishes under the instance's node name, PMeshInstanceDrive.h),
 // and its sprites: the collections are initialised then, and the animations step every frame.
 // Everything built is given back before the level's clusters go. Main thread only.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "base/Connection.h"
@@ -14,13 +13,9 @@
 namespace Plinth {
 class PCluster;
 }
-namespace Plinth::PDynamicGeometry {
-class PModifierNetworkDynamicMesh;
-}
 namespace Plinth::PRendering {
-class PDynamicMeshInstance;
 class PMeshInstance;
-} // namespace Plinth::PRendering
+}
 namespace Plinth::PSprite {
 class PSpriteAnimationInfoInstance;
 }
@@ -44,7 +39,8 @@ public:
     // and left as it was loaded (a mesh drawn as stored, a collection that shows nothing); the first
     // such failure is answered after the rest was done.
     Plinth::PResult adopt(Plinth::PCluster& cluster);
-    // Gives every driven mesh instance its stored geometry back and forgets the animations.
+    // Gives every driven mesh instance its stored geometry back, deleting what drove it, and forgets
+    // the animations.
     void clear();
     // Steps every listed sprite animation; once per frame.
     void update();
@@ -53,11 +49,10 @@ public:
     uint32_t getAnimationCount() const { return uint32_t(mAnimations.size()); }
 
 private:
-    // A driven instance and what drives it, released in reverse order.
+    // A driven instance and the cluster that holds what drives it.
     struct DrivenMesh {
+        Plinth::PCluster* mCluster;
         Plinth::PRendering::PMeshInstance* mInstance;
-        std::unique_ptr<Plinth::PDynamicGeometry::PModifierNetworkDynamicMesh> mMesh;
-        std::unique_ptr<Plinth::PRendering::PDynamicMeshInstance> mDynamicInstance;
     };
 
     void onLevelLoaded(bool loaded);

@@ -3,9 +3,12 @@
 #include <new>
 
 #include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/dynamicgeometry/PMeshInstanceDrive.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
@@ -72,7 +75,8 @@ void deleteMaterialSet(PCluster& cluster, PMaterialSet* set)
 
 } // namespace
 
-PMeshInstance* instantiateCharacterMesh(PCluster& cluster, const char* assetName)
+PMeshInstance* instantiateCharacterMesh(PCluster& cluster, const char* assetName,
+                                        Plinth::PDynamicGeometry::PModifierNetworkInstance* network)
 {
     const MeshTemplate found = findTemplate(assetName);
     if (!found.mMesh)
@@ -100,6 +104,11 @@ PMeshInstance* instantiateCharacterMesh(PCluster& cluster, const char* assetName
     instance->m_bounds = bounds;
     if (materials)
         instance->m_materialSet = materials;
+    // A mesh whose network cannot run still shows, as stored.
+    if (const Plinth::PResult result = Plinth::PDynamicGeometry::driveMeshInstance(cluster, *instance, assetName, network);
+        result != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "The modifier network of character mesh %s could not be set up (%s)\n",
+                               assetName, Plinth::PError::getErrorString(result));
     return instance;
 }
 
@@ -107,6 +116,7 @@ void destroyCharacterMesh(PCluster& cluster, PMeshInstance* instance)
 {
     if (!instance)
         return;
+    Plinth::PDynamicGeometry::stopDrivingMeshInstance(cluster, *instance);
     if (instance->m_materialSet != &instance->m_mesh->m_defaultMaterials)
         deleteMaterialSet(cluster, instance->m_materialSet);
     cluster.deleteObject(instance->m_bounds);

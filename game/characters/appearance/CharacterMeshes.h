@@ -2,13 +2,18 @@
 // The meshes a character wears, made from what the media publishes: each instance is the
 // character's own, with its own bounds record and its own copies of the materials (a player's skin
 // tone and team colours must not reach another player's body), and it can be taken away again
-// with everything made for it. A published name holds a mesh instance template or a mesh.
+// with everything made for it. A published name holds a mesh instance template or a mesh; a name
+// with a modifier network published beside it (skinning to the character's pose, or morphing) has
+// its instances drawn through that network (PMeshInstanceDrive.h).
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PCluster;
+}
+namespace Plinth::PDynamicGeometry {
+class PModifierNetworkInstance;
 }
 namespace Plinth::PRendering {
 class PMaterial;
@@ -22,9 +27,14 @@ inline constexpr const char* kHairColorsList = "harvo/media/maps/indexed_materia
 
 // A new instance in the cluster of the mesh published under the name, drawn with copies of the
 // template's materials (the mesh's own for a mesh) and boxed as the template is; null when nothing
-// of either class is published there or the instance cannot be made (nothing is left behind).
-Plinth::PRendering::PMeshInstance* instantiateCharacterMesh(Plinth::PCluster& cluster, const char* assetName);
-// Deletes an instance made above with its bounds record, material set and material copies.
+// of either class is published there or the instance cannot be made (nothing is left behind). A
+// network published beside the name drives it, run on `network` when given (the caller's own
+// instance of that network) and else on the published instance; one that cannot be set up is
+// reported with the name, and the instance is drawn as stored.
+Plinth::PRendering::PMeshInstance* instantiateCharacterMesh(
+    Plinth::PCluster& cluster, const char* assetName, Plinth::PDynamicGeometry::PModifierNetworkInstance* network = nullptr);
+// Deletes an instance made above with what drives it, its bounds record, material set and material
+// copies.
 void destroyCharacterMesh(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance* instance);
 
 // The material the instance's segments draw with first; null without one.

@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "base/GlobalRandomState.h"
 #include "base/MathConstants.h"
@@ -129,6 +128,10 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
         mLODGroup->m_levels[level].m_minimumThreshold = kLevelRanges[level][0];
         mLODGroup->m_levels[level].m_maximumThreshold = kLevelRanges[level][1];
     }
+    // The face moves this head through morph weights of its own, which every morphed mesh of it runs on.
+    mMorphWeights = mFactory.create<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
+    if (!mMorphWeights)
+        return Plinth::PE_OUT_OF_MEMORY;
     for (uint32_t level = 0; level < kLevelCount; ++level) {
         if (const PResult result = buildLevel(level, description); result != Plinth::PE_OK)
             return result;
@@ -147,8 +150,6 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
     if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
         result != Plinth::PE_OK)
         return result;
-    if (const PResult result = buildMorphs(description); result != Plinth::PE_OK)
-        return result;
     if (const PResult result = buildFace(services); result != Plinth::PE_OK)
         return result;
     setEyeShape(description.mEyeConfiguration);
@@ -161,9 +162,10 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
 }
 
 Plinth::PRendering::PMeshInstance* CharacterHead::addMesh(uint32_t level, const std::string& asset,
-                                                          Plinth::PWorldMatrix& at)
+                                                          Plinth::PWorldMatrix& at,
+                                                          Plinth::PDynamicGeometry::PModifierNetworkInstance* morph)
 {
-    Plinth::PRendering::PMeshInstance* instance = instantiateCharacterMesh(*mCluster, asset.c_str());
+    Plinth::PRendering::PMeshInstance* instance = instantiateCharacterMesh(*mCluster, asset.c_str(), morph);
     if (!instance)
         return nullptr;
     instance->m_localToWorldMatrix = &at;
@@ -178,21 +180,31 @@ Plinth::PRendering::PMeshInstance* CharacterHead::addMesh(uint32_t level, const 
 
 PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& description)
 {
-    Plinth::PRendering::PMeshInstance* head = addMesh(level, meshAsset(description.mHeadMesh, level), mHeadMatrix);
+    const std::string headAsset = meshAsset(description.mHeadMesh, level);
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* headMorph = nullptr;
+    if (const PResult result = makeMorphNetwork(headAsset, headMorph); result != Plinth::PE_OK)
+        return result;
+    Plinth::PRendering::PMeshInstance* head = addMesh(level, headAsset, mHeadMatrix, headMorph);
     if (!head)
         return Plinth::PE_NOT_FOUND;
     if (level == 0) {
         mHeadMesh = head;
+        mMorphNetwork = headMorph;
         if (Plinth::PRendering::PMaterial* material = firstMaterial(*head))
             setWhiteDiffuse(*material);
     }
     if (level < kFacialHairLevels && !description.mFacialHairMesh.empty()) {
-        const std::string part = description.mHeadMesh + "_HairF_" + description.mFacialHairMesh;
-        Plinth::PRendering::PMeshInstance* facialHair = addMesh(level, meshAsset(part, level), mHeadMatrix);
+        const std::string asset = meshAsset(description.mHeadMesh + "_HairF_" + description.mFacialHairMesh, level);
+        Plinth::PDynamicGeometry::PModifierNetworkInstance* morph = nullptr;
+        if (const PResult result = makeMorphNetwork(asset, morph); result != Plinth::PE_OK)
+            return result;
+        Plinth::PRendering::PMeshInstance* facialHair = addMesh(level, asset, mHeadMatrix, morph);
         if (!facialHair)
             return Plinth::PE_NOT_FOUND;
-        if (level == 0)
+        if (level == 0) {
             mFacialHairMesh = facialHair;
+            mFacialHairMorphNetwork = morph;
+        }
         // A colour the list lacks leaves the hair as the media made it.
         applyHairColour(*mCluster, *facialHair, description.mHairColour);
     }
@@ -229,36 +241,24 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
     return Plinth::PE_OK;
 }
 
-PResult CharacterHead::buildMorphs(const HeadDescription& description)
+PResult CharacterHead::makeMorphNetwork(const std::string& asset,
+                                        Plinth::PDynamicGeometry::PModifierNetworkInstance*& own)
 {
-    // The face moves this head through morph weights of its own, one per target of the networks
-    // published beside its nearest head and facial-hair meshes, which share them; each mesh runs
-    // its network on an instance of its own for the drawing.
-    mMorphWeights = mFactory.create<Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject>();
-    if (!mMorphWeights)
+    // One weight per target of the largest network: the weights are shared, each mesh's state is its own.
+    own = nullptr;
+    const Plinth::PDynamicGeometry::PModifierNetworkInstance* published = publishedMorphNetwork(asset);
+    if (!published)
+        return Plinth::PE_OK;
+    Plinth::PDynamicGeometry::PModifierNetwork* shared = published->m_modifierNetwork;
+    own = mFactory.create<Plinth::PDynamicGeometry::PModifierNetworkInstance>();
+    if (!own || own->setModifierNetwork(shared) != Plinth::PE_OK ||
+        own->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK)
         return Plinth::PE_OUT_OF_MEMORY;
-    const std::string facialHair = description.mHeadMesh + "_HairF_" + description.mFacialHairMesh;
-    const std::pair<std::string, Plinth::PDynamicGeometry::PModifierNetworkInstance**> morphed[] = {
-        {meshAsset(description.mHeadMesh, 0), &mMorphNetwork},
-        {mFacialHairMesh ? meshAsset(facialHair, 0) : std::string(), &mFacialHairMorphNetwork},
-    };
-    for (const auto& [asset, network] : morphed) {
-        const Plinth::PDynamicGeometry::PModifierNetworkInstance* published =
-            asset.empty() ? nullptr : publishedMorphNetwork(asset);
-        if (!published)
-            continue;
-        Plinth::PDynamicGeometry::PModifierNetwork* shared = published->m_modifierNetwork;
-        auto* own = mFactory.create<Plinth::PDynamicGeometry::PModifierNetworkInstance>();
-        if (!own || own->setModifierNetwork(shared) != Plinth::PE_OK ||
-            own->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK)
+    const uint32_t targets = std::max(mMorphWeights->m_weights.getCount(), shared->getInputCount());
+    if (mMorphWeights->m_weights.getCount() != targets) {
+        if (mMorphWeights->m_weights.resize(targets) != Plinth::PE_OK)
             return Plinth::PE_OUT_OF_MEMORY;
-        *network = own;
-        const uint32_t targets = std::max(mMorphWeights->m_weights.getCount(), shared->getInputCount());
-        if (mMorphWeights->m_weights.getCount() != targets) {
-            if (mMorphWeights->m_weights.resize(targets) != Plinth::PE_OK)
-                return Plinth::PE_OUT_OF_MEMORY;
-            std::fill_n(mMorphWeights->m_weights.getElements(), targets, 0.0f);
-        }
+        std::fill_n(mMorphWeights->m_weights.getElements(), targets, 0.0f);
     }
     return Plinth::PE_OK;
 }

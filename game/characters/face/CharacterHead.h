@@ -113,8 +113,9 @@ public:
     Plinth::PLOD::PLODGroup* lodGroup() const { return mLODGroup; }
     Plinth::PCluster* cluster() const { return mCluster.get(); }
     Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject* morphWeights() const { return mMorphWeights; }
-    // The nearest head's and facial hair's morph networks run on this head's weights; null when no
-    // network is published beside the mesh (PLevelModifierNetworkNames.h names it after the asset).
+    // Every head and facial-hair mesh with a morph network published beside it
+    // (PMeshInstanceDrive.h) runs the network on an instance of the head's own, on this head's
+    // weights. The nearest level's instances; null when no network is published beside the mesh.
     Plinth::PDynamicGeometry::PModifierNetworkInstance* morphNetwork() const { return mMorphNetwork; }
     Plinth::PDynamicGeometry::PModifierNetworkInstance* facialHairMorphNetwork() const
     {
@@ -138,10 +139,14 @@ public:
 private:
     Plinth::PResult build(const HeadDescription& description, const HeadServices& services);
     Plinth::PResult buildLevel(uint32_t level, const HeadDescription& description);
-    // An instance of the published mesh placed by the matrix, added to the level; null when the
-    // mesh is missing or the instance cannot be made.
-    Plinth::PRendering::PMeshInstance* addMesh(uint32_t level, const std::string& asset, Plinth::PWorldMatrix& at);
-    Plinth::PResult buildMorphs(const HeadDescription& description);
+    // An instance of the published mesh placed by the matrix, driven by `morph` when given, added to
+    // the level; null when the mesh is missing or the instance cannot be made.
+    Plinth::PRendering::PMeshInstance* addMesh(uint32_t level, const std::string& asset, Plinth::PWorldMatrix& at,
+                                               Plinth::PDynamicGeometry::PModifierNetworkInstance* morph = nullptr);
+    // A network instance of the head's own, on its weights, of the morph network published beside
+    // the asset; null (and PE_OK) when none is published there.
+    Plinth::PResult makeMorphNetwork(const std::string& asset,
+                                     Plinth::PDynamicGeometry::PModifierNetworkInstance*& own);
     Plinth::PResult buildFace(const HeadServices& services);
 
     std::unique_ptr<Plinth::PCluster> mCluster;

@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/PUtility.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/dynamicgeometry/PMeshInstanceDrive.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PUtilityRendering.h"
@@ -25,10 +29,12 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/testsupport/MaterialTestSupport.h"
+#include "engine/testsupport/MeshDriveTestSupport.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/appearance/TeamUniformLook.h"
+#include "game/characters/tests/CharacterTreeFixtures.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/MaterialParameters.h"
@@ -42,6 +48,9 @@ using Plinth::PCluster;
 using Plinth::getClassDescriptorFor;
 using Plinth::PRendering::PMaterial;
 using Plinth::PRendering::PMeshInstance;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Point3;
+using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 using Vornak::Graphics::ColorMap;
 using Vornak::Graphics::ColorRgba;
@@ -59,6 +68,12 @@ constexpr float kTeamColors = 2.0f;
 constexpr float kGloveColors = 3.0f;
 
 const char* const kBodies[] = {"body_lean", "body_athletic", "body_stocky", "body_tall", "body_umpire"};
+
+// The skeleton the skinned parts are bound to: joint 1 hangs from joint 0 and rests one unit up,
+// which the parts' skeleton matrix of it undoes; their vertices as they rest.
+constexpr const char* kSkinnedJoints[] = {"Male1_Pelvis", "Male1_Spine"};
+const Matrix4 kJointOneUnbind = Matrix4::identity().setTranslation(Vector3(0.0f, -1.0f, 0.0f));
+const Point3 kSkinnedRest[] = {Point3(0.0f, 1.5f, 0.0f), Point3(0.25f, 2.0f, -0.5f)};
 
 // What the media publishes for the character tests: a mesh for every body part the bodies name
 // (unless left out), the five effects of the team look and the character effect, the three colour
@@ -144,23 +159,67 @@ protected:
         publish(name.c_str(), &mesh);
     }
 
-    // Every part of every body and both gloves, but the names left out.
+    // A part skinned to the test skeleton (kSkinnedJoints), as the media makes one: one segment of
+    // kSkinnedRest's vertices bound wholly to joint 1, and its "Skin" network beside it.
+    void publishSkinnedMesh(const std::string& name)
+    {
+        publishMesh(name);
+        Plinth::PGeometry::PMesh& mesh = mMeshes.back();
+        ASSERT_EQ(mesh.m_meshSegments.resize(1), Plinth::PE_OK);
+        ASSERT_EQ(mesh.m_meshSegments[0].m_skinBones.resize(1), Plinth::PE_OK);
+        mesh.m_meshSegments[0].m_skinBones[0].m_hierarchyMatrixIndex = 1;
+        mesh.m_meshSegments[0].m_skinBones[0].m_skeletonMatrixIndex = 1;
+        const uint32_t joints = uint32_t(std::size(kSkinnedJoints));
+        ASSERT_EQ(mesh.m_defaultPose.resize(joints), Plinth::PE_OK);
+        ASSERT_EQ(mesh.m_skeletonMatrices.resize(joints), Plinth::PE_OK);
+        ASSERT_EQ(mesh.m_matrixNames.resize(joints), Plinth::PE_OK);
+        ASSERT_EQ(mesh.m_matrixParents.resize(joints), Plinth::PE_OK);
+        for (uint32_t j = 0; j < joints; ++j) {
+            mesh.m_defaultPose[j] = Plinth::PMatrix4(Matrix4::identity());
+            ASSERT_EQ(mesh.m_matrixNames[j].set(kSkinnedJoints[j]), Plinth::PE_OK);
+            mesh.m_matrixParents[j] = int32_t(j) - 1;
+        }
+        mesh.m_skeletonMatrices[0] = Plinth::PMatrix4(Matrix4::identity());
+        mesh.m_skeletonMatrices[1] = Plinth::PMatrix4(kJointOneUnbind);
+        std::vector<float> positions, normals, weights;
+        std::vector<uint8_t> palette;
+        for (const Point3& rest : kSkinnedRest) {
+            positions.insert(positions.end(), {rest.getX(), rest.getY(), rest.getZ()});
+            normals.insert(normals.end(), {1.0f, 0.0f, 0.0f});
+            weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+            palette.insert(palette.end(), {0, 0, 0, 0});
+        }
+        using Plinth::PDynamicGeometry::Testing::bytesOf;
+        ASSERT_NE(Plinth::PDynamicGeometry::Testing::publishNetwork(
+                      mMedia, name, "Skin", {bytesOf(positions), bytesOf(normals), bytesOf(weights), palette},
+                      uint32_t(std::size(kSkinnedRest))),
+                  nullptr);
+    }
+
+    // Every part of every body and both gloves, but the names left out; the body, decal and gear
+    // meshes are skinned, the gloves drawn as stored.
     void publishBodies(const std::vector<std::string>& leftOut = {})
     {
-        std::vector<std::string> names;
+        std::vector<std::string> skinned, stored;
         for (const char* body : kBodies) {
             for (uint32_t level = 0; level < kBodyLevels; ++level) {
-                names.push_back(bodyPartAssetName(body, "", bodyLevelSuffix(level)));
+                skinned.push_back(bodyPartAssetName(body, "", bodyLevelSuffix(level)));
                 if (level < kDecalLevels)
-                    names.push_back(bodyPartAssetName(body, "Team", bodyLevelSuffix(level)));
+                    skinned.push_back(bodyPartAssetName(body, "Team", bodyLevelSuffix(level)));
             }
-            names.push_back(bodyPartAssetName(body, "_Catcher", ""));
+            skinned.push_back(bodyPartAssetName(body, "_Catcher", ""));
         }
         for (const char* glove : {"FieldersGloveR", "FieldersGloveL", "CatchersGloveL"})
             for (const char* suffix : {"", "_LOD1"})
-                names.push_back(bodyPartAssetName(glove, "", suffix));
-        for (const std::string& name : names)
-            if (std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
+                stored.push_back(bodyPartAssetName(glove, "", suffix));
+        const auto kept = [&leftOut](const std::string& name) {
+            return std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end();
+        };
+        for (const std::string& name : skinned)
+            if (kept(name))
+                publishSkinnedMesh(name);
+        for (const std::string& name : stored)
+            if (kept(name))
                 publishMesh(name);
     }
 
@@ -472,6 +531,122 @@ TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBody)
     }
     umpire.release();
     EXPECT_TRUE(Plinth::Testing::liveCounts(mCharacter).empty());
+}
+
+// The skeleton a body's skinned parts follow: their joints, each hanging from the one before.
+struct SkinnedSkeleton : Vornak::dov::Testing::Skeleton {
+    SkinnedSkeleton() : Skeleton{kSkinnedJoints[0], kSkinnedJoints[1]}
+    {
+        EXPECT_EQ(mesh.m_matrixParents.resize(2), Plinth::PE_OK);
+        mesh.m_matrixParents[0] = -1;
+        mesh.m_matrixParents[1] = 0;
+    }
+};
+
+uint32_t liveCount(const PCluster& cluster, const char* className)
+{
+    const auto counts = Plinth::Testing::liveCounts(cluster);
+    const auto found = counts.find(className);
+    return found == counts.end() ? 0 : found->second;
+}
+
+void expectNear(const float* actual, const Vector3& expected, const std::string& what)
+{
+    EXPECT_NEAR(actual[0], expected.getX(), 1e-5f) << what;
+    EXPECT_NEAR(actual[1], expected.getY(), 1e-5f) << what;
+    EXPECT_NEAR(actual[2], expected.getZ(), 1e-5f) << what;
+}
+
+TEST_F(CharacterBodyTest, EverySkinnedPartRunsItsNetworkOnTheSkeletonsPose)
+{
+    publishBodies();
+    TeamUniformLook team(1, true, mCharacter);
+    SkinnedSkeleton skeleton;
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 1), false, team, skeleton.instance.get()), nullptr);
+    // Joint 1 a quarter turn about z where it rests.
+    skeleton.instance->setPoseTransform(
+        1, Plinth::PMatrix4(Matrix4(Vectormath::Scalar::Aos::Matrix3(Vectormath::Scalar::Aos::Quat::rotation(
+                                        1.5707964f, Vector3(0.0f, 0.0f, 1.0f))),
+                                    Vector3(0.0f, 1.0f, 0.0f))));
+    const Matrix4 bone = skeleton.instance->getBoneModelMatrix(1) * kJointOneUnbind;
+    std::vector<std::pair<std::string, PMeshInstance*>> skinned;
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        const std::string at = " level " + std::to_string(level);
+        skinned.emplace_back("body" + at, character.getBody(level));
+        skinned.emplace_back("gear" + at, character.getCatcherGear(level));
+        if (level < kDecalLevels)
+            skinned.emplace_back("decal" + at, character.getDecal(level));
+        // The gloves have no network: they draw as stored.
+        EXPECT_EQ(character.getFieldersGlove(level)->m_dynamicMeshInstance, nullptr) << at;
+        EXPECT_EQ(character.getCatchersMitt(level)->m_dynamicMeshInstance, nullptr) << at;
+    }
+    for (const auto& [what, part] : skinned) {
+        ASSERT_NE(part, nullptr) << what;
+        const Plinth::PDynamicGeometry::PModifierNetworkDynamicMesh* driving =
+            Plinth::PDynamicGeometry::findDrivingMesh(*part);
+        ASSERT_NE(driving, nullptr) << what;
+        ASSERT_EQ(driving->m_dynamicStreams.getCount(), 2u) << what;
+        EXPECT_EQ(driving->m_dynamicStreams[0].m_renderDataType, Plinth::PGeometry::PRenderDataType::findStaticType("WorldVertex"));
+        EXPECT_EQ(driving->m_dynamicStreams[1].m_renderDataType, Plinth::PGeometry::PRenderDataType::findStaticType("WorldNormal"));
+        const std::vector<std::vector<float>> written = Plinth::PDynamicGeometry::Testing::runDrivenSegment(*part);
+        ASSERT_EQ(written.size(), 2u) << what;
+        for (uint32_t v = 0; v < std::size(kSkinnedRest); ++v) {
+            expectNear(&written[0][3 * v], Vector3(bone * kSkinnedRest[v]), what);
+            // The normal turns with the bone.
+            expectNear(&written[1][3 * v], Vector3(0.0f, 1.0f, 0.0f), what);
+        }
+    }
+}
+
+TEST_F(CharacterBodyTest, ANetworkThatCannotBeSetUpIsReportedWithTheMeshNameAndThePartDrawsAsStored)
+{
+    publishBodies();
+    const std::string broken = bodyPartAssetName("body_athletic", "", "_LOD1");
+    Plinth::PAssetReference::find(Plinth::PDynamicGeometry::getLevelNetworkSourceName(broken, 2).c_str())->m_asset =
+        nullptr;
+    TeamUniformLook team(1, true, mCharacter);
+    Plinth::Testing::CapturingSink sink;
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 1), false, team), nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].text, "The modifier network of character mesh " + broken + " could not be set up (" +
+                                        Plinth::PError::getErrorString(Plinth::PE_NOT_FOUND) + ")\n");
+    ASSERT_NE(character.getBody(1), nullptr);
+    EXPECT_EQ(character.getBody(1)->m_dynamicMeshInstance, nullptr);
+    EXPECT_NE(Plinth::PDynamicGeometry::findDrivingMesh(*character.getBody(0)), nullptr);
+    EXPECT_NE(Plinth::PDynamicGeometry::findDrivingMesh(*character.getBody(2)), nullptr);
+}
+
+TEST_F(CharacterBodyTest, SwappingTheBodyAndReleasingItTakeWhatDroveTheOldMeshesAway)
+{
+    publishBodies();
+    TeamUniformLook team(1, true, mCharacter);
+    team.loadUniformLook();
+    const auto before = Plinth::Testing::liveCounts(mCharacter);
+    SkinnedSkeleton skeleton;
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 1), false, team, skeleton.instance.get()), nullptr);
+    // Three bodies, two decals and three gear meshes.
+    EXPECT_EQ(liveCount(mCharacter, "PModifierNetworkDynamicMesh"), 8u);
+    EXPECT_EQ(liveCount(mCharacter, "PModifierNetworkDynamicMeshInstance"), 8u);
+
+    AppearanceAttribute stocky;
+    stocky.mKind = AppearanceKind::Body;
+    ASSERT_EQ(stocky.mMeshName.set("body_stocky"), Plinth::PE_OK);
+    character.applyBodyPart(stocky);
+    EXPECT_EQ(liveCount(mCharacter, "PModifierNetworkDynamicMesh"), 8u);
+    EXPECT_EQ(liveCount(mCharacter, "PModifierNetworkDynamicMeshInstance"), 8u);
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        const PMeshInstance& body = *character.getBody(level);
+        EXPECT_EQ(&body.getMesh(), published(bodyPartAssetName("body_stocky", "", bodyLevelSuffix(level))));
+        const Plinth::PDynamicGeometry::PModifierNetworkDynamicMesh* driving =
+            Plinth::PDynamicGeometry::findDrivingMesh(body);
+        ASSERT_NE(driving, nullptr) << level;
+        EXPECT_EQ(driving->m_mesh, &body.getMesh()) << level;
+    }
+    character.release();
+    EXPECT_EQ(Plinth::Testing::liveCounts(mCharacter), before);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// What the face tests share: the head media a character's head is built from (its meshes, the head
-// mesh's morph network and the face animation set, made with the runtime's own builders and
-// published under the names the media tree gives them), a skeleton with the head bone, and a
-// scheduler that runs a head's face tree.
+// What the face tests share: the head media a character's head is built from (its meshes, the
+// morph networks of the head and facial-hair meshes and the face animation set, made with the
+// runtime's own builders and published under the names the media tree gives them), a skeleton with
+// the head bone, and a scheduler that runs a head's face tree.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,15 +17,12 @@
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/dynamicgeometry/PLevelModifierNetworkNames.h"
-#include "engine/dynamicgeometry/PModifier.h"
-#include "engine/dynamicgeometry/PModifierNetwork.h"
-#include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/dynamicgeometry/PMorphModifiers.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/AnimationFixtures.h"
+#include "engine/testsupport/MeshDriveTestSupport.h"
 #include "game/animation/AnimatableTarget.h"
 #include "game/animation/StateMachineScheduler.h"
 #include "game/characters/face/CharacterHead.h"
@@ -62,19 +59,39 @@ inline std::vector<std::string> headMeshNames()
     return names;
 }
 
-// The head media as the media tree publishes it (each mesh as an instance to copy, the nearest
-// head and facial hair with a morph network beside them), less the names the test leaves out (mesh
-// names, or "Mardo2_animSet" for the face set).
+// The morphed meshes' vertices, and the floats of their source `source` (0 the rest shape, 1 to 3
+// the targets): 10 x source + the float's index.
+constexpr uint32_t kMorphedVertices = 2;
+inline std::vector<float> morphSource(uint32_t source)
+{
+    std::vector<float> floats(3 * kMorphedVertices);
+    for (uint32_t i = 0; i < floats.size(); ++i)
+        floats[i] = float(10 * source + i);
+    return floats;
+}
+
+// Every head and facial-hair mesh: these the media morphs.
+inline bool isMorphedMesh(const std::string& name)
+{
+    return name.rfind("Heads_Mardo2_LOD", 0) == 0 || name.rfind("Heads_Mardo2_HairF_", 0) == 0;
+}
+
+// The head media as the media tree publishes it (each mesh of one segment as an instance to copy,
+// the head and facial-hair meshes with a "Morph43" network and its sources beside them, weighing the
+// rest shape alone), less the names the test leaves out (mesh names, or "Mardo2_animSet" for the
+// face set).
 class HeadMedia {
 public:
     explicit HeadMedia(const std::set<std::string>& missing = {})
     {
         using namespace Plinth;
         using Plinth::PAnimation::Testing::createIn;
+        using Plinth::PDynamicGeometry::Testing::bytesOf;
         for (const std::string& name : headMeshNames()) {
             if (missing.count(name))
                 continue;
             auto* mesh = createIn<PGeometry::PMesh>(mCluster);
+            EXPECT_EQ(mesh->m_meshSegments.resize(1), PE_OK);
             PInstanceList* list =
                 mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
             if (!list) {
@@ -83,17 +100,12 @@ public:
             }
             publish(name, new (list->m_storage) PRendering::PMeshInstance(*mesh),
                     getClassDescriptorFor<PRendering::PMeshInstance>());
-        }
-        // The rest shape and three targets.
-        auto* network = createIn<PDynamicGeometry::PModifierNetwork>(mCluster);
-        EXPECT_EQ(network->setModifierCount(1), PE_OK);
-        EXPECT_EQ(network->setModifier(0, PDynamicGeometry::PModifier::findByName("Morph43")), PE_OK);
-        EXPECT_EQ(network->compile(&mCluster), PE_OK);
-        for (const char* morphed : {"Heads_Mardo2_LOD0", "Heads_Mardo2_HairF_Goatee_LOD0"}) {
-            auto* state = createIn<PDynamicGeometry::PModifierNetworkInstance>(mCluster);
-            EXPECT_EQ(state->setModifierNetwork(network), PE_OK);
-            publish(PDynamicGeometry::getLevelNetworkInstanceName(morphed), state,
-                    getClassDescriptorFor<PDynamicGeometry::PModifierNetworkInstance>());
+            if (!isMorphedMesh(name))
+                continue;
+            const std::vector<std::vector<uint8_t>> sources = {bytesOf(morphSource(0)), bytesOf(morphSource(1)),
+                                                               bytesOf(morphSource(2)), bytesOf(morphSource(3))};
+            PDynamicGeometry::Testing::publishNetwork(mCluster, kHeads + name, "Morph43", sources, kMorphedVertices,
+                                                      {1.0f, 0.0f, 0.0f, 0.0f});
         }
         if (!missing.count("Mardo2_animSet"))
             buildFaceSet();

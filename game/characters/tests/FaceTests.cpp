@@ -6,10 +6,12 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
 #include "base/MathConstants.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "game/animation/BTFSMNode.h"
@@ -164,6 +166,48 @@ TEST_F(HeadTest, TheFaceTreeDrivesThisHeadsMorphWeightsAndTheEyelid)
     EXPECT_FALSE(head.expressions()->isInAnimationState(kHappy));
     step(head, 0.15f);
     EXPECT_TRUE(head.expressions()->isInAnimationState(kHappy));
+}
+
+// Every head and facial-hair mesh of a head draws through its morph network on that head's own
+// weights, the nearest through the head's morph networks; the other meshes draw as stored.
+TEST_F(HeadTest, EveryMorphedMeshRunsOnItsOwnHeadsWeights)
+{
+    HeadMedia media;
+    CharacterHead head;
+    CharacterHead other;
+    ASSERT_EQ(head.create(description(), services()), PE_OK);
+    ASSERT_EQ(other.create(description(), services()), PE_OK);
+    // Target 2 wholly on this head; the other keeps the rest shape.
+    head.morphWeights()->m_weights[2] = 1.0f;
+    for (const CharacterHead* built : {&head, &other}) {
+        const std::vector<float> expected = morphSource(built == &head ? 2 : 0);
+        uint32_t morphed = 0;
+        for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level) {
+            const Plinth::PLOD::PLODLevel& lod = built->lodGroup()->m_levels[level];
+            for (uint32_t i = 0; i < lod.m_meshInstances.getCount(); ++i) {
+                Plinth::PRendering::PMeshInstance& mesh = *lod.m_meshInstances[i];
+                std::string name;
+                for (const std::string& candidate : headMeshNames())
+                    if (media.mesh(candidate) == &mesh.getMesh())
+                        name = candidate;
+                if (!isMorphedMesh(name)) {
+                    EXPECT_EQ(mesh.m_dynamicMeshInstance, nullptr) << name;
+                    continue;
+                }
+                ++morphed;
+                const std::vector<std::vector<float>> written = Plinth::PDynamicGeometry::Testing::runDrivenSegment(mesh);
+                ASSERT_EQ(written.size(), 1u) << name;
+                EXPECT_EQ(written[0], expected) << name;
+            }
+        }
+        // Three heads and two beards.
+        EXPECT_EQ(morphed, 5u);
+    }
+    for (const auto& [mesh, network] : {std::pair{head.headMesh(), head.morphNetwork()},
+                                        std::pair{head.facialHairMesh(), head.facialHairMorphNetwork()}})
+        EXPECT_EQ(static_cast<const Plinth::PRendering::PModifierNetworkDynamicMeshInstance*>(mesh->m_dynamicMeshInstance)
+                      ->m_modifierNetworkInstances[0],
+                  network);
 }
 
 // The face's eyelid turns the lashes: shut (0) to 0.1 + pi/4, open (100) to 0.1, the second lash
