@@ -67,6 +67,7 @@ void Baserunning::enter(PlayerStateId, const StateEntryParams& params)
     mAdvancing = false;
     mSliding = false;
     mStealing = false;
+    mSettingOff = false;
     mAggression = drawAggression();
     mMotion.mController = mPlayer->getController();
     mMotion.clear();
@@ -75,6 +76,7 @@ void Baserunning::enter(PlayerStateId, const StateEntryParams& params)
     if (!live || live->getTeams().mSubstitutionInProgress)
         return;
     mPlayer->getOwner()->connectOnce(kStartDelay_s, &Baserunning::onStartStep, this, true);
+    mSettingOff = true;
     live->getRunnerTable().add(mPlayer->key(), mPlayer);
     updateRunnerRecord();
 }
@@ -86,6 +88,7 @@ void Baserunning::cancelTimers()
     actor.disconnectTick(&Baserunning::onLeadStep, this);
     actor.disconnectTick(&Baserunning::onSlideEnd, this);
     actor.disconnectTick(&Baserunning::onWalkBack, this);
+    mSettingOff = false;
 }
 
 void Baserunning::exit(PlayerStateId)
@@ -127,6 +130,7 @@ void Baserunning::onPlayerChanged(BaseballPlayerSim& other)
 
 void Baserunning::onStartStep(float)
 {
+    mSettingOff = false;
     if (mBase != BaseId::None) {
         setIntention(baseProgress(mBase), kTrot, 0, true);
     } else if (!root().getControls().mSendAllRunnersHeld) {

@@ -101,6 +101,9 @@ public:
     RunIntention mPendingIntention;
     bool mLeadIdleQueued = false;
     bool mStealing = false;
+    // He has just come onto the bases and his start step is still to come: about to run, not
+    // resting, so the play cannot end on him before he has set off.
+    bool mSettingOff = false;
     // Drawn each play: how readily he takes risks, 0..1.
     float mAggression = 0.0f;
 

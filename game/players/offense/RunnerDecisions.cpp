@@ -340,7 +340,7 @@ void Baserunning::updateRunnerRecord()
     line->timeToBase = mTimeToBase;
     line->retouchBase = mMustRetouch && isBase(mBase) ? mBase : BaseId::None;
     line->intention = mIntention;
-    line->idle = Vectormath::Scalar::Aos::length(line->velocity) < kStandingSpeed;
+    line->idle = !mSettingOff && Vectormath::Scalar::Aos::length(line->velocity) < kStandingSpeed;
 }
 
 } // namespace Vornak::dov

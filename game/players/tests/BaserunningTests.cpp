@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "game/match/ball/Ball.h"
 #include "game/match/field/BasePathGeometry.h"
+#include "game/match/setup/MatchEntities.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateDefense.h"
 #include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTime.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/players/offense/BaserunnerMotion.h"
 #include "game/players/offense/Baserunning.h"
@@ -160,6 +163,34 @@ TEST_F(Runners, TheBatterRunnerStopsAtFirstUnlessEveryRunnerIsSent)
         EXPECT_TRUE(running(player).mAdvancing);
         player.changeState(PlayerStateId::Inactive);
     }
+}
+
+// A batted ball that first went back towards the catcher keeps the batter in the box until it is
+// ruled fair. Ruled only as a fielder picks it up, long after the hit, it brings him onto the bases
+// with the ball already held, while the empty bases have counted as resting all along: he sets off
+// for first before the play can end on resting runners, which would leave him short of first with
+// no ruling and the next play waiting for a batter who never steps in.
+TEST_F(Runners, ABatterRunnerBroughtOnByALateFairRulingSetsOffBeforeThePlayCanEnd)
+{
+    Game::SimulationLogic* monitor = createLogicEntity(mFactory, *mWorld, "PlayEndingMonitor");
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_EQ(mRoot->getComponent().addChild(*monitor->getOwner()), Plinth::PE_OK);
+    BaseballPlayerSim& player = batter(kAway, 1);
+    player.changeState(PlayerStateId::Batting);
+    post(PlayStarting());
+    // Loose for four seconds, nobody on the bases.
+    mBall->setStateNumber(Ball::kThrown);
+    post(HitPredictionAvailable(&mRoot->getBall().mHitPrediction));
+    advance(240);
+    ASSERT_TRUE(mRoot->getTime().mPlayOpen);
+
+    mBall->setStateNumber(Ball::kHeld);
+    post(FairBallRuled());
+    ASSERT_EQ(stateOf(player), PlayerStateId::Baserunning);
+    advance(30);
+    EXPECT_EQ(count("PlayEndScheduled"), 0u);
+    EXPECT_TRUE(mRoot->getTime().mPlayOpen);
+    EXPECT_EQ(running(player).mIntention, (RunIntention{1, 1.0f, 1}));
 }
 
 TEST_F(Runners, TurningRoundCostsSpeedUnlessRetouchingOnHisBaseOrUnderABallInTheAir)

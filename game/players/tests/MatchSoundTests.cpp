@@ -129,8 +129,8 @@ TEST_F(MatchSound, AWholeGameHeardIsTheGameItIsSilent)
     FMOD::Testing::keepLog(false);
     startGame(0);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x");
-    EXPECT_EQ(decisionsText(), "L away #19, W home #1");
+    EXPECT_EQ(lineScoreText(), "away 0 4 0 0 1 0 0 1 3 / home 4 0 1 1 6 3 9 3 x");
+    EXPECT_EQ(decisionsText(), "L away #25, W home #1");
     for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
         EXPECT_FALSE(line.text.starts_with("[AUDIO]")) << line.text;
         EXPECT_FALSE(line.text.starts_with("[FMOD]") && line.text.find("No sound device") == std::string::npos)

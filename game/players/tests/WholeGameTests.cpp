@@ -65,18 +65,17 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 constexpr const char* kOnGroundFair = "FAIR: on ground fair travelling fair";
 constexpr const char* kHeadingFoul = "FOUL: heading foul out of play";
 const DebugGameCase kDebugGameCases[] = {
-    {12, 1, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallRuled 2", "StrikeRuled 2 kind 1", "BallHit", "FairBallRuled"},
+    {218, 1, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
      kOnGroundFair},
-    {12, 1, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallRuled 2", "StrikeRuled 2 kind 1", "BallHit", "FairBallRuled"},
+    {218, 1, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
      kOnGroundFair},
-    {15, 2, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"},
-     kHeadingFoul},
-    {13, 3, {"StrikeRuled 1 kind 1", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"}, kHeadingFoul},
+    {143, 2, {"BallRuled 1", "BallRuled 2", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
+    {326, 3, {"StrikeRuled 1 kind 0", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"}, kHeadingFoul},
     // A strikeout, and a batted ball that never lands, before the one ruled.
-    {44, 2,
-     {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 1", "BallRuled 1", "StrikeRuled 3 kind 1", "BallHit", "BallHit",
-      "FoulBallRuled", "StrikeRuled 1 kind 2"},
-     "FOUL: landed well foul, in the infield"},
+    {11, 1,
+     {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 1", "BallRuled 1", "StrikeRuled 3 kind 1", "BallHit", "BallRuled 1",
+      "BallHit", "FairBallRuled"},
+     "FAIR: landed fair, in the outfield"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
@@ -166,10 +165,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x", "L away #19, W home #1", 1276062761u, true},
-    {0, "away 2 0 3 0 2 2 4 1 0 / home 4 3 3 2 0 1 0 6 x", "L away #19, W home #1", 1276062761u, true},
-    {1, "away 0 0 0 2 0 2 1 2 1 / home 2 0 1 0 0 8 0 2 x", "L away #19, W home #1", 1669244241u, false},
-    {2, "away 1 3 2 2 0 2 0 0 1 / home 4 0 0 0 0 0 3 3 2", "L away #24, W home #7", 3336105170u, false},
+    {0, "away 0 4 0 0 1 0 0 1 3 / home 4 0 1 1 6 3 9 3 x", "L away #25, W home #1", 2363143962u, true},
+    {0, "away 0 4 0 0 1 0 0 1 3 / home 4 0 1 1 6 3 9 3 x", "L away #25, W home #1", 2363143962u, true},
+    {1, "away 0 0 1 0 0 4 1 1 0 / home 0 10 0 7 12 7 0 1 x", "L away #19, W home #1", 1817007888u, false},
+    {2, "away 6 2 0 2 6 0 0 0 3 / home 2 2 1 5 0 0 0 2 3", "W away #19, L home #1", 2408241449u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 
