@@ -1,4 +1,4 @@
-// One frame of a stadium through the engine (culled by a scene view, recorded by the renderer,
+// One frame of a stadium from the broadcast camera through the engine (culled by a scene view, recorded by the renderer,
 // executed by the render thread and presented) against a minimal Direct3D 11 program that draws the
 // same vertex and index buffers with the same shader programs, textures and samplers straight on the
 // immediate context and presents. Both frames must read back the same pixels before they are timed,
@@ -10,19 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/PBenchmark.h"
+#include "application/ClassVocabulary.h"
+#include "base/ClusterFixupMarker.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/containers/PSharray.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/PEngine.h"
-#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PSceneRenderPass.h"
@@ -42,16 +44,14 @@
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
-#include "application/ClassVocabulary.h"
-#include "base/ClusterFixupMarker.h"
-#include "engine/core/reflection/PClassRegistration.h"
-#include "game/GameClassRegistration.h"
+#include "engine/testsupport/PBenchmark.h"
 #include "game/animation/BlendTreeReflection.h"
-#include "game/audio/AudioClassRegistration.h"
-#include "game/gui/GuiClassRegistration.h"
 #include "game/application/bench/DirectFrame.h"
-#include "game/match/MatchClassRegistration.h"
+#include "game/audio/AudioClassRegistration.h"
+#include "game/GameClassRegistration.h"
+#include "game/gui/GuiClassRegistration.h"
 #include "game/match/camera/CameraStates.h"
+#include "game/match/MatchClassRegistration.h"
 #include "game/players/PlayerClassRegistration.h"
 #include "game/presentation/AudioEmitter.h"
 
@@ -255,7 +255,8 @@ int measure(PRenderer& renderer, PWorld& world)
     }
     same = samePicture(engineImage, againImage, "the engine's after the direct program's") && same;
     char title[160];
-    snprintf(title, sizeof title, "Stadium frame: %s, %zu draws at %u x %u", kLevel, draws.size(), kWidth, kHeight);
+    snprintf(title, sizeof title, "Stadium frame: %s from the broadcast camera, %zu draws at %u x %u", kLevel,
+             draws.size(), kWidth, kHeight);
     PBench::printTitle(title);
     PBench::printFigure("culled, recorded, executed and presented by the engine", engineSeconds,
                         "the same draws by a minimal Direct3D 11 program", direct, PBench::PRatio::MultipleOfTime);
