@@ -1,4 +1,4 @@
-// One frame of a stadium through the engine (culled by a scene view, recorded by the renderer,
+// One frame of a stadium from the broadcast camera through the engine (culled by a scene view, recorded by the renderer,
 // executed by the render thread and presented) against a minimal Direct3D 11 program that draws the
 // same vertex and index buffers with the same shader programs, textures and samplers straight on the
 // immediate context and presents. Both frames must read back the same pixels before they are timed,
@@ -10,18 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/PBenchmark.h"
+#include "application/ClassVocabulary.h"
+#include "base/ClusterFixupMarker.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/containers/PSharray.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PSceneRenderPass.h"
@@ -41,7 +44,16 @@
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
+#include "engine/testsupport/PBenchmark.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/application/bench/DirectFrame.h"
+#include "game/audio/AudioClassRegistration.h"
+#include "game/GameClassRegistration.h"
+#include "game/gui/GuiClassRegistration.h"
+#include "game/match/camera/CameraStates.h"
+#include "game/match/MatchClassRegistration.h"
+#include "game/players/PlayerClassRegistration.h"
+#include "game/presentation/AudioEmitter.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -53,15 +65,29 @@ constexpr uint32_t kHeight = 720;
 constexpr uint32_t kRepetitions = 20;
 constexpr uint32_t kScratchBytes = 16777216;
 constexpr float kClear[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-constexpr const char* kLevel = "harvo/media/Stadium03.plv.qz";
+constexpr const char* kLevel = "harvo/media/Stadium01.plv.qz";
+// The game camera's batting view: where it stands, what it looks at, its vertical field of view
+// (degrees) and its near plane.
+const Vectormath::Scalar::Aos::Vector3 kBroadcastPosition(-3.35f, -2.65f, 1.9f);
+const Vectormath::Scalar::Aos::Vector3 kBroadcastTarget(14.0f, 12.0f, -0.5f);
+constexpr float kBroadcastFovDegrees = 42.0f;
+constexpr float kBroadcastNearPlane = 1.2f;
 
-// The first object of the class in the world; null without one.
-template <class T>
-T* firstOf(const PWorld& world)
-{
-    PWorld::ObjectIterator it(world, getClassDescriptorFor<T>());
-    return it.getObject() ? static_cast<T*>(static_cast<PBase*>(it.getObject())) : nullptr;
-}
+// The broadcast camera at the frame's aspect, its view prepared for culling.
+struct BroadcastCamera {
+    BroadcastCamera() : placement(Vornak::dov::lookAtPlacement(kBroadcastPosition, kBroadcastTarget))
+    {
+        camera.m_localToWorldMatrix = &placement;
+        camera.m_FOV = kBroadcastFovDegrees * 3.14159265f / 180.0f;
+        camera.m_aspect = float(kWidth) / float(kHeight);
+        camera.setNearPlane(kBroadcastNearPlane);
+        camera.updateProjection();
+        prepareCameraView(camera);
+    }
+
+    PWorldMatrix placement;
+    PCameraPerspective camera;
+};
 
 // The engine's frame: cull, record, execute and present.
 struct EngineFrame {
@@ -175,14 +201,8 @@ bool samePicture(const std::vector<uint8_t>& engineImage, const std::vector<uint
 
 int measure(PRenderer& renderer, PWorld& world)
 {
-    PCameraPerspective* camera = firstOf<PCameraPerspective>(world);
-    if (!camera) {
-        fprintf(stderr, "The level has no camera\n");
-        return 1;
-    }
-    camera->m_aspect = float(kWidth) / float(kHeight);
-    camera->updateProjection();
-    prepareCameraView(*camera);
+    BroadcastCamera broadcast;
+    PCameraPerspective* camera = &broadcast.camera;
     EngineFrame engine(renderer, *camera, world);
     std::vector<Harvo::Bench::DirectDraw> draws;
     std::vector<uint8_t> engineImage(kWidth * kHeight * 3);
@@ -235,7 +255,8 @@ int measure(PRenderer& renderer, PWorld& world)
     }
     same = samePicture(engineImage, againImage, "the engine's after the direct program's") && same;
     char title[160];
-    snprintf(title, sizeof title, "Stadium frame: %s, %zu draws at %u x %u", kLevel, draws.size(), kWidth, kHeight);
+    snprintf(title, sizeof title, "Stadium frame: %s from the broadcast camera, %zu draws at %u x %u", kLevel,
+             draws.size(), kWidth, kHeight);
     PBench::printTitle(title);
     PBench::printFigure("culled, recorded, executed and presented by the engine", engineSeconds,
                         "the same draws by a minimal Direct3D 11 program", direct, PBench::PRatio::MultipleOfTime);
@@ -246,7 +267,8 @@ int measure(PRenderer& renderer, PWorld& world)
     return same ? 0 : 1;
 }
 
-// The level from the runtime tree with its dependencies, in a world of their own.
+// The level from the runtime tree with its dependencies, in a world of their own, each cluster
+// finished by its markers as the game finishes a level's.
 int loadAndMeasure(PRenderer& renderer)
 {
     PWorld world;
@@ -254,9 +276,13 @@ int loadAndMeasure(PRenderer& renderer)
     PSharray<PString> names;
     const std::string path = std::string(HARVO_RUNTIME_FOLDER) + "/" + kLevel;
     int status = 1;
-    if (world.initialiseSlots() != PE_OK ||
-        PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, {}) != PE_OK)
-        fprintf(stderr, "The level %s could not be loaded\n", path.c_str());
+    PResult loaded = world.initialiseSlots();
+    if (loaded == PE_OK)
+        loaded = PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, {});
+    for (uint32_t i = 0; i < clusters.getCount() && loaded == PE_OK; ++i)
+        loaded = clusters[i] ? Vornak::ClusterFixupMarker::fixupCluster(*clusters[i]) : PE_OK;
+    if (loaded != PE_OK)
+        fprintf(stderr, "The level %s could not be loaded: %s\n", path.c_str(), PError::getErrorString(loaded));
     else {
         for (uint32_t i = 0; i < clusters.getCount(); ++i)
             if (clusters[i])
@@ -305,11 +331,26 @@ int run(void* window)
     return status;
 }
 
+// The classes a stadium level's clusters hold, registered as the game registers them: the layers'
+// (markers, seats, entities and their components, animation sets) and the match's logics.
+bool registerStadiumClasses()
+{
+    constexpr PClassRegistration kPresentationClasses[] = {registration<Vornak::dov::AudioEmitter>};
+    registerClasses(kPresentationClasses);
+    bool registered = true;
+    for (bool (*const registerLayer)() :
+         {Vornak::registerLayerClasses, Vornak::Game::registerGameClasses, Vornak::Gui::registerGuiFrameworkClasses,
+          Vornak::Audio::registerAudioFrameworkClasses, Vornak::Animation::registerAnimationClasses,
+          Vornak::dov::registerMatchClasses, Vornak::dov::registerPlayerClasses})
+        registered = registerLayer() && registered;
+    return registered;
+}
+
 } // namespace
 
 int main()
 {
-    if (initialiseEngine() != PE_OK) {
+    if (initialiseEngine() != PE_OK || !registerStadiumClasses()) {
         fprintf(stderr, "The engine could not start\n");
         return 1;
     }
