@@ -126,8 +126,12 @@ protected:
     void TearDown() override
     {
         getSeasonGameContext() = SeasonGameContext();
+        // As the world releases a cluster: every logic lets go before any is deleted, so the camera
+        // hands the controller back before the controller goes.
         if (mRoot)
             mRoot->release();
+        if (mCamera)
+            mCamera->release();
         mCameraComponent.release(mCluster);
         mMatch.release(mCluster);
         resetMatchSetup();
