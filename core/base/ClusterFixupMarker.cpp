@@ -17,4 +17,15 @@ Plinth::PResult ClusterFixupMarker::fixupCluster(Plinth::PCluster& cluster)
     return Plinth::PE_OK;
 }
 
+Plinth::PResult ClusterFixupMarker::fixupClusters(std::span<Plinth::PCluster* const> clusters)
+{
+    for (Plinth::PCluster* cluster : clusters) {
+        if (!cluster)
+            continue;
+        if (const Plinth::PResult result = fixupCluster(*cluster); result != Plinth::PE_OK)
+            return result;
+    }
+    return Plinth::PE_OK;
+}
+
 } // namespace Vornak

@@ -156,13 +156,7 @@ PResult loadLevelClusters(PSharray<PCluster*>& clusters, PSharray<PString>& name
     // A level's clusters are finished as static ones are: what their markers do once a cluster is in
     // (an animation set compiled where it is loaded) holds whichever way the cluster came. A reused
     // cluster's slot is empty: it was finished when it was loaded.
-    for (uint32_t i = 0; i < clusters.getCount(); ++i) {
-        if (!clusters[i])
-            continue;
-        if (const PResult result = ClusterFixupMarker::fixupCluster(*clusters[i]); result != Plinth::PE_OK)
-            return result;
-    }
-    return Plinth::PE_OK;
+    return ClusterFixupMarker::fixupClusters({clusters.getElements(), clusters.getCount()});
 }
 
 void deleteClusters(PSharray<PCluster*>& clusters)

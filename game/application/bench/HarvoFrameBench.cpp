@@ -279,8 +279,8 @@ int loadAndMeasure(PRenderer& renderer)
     PResult loaded = world.initialiseSlots();
     if (loaded == PE_OK)
         loaded = PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, {});
-    for (uint32_t i = 0; i < clusters.getCount() && loaded == PE_OK; ++i)
-        loaded = clusters[i] ? Vornak::ClusterFixupMarker::fixupCluster(*clusters[i]) : PE_OK;
+    if (loaded == PE_OK)
+        loaded = Vornak::ClusterFixupMarker::fixupClusters({clusters.getElements(), clusters.getCount()});
     if (loaded != PE_OK)
         fprintf(stderr, "The level %s could not be loaded: %s\n", path.c_str(), PError::getErrorString(loaded));
     else {
