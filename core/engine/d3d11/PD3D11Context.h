@@ -138,6 +138,10 @@ public:
 
     PResult selectRingSlot(uint32_t slot) override { return m_rings.selectSlot(getImmediateContext(), slot); }
     PResult uploadRingSlot(uint32_t slot) override { return m_rings.uploadSlot(getImmediateContext(), slot); }
+    // Flushes the immediate context. Wine without its command-stream thread (as the game runs) gives
+    // each thread a GL context of its own, and what one has not flushed stays out of the targets
+    // another reads.
+    void submitQueuedWork() override;
     PResult placeDataBlocks(uint32_t ring, PGeometry::PDataBlockD3D11* const* blocks, uint32_t count,
                             PGeometry::PIndexDataBlockD3D11* indices) override
     {

@@ -85,6 +85,12 @@ PResult PD3D11Context::dispatchIndirect(PIndirectArgsBufferD3D11& arguments)
     return PE_OK;
 }
 
+void PD3D11Context::submitQueuedWork()
+{
+    if (ID3D11DeviceContext* immediate = getImmediateContext())
+        immediate->Flush();
+}
+
 void PD3D11Context::releaseDevice()
 {
     terminateSceneWideParameters();

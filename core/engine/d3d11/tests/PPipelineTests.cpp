@@ -739,6 +739,8 @@ TEST(PD3D11DebugDraw, RecordedBoundsAreDrawnAsTheEdgesOfTheirBoxesInTheirOwnersC
         PD3D11ContextLock lock;
         ASSERT_EQ(bindBackBuffer(), PE_OK);
         ASSERT_EQ(clearBackBuffer({0, 0, 0, 1}), PE_OK);
+        // The clear reaches the back buffer before the render thread draws over it.
+        getD3D11Context().submitQueuedWork();
     }
 
     // Through an identity camera: a mesh instance's box from columns 6 to 46 and rows 20 to 40, moved

@@ -61,38 +61,75 @@ TEST_F(RenderSceneTest, StartingTheRendererTakesTheBackBufferSizeAndMakesThePlac
     EXPECT_FALSE(set.m_samplerState.isCreated());
 }
 
-TEST_F(RenderSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
-{
-    PShaderVertexProgram vertexProgram(nullptr);
-    PShaderFragmentProgram fragmentProgram(nullptr);
-    PShaderPass pass;
-    ASSERT_EQ(buildRedPass(vertexProgram, fragmentProgram, pass), PE_OK);
+// A scene of the red pass's rectangle over blue.
+class RectangleSceneTest : public RecordingRendererTest {
+protected:
+    void SetUp() override
+    {
+        RecordingRendererTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(buildRedPass(m_vertexProgram, m_fragmentProgram, m_pass), PE_OK);
+        m_segment.m_primitiveType = 2;
+        m_segment.m_vertexData.resize(1);
+        PGeometry::PDataBlockD3D11& vertices = *m_segment.getVertexDataBlock(0);
+        vertices.m_stride = 2 * sizeof(float);
+        vertices.m_elementCount = 6;
+        vertices.m_dataSize = sizeof(kRectangle);
+        ASSERT_EQ(vertices.createPlatformData(kRectangle), PE_OK);
+    }
 
-    PGeometry::PMeshSegment segment;
-    segment.m_primitiveType = 2;
-    segment.m_vertexData.resize(1);
-    PGeometry::PDataBlockD3D11& vertices = *segment.getVertexDataBlock(0);
-    vertices.m_stride = 2 * sizeof(float);
-    vertices.m_elementCount = 6;
-    vertices.m_dataSize = sizeof(kRectangle);
-    ASSERT_EQ(vertices.createPlatformData(kRectangle), PE_OK);
-
-    const std::vector<uint8_t> pixels = drawFrame([&] {
+    void recordRectangle()
+    {
         PRenderCommand* draw = nullptr;
         ASSERT_EQ(m_renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr), PE_OK);
-        draw->m_draw.m_binding.m_pass = &pass;
-        draw->m_draw.m_binding.m_segment = &segment;
-    });
+        draw->m_draw.m_binding.m_pass = &m_pass;
+        draw->m_draw.m_binding.m_segment = &m_segment;
+    }
 
-    for (uint32_t row = 0; row < kHeight; ++row) {
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            const bool inside = x >= 16 && x < 48 && row >= 8 && row < 40;
-            const uint8_t* pixel = &pixels[(row * kWidth + x) * 3];
-            const std::array<uint8_t, 3> expected = inside ? std::array<uint8_t, 3>{255, 0, 0}
-                                                           : std::array<uint8_t, 3>{0, 0, 255};
-            ASSERT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), expected) << x << ", " << row;
+    static void expectRectangle(const std::vector<uint8_t>& pixels)
+    {
+        for (uint32_t row = 0; row < kHeight; ++row) {
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const bool inside = x >= 16 && x < 48 && row >= 8 && row < 40;
+                const uint8_t* pixel = &pixels[(row * kWidth + x) * 3];
+                const std::array<uint8_t, 3> expected = inside ? std::array<uint8_t, 3>{255, 0, 0}
+                                                               : std::array<uint8_t, 3>{0, 0, 255};
+                ASSERT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), expected) << x << ", " << row;
+            }
         }
     }
+
+    PShaderVertexProgram m_vertexProgram{nullptr};
+    PShaderFragmentProgram m_fragmentProgram{nullptr};
+    PShaderPass m_pass;
+    PGeometry::PMeshSegment m_segment;
+};
+
+TEST_F(RectangleSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
+{
+    expectRectangle(drawFrame([&] { recordRectangle(); }));
+}
+
+// As a screenshot reads the frame: on its own thread, under the context lock, once a flush has
+// returned, with no present in between.
+TEST_F(RectangleSceneTest, AFlushedSceneIsInTheBackBufferForTheCallingThread)
+{
+    ASSERT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+    ASSERT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
+    ASSERT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
+    ASSERT_EQ(m_renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), PE_OK);
+    recordRectangle();
+    ASSERT_EQ(m_renderer.endScene(), PE_OK);
+    ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+    flushRenderThread();
+
+    std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
+    {
+        PD3D11ContextLock lock;
+        ASSERT_EQ(getD3D11Context().readBackBuffer(pixels.data()), PE_OK);
+    }
+    expectRectangle(pixels);
 }
 
 } // namespace

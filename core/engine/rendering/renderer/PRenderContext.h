@@ -1,9 +1,9 @@
 #pragma once
 // What the renderer, the render thread and the dynamic geometry processor ask of the device context
 // they record for and execute on: the device's handles, the dynamic meshes' ring placement and draws,
-// the dynamic rings' slots, debug lines, the main surface's size and the values scene-wide
-// parameters read. The back end's context answers it and hands itself to the render thread through
-// its command table.
+// the dynamic rings' slots, the hand-over of queued work, debug lines, the main surface's size and
+// the values scene-wide parameters read. The back end's context answers it and hands itself to the
+// render thread through its command table.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -24,6 +24,9 @@ public:
     virtual PResult selectRingSlot(uint32_t slot) = 0;
     // Copies what was written into the processor-written ring's slot to its buffers.
     virtual PResult uploadRingSlot(uint32_t slot) = 0;
+    // Hands the device the work queued on the immediate context so far, so that another thread
+    // using the device next (under the context lock) finds its results in the targets.
+    virtual void submitQueuedWork() = 0;
     // Line elements through the transform (identity for null), in the colour; element k takes entry
     // indices[k] when indices are given.
     virtual PResult drawDebugLines(uint32_t primitiveType, const float (*first)[4], const float (*second)[4],

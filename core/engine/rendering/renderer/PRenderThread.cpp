@@ -9,6 +9,7 @@
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
 #include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
 
 namespace Plinth::PRendering {
@@ -26,7 +27,14 @@ WaitHook& waitHook()
     return hook;
 }
 
-void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(record.m_argument)->signal(); }
+// The flush's waiter goes on to use what the commands drew (a screenshot reads the back buffer on its
+// own thread): the device gets the work queued so far before the waiter wakes.
+void finishFlush(const PRenderCallbackRecord& record)
+{
+    if (record.m_context)
+        record.m_context->submitQueuedWork();
+    static_cast<PEvent*>(record.m_argument)->signal();
+}
 
 const PPassOperations kNoPassOperations;
 
@@ -268,7 +276,7 @@ void PRenderThread::flush()
     // The record stays valid on this stack: this call returns only after the thread has run it.
     PRenderCommand command{};
     command.m_id = PRenderCommandId::Callback;
-    command.m_callback = {&signalEvent, event};
+    command.m_callback = {&finishFlush, event};
     enqueue(&command, &command + 1, nullptr);
     event->wait();
     releaseEvent(event);

@@ -69,7 +69,8 @@ public:
     // waiting for a job, runs the unclaimed jobs of its batch itself. Null while not running or
     // without workers: such jobs then run where they are started.
     PThreadPool* getJobPool() const { return m_jobPool; }
-    // Returns once every range queued before it has run; at once unless running.
+    // Returns once every range queued before it has run and the table's device has been handed
+    // their work; at once unless running.
     void flush();
 
     // The table the thread executes commands with; null skips every command but callbacks.

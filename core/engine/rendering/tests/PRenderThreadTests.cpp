@@ -7,6 +7,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/threads/PLightSemaphore.h"
+#include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/renderer/PPassBindingRecord.h"
@@ -93,7 +94,8 @@ TEST_F(RenderThreadTest, RangesRunInRingOrderAcrossManyWrapsAndGiveTheirPartsBac
 
 TEST_F(RenderThreadTest, CallbacksGetTheTablesContextAndCountersDropOncePerCommandDrawnOrNot)
 {
-    auto* context = reinterpret_cast<PRenderContext*>(0x1230);
+    // A flush hands the context its queued work, so the table's context is a real one.
+    PRenderContext* const context = &getD3D11Context();
     m_table.m_context = context;
     struct Seen {
         PRenderContext* m_context = nullptr;
