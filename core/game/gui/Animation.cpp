@@ -131,14 +131,14 @@ bool Animation::isLooping() const
     return mInstance && mInstance->getDefinition()->getReplayMode() != CEGUI::Animation::RM_Once;
 }
 
-void Animation::applyInitialKeyframe()
+void Animation::applyAt(float position)
 {
     if (!mInstance || !mInstance->getTarget())
         return;
-    mInstance->setPosition(0.0f);
+    setPosition(position);
     const CEGUI::Animation& definition = *mInstance->getDefinition();
-    // Relative affectors need the values saved at a start; the first keyframe of a story sets
-    // only what does not depend on them.
+    // Relative affectors need the values saved at a start; without one, only what does not
+    // depend on them is set.
     try {
         for (size_t i = 0; i < definition.getNumAffectors(); ++i) {
             CEGUI::Affector* affector = definition.getAffectorAtIdx(i);

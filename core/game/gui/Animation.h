@@ -57,8 +57,11 @@ public:
     float getDefinitionDuration() const;
     // The definition replays in a loop or bounces.
     bool isLooping() const;
-    // The initial keyframe: position 0, and only the affectors that set absolute values applied.
-    void applyInitialKeyframe();
+    // The initial keyframe: applyAt(0).
+    void applyInitialKeyframe() { applyAt(0.0f); }
+    // The definition's values at `position` seconds (clamped into its length), without playing:
+    // only the affectors that set absolute values apply.
+    void applyAt(float position);
 
     CEGUI::AnimationInstance* getInstance() const { return mInstance; }
     Window* getOwnerWindow() const { return mOwnerWindow; }

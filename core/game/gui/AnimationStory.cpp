@@ -66,6 +66,17 @@ void AnimationStoryEntry::applyInitialKeyframe(Layout& layout) const
         animation->applyInitialKeyframe();
 }
 
+void AnimationStoryEntry::applyAt(Layout& layout, float storyTime) const
+{
+    Animation* animation = getAnimation(layout);
+    if (!animation || !hasReached(storyTime, mStartTimeS))
+        return;
+    const float length = animation->getDefinitionDuration();
+    const float duration = mDurationTimeS > 0.0f ? mDurationTimeS : length;
+    const float elapsed = std::min(storyTime - mStartTimeS, duration);
+    animation->applyAt(duration > 0.0f ? elapsed / duration * length : length);
+}
+
 void AnimationStoryEntry::start(Layout& layout, float timeScale, Game::WorldAudio* soundTarget) const
 {
     bool visible = false;

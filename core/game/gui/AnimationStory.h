@@ -42,6 +42,9 @@ public:
     // found and it either plays once or looping entries count; else 0.
     float getEndTime(Layout& layout, bool includeLooping) const;
     void applyInitialKeyframe(Layout& layout) const;
+    // The animation's values at `storyTime` seconds of the unscaled story, held at the entry's
+    // end once it is past; nothing before the entry starts.
+    void applyAt(Layout& layout, float storyTime) const;
     // Stretches the animation to the scaled duration when one is set, starts it from 0 and plays
     // the entry's sound on the target (a hidden window's only when allowed).
     void start(Layout& layout, float timeScale, Game::WorldAudio* soundTarget) const;

@@ -108,6 +108,16 @@ void AnimationStoryInstance::setEffectiveTotalTime(float seconds)
     mTimeScale = seconds / natural;
 }
 
+Plinth::PResult AnimationStoryInstance::applyAt(Layout& layout, float position)
+{
+    if (!mAnimationStory)
+        return Plinth::PE_OK;
+    const float storyTime = position * mAnimationStory->getTotalTime(&layout, true);
+    for (const AnimationStoryEntry* entry = mAnimationStory->mStoryEntries; entry; entry = entry->m_next)
+        entry->applyAt(layout, storyTime);
+    return Plinth::PE_OK;
+}
+
 void AnimationStoryInstance::resetWindows(Layout& layout, float alpha)
 {
     if (!mAnimationStory)

@@ -6,6 +6,7 @@
 // queue it is bound to. Main thread only.
 #include "base/BatchSource.h"
 #include "base/Connection.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -74,6 +75,9 @@ public:
     void setEffectiveTotalTime(float seconds);
     float getTimeScale() const { return mTimeScale; }
     float getStoryTime() const { return mAccumulatedTimeS; }
+    // The story's state at `position` of its natural total time (1.0: its end state) set on the
+    // layout at once, without playing it; PE_OK.
+    Plinth::PResult applyAt(Layout& layout, float position);
     // Each entry's window back to its base area and rotation, and to `alpha` when it is 0 or more.
     void resetWindows(Layout& layout, float alpha = -1.0f);
     // Stops, leaves the dispatch queue and forgets the sound target.

@@ -295,6 +295,38 @@ TEST_F(AnimationStoryTest, InitialKeyframesApplyOnlyAbsoluteAffectorsOfEachWindo
     EXPECT_FALSE(animationOf("Screen/Panel", "Mixed").isRunning());
 }
 
+TEST_F(AnimationStoryTest, ApplyAtSetsEachStartedEntrysAbsoluteValuesWithoutPlaying)
+{
+    Window& panelWindow = panel();
+    Window& hiddenWindow = *mLayout.findWindow("Screen/Hidden");
+    const CEGUI::UVector2 basePosition = panelWindow.getWindow()->getPosition();
+    // Fade on the panel from 0 s, stretched to 4 s; Mixed on the hidden window from 1 s, its 0.5 s.
+    AnimationStoryInstance& applied =
+        instance(story({{"Screen/Panel", "Fade", 0.0f, 4.0f}, {"Screen/Hidden", "Mixed", 1.0f}}));
+    const struct {
+        float position;
+        float panelAlpha;
+        float hiddenAlpha;
+    } cases[] = {
+        // The hidden window's entry has not started at 0.8 s: its alpha stays.
+        {0.2f, 0.2f, 0.75f},
+        {0.5f, 0.5f, 1.0f},
+        {1.0f, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        panelWindow.setAlpha(0.9f);
+        hiddenWindow.setAlpha(0.75f);
+        EXPECT_EQ(applied.applyAt(mLayout, c.position), Plinth::PE_OK);
+        EXPECT_NEAR(panelWindow.alpha(), c.panelAlpha, 1e-5f);
+        EXPECT_NEAR(hiddenWindow.alpha(), c.hiddenAlpha, 1e-5f);
+    }
+    // Mixed's relative position is left alone, and nothing plays.
+    EXPECT_EQ(panelWindow.getWindow()->getPosition(), basePosition);
+    EXPECT_FALSE(applied.isActive());
+    EXPECT_FALSE(animationOf("Screen/Panel", "Fade").isRunning());
+}
+
 TEST_F(AnimationStoryTest, ResetWindowsPutsEveryEntrysWindowBackToItsBaseArea)
 {
     Window& panelWindow = panel();
