@@ -17,6 +17,7 @@
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
 #include "game/match/MatchClassRegistration.h"
+#include "game/menus/MenuClassRegistration.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -164,8 +165,9 @@ PResult Harvo::configure()
     Plinth::PType::registerType(&s_harvoDescriptor);
     s_harvoDescriptor.addToNamespace();
     Plinth::registerClasses(kGameClasses);
-    // The match's and the players' logics, which the stadium levels and the match make by name.
-    if (!dov::registerMatchClasses() || !dov::registerPlayerClasses())
+    // The match's and the players' logics, which the stadium levels and the match make by name, and
+    // the menus', which the front-end levels name.
+    if (!dov::registerMatchClasses() || !dov::registerPlayerClasses() || !dov::registerMenuClasses())
         return Plinth::PE_DUPLICATE_NAME;
     return Plinth::PE_OK;
 }

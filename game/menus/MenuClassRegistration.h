@@ -1,0 +1,11 @@
+#pragma once
+// Registration of the menu framework's reflected classes: the menu bases and the logics that
+// levels name by class (the background cycle and the two transitions). Run after the game
+// framework's (registerGameClasses), whose logic class they derive from.
+
+namespace Vornak::dov {
+
+// True when each class is in its namespace under its name.
+bool registerMenuClasses();
+
+} // namespace Vornak::dov

@@ -1,0 +1,171 @@
+// Screen entities built at run time in the application's world from their class's row, with and
+// without their published sets, and the stories a menu finds by name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world/PAssetReference.h"
+#include "engine/scene/PNameComponent.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/menus/LoadingTransition.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/TestScreens.h"
+#include "game/sql/DbComponent.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::layoutFile;
+using Testing::window;
+
+constexpr const char* kMainLayouts = "harvo/media/gui/MenuTests.ags#MainLayouts";
+constexpr const char* kMissingStories = "harvo/media/gui/animations/MenuTests.ags#Nothing_anim_stories";
+
+// A screen whose row names a published layout set and a story set that is not there; it comes on
+// when it is added.
+class BuiltScreen final : public StateMachineMenu {
+public:
+    PLINTH_REFLECTED_CLASS(BuiltScreen);
+    static constexpr ScreenEntityRow kEntityRow{
+        .mEntityName = "BuiltScreen",
+        .mLayouts = kMainLayouts,
+        .mStories = kMissingStories,
+        .mDatabase = true,
+        .mHideOnPause = true,
+        .mActiveOnAdd = true,
+    };
+
+    BuiltScreen() { mCurrentState = &mMain; }
+    void onInputAction(NavigationDirection, Game::Actor*) override {}
+
+    Testing::TestState mMain{"MainState", "Main"};
+};
+
+PLINTH_CLASS_DESCRIPTOR(sBuiltScreenClass,
+                        Plinth::PCompiledClassDescriptor<BuiltScreen, StateMachineMenu,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("BuiltScreen"));
+
+// Layout sets published as the media publish them: one asset per set, its layouts loaded.
+class PublishedLayouts {
+public:
+    void publish(const char* path, const std::string& file, const std::string& text)
+    {
+        mFiles.publish(file, text);
+        Gui::Layout& layout = *mLayouts.emplace_back(std::make_unique<Gui::Layout>());
+        layout.mLayoutName.set(file.c_str());
+        EXPECT_EQ(layout.load(), Plinth::PE_OK);
+        Gui::LayoutCollection& set = *mSets.emplace_back(std::make_unique<Gui::LayoutCollection>());
+        EXPECT_EQ(set.mLayouts.resize(1), Plinth::PE_OK);
+        set.mLayouts[0] = &layout;
+        Plinth::PAssetReference::create(path, &set, Plinth::getClassDescriptorFor<Gui::LayoutCollection>(), mCluster);
+    }
+
+private:
+    Gui::Testing::GuiFiles mFiles;
+    std::vector<std::unique_ptr<Gui::Layout>> mLayouts;
+    std::vector<std::unique_ptr<Gui::LayoutCollection>> mSets;
+    // Before the sets go, so that the references leave the table first.
+    Plinth::PCluster mCluster;
+};
+
+TEST(ScreenEntities, TheLoadingTransitionsEntityIsBuiltFromItsRowNamedAndOff)
+{
+    PublishedLayouts layouts;
+    layouts.publish(LoadingTransition::kEntityRow.mLayouts, "LoadingTransition.layout",
+                    layoutFile(window("LoadingTransition")));
+    Testing::TestMenuApplication application;
+    LoadingTransition* transition = createEntity<LoadingTransition>();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(findLoadingTransition(), transition);
+    EXPECT_STREQ(entityName(entityOf(*transition)), "LoadingTransition");
+    ASSERT_NE(transition->getOwner(), nullptr);
+    EXPECT_TRUE(transition->getOwner()->isInitialised());
+    const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*transition);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_NE(gui->getLayout(LoadingTransition::kLayoutName), nullptr);
+    EXPECT_EQ(gui->mAnimationStoryInstances, nullptr);
+    EXPECT_FALSE(gui->mHideOnPause);
+    EXPECT_NE(componentOf<Game::InputComponent>(*transition), nullptr);
+    EXPECT_EQ(componentOf<Game::DbComponent>(*transition), nullptr);
+    Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*transition);
+    ASSERT_NE(activateable, nullptr);
+    EXPECT_FALSE(activateable->mActiveOnAdd);
+    EXPECT_FALSE(activateable->isActive());
+    EXPECT_EQ(transition->start(nullptr, nullptr, 0.0f, nullptr), Plinth::PE_OK);
+    EXPECT_TRUE(activateable->isActive());
+}
+
+TEST(ScreenEntities, MissingSetsAreReportedAndLeaveTheEntityWithoutLayoutsOrStories)
+{
+    PublishedLayouts layouts;
+    layouts.publish(kMainLayouts, "Main.layout", layoutFile(window("Main", "", false)));
+    Testing::TestMenuApplication application;
+    {
+        SCOPED_TRACE("no layout set");
+        Gui::Testing::ErrorSink errors;
+        LoadingTransition* transition = createEntity<LoadingTransition>();
+        ASSERT_NE(transition, nullptr);
+        EXPECT_EQ(errors.errorLines(),
+                  std::vector<std::string>{"Layout harvo/media/gui/SharedUIScreens.ags#LoadingTransitionLayouts "
+                                           "not found.\n"});
+        const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*transition);
+        ASSERT_NE(gui, nullptr);
+        EXPECT_EQ(gui->getLayouts().mLayouts.getCount(), 0u);
+        // The entity still switches on and off.
+        EXPECT_EQ(transition->start(nullptr, nullptr, 0.0f, nullptr), Plinth::PE_OK);
+        Game::ActivateableComponent& activateable = *componentOf<Game::ActivateableComponent>(*transition);
+        EXPECT_TRUE(activateable.isActive());
+        EXPECT_EQ(activateable.deactivate(), Plinth::PE_OK);
+        EXPECT_FALSE(activateable.isActive());
+    }
+    {
+        SCOPED_TRACE("no story set");
+        Gui::Testing::ErrorSink errors;
+        BuiltScreen* screen = createEntity<BuiltScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(errors.errorLines(),
+                  std::vector<std::string>{std::string("AnimationStoryInstanceSet ") + kMissingStories +
+                                           " not found.\n"});
+        const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*screen);
+        ASSERT_NE(gui, nullptr);
+        EXPECT_EQ(gui->mAnimationStoryInstances, nullptr);
+        EXPECT_TRUE(gui->mHideOnPause);
+        EXPECT_NE(componentOf<Game::DbComponent>(*screen), nullptr);
+        EXPECT_EQ(componentOf<Game::InputComponent>(*screen), nullptr);
+        // Active on add: the state shows at once, without animation, and is live at once.
+        EXPECT_TRUE(componentOf<Game::ActivateableComponent>(*screen)->isActive());
+        EXPECT_TRUE(gui->getLayout("Main")->isVisible());
+        Testing::Probe probe;
+        screen->mMain.mStateConnections.add(probe.mSource.connect(&Testing::Probe::onEvent, &probe));
+        EXPECT_TRUE(probe.isLive());
+    }
+}
+
+TEST(StoryLookup, AMenuFindsItsStoryBoundToTheLayoutOrReportsAndAnswersOneSharedEmptyInstance)
+{
+    Testing::MenuEntity entity("Screen", {{"Main.layout", layoutFile(window("Main"))}});
+    Gui::AnimationStoryInstance& flash = entity.addTimedStory("Flash", "Main", 0.5f);
+    Testing::TestScreen screen;
+    entity.start(screen);
+    Gui::Layout* main = entity.layout("Main");
+    EXPECT_EQ(&screen.findAnimationStory("Flash", main), &flash);
+    EXPECT_EQ(flash.getLayout(), main);
+    EXPECT_FALSE(flash.isActive());
+
+    Gui::Testing::ErrorSink errors;
+    Gui::AnimationStoryInstance& missing = screen.findAnimationStory("Nope", main);
+    EXPECT_EQ(&screen.findAnimationStory("Nope", nullptr), &missing);
+    EXPECT_EQ(errors.errorLines(), (std::vector<std::string>{"Unable to find animation story 'Nope'\n",
+                                                             "Unable to find animation story 'Nope'\n"}));
+    missing.setLayout(main);
+    missing.play(true, true);
+    EXPECT_FALSE(missing.isActive());
+    EXPECT_EQ(missing.getEffectiveTotalTime(true), 0.0f);
+}
+
+} // namespace
+} // namespace Vornak::dov
