@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PAssetReference.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
+#include "game/GameClassRegistration.h"
 #include "engine/scene/PNameComponent.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/menus/BackgroundCycle.h"
+#include "game/menus/BlackScreenTransition.h"
 #include "game/menus/LoadingTransition.h"
+#include "game/menus/MenuClassRegistration.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
@@ -143,6 +149,43 @@ TEST(ScreenEntities, MissingSetsAreReportedAndLeaveTheEntityWithoutLayoutsOrStor
         screen->mMain.mStateConnections.add(probe.mSource.connect(&Testing::Probe::onEvent, &probe));
         EXPECT_TRUE(probe.isLive());
     }
+}
+
+class MenuClasses : public Plinth::Testing::ReflectionTest {};
+
+// Levels name the background and the transitions by class, as the game registers them.
+TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
+{
+    ASSERT_TRUE(Game::registerGameClasses());
+    ASSERT_TRUE(registerMenuClasses());
+    Plinth::PNamespace::initialiseClasses();
+    const struct {
+        const char* name;
+        bool (*isOfClass)(Game::SimulationLogic*);
+    } cases[] = {
+        {"BackgroundCycle", [](Game::SimulationLogic* logic) { return dynamic_cast<BackgroundCycle*>(logic) != nullptr; }},
+        {"LoadingTransition",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<LoadingTransition*>(logic) != nullptr; }},
+        {"BlackScreenTransition",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<BlackScreenTransition*>(logic) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plinth::PCluster cluster;
+        Event::PendingDispatchQueue queue;
+        Game::SimulationComponent simulation;
+        simulation.mLogicClassDescName.set(c.name);
+        simulation.attachLogic(cluster, &queue);
+        EXPECT_TRUE(c.isOfClass(simulation.getLogic()));
+        simulation.release(cluster);
+    }
+    Gui::Testing::ErrorSink errors;
+    Game::SimulationComponent abstractMenu;
+    Plinth::PCluster cluster;
+    abstractMenu.mLogicClassDescName.set("StateMachineMenu");
+    abstractMenu.attachLogic(cluster, nullptr);
+    EXPECT_EQ(abstractMenu.getLogic(), nullptr);
+    EXPECT_EQ(errors.count("Failed to allocate native game logic component StateMachineMenu"), 1u);
 }
 
 TEST(StoryLookup, AMenuFindsItsStoryBoundToTheLayoutOrReportsAndAnswersOneSharedEmptyInstance)

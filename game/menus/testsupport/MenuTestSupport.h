@@ -125,8 +125,9 @@ struct StoryEntry {
 
 // An entity as the menus find theirs: named (unless the name is null), with an activateable
 // component, an input component, a GUI component holding the layouts (file name, text; each
-// root placed under the GUI's root) and the stories added before start, and a simulation
-// component hosting the logic the test made.
+// root placed under the GUI's root) and the stories added to it, and a simulation component
+// hosting the logic the test made. The layout files are published by name while the entity
+// lives: entities alive together give one file name one text.
 class MenuEntity {
 public:
     struct LayoutText {
