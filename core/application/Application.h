@@ -66,6 +66,9 @@ public:
     Plinth::PResult render() override;
     // The engine's, then resizedSource is raised with true.
     Plinth::PResult resize() override;
+    // The engine's step, and the simulation follows it: every frame runs one step of that length.
+    // So do a "timestep" switch and an input log being written.
+    void setFixedTimeStep(float step_s) override;
 
     // The game's own options, read from the argument list at initialise.
     virtual Plinth::PResult handleOptions(Vornak::CommandLine& options);
