@@ -29,6 +29,10 @@ class PClassDescriptor;
 class PCluster;
 } // namespace Plinth
 
+namespace Vornak::Game {
+class InputLayerStack;
+}
+
 namespace Vornak::Application {
 
 class Application : public Plinth::PFramework::PApplication {
@@ -90,6 +94,8 @@ public:
     virtual void onComponentAdded(const Plinth::PClassDescriptor& descriptor, Plinth::PBase& object);
     virtual void onComponentRemoved(const Plinth::PClassDescriptor& descriptor);
     virtual const char* getProductName() const = 0;
+    // The input layers of the game's menus and overlays; the studio keeps none.
+    virtual Game::InputLayerStack* getInputLayers() { return nullptr; }
     virtual void setAppDataFolder(const char* name);
     virtual void setDefaultSettings(Config& config);
 
