@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
+#include "engine/framework/PScriptText_local.h"
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr uint32_t kFirstCommandCapacity = 16;
 constexpr const char* kTextScriptName = "script";
 constexpr size_t kReportSize = 255;
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The key an action's line names: the first or second key of its first key source; 0 for none.
 int32_t actionKey(const PInputMapper& mapper, const PInputLogEvent& event)
@@ -55,6 +48,7 @@ PApplicationScriptBuffer::PApplicationScriptBuffer(const char* path)
         return;
     }
     PSerialization::readWholeStream(reader, m_text, false);
+    m_lines = splitLines({reinterpret_cast<const char*>(m_text.getElements()), m_text.getCount()});
 }
 
 PApplicationScriptBuffer::PApplicationScriptBuffer(const PSerialization::PByteArray& text)
@@ -62,21 +56,14 @@ PApplicationScriptBuffer::PApplicationScriptBuffer(const PSerialization::PByteAr
     m_name.set(kTextScriptName);
     if (text.getCount() && m_text.resize(text.getCount()) == PE_OK)
         std::memcpy(m_text.getElements(), text.getElements(), text.getCount());
+    m_lines = splitLines({reinterpret_cast<const char*>(m_text.getElements()), m_text.getCount()});
 }
 
 bool PApplicationScriptBuffer::readLine(std::string& line)
 {
-    const uint32_t count = m_text.getCount();
-    if (m_cursor >= count)
+    if (m_lineNumber >= m_lines.size())
         return false;
-    const char* text = reinterpret_cast<const char*>(m_text.getElements());
-    const void* found = std::memchr(text + m_cursor, '\n', count - m_cursor);
-    const uint32_t end = found ? uint32_t(static_cast<const char*>(found) - text) : count;
-    line.assign(text + m_cursor, end - m_cursor);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    m_cursor = found ? end + 1 : count;
-    ++m_lineNumber;
+    line = m_lines[m_lineNumber++];
     return true;
 }
 
@@ -129,7 +116,7 @@ void PApplicationScript::step()
     if (m_frameWait == 0 || --m_frameWait == 0) {
         std::string line;
         while (m_frameWait == 0 && readLine(line))
-            runCommand(trimmed(line));
+            runCommand(std::string(trimBlanks(line)));
     }
     playDueLogLines();
 }
@@ -139,7 +126,7 @@ void PApplicationScript::runCommand(const std::string& line)
     if (line.empty() || line[0] == '#')
         return;
     const size_t open = line.find('(');
-    const std::string name = trimmed(line.substr(0, open));
+    const std::string name(trimBlanks(std::string_view(line).substr(0, open)));
     std::string argument;
     if (open != std::string::npos) {
         const size_t close = line.rfind(')');
@@ -147,7 +134,7 @@ void PApplicationScript::runCommand(const std::string& line)
             reportAtLine("\"%s\" is not a command; the line is skipped", line.c_str());
             return;
         }
-        argument = trimmed(line.substr(open + 1, close - open - 1));
+        argument = trimBlanks(std::string_view(line).substr(open + 1, close - open - 1));
     }
     for (uint32_t index = 0; index < m_commandCount; ++index) {
         const Command& command = m_commands[index];

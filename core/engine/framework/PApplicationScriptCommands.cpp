@@ -3,7 +3,6 @@
 // buttons by name with the cursor's client position ("Button_LeftMB, 200, 120"). A press holds
 // for one frame. An argument that does not read is reported at its line and the line skipped.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PApplicationScript_local.h"
+#include "engine/framework/PScriptText_local.h"
 
 namespace Plinth::PFramework {
 
@@ -24,24 +24,9 @@ enum class Hold { ForOneFrame, Down, Up };
 std::vector<std::string> splitArguments(const char* argument)
 {
     std::vector<std::string> parts;
-    std::string rest(argument);
-    for (size_t start = 0;;) {
-        const size_t comma = rest.find(',', start);
-        std::string part = rest.substr(start, comma == std::string::npos ? comma : comma - start);
-        const size_t first = part.find_first_not_of(" \t");
-        parts.push_back(first == std::string::npos ? std::string()
-                                                   : part.substr(first, part.find_last_not_of(" \t") - first + 1));
-        if (comma == std::string::npos)
-            return parts;
-        start = comma + 1;
-    }
-}
-
-bool readInteger(const std::string& text, long low, long high, long& value)
-{
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && value >= low && value <= high;
+    for (const std::string_view field : splitFields(argument, ','))
+        parts.emplace_back(trimBlanks(field));
+    return parts;
 }
 
 // The vocabulary's number of a name, 0 (reported) when the family has no such name.
@@ -79,8 +64,8 @@ template <Hold kind>
 PResult buttonCommand(PApplicationScript& script, const char* argument)
 {
     const std::vector<std::string> parts = splitArguments(argument);
-    long pad = 0;
-    if (parts.size() != 2 || !readInteger(parts[0], 0, PScriptedInput::kPadCount - 1, pad)) {
+    int32_t pad = 0;
+    if (parts.size() != 2 || !readWholeInteger(parts[0], 0, PScriptedInput::kPadCount - 1, pad)) {
         script.reportAtLine("\"%s\" is not a pad and a button; the line is skipped", argument);
         return PE_INVALID_ARGUMENT;
     }
@@ -93,24 +78,24 @@ PResult buttonCommand(PApplicationScript& script, const char* argument)
 PResult mousePress(PApplicationScript& script, const char* argument)
 {
     const std::vector<std::string> parts = splitArguments(argument);
-    long x = 0;
-    long y = 0;
-    if (parts.size() != 3 || !readInteger(parts[1], INT16_MIN, INT16_MAX, x) ||
-        !readInteger(parts[2], INT16_MIN, INT16_MAX, y)) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (parts.size() != 3 || !readWholeInteger(parts[1], INT16_MIN, INT16_MAX, x) ||
+        !readWholeInteger(parts[2], INT16_MIN, INT16_MAX, y)) {
         script.reportAtLine("\"%s\" is not a mouse button and a position; the line is skipped", argument);
         return PE_INVALID_ARGUMENT;
     }
     const int32_t button = findCode<PInputs::PInputMouseButtonSemantic>(script, parts[0], "mouse button");
     if (button == 0)
         return PE_NOT_FOUND;
-    getScriptedInput().placeMouse(int32_t(x), int32_t(y));
+    getScriptedInput().placeMouse(x, y);
     return hold(script, {PScriptedControl::Kind::MouseButton, 0, button}, Hold::ForOneFrame);
 }
 
 PResult frames(PApplicationScript& script, const char* argument)
 {
-    long count = 0;
-    if (!readInteger(argument, 0, INT32_MAX, count)) {
+    int32_t count = 0;
+    if (!readWholeInteger(argument, 0, INT32_MAX, count)) {
         script.reportAtLine("\"%s\" is not a number of frames; the line is skipped", argument);
         return PE_INVALID_ARGUMENT;
     }
@@ -120,9 +105,8 @@ PResult frames(PApplicationScript& script, const char* argument)
 
 PResult timestep(PApplicationScript& script, const char* argument)
 {
-    char* end = nullptr;
-    const float step = std::strtof(argument, &end);
-    if (*argument == '\0' || *end != '\0' || !(step > 0.0f)) {
+    float step = 0.0f;
+    if (!readPositiveNumber(argument, step)) {
         script.reportAtLine("\"%s\" is not a time step in seconds; the line is skipped", argument);
         return PE_INVALID_ARGUMENT;
     }

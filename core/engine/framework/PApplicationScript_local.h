@@ -5,6 +5,7 @@
 // own (PScriptedInput_local.h).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/containers/PArray.h"
@@ -38,12 +39,13 @@ public:
 protected:
     // The next line without its line feed (and a carriage return before it); false at the end.
     bool readLine(std::string& line);
-    // The cursor to the text's end: nothing more is read.
-    void skipToEnd() { m_cursor = m_text.getCount(); }
+    // Nothing more is read.
+    void skipToEnd() { m_lineNumber = uint32_t(m_lines.size()); }
 
     PSerialization::PByteArray m_text;
     PString m_name;
-    uint32_t m_cursor = 0;
+    // Views of m_text.
+    std::vector<std::string_view> m_lines;
     uint32_t m_lineNumber = 0;
 };
 

@@ -4,13 +4,13 @@
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PInputElement.h"
+#include "engine/framework/PScriptText_local.h"
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/input/PInputMap.h"
@@ -46,50 +46,10 @@ bool readText(const char* path, PSerialization::PByteArray& text)
     return true;
 }
 
-// The text's lines, each without its line feed and a carriage return before it.
-std::vector<std::string_view> splitLines(const PSerialization::PByteArray& text)
-{
-    std::vector<std::string_view> lines;
-    std::string_view rest(reinterpret_cast<const char*>(text.getElements()));
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    }
-    return lines;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (size_t start = 0;;) {
-        const size_t end = line.find(':', start);
-        fields.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
-// A whole field of decimal digits (with a sign) within [low, high].
-bool readInteger(std::string_view field, int32_t low, int32_t high, int32_t& value)
-{
-    const std::string text(field);
-    char* end = nullptr;
-    const long read = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || read < low || read > high)
-        return false;
-    value = int32_t(read);
-    return true;
-}
-
 bool readState(std::string_view field, uint8_t& state)
 {
     int32_t value = 0;
-    if (!readInteger(field, 0, 1, value))
+    if (!readWholeInteger(field, 0, 1, value))
         return false;
     state = uint8_t(value);
     return true;
@@ -119,12 +79,8 @@ const LineKind* findLineKind(std::string_view name)
 bool readFields(const std::vector<std::string_view>& fields, PInputLogEvent& event)
 {
     using Kind = PInputLogEvent::Kind;
-    if (event.m_kind == Kind::Timestep) {
-        const std::string step = fields.size() == 3 ? std::string(fields[2]) : std::string();
-        char* end = nullptr;
-        event.m_timestep = std::strtof(step.c_str(), &end);
-        return !step.empty() && *end == '\0' && event.m_timestep > 0.0f;
-    }
+    if (event.m_kind == Kind::Timestep)
+        return fields.size() == 3 && readPositiveNumber(fields[2], event.m_timestep);
     if (fields.size() != 5 || !readState(fields[4], event.m_state))
         return false;
     if (event.m_kind == Kind::ActionKey) {
@@ -134,8 +90,8 @@ bool readFields(const std::vector<std::string_view>& fields, PInputLogEvent& eve
     }
     int32_t slot = 0;
     int32_t index = 0;
-    if (!readInteger(fields[2], 0, int32_t(PInputMapper::kKeyboardSlotCount) - 1, slot) ||
-        !readInteger(fields[3], 0, PInputElement::kLastKey - PInputElement::kFirstKey, index))
+    if (!readWholeInteger(fields[2], 0, int32_t(PInputMapper::kKeyboardSlotCount) - 1, slot) ||
+        !readWholeInteger(fields[3], 0, PInputElement::kLastKey - PInputElement::kFirstKey, index))
         return false;
     event.m_keyboardSlot = uint32_t(slot);
     event.m_keyId = index + kFirstKeyId;
@@ -193,7 +149,7 @@ int32_t countInputFrames(const char* path)
     if (!readText(path, text))
         return PE_NOT_FOUND;
     int32_t frame = 0;
-    for (const std::string_view line : splitLines(text)) {
+    for (const std::string_view line : splitLines(reinterpret_cast<const char*>(text.getElements()))) {
         // As "%d:" reads it: a number at the line's start is enough.
         int32_t number = 0;
         if (sscanf(std::string(line).c_str(), "%d:", &number) == 1)
@@ -207,12 +163,12 @@ PResult readInputLog(const char* path, std::vector<PInputLogEvent>& events)
     PSerialization::PByteArray text;
     if (!readText(path, text))
         return PE_NOT_FOUND;
-    const std::vector<std::string_view> lines = splitLines(text);
+    const std::vector<std::string_view> lines = splitLines(reinterpret_cast<const char*>(text.getElements()));
     for (uint32_t index = 0; index < lines.size(); ++index) {
         const std::string_view line = lines[index];
         if (line.empty())
             continue;
-        const std::vector<std::string_view> fields = splitFields(line);
+        const std::vector<std::string_view> fields = splitFields(line, ':');
         PInputLogEvent event;
         event.m_line = index + 1;
         const LineKind* kind = fields.size() > 1 ? findLineKind(fields[1]) : nullptr;
@@ -223,7 +179,7 @@ PResult readInputLog(const char* path, std::vector<PInputLogEvent>& events)
         }
         if (kind)
             event.m_kind = kind->m_kind;
-        if (!kind || !readInteger(fields[0], 0, INT32_MAX, event.m_frame) || !readFields(fields, event)) {
+        if (!kind || !readWholeInteger(fields[0], 0, INT32_MAX, event.m_frame) || !readFields(fields, event)) {
             reportFileLine(path, event.m_line, "\"%.*s\" is not an input log line; the line is skipped",
                            quotedLength(line), line.data());
             continue;
