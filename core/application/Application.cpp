@@ -129,6 +129,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
 
     if (const PResult result = handleOptions(mOptions); result != Plinth::PE_OK)
         return result;
+    if (getFixedTimeStep() > 0.0f)
+        setFixedTimeStep(getFixedTimeStep());
     Plinth::PCluster* staticClusters = nullptr;
     Plinth::PArray<uint32_t> groupSizes;
     Plinth::PArray<const char* const*> groups;
@@ -377,6 +379,13 @@ PResult Application::resize()
     mGuiContext.resize(getWidth(), getHeight());
     mResizedSource.raise(true);
     return Plinth::PE_OK;
+}
+
+void Application::setFixedTimeStep(float step_s)
+{
+    PApplication::setFixedTimeStep(step_s);
+    SimulationClock::instance().setTimeStep(step_s);
+    mFrameDriver.setFixedStep(true);
 }
 
 PResult Application::handleOptions(Vornak::CommandLine&)

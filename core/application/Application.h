@@ -29,6 +29,10 @@ class PClassDescriptor;
 class PCluster;
 } // namespace Plinth
 
+namespace Vornak::Game {
+class InputLayerStack;
+}
+
 namespace Vornak::Application {
 
 class Application : public Plinth::PFramework::PApplication {
@@ -66,6 +70,9 @@ public:
     Plinth::PResult render() override;
     // The engine's, then resizedSource is raised with true.
     Plinth::PResult resize() override;
+    // The engine's step, and the simulation follows it: every frame runs one step of that length.
+    // So do a "timestep" switch and an input log being written.
+    void setFixedTimeStep(float step_s) override;
 
     // The game's own options, read from the argument list at initialise.
     virtual Plinth::PResult handleOptions(Vornak::CommandLine& options);
@@ -87,6 +94,8 @@ public:
     virtual void onComponentAdded(const Plinth::PClassDescriptor& descriptor, Plinth::PBase& object);
     virtual void onComponentRemoved(const Plinth::PClassDescriptor& descriptor);
     virtual const char* getProductName() const = 0;
+    // The input layers of the game's menus and overlays; the studio keeps none.
+    virtual Game::InputLayerStack* getInputLayers() { return nullptr; }
     virtual void setAppDataFolder(const char* name);
     virtual void setDefaultSettings(Config& config);
 

@@ -75,6 +75,12 @@ Game::SimulationLogic* findLogicOfEntityName(const char* name)
     return simulation->getLogic();
 }
 
+Game::InputLayerStack* getInputLayers()
+{
+    Application* application = getApplication();
+    return application ? application->getInputLayers() : nullptr;
+}
+
 uint8_t* getGameDisplayFlags()
 {
     static uint8_t flags[8] = {1, 1, 1, 0, 0, 0, 1, 0};

@@ -1,7 +1,7 @@
 #pragma once
 // What game code everywhere reaches through the running application instead of holding pointers:
-// the world's named entities, the world's sounds and the process-wide display flags. Main thread
-// only.
+// the world's named entities, the world's sounds, the input layers and the process-wide display
+// flags. Main thread only.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -14,8 +14,9 @@ namespace Plinth::PAudio {
 class PAudioEvent;
 }
 namespace Vornak::Game {
+class InputLayerStack;
 class SimulationLogic;
-}
+} // namespace Vornak::Game
 
 namespace Vornak::Application {
 
@@ -46,6 +47,10 @@ bool playSoundEventAtWithParameter(int32_t eventIndex, const Vectormath::Scalar:
 // PE_INSUFFICIENT_DATA without such a bank.
 Plinth::PResult isSoundEventPlaying(int32_t eventIndex, Plinth::PAudio::PAudioEvent& event);
 Plinth::PResult getSoundEvent(int32_t eventIndex, uint32_t bankIndex, Plinth::PAudio::PAudioEvent& event);
+
+// The game's input layers, which its menus and overlays push and remove; null without an
+// application or when the game keeps none.
+Game::InputLayerStack* getInputLayers();
 
 // Eight flags, 1, 1, 1, 0, 0, 0, 1, 0 at first; only the game reads and writes them.
 uint8_t* getGameDisplayFlags();

@@ -15,25 +15,25 @@ bool pausesInBackground(const Config& config)
 
 } // namespace
 
-void BackgroundPause::update(bool inactive, const Config& config, Target* target)
+void BackgroundPause::update(bool inactive, const Config& config, Game::InputLayerStack* layers)
 {
     if (inactive == mActive)
         return;
     mActive = inactive;
-    if (!target)
+    if (!layers)
         return;
     if (inactive) {
         if (pausesInBackground(config))
-            mLayer = target->openInputLayer(kPausingLayerKind, nullptr);
+            mLayer = layers->pushLayer(nullptr, kPausingLayerKind);
         else
-            target->pushCursorMode(kFreeCursor);
+            layers->pushCursorMode(kFreeCursor);
         return;
     }
     if (pausesInBackground(config)) {
-        target->closeInputLayer(mLayer);
-        mLayer = 0;
+        layers->removeLayer(mLayer);
+        Game::nullWindowHandle(mLayer);
     } else {
-        target->popCursorMode();
+        layers->popCursorMode();
     }
 }
 

@@ -4,9 +4,7 @@
 // exactly that, once.
 #include <cstdint>
 
-namespace Plinth {
-class PEntity;
-}
+#include "game/input/InputLayerStack.h"
 
 namespace Vornak::Application {
 
@@ -17,27 +15,15 @@ public:
     static constexpr int32_t kPausingLayerKind = 1;
     static constexpr uint32_t kFreeCursor = 0;
 
-    // What the pause acts on: the menus' input layers and the cursor-mode stack.
-    class Target {
-    public:
-        // A layer of the owner's, or of nobody's for null; the handle (never 0) closes it again.
-        virtual uint32_t openInputLayer(int32_t kind, const Plinth::PEntity* owner) = 0;
-        virtual void closeInputLayer(uint32_t handle) = 0;
-        virtual void pushCursorMode(uint32_t mode) = 0;
-        virtual void popCursorMode() = 0;
-
-    protected:
-        ~Target() = default;
-    };
-
-    // Once per simulation step with the application's inactive flag; null: nothing to act on yet.
-    void update(bool inactive, const Config& config, Target* target);
+    // Once per simulation step with the application's inactive flag; the layer is nobody's. Null
+    // layers: nothing to act on.
+    void update(bool inactive, const Config& config, Game::InputLayerStack* layers);
 
     bool isActive() const { return mActive; }
 
 private:
     bool mActive = false;
-    uint32_t mLayer = 0;
+    Game::InputLayerHandle mLayer = Game::kNoInputLayer;
 };
 
 } // namespace Vornak::Application

@@ -267,7 +267,8 @@ PResult Harvo::animate()
         return result;
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
         return result;
-    mBackgroundPause.update(isInactive(), mConfig, nullptr);
+    mBackgroundPause.update(isInactive(), mConfig, &mInputLayers);
+    mInputLayers.update();
     if (const PResult result = Application::animate(); result != Plinth::PE_OK)
         return result;
     mLevelDynamicGeometry.update();

@@ -14,6 +14,7 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/DatabaseSaves.h"
+#include "game/application/InputLayers.h"
 #include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
 #include "game/application/MatchLevelGame.h"
@@ -97,6 +98,8 @@ public:
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     dov::MusicFade& getMusicFade() { return mMusicFade; }
     dov::VolumeTable& getVolumeTable() { return mVolumeTable; }
+    // The one stack the menus, the overlays and the pause while in the background share.
+    Game::InputLayerStack* getInputLayers() override { return &mInputLayers; }
     Plinth::PRendering::PTexture2D& getNoiseTexture() { return mNoiseTexture; }
     Plinth::PRendering::PSamplerState& getNoiseSampler() { return mNoiseSampler; }
     Plinth::PRendering::PSamplerState& getPointClampSampler() { return mPointClampSampler; }
@@ -132,6 +135,7 @@ private:
     DatabaseSaves mDatabaseSaves{mSaveData, &Harvo::onDatabaseSaved, 0, SaveDataLoads::kTemplatePath};
     dov::MusicFade mMusicFade;
     dov::VolumeTable mVolumeTable;
+    dov::InputLayers mInputLayers{mVolumeTable, getInputService(), getWorld()};
     Plinth::PCluster mAudioCluster;
     Event::ConnectionHandle mAudioClusterConnection;
     // The save database the options are read from once it has loaded.

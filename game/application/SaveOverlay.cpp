@@ -1,5 +1,6 @@
 #include "game/application/SaveOverlay.h"
 
+#include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "game/ActivateableComponent.h"
@@ -21,6 +22,7 @@ void SaveOverlay::initialise()
 {
     const Plinth::PEntity* entity = getOwner() ? getOwner()->getEntity() : nullptr;
     mActivateable = entity ? Game::findComponent<Game::ActivateableComponent>(*entity) : nullptr;
+    mInputLayers = Application::getInputLayers();
 }
 
 void SaveOverlay::postUpdateError(uint32_t status, Application::DatabaseSaves& saves,
@@ -41,9 +43,9 @@ void SaveOverlay::progressFinished()
 
 void SaveOverlay::close()
 {
-    if (mInputLayer != 0 && mInputLayers)
-        mInputLayers->closeInputLayer(mInputLayer);
-    mInputLayer = 0;
+    if (mInputLayer != Game::kNoInputLayer && mInputLayers)
+        mInputLayers->removeLayer(mInputLayer);
+    Game::nullWindowHandle(mInputLayer);
     if (mActivateable)
         mActivateable->deactivate();
 }
@@ -58,9 +60,9 @@ void showSaveOverlay(SaveOverlay& overlay, int32_t mode)
         overlay.mActivateable->activate();
     if (overlay.mTextWindow)
         overlay.mTextWindow->setText(mode == SaveOverlay::kSaveMode ? SaveOverlay::kSaveText : SaveOverlay::kLoadText);
-    if (mode != SaveOverlay::kSaveMode && overlay.mInputLayer == 0 && overlay.mInputLayers) {
+    if (mode != SaveOverlay::kSaveMode && overlay.mInputLayer == Game::kNoInputLayer && overlay.mInputLayers) {
         const Plinth::PEntity* entity = overlay.getOwner() ? overlay.getOwner()->getEntity() : nullptr;
-        overlay.mInputLayer = overlay.mInputLayers->openInputLayer(SaveOverlay::kInputLayerKind, entity);
+        overlay.mInputLayer = overlay.mInputLayers->pushLayer(entity, SaveOverlay::kInputLayerKind);
     }
     if (overlay.mBusyWindow)
         overlay.mBusyWindow->show();

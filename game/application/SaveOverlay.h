@@ -8,7 +8,7 @@
 
 #include "base/Connection.h"
 #include "game/SimulationLogic.h"
-#include "game/application/BackgroundPause.h"
+#include "game/input/InputLayerStack.h"
 
 namespace Vornak::Game {
 class ActivateableComponent;
@@ -66,7 +66,7 @@ public:
     };
     static constexpr uint32_t kLoggedOutStatus = 1;
 
-    // Finds the entity's activateable component.
+    // Finds the entity's activateable component, and takes its input layers from the application.
     void initialise() override;
 
     // The log-out error for status 1, else the update error carrying the status.
@@ -84,9 +84,8 @@ public:
     Gui::Window* mBusyWindow = nullptr;
     Gui::Window* mIdleWindow = nullptr;
     // Where the overlay's input layer comes from; null: no layer is taken.
-    Application::BackgroundPause::Target* mInputLayers = nullptr;
-    // 0 while the overlay holds no layer.
-    uint32_t mInputLayer = 0;
+    Game::InputLayerStack* mInputLayers = nullptr;
+    Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
 
 private:
     std::unique_ptr<SaveError> mError;

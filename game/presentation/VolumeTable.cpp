@@ -10,7 +10,7 @@ namespace {
 // The categories' event-system indices, in table order.
 constexpr int32_t kCategoryIds[VolumeTable::kCategoryCount] = {2, 0, 5, 1, 6, 3, 10, 7, 4, 8};
 
-// Per layer kind, per category in table order: 1 pauses (applied by the input layers), 2 ducks.
+// Per layer kind, per category in table order: 1 pauses, 2 ducks.
 constexpr int32_t kRules[VolumeTable::kLayerKindCount][VolumeTable::kCategoryCount] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}, {1, 1, 2, 1, 0, 1, 2, 1, 0, 0},
     {1, 1, 2, 1, 0, 1, 2, 1, 0, 0}, {2, 2, 2, 1, 2, 1, 2, 1, 0, 0}, {2, 2, 2, 1, 0, 1, 0, 1, 0, 0},
@@ -37,6 +37,11 @@ void VolumeTable::applyAll()
 {
     for (uint32_t i = 0; i < kCategoryCount; ++i)
         applyCategory(i);
+}
+
+int32_t VolumeTable::getRule(uint32_t kind, uint32_t category)
+{
+    return kind < kLayerKindCount && category < kCategoryCount ? kRules[kind][category] : 0;
 }
 
 void VolumeTable::applyCategory(uint32_t category) const

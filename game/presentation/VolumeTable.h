@@ -1,7 +1,8 @@
 #pragma once
 // The game's sound mix: ten volume categories of the event system, each with its volume, and per
 // kind of open input layer the rule for each category. While a layer of a kind is open, a rule of
-// 2 plays the category at a quarter of its volume, taken when the volume is applied. The user's four
+// 2 plays the category at a quarter of its volume, taken when the volume is applied; a rule of 1
+// pauses it, which the input layers apply. The user's four
 // volume groups and two mouse sensitivities come from the save database's option rows and go to
 // the options screen's sliders. One table for the process, on the main thread.
 #include <array>
@@ -20,6 +21,7 @@ class VolumeTable {
 public:
     static constexpr uint32_t kCategoryCount = 10;
     static constexpr uint32_t kLayerKindCount = 6;
+    static constexpr int32_t kRulePause = 1;
     static constexpr int32_t kRuleDuck = 2;
     static constexpr float kDuckFactor = 0.25f;
     static constexpr float kDefaultVolume01 = 0.8f;
@@ -47,6 +49,8 @@ public:
     void setPendingQuery(Event::ConnectionHandle query) { mPendingQuery = std::move(query); }
     // Layers of that kind open now; the volumes change when next applied.
     void setOpenLayerCount(uint32_t kind, int32_t count);
+    // The rule of a layer kind for a category (0 none, kRulePause, kRuleDuck); 0 beyond the table.
+    static int32_t getRule(uint32_t kind, uint32_t category);
 
     const Category& getCategory(uint32_t category) const { return mCategories[category]; }
     // The options screen's slider values and the sensitivities, as last read from the rows.

@@ -271,18 +271,6 @@ PResult PApplication::runFrame()
     return m_renderer.endFrame();
 }
 
-PResult PApplication::runScriptFrame()
-{
-    if (m_exitRequested)
-        return PE_UNKNOWN_ERROR;
-    if (m_frameCount == 0) {
-        if (PResult result = resize(); result != PE_OK)
-            return result;
-    }
-    ++m_frameCount;
-    return stepReplayScript();
-}
-
 PResult PApplication::resize()
 {
     const PApplicationPlatform& platform = getApplicationPlatform();

@@ -108,9 +108,11 @@ public:
     // From the window's close handling; stops at the first failing step.
     PResult terminate();
 
-    // The default frame function, and the one of a loaded replay script.
+    // The default frame function.
     PResult runFrame();
-    PResult runScriptFrame();
+    // The main loop's input before each frame: a loaded replay script's turn (its input laid over
+    // what the devices read), the devices' update, then the mapper's summary. The devices' result.
+    PResult updateInput();
     // The frame's time step without the rest of a frame.
     void updateTime();
     // Saves the last frame presented as a 24-bit bitmap file (PScreenshot.h).
@@ -150,6 +152,9 @@ public:
     float getFrameRate() const { return m_frameRate; }
     bool isFrameRateReady() const { return m_frameRateReady != 0; }
     float getFixedTimeStep() const { return m_fixedTimeStep; }
+    // Every frame takes this step from now on (a replay script's "Timestep"); an application with
+    // a clock of its own follows it.
+    virtual void setFixedTimeStep(float step_s) { m_fixedTimeStep = step_s; }
 
     bool isExitRequested() const { return m_exitRequested != 0; }
     void requestExit(bool exit) { m_exitRequested = exit ? 1 : 0; }
@@ -184,8 +189,6 @@ public:
 protected:
     // The replay script and input log that the options ask for, at initialise.
     void prepareReplayAndLog();
-    // One step of the loaded replay script.
-    PResult stepReplayScript();
 
     // Submits the recorded commands and waits until the render thread has run them.
     void finishFrame();

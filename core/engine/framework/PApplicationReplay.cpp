@@ -6,6 +6,7 @@
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PApplicationScript_local.h"
 #include "engine/framework/PCommandLine.h"
+#include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
 #include "engine/framework/PInputLog_local.h"
 #include "engine/serialization/PStreamFile.h"
@@ -52,13 +53,16 @@ void PApplication::prepareReplayAndLog()
             m_script = new PApplicationScriptProxy(this, text);
         }
     }
-
-    if (m_script && m_script->hasText())
-        m_frameFunction = &PApplication::runScriptFrame;
 }
 
-// Nothing in the engine steps a script's commands; a frame of a script run is a plain frame.
-PResult PApplication::stepReplayScript() { return runFrame(); }
+PResult PApplication::updateInput()
+{
+    if (m_script)
+        m_script->step();
+    const PResult result = PInput::Update();
+    m_inputMapperPointer->update();
+    return result;
+}
 
 PResult PApplication::writeInputLog()
 {

@@ -113,13 +113,10 @@ bool runMessageLoop(PApplication& application)
             continue;
         }
         SteamAPI_RunCallbacks();
-        if (PInput::Update() == PE_OK && !application.isExitRequested() && !PCloseSignals::isRaised()) {
-            application.getInputMapper().update();
-            if (!application.isExitRequested()) {
-                if (application.callFrameFunction() == PE_OK)
-                    continue;
-                frameFailed = true;
-            }
+        if (application.updateInput() == PE_OK && !application.isExitRequested() && !PCloseSignals::isRaised()) {
+            if (application.callFrameFunction() == PE_OK)
+                continue;
+            frameFailed = true;
         }
         PostMessageA(static_cast<HWND>(getWindowState().m_window), WM_CLOSE, 0, 0);
     }

@@ -11,6 +11,7 @@
 #include "engine/framework/PInputDeviceKeyboard.h"
 #include "engine/framework/PInputDeviceMouse_local.h"
 #include "engine/framework/PInputDevicePad.h"
+#include "engine/framework/PScriptedInput_local.h"
 #include "engine/framework/PWindowWin32Base.h"
 
 namespace Plinth::PFramework::PInput {
@@ -112,6 +113,7 @@ PResult Terminate()
         device->unlink();
         delete device;
     }
+    getScriptedInput().reset();
     GetPlatform().releaseInterface();
     return PE_OK;
 }
@@ -272,6 +274,7 @@ void ResetState()
     InputState& input = state();
     input.xinputCount = 0;
     input.cursor = CursorState();
+    getScriptedInput().reset();
 }
 
 } // namespace Plinth::PFramework::PInput

@@ -1,6 +1,7 @@
 #include "engine/framework/PInputDeviceKeyboard.h"
 
 #include "engine/framework/PInput.h"
+#include "engine/framework/PScriptedInput_local.h"
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/input/PInputDeviceStates.h"
 
@@ -37,6 +38,16 @@ constexpr uint8_t kVirtualKeys[PInputDeviceKeyboard::kMappedKeyCount] = {
 
 bool isKey(int32_t id) { return id >= PInputElement::kFirstKey && id <= PInputElement::kLastKey; }
 
+// The keyboard's place among the keyboards, as the mapper's slots count them; past the last slot
+// for one beyond them.
+uint32_t slotOf(const PInputDeviceKeyboard& keyboard)
+{
+    uint32_t slot = 0;
+    while (slot < PScriptedInput::kKeyboardCount && PInput::GetDevice(PInputDeviceType::Keyboard, slot) != &keyboard)
+        ++slot;
+    return slot;
+}
+
 } // namespace
 
 uint8_t PInputDeviceKeyboard::getVirtualKey(uint32_t keyIndex)
@@ -70,6 +81,7 @@ void PInputDeviceKeyboard::update()
             const uint8_t virtualKey = getVirtualKey(index);
             m_current[index] = focus && virtualKey != 0 && (states[virtualKey] & 0x80) != 0;
         }
+        getScriptedInput().applyToKeyboard(slotOf(*this), m_current);
     }
     refreshElements();
 }

@@ -1,6 +1,7 @@
 #include "engine/framework/PInputDeviceMouse_local.h"
 
 #include "engine/framework/PInput.h"
+#include "engine/framework/PScriptedInput_local.h"
 #include "engine/framework/PWindowWin32Base.h"
 
 namespace Plinth::PFramework {
@@ -83,6 +84,8 @@ void PInputDeviceMouse::update()
     }
     uint8_t buttons[3];
     readButtons(reading.m_buttons, buttons);
+    const PScriptedInput& scripted = getScriptedInput();
+    scripted.applyToMouseButtons(buttons);
     const PWindowState& window = getWindowState();
     platform.confineCursor(window.m_cursorClipped || window.m_keepCursorClip);
     if (m_mode != kAbsoluteMode) {
@@ -96,6 +99,7 @@ void PInputDeviceMouse::update()
         int32_t y;
         bool inside;
         if (platform.readCursorPosition(x, y, inside)) {
+            scripted.applyToCursor(x, y, inside);
             m_x = x * kPixelScale;
             m_y = y * kPixelScale;
             m_wheel = reading.m_wheel * kPixelScale;

@@ -1,12 +1,18 @@
 #include "engine/framework/PInputLog_local.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/framework/PInputElement.h"
+#include "engine/framework/PScriptText_local.h"
 #include "engine/input/PInputAction.h"
+#include "engine/input/PInputMapper.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
 #include "engine/serialization/PFileSystem.h"
@@ -29,7 +35,83 @@ __attribute__((format(printf, 2, 3))) void writeLine(PSerialization::PStreamWrit
     log.writeBlock(line, uint32_t(std::strlen(line)));
 }
 
+// The whole file, terminated; false, reported, when it cannot be read.
+bool readText(const char* path, PSerialization::PByteArray& text)
+{
+    PSerialization::PStreamReaderFile reader(path);
+    if (!reader.isOpen() || PSerialization::readWholeStream(reader, text, true) != PE_OK) {
+        PError::report(PChannel::Error, "Error opening : %s", path ? path : "");
+        return false;
+    }
+    return true;
+}
+
+bool readState(std::string_view field, uint8_t& state)
+{
+    int32_t value = 0;
+    if (!readWholeInteger(field, 0, 1, value))
+        return false;
+    state = uint8_t(value);
+    return true;
+}
+
+struct LineKind {
+    const char* m_name;
+    PInputLogEvent::Kind m_kind;
+};
+
+constexpr LineKind kLineKinds[] = {
+    {"Timestep", PInputLogEvent::Kind::Timestep},
+    {"IK", PInputLogEvent::Kind::ActionKey},
+    {"KB", PInputLogEvent::Kind::KeyboardKey},
+};
+
+const LineKind* findLineKind(std::string_view name)
+{
+    for (const LineKind& kind : kLineKinds) {
+        if (name == kind.m_name)
+            return &kind;
+    }
+    return nullptr;
+}
+
+// The fields after the frame and the kind; false when one does not read.
+bool readFields(const std::vector<std::string_view>& fields, PInputLogEvent& event)
+{
+    using Kind = PInputLogEvent::Kind;
+    if (event.m_kind == Kind::Timestep)
+        return fields.size() == 3 && readPositiveNumber(fields[2], event.m_timestep);
+    if (fields.size() != 5 || !readState(fields[4], event.m_state))
+        return false;
+    if (event.m_kind == Kind::ActionKey) {
+        event.m_action = fields[2];
+        event.m_secondKey = fields[3] == "-";
+        return !event.m_action.empty() && (fields[3] == "+" || fields[3] == "-");
+    }
+    int32_t slot = 0;
+    int32_t index = 0;
+    if (!readWholeInteger(fields[2], 0, int32_t(PInputMapper::kKeyboardSlotCount) - 1, slot) ||
+        !readWholeInteger(fields[3], 0, PInputElement::kLastKey - PInputElement::kFirstKey, index))
+        return false;
+    event.m_keyboardSlot = uint32_t(slot);
+    event.m_keyId = index + kFirstKeyId;
+    return true;
+}
+
+// Shown as the report quotes it: at most 80 characters.
+int quotedLength(std::string_view text) { return int(std::min<size_t>(text.size(), 80)); }
+
 } // namespace
+
+void reportFileLine(const char* name, uint32_t line, const char* format, ...)
+{
+    char text[kLineSize];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    PError::report(PChannel::Warning, "%s, line %u: %s\n", name ? name : "", line, text);
+}
 
 void writeInputLogTimestep(PSerialization::PStreamWriter& log, float timestep)
 {
@@ -63,24 +145,48 @@ void writeInputLogKeyChange(PSerialization::PStreamWriter& log, const PInputs::P
 
 int32_t countInputFrames(const char* path)
 {
-    PSerialization::PStreamReaderFile reader(path);
     PSerialization::PByteArray text;
-    if (!reader.isOpen() || PSerialization::readWholeStream(reader, text, true) != PE_OK) {
-        PError::report(PChannel::Error, "Error opening : %s", path ? path : "");
+    if (!readText(path, text))
         return PE_NOT_FOUND;
-    }
     int32_t frame = 0;
-    const char* line = reinterpret_cast<const char*>(text.getElements());
-    while (line && *line) {
+    for (const std::string_view line : splitLines(reinterpret_cast<const char*>(text.getElements()))) {
         // As "%d:" reads it: a number at the line's start is enough.
         int32_t number = 0;
-        if (sscanf(line, "%d:", &number) == 1)
+        if (sscanf(std::string(line).c_str(), "%d:", &number) == 1)
             frame = number;
-        line = std::strchr(line, '\n');
-        if (line)
-            ++line;
     }
     return frame;
+}
+
+PResult readInputLog(const char* path, std::vector<PInputLogEvent>& events)
+{
+    PSerialization::PByteArray text;
+    if (!readText(path, text))
+        return PE_NOT_FOUND;
+    const std::vector<std::string_view> lines = splitLines(reinterpret_cast<const char*>(text.getElements()));
+    for (uint32_t index = 0; index < lines.size(); ++index) {
+        const std::string_view line = lines[index];
+        if (line.empty())
+            continue;
+        const std::vector<std::string_view> fields = splitFields(line, ':');
+        PInputLogEvent event;
+        event.m_line = index + 1;
+        const LineKind* kind = fields.size() > 1 ? findLineKind(fields[1]) : nullptr;
+        if (fields.size() > 1 && !kind) {
+            reportFileLine(path, event.m_line, "\"%.*s\" is not a kind of input log line; the line is skipped",
+                           quotedLength(fields[1]), fields[1].data());
+            continue;
+        }
+        if (kind)
+            event.m_kind = kind->m_kind;
+        if (!kind || !readWholeInteger(fields[0], 0, INT32_MAX, event.m_frame) || !readFields(fields, event)) {
+            reportFileLine(path, event.m_line, "\"%.*s\" is not an input log line; the line is skipped",
+                           quotedLength(line), line.data());
+            continue;
+        }
+        events.push_back(std::move(event));
+    }
+    return PE_OK;
 }
 
 } // namespace Plinth::PFramework

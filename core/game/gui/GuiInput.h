@@ -6,22 +6,11 @@
 #include <CEGUI/Size.h>
 #include <CEGUI/Vector.h>
 
+#include "engine/framework/PWindowMessages.h"
+
 namespace Vornak::Gui {
 
-namespace WindowMessage {
-inline constexpr uint32_t KeyDown = 0x0100;
-inline constexpr uint32_t KeyUp = 0x0101;
-inline constexpr uint32_t Char = 0x0102;
-inline constexpr uint32_t MouseMove = 0x0200;
-inline constexpr uint32_t LeftButtonDown = 0x0201;
-inline constexpr uint32_t LeftButtonUp = 0x0202;
-inline constexpr uint32_t LeftButtonDoubleClick = 0x0203;
-inline constexpr uint32_t RightButtonDown = 0x0204;
-inline constexpr uint32_t RightButtonUp = 0x0205;
-inline constexpr uint32_t MiddleButtonDown = 0x0207;
-inline constexpr uint32_t MiddleButtonUp = 0x0208;
-inline constexpr uint32_t MouseWheel = 0x020A;
-} // namespace WindowMessage
+namespace WindowMessage = Plinth::PFramework::PWindowMessage;
 
 // CEGUI's scan code for a virtual key of the editing and arrow keys; 0 for every other key, which
 // reaches CEGUI only as a character.

@@ -12,14 +12,14 @@ PLINTH_CLASS_DESCRIPTOR(sInputComponentClass,
 
 InputComponent::InputComponent() { initialiseBase(sInputComponentClass); }
 
-void InputComponent::pause()
+void InputComponent::silence()
 {
     mPending = Pending::None;
     mBindings.suspendAll();
     mBindings.setSuspended(true);
 }
 
-void InputComponent::resume()
+void InputComponent::wake()
 {
     mBindings.resumeAll(true);
     mBindings.setSuspended(false);
@@ -30,9 +30,34 @@ void InputComponent::resume()
     mPending = Pending::None;
 }
 
+void InputComponent::pause()
+{
+    if (!mHeldByLayer)
+        silence();
+}
+
+void InputComponent::resume()
+{
+    if (!mHeldByLayer)
+        wake();
+}
+
+void InputComponent::setHeldByLayer(bool held)
+{
+    if (held == mHeldByLayer)
+        return;
+    mHeldByLayer = held;
+    if (isPaused())
+        return;
+    if (held)
+        silence();
+    else
+        wake();
+}
+
 void InputComponent::activateInput()
 {
-    if (isPaused())
+    if (isSilenced())
         mPending = Pending::Activation;
     else
         mBindings.resumeAll(false);
@@ -40,7 +65,7 @@ void InputComponent::activateInput()
 
 Plinth::PResult InputComponent::deactivateInput()
 {
-    if (isPaused()) {
+    if (isSilenced()) {
         mPending = Pending::Deactivation;
         return Plinth::PE_OK;
     }

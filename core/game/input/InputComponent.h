@@ -2,7 +2,8 @@
 // The component through which an entity's logics take input: it keeps the connections of their
 // bindings (so that deactivating or pausing the entity silences them together) and the two-axis
 // actions they made, and knows the router and the entity's own input owner. While the component
-// is paused, activation and deactivation wait for the resume; the last wish wins.
+// is paused, or held by a newer input layer, activation and deactivation wait for the resume; the
+// last wish wins.
 #include <cstdint>
 
 #include "base/ConnectionManager.h"
@@ -30,6 +31,11 @@ public:
     // Wakes the bindings that were live, then carries out the wish made while paused.
     void resume() override;
 
+    // While a newer input layer holds the input the bindings are silenced as by a pause; they wake
+    // once neither holds them.
+    void setHeldByLayer(bool held);
+    bool isHeldByLayer() const { return mHeldByLayer; }
+
     // Wakes every binding.
     void activateInput();
     // Silences every binding and tells the entity's logic that input was lost.
@@ -56,11 +62,18 @@ private:
         Deactivation = 2,
     };
 
+    bool isSilenced() const { return isPaused() || mHeldByLayer; }
+    // Suspends the live bindings, remembering them; a deferred wish is dropped.
+    void silence();
+    // Wakes the remembered bindings, then carries out the deferred wish.
+    void wake();
+
     Input::InputActionRouter* mRouter = nullptr;
     Event::ConnectionManager mBindings;
     Vornak::Vector<IntrusivePtr<Input::AggregateInputAction>> mAggregateActions;
     Pending mPending = Pending::None;
     Actor* mInputOwner = nullptr;
+    bool mHeldByLayer = false;
 };
 
 } // namespace Vornak::Game

@@ -157,6 +157,20 @@ TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceKeepsTheValuesBeforeThemAndRew
     EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
 }
 
+// A replay script drives the game's frames: its words are reported, and its quit ends the game as a
+// close does.
+TEST(Game, AReplayScriptThatQuitsEndsTheGameWithZero)
+{
+    GameFiles files;
+    const std::string script = files.temp / "quit.txt";
+    Plinth::Testing::writeWholeFile(script, "Echo(scripted words)\nFrames(3)\nQuit\nEcho(never said)\n");
+    GameProcess game("-resolution=720p -script=" + script, files.environment());
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    EXPECT_TRUE(contains(game.report(), "scripted words\n")) << game.report();
+    EXPECT_FALSE(contains(game.report(), "never said")) << game.report();
+}
+
 TEST(Game, AStartLevelThatIsMissingFailsTheStartWithOne)
 {
     GameFiles files;

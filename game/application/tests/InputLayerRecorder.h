@@ -4,18 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "game/application/BackgroundPause.h"
+#include "game/input/InputLayerStack.h"
 
 namespace Harvo::Testing {
 
-struct InputLayerRecorder : Vornak::Application::BackgroundPause::Target {
-    uint32_t openInputLayer(int32_t kind, const Plinth::PEntity* owner) override
+struct InputLayerRecorder : Vornak::Game::InputLayerStack {
+    Vornak::Game::InputLayerHandle pushLayer(const Plinth::PEntity* owner, int32_t kind) override
     {
         calls.push_back("open " + std::to_string(kind));
         owners.push_back(owner);
         return ++lastHandle;
     }
-    void closeInputLayer(uint32_t handle) override { calls.push_back("close " + std::to_string(handle)); }
+    void removeLayer(Vornak::Game::InputLayerHandle handle) override
+    {
+        calls.push_back("close " + std::to_string(handle));
+    }
     void pushCursorMode(uint32_t mode) override { calls.push_back("push " + std::to_string(mode)); }
     void popCursorMode() override { calls.push_back("pop"); }
 

@@ -184,15 +184,12 @@ TEST_F(ApplicationTest, AFailedFrameSkipsTheRestOfTheFrame)
     EXPECT_EQ(standIns().m_calls, (std::vector<std::string>{"first.release", "second.release"}));
 }
 
-TEST_F(ApplicationTest, TheExitFlagEndsBothFrameFunctionsBeforeTheyTouchAnything)
+TEST_F(ApplicationTest, TheExitFlagEndsTheFrameBeforeItTouchesAnything)
 {
     ASSERT_EQ(initialize(), PE_OK);
     m_application.requestExit(true);
     standIns() = {};
-    for (PApplication::FrameFunction function : {&PApplication::runFrame, &PApplication::runScriptFrame}) {
-        m_application.setFrameFunction(function);
-        EXPECT_EQ(m_application.callFrameFunction(), PE_UNKNOWN_ERROR);
-    }
+    EXPECT_EQ(m_application.callFrameFunction(), PE_UNKNOWN_ERROR);
     EXPECT_TRUE(standIns().m_calls.empty());
     EXPECT_EQ(m_application.getFrameCount(), 0);
     EXPECT_EQ(m_application.getRenderer().getFrameCount(), 0u);

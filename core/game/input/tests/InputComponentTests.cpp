@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "base/ImmediateSource.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "game/input/InputComponent.h"
@@ -67,6 +70,47 @@ TEST_F(InputComponentOnAnEntity, DeactivationTellsTheLogicAtOnceOrAtTheResumeWhe
     mInput.setPaused(false);
     mInput.resume();
     EXPECT_EQ(gInputSuspensions, 2);
+}
+
+struct Heard {
+    void onValue(int value) { mValues.push_back(value); }
+    std::vector<int> mValues;
+};
+
+// A layer's hold and a pause silence the same bindings: whichever comes first remembers which were
+// live, and they wake when both have ended; a wish made meanwhile waits for that.
+TEST_F(InputComponentOnAnEntity, ALayersHoldAndAPauseWakeOnlyTheLiveBindingsOnceBothEnd)
+{
+    Event::ImmediateSource<int> source;
+    Heard live;
+    Heard asleep;
+    ASSERT_EQ(mInput.keepBinding(source.connect(&Heard::onValue, &live)), Plinth::PE_OK);
+    Event::ConnectionHandle sleeping = source.connect(&Heard::onValue, &asleep);
+    ASSERT_EQ(mInput.keepBinding(sleeping), Plinth::PE_OK);
+    sleeping->suspend();
+
+    mInput.setHeldByLayer(true);
+    source.raise(1);
+    mInput.pauseNow();
+    mInput.resumeNow();
+    source.raise(2);
+    mInput.pauseNow();
+    mInput.setHeldByLayer(false);
+    source.raise(3);
+    mInput.resumeNow();
+    source.raise(4);
+    EXPECT_EQ(live.mValues, (std::vector<int>{4}));
+    EXPECT_TRUE(asleep.mValues.empty());
+
+    // Activation while held waits for the layer to go.
+    mInput.setHeldByLayer(true);
+    mInput.activateInput();
+    source.raise(5);
+    mInput.setHeldByLayer(false);
+    source.raise(6);
+    EXPECT_EQ(live.mValues, (std::vector<int>{4, 6}));
+    EXPECT_EQ(asleep.mValues, (std::vector<int>{6}));
+    EXPECT_EQ(gInputSuspensions, 0);
 }
 
 } // namespace
