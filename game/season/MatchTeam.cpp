@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+
 namespace Vornak::dov {
 
 namespace {
@@ -13,6 +16,16 @@ std::map<uint32_t, Egos>& egoSettings()
 }
 
 } // namespace
+
+MatchTeam::OccupiedSlots MatchTeam::occupiedSlots() const
+{
+    OccupiedSlots occupied;
+    for (const UserSlot& slot : mSlots) {
+        if (!slot.isEmpty())
+            occupied.mSlots[occupied.mCount++] = &slot;
+    }
+    return occupied;
+}
 
 int32_t MatchTeam::findSlot(uint32_t user) const
 {
@@ -51,6 +64,22 @@ bool findEgoSettings(uint32_t userIndex, Egos& egos)
     if (found == egoSettings().end())
         return false;
     egos = found->second;
+    return true;
+}
+
+Egos& egoSettingsFor(uint32_t player)
+{
+    return egoSettings().try_emplace(player, Egos{kDefaultEgo, kDefaultEgo, kDefaultEgo, kDefaultEgo}).first->second;
+}
+
+bool setEgoValue(UserSlot& slot, uint32_t index, uint32_t value)
+{
+    if (index >= slot.mEgos.size() || value > kLargestEgo) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Ego %u cannot be set to %u\n", index, value);
+        return false;
+    }
+    slot.mEgos[index] = value;
+    egoSettingsFor(slot.mUser) = slot.mEgos;
     return true;
 }
 

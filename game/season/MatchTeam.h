@@ -11,6 +11,7 @@
 namespace Vornak::dov {
 
 constexpr uint32_t kDefaultEgo = 15;
+constexpr uint32_t kLargestEgo = 99;
 
 struct UserSlot {
     bool isEmpty() const { return mUser == 0; }
@@ -25,12 +26,22 @@ class alignas(16) MatchTeam {
 public:
     static constexpr uint32_t kSlotCount = 2;
 
+    // The slots that hold a user, first then second.
+    struct OccupiedSlots {
+        const UserSlot* const* begin() const { return mSlots.data(); }
+        const UserSlot* const* end() const { return mSlots.data() + mCount; }
+
+        std::array<const UserSlot*, kSlotCount> mSlots{};
+        uint32_t mCount = 0;
+    };
+
     MatchTeam() = default;
     MatchTeam(const MatchTeam&) = delete;
     MatchTeam& operator=(const MatchTeam&) = delete;
 
     // A side without a user in either slot is the computer's.
     bool hasUser() const { return !mSlots[0].isEmpty() || !mSlots[1].isEmpty(); }
+    OccupiedSlots occupiedSlots() const;
     // The slot holding the user, -1 when neither does (an empty user word is never found).
     int32_t findSlot(uint32_t user) const;
     // Stores the user and its egos in the first slot without a user and answers its index; -1,
@@ -54,10 +65,17 @@ public:
 using LineupHolder = MatchTeam;
 using MatchTeamRef = IntrusivePtr<MatchTeam>;
 
-// Stores the egos in the holder's first slot and as the local player's settings, which the next
-// season set-up for that player starts from.
+// Egos are remembered per local player for the whole program: the next set-up for that player
+// starts from them.
+
+// Stores the egos in the holder's first slot and as the local player's settings.
 void setEgos(MatchTeam& holder, const Egos& egos);
 // False (egos untouched) when nothing was stored for that local player.
 bool findEgoSettings(uint32_t userIndex, Egos& egos);
+// The player's entry, made with four default egos when there is none.
+Egos& egoSettingsFor(uint32_t player);
+// Stores one ego of the slot and remembers the slot's four as its user's. An index beyond the four
+// egos or a value above kLargestEgo is refused (false, reported) and changes nothing.
+bool setEgoValue(UserSlot& slot, uint32_t index, uint32_t value);
 
 } // namespace Vornak::dov

@@ -72,16 +72,14 @@ void addCounters(Record& target, const Record& source, const std::array<Statisti
 struct PitchingLineItem {
     uint32_t mFlag;
     uint32_t PitchingStatistics::*mCounter;
-    const char* mShort;
-    const char* mSingular;
-    const char* mPlural;
+    StatisticsWord mWord;
 };
 
 constexpr PitchingLineItem kPitchingLineItems[] = {
-    {kPitchingLineHits, &PitchingStatistics::mHits, "H", "hit", "hits"},
-    {kPitchingLineEarnedRuns, &PitchingStatistics::mEarnedRuns, "ER", "earned run", "earned runs"},
-    {kPitchingLineWalks, &PitchingStatistics::mBaseOnBalls, "BB", "walk", "walks"},
-    {kPitchingLineStrikeouts, &PitchingStatistics::mStrikeOuts, "K", "strikeout", "strikeouts"},
+    {kPitchingLineHits, &PitchingStatistics::mHits, {"H", "hit", "hits"}},
+    {kPitchingLineEarnedRuns, &PitchingStatistics::mEarnedRuns, {"ER", "earned run", "earned runs"}},
+    {kPitchingLineWalks, &PitchingStatistics::mBaseOnBalls, {"BB", "walk", "walks"}},
+    {kPitchingLineStrikeouts, &PitchingStatistics::mStrikeOuts, {"K", "strikeout", "strikeouts"}},
 };
 
 } // namespace
@@ -108,10 +106,15 @@ void PitchingStatistics::describe(std::string& text, uint32_t flags, uint32_t ab
             continue;
         if (!text.empty())
             text += ", ";
-        if (count > 1)
-            text += std::to_string(count) + " ";
-        text += isAbbreviated ? item.mShort : count == 1 ? item.mSingular : item.mPlural;
+        appendCountedWord(text, count, item.mWord, isAbbreviated);
     }
+}
+
+void appendCountedWord(std::string& text, uint32_t count, const StatisticsWord& word, bool abbreviated)
+{
+    if (count > 1)
+        text += std::to_string(count) + " ";
+    text += abbreviated ? word.mShort : count == 1 ? word.mSingular : word.mPlural;
 }
 
 float OffensiveStatistics::performanceScore() const

@@ -53,6 +53,16 @@ public:
     uint32_t mSacrificeFlies = 0;
 };
 
+// One counted part of a statistics phrase: "2 walks", "walk", or abbreviated "2 BB", "BB".
+struct StatisticsWord {
+    const char* mShort;
+    const char* mSingular;
+    const char* mPlural;
+};
+
+// Appends the count and a blank when it is above 1, then the word for that count.
+void appendCountedWord(std::string& text, uint32_t count, const StatisticsWord& word, bool abbreviated);
+
 // The parts of a pitcher's line that `describe` writes, in its order.
 enum PitchingLineFlags : uint32_t {
     kPitchingLineInnings = 1u << 0,

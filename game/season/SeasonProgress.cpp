@@ -22,9 +22,6 @@ bool hasTeam(const SeasonGameRecord& game, int32_t teamID)
     return game.mHomeTeamID == teamID || game.mAwayTeamID == teamID;
 }
 
-// Egos run 0 to 99; an edited save cannot raise one beyond.
-constexpr int64_t kLargestEgo = 99;
-
 } // namespace
 
 Game::DbQuery seasonRowQuery(int32_t seasonID)
@@ -40,8 +37,9 @@ bool onCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, Matc
     seasonID = int32_t(integer("ID"));
     Egos egos{};
     const char* const egoColumns[] = {"battingEgo", "baserunningEgo", "pitchingEgo", "fieldingEgo"};
+    // An edited save cannot raise an ego beyond the largest.
     for (size_t i = 0; i < egos.size(); ++i)
-        egos[i] = uint32_t(std::clamp<int64_t>(integer(egoColumns[i]), 0, kLargestEgo));
+        egos[i] = uint32_t(std::clamp<int64_t>(integer(egoColumns[i]), 0, int64_t(kLargestEgo)));
     holder.setTeam(userIndex, int32_t(integer("teamConfigurationID")), int32_t(integer("teamID")));
     setEgos(holder, egos);
     return true;

@@ -23,7 +23,6 @@ constexpr const char* kInsertProvisionalResult =
     "(s.[teamID] = g.[awayTeamID] or s.[teamID] = g.[homeTeamID]) where g.[ID] = :2;";
 // Answers once every write queued before it has run.
 constexpr const char* kWritesBarrier = "SELECT 0";
-constexpr uint32_t kLargestEgo = 99;
 
 uint32_t playerMinEgo(const SeasonGameContext& context)
 {

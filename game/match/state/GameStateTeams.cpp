@@ -12,25 +12,9 @@ namespace Vornak::dov {
 
 namespace {
 
-// A side's occupied user slots, in slot order.
-struct SideUsers {
-    const UserSlot* mUsers[MatchTeam::kSlotCount] = {};
-    uint32_t mCount = 0;
-};
-
-SideUsers listUsers(const MatchTeam& team)
-{
-    SideUsers listed;
-    for (const UserSlot& slot : team.mSlots) {
-        if (!slot.isEmpty())
-            listed.mUsers[listed.mCount++] = &slot;
-    }
-    return listed;
-}
-
 // Two users take the two roles in turn: `first` gets the user at index `turn`, `second` the other;
 // one user takes both; none leaves both to the computer.
-void assignRoles(const SideUsers& users, uint32_t turn, UserSlot& first, UserSlot& second)
+void assignRoles(const MatchTeam::OccupiedSlots& users, uint32_t turn, UserSlot& first, UserSlot& second)
 {
     switch (users.mCount) {
     case 0:
@@ -38,12 +22,12 @@ void assignRoles(const SideUsers& users, uint32_t turn, UserSlot& first, UserSlo
         second = UserSlot();
         break;
     case 1:
-        first = *users.mUsers[0];
-        second = *users.mUsers[0];
+        first = *users.mSlots[0];
+        second = *users.mSlots[0];
         break;
     default:
-        first = *users.mUsers[turn % 2];
-        second = *users.mUsers[(turn + 1) % 2];
+        first = *users.mSlots[turn % 2];
+        second = *users.mSlots[(turn + 1) % 2];
         break;
     }
 }
@@ -117,10 +101,10 @@ void GameStateTeams::onAtBatStarting(AtBatStarting)
     uint32_t& plateAppearances =
         situation.isHomeBatting() ? situation.mHomePlateAppearances : situation.mAwayPlateAppearances;
     const uint32_t turn = plateAppearances++;
-    assignRoles(listUsers(*getBattingRecord().mTeam), turn, mSlots[uint32_t(UserRole::Batting)],
+    assignRoles(getBattingRecord().mTeam->occupiedSlots(), turn, mSlots[uint32_t(UserRole::Batting)],
                 mSlots[uint32_t(UserRole::Baserunning)]);
     // The first listed user pitches the odd innings, the second the even ones.
-    assignRoles(listUsers(*getFieldingRecord().mTeam), situation.mInning + 1, mSlots[uint32_t(UserRole::Pitching)],
+    assignRoles(getFieldingRecord().mTeam->occupiedSlots(), situation.mInning + 1, mSlots[uint32_t(UserRole::Pitching)],
                 mSlots[uint32_t(UserRole::Fielding)]);
     UserSlot& running = mSlots[uint32_t(UserRole::Baserunning)];
     UserSlot& fielding = mSlots[uint32_t(UserRole::Fielding)];

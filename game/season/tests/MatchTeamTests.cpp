@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/testsupport/CapturingSink.h"
 #include "game/season/MatchTeam.h"
 #include "game/season/UmpireCrew.h"
 #include "game/season/tests/SeasonFixtures.h"
@@ -93,6 +96,61 @@ TEST(MatchTeam, AUserClaimsTheFirstFreeSlotUntilBothAreTaken)
     EXPECT_EQ(team.mSlots[0].mEgos, (Egos{1, 2, 3, 4}));
     EXPECT_EQ(team.mSlots[1].mUser, 5u);
     EXPECT_EQ(team.mSlots[1].mEgos, (Egos{10, 20, 30, 40}));
+}
+
+TEST(MatchTeam, ListsItsOccupiedSlotsInSlotOrder)
+{
+    const struct {
+        uint32_t first;
+        uint32_t second;
+        std::vector<uint32_t> listed;
+    } cases[] = {{0, 0, {}}, {4, 0, {4}}, {0, 6, {6}}, {4, 6, {4, 6}}};
+    for (const auto& c : cases) {
+        MatchTeam team;
+        team.mSlots[0].mUser = c.first;
+        team.mSlots[1].mUser = c.second;
+        std::vector<uint32_t> listed;
+        for (const UserSlot* slot : team.occupiedSlots())
+            listed.push_back(slot->mUser);
+        EXPECT_EQ(listed, c.listed) << c.first << ", " << c.second;
+    }
+}
+
+TEST(EgoSettings, APlayerWithoutEntryGetsTheDefaultEgosAndKeepsWhatASlotStores)
+{
+    // Players of their own: the table lives as long as the program.
+    constexpr uint32_t kPlayer = 901;
+    constexpr uint32_t kOther = 902;
+    EXPECT_EQ(egoSettingsFor(kPlayer), (Egos{15, 15, 15, 15}));
+    egoSettingsFor(kPlayer)[2] = 33;
+    EXPECT_EQ(egoSettingsFor(kPlayer), (Egos{15, 15, 33, 15}));
+
+    UserSlot slot{kOther, {10, 20, 30, 40}};
+    EXPECT_TRUE(setEgoValue(slot, 3, 99));
+    EXPECT_TRUE(setEgoValue(slot, 0, 0));
+    EXPECT_EQ(slot.mEgos, (Egos{0, 20, 30, 99}));
+    EXPECT_EQ(egoSettingsFor(kOther), (Egos{0, 20, 30, 99}));
+    EXPECT_EQ(egoSettingsFor(kPlayer), (Egos{15, 15, 33, 15}));
+}
+
+TEST(EgoSettings, AnEgoBeyondTheFourOrAboveTheLargestIsRefused)
+{
+    constexpr uint32_t kPlayer = 903;
+    const struct {
+        uint32_t index;
+        uint32_t value;
+        const char* report;
+    } cases[] = {{4, 10, "Ego 4 cannot be set to 10\n"}, {0, 100, "Ego 0 cannot be set to 100\n"}};
+    for (const auto& c : cases) {
+        UserSlot slot{kPlayer, {10, 20, 30, 40}};
+        Plinth::Testing::CapturingSink reports;
+        EXPECT_FALSE(setEgoValue(slot, c.index, c.value));
+        EXPECT_EQ(slot.mEgos, (Egos{10, 20, 30, 40}));
+        EXPECT_EQ(egoSettingsFor(kPlayer), (Egos{15, 15, 15, 15}));
+        ASSERT_EQ(reports.m_lines.size(), 1u);
+        EXPECT_EQ(reports.m_lines[0].channel, 3);
+        EXPECT_EQ(reports.m_lines[0].text, c.report);
+    }
 }
 
 TEST(UmpireCrew, EachPreparedGameTakesTheCrewOfItsCount)

@@ -1,0 +1,19 @@
+#pragma once
+// Which local users take part in the next match: the occupied user slots of the match set-up's two
+// sides. The pre-game overlay binds its accept for them, the pause menu lets only them pause.
+#include <cstdint>
+#include <vector>
+
+#include "game/season/MatchTeam.h"
+
+namespace Vornak::dov {
+
+struct MatchSetup;
+
+// Empties `out`, then lists the occupied slots of the first side and then the second, each side's
+// first slot before its second: at most four. A missing side adds none. Returns `out`.
+std::vector<const UserSlot*>& collectFromTwoSlots(const MatchSetup& setup, std::vector<const UserSlot*>& out);
+// Whether the user holds a slot of the process's match set-up; never for the empty user word.
+bool isMatchParticipant(uint32_t user);
+
+} // namespace Vornak::dov
