@@ -2,6 +2,7 @@
 
 #include "game/SimulationComponent.h"
 #include "game/gui/CEGUIEventWrapper.h"
+#include "game/gui/GameButton.h"
 #include "game/gui/Window.h"
 #include "game/input/InputBinding.h"
 #include "game/menus/MenuHost.h"
@@ -15,7 +16,9 @@ void RepeatingInputImageButton::subscribeMouse(Event::ConnectionManager& connect
     if (!mWindow || !mWindow->getWindow())
         return;
     connections.add(Gui::subscribeEvent(*mWindow, "MouseButtonDown", &RepeatingInputImageButton::onMouseDown, this));
-    for (const char* end : {"MouseButtonUp", "MouseLeavesSurface"})
+    // A pressed button holds the pointer, and CEGUI tells it of no leave then: the end of its hover,
+    // which also comes when the pointer is dragged off, is the leave.
+    for (const CEGUI::String& end : {CEGUI::String("MouseButtonUp"), Gui::GameButton::EventHoveringEnded})
         connections.add(Gui::subscribeEvent(*mWindow, end, &RepeatingInputImageButton::onMouseUp, this));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A glowing button that keeps telling its owner while it is held: every simulation update while
 // the left mouse button is down on it (paced by the owner's simulation component), or every value
-// of a bound axis on its side; then once on release, or when the pointer leaves it. The ego
-// control's plus and minus arrows are these.
+// of a bound axis on its side; then once on release, or when the pointer leaves it (the end of the
+// game button's hover, which also comes while the button is held). The ego control's plus and
+// minus arrows are these.
 #include <CEGUI/EventArgs.h>
 
 #include "base/ConnectionManager.h"
