@@ -155,7 +155,7 @@ inline std::string childWidget(const std::string& type, const std::string& suffi
 inline std::string scrollbarLook(const std::string& name, const std::string& orientation)
 {
     return widgetLook(name, {},
-                      orientation + namedArea("ThumbTrackVertical") + namedArea("ThumbTrackHorizontal") +
+                      orientation + namedArea("ThumbTrackArea") +
                           childWidget("MenuTests/Thumb", "__auto_thumb__") +
                           childWidget("CEGUI/PushButton", "__auto_incbtn__") +
                           childWidget("CEGUI/PushButton", "__auto_decbtn__"));
