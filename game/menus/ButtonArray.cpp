@@ -32,7 +32,8 @@ void ButtonArray<N>::setUpWindows(Gui::Layout& layout, const char* const (&names
                                             &ButtonArray::onHoverEnded, this));
     }
     Event::ImmediateSource<bool>* resized = getMenuHost().getDisplayResizedSource();
-    mDisplayResizedConnection = resized ? resized->connect(&ButtonArray::onDisplayResized, this) : Event::ConnectionHandle();
+    mDisplayResizedConnection =
+        resized ? resized->connect(&ButtonArray::onDisplayResized, this) : Event::ConnectionHandle();
 }
 
 template <uint32_t N>

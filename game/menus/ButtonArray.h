@@ -72,4 +72,9 @@ private:
     uint32_t indexOf(const CEGUI::EventArgs* args) const;
 };
 
+extern template class ButtonArray<2>;
+extern template class ButtonArray<4>;
+extern template class ButtonArray<6>;
+extern template class ButtonArray<7>;
+
 } // namespace Vornak::dov

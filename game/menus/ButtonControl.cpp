@@ -58,7 +58,8 @@ void ButtonControl::setUp(Gui::Layout& layout, const char* windowName, Controlle
     mWindow = layout.getWindow(windowName);
     mKind = kind;
     mPlaySoundOnPress = playSoundOnPress;
-    mImageWindow = findWidgetPart(layout, windowName, "__auto_buttonimage");
+    // A missing button is reported once, not again for its glyph.
+    mImageWindow = mWindow ? findWidgetPart(layout, windowName, "__auto_buttonimage") : nullptr;
     mIgnoreWhileKeysHeld = ignoreWhileKeysHeld;
     if (!mWindow)
         return;

@@ -34,8 +34,8 @@ public:
     template <class Owner, class HeldResult, class HeldDeclarer, class ReleasedResult, class ReleasedDeclarer>
     void initialise(Gui::Window* window, Event::ConnectionManager& connections,
                     HeldResult (HeldDeclarer::*heldHandler)(const RepeatingInputImageButtonEvent*),
-                    ReleasedResult (ReleasedDeclarer::*releasedHandler)(const RepeatingInputImageButtonEvent*), Owner* owner, bool positive,
-                    bool connectAgain)
+                    ReleasedResult (ReleasedDeclarer::*releasedHandler)(const RepeatingInputImageButtonEvent*),
+                    Owner* owner, bool positive, bool connectAgain)
     {
         GlowingButton::initialise(window, connections);
         if (connectAgain || !connections.isConnected(heldHandler, owner))

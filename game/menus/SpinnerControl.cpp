@@ -23,9 +23,10 @@ Gui::Animation* arrowAnimation(Gui::Window* arrow, const char* name)
 void SpinnerControl::findWindows(Gui::Layout& layout, const char* windowName)
 {
     mWindow = layout.getWindow(windowName);
-    mLeftArrowWindow = findWidgetPart(layout, windowName, "__auto_LeftArrow");
+    // A missing spinner is reported once, not again for its arrows.
+    mLeftArrowWindow = mWindow ? findWidgetPart(layout, windowName, "__auto_LeftArrow") : nullptr;
     mLeftAnimation = arrowAnimation(mLeftArrowWindow, "SpinnerControlArrowLeft");
-    mRightArrowWindow = findWidgetPart(layout, windowName, "__auto_RightArrow");
+    mRightArrowWindow = mWindow ? findWidgetPart(layout, windowName, "__auto_RightArrow") : nullptr;
     mRightAnimation = arrowAnimation(mRightArrowWindow, "SpinnerControlArrowRight");
 }
 

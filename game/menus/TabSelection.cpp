@@ -46,13 +46,16 @@ void TabSelection::buildTabs(Gui::Layout& layout, const char* barName, std::span
     mTabCount = uint32_t(labels.size());
     layout.setVisibility(true);
 
-    Gui::Window* labelTemplate = findWidgetPart(layout, barName, "_auto_labeltemplate");
+    // A missing bar is reported once, not again for each of its parts.
+    Gui::Window* bar = layout.getWindow(barName);
+    const auto part = [&](const char* name) { return bar ? findWidgetPart(layout, barName, "%s", name) : nullptr; };
+    Gui::Window* labelTemplate = part("_auto_labeltemplate");
     if (labelTemplate)
         labelTemplate->show();
-    Gui::Window* fence = findWidgetPart(layout, barName, "__auto_fence");
+    Gui::Window* fence = part("__auto_fence");
     disableRiseOnClick(fence);
-    Gui::Window* background = findWidgetPart(layout, barName, "__auto_background");
-    disableRiseOnClick(findWidgetPart(layout, barName, "__auto_container"));
+    Gui::Window* background = part("__auto_background");
+    disableRiseOnClick(part("__auto_container"));
     if (fence)
         Gui::resetAreasInChain(fence->getWindow());
 
@@ -60,7 +63,8 @@ void TabSelection::buildTabs(Gui::Layout& layout, const char* barName, std::span
     if (background)
         background->getArea(backgroundArea);
     const CEGUI::UDim width(mTabCount > 0 ? backgroundArea.getWidth().d_scale / float(mTabCount) : 0.0f, 0.0f);
-    CEGUI::URect tabArea(backgroundArea.d_min, backgroundArea.d_min + CEGUI::UVector2(width, backgroundArea.getHeight()));
+    CEGUI::URect tabArea(backgroundArea.d_min,
+                         backgroundArea.d_min + CEGUI::UVector2(width, backgroundArea.getHeight()));
 
     connections.disconnect(&TabSelection::onTabMouseEnters, this);
     connections.disconnect(&TabSelection::onTabMouseLeaves, this);
@@ -85,8 +89,8 @@ void TabSelection::buildTabs(Gui::Layout& layout, const char* barName, std::span
     layout.setVisibility(false);
     if (labelTemplate)
         labelTemplate->hide();
-    mSelectionWindow = findWidgetPart(layout, barName, "__auto_selection");
-    if (Gui::Window* bar = layout.getWindow(barName)) {
+    mSelectionWindow = part("__auto_selection");
+    if (bar) {
         bar->getProperty(mSelectedColour, "SelectedColor");
         bar->getProperty(mHoverColour, "MouseHoverColor");
         CEGUI::Window* barWindow = bar->getWindow();

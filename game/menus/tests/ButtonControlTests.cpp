@@ -223,7 +223,7 @@ TEST_F(ButtonControlTest, AButtonWithoutItsGlyphPartIsReportedAndStillPresses)
     ButtonControl missing;
     missing.initialise(mMenu.layout(), "Menu/Nowhere", ControllerButton::A, true, mOwner.connections,
                        &Owner::onPressed, &mOwner);
-    EXPECT_EQ(errors.count("Window Menu/Nowhere could not be found"), 1u);
+    EXPECT_EQ(errors.count("Menu/Nowhere"), 1u);
     missing.press(true);
     missing.onClicked(nullptr);
     EXPECT_TRUE(mHost.takeSounds().empty());

@@ -36,7 +36,10 @@ const std::string kButtons = window("MenuTests/Button", "Plain", "{{0,100},{0,10
 
 struct Owner {
     void onPressed(const ButtonEvent* event) { users.push_back(event->mUser); }
-    void onHeld(const RepeatingInputImageButtonEvent* event) { values.push_back("held " + std::to_string(event->mValue)); }
+    void onHeld(const RepeatingInputImageButtonEvent* event)
+    {
+        values.push_back("held " + std::to_string(event->mValue));
+    }
     void onReleased(const RepeatingInputImageButtonEvent* event)
     {
         values.push_back("released " + std::to_string(event->mValue));

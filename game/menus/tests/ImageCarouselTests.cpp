@@ -3,6 +3,7 @@
 // component, and a slot without its overlay.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ protected:
         mCarousel.mEntity = &mEntity;
         mCarousel.updateSlots(ImageCarousel<5>::kAllSlotParts);
     }
+    // The slots' images of those items, in slot order.
+    static Lines items(std::initializer_list<int> indices)
+    {
+        Lines images;
+        for (const int index : indices)
+            images.push_back("Logos/Team" + std::to_string(index));
+        return images;
+    }
     Lines shown()
     {
         Lines images;
@@ -113,7 +122,7 @@ protected:
 
 TEST_F(ImageCarouselTest, SlotsShowTheItemsFromTheCurrentOneAndWrap)
 {
-    EXPECT_EQ(shown(), Lines({"Logos/Team0", "Logos/Team1", "Logos/Team2", "Logos/Team0", "Logos/Team1"}));
+    EXPECT_EQ(shown(), items({0, 1, 2, 0, 1}));
     const CEGUI::Window& second = *mCarousel.mSlots[1].mImage->getWindow();
     EXPECT_EQ(second.getProperty("Overlay"), CEGUI::String("Logos/Locked"));
     EXPECT_EQ(mCarousel.mSlots[0].mImage->getWindow()->getProperty("Overlay"), CEGUI::String(""));
@@ -137,10 +146,10 @@ TEST_F(ImageCarouselTest, ASlideMorphsTheSlotsIntoTheirNeighboursAndThenTheImage
         uint32_t index;
         Lines after;
     } cases[] = {
-        {ImageCarousel<5>::kForward, 15, 1, {"Logos/Team1", "Logos/Team2", "Logos/Team0", "Logos/Team1", "Logos/Team2"}},
-        {ImageCarousel<5>::kBackward, 16, 0, {"Logos/Team0", "Logos/Team1", "Logos/Team2", "Logos/Team0", "Logos/Team1"}},
+        {ImageCarousel<5>::kForward, 15, 1, items({1, 2, 0, 1, 2})},
+        {ImageCarousel<5>::kBackward, 16, 0, items({0, 1, 2, 0, 1})},
         // Backward from the first item wraps to the last.
-        {ImageCarousel<5>::kBackward, 16, 2, {"Logos/Team2", "Logos/Team0", "Logos/Team1", "Logos/Team2", "Logos/Team0"}},
+        {ImageCarousel<5>::kBackward, 16, 2, items({2, 0, 1, 2, 0})},
     };
     int scrolls = 0;
     for (const auto& c : cases) {

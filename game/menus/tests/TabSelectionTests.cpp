@@ -33,7 +33,8 @@ const std::string kBar = window(
         window("DefaultWindow", "__auto_container", "{{0,0},{0,0},{1,0},{1,0}}") +
         window("MenuTests/Panel", "_auto_labeltemplate", "{{0,0},{0,0},{0,10},{0,10}}") +
         window("DefaultWindow", "__auto_fence", "{{0,0},{0,0},{1,0},{1,0}}",
-               "<UserString name=\"ZOrder\" value=\"9\"/>"));
+               "<UserString name=\"ZOrder\" value=\"9\"/>")) +
+    window("MenuTests/Panel", "Bare", "{{0,0},{0,0},{0,900},{0,40}}");
 
 struct Owner {
     void onChanged(const TabSelection::TabSelectionChanged* event)
@@ -59,7 +60,8 @@ protected:
     }
     void build(std::vector<const char*> labels)
     {
-        mChanged = mTabs.initialise(mMenu.layout(), "Menu/Tabs", labels, &Owner::onChanged, &mOwner, mOwner.connections);
+        mChanged =
+            mTabs.initialise(mMenu.layout(), "Menu/Tabs", labels, &Owner::onChanged, &mOwner, mOwner.connections);
         // The test's layout is shown again for the pointer; the screens show theirs when they open.
         mMenu.layout().show();
     }
@@ -193,14 +195,21 @@ TEST_F(TabSelectionTest, ABarWithoutItsPartsIsReportedAndMakesNoTabs)
     Gui::Testing::ErrorSink errors;
     TabSelection bare;
     const Event::ConnectionHandle changed =
-        bare.initialise(mMenu.layout(), "Menu/Nowhere", {{"One"}}, &Owner::onChanged, &mOwner, mOwner.connections);
-    EXPECT_EQ(errors.count("Window Menu/Nowhere/__auto_fence could not be found"), 1u);
+        bare.initialise(mMenu.layout(), "Menu/Bare", {{"One"}}, &Owner::onChanged, &mOwner, mOwner.connections);
+    for (const char* part : {"_auto_labeltemplate", "__auto_fence", "__auto_background", "__auto_container",
+                             "__auto_selection"})
+        EXPECT_EQ(errors.count(std::string("Window Menu/Bare/") + part + " could not be found"), 1u) << part;
     EXPECT_EQ(bare.mTabCount, 1u);
     ASSERT_EQ(bare.mTabs.getCount(), 1u);
     EXPECT_EQ(bare.mTabs[0], nullptr);
     bare.select(0);
     bare.highlight(0);
     EXPECT_TRUE(changed);
+
+    // A bar that is not there is reported once.
+    TabSelection missing;
+    missing.initialise(mMenu.layout(), "Menu/Nowhere", {{"One"}}, &Owner::onChanged, &mOwner, mOwner.connections);
+    EXPECT_EQ(errors.count("Menu/Nowhere"), 1u);
 }
 
 } // namespace
