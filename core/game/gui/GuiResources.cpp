@@ -16,6 +16,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PInstanceList.h"
 #include "game/gui/CeguiGuard.h"
+#include "game/gui/GameButton.h"
 
 namespace Vornak::Gui {
 
@@ -78,6 +79,7 @@ CEGUI::String toCegui(const Plinth::PString& text)
 
 void onCeguiStarted()
 {
+    registerGameWindowTypes();
     registeredImagesets().clear();
     ++sCeguiStart;
 }

@@ -22,9 +22,10 @@ class PTexture2D;
 
 namespace Vornak::Gui {
 
-// CEGUI starts empty every time: whoever starts it calls this once it runs, so that the registered
-// imagesets are forgotten and assets loaded under an earlier start register their resources again
-// and leave alone the objects of the same names that others register now.
+// CEGUI starts empty every time: whoever starts it calls this once it runs, so that the layer's
+// window types are registered, the registered imagesets are forgotten and assets loaded under an
+// earlier start register their resources again and leave alone the objects of the same names that
+// others register now.
 void onCeguiStarted();
 // The start that runs (or ran last); assets record the one they loaded under.
 uint32_t getCeguiStart();

@@ -6,6 +6,7 @@
 #include <CEGUI/AnimationInstance.h>
 #include <CEGUI/AnimationManager.h>
 #include <CEGUI/CoordConverter.h>
+#include <CEGUI/Exceptions.h>
 #include <CEGUI/Font.h>
 #include <CEGUI/PropertyHelper.h>
 #include <CEGUI/RenderEffectManager.h>
@@ -259,8 +260,14 @@ void Window::setProperty(const char* property, const char* value)
 
 void Window::setPropertyByName(const char* property, const CEGUI::String& value)
 {
-    if (mWindow)
+    if (!mWindow)
+        return;
+    try {
         mWindow->setProperty(toCegui(property), rewriteImageNames(value));
+    } catch (const CEGUI::Exception&) {
+        // CEGUI reported it (a property the window's look lacks, an image nobody defined): the
+        // window stays as it was.
+    }
 }
 
 void Window::setPropertyFloat(const char* property, float value)
@@ -270,7 +277,7 @@ void Window::setPropertyFloat(const char* property, float value)
 
 CEGUI::String& Window::getProperty(CEGUI::String& out, const char* property) const
 {
-    out = mWindow ? mWindow->getProperty(toCegui(property)) : CEGUI::String();
+    out = hasProperty(property) ? mWindow->getProperty(toCegui(property)) : CEGUI::String();
     return out;
 }
 

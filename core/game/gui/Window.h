@@ -64,12 +64,13 @@ public:
     void setVisibility(bool visible);
     void restoreBaseSpatialData();
 
-    // Texts and property values pass through rewriteImageNames.
+    // Texts and property values pass through rewriteImageNames. A property the window lacks, or a
+    // value CEGUI refuses, is reported by CEGUI and changes nothing.
     void setText(const char* text);
     void setProperty(const char* property, const char* value);
     void setPropertyByName(const char* property, const CEGUI::String& value);
     void setPropertyFloat(const char* property, float value);
-    // Empty without a window.
+    // Empty without a window or such a property.
     CEGUI::String& getProperty(CEGUI::String& out, const char* property) const;
     void setTextColours(const CEGUI::ColourRect& colours);
     void setPropertyColour(const char* property, float red, float green, float blue, float alpha);

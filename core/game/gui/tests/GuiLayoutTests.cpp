@@ -195,6 +195,21 @@ TEST_F(GuiLayoutTest, TextsResolveOlderImageNamesAndMissingChildrenChangeNothing
     EXPECT_STREQ(mLayout.findWindow("Screen/Panel/Label")->getText(), "[image='Pads/ButtonStart'] go");
 }
 
+TEST_F(GuiLayoutTest, APropertyTheWindowLacksIsReportedAndChangesNothing)
+{
+    ASSERT_EQ(mLayout.load(), Plinth::PE_OK);
+    Window* panel = mLayout.findWindow("Screen/Panel");
+    panel->setProperty("ButtonLabel", "Accept");
+    panel->setPropertyFloat("IconAspectRatio", 2.0f);
+    EXPECT_EQ(errorCount("There is no Property named 'ButtonLabel'"), 1u);
+    EXPECT_EQ(errorCount("There is no Property named 'IconAspectRatio'"), 1u);
+    CEGUI::String value("unchanged");
+    EXPECT_TRUE(panel->getProperty(value, "ButtonLabel").empty());
+    // A property it has still takes the value.
+    panel->setProperty("Alpha", "0.5");
+    EXPECT_EQ(panel->getProperty(value, "Alpha"), CEGUI::String("0.5"));
+}
+
 TEST_F(GuiLayoutTest, CloneCopiesTheSubtreeBelowTheParentAndDestroyRemovesItsWrappers)
 {
     ASSERT_EQ(mLayout.load(), Plinth::PE_OK);

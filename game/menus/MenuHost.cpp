@@ -1,0 +1,78 @@
+#include "game/menus/MenuHost.h"
+
+#include "application/Application.h"
+#include "game/input/Actor.h"
+#include "game/world/WorldServices.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+class ApplicationMenuHost final : public MenuHost {
+public:
+    Game::WorldAudio* getAudio() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? &application->getAudioSystem() : nullptr;
+    }
+    void getActiveUsers(Game::ActorMapping::Users& out) override
+    {
+        if (Application::Application* application = Application::getApplication())
+            application->getLocalUsers().getActiveLocalUsers(out);
+    }
+    bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override
+    {
+        Application::Application* application = Application::getApplication();
+        return application && application->getInputMapper().isKeyDown(keyCode, keyboard);
+    }
+    Event::ImmediateSource<bool>* getDisplayResizedSource() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? &application->getResizedSource() : nullptr;
+    }
+    Plinth::PCluster* getObjectCluster() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? &application->getGameWorld().getWorldCluster() : nullptr;
+    }
+};
+
+ApplicationMenuHost sApplicationHost;
+MenuHost* sHost = &sApplicationHost;
+
+} // namespace
+
+MenuHost& getMenuHost()
+{
+    return *sHost;
+}
+
+void installMenuHost(MenuHost* host)
+{
+    sHost = host ? host : &sApplicationHost;
+}
+
+void playInterfaceSound(int32_t index)
+{
+    if (Game::WorldAudio* audio = sHost->getAudio())
+        audio->playSoundEvent(index);
+}
+
+Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers)
+{
+    const uint32_t count = activeUsers.getCount();
+    for (const int32_t pad : {0, Game::Actor::kKeyboardAndMouse}) {
+        if (Game::Actor* user = Game::ActorMapping::findByKey(activeUsers, pad))
+            return user;
+    }
+    return count > 0 ? activeUsers[0] : nullptr;
+}
+
+Game::Actor* getClickUser()
+{
+    Game::ActorMapping::Users users;
+    sHost->getActiveUsers(users);
+    return findClickUser(users);
+}
+
+} // namespace Vornak::dov

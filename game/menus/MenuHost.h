@@ -1,0 +1,49 @@
+#pragma once
+// What the menus ask of the running game: the world's audio service, which plays the interface
+// sounds by effect-bank index; the active local users, of whom a pointer click speaks for one; the
+// keyboard state; the display-resized event; and the cluster whose timed parameters the
+// application steps. The application answers unless another host is installed (tests install
+// their own). Main thread only.
+#include <cstdint>
+
+#include "base/ImmediateSource.h"
+#include "game/input/ActorMapping.h"
+
+namespace Plinth {
+class PCluster;
+}
+namespace Vornak::Game {
+class Actor;
+class WorldAudio;
+} // namespace Vornak::Game
+
+namespace Vornak::dov {
+
+class MenuHost {
+public:
+    virtual ~MenuHost() = default;
+    // Null: the menus are silent.
+    virtual Game::WorldAudio* getAudio() = 0;
+    // Appends the joined local users in the mapping's order.
+    virtual void getActiveUsers(Game::ActorMapping::Users& out) = 0;
+    // The engine's key numbering (28 up), keyboards 0 to 6; false for anything else.
+    virtual bool isKeyHeld(int32_t keyCode, uint32_t keyboard) = 0;
+    // Raised with true after the display was resized; null without an application.
+    virtual Event::ImmediateSource<bool>* getDisplayResizedSource() = 0;
+    // Null without an application.
+    virtual Plinth::PCluster* getObjectCluster() = 0;
+};
+
+MenuHost& getMenuHost();
+// Null puts the application's host back.
+void installMenuHost(MenuHost* host);
+
+// The interface sound of that effect-bank index through the host's audio service.
+void playInterfaceSound(int32_t index);
+
+// The user a pointer click (or a hover) speaks for: the user of pad 0, else the keyboard-and-mouse
+// user, else the first active one; null only when nobody is active.
+Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers);
+Game::Actor* getClickUser();
+
+} // namespace Vornak::dov

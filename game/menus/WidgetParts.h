@@ -1,0 +1,13 @@
+#pragma once
+// A widget's parts are the children of its look, found by the widget's window name and a fixed
+// name: the glyph of "Menu/Accept" is "Menu/Accept/__auto_buttonimage", the fence of a tab bar
+// "Menu/Tabs/__auto_fence". A missing part is reported by the layout, as any missing window.
+#include "game/gui/Layout.h"
+
+namespace Vornak::dov {
+
+// The part `partFormat` (filled with the arguments) of the widget; null for a null widget name.
+Gui::Window* findWidgetPart(Gui::Layout& layout, const char* widgetName, const char* partFormat, ...)
+    __attribute__((format(printf, 3, 4)));
+
+} // namespace Vornak::dov

@@ -1,0 +1,251 @@
+#pragma once
+// The menus' tests: a host that records every interface sound and answers with the test's own
+// users, held keys, display event and object cluster (installed for its lifetime), and a layout
+// loaded from window markup over the null-renderer GUI, with a scheme of the widget types the
+// menus' layouts use (their properties only, no imagery) and the animation definitions the
+// widgets play, each a second long.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <CEGUI/AnimationManager.h>
+#include <CEGUI/SchemeManager.h>
+
+#include "base/TimedParam.h"
+#include "engine/core/world/PCluster.h"
+#include "game/ObjectIterators.h"
+#include "game/gui/CeguiGuard.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/input/Actor.h"
+#include "game/menus/MenuHost.h"
+#include "game/world/WorldServices.h"
+
+namespace Vornak::dov::Testing {
+
+class RecordingAudio final : public Game::WorldAudio {
+public:
+    void playSoundEvent(int32_t eventIndex) override { mSounds.push_back(eventIndex); }
+    std::vector<int32_t> take() { return std::exchange(mSounds, {}); }
+
+private:
+    std::vector<int32_t> mSounds;
+};
+
+class MenuTestHost final : public MenuHost {
+public:
+    MenuTestHost() { installMenuHost(this); }
+    ~MenuTestHost() override { installMenuHost(nullptr); }
+    MenuTestHost(const MenuTestHost&) = delete;
+    MenuTestHost& operator=(const MenuTestHost&) = delete;
+
+    Game::WorldAudio* getAudio() override { return &mAudio; }
+    void getActiveUsers(Game::ActorMapping::Users& out) override
+    {
+        for (const std::unique_ptr<Game::Actor>& user : mUsers)
+            if (user->mJoined)
+                out.add(user.get());
+    }
+    bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override { return keyboard == 0 && mHeldKeys.count(keyCode); }
+    Event::ImmediateSource<bool>* getDisplayResizedSource() override { return &mDisplayResized; }
+    Plinth::PCluster* getObjectCluster() override { return &mObjects; }
+
+    // A joined user of the pad (or Game::Actor::kKeyboardAndMouse).
+    Game::Actor& addUser(int32_t padIndex)
+    {
+        auto& user = *mUsers.emplace_back(std::make_unique<Game::Actor>());
+        user.mPadIndex = padIndex;
+        user.mJoined = true;
+        return user;
+    }
+    std::vector<int32_t> takeSounds() { return mAudio.take(); }
+    // As the application steps the world's timed parameters.
+    void stepTimedParameters(float seconds)
+    {
+        for (Game::ClusterObjectIterator<TimedParam> parameter(mObjects); parameter; parameter.next())
+            parameter->update(seconds);
+    }
+
+    std::set<int32_t> mHeldKeys;
+    Event::ImmediateSource<bool> mDisplayResized;
+
+private:
+    RecordingAudio mAudio;
+    std::vector<std::unique_ptr<Game::Actor>> mUsers;
+    Plinth::PCluster mObjects;
+};
+
+// One window of layout markup: its type, name, area and what it holds.
+inline std::string window(const std::string& type, const std::string& name, const std::string& area,
+                          const std::string& inside = "")
+{
+    return "<Window type=\"" + type + "\" name=\"" + name + "\"><Property name=\"Area\" value=\"" + area + "\"/>" +
+           inside + "</Window>";
+}
+
+inline std::string property(const std::string& name, const std::string& value)
+{
+    return "<Property name=\"" + name + "\" value=\"" + value + "\"/>";
+}
+
+// The widgets' animations, loaded once per CEGUI start: each changes the window's alpha over one
+// second, so that a test steps it to its end in GUI time.
+inline void defineWidgetAnimations()
+{
+    CEGUI::AnimationManager& animations = CEGUI::AnimationManager::getSingleton();
+    std::string definitions;
+    for (const char* name : {"ButtonControlButtonPushed", "ArrowAnim", "AlphaFadeIn", "AlphaFadeOut",
+                             "SpinnerControlArrowLeft", "SpinnerControlArrowRight", "SpinnerControlArrowUp",
+                             "SpinnerControlArrowDown", "ZRattle"}) {
+        if (animations.isAnimationPresent(name))
+            continue;
+        const bool fadeOut = std::string(name) == "AlphaFadeOut";
+        definitions += std::string("<AnimationDefinition name=\"") + name +
+                       "\" duration=\"1\" replayMode=\"once\"><Affector property=\"Alpha\" interpolator=\"float\">"
+                       "<KeyFrame position=\"0\" value=\"" + (fadeOut ? "1" : "0") + "\"/>"
+                       "<KeyFrame position=\"1\" value=\"" + (fadeOut ? "0" : "1") + "\"/></Affector>"
+                       "</AnimationDefinition>";
+    }
+    if (!definitions.empty())
+        animations.loadAnimationsFromString("<?xml version=\"1.0\" ?><Animations>" + definitions + "</Animations>");
+}
+
+// The area that fills the parent, in Falagard's markup.
+inline const std::string kWholeArea =
+    "<Area><Dim type=\"LeftEdge\"><AbsoluteDim value=\"0\"/></Dim><Dim type=\"TopEdge\"><AbsoluteDim value=\"0\"/>"
+    "</Dim><Dim type=\"Width\"><UnifiedDim scale=\"1\" type=\"Width\"/></Dim><Dim type=\"Height\">"
+    "<UnifiedDim scale=\"1\" type=\"Height\"/></Dim></Area>";
+
+// A look of string properties with its states.
+inline std::string widgetLook(const std::string& name, std::initializer_list<const char*> properties,
+                              const std::string& inside = "",
+                              std::initializer_list<const char*> states = {"Enabled", "Disabled"})
+{
+    std::string look = "<WidgetLook name=\"" + name + "\">";
+    for (const char* property : properties)
+        look += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
+    look += inside;
+    for (const char* state : states)
+        look += std::string("<StateImagery name=\"") + state + "\"/>";
+    return look + "</WidgetLook>";
+}
+
+inline std::string buttonLook(const std::string& name, std::initializer_list<const char*> properties)
+{
+    return widgetLook(name, properties, "", {"Normal", "Hover", "Pushed", "PushedOff", "Disabled"});
+}
+
+inline std::string namedArea(const std::string& name)
+{
+    return "<NamedArea name=\"" + name + "\">" + kWholeArea + "</NamedArea>";
+}
+
+inline std::string childWidget(const std::string& type, const std::string& suffix)
+{
+    return "<Child type=\"" + type + "\" nameSuffix=\"" + suffix + "\">" + kWholeArea + "</Child>";
+}
+
+inline std::string scrollbarLook(const std::string& name, const std::string& orientation)
+{
+    return widgetLook(name, {},
+                      orientation + namedArea("ThumbTrackArea") +
+                          childWidget("MenuTests/Thumb", "__auto_thumb__") +
+                          childWidget("CEGUI/PushButton", "__auto_incbtn__") +
+                          childWidget("CEGUI/PushButton", "__auto_decbtn__"));
+}
+
+// "MenuTests/Button": the game's button with the glyph button's properties; "MenuTests/GlowButton"
+// also names a hover effect; "MenuTests/Panel": the images, colours and texts of carousel slots,
+// tab bars and selection boxes; "MenuTests/List": a multi-column list with its scrollbars.
+inline const std::string kMenuTestsLook =
+    "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
+    buttonLook("MenuTests/Button", {"BGColor", "ButtonImage", "IconAspectRatio", "ButtonLabel"}) +
+    buttonLook("MenuTests/GlowButton", {"HoverRenderEffect"}) + buttonLook("MenuTests/Thumb", {}) +
+    widgetLook("MenuTests/Panel",
+               {"Image", "Overlay", "ImageColours", "BackgroundColours", "SelectedColor", "MouseHoverColor"}) +
+    scrollbarLook("MenuTests/VertScrollbar", "<Property name=\"VerticalScrollbar\" value=\"true\"/>") +
+    scrollbarLook("MenuTests/HorzScrollbar", "") + widgetLook("MenuTests/ListHeader", {}) +
+    widgetLook("MenuTests/List", {},
+               namedArea("ItemRenderingArea") + childWidget("MenuTests/VertScrollbar", "__auto_vscrollbar__") +
+                   childWidget("MenuTests/HorzScrollbar", "__auto_hscrollbar__") +
+                   childWidget("MenuTests/ListHeader", "__auto_listheader__")) +
+    "</Falagard>";
+
+inline std::string falagardMapping(const char* type, const char* target, const char* renderer)
+{
+    return std::string("<FalagardMapping windowType=\"") + type + "\" targetType=\"" + target + "\" renderer=\"" +
+           renderer + "\" lookNFeel=\"" + type + "\"/>";
+}
+
+inline const std::string kMenuTestsScheme =
+    "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"MenuTests\">"
+    "<LookNFeel filename=\"MenuTests.looknfeel\"/><WindowRendererSet filename=\"CEGUICoreWindowRendererSet\"/>" +
+    falagardMapping("MenuTests/Button", "Vornak/GameButton", "Core/Button") +
+    falagardMapping("MenuTests/GlowButton", "Vornak/GameButton", "Core/Button") +
+    falagardMapping("MenuTests/Thumb", "CEGUI/Thumb", "Core/Button") +
+    falagardMapping("MenuTests/Panel", "DefaultWindow", "Core/Default") +
+    falagardMapping("MenuTests/VertScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
+    falagardMapping("MenuTests/HorzScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
+    falagardMapping("MenuTests/ListHeader", "CEGUI/ListHeader", "Core/ListHeader") +
+    falagardMapping("MenuTests/List", "CEGUI/MultiColumnList", "Core/MultiColumnList") + "</GUIScheme>";
+
+// A left press and release at the point, as the message hook injects them. Clicks come far apart
+// in GUI time, so CEGUI never takes two for a double click.
+inline void clickAt(float x, float y)
+{
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectTimePulse(1.0f);
+    context.injectMousePosition(x, y);
+    context.injectMouseButtonDown(CEGUI::LeftButton);
+    context.injectMouseButtonUp(CEGUI::LeftButton);
+}
+
+inline void pointerAt(float x, float y)
+{
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(x, y);
+}
+
+// GUI time passes for every running animation.
+inline void stepGui(float seconds)
+{
+    CEGUI::System::getSingleton().injectTimePulse(seconds);
+}
+
+// A layout of one root window 1280 x 720 at the display's origin holding the markup, loaded and
+// shown under the GUI's root.
+class MenuLayout {
+public:
+    explicit MenuLayout(const std::string& windows, const std::string& name = "Menu")
+    {
+        defineWidgetAnimations();
+        mFiles.publish("MenuTests.scheme", kMenuTestsScheme);
+        mFiles.publish("MenuTests.looknfeel", kMenuTestsLook);
+        EXPECT_EQ(Gui::guardCegui([] {
+                      CEGUI::SchemeManager::getSingleton().createFromFile("MenuTests.scheme", "", CEGUI::XREA_RETURN);
+                  }),
+                  Plinth::PE_OK);
+        mFiles.publish(name + ".layout", "<?xml version=\"1.0\" ?><GUILayout version=\"4\">" +
+                                             window("DefaultWindow", name, "{{0,0},{0,0},{0,1280},{0,720}}", windows) +
+                                             "</GUILayout>");
+        mLayout.mLayoutName.set((name + ".layout").c_str());
+        EXPECT_EQ(mLayout.load(), Plinth::PE_OK);
+        if (mLayout.getRootWindow())
+            Gui::Testing::guiRoot().addChild(mLayout.getRootWindow());
+    }
+
+    Gui::Layout& layout() { return mLayout; }
+    CEGUI::Window* cegui(const char* name) { return mLayout.getWindow(name)->getWindow(); }
+
+private:
+    Gui::Testing::GuiFiles mFiles;
+    Gui::Layout mLayout;
+};
+
+} // namespace Vornak::dov::Testing
