@@ -15,6 +15,7 @@
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/gui/CeguiGuard.h"
 #include "game/gui/ShaderEffect.h"
 #include "game/gui/Window.h"
 #include "game/gui/tests/GuiMediaFixture.h"
@@ -159,6 +160,45 @@ TEST_F(GuiMediaTest, EveryOverlayLoadsWithTheWindowsAndPropertiesItsMenuUses)
         EXPECT_EQ(ceguiErrors(), "");
         screen->unload();
     }
+}
+
+TEST_F(GuiMediaTest, EveryWidgetOfTheSchemeIsMadeAndDrawnWithItsParts)
+{
+    Layout& screen = layout("GuiTests");
+    ASSERT_EQ(screen.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*screen.getRootWindow());
+    std::vector<CEGUI::Window*> made;
+    for (auto mapping = CEGUI::WindowFactoryManager::getSingleton().getFalagardMappingIterator(); !mapping.isAtEnd();
+         ++mapping) {
+        const CEGUI::String type = mapping.getCurrentKey();
+        if (type.compare(0, 6, "Harvo/") != 0)
+            continue;
+        CEGUI::Window* window = nullptr;
+        EXPECT_EQ(guardCegui([&] {
+                      window = CEGUI::WindowManager::getSingleton().createWindow(type, "Widget" +
+                                                                                           CEGUI::PropertyHelper<uint32_t>::toString(uint32_t(made.size())));
+                      window->setArea(CEGUI::URect({0.1f, 0.0f}, {0.1f, 0.0f}, {0.5f, 0.0f}, {0.4f, 0.0f}));
+                      window->setText("12");
+                      screen.getRootWindow()->addChild(window);
+                  }),
+                  Plinth::PE_OK)
+            << type;
+        if (window)
+            made.push_back(window);
+        if (auto* list = dynamic_cast<CEGUI::MultiColumnList*>(window)) {
+            list->addColumn("[colour='FFffca37'][font='DadizIzero_Tiny_Tight']Team", 0, {0.6f, 0.0f});
+            list->addColumn("W", 1, {0.4f, 0.0f});
+            for (uint32_t row = 0; row < 30; ++row)
+                list->setItem(new CEGUI::ListboxTextItem("Owls"), 0, list->addRow());
+        }
+    }
+    EXPECT_GE(made.size(), 25u);
+    GuiTestEnvironment::sContext.update(0.1f);
+    GuiTestEnvironment::sContext.render(GuiTestEnvironment::sEngineRenderer);
+    for (CEGUI::Window* window : made)
+        CEGUI::WindowManager::getSingleton().destroyWindow(window);
+    EXPECT_EQ(ceguiErrors(), "");
+    screen.unload();
 }
 
 TEST_F(GuiMediaTest, TheDialogsWindowsTakeWhatTheirMenusWriteIntoThem)
