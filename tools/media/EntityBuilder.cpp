@@ -23,7 +23,10 @@
 #include "game/animation/BlendTreeReflection.h"
 #include "game/audio/AudibleComponent.h"
 #include "game/audio/AudioClassRegistration.h"
+#include "game/gui/AnimationStoryInstanceSet.h"
 #include "game/gui/Layout.h"
+#include "game/input/InputComponent.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::Media {
 
@@ -42,23 +45,57 @@ T* addComponent(MediaSource& source, const YAML::Node& description, MediaCluster
     return component;
 }
 
-// The GUI component over the layouts its dependencies publish, by name.
-bool buildGui(MediaSource& source, const YAML::Node& layouts, MediaCluster& cluster, PEntity& entity)
+// The layouts of a GUI component: a set a dependency publishes under the name, or a new set of the
+// layouts the dependencies publish under the names listed.
+Gui::LayoutCollection* readLayouts(MediaSource& source, const YAML::Node& layouts, MediaCluster& cluster)
 {
-    if (!layouts.IsSequence())
-        return source.refuse(layouts, "\"layouts\" must be a sequence of layout names");
+    if (layouts.IsScalar()) {
+        auto* set = findPublished<Gui::LayoutCollection>(layouts.Scalar());
+        if (!set)
+            source.refuse(layouts, "no dependency publishes the layout set \"" + layouts.Scalar() + "\"");
+        return set;
+    }
+    if (!layouts.IsSequence()) {
+        source.refuse(layouts, "\"layouts\" must name a layout set or list layout names");
+        return nullptr;
+    }
     auto* collection = cluster.create<Gui::LayoutCollection>();
-    auto* gui = addComponent<Game::GuiComponent>(source, layouts, cluster, entity);
-    if (!collection || !gui || collection->mLayouts.resize(uint32_t(layouts.size())) != PE_OK)
-        return source.refuse(layouts, "out of memory");
+    if (!collection || collection->mLayouts.resize(uint32_t(layouts.size())) != PE_OK) {
+        source.refuse(layouts, "out of memory");
+        return nullptr;
+    }
     for (size_t i = 0; i < layouts.size(); ++i) {
         const std::string name = layouts[i].IsScalar() ? layouts[i].Scalar() : std::string();
         auto* layout = findPublished<Gui::Layout>(name);
-        if (!layout)
-            return source.refuse(layouts[i], "no dependency publishes the layout \"" + name + "\"");
+        if (!layout) {
+            source.refuse(layouts[i], "no dependency publishes the layout \"" + name + "\"");
+            return nullptr;
+        }
         collection->mLayouts[uint32_t(i)] = layout;
     }
-    gui->mLayouts = collection;
+    return collection;
+}
+
+// The GUI component: its "layouts", the story set its dependencies publish as "stories", and
+// whether it hides its layouts while the game is paused ("hide_on_pause").
+bool buildGui(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PEntity& entity)
+{
+    const YAML::Node layouts = description["layouts"], stories = description["stories"];
+    bool hideOnPause = false;
+    if (!source.readOptionalFlag(description, "hide_on_pause", hideOnPause))
+        return false;
+    if (!layouts && !stories)
+        return !description["hide_on_pause"] ||
+               source.refuse(description["hide_on_pause"], "an entity without layouts or stories has nothing to hide");
+    auto* gui = addComponent<Game::GuiComponent>(source, description, cluster, entity);
+    if (!gui || (layouts && !(gui->mLayouts = readLayouts(source, layouts, cluster))))
+        return false;
+    if (stories) {
+        const std::string name = stories.IsScalar() ? stories.Scalar() : std::string();
+        if (!(gui->mAnimationStoryInstances = findPublished<Gui::AnimationStoryInstanceSet>(name)))
+            return source.refuse(stories, "no dependency publishes the story set \"" + name + "\"");
+    }
+    gui->mHideOnPause = hideOnPause;
     return true;
 }
 
@@ -199,10 +236,11 @@ bool buildAnimation(MediaSource& source, const YAML::Node& animation, MediaClust
 }
 
 // A named entity: its simulation component hosting the named logic class, an activateable component
-// (active once it is added when "active_on_add" says so), with "layouts" a GUI component, with
-// "audible" an audible component, with "position" a place in the world, with "animation" clips
-// played on a node (where it then stands), and with "members" its named values. An entity with an
-// animation may have no logic.
+// (active once it is added when "active_on_add" says so), with "layouts" or "stories" a GUI
+// component, with "audible" an audible component, with "input" an input component, with "database"
+// a database component, with "position" a place in the world, with "animation" clips played on a
+// node (where it then stands), and with "members" its named values. An entity with an animation may
+// have no logic.
 bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name, logic;
@@ -216,8 +254,9 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
         return false;
     if (animation && description["position"])
         return source.refuse(animation, "an animated entity stands on its root node: it takes no \"position\"");
-    bool audible = false;
-    if (!source.readOptionalFlag(description, "audible", audible))
+    bool audible = false, input = false, database = false;
+    if (!source.readOptionalFlag(description, "audible", audible) || !source.readOptionalFlag(description, "input", input) ||
+        !source.readOptionalFlag(description, "database", database))
         return false;
     PEntity* entity = createEntity(source, description, cluster, name);
     if (!entity)
@@ -234,12 +273,14 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
         matrix->setMatrix(placement);
         entity->setWorldMatrix(matrix);
     }
-    if (audible && !addComponent<Game::AudibleComponent>(source, description, cluster, *entity))
+    if ((audible && !addComponent<Game::AudibleComponent>(source, description, cluster, *entity)) ||
+        (input && !addComponent<Game::InputComponent>(source, description, cluster, *entity)) ||
+        (database && !addComponent<Game::DbComponent>(source, description, cluster, *entity)))
         return false;
     auto* label = cluster.construct<PNameComponent>(getClassDescriptorFor<PNameComponent>());
     if (!entity || !label || label->setName(name.c_str()) != PE_OK || entity->addComponent(*label) != PE_OK)
         return source.refuse(description, "out of memory");
-    if (const YAML::Node layouts = description["layouts"]; layouts && !buildGui(source, layouts, cluster, *entity))
+    if (!buildGui(source, description, cluster, *entity))
         return false;
     if (animation && !buildAnimation(source, animation, cluster, *entity))
         return false;

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include <expat.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PAssetReference.h"
@@ -27,6 +25,8 @@
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
+#include "game/gui/ShaderEffect.h"
+#include "GuiImagery.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
 
@@ -36,8 +36,6 @@ using namespace Plinth;
 using namespace Plinth::PRendering;
 
 namespace {
-
-constexpr uint32_t kLargestSide = 2048;
 
 // One element of a GUI file: its name, attributes and line.
 struct XmlElement {
@@ -136,120 +134,15 @@ bool addTexture(GuiCluster& gui, const YAML::Node& node, const std::string& name
            gui.m_source.refuse(node, "\"" + name + "\" is taken");
 }
 
-// A texture of rectangles of flat colour, each optionally with a border of another colour.
-bool buildPanelTexture(GuiCluster& gui, const YAML::Node& description)
+// Drawn imagery: its texture and its files.
+bool addImagery(GuiCluster& gui, const YAML::Node& node, const GuiImagery& imagery)
 {
-    MediaSource& source = gui.m_source;
-    std::string name;
-    uint32_t width, height;
-    YAML::Node regions;
-    if (!source.readString(description, "name", name) || !source.readUInt(description, "width", 1, kLargestSide, width) ||
-        !source.readUInt(description, "height", 1, kLargestSide, height) ||
-        !source.readSequence(description, "regions", regions))
+    if (!addTexture(gui, node, imagery.m_textureName, imagery.m_width, imagery.m_height, imagery.m_texels))
         return false;
-    std::vector<uint8_t> texels(size_t(width) * height * 4, 0);
-    for (const YAML::Node& region : regions) {
-        float rectangle[4];
-        uint8_t colour[4], border[4];
-        if (!source.readFloats(region, "rect", rectangle) || !source.readColour(region["colour"], colour))
+    for (const auto& [file, text] : imagery.m_files)
+        if (!addGuiFile(gui, node, file, text))
             return false;
-        const bool bordered = bool(region["border"]);
-        if (bordered && !source.readColour(region["border"], border))
-            return false;
-        const uint32_t x0 = uint32_t(rectangle[0]), y0 = uint32_t(rectangle[1]);
-        const uint32_t x1 = x0 + uint32_t(rectangle[2]), y1 = y0 + uint32_t(rectangle[3]);
-        if (rectangle[0] < 0 || rectangle[1] < 0 || x1 > width || y1 > height || x1 <= x0 || y1 <= y0)
-            return source.refuse(region, "the region lies outside the texture");
-        for (uint32_t y = y0; y < y1; ++y) {
-            for (uint32_t x = x0; x < x1; ++x) {
-                const bool edge = bordered && (x < x0 + 2 || y < y0 + 2 || x + 2 >= x1 || y + 2 >= y1);
-                std::copy_n(edge ? border : colour, 4, texels.data() + (size_t(y) * width + x) * 4);
-            }
-        }
-    }
-    return addTexture(gui, description, name, width, height, texels);
-}
-
-// Glyphs of the printable ASCII characters rasterised by FreeType into one texture (white, the
-// coverage in alpha), with the imageset that names them and the pixmap font over that imageset.
-bool buildGlyphFont(GuiCluster& gui, const YAML::Node& description)
-{
-    MediaSource& source = gui.m_source;
-    std::string name, fontFile, texture;
-    uint32_t pixels, width;
-    if (!source.readString(description, "name", name) || !source.readString(description, "face", fontFile) ||
-        !source.readString(description, "texture", texture) || !source.readUInt(description, "pixels", 4, 128, pixels) ||
-        !source.readUInt(description, "width", 64, kLargestSide, width))
-        return false;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return source.refuse(description, "FreeType does not start");
-    if (FT_New_Face(library, fontFile.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
-        FT_Done_FreeType(library);
-        return source.refuse(description["face"], "cannot read the font face \"" + fontFile + "\"");
-    }
-    struct Glyph {
-        uint32_t m_code, m_x, m_y, m_width, m_height, m_advance;
-        int32_t m_left, m_top;
-    };
-    std::vector<Glyph> glyphs;
-    std::vector<std::vector<uint8_t>> coverage;
-    const uint32_t rowHeight = pixels * 3 / 2;
-    uint32_t x = 0, y = 0;
-    bool fits = true;
-    for (uint32_t code = 32; code < 127 && fits; ++code) {
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const uint32_t glyphWidth = std::max(bitmap.width, 1u), glyphHeight = std::max(bitmap.rows, 1u);
-        if (x + glyphWidth + 1 > width) {
-            x = 0;
-            y += rowHeight;
-        }
-        fits = y + glyphHeight <= kLargestSide && glyphWidth < width;
-        std::vector<uint8_t> cells(size_t(glyphWidth) * glyphHeight, 0);
-        for (uint32_t row = 0; row < bitmap.rows; ++row)
-            std::copy_n(bitmap.buffer + row * bitmap.pitch, bitmap.width, cells.data() + row * glyphWidth);
-        glyphs.push_back({code, x, y, glyphWidth, glyphHeight, uint32_t(face->glyph->advance.x >> 6),
-                          face->glyph->bitmap_left, face->glyph->bitmap_top});
-        coverage.push_back(std::move(cells));
-        x += glyphWidth + 1;
-    }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    if (!fits)
-        return source.refuse(description, "the glyphs do not fit the texture");
-    uint32_t height = 1;
-    while (height < y + rowHeight)
-        height *= 2;
-    std::vector<uint8_t> texels(size_t(width) * height * 4, 0);
-    std::string imageset = "<?xml version=\"1.0\" ?>\n<Imageset version=\"2\" name=\"" + name + "Glyphs\" imagefile=\"" +
-                           texture + "\" autoScaled=\"false\">\n";
-    std::string font = "<?xml version=\"1.0\" ?>\n<Font version=\"3\" name=\"" + name + "\" filename=\"" + name +
-                       "Glyphs\" resourceGroup=\"*\" type=\"Pixmap\" autoScaled=\"disabled\">\n";
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const Glyph& glyph = glyphs[i];
-        for (uint32_t row = 0; row < glyph.m_height; ++row) {
-            for (uint32_t column = 0; column < glyph.m_width; ++column) {
-                uint8_t* texel = texels.data() + (size_t(glyph.m_y + row) * width + glyph.m_x + column) * 4;
-                texel[0] = texel[1] = texel[2] = 255;
-                texel[3] = coverage[i][size_t(row) * glyph.m_width + column];
-            }
-        }
-        const std::string image = "Glyph" + std::to_string(glyph.m_code);
-        imageset += "<Image name=\"" + image + "\" xPos=\"" + std::to_string(glyph.m_x) + "\" yPos=\"" +
-                    std::to_string(glyph.m_y) + "\" width=\"" + std::to_string(glyph.m_width) + "\" height=\"" +
-                    std::to_string(glyph.m_height) + "\" xOffset=\"" + std::to_string(glyph.m_left) +
-                    "\" yOffset=\"" + std::to_string(-glyph.m_top) + "\"/>\n";
-        font += "<Mapping codepoint=\"" + std::to_string(glyph.m_code) + "\" image=\"" + image + "\" horzAdvance=\"" +
-                std::to_string(glyph.m_advance) + "\"/>\n";
-    }
-    imageset += "</Imageset>\n";
-    font += "</Font>\n";
-    return addTexture(gui, description, texture, width, height, texels) &&
-           addGuiFile(gui, description, name + "Glyphs.imageset", imageset) &&
-           addGuiFile(gui, description, name + ".font", font);
+    return true;
 }
 
 // The files a GUI file names must be served: an imageset's texture, a scheme's files, a pixmap
@@ -309,6 +202,21 @@ bool readAssets(GuiCluster& gui, const YAML::Node& description, const char* key,
     return true;
 }
 
+// A new asset published under `name`; refused at `node` when the name is taken.
+template <class T>
+T* publishAsset(GuiCluster& gui, const YAML::Node& node, const std::string& name)
+{
+    T* asset = nullptr;
+    if constexpr (std::is_default_constructible_v<T>)
+        asset = gui.m_cluster.construct<T>();
+    else
+        asset = gui.m_cluster.construct<T>(PString());
+    if (asset && gui.m_cluster.publish(name.c_str(), *asset, getClassDescriptorFor<T>()))
+        return asset;
+    gui.m_source.refuse(node, "\"" + name + "\" is taken");
+    return nullptr;
+}
+
 // An asset naming its CEGUI file, which must be one of the cluster's GUI files.
 template <class T>
 T* createAsset(GuiCluster& gui, const YAML::Node& description, std::string& name)
@@ -320,15 +228,47 @@ T* createAsset(GuiCluster& gui, const YAML::Node& description, std::string& name
         gui.m_source.refuse(description["file"], "no GUI file \"" + file + "\"");
         return nullptr;
     }
-    T* asset = nullptr;
-    if constexpr (std::is_default_constructible_v<T>)
-        asset = gui.m_cluster.construct<T>();
-    else
-        asset = gui.m_cluster.construct<T>(PString());
-    if (asset && gui.m_cluster.publish(name.c_str(), *asset, getClassDescriptorFor<T>()))
-        return asset;
-    gui.m_source.refuse(description, "\"" + name + "\" is taken");
-    return nullptr;
+    return publishAsset<T>(gui, description, name);
+}
+
+// The imageset asset `name` over its file and texture.
+Gui::Imageset* publishImageset(GuiCluster& gui, const YAML::Node& node, const std::string& name,
+                               const std::string& file, PTexture2D* texture)
+{
+    Gui::Imageset* imageset = texture ? publishAsset<Gui::Imageset>(gui, node, name) : nullptr;
+    if (!imageset)
+        return nullptr;
+    imageset->mImagesetName.set(file.c_str());
+    imageset->mImagesetTexture = texture;
+    return imageset;
+}
+
+// A drawn imageset: its texture, its file and its asset, all named after it.
+bool buildImageSet(GuiCluster& gui, const YAML::Node& description)
+{
+    GuiImagery imagery;
+    if (!drawImageSet(gui.m_source, description, imagery) || !addImagery(gui, description, imagery))
+        return false;
+    const std::string name = description["name"].Scalar();
+    return publishImageset(gui, description, name, imagery.m_files.front().first,
+                           findPublished<PTexture2D>(imagery.m_textureName)) != nullptr;
+}
+
+// A rasterised font: its glyph texture, imageset and font files and assets.
+bool buildGlyphFont(GuiCluster& gui, const YAML::Node& description)
+{
+    GuiImagery imagery;
+    if (!rasteriseGlyphFont(gui.m_source, description, imagery) || !addImagery(gui, description, imagery))
+        return false;
+    const std::string name = description["name"].Scalar();
+    Gui::Imageset* glyphs = publishImageset(gui, description, name + "Glyphs", imagery.m_files[0].first,
+                                            findPublished<PTexture2D>(imagery.m_textureName));
+    Gui::Font* font = glyphs ? publishAsset<Gui::Font>(gui, description, name) : nullptr;
+    if (!font)
+        return false;
+    font->mFontName.set(imagery.m_files[1].first.c_str());
+    font->mImageset = glyphs;
+    return true;
 }
 
 template <class Each>
@@ -392,6 +332,31 @@ bool buildAnimationLibrary(GuiCluster& gui, const YAML::Node& description)
     }
     return gui.m_cluster.publish(name.c_str(), *library, getClassDescriptorFor<Gui::AnimationLibrary>()) ||
            gui.m_source.refuse(description, "\"" + name + "\" is taken");
+}
+
+// The definitions of the animation libraries the dependencies publish, which the cluster's stories
+// may play and its own libraries may not define again.
+bool collectDependencyAnimations(GuiCluster& gui)
+{
+    PSharray<PAssetReference*> libraries;
+    if (PAssetReference::findAll(libraries, nullptr, nullptr, &getClassDescriptorFor<Gui::AnimationLibrary>()) != PE_OK)
+        return gui.m_source.refuse(gui.m_source.root(), "out of memory");
+    for (uint32_t i = 0; i < libraries.getCount(); ++i) {
+        const auto* library = static_cast<const Gui::AnimationLibrary*>(libraries[i]->getAsset().m_object);
+        for (uint32_t f = 0; f < library->mAnimationDefinitions.getCount(); ++f) {
+            const char* file = library->mAnimationDefinitions[f].getText();
+            const auto* block = findPublished<RawDataBlock>(file ? file : "");
+            std::vector<XmlElement> elements;
+            if (!block || !readXml(gui, file, std::string(reinterpret_cast<const char*>(block->getBytes()), block->getSize()),
+                                   elements))
+                return gui.m_source.refuse(gui.m_source.root()["dependencies"],
+                                           std::string("a dependency lacks the animation file \"") + (file ? file : "") + "\"");
+            for (const XmlElement& element : elements)
+                if (element.m_name == "AnimationDefinition" && element.m_attributes.count("name"))
+                    gui.m_definedAnimations.insert(element.m_attributes.at("name"));
+        }
+    }
+    return true;
 }
 
 // An optional number of the entry.
@@ -461,6 +426,39 @@ bool buildStorySet(GuiCluster& gui, const YAML::Node& description)
            source.refuse(description, "\"" + name + "\" is taken");
 }
 
+// A layout set: the layouts of one GUI component, by the names this cluster or its dependencies
+// publish them under.
+bool buildLayoutSet(GuiCluster& gui, const YAML::Node& description)
+{
+    std::string name;
+    if (!gui.m_source.readString(description, "name", name))
+        return false;
+    auto* set = gui.m_cluster.create<Gui::LayoutCollection>();
+    return set && readAssets(gui, description, "layouts", set->mLayouts) &&
+           (gui.m_cluster.publish(name.c_str(), *set, getClassDescriptorFor<Gui::LayoutCollection>()) ||
+            gui.m_source.refuse(description, "\"" + name + "\" is taken"));
+}
+
+// A named UI shader effect over the effect "<shader>.fx" that a dependency publishes; registered with
+// CEGUI when the cluster loads.
+bool buildShaderEffect(GuiCluster& gui, const YAML::Node& description)
+{
+    std::string name, shader;
+    if (!gui.m_source.readString(description, "name", name) || !gui.m_source.readString(description, "shader", shader))
+        return false;
+    Gui::ShaderEffect* effect = nullptr;
+    switch (Gui::createShaderEffect(gui.m_cluster.objects(), name.c_str(), shader.c_str(), effect)) {
+    case PE_OK:
+        return true;
+    case PE_NOT_FOUND:
+        return gui.m_source.refuse(description["shader"], "no dependency publishes the effect \"" + shader + ".fx\"");
+    case PE_WRONG_TYPE:
+        return gui.m_source.refuse(description["shader"], "\"" + shader + ".fx\" is no effect");
+    default:
+        return gui.m_source.refuse(description, "out of memory");
+    }
+}
+
 } // namespace
 
 bool registerGuiAssetClasses()
@@ -477,10 +475,10 @@ bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
     const YAML::Node& root = source.root();
     if (!registerGuiAssetClasses())
         return source.refuse(root, "the GUI classes cannot be registered");
-    if (!buildDependencies(source, root, cluster))
+    if (!buildDependencies(source, root, cluster) || !collectDependencyAnimations(gui))
         return false;
     const bool built =
-        forEach(gui, "textures", [&](const YAML::Node& entry) { return buildPanelTexture(gui, entry); }) &&
+        forEach(gui, "image_sets", [&](const YAML::Node& entry) { return buildImageSet(gui, entry); }) &&
         forEach(gui, "glyph_fonts", [&](const YAML::Node& entry) { return buildGlyphFont(gui, entry); }) &&
         forEach(gui, "files", [&](const YAML::Node& entry) {
             std::string text;
@@ -490,12 +488,11 @@ bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
         }) &&
         checkReferences(gui) &&
         forEach(gui, "imagesets", [&](const YAML::Node& entry) {
-            std::string name;
-            Gui::Imageset* imageset = createAsset<Gui::Imageset>(gui, entry, name);
-            if (!imageset)
-                return false;
-            imageset->mImagesetName.set(entry["file"].Scalar().c_str());
-            return (imageset->mImagesetTexture = findAsset<PTexture2D>(gui, entry["texture"])) != nullptr;
+            std::string name, file;
+            return source.readString(entry, "name", name) && source.readString(entry, "file", file) &&
+                   (isPublished(file, getClassDescriptorFor<RawDataBlock>()) ||
+                    source.refuse(entry["file"], "no GUI file \"" + file + "\"")) &&
+                   publishImageset(gui, entry, name, file, findAsset<PTexture2D>(gui, entry["texture"]));
         }) &&
         forEach(gui, "fonts", [&](const YAML::Node& entry) {
             std::string name;
@@ -525,6 +522,8 @@ bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
                    readAssets(gui, entry, "imagesets", layout->mImagesets) &&
                    readAssets(gui, entry, "fonts", layout->mFonts);
         }) &&
+        forEach(gui, "layout_sets", [&](const YAML::Node& entry) { return buildLayoutSet(gui, entry); }) &&
+        forEach(gui, "shader_effects", [&](const YAML::Node& entry) { return buildShaderEffect(gui, entry); }) &&
         forEach(gui, "animation_libraries", [&](const YAML::Node& entry) { return buildAnimationLibrary(gui, entry); }) &&
         forEach(gui, "story_sets", [&](const YAML::Node& entry) { return buildStorySet(gui, entry); });
     return built;

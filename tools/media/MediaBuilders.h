@@ -38,7 +38,8 @@ namespace Vornak::Media {
 class MediaCluster;
 class MediaSource;
 
-// A 2D texture drawn procedurally: its size, format, pattern and two colours; level 0 is reduced
+// A 2D texture drawn procedurally: its size, format, pattern and two colours (a colour each for
+// cells, none for the identity lookup cube "colour_cube" of colour correction); level 0 is reduced
 // into the mip chain with the engine's own reduction, compressed for the block formats "DXT1" and
 // "DXT5" by the engine's encoder, stored behind the cluster; published under its optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
@@ -147,10 +148,12 @@ T* findPublished(const std::string& name)
     return static_cast<T*>(findPublished(name, Plinth::getClassDescriptorFor<T>()));
 }
 
-// A GUI cluster: procedural panel textures, glyph fonts rasterised from a font face, the GUI files
-// (XML, each published under its file name and refused at its line when malformed or when it names
-// a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
-// over those files with the assets they reference.
+// A GUI cluster: drawn imagesets and glyph fonts rasterised from a font face (GuiImagery.h), the GUI
+// files (XML, each published under its file name and refused at its line when malformed or when it
+// names a texture, file or imageset that is not there), the imageset, font, scheme and layout assets
+// over those files with the assets they reference, the layout sets of GUI components, the UI shader
+// effects over effects of the dependencies, animation libraries and story sets (whose entries play
+// animations that the cluster's or its dependencies' libraries define).
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
 // The game's audio: an event project (its categories and its events by project index, the gaps
 // between described events held by silent placeholders of their range's category) over sound

@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t kLargestSide = 4096;
 
-enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells };
+enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells, ColourCube };
 
 struct NamedPattern {
     std::string_view m_name;
@@ -36,6 +36,7 @@ constexpr NamedPattern kPatterns[] = {
     {"stripes", Pattern::Stripes},
     {"noise", Pattern::Noise},
     {"cells", Pattern::Cells},
+    {"colour_cube", Pattern::ColourCube},
 };
 // Two colours for the blends; cells take one colour each, row by row, as many as the grid holds.
 constexpr uint32_t kBlendColours = 2;
@@ -61,6 +62,12 @@ Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const C
         return colours[(x / size + y / size) & 1];
     case Pattern::Stripes:
         return colours[(y / size) & 1];
+    case Pattern::ColourCube: {
+        // A lookup cube of `size` slices of `size` x `size`, side by side, blue rising slice by slice:
+        // every colour maps to itself.
+        const auto level = [size](uint32_t step) { return uint8_t((step * 255 + (size - 1) / 2) / (size - 1)); };
+        return {level(x % size), level(y), level(x / size), 255};
+    }
     case Pattern::Noise:
         break;
     }
@@ -125,7 +132,7 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
         !source.readUInt(texture, "height", 1, kLargestSide, height) ||
         !source.readString(texture, "format", formatName) || !readPattern(source, texture, pattern) ||
         !source.readUInt(texture, "size", 1, kLargestSide, size) ||
-        !source.readSequence(texture, "colours", colourList))
+        (pattern != Pattern::ColourCube && !source.readSequence(texture, "colours", colourList)))
         return false;
     // Looked up without adding members to the description.
     const YAML::Node& fields = texture;
@@ -136,10 +143,17 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
     // A flat colour per cell of a grid of `size`-texel cells (an atlas's frames); two colours for the others.
     const uint32_t columns = (width + size - 1) / size;
     const uint32_t cells = columns * ((height + size - 1) / size);
-    if (pattern == Pattern::Cells ? colourList.size() == 0 || colourList.size() > cells : colourList.size() != kBlendColours)
+    if (pattern == Pattern::ColourCube) {
+        if (size < 2 || width != size * size || height != size)
+            return source.refuse(fields["size"], "a colour cube of side N is N x N texels wide and N high, N at least 2");
+        if (fields["colours"])
+            return source.refuse(fields["colours"], "a colour cube takes no colours");
+    } else if (pattern == Pattern::Cells ? colourList.size() == 0 || colourList.size() > cells
+                                         : colourList.size() != kBlendColours) {
         return source.refuse(colourList, pattern == Pattern::Cells
                                              ? "expected 1 to " + std::to_string(cells) + " colours, one a cell"
                                              : std::string("expected two colours"));
+    }
     std::vector<Colour> colours(colourList.size());
     for (size_t i = 0; i < colours.size(); ++i) {
         if (!source.readColour(colourList[i], colours[i]))

@@ -11,6 +11,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PInstanceList.h"
+#include "game/gui/CeguiGuard.h"
 
 namespace Vornak::Gui {
 
@@ -62,6 +63,7 @@ void AnimationLibrary::loadDefinitions()
     CEGUI::AnimationManager* manager = CEGUI::AnimationManager::getSingletonPtr();
     if (!manager)
         return;
+    const ScopedClassicLocale classic;
     for (uint32_t i = 0; i < mAnimationDefinitions.getCount(); ++i) {
         const char* file = mAnimationDefinitions[i].getText();
         const std::vector<CEGUI::String> before = definitionNames(*manager);

@@ -29,6 +29,23 @@ namespace Vornak::Gui {
 
 namespace {
 
+// Widget looks make their parts child windows named "__auto_..."; callers name a part by appending
+// that name to its window's path ("Box/Button__auto_buttonimage"). The part's path puts a separator
+// before each such name.
+CEGUI::String autoChildPath(const CEGUI::String& path)
+{
+    static const CEGUI::String kPart("__auto_");
+    CEGUI::String children;
+    size_t from = 0;
+    for (size_t at = path.find(kPart); at != CEGUI::String::npos; at = path.find(kPart, at + kPart.length())) {
+        children += path.substr(from, at - from);
+        if (at > 0 && path[at - 1] != '/')
+            children += '/';
+        from = at;
+    }
+    return children + path.substr(from);
+}
+
 CEGUI::String toCegui(const char* text)
 {
     return text ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)) : CEGUI::String();
@@ -200,6 +217,17 @@ CEGUI::Window* Layout::findCeguiWindow(const char* name) const
     if (!mLoaded)
         return nullptr;
     const CEGUI::String full = toCegui(mNamePrefix.getText()) + toCegui(name);
+    if (CEGUI::Window* window = findByPath(full))
+        return window;
+    if (CEGUI::Window* window = findByPath(autoChildPath(full)))
+        return window;
+    Plinth::PError::report(3, "Window %s could not be found in layout %s. \n", name,
+                           mLayoutName.getText() ? mLayoutName.getText() : "");
+    return nullptr;
+}
+
+CEGUI::Window* Layout::findByPath(const CEGUI::String& full) const
+{
     const CEGUI::String& rootName = mRootWindow->getName();
     if (full == rootName)
         return mRootWindow;
@@ -209,8 +237,6 @@ CEGUI::Window* Layout::findCeguiWindow(const char* name) const
         if (mRootWindow->isChild(path))
             return mRootWindow->getChild(path);
     }
-    Plinth::PError::report(3, "Window %s could not be found in layout %s. \n", name,
-                           mLayoutName.getText() ? mLayoutName.getText() : "");
     return nullptr;
 }
 

@@ -97,8 +97,11 @@ public:
 
 private:
     Plinth::PResult loadResources();
-    // The CEGUI window at `name` (unprefixed path); reported and null when missing.
+    // The CEGUI window at `name` (unprefixed path, a look's parts named by appending their
+    // "__auto_" names); reported and null when missing.
     CEGUI::Window* findCeguiWindow(const char* name) const;
+    // The window at the prefixed path from the root; null, silently, when there is none.
+    CEGUI::Window* findByPath(const CEGUI::String& full) const;
     Window* wrap(CEGUI::Window* window, const char* name);
     // The window's path from the root, without the prefix.
     CEGUI::String pathOf(const CEGUI::Window& window) const;

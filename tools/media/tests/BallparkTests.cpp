@@ -48,8 +48,13 @@
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/ActivateableComponent.h"
+#include "game/BaseballCrowdStadium.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
+#include "game/animation/BlendTreeReflection.h"
+#include "game/audio/AudioClassRegistration.h"
+#include "game/graphics/ColorMap.h"
+#include "game/graphics/IndexedMaterialSet.h"
 #include "game/SimulationComponent.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
@@ -555,6 +560,18 @@ std::string readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// What the game registers before it loads the tree: the classes of every cluster the build writes,
+// so that no test here leans on the builders another test ran.
+bool registerTreeClasses()
+{
+    constexpr PClassRegistration kClasses[] = {
+        registration<Vornak::Graphics::ColorRgba>, registration<Vornak::Graphics::ColorMap>,
+        registration<Vornak::Graphics::IndexedMaterialSet>, registration<Vornak::dov::BaseballCrowdStadium>};
+    registerClasses(kClasses);
+    return registerGuiAssetClasses() && Vornak::Game::registerGameClasses() && Vornak::Gui::registerGuiFrameworkClasses() &&
+           Vornak::Audio::registerAudioFrameworkClasses() && Vornak::Animation::registerAnimationClasses();
+}
+
 // The game's static clusters as the media build lists them, relative to the media tree.
 std::vector<std::string> staticClusters()
 {
@@ -572,8 +589,7 @@ std::vector<std::string> staticClusters()
 struct StaticClusters {
     bool load()
     {
-        // The static GUI cluster's assets are of the GUI layer's classes.
-        if (!registerGuiAssetClasses())
+        if (!registerTreeClasses())
             return false;
         for (const std::string& entry : staticClusters()) {
             clusters.push_back(std::make_unique<PCluster>());
@@ -603,6 +619,7 @@ struct StaticClusters {
 // cluster a level lists is either a static one or the level's own collision or camera cluster.
 TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
 {
+    ASSERT_TRUE(registerTreeClasses());
     const std::vector<std::string> statics = staticClusters();
     ASSERT_FALSE(statics.empty());
     for (const std::string& entry : statics)

@@ -133,6 +133,38 @@ TEST_F(GuiLayoutTest, FailedLookupsAreReportedEveryTimeAndNeverCached)
     EXPECT_EQ(errorCount("Window " + std::string(2047, 'x') + " could"), 1u);
 }
 
+TEST_F(GuiLayoutTest, ALooksPartsAreNamedByAppendingTheirNamesToTheirWindowsPath)
+{
+    const std::string area = "{{0,0},{0,0},{1,0},{1,0}}";
+    mFiles.publish("Parts.layout",
+                   layoutFile(window("Box", area,
+                                     window("__auto_frame", area) +
+                                         window("Button", area, window("__auto_image", area, window("__auto_glow", area))) +
+                                         window("Tab_auto_template", area))));
+    Layout parts;
+    parts.mLayoutName.set("Parts.layout");
+    ASSERT_EQ(parts.load(), Plinth::PE_OK);
+    const struct {
+        const char* asked;
+        const char* path;
+    } kCases[] = {
+        {"Box/Button__auto_image", "Button/__auto_image"},
+        {"Box/Button__auto_image__auto_glow", "Button/__auto_image/__auto_glow"},
+        {"Box/Button/__auto_image", "Button/__auto_image"},
+        {"Box__auto_frame", "__auto_frame"},
+        // One underscore names a window of its own.
+        {"Box/Tab_auto_template", "Tab_auto_template"},
+    };
+    for (const auto& entry : kCases) {
+        Window* found = parts.findWindow(entry.asked);
+        ASSERT_NE(found, nullptr) << entry.asked;
+        EXPECT_EQ(found->getWindow(), parts.getRootWindow()->getChild(entry.path)) << entry.asked;
+    }
+    EXPECT_EQ(parts.findWindow("Box/Button__auto_missing"), nullptr);
+    EXPECT_EQ(errorCount("Window Box/Button__auto_missing could not be found in layout Parts.layout. \n"), 1u);
+    parts.unload();
+}
+
 TEST_F(GuiLayoutTest, WrapperCapturesItsBaseAreaAndRestoresIt)
 {
     ASSERT_EQ(mLayout.load(), Plinth::PE_OK);

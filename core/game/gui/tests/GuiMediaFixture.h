@@ -31,7 +31,8 @@ protected:
         Plinth::registerClasses(kReferences);
         ASSERT_TRUE(registerGuiClasses());
         Plinth::PNamespace::initialiseClasses();
-        for (const char* name : {"HarvoGui", "LoadingScreen", "GuiTests"})
+        for (const char* name : {"HarvoGui", "SharedUIScreens.ags", "front_end_ui.ags",
+                                 "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests"})
             ASSERT_NO_FATAL_FAILURE(load(name));
     }
     static void TearDownTestSuite()

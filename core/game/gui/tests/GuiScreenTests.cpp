@@ -1,7 +1,8 @@
 // The game's GUI clusters drawn on a 1280 x 720 back buffer and read back: the loading screen over a
 // built stadium, with its panels, its label's glyphs and a tip's pad prompt where the layout puts
-// them (the frame is kept as GuiLoadingScreen.bmp beside the test program), and a button pushed and
-// clicked by messages posted to a window whose procedure calls the GUI's hook.
+// them (the frame is kept as GuiLoadingScreen.bmp beside the test program), the question box with its
+// pad glyphs and the glow effect, and a button pushed and clicked by messages posted to a window whose
+// procedure calls the GUI's hook.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/render/PSceneRenderer.h"
@@ -344,6 +346,64 @@ TEST_F(GuiScreenTest, LoadingScreenOverAStadiumShowsItsPanelsLabelGlyphsAndTipPr
         ASSERT_TRUE(x > rightmost && labelArea.contains(x, y)) << x << ", " << y;
     EXPECT_EQ(ceguiErrors(), "");
     screen.unload();
+}
+
+// The question box over a plain frame: its green box, the accept prompt's glyph blue and the cancel
+// prompt's red; the glow effect rings a glyph with light where its image is clear.
+TEST_F(GuiScreenTest, TheQuestionBoxShowsItsBlueAcceptAndRedCancelGlyphsAndTheGlowRingsOne)
+{
+    Layout& dialog = layout("ConfirmationDialog");
+    ASSERT_EQ(dialog.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*dialog.getRootWindow());
+    Window* box = dialog.findWindow("ConfirmationDialog_Container/Content/DialogBox");
+    Window* accept = dialog.findWindow("ConfirmationDialog_Container/Content/LowerBox_Container/ButtonOkay__auto_buttonimage");
+    Window* cancel =
+        dialog.findWindow("ConfirmationDialog_Container/Content/LowerBox_Container/ButtonCancel__auto_buttonimage");
+    ASSERT_TRUE(box && accept && cancel);
+    const Picture question = drawFrame(true);
+
+    const auto share = [&question](const Area& area, auto test) {
+        return float(question.where(area, [&](const Colour& c, int, int) { return test(c); }).size()) /
+               float((area.right - area.left) * (area.bottom - area.top));
+    };
+    const Area boxArea = areaOf(*box);
+    EXPECT_GT(share(boxArea, [](const Colour& c) { return c[1] > c[0] + 60 && c[1] > c[2] + 20; }), 0.8f);
+    const auto middleOf = [](const Area& area) {
+        const int w = (area.right - area.left) / 4, h = (area.bottom - area.top) / 4;
+        return Area{area.left + w, area.top + h, area.right - w, area.bottom - h};
+    };
+    // The glyphs are discs with their letters in white: their middles are mostly of their colour.
+    const auto isBlue = [](const Colour& c) { return c[2] > c[0] + 100 && c[2] > c[1] + 40; };
+    const auto isRed = [](const Colour& c) { return c[0] > c[1] + 100 && c[0] > c[2] + 100; };
+    const Area acceptArea = areaOf(*accept), cancelArea = areaOf(*cancel);
+    ASSERT_GT(acceptArea.right - acceptArea.left, 10);
+    const float blue = share(middleOf(acceptArea), isBlue);
+    EXPECT_GT(blue, 0.5f);
+    EXPECT_EQ(share(middleOf(acceptArea), isRed), 0.0f);
+    EXPECT_GT(share(middleOf(cancelArea), isRed), 0.5f);
+    EXPECT_EQ(share(middleOf(cancelArea), isBlue), 0.0f);
+
+    Plinth::PRendering::PEffectVariant* shader = nullptr;
+    Plinth::PRendering::PMaterial* material = nullptr;
+    ASSERT_TRUE(accept->setShaderEffect("Glow", shader, material));
+    ASSERT_NE(material, nullptr);
+    material->setParameterFloat("GlowRadius", 3.0f);
+    material->setParameterFloat("GlowBoost", 1.8f);
+    accept->getWindow()->invalidate();
+    const Picture glowing = drawFrame(true);
+    const auto brighter = glowing.where(acceptArea, [&question](const Colour& c, int x, int y) {
+        const Colour before = question.at(x, y);
+        return c[0] + c[1] + c[2] > before[0] + before[1] + before[2] + 60;
+    });
+    EXPECT_GT(brighter.size(), 20u);
+    // Where the disc covers its image the glow leaves it its colour.
+    const Area middle = middleOf(acceptArea);
+    const float glowingBlue = float(glowing.where(middle, [&](const Colour& c, int, int) { return isBlue(c); }).size()) /
+                              float((middle.right - middle.left) * (middle.bottom - middle.top));
+    EXPECT_NEAR(glowingBlue, blue, 0.05f);
+    accept->clearShaderEffect();
+    EXPECT_EQ(ceguiErrors(), "");
+    dialog.unload();
 }
 
 // The test layout's button over the GUI, and a window whose procedure calls the GUI's hook. Its
