@@ -25,14 +25,19 @@ void RepeatingInputImageButton::subscribeMouse(Event::ConnectionManager& connect
 Plinth::PResult RepeatingInputImageButton::bindInputAxis(Game::InputComponent& input, const char* actionName,
                                                          Game::Actor* user)
 {
-    input.getBindings().disconnect(&RepeatingInputImageButton::onAxisValue, this);
-    input.getBindings().disconnect(&RepeatingInputImageButton::onAxisReleased, this);
+    unbindInputAxis(input);
     Event::ConnectionHandle binding;
     if (const Plinth::PResult result = Game::InputBinding::connect(input, binding, actionName, Input::kInputValue, user,
                                                                    &RepeatingInputImageButton::onAxisValue, this))
         return result;
     return Game::InputBinding::connect(input, binding, actionName, Input::kInputReleased, user,
                                        &RepeatingInputImageButton::onAxisReleased, this);
+}
+
+void RepeatingInputImageButton::unbindInputAxis(Game::InputComponent& input)
+{
+    input.getBindings().disconnect(&RepeatingInputImageButton::onAxisValue, this);
+    input.getBindings().disconnect(&RepeatingInputImageButton::onAxisReleased, this);
 }
 
 void RepeatingInputImageButton::onAxisValue(const Input::DeviceEvent* event)

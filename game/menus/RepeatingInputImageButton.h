@@ -49,6 +49,8 @@ public:
     // The axis action's values and its release, replacing the button's earlier axis bindings; the
     // first failing binding's result.
     Plinth::PResult bindInputAxis(Game::InputComponent& input, const char* actionName, Game::Actor* user = nullptr);
+    // Drops the button's axis bindings from the component.
+    void unbindInputAxis(Game::InputComponent& input);
     // Values on the button's side only.
     void onAxisValue(const Input::DeviceEvent* event);
     void onAxisReleased(const Input::DeviceEvent* event);

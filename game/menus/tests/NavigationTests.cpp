@@ -9,6 +9,7 @@
 #include "game/input/DeviceEvent.h"
 #include "game/menus/MenuUsers.h"
 #include "game/menus/NavigateableMenu.h"
+#include "game/menus/NavigationForwarder.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
@@ -247,6 +248,30 @@ TEST(NavigationBinding, TheFourActionsOfBothSticksReachTheMenuFromTheRouter)
     bare.start(unbound);
     bare.input().setRouter(nullptr);
     EXPECT_EQ(unbound.bindNavigation(nullptr, InputOwnerMode::Open), Plinth::PE_NOT_INITIALISED);
+}
+
+TEST(NavigationForwarder, AnActionsPressesReachTheMenuAsItsDirectionForItsUser)
+{
+    Input::Testing::InputTestWorld world;
+    world.joinPads({0, 1});
+    Game::InputComponent input;
+    input.setRouter(&world.router());
+    RecordingMenu menu;
+    NavigationForwarder forwarder;
+    ASSERT_EQ(forwarder.bind(input, "NAVTEAMPICKRIGHT", nullptr, menu, kUp), Plinth::PE_OK);
+    // A second binding replaces the first.
+    ASSERT_EQ(forwarder.bind(input, "NAVTEAMPICKLEFT", world.userOfPad(1), menu, kLeft), Plinth::PE_OK);
+    for (const char* button : {"Button_R1", "Button_L1"}) {
+        for (uint32_t pad : {0u, 1u}) {
+            world.mDevices.pressPadButton(pad, button);
+            world.frame();
+            world.mDevices.pressPadButton(pad, button, 0.0f);
+            world.frame();
+        }
+    }
+    EXPECT_EQ(menu.take(), (std::vector<Heard>{{kLeft, world.userOfPad(1), 0}}));
+    Game::InputComponent unrouted;
+    EXPECT_EQ(forwarder.bind(unrouted, "NAVTEAMPICKLEFT", nullptr, menu, kLeft), Plinth::PE_NOT_INITIALISED);
 }
 
 class NavigationOwners : public ::testing::Test {

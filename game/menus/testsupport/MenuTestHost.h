@@ -52,6 +52,8 @@ public:
         for (const std::unique_ptr<Game::Actor>& user : mUsers)
             if (user->mJoined)
                 out.add(user.get());
+        for (Game::Actor* user : mListedUsers)
+            out.add(user);
     }
     bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override { return keyboard == 0 && mHeldKeys.count(keyCode); }
     Event::ImmediateSource<bool>* getDisplayResizedSource() override { return &mDisplayResized; }
@@ -75,6 +77,9 @@ public:
 
     std::set<int32_t> mHeldKeys;
     Event::ImmediateSource<bool> mDisplayResized;
+    // Users of another mapping (an input test world's, whose router knows them), listed after the
+    // host's own.
+    std::vector<Game::Actor*> mListedUsers;
 
 private:
     RecordingAudio mAudio;

@@ -1,0 +1,40 @@
+#include "game/menus/SlotUsers.h"
+
+#include "game/input/Actor.h"
+#include "game/input/ActorMapping.h"
+#include "game/menus/MenuHost.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr int32_t kPadWordOffset = 2;
+
+} // namespace
+
+uint32_t slotUserWord(const Game::Actor* user)
+{
+    return user ? uint32_t(user->mPadIndex + kPadWordOffset) : 0;
+}
+
+Game::Actor* findSlotUser(uint32_t word)
+{
+    if (word == 0)
+        return nullptr;
+    Game::ActorMapping::Users users;
+    getMenuHost().getActiveUsers(users);
+    return Game::ActorMapping::findByKey(users, int32_t(word) - kPadWordOffset);
+}
+
+uint32_t localUserNumber(const Game::Actor& user)
+{
+    Game::ActorMapping::Users users;
+    getMenuHost().getActiveUsers(users);
+    for (uint32_t index = 0; index < users.getCount(); ++index) {
+        if (users[index] == &user)
+            return index + 1;
+    }
+    return 0;
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,21 @@
+#pragma once
+// A side's user slot names its local user by one word: the user's pad index + 2, so that the
+// keyboard-and-mouse user is 1 and 0 stays the empty slot; a pad's word outlives a lost and
+// regained connection. The menus turn a word back into the joined user it names, and number the
+// joined users from 1 in the host's order for the labels that show them.
+#include <cstdint>
+
+namespace Vornak::Game {
+class Actor;
+}
+
+namespace Vornak::dov {
+
+// 0 for null.
+uint32_t slotUserWord(const Game::Actor* user);
+// The host's joined user of that word; null for 0 or a user who is not joined.
+Game::Actor* findSlotUser(uint32_t word);
+// 1 for the host's first joined user; 0 for a user who is not joined.
+uint32_t localUserNumber(const Game::Actor& user);
+
+} // namespace Vornak::dov
