@@ -5,7 +5,7 @@ namespace Vornak::dov {
 CEGUI::Colour ColourCurve::at(float position) const
 {
     if (mKeys.empty())
-        return CEGUI::Colour();
+        return CEGUI::Colour(0xFFFFFFFF);
     if (position <= mKeys.front().mPosition)
         return mKeys.front().mColour;
     for (size_t next = 1; next < mKeys.size(); ++next) {

@@ -1,5 +1,6 @@
 #include "game/menus/PlayerLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
