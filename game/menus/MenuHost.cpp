@@ -1,7 +1,6 @@
 #include "game/menus/MenuHost.h"
 
 #include "application/Application.h"
-#include "game/input/Actor.h"
 #include "game/world/WorldServices.h"
 
 namespace Vornak::dov {
@@ -19,6 +18,33 @@ public:
     {
         if (Application::Application* application = Application::getApplication())
             application->getLocalUsers().getActiveLocalUsers(out);
+    }
+    void getLocalUsers(Game::ActorMapping::Users& out) override
+    {
+        Application::Application* application = Application::getApplication();
+        if (!application)
+            return;
+        const Game::ActorMapping& users = application->getLocalUsers();
+        for (uint32_t index = 0; index < users.getUserCount(); ++index)
+            out.add(users.getUser(index));
+    }
+    Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) override
+    {
+        Application::Application* application = Application::getApplication();
+        if (!application)
+            return nullptr;
+        Game::ActorMapping& users = application->getLocalUsers();
+        switch (change) {
+        case LocalUserChange::Added:
+            return &users.getJoinedSource(0);
+        case LocalUserChange::Removed:
+            return &users.getLeftSource(0);
+        case LocalUserChange::ControllerLost:
+            return &users.getLeftSource(kMenuClaimedKind);
+        case LocalUserChange::ControllerRestored:
+            return &users.getJoinedSource(kMenuClaimedKind);
+        }
+        return nullptr;
     }
     bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override
     {
@@ -70,9 +96,14 @@ Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers)
 
 Game::Actor* getClickUser()
 {
+    return findClickUser(getActiveLocalUsers());
+}
+
+Game::ActorMapping::Users getActiveLocalUsers()
+{
     Game::ActorMapping::Users users;
     sHost->getActiveUsers(users);
-    return findClickUser(users);
+    return users;
 }
 
 } // namespace Vornak::dov

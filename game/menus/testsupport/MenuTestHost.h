@@ -1,9 +1,9 @@
 #pragma once
 // The menus' tests: a host that records every interface sound and answers with the test's own
-// users, held keys, display event and object cluster (installed for its lifetime), and a layout
-// loaded from window markup over the null-renderer GUI, with a scheme of the widget types the
-// menus' layouts use (their properties only, no imagery) and the animation definitions the
-// widgets play, each a second long.
+// users and their changes, held keys, display event and object cluster (installed for its
+// lifetime), and a layout loaded from window markup over the null-renderer GUI, with a scheme of
+// the widget types the menus' layouts use (their properties only, no imagery) and the animation
+// definitions the widgets play, each a second long.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,6 +53,15 @@ public:
             if (user->mJoined)
                 out.add(user.get());
     }
+    void getLocalUsers(Game::ActorMapping::Users& out) override
+    {
+        for (const std::unique_ptr<Game::Actor>& user : mUsers)
+            out.add(user.get());
+    }
+    Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) override
+    {
+        return &mUserSources[size_t(change)];
+    }
     bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override { return keyboard == 0 && mHeldKeys.count(keyCode); }
     Event::ImmediateSource<bool>* getDisplayResizedSource() override { return &mDisplayResized; }
     Plinth::PCluster* getObjectCluster() override { return &mObjects; }
@@ -66,6 +75,8 @@ public:
         return user;
     }
     std::vector<int32_t> takeSounds() { return mAudio.take(); }
+    // As the game tells the menus what happened to a user.
+    void raise(LocalUserChange change, Game::Actor& user) { mUserSources[size_t(change)].raise(&user); }
     // As the application steps the world's timed parameters.
     void stepTimedParameters(float seconds)
     {
@@ -79,6 +90,7 @@ public:
 private:
     RecordingAudio mAudio;
     std::vector<std::unique_ptr<Game::Actor>> mUsers;
+    Event::ImmediateSource<Game::Actor*> mUserSources[4];
     Plinth::PCluster mObjects;
 };
 
