@@ -1,18 +1,22 @@
 #pragma once
 // What the menus ask of the running game: the world's audio service, which plays the interface
 // sounds by effect-bank index; the local users, of whom a pointer click speaks for one, with their
-// joining and leaving and the claim a menu puts on them; the keyboard state; the display-resized
-// event; and the cluster whose timed parameters the application steps. The application answers
-// unless another host is installed (tests install their own). Main thread only.
+// joining and leaving and the claim a menu puts on them; the keyboard and pad buttons; the
+// display-resized and loading-screen-unloaded events; the input layers that modal overlays push;
+// and the cluster whose timed parameters the application steps. The application answers unless
+// another host is installed (tests install their own). Main thread only.
 #include <cstdint>
 
 #include "base/ImmediateSource.h"
 #include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"
+#include "game/input/InputLayerStack.h"
+#include "game/world/World.h"
 
 namespace Plinth {
 class PCluster;
-}
+class PEntity;
+} // namespace Plinth
 namespace Vornak::Game {
 class WorldAudio;
 }
@@ -34,6 +38,9 @@ enum class LocalUserChange : uint8_t {
     ControllerRestored = 3,
 };
 
+// The mapping's notification of that change: a claimed user's (kind 1) pair for its controller.
+Event::ImmediateSource<Game::Actor*>& localUserSource(Game::ActorMapping& users, LocalUserChange change);
+
 class MenuHost {
 public:
     virtual ~MenuHost() = default;
@@ -48,8 +55,14 @@ public:
     virtual Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) = 0;
     // The engine's key numbering (28 up), keyboards 0 to 6; false for anything else.
     virtual bool isKeyHeld(int32_t keyCode, uint32_t keyboard) = 0;
+    // Pad buttons 11 to 27 (12 is A, 13 B, 14 Y) on input devices 0 to 17; false for anything else.
+    virtual bool isPadButtonDown(int32_t button, uint32_t device) = 0;
     // Raised with true after the display was resized; null without an application.
     virtual Event::ImmediateSource<bool>* getDisplayResizedSource() = 0;
+    // Null without an application.
+    virtual Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() = 0;
+    // Null without an application or when the game keeps none.
+    virtual Game::InputLayerStack* getInputLayers() = 0;
     // Null without an application.
     virtual Plinth::PCluster* getObjectCluster() = 0;
 };
@@ -57,6 +70,12 @@ public:
 MenuHost& getMenuHost();
 // Null puts the application's host back.
 void installMenuHost(MenuHost* host);
+
+// A modal layer of the kind for the entity from the host's input layers, unless `layer` holds
+// one; nothing without input layers.
+void holdInputLayer(Game::InputLayerHandle& layer, const Plinth::PEntity* owner, int32_t kind);
+// The layer, when held, goes back to the host's input layers and is forgotten.
+void releaseInputLayer(Game::InputLayerHandle& layer);
 
 // The interface sound of that effect-bank index through the host's audio service.
 void playInterfaceSound(int32_t index);

@@ -2,7 +2,7 @@
 // What the menus' tests share: CEGUI over its null renderer with the UI animations the menus
 // name, layouts written from small window trees, stories built entry by entry, a menu entity
 // (name, activateable, input and GUI components, a simulation component hosting the test's
-// logic) stepped on its timers, and an application for the game world.
+// logic) stepped on its timers and stories, and an application for the game world.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -177,6 +177,8 @@ public:
 
     // One frame of the entity's timers.
     void step(float seconds = kFrame_s) { mSimulation.tickTimers(seconds); }
+    // The completions of the entity's stories that ended are told.
+    void dispatchStories() { mStoryQueue.dispatchAll(); }
 
     Gui::Layout* layout(const char* name) const { return mGui.getLayout(name); }
     bool isShown(const char* layoutName) const
@@ -217,6 +219,19 @@ inline void runFrames(int frames, std::initializer_list<MenuEntity*> entities)
     for (int frame = 0; frame < frames; ++frame) {
         for (MenuEntity* entity : entities)
             entity->step();
+    }
+}
+
+// Frames as the game runs them with the stories: every active story advances, each entity hears
+// its stories that ended, then its timers step.
+inline void playFrames(int frames, std::initializer_list<MenuEntity*> entities)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        Gui::AnimationStoryInstance::updateActiveInstances(kFrame_s);
+        for (MenuEntity* entity : entities) {
+            entity->dispatchStories();
+            entity->step();
+        }
     }
 }
 
