@@ -50,4 +50,11 @@ void DatabaseSaves::onDatabaseSaved(const Game::SaveDataResult& result)
     mSaveFinished.raise(true);
 }
 
+void DatabaseSaves::continueWithoutSaving()
+{
+    if (auto* overlay = findLogicByEntityName<dov::SaveOverlay>(dov::SaveOverlay::kEntityName))
+        overlay->progressFinished();
+    mSaveFinished.raise(false);
+}
+
 } // namespace Vornak::Application

@@ -1,7 +1,8 @@
 #pragma once
 // The game's saves of its database to remote storage: each request shows the save overlay (when
 // the world has one) and queues one save job; its completion closes the overlay and tells the
-// listeners of the save-finished source, or has the overlay report the failure with a retry.
+// listeners of the save-finished source, or has the overlay report the failure, whose answer saves
+// again or goes on without saving.
 #include <cstdint>
 #include <map>
 
@@ -28,8 +29,11 @@ public:
     // The service's result: 0 when queued. A refused request leaves the overlay shown.
     Plinth::PResult requestDatabaseSave(const Game::DbDescriptor& database);
     void onDatabaseSaved(const Game::SaveDataResult& result);
+    // The player gave up a failed save: the overlay's progress goes (and the overlay, when no
+    // error is left), and the save-finished source hears false.
+    void continueWithoutSaving();
 
-    // Raised with true after each successful save.
+    // Raised with true after each successful save, with false for one given up.
     Event::ImmediateSource<bool>& getSaveFinishedSource() { return mSaveFinished; }
 
 private:

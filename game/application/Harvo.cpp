@@ -164,11 +164,12 @@ PResult Harvo::configure()
     // The game's other reflected classes register here as they join the game.
     Plinth::PType::registerType(&s_harvoDescriptor);
     s_harvoDescriptor.addToNamespace();
-    Plinth::registerClasses(kGameClasses);
     // The match's and the players' logics, which the stadium levels and the match make by name, and
-    // the menus', which the front-end levels name.
+    // the menus', which the front-end levels name; the game's own after them, the save overlay being
+    // a menu.
     if (!dov::registerMatchClasses() || !dov::registerPlayerClasses() || !dov::registerMenuClasses())
         return Plinth::PE_DUPLICATE_NAME;
+    Plinth::registerClasses(kGameClasses);
     return Plinth::PE_OK;
 }
 
@@ -267,6 +268,7 @@ PResult Harvo::animate()
         return result;
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
         return result;
+    mSaveDataLoads.processFinishedLoads();
     mBackgroundPause.update(isInactive(), mConfig, &mInputLayers);
     mInputLayers.update();
     if (const PResult result = Application::animate(); result != Plinth::PE_OK)

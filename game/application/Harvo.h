@@ -81,7 +81,7 @@ public:
     {
         return mDatabaseSaves.requestDatabaseSave(database);
     }
-    // Raised with true after each successful save.
+    // Raised with true after each successful save, with false for one given up.
     Event::ImmediateSource<bool>& getSaveFinishedSource() { return mDatabaseSaves.getSaveFinishedSource(); }
     // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);

@@ -133,11 +133,7 @@ dov::BaseballGameLoader* MatchLevelGame::findLoader() const
 
 bool MatchLevelGame::isSaveLoaded() const
 {
-    for (const SaveDataLoads::CompletedLoad& load : mHarvo.getSaveDataLoads().getCompletedLoads()) {
-        if (load.mTag == kSaveTag && load.mStatus == Game::SaveDataResult::kSucceeded)
-            return true;
-    }
-    return false;
+    return mHarvo.getSaveDataLoads().isLoaded(kSaveTag);
 }
 
 PResult MatchLevelGame::beginSetup(dov::BaseballGameLoader& loader)

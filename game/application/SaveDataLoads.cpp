@@ -2,14 +2,22 @@
 
 #include <algorithm>
 
+#include "application/ApplicationAccess.h"
 #include "application/savedata/SaveData.h"
 #include "application/savedata/SaveDataFiles.h"
 #include "engine/serialization/PPath.h"
+#include "game/application/SaveOverlay.h"
 #include "game/db/DovUpdate.h"
 
 namespace Vornak::Application {
 
 using Plinth::PResult;
+
+namespace {
+
+dov::SaveOverlay* findSaveOverlay() { return findLogicByEntityName<dov::SaveOverlay>(dov::SaveOverlay::kEntityName); }
+
+} // namespace
 
 PResult SaveDatabase::resolve()
 {
@@ -33,6 +41,10 @@ PResult SaveDataLoads::pump(Game::SaveData& service)
     while (!mPending.empty()) {
         const Request next = mPending.front();
         mPending.pop_front();
+        if (mLoadsInFlight == 0) {
+            if (dov::SaveOverlay* overlay = findSaveOverlay())
+                dov::showSaveOverlay(*overlay, dov::SaveOverlay::kLoadMode);
+        }
         Game::LoadRequest load;
         load.mTag = next.mTag;
         load.mRemoteFileName = kRemoteFileName;
@@ -54,6 +66,38 @@ void SaveDataLoads::complete(const Game::SaveDataResult& result)
     load.mStatus = result.mStatus;
     load.mTag = result.mTag;
     load.mMessage.set(result.mMessage);
+}
+
+void SaveDataLoads::processFinishedLoads()
+{
+    if (mLoadingScreenUp || !mEnabled || mCompletedLoads.empty())
+        return;
+    dov::SaveOverlay* overlay = findSaveOverlay();
+    bool succeeded = false;
+    while (!mCompletedLoads.empty()) {
+        const CompletedLoad load = std::move(mCompletedLoads.front());
+        mCompletedLoads.pop_front();
+        mLoadsInFlight = std::max(mLoadsInFlight - 1, 0);
+        if (load.mStatus != Game::SaveDataResult::kSucceeded) {
+            if (overlay)
+                overlay->postLoadError(load.mStatus, *this, load.mTag);
+            continue;
+        }
+        succeeded = true;
+        if (!isLoaded(load.mTag))
+            mLoadedTags.push_back(load.mTag);
+    }
+    if (succeeded && mFirstLoadPending) {
+        mFirstLoadPending = false;
+        mFirstLoad.raise(true);
+    }
+    if (mLoadsInFlight == 0 && overlay)
+        overlay->progressFinished();
+}
+
+bool SaveDataLoads::isLoaded(uint32_t tag) const
+{
+    return std::find(mLoadedTags.begin(), mLoadedTags.end(), tag) != mLoadedTags.end();
 }
 
 } // namespace Vornak::Application

@@ -1,11 +1,16 @@
 #pragma once
 // The game's requests to load the save database: held back until loading is enabled and while a
-// loading screen is up, then handed to the save-data service, one load job each, front first. The
-// finished loads wait here for the menus, which count them off.
+// loading screen is up, then handed to the save-data service, one load job each, front first, with
+// the save overlay showing the load. The finished loads wait here until the next frame's count:
+// a failure has the overlay report it (its retry asks for the load again), a success marks its tag
+// loaded, and the first success of the run tells those who read the save database at once. Once
+// no load is left the overlay's progress goes.
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "application/savedata/SaveDataJobWin32.h"
+#include "base/ImmediateSource.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/sql/DbQueryResult.h"
@@ -53,12 +58,18 @@ public:
     // stops the pump.
     Plinth::PResult pump(Game::SaveData& service);
     void complete(const Game::SaveDataResult& result);
+    // Once per frame, after the service's update; nothing while loading waits.
+    void processFinishedLoads();
+    bool isLoaded(uint32_t tag) const;
+
+    // Raised with true once, when the first load of the run has finished well.
+    Event::ImmediateSource<bool>& getFirstLoadSource() { return mFirstLoad; }
 
     bool isEnabled() const { return mEnabled; }
     bool isLoadingScreenUp() const { return mLoadingScreenUp; }
     uint32_t getPendingCount() const { return uint32_t(mPending.size()); }
     int32_t getLoadsInFlight() const { return mLoadsInFlight; }
-    std::deque<CompletedLoad>& getCompletedLoads() { return mCompletedLoads; }
+    const std::deque<CompletedLoad>& getCompletedLoads() const { return mCompletedLoads; }
 
 private:
     struct Request {
@@ -73,6 +84,9 @@ private:
     std::deque<Request> mPending;
     int32_t mLoadsInFlight = 0;
     std::deque<CompletedLoad> mCompletedLoads;
+    std::vector<uint32_t> mLoadedTags;
+    bool mFirstLoadPending = true;
+    Event::ImmediateSource<bool> mFirstLoad;
 };
 
 } // namespace Vornak::Application

@@ -12,6 +12,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
+#include "game/input/InputBinding.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
 
@@ -134,6 +135,16 @@ void ButtonControl::onClicked(const CEGUI::EventArgs*)
 {
     if (isShown())
         pressAndTell(getClickUser());
+}
+
+Plinth::PResult ButtonControl::bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user)
+{
+    if (mImageWindow)
+        Gui::resetAreasInChain(mImageWindow->getWindow());
+    input.getBindings().disconnect(&ButtonControl::onInputAction, this);
+    Event::ConnectionHandle binding;
+    return Game::InputBinding::connect(input, binding, actionName, Input::kInputPressed, user,
+                                       &ButtonControl::onInputAction, this);
 }
 
 void ButtonControl::onInputAction(const Input::DeviceEvent* event)

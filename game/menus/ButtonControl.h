@@ -10,8 +10,12 @@
 
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "game/menus/ButtonEvent.h"
 
+namespace Vornak::Game {
+class InputComponent;
+}
 namespace Vornak::Gui {
 class Layout;
 class Window;
@@ -77,6 +81,10 @@ public:
     void press(bool playSound);
     // Only while the button is visible: the push, then `mPressed` with the click user.
     void onClicked(const CEGUI::EventArgs* args);
+    // The owner's binding of the input action for the user (every user when null) to this button:
+    // the glyph's areas are applied again, and the button's earlier binding on that input
+    // component goes. The binding's result.
+    Plinth::PResult bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user);
     // The binding an owner makes: only while visible, and not while a typing key is held when the
     // button ignores them; then the push and `mPressed` with the event's user.
     void onInputAction(const Input::DeviceEvent* event);

@@ -4,8 +4,12 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "game/menus/BackgroundCycle.h"
 #include "game/menus/BlackScreenTransition.h"
+#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/ControllerDisconnectedOverlay.h"
 #include "game/menus/LoadingTransition.h"
+#include "game/menus/SaveSimulationState.h"
 #include "game/menus/StateMachineMenu.h"
+#include "game/menus/SteamKeyboardEntryDialog.h"
 
 namespace Vornak::dov {
 
@@ -21,6 +25,11 @@ constexpr Plinth::PClassRegistration kMenuClasses[] = {
     registration<BackgroundCycle>,
     registration<LoadingTransition>,
     registration<BlackScreenTransition>,
+    registration<ConfirmationDialog>,
+    registration<DialogOverlay>,
+    registration<SteamKeyboardEntryDialog>,
+    registration<ControllerDisconnectedOverlay>,
+    registration<SaveSimulationState>,
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Registration of the menu framework's reflected classes: the menu bases and the logics that
-// levels name by class (the background cycle and the two transitions). Run after the game
+// levels name by class (the background cycle, the two transitions, the dialogs, the
+// controller-disconnected overlay and the match-state save). Run after the game
 // framework's (registerGameClasses), whose logic class they derive from.
 
 namespace Vornak::dov {

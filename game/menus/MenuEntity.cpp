@@ -2,6 +2,7 @@
 
 #include "engine/scene/PNameComponent.h"
 #include "game/gui/GuiComponent.h"
+#include "game/input/InputComponent.h"
 
 namespace Vornak::dov {
 
@@ -18,6 +19,14 @@ const char* entityName(const Plinth::PEntity* entity)
     const Plinth::PNameComponent* name = Game::findComponent<Plinth::PNameComponent>(*entity);
     const char* text = name ? name->m_name.getText() : nullptr;
     return text ? text : "unknown";
+}
+
+Game::InputComponent* suspendInputOf(const Plinth::PEntity* entity)
+{
+    Game::InputComponent* input = entity ? Game::findComponent<Game::InputComponent>(*entity) : nullptr;
+    if (input)
+        input->deactivateInput();
+    return input;
 }
 
 } // namespace Vornak::dov

@@ -1,7 +1,6 @@
 #include "game/menus/MenuHost.h"
 
 #include "application/Application.h"
-#include "game/input/Actor.h"
 #include "game/world/WorldServices.h"
 
 namespace Vornak::dov {
@@ -20,10 +19,39 @@ public:
         if (Application::Application* application = Application::getApplication())
             application->getLocalUsers().getActiveLocalUsers(out);
     }
+    void getLocalUsers(Game::ActorMapping::Users& out) override
+    {
+        Application::Application* application = Application::getApplication();
+        if (!application)
+            return;
+        const Game::ActorMapping& users = application->getLocalUsers();
+        for (uint32_t index = 0; index < users.getUserCount(); ++index)
+            out.add(users.getUser(index));
+    }
+    Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? &localUserSource(application->getLocalUsers(), change) : nullptr;
+    }
     bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override
     {
         Application::Application* application = Application::getApplication();
         return application && application->getInputMapper().isKeyDown(keyCode, keyboard);
+    }
+    bool isPadButtonDown(int32_t button, uint32_t device) override
+    {
+        Application::Application* application = Application::getApplication();
+        return application && application->getInputMapper().isButtonDown(button, device);
+    }
+    Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? &application->getGameWorld().getLoadingScreenUnloadedSource() : nullptr;
+    }
+    Game::InputLayerStack* getInputLayers() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? application->getInputLayers() : nullptr;
     }
     Event::ImmediateSource<bool>* getDisplayResizedSource() override
     {
@@ -42,6 +70,21 @@ MenuHost* sHost = &sApplicationHost;
 
 } // namespace
 
+Event::ImmediateSource<Game::Actor*>& localUserSource(Game::ActorMapping& users, LocalUserChange change)
+{
+    switch (change) {
+    case LocalUserChange::Added:
+        return users.getJoinedSource(0);
+    case LocalUserChange::Removed:
+        return users.getLeftSource(0);
+    case LocalUserChange::ControllerLost:
+        return users.getLeftSource(kMenuClaimedKind);
+    case LocalUserChange::ControllerRestored:
+        break;
+    }
+    return users.getJoinedSource(kMenuClaimedKind);
+}
+
 MenuHost& getMenuHost()
 {
     return *sHost;
@@ -50,6 +93,23 @@ MenuHost& getMenuHost()
 void installMenuHost(MenuHost* host)
 {
     sHost = host ? host : &sApplicationHost;
+}
+
+void holdInputLayer(Game::InputLayerHandle& layer, const Plinth::PEntity* owner, int32_t kind)
+{
+    if (layer != Game::kNoInputLayer)
+        return;
+    if (Game::InputLayerStack* layers = sHost->getInputLayers())
+        layer = layers->pushLayer(owner, kind);
+}
+
+void releaseInputLayer(Game::InputLayerHandle& layer)
+{
+    if (layer == Game::kNoInputLayer)
+        return;
+    if (Game::InputLayerStack* layers = sHost->getInputLayers())
+        layers->removeLayer(layer);
+    Game::nullWindowHandle(layer);
 }
 
 void playInterfaceSound(int32_t index)
@@ -70,9 +130,14 @@ Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers)
 
 Game::Actor* getClickUser()
 {
+    return findClickUser(getActiveLocalUsers());
+}
+
+Game::ActorMapping::Users getActiveLocalUsers()
+{
     Game::ActorMapping::Users users;
     sHost->getActiveUsers(users);
-    return findClickUser(users);
+    return users;
 }
 
 } // namespace Vornak::dov

@@ -1,23 +1,45 @@
 #pragma once
 // What the menus ask of the running game: the world's audio service, which plays the interface
-// sounds by effect-bank index; the active local users, of whom a pointer click speaks for one; the
-// keyboard state; the display-resized event; and the cluster whose timed parameters the
-// application steps. The application answers unless another host is installed (tests install
-// their own). Main thread only.
+// sounds by effect-bank index; the local users, of whom a pointer click speaks for one, with their
+// joining and leaving and the claim a menu puts on them; the keyboard and pad buttons; the
+// display-resized and loading-screen-unloaded events; the input layers that modal overlays push;
+// and the cluster whose timed parameters the application steps. The application answers unless
+// another host is installed (tests install their own). Main thread only.
 #include <cstdint>
 
 #include "base/ImmediateSource.h"
+#include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"
+#include "game/input/InputLayerStack.h"
+#include "game/world/World.h"
 
 namespace Plinth {
 class PCluster;
-}
+class PEntity;
+} // namespace Plinth
 namespace Vornak::Game {
-class Actor;
 class WorldAudio;
-} // namespace Vornak::Game
+}
 
 namespace Vornak::dov {
+
+// A claimed user's kind is 1, so the loss and the return of its pad raise ControllerLost and
+// ControllerRestored instead of the user's leaving and joining.
+inline constexpr uint8_t kMenuClaimedKind = 1;
+
+inline bool isMenuClaimed(const Game::Actor& user) { return user.mKind == kMenuClaimedKind; }
+inline void setMenuClaimed(Game::Actor& user, bool claimed) { user.mKind = claimed ? kMenuClaimedKind : 0; }
+
+// What happened to a local user. Added and Removed: it joined or left outside any claim.
+enum class LocalUserChange : uint8_t {
+    Added = 0,
+    Removed = 1,
+    ControllerLost = 2,
+    ControllerRestored = 3,
+};
+
+// The mapping's notification of that change: a claimed user's (kind 1) pair for its controller.
+Event::ImmediateSource<Game::Actor*>& localUserSource(Game::ActorMapping& users, LocalUserChange change);
 
 class MenuHost {
 public:
@@ -26,10 +48,21 @@ public:
     virtual Game::WorldAudio* getAudio() = 0;
     // Appends the joined local users in the mapping's order.
     virtual void getActiveUsers(Game::ActorMapping::Users& out) = 0;
+    // Appends every local user the game keeps, joined or waiting for its pad, in the mapping's
+    // order.
+    virtual void getLocalUsers(Game::ActorMapping::Users& out) = 0;
+    // Null without an application.
+    virtual Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) = 0;
     // The engine's key numbering (28 up), keyboards 0 to 6; false for anything else.
     virtual bool isKeyHeld(int32_t keyCode, uint32_t keyboard) = 0;
+    // Pad buttons 11 to 27 (12 is A, 13 B, 14 Y) on input devices 0 to 17; false for anything else.
+    virtual bool isPadButtonDown(int32_t button, uint32_t device) = 0;
     // Raised with true after the display was resized; null without an application.
     virtual Event::ImmediateSource<bool>* getDisplayResizedSource() = 0;
+    // Null without an application.
+    virtual Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() = 0;
+    // Null without an application or when the game keeps none.
+    virtual Game::InputLayerStack* getInputLayers() = 0;
     // Null without an application.
     virtual Plinth::PCluster* getObjectCluster() = 0;
 };
@@ -38,6 +71,12 @@ MenuHost& getMenuHost();
 // Null puts the application's host back.
 void installMenuHost(MenuHost* host);
 
+// A modal layer of the kind for the entity from the host's input layers, unless `layer` holds
+// one; nothing without input layers.
+void holdInputLayer(Game::InputLayerHandle& layer, const Plinth::PEntity* owner, int32_t kind);
+// The layer, when held, goes back to the host's input layers and is forgotten.
+void releaseInputLayer(Game::InputLayerHandle& layer);
+
 // The interface sound of that effect-bank index through the host's audio service.
 void playInterfaceSound(int32_t index);
 
@@ -45,5 +84,7 @@ void playInterfaceSound(int32_t index);
 // user, else the first active one; null only when nobody is active.
 Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers);
 Game::Actor* getClickUser();
+// The host's joined users.
+Game::ActorMapping::Users getActiveLocalUsers();
 
 } // namespace Vornak::dov

@@ -4,12 +4,10 @@
 #include <numbers>
 #include <utility>
 
-#include "application/Application.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/input/InputBinding.h"
 #include "game/menus/MenuEntity.h"
-#include "game/menus/MenuSounds.h"
-#include "game/menus/MenuUsers.h"
+#include "game/menus/MenuHost.h"
 
 namespace Vornak::dov {
 
@@ -102,9 +100,9 @@ void Handler::playDirectionSound() const
     if (!mPlaySounds)
         return;
     if (mDirection == NavigationDirection::Up)
-        playMenuSound(kUpSound);
+        playInterfaceSound(kUpSound);
     else if (mDirection == NavigationDirection::Down)
-        playMenuSound(kDownSound);
+        playInterfaceSound(kDownSound);
 }
 
 void NavigateableMenu::initialise() { connectInputHandlers(); }
@@ -147,13 +145,13 @@ void NavigateableMenu::onDisplayResized(bool) {}
 
 void NavigateableMenu::connectInputHandlers()
 {
-    if (Event::ImmediateSource<Game::Actor*>* added = getLocalUserAddedSource())
+    MenuHost& host = getMenuHost();
+    if (Event::ImmediateSource<Game::Actor*>* added = host.getLocalUserSource(LocalUserChange::Added))
         mLocalUserAddedConnection = added->connect(&NavigateableMenu::onLocalUserAdded, this);
-    if (Event::ImmediateSource<Game::Actor*>* removed = getLocalUserRemovedSource())
+    if (Event::ImmediateSource<Game::Actor*>* removed = host.getLocalUserSource(LocalUserChange::Removed))
         mLocalUserRemovedConnection = removed->connect(&NavigateableMenu::onLocalUserRemoved, this);
-    if (Application::Application* application = Application::getApplication())
-        mDisplayResizedConnection =
-            application->getResizedSource().connect(&NavigateableMenu::onDisplayResized, this);
+    if (Event::ImmediateSource<bool>* resized = host.getDisplayResizedSource())
+        mDisplayResizedConnection = resized->connect(&NavigateableMenu::onDisplayResized, this);
 }
 
 void NavigateableMenu::setLocalUserConnectionsLive(bool live)

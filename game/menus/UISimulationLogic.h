@@ -1,12 +1,15 @@
 #pragma once
 // The common base of every menu, overlay, dialog and screen of the user interface: it marks the
-// logic as user interface and finds the named animation stories of its entity.
+// logic as user interface, finds the named animation stories of its entity and plays one with a
+// handler for its end.
+#include "base/Connection.h"
+#include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
+#include "game/gui/AnimationStoryInstance.h"
 
 namespace Vornak::Gui {
-class AnimationStoryInstance;
 class Layout;
-} // namespace Vornak::Gui
+}
 
 namespace Vornak::dov {
 
@@ -18,6 +21,37 @@ public:
     // reported ("Unable to find animation story '%s'\n") and answered with one shared instance
     // without a story, on which playing, binding and the duration do nothing.
     Gui::AnimationStoryInstance& findAnimationStory(const char* name, Gui::Layout* layout) const;
+
+    // Plays the story on the layout (its first keyframes applied, its windows back at their base)
+    // and has `Handler` of the logic, an Owner, run when it ends; releasing the last reference to
+    // the returned connection cancels that. A missing story ends at the entity's next step
+    // instead, so that whatever waits for it (a dialog's close) still happens; the next play for
+    // the same handler cancels that end.
+    template <class Owner, void (Owner::*Handler)()>
+    Event::ConnectionHandle playStoryThen(const char* name, Gui::Layout* layout)
+    {
+        Game::SimulationComponent* component = getOwner();
+        if (component)
+            component->disconnectTick(&UISimulationLogic::endMissingStory<Owner, Handler>, this);
+        Gui::AnimationStoryInstance& story = findAnimationStory(name, layout);
+        if (story.mAnimationStory)
+            return story.playAndConnect(&UISimulationLogic::endStory<Owner, Handler>, this, true, true);
+        return component ? component->connectOnce(0.0f, &UISimulationLogic::endMissingStory<Owner, Handler>, this,
+                                                  false)
+                         : Event::ConnectionHandle();
+    }
+
+private:
+    template <class Owner, void (Owner::*Handler)()>
+    void endStory(Gui::AnimationStoryInstance*)
+    {
+        (static_cast<Owner*>(this)->*Handler)();
+    }
+    template <class Owner, void (Owner::*Handler)()>
+    void endMissingStory(float)
+    {
+        (static_cast<Owner*>(this)->*Handler)();
+    }
 };
 
 } // namespace Vornak::dov

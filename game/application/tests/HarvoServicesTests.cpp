@@ -11,7 +11,7 @@
 #include "game/application/BackgroundPause.h"
 #include "game/application/Harvo.h"
 #include "game/application/SaveDataLoads.h"
-#include "game/application/tests/InputLayerRecorder.h"
+#include "game/menus/testsupport/InputLayerRecorder.h"
 
 namespace Harvo::Testing {
 namespace {
@@ -34,7 +34,7 @@ TEST(BackgroundPause, LosingTheForegroundPausesOnceAndRegainingItUndoesThatOnce)
         Config config;
         if (test.setting)
             config.setValue("pausewheninbackground", test.setting);
-        InputLayerRecorder recorder;
+        Vornak::dov::Testing::InputLayerRecorder recorder;
         BackgroundPause pause;
         for (const bool inactive : {false, true, true, true, false, false, true, false}) {
             pause.update(inactive, config, &recorder);

@@ -1,43 +1,62 @@
-// Saves of the database through the save-data service over a test folder, with and without a
-// "SaveOverlay" entity in the world, and the overlay's save and load modes over a test layout.
+// The save overlay over a test layout with its prompts read from the input test world's pads: saves
+// of the database through the save-data service over a test folder, with and without the overlay,
+// their errors and answers, the finished loads and their errors, and the controllers it stops
+// watching while it works.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "application/ApplicationAccess.h"
 #include "application/savedata/SaveData.h"
-#include "base/CommandLine.h"
-#include "engine/core/reflection/PClassRegistration.h"
-#include "game/application/DatabaseSaves.h"
-#include "game/application/SaveOverlay.h"
-#include "game/application/tests/InputLayerRecorder.h"
-#include "game/application/tests/ScreenActor.h"
-#include "game/gui/Layout.h"
-#include "game/gui/Window.h"
-#include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/sql/DbQueryResult.h"
 #include "application/testsupport/SaveDataTestSupport.h"
+#include "base/CommandLine.h"
+#include "game/application/DatabaseSaves.h"
+#include "game/application/SaveDataLoads.h"
+#include "game/application/SaveOverlay.h"
+#include "game/gui/Window.h"
+#include "game/menus/ControllerDisconnectedOverlay.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Harvo::Testing {
 namespace {
 
 using Vornak::Application::DatabaseSaves;
+using Vornak::Application::SaveDataLoads;
 using Vornak::dov::SaveOverlay;
+using Vornak::dov::Testing::kWhole;
+using Vornak::dov::Testing::MenuEntity;
+using Vornak::dov::Testing::win;
 
-const std::string kOverlayLayout =
-    "<?xml version=\"1.0\" ?><GUILayout version=\"4\"><Window type=\"DefaultWindow\" name=\"Overlay\">"
-    "<Window type=\"DefaultWindow\" name=\"Text\"/><Window type=\"DefaultWindow\" name=\"Busy\">"
-    "<Property name=\"Visible\" value=\"false\"/></Window><Window type=\"DefaultWindow\" name=\"Idle\"/>"
-    "</Window></GUILayout>";
+constexpr const char* kProgress = "SaveInProgress/ProgressContent";
+constexpr const char* kProgressMessage = "SaveInProgress/ProgressContent/ProgressMessage";
+constexpr const char* kErrorContent = "SaveInProgress/ErrorContent";
+constexpr const char* kErrorMessage = "SaveInProgress/ErrorContent/FencedBox/ErrorMessage";
+constexpr const char* kUserName = "SaveInProgress/ErrorContent/FencedBox/Username";
+constexpr const char* kRetry = "SaveInProgress/ErrorContent/LowerBox_Container/ButtonRetry";
+constexpr const char* kPlayWithoutMe = "SaveInProgress/ErrorContent/LowerBox_Container/ButtonPlayWithoutMe";
+constexpr const char* kContinue = "SaveInProgress/ErrorContent/LowerBox_Container/ButtonContinueWithoutSaving";
+constexpr const char* kRecreate = "SaveInProgress/ErrorContent/LowerBox_Container/ButtonRecreate";
 
-// Levels name the overlay's class; registered once per program.
-void registerOverlayClass()
+std::string prompt(const char* name)
 {
-    static constexpr Plinth::PClassRegistration kClasses[] = {Plinth::registration<SaveOverlay>};
-    [[maybe_unused]] static const bool registered = (Plinth::registerClasses(kClasses), true);
+    return win("MenuTests/Button", name, "{{0,0},{0,0},{0.2,0},{1,0}}");
 }
+
+const std::string kOverlayLayout = Vornak::dov::Testing::layoutFile(win(
+    "DefaultWindow", "SaveInProgress", kWhole.c_str(),
+    win("DefaultWindow", "ProgressContent", kWhole.c_str(),
+        win("DefaultWindow", "ChasingArrows", kWhole.c_str()) +
+            win("DefaultWindow", "ProgressMessage", kWhole.c_str())) +
+        win("DefaultWindow", "ErrorContent", kWhole.c_str(),
+            win("DefaultWindow", "FencedBox", kWhole.c_str(),
+                win("DefaultWindow", "Username", kWhole.c_str()) +
+                    win("DefaultWindow", "ErrorMessage", kWhole.c_str())) +
+                win("DefaultWindow", "LowerBox_Container", kWhole.c_str(),
+                    prompt("ButtonRetry") + prompt("ButtonPlayWithoutMe") + prompt("ButtonContinueWithoutSaving") +
+                        prompt("ButtonRecreate")))));
 
 struct WorkingCopy : Vornak::Game::DbDescriptor {
     const char* getDatabasePath() const override { return path.c_str(); }
@@ -54,32 +73,41 @@ struct CountingFiles : RemoteStorageFiles {
     int uploads = 0;
 };
 
-// The overlay on its entity, showing the windows of a test layout.
-struct OverlayActor {
-    OverlayActor()
+// The overlay on its entity over pads 0 to 2, and the controller-disconnected overlay, which
+// watches from the start.
+struct OverlayRig {
+    OverlayRig()
     {
-        files.publish("Overlay.layout", kOverlayLayout);
-        layout.mLayoutName.set("Overlay.layout");
-        EXPECT_EQ(layout.load(), Plinth::PE_OK);
-        overlay.mTextWindow = layout.findWindow("Overlay/Text");
-        overlay.mBusyWindow = layout.findWindow("Overlay/Busy");
-        overlay.mIdleWindow = layout.findWindow("Overlay/Idle");
-        overlay.mInputLayers = &layers;
+        controllersEntity.start(controllers);
+        Vornak::Game::World::LoadingScreenUnloadedEventArgs unloaded{0};
+        world.host.mLoadingScreenUnloaded.raise(&unloaded);
+        entity.start(overlay);
     }
-    bool visible(const char* name) { return layout.findWindow(name)->getWindow()->isVisible(); }
-    std::string text() { return layout.findWindow("Overlay/Text")->getText(); }
+    bool shown(const char* name)
+    {
+        return entity.layout("SavingInProgress")->getWindow(name)->getWindow()->isEffectiveVisible();
+    }
+    std::string text(const char* name) { return entity.layout("SavingInProgress")->getWindow(name)->getText(); }
+    bool isActive() { return entity.activateable().isActive(); }
+    void frames(int count) { Vornak::dov::Testing::playFrames(count, {&entity, &controllersEntity}); }
+    // The pad button is pressed and released, a step of the overlay each.
+    void press(const char* button, uint32_t pad = 0)
+    {
+        world.input.mDevices.pressPadButton(pad, button);
+        frames(1);
+        world.input.mDevices.pressPadButton(pad, button, 0.0f);
+        frames(1);
+    }
 
-    Vornak::Gui::Testing::GuiFiles files;
-    Vornak::Gui::Layout layout;
-    ScreenActor actor{SaveOverlay::kEntityName, "SaveOverlay"};
-    SaveOverlay& overlay = actor.start<SaveOverlay>();
-    InputLayerRecorder layers;
+    Vornak::dov::Testing::DialogWorld world;
+    MenuEntity controllersEntity{"ControllerDisconnectedOverlay"};
+    Vornak::dov::ControllerDisconnectedOverlay controllers;
+    MenuEntity entity{"SaveOverlay", {{"SavingInProgress.layout", kOverlayLayout}}};
+    SaveOverlay overlay;
 };
 
 class DatabaseSaveTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { registerOverlayClass(); }
-
     DatabaseSaveTest()
     {
         Vornak::Game::Testing::writeFileBytes(mFolder.hostLocalPath,
@@ -104,6 +132,15 @@ protected:
         ASSERT_EQ(mService.startThread(), Plinth::PE_OK);
     }
     void onFinished(bool saved) { mFinished.push_back(saved); }
+    // The save fails with the status, and its error comes up.
+    void failSave(OverlayRig& rig, uint32_t status)
+    {
+        sForcedStatus = status;
+        ASSERT_EQ(mSaves.requestDatabaseSave(mDatabase), Plinth::PE_OK);
+        finishSaves();
+        sForcedStatus = 0;
+        rig.frames(2);
+    }
 
     // The status the service reports, or 0 for the job's own.
     static bool onSaved(const Vornak::Game::SaveDataResult* result, uint32_t)
@@ -140,60 +177,216 @@ TEST_F(DatabaseSaveTest, WithoutAnOverlayEachSaveStillUploadsAndIsAnnounced)
               Vornak::Game::Testing::fileBytes(mFolder.hostLocalPath));
 }
 
-TEST_F(DatabaseSaveTest, TheOverlayShowsTheSaveTextUntilTheSaveIsDone)
+TEST_F(DatabaseSaveTest, TheOverlayShowsTheSaveProgressUntilTheSaveIsDone)
 {
-    OverlayActor overlay;
+    OverlayRig rig;
     ASSERT_EQ(mSaves.requestDatabaseSave(mDatabase), Plinth::PE_OK);
-    EXPECT_EQ(overlay.text(), "Save in progress.\nPlease do not turn off your computer.");
-    EXPECT_TRUE(overlay.actor.activateable().isActive());
-    EXPECT_TRUE(overlay.visible("Overlay/Busy"));
-    EXPECT_FALSE(overlay.visible("Overlay/Idle"));
+    EXPECT_EQ(rig.text(kProgressMessage), "Save in progress.\nPlease do not turn off your computer.");
+    EXPECT_TRUE(rig.isActive());
+    EXPECT_TRUE(rig.shown(kProgress));
+    EXPECT_FALSE(rig.shown(kErrorContent));
+    EXPECT_FALSE(rig.shown(kUserName));
     // A save keeps the player's input.
-    EXPECT_TRUE(overlay.layers.calls.empty());
+    EXPECT_TRUE(rig.world.host.mLayers.calls.empty());
 
     finishSaves();
     EXPECT_EQ(mFinished, std::vector<bool>{true});
-    EXPECT_FALSE(overlay.visible("Overlay/Text"));
-    EXPECT_FALSE(overlay.actor.activateable().isActive());
+    EXPECT_FALSE(rig.isActive());
 }
 
-TEST_F(DatabaseSaveTest, AFailedSaveShowsItsErrorAndTheRetrySavesAgain)
+TEST_F(DatabaseSaveTest, AnUpdateErrorHoldsTheInputAndItsRetrySavesAgain)
 {
-    const struct {
-        uint32_t status;
-        bool logOut;
-    } cases[] = {{1, true}, {2, false}, {7, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        OverlayActor overlay;
+    for (const uint32_t status : {2u, 7u}) {
+        SCOPED_TRACE(status);
+        OverlayRig rig;
         mFinished.clear();
-        sForcedStatus = c.status;
-        ASSERT_EQ(mSaves.requestDatabaseSave(mDatabase), Plinth::PE_OK);
-        finishSaves();
+        failSave(rig, status);
         EXPECT_TRUE(mFinished.empty());
-        EXPECT_TRUE(overlay.actor.activateable().isActive());
-        const SaveOverlay::SaveError* error = overlay.overlay.getError();
+        const auto* error = dynamic_cast<const SaveOverlay::UpdateError*>(rig.overlay.getError());
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(dynamic_cast<const SaveOverlay::LogOutUpdateError*>(error) != nullptr, c.logOut);
-        if (!c.logOut) {
-            const auto* update = dynamic_cast<const SaveOverlay::UpdateError*>(error);
-            ASSERT_NE(update, nullptr);
-            EXPECT_EQ(update->getStatus(), c.status);
-        }
+        EXPECT_EQ(error->getStatus(), status);
+        EXPECT_EQ(rig.text(kErrorMessage), "There was a problem accessing save data. ");
+        EXPECT_TRUE(rig.shown(kErrorContent));
+        EXPECT_FALSE(rig.shown(kProgress));
+        EXPECT_EQ((std::vector<bool>{rig.shown(kRetry), rig.shown(kContinue), rig.shown(kPlayWithoutMe),
+                                     rig.shown(kRecreate)}),
+                  (std::vector<bool>{true, true, false, false}));
+        EXPECT_EQ(rig.world.host.mLayers.calls, std::vector<std::string>{"open 0"});
+        EXPECT_EQ(rig.world.host.mLayers.owners, std::vector<const Plinth::PEntity*>{&rig.entity.entity()});
 
-        sForcedStatus = 0;
         const int uploads = mFiles.uploads;
-        ASSERT_EQ(const_cast<SaveOverlay::SaveError*>(error)->retry(), Plinth::PE_OK);
+        rig.press("Button_Cross", 2);
+        EXPECT_EQ(rig.overlay.getError(), nullptr);
+        EXPECT_TRUE(rig.shown(kProgress));
         finishSaves();
         EXPECT_EQ(mFiles.uploads, uploads + 1);
         EXPECT_EQ(mFinished, std::vector<bool>{true});
-        EXPECT_FALSE(overlay.actor.activateable().isActive());
+        EXPECT_FALSE(rig.isActive());
+        EXPECT_EQ(rig.world.host.mLayers.calls, (std::vector<std::string>{"open 0", "close 41"}));
     }
+}
+
+TEST_F(DatabaseSaveTest, AnUpdateErrorAnsweredWithBGoesOnWithoutSaving)
+{
+    OverlayRig rig;
+    failSave(rig, 2);
+    const int uploads = mFiles.uploads;
+    rig.press("Button_Circle");
+    EXPECT_EQ(rig.overlay.getError(), nullptr);
+    EXPECT_FALSE(rig.isActive());
+    EXPECT_EQ(mFinished, std::vector<bool>{false});
+    finishSaves();
+    EXPECT_EQ(mFiles.uploads, uploads);
+}
+
+TEST_F(DatabaseSaveTest, APadButtonHeldWhenTheErrorComesUpOnlyCountsOnceReleasedAndPressedAgain)
+{
+    OverlayRig rig;
+    rig.world.input.mDevices.pressPadButton(1, "Button_Cross");
+    failSave(rig, 2);
+    rig.frames(10);
+    ASSERT_NE(rig.overlay.getError(), nullptr);
+    rig.world.input.mDevices.pressPadButton(1, "Button_Cross", 0.0f);
+    rig.frames(1);
+    ASSERT_NE(rig.overlay.getError(), nullptr);
+    rig.press("Button_Cross", 1);
+    EXPECT_EQ(rig.overlay.getError(), nullptr);
+}
+
+TEST_F(DatabaseSaveTest, ASignedOutUserGetsTheControllerOverlayAndTheSaveGoesAgainOnceTheyAreBack)
+{
+    OverlayRig rig;
+    // The save database is the account's: pad 0's user.
+    Vornak::Game::Actor& user = *rig.world.user(0);
+    Vornak::dov::setMenuClaimed(user, true);
+    user.mJoined = false;
+    failSave(rig, 1);
+    ASSERT_NE(dynamic_cast<const SaveOverlay::LogOutUpdateError*>(rig.overlay.getError()), nullptr);
+    EXPECT_FALSE(rig.shown(kErrorContent));
+    rig.frames(20);
+    EXPECT_EQ(rig.controllers.getShownUsers(), std::vector<Vornak::Game::Actor*>{&user});
+    const int uploads = mFiles.uploads;
+    // Its prompts are not the way out.
+    rig.press("Button_Cross");
+    EXPECT_NE(rig.overlay.getError(), nullptr);
+
+    user.mJoined = true;
+    rig.frames(1);
+    EXPECT_EQ(rig.overlay.getError(), nullptr);
+    EXPECT_TRUE(rig.controllers.getShownUsers().empty());
+    EXPECT_FALSE(rig.controllersEntity.activateable().isActive());
+    EXPECT_FALSE(rig.controllers.holdsInputLayer());
+    finishSaves();
+    EXPECT_EQ(mFiles.uploads, uploads + 1);
+    EXPECT_EQ(mFinished, std::vector<bool>{true});
+}
+
+TEST_F(DatabaseSaveTest, AControllerLostWhileTheSaveRunsIsShownOnceTheOverlayCloses)
+{
+    OverlayRig rig;
+    Vornak::Game::Actor& player = *rig.world.user(1);
+    Vornak::dov::setMenuClaimed(player, true);
+    ASSERT_EQ(mSaves.requestDatabaseSave(mDatabase), Plinth::PE_OK);
+    rig.world.unplug(1);
+    rig.frames(20);
+    EXPECT_TRUE(rig.controllers.getShownUsers().empty());
+    finishSaves();
+    rig.frames(20);
+    EXPECT_EQ(rig.controllers.getShownUsers(), std::vector<Vornak::Game::Actor*>{&player});
+}
+
+// The finished loads, counted off once per frame.
+struct LoadRig {
+    LoadRig()
+    {
+        loads.enable();
+        loads.setLoadingScreenUp(false);
+    }
+    void finish(uint32_t tag, uint32_t status)
+    {
+        Vornak::Game::SaveDataResult result;
+        result.mTag = tag;
+        result.mStatus = status;
+        loads.complete(result);
+    }
+    void onFirstLoad(bool) { ++firstLoads; }
+
+    OverlayRig overlay;
+    SaveDataLoads loads{&ignoreLoad};
+    int firstLoads = 0;
+    Vornak::Event::ConnectionHandle firstLoadConnection =
+        loads.getFirstLoadSource().connect(&LoadRig::onFirstLoad, this);
+
+    static bool ignoreLoad(const Vornak::Game::SaveDataResult*, uint32_t) { return true; }
+};
+
+TEST(SaveDataLoads, AFailedLoadIsReportedAndItsRetryAsksForTheLoadAgain)
+{
+    const struct {
+        uint32_t code;
+        const char* message;
+    } cases[] = {{1, "You'll need create more free space in system storage before you can continue."},
+                 {3, "Your save data could not be loaded."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        LoadRig rig;
+        rig.finish(7, c.code);
+        rig.loads.processFinishedLoads();
+        rig.overlay.frames(2);
+        EXPECT_EQ(rig.overlay.text(kErrorMessage), c.message);
+        EXPECT_EQ((std::vector<bool>{rig.overlay.shown(kRetry), rig.overlay.shown(kContinue),
+                                     rig.overlay.shown(kPlayWithoutMe), rig.overlay.shown(kRecreate)}),
+                  (std::vector<bool>{true, false, false, false}));
+        EXPECT_FALSE(rig.loads.isLoaded(7));
+        EXPECT_EQ(rig.loads.getPendingCount(), 0u);
+        rig.overlay.press("Button_Cross");
+        EXPECT_EQ(rig.loads.getPendingCount(), 1u);
+        EXPECT_EQ(rig.overlay.overlay.getError(), nullptr);
+        EXPECT_FALSE(rig.overlay.isActive());
+        EXPECT_EQ(rig.firstLoads, 0);
+    }
+}
+
+TEST(SaveDataLoads, TheNewestErrorShowsFirstAndTheOlderOneComesBackOnceItIsAnswered)
+{
+    LoadRig rig;
+    rig.finish(7, 1);
+    rig.loads.processFinishedLoads();
+    rig.finish(8, 3);
+    rig.loads.processFinishedLoads();
+    rig.overlay.frames(2);
+    EXPECT_EQ(rig.overlay.overlay.getErrorCount(), 2u);
+    EXPECT_EQ(rig.overlay.text(kErrorMessage), "Your save data could not be loaded.");
+    rig.overlay.press("Button_Cross");
+    EXPECT_EQ(rig.overlay.text(kErrorMessage),
+              "You'll need create more free space in system storage before you can continue.");
+    EXPECT_TRUE(rig.overlay.isActive());
+    rig.overlay.press("Button_Cross");
+    EXPECT_EQ(rig.overlay.overlay.getError(), nullptr);
+    EXPECT_FALSE(rig.overlay.isActive());
+    EXPECT_EQ(rig.overlay.world.host.mLayers.calls, (std::vector<std::string>{"open 0", "close 41"}));
+}
+
+TEST(SaveDataLoads, TheFirstGoodLoadOfTheRunIsToldOnceAndEachMarksItsTagLoaded)
+{
+    LoadRig rig;
+    rig.finish(7, 0);
+    // Held back while a loading screen is up.
+    rig.loads.setLoadingScreenUp(true);
+    rig.loads.processFinishedLoads();
+    EXPECT_FALSE(rig.loads.isLoaded(7));
+    rig.loads.setLoadingScreenUp(false);
+    rig.loads.processFinishedLoads();
+    rig.finish(8, 0);
+    rig.loads.processFinishedLoads();
+    EXPECT_TRUE(rig.loads.isLoaded(7));
+    EXPECT_TRUE(rig.loads.isLoaded(8));
+    EXPECT_EQ(rig.firstLoads, 1);
+    EXPECT_TRUE(rig.loads.getCompletedLoads().empty());
 }
 
 TEST(SaveOverlay, EachModeShowsItsTextAndALoadHoldsOneInputLayerOfTheEntity)
 {
-    registerOverlayClass();
     const struct {
         int32_t mode;
         const char* text;
@@ -205,31 +398,20 @@ TEST(SaveOverlay, EachModeShowsItsTextAndALoadHoldsOneInputLayerOfTheEntity)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        OverlayActor overlay;
-        Vornak::Event::ImmediateSource<bool> source;
-        bool heard = false;
-        struct Listener {
-            void hear(bool) { *heard = true; }
-            bool* heard;
-        } listener{&heard};
-        overlay.overlay.mConnections[1] = source.connect(&Listener::hear, &listener);
+        OverlayRig rig;
+        Vornak::dov::showSaveOverlay(rig.overlay, c.mode);
+        Vornak::dov::showSaveOverlay(rig.overlay, c.mode);
+        EXPECT_EQ(rig.text(kProgressMessage), c.text);
+        EXPECT_EQ(rig.world.host.mLayers.calls, c.layers);
+        EXPECT_TRUE(rig.isActive());
+        EXPECT_TRUE(rig.shown(kProgress));
 
-        Vornak::dov::showSaveOverlay(overlay.overlay, c.mode);
-        Vornak::dov::showSaveOverlay(overlay.overlay, c.mode);
-        EXPECT_EQ(overlay.text(), c.text);
-        EXPECT_EQ(overlay.layers.calls, c.layers);
-        for (const Plinth::PEntity* owner : overlay.layers.owners)
-            EXPECT_EQ(owner, &overlay.actor.entity());
-        EXPECT_TRUE(overlay.actor.activateable().isActive());
-        source.raise(true);
-        EXPECT_FALSE(heard);
-
-        overlay.overlay.close();
-        EXPECT_FALSE(overlay.actor.activateable().isActive());
+        rig.overlay.progressFinished();
+        EXPECT_FALSE(rig.isActive());
         std::vector<std::string> closed = c.layers;
         if (!closed.empty())
             closed.push_back("close 41");
-        EXPECT_EQ(overlay.layers.calls, closed);
+        EXPECT_EQ(rig.world.host.mLayers.calls, closed);
     }
 }
 

@@ -12,6 +12,9 @@ namespace Vornak::dov {
 // What the match counts for; other values mean neither.
 enum class GameMode : uint32_t { Exhibition = 0, Season = 1 };
 
+// Where the game-entry loading screen says the player is going back to after a match.
+enum class FrontEndReturn : uint32_t { MainMenu = 1, MyTeam = 2, SeasonStandings = 3, CharacterEditor = 5 };
+
 struct MatchSetup {
     // Stadium 1, crew 1, two empty sides, nine innings.
     MatchSetup();
@@ -32,6 +35,7 @@ struct MatchSetup {
     std::string mDescription;
     // Read by the screens before and after the match.
     GameMode mGameMode = GameMode::Exhibition;
+    FrontEndReturn mFrontEndReturn = FrontEndReturn::MainMenu;
 };
 
 MatchSetup& getMatchSetup();

@@ -8,6 +8,7 @@
 #include "game/input/Actor.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
 
 namespace Vornak::dov {
 namespace {
@@ -69,8 +70,38 @@ TEST(MenuHost, InterfaceSoundsGoToTheInstalledHostAndTheApplicationsIsSilentWith
     EXPECT_EQ(application.getDisplayResizedSource(), nullptr);
     EXPECT_EQ(application.getObjectCluster(), nullptr);
     EXPECT_FALSE(application.isKeyHeld(80, 0));
+    EXPECT_EQ(application.getLocalUserSource(LocalUserChange::Added), nullptr);
     playInterfaceSound(1);
     EXPECT_EQ(getClickUser(), nullptr);
+}
+
+// A claimed user's pad loss and return come from the mapping's kind-1 pair, a plain user's joining
+// and leaving from kind 0.
+TEST(MenuHost, TheApplicationsUserChangesAreTheMappingsJoinAndLeaveSourcesOfBothKinds)
+{
+    Testing::TestMenuApplication application;
+    Game::ActorMapping& users = application.getLocalUsers();
+    const struct {
+        LocalUserChange change;
+        Event::ImmediateSource<Actor*>* source;
+    } cases[] = {
+        {LocalUserChange::Added, &users.getJoinedSource(0)},
+        {LocalUserChange::Removed, &users.getLeftSource(0)},
+        {LocalUserChange::ControllerLost, &users.getLeftSource(kMenuClaimedKind)},
+        {LocalUserChange::ControllerRestored, &users.getJoinedSource(kMenuClaimedKind)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getMenuHost().getLocalUserSource(c.change), c.source) << int32_t(c.change);
+
+    ASSERT_EQ(users.setDefaultName("Player"), Plinth::PE_OK);
+    ASSERT_EQ(users.addUser(0), Plinth::PE_OK);
+    ASSERT_EQ(users.addUser(1), Plinth::PE_OK);
+    users.leave(*users.getUser(0));
+    Game::ActorMapping::Users all;
+    getMenuHost().getLocalUsers(all);
+    ASSERT_EQ(all.getCount(), 2u);
+    EXPECT_EQ(all[0], users.getUser(0));
+    EXPECT_EQ(getActiveLocalUsers().getCount(), 1u);
 }
 
 } // namespace

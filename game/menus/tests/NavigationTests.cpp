@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "game/input/DeviceEvent.h"
-#include "game/menus/MenuUsers.h"
+#include "game/menus/MenuHost.h"
 #include "game/menus/NavigateableMenu.h"
 #include "game/menus/NavigationForwarder.h"
+#include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
@@ -113,7 +114,7 @@ protected:
         }
     }
 
-    Testing::HeardMenuSounds mSounds;
+    Testing::MenuTestHost mHost;
     MenuEntity mEntity{"Menu"};
     RecordingMenu mMenu;
     Game::Actor mFirst;
@@ -152,7 +153,7 @@ TEST_F(NavigationRepeat, AHeldDirectionRepeatsEveryQuarterSecondWithItsSoundUnti
                                                     {c.expected, &mFirst, 45},
                                                     {c.expected, &mFirst, 60},
                                                     {kNone, &mFirst, 61}}));
-        EXPECT_EQ(mSounds.take(), c.sound < 0 ? std::vector<int32_t>{} : std::vector<int32_t>(5, c.sound));
+        EXPECT_EQ(mHost.takeSounds(), c.sound < 0 ? std::vector<int32_t>{} : std::vector<int32_t>(5, c.sound));
         runFrames(30);
         EXPECT_TRUE(mMenu.take().empty());
     }
@@ -298,8 +299,8 @@ protected:
         return copy;
     }
 
-    Testing::TestMenuApplication mApplication;
-    std::vector<Game::Actor*> mUsers = mApplication.joinUsers({0, 1, 2});
+    Testing::MenuTestHost mHost;
+    std::vector<Game::Actor*> mUsers{&mHost.addUser(0), &mHost.addUser(1), &mHost.addUser(2)};
     Input::Testing::InputTestWorld mInput;
     MenuEntity mEntity{"Menu"};
     RecordingMenu mMenu;
@@ -362,7 +363,7 @@ TEST_F(NavigationOwners, TheClaimsInForceAtDeactivationComeBackAtActivation)
     EXPECT_EQ(claims(), (std::vector<bool>{false, true, true}));
 }
 
-// The application's joins and leaves outside a claim reach the menu only while it is active.
+// The host's joins and leaves outside a claim reach the menu only while it is active.
 TEST_F(NavigationOwners, LocalUsersJoiningAndLeavingReachTheMenuWhileItIsActive)
 {
     struct UserLog final : RecordingMenu {
@@ -374,15 +375,14 @@ TEST_F(NavigationOwners, LocalUsersJoiningAndLeavingReachTheMenuWhileItIsActive)
     MenuEntity entity("Listening");
     UserLog menu;
     entity.start(menu);
-    Game::ActorMapping& users = mApplication.getLocalUsers();
-    users.getJoinedSource(0).raise(mUsers[0]);
+    mHost.raise(LocalUserChange::Added, *mUsers[0]);
     ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-    users.getJoinedSource(0).raise(mUsers[1]);
-    users.getLeftSource(0).raise(mUsers[2]);
-    // A claimed user's pad goes to the other pair.
-    users.getLeftSource(kMenuClaimedKind).raise(mUsers[0]);
+    mHost.raise(LocalUserChange::Added, *mUsers[1]);
+    mHost.raise(LocalUserChange::Removed, *mUsers[2]);
+    // A claimed user's pad loss is not its leaving.
+    mHost.raise(LocalUserChange::ControllerLost, *mUsers[0]);
     ASSERT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
-    users.getLeftSource(0).raise(mUsers[1]);
+    mHost.raise(LocalUserChange::Removed, *mUsers[1]);
     EXPECT_EQ(menu.mAdded, (std::vector<Game::Actor*>{mUsers[1]}));
     EXPECT_EQ(menu.mRemoved, (std::vector<Game::Actor*>{mUsers[2]}));
 }

@@ -14,10 +14,14 @@
 #include "game/gui/AnimationStoryInstanceSet.h"
 #include "game/menus/BackgroundCycle.h"
 #include "game/menus/BlackScreenTransition.h"
+#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/ControllerDisconnectedOverlay.h"
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/MenuClassRegistration.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/SaveSimulationState.h"
 #include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/SteamKeyboardEntryDialog.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/sql/DbComponent.h"
@@ -151,9 +155,46 @@ TEST(ScreenEntities, MissingSetsAreReportedAndLeaveTheEntityWithoutLayoutsOrStor
     }
 }
 
+TEST(ScreenEntities, TheDialogsOverlaysAndTheMatchSaveAreBuiltFromTheirRows)
+{
+    using Build = Game::SimulationLogic* (*)();
+    const struct {
+        Build build;
+        const ScreenEntityRow& row;
+        const char* layoutFile;
+        const char* layoutName;
+    } cases[] = {
+        {[]() -> Game::SimulationLogic* { return createEntity<ConfirmationDialog>(); }, ConfirmationDialog::kEntityRow,
+         "ConfirmationDialog.layout", "ConfirmationDialog_Container"},
+        {[]() -> Game::SimulationLogic* { return createEntity<SteamKeyboardEntryDialog>(); },
+         SteamKeyboardEntryDialog::kEntityRow, "SteamKBInput.layout", "SteamKBInput"},
+        {[]() -> Game::SimulationLogic* { return createEntity<ControllerDisconnectedOverlay>(); },
+         ControllerDisconnectedOverlay::kEntityRow, "ControllerDisconnected.layout", "ControllerDisconnected"},
+        {[]() -> Game::SimulationLogic* { return createEntity<SaveSimulationState>(); },
+         SaveSimulationState::kEntityRow, nullptr, nullptr},
+    };
+    Testing::TestMenuApplication application;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.mEntityName);
+        PublishedLayouts layouts;
+        if (c.layoutFile)
+            layouts.publish(c.row.mLayouts, c.layoutFile, layoutFile(window(c.layoutName)));
+        Game::SimulationLogic* logic = c.build();
+        ASSERT_NE(logic, nullptr);
+        EXPECT_EQ(Application::findLogicOfEntityName(c.row.mEntityName), logic);
+        EXPECT_TRUE(logic->getOwner()->isInitialised());
+        const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*logic);
+        EXPECT_EQ(gui ? gui->getLayouts().mLayouts.getCount() : 0u, c.layoutFile ? 1u : 0u);
+        EXPECT_EQ(componentOf<Game::InputComponent>(*logic) != nullptr, c.row.mInput);
+        EXPECT_EQ(componentOf<Game::DbComponent>(*logic) != nullptr, c.row.mDatabase);
+        EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*logic)->isActive());
+    }
+}
+
 class MenuClasses : public Plinth::Testing::ReflectionTest {};
 
-// Levels name the background and the transitions by class, as the game registers them.
+// Levels name the background, the transitions, the dialogs, the overlay and the match save by
+// class, as the game registers them.
 TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
 {
     ASSERT_TRUE(Game::registerGameClasses());
@@ -168,6 +209,14 @@ TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
          [](Game::SimulationLogic* logic) { return dynamic_cast<LoadingTransition*>(logic) != nullptr; }},
         {"BlackScreenTransition",
          [](Game::SimulationLogic* logic) { return dynamic_cast<BlackScreenTransition*>(logic) != nullptr; }},
+        {"ConfirmationDialog",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<ConfirmationDialog*>(logic) != nullptr; }},
+        {"SteamKeyboardEntryDialog",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<SteamKeyboardEntryDialog*>(logic) != nullptr; }},
+        {"ControllerDisconnectedOverlay",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<ControllerDisconnectedOverlay*>(logic) != nullptr; }},
+        {"SaveSimulationState",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<SaveSimulationState*>(logic) != nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

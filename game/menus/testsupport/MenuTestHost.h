@@ -1,8 +1,9 @@
 #pragma once
 // The menus' tests: a host that records every interface sound and answers with the test's own
-// users, held keys, display event and object cluster (installed for its lifetime), and a layout
-// loaded from window markup over the null-renderer GUI, with a scheme of the widget types the
-// menus' layouts use (their properties only, no imagery) and the animation definitions the
+// users and their changes (or those of an input test world, whose pads it reads), held keys, its
+// events, a recording input-layer stack and its object cluster (installed for its lifetime), and a
+// layout loaded from window markup over the null-renderer GUI, with a scheme of the widget types
+// the menus' layouts use (their properties only, no imagery) and the animation definitions the
 // widgets play, each a second long.
 #include <gtest/gtest.h>
 
@@ -20,12 +21,14 @@
 #include "base/TimedParam.h"
 #include "engine/core/world/PCluster.h"
 #include "game/ObjectIterators.h"
+#include "game/testsupport/InputTestWorld.h"
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
 #include "game/menus/MenuHost.h"
+#include "game/menus/testsupport/InputLayerRecorder.h"
 #include "game/world/WorldServices.h"
 
 namespace Vornak::dov::Testing {
@@ -49,17 +52,56 @@ public:
     Game::WorldAudio* getAudio() override { return &mAudio; }
     void getActiveUsers(Game::ActorMapping::Users& out) override
     {
+        if (mWorld) {
+            mWorld->mUsers.getActiveLocalUsers(out);
+            return;
+        }
         for (const std::unique_ptr<Game::Actor>& user : mUsers)
             if (user->mJoined)
                 out.add(user.get());
         for (Game::Actor* user : mListedUsers)
             out.add(user);
     }
+    void getLocalUsers(Game::ActorMapping::Users& out) override
+    {
+        if (mWorld) {
+            for (uint32_t index = 0; index < mWorld->mUsers.getUserCount(); ++index)
+                out.add(mWorld->mUsers.getUser(index));
+            return;
+        }
+        for (const std::unique_ptr<Game::Actor>& user : mUsers)
+            out.add(user.get());
+        for (Game::Actor* user : mListedUsers)
+            out.add(user);
+    }
+    Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) override
+    {
+        return mWorld ? &localUserSource(mWorld->mUsers, change) : &mUserSources[size_t(change)];
+    }
     bool isKeyHeld(int32_t keyCode, uint32_t keyboard) override { return keyboard == 0 && mHeldKeys.count(keyCode); }
+    // The attached world's pads as the device layer leaves their states: a button counts at any
+    // level above 0.
+    bool isPadButtonDown(int32_t button, uint32_t device) override
+    {
+        constexpr int32_t kFirst = Plinth::PFramework::PInputPadState::kFirstButtonChannel;
+        if (!mWorld || device >= Plinth::PFramework::PInputDeviceStates::kPadCount || button < kFirst ||
+            button >= kFirst + int32_t(Plinth::PFramework::PInputPadState::kButtonCount))
+            return false;
+        const Plinth::PFramework::PInputPadState& pad = mWorld->mDevices.m_states.m_pads[device];
+        return pad.m_connected && pad.m_buttons[button - kFirst] > 0.0f;
+    }
     Event::ImmediateSource<bool>* getDisplayResizedSource() override { return &mDisplayResized; }
+    Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() override
+    {
+        return &mLoadingScreenUnloaded;
+    }
+    Game::InputLayerStack* getInputLayers() override { return &mLayers; }
     Plinth::PCluster* getObjectCluster() override { return &mObjects; }
 
-    // A joined user of the pad (or Game::Actor::kKeyboardAndMouse).
+    // The world's local users, their changes and its pads stand for the game's from now on; null
+    // gives the test's own users back.
+    void attach(Input::Testing::InputTestWorld* world) { mWorld = world; }
+    // A joined user of the pad (or Game::Actor::kKeyboardAndMouse), without a world attached.
     Game::Actor& addUser(int32_t padIndex)
     {
         auto& user = *mUsers.emplace_back(std::make_unique<Game::Actor>());
@@ -68,6 +110,8 @@ public:
         return user;
     }
     std::vector<int32_t> takeSounds() { return mAudio.take(); }
+    // As the game tells the menus what happened to a user.
+    void raise(LocalUserChange change, Game::Actor& user) { mUserSources[size_t(change)].raise(&user); }
     // As the application steps the world's timed parameters.
     void stepTimedParameters(float seconds)
     {
@@ -80,10 +124,14 @@ public:
     // Users of another mapping (an input test world's, whose router knows them), listed after the
     // host's own.
     std::vector<Game::Actor*> mListedUsers;
+    Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*> mLoadingScreenUnloaded;
+    InputLayerRecorder mLayers;
 
 private:
     RecordingAudio mAudio;
     std::vector<std::unique_ptr<Game::Actor>> mUsers;
+    Event::ImmediateSource<Game::Actor*> mUserSources[4];
+    Input::Testing::InputTestWorld* mWorld = nullptr;
     Plinth::PCluster mObjects;
 };
 
@@ -168,7 +216,8 @@ inline std::string scrollbarLook(const std::string& name, const std::string& ori
 
 // "MenuTests/Button": the game's button with the glyph button's properties; "MenuTests/GlowButton"
 // also names a hover effect; "MenuTests/Panel": the images, colours and texts of carousel slots,
-// tab bars and selection boxes; "MenuTests/List": a multi-column list with its scrollbars.
+// tab bars and selection boxes; "MenuTests/List": a multi-column list with its scrollbars;
+// "MenuTests/Editbox": an edit box.
 inline const std::string kMenuTestsLook =
     "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
     buttonLook("MenuTests/Button", {"BGColor", "ButtonImage", "IconAspectRatio", "ButtonLabel"}) +
@@ -181,6 +230,8 @@ inline const std::string kMenuTestsLook =
                namedArea("ItemRenderingArea") + childWidget("MenuTests/VertScrollbar", "__auto_vscrollbar__") +
                    childWidget("MenuTests/HorzScrollbar", "__auto_hscrollbar__") +
                    childWidget("MenuTests/ListHeader", "__auto_listheader__")) +
+    widgetLook("MenuTests/Editbox", {}, namedArea("TextArea") + "<ImagerySection name=\"Caret\"/>",
+               {"Enabled", "ReadOnly", "Disabled", "ActiveSelection", "InactiveSelection"}) +
     "</Falagard>";
 
 inline std::string falagardMapping(const char* type, const char* target, const char* renderer)
@@ -199,7 +250,22 @@ inline const std::string kMenuTestsScheme =
     falagardMapping("MenuTests/VertScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
     falagardMapping("MenuTests/HorzScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
     falagardMapping("MenuTests/ListHeader", "CEGUI/ListHeader", "Core/ListHeader") +
-    falagardMapping("MenuTests/List", "CEGUI/MultiColumnList", "Core/MultiColumnList") + "</GUIScheme>";
+    falagardMapping("MenuTests/List", "CEGUI/MultiColumnList", "Core/MultiColumnList") +
+    falagardMapping("MenuTests/Editbox", "CEGUI/Editbox", "Core/Editbox") + "</GUIScheme>";
+
+// The scheme and the widgets' animations, for layouts of the menus' widget types; once per CEGUI
+// start, later calls change nothing.
+inline void loadMenuTestsScheme()
+{
+    defineWidgetAnimations();
+    Gui::Testing::GuiFiles files;
+    files.publish("MenuTests.scheme", kMenuTestsScheme);
+    files.publish("MenuTests.looknfeel", kMenuTestsLook);
+    EXPECT_EQ(Gui::guardCegui([] {
+                  CEGUI::SchemeManager::getSingleton().createFromFile("MenuTests.scheme", "", CEGUI::XREA_RETURN);
+              }),
+              Plinth::PE_OK);
+}
 
 // A left press and release at the point, as the message hook injects them. Clicks come far apart
 // in GUI time, so CEGUI never takes two for a double click.
@@ -229,13 +295,7 @@ class MenuLayout {
 public:
     explicit MenuLayout(const std::string& windows, const std::string& name = "Menu")
     {
-        defineWidgetAnimations();
-        mFiles.publish("MenuTests.scheme", kMenuTestsScheme);
-        mFiles.publish("MenuTests.looknfeel", kMenuTestsLook);
-        EXPECT_EQ(Gui::guardCegui([] {
-                      CEGUI::SchemeManager::getSingleton().createFromFile("MenuTests.scheme", "", CEGUI::XREA_RETURN);
-                  }),
-                  Plinth::PE_OK);
+        loadMenuTestsScheme();
         mFiles.publish(name + ".layout", "<?xml version=\"1.0\" ?><GUILayout version=\"4\">" +
                                              window("DefaultWindow", name, "{{0,0},{0,0},{0,1280},{0,720}}", windows) +
                                              "</GUILayout>");

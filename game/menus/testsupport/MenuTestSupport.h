@@ -2,14 +2,12 @@
 // What the menus' tests share: CEGUI over its null renderer with the UI animations the menus
 // name, layouts written from small window trees, stories built entry by entry, a menu entity
 // (name, activateable, input and GUI components, a simulation component hosting the test's
-// logic) stepped on its timers, the interface sounds heard, and an application whose local users
-// the test makes.
+// logic) stepped on its timers and stories, and an application for the game world.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "application/Application.h"
@@ -27,8 +25,6 @@
 #include "game/gui/Layout.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuSounds.h"
-#include "game/world/WorldServices.h"
 
 namespace Vornak::dov::Testing {
 
@@ -84,36 +80,11 @@ private:
 inline MenuAnimations* const g_menuAnimations =
     static_cast<MenuAnimations*>(::testing::AddGlobalTestEnvironment(new MenuAnimations));
 
-// The interface sounds played while it lives, by index.
-class HeardMenuSounds final : public Game::WorldAudio {
-public:
-    HeardMenuSounds() { setMenuSoundTarget(this); }
-    ~HeardMenuSounds() override { setMenuSoundTarget(nullptr); }
-    void playSoundEvent(int32_t eventIndex) override { mHeard.push_back(eventIndex); }
-    std::vector<int32_t> take() { return std::exchange(mHeard, {}); }
-
-private:
-    std::vector<int32_t> mHeard;
-};
-
-// The studio's application, for the local users, the display resize and the world's cluster.
+// The studio's application, for the game world and the world's cluster.
 class TestMenuApplication final : public Application::Application {
 public:
     TestMenuApplication() : Application(nullptr, nullptr, nullptr) {}
     const char* getProductName() const override { return "TEST"; }
-
-    // A joined user per pad (Game::Actor::kKeyboardAndMouse for the keyboard and mouse).
-    std::vector<Game::Actor*> joinUsers(std::initializer_list<int32_t> pads)
-    {
-        Game::ActorMapping& users = getLocalUsers();
-        EXPECT_EQ(users.setDefaultName("Player"), Plinth::PE_OK);
-        std::vector<Game::Actor*> joined;
-        for (int32_t pad : pads) {
-            EXPECT_EQ(users.addUser(pad), Plinth::PE_OK);
-            joined.push_back(users.getUser(users.getUserCount() - 1));
-        }
-        return joined;
-    }
 };
 
 struct StoryEntry {
@@ -206,6 +177,8 @@ public:
 
     // One frame of the entity's timers.
     void step(float seconds = kFrame_s) { mSimulation.tickTimers(seconds); }
+    // The completions of the entity's stories that ended are told.
+    void dispatchStories() { mStoryQueue.dispatchAll(); }
 
     Gui::Layout* layout(const char* name) const { return mGui.getLayout(name); }
     bool isShown(const char* layoutName) const
@@ -246,6 +219,19 @@ inline void runFrames(int frames, std::initializer_list<MenuEntity*> entities)
     for (int frame = 0; frame < frames; ++frame) {
         for (MenuEntity* entity : entities)
             entity->step();
+    }
+}
+
+// Frames as the game runs them with the stories: every active story advances, each entity hears
+// its stories that ended, then its timers step.
+inline void playFrames(int frames, std::initializer_list<MenuEntity*> entities)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        Gui::AnimationStoryInstance::updateActiveInstances(kFrame_s);
+        for (MenuEntity* entity : entities) {
+            entity->dispatchStories();
+            entity->step();
+        }
     }
 }
 

@@ -39,6 +39,26 @@ bool decodeUtf8(const unsigned char*& text, uint32_t& codePoint)
     return codePoint >= minimum;
 }
 
+void appendUtf8(uint32_t codePoint, std::string& out)
+{
+    if (codePoint < 0x80) {
+        out += char(codePoint);
+        return;
+    }
+    if (codePoint < 0x800) {
+        out += char(0xC0 | (codePoint >> 6));
+    } else {
+        if (codePoint < 0x10000) {
+            out += char(0xE0 | (codePoint >> 12));
+        } else {
+            out += char(0xF0 | (codePoint >> 18));
+            out += char(0x80 | ((codePoint >> 12) & 0x3F));
+        }
+        out += char(0x80 | ((codePoint >> 6) & 0x3F));
+    }
+    out += char(0x80 | (codePoint & 0x3F));
+}
+
 } // namespace
 
 int32_t utf8ToUtf16(const char* text, char16_t* begin, char16_t* end)
@@ -73,6 +93,23 @@ int32_t utf8ToUtf16(const char* text, char16_t* begin, char16_t* end)
         *out++ = 0;
     const int32_t written = int32_t(out - begin);
     return complete ? written : -written;
+}
+
+bool utf16ToUtf8(const char16_t* text, std::string& out)
+{
+    for (; text && *text; ++text) {
+        uint32_t codePoint = *text;
+        if (codePoint >= 0xDC00 && codePoint <= 0xDFFF)
+            return false;
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+            if (text[1] < 0xDC00 || text[1] > 0xDFFF)
+                return false;
+            ++text;
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*text - 0xDC00);
+        }
+        appendUtf8(codePoint, out);
+    }
+    return true;
 }
 
 } // namespace Plinth

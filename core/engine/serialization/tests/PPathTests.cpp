@@ -282,6 +282,31 @@ TEST(PPath, Utf8ToUtf16)
     EXPECT_EQ(utf8ToUtf16(nullptr, small, small + 3), 0);
 }
 
+TEST(PPath, Utf16ToUtf8GivesTheSameTextsBackAndStopsAtAnUnpairedSurrogate)
+{
+    const struct {
+        std::u16string units;
+        const char* text;
+        bool complete;
+    } cases[] = {
+        {u"abc", "abc", true},
+        {u"r\u00E9s", "r\xC3\xA9s", true},
+        {u"\u20AC", "\xE2\x82\xAC", true},
+        {u"\U0001F3B2!", "\xF0\x9F\x8E\xB2!", true},
+        {u"", "", true},
+        {std::u16string(u"a") + char16_t(0xD83C) + u"z", "a", false},
+        {std::u16string(u"a") + char16_t(0xDF32), "a", false},
+    };
+    for (const auto& c : cases) {
+        std::string out = "<";
+        EXPECT_EQ(utf16ToUtf8(c.units.c_str(), out), c.complete) << c.text;
+        EXPECT_EQ(out, std::string("<") + c.text);
+    }
+    std::string untouched;
+    EXPECT_TRUE(utf16ToUtf8(nullptr, untouched));
+    EXPECT_TRUE(untouched.empty());
+}
+
 TEST(PPath, RootPath)
 {
     static const char root[] = "C:/media";

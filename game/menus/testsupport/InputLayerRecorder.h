@@ -6,16 +6,16 @@
 
 #include "game/input/InputLayerStack.h"
 
-namespace Harvo::Testing {
+namespace Vornak::dov::Testing {
 
-struct InputLayerRecorder : Vornak::Game::InputLayerStack {
-    Vornak::Game::InputLayerHandle pushLayer(const Plinth::PEntity* owner, int32_t kind) override
+struct InputLayerRecorder : Game::InputLayerStack {
+    Game::InputLayerHandle pushLayer(const Plinth::PEntity* owner, int32_t kind) override
     {
         calls.push_back("open " + std::to_string(kind));
         owners.push_back(owner);
         return ++lastHandle;
     }
-    void removeLayer(Vornak::Game::InputLayerHandle handle) override
+    void removeLayer(Game::InputLayerHandle handle) override
     {
         calls.push_back("close " + std::to_string(handle));
     }
@@ -27,4 +27,4 @@ struct InputLayerRecorder : Vornak::Game::InputLayerStack {
     uint32_t lastHandle = 40;
 };
 
-} // namespace Harvo::Testing
+} // namespace Vornak::dov::Testing

@@ -1,0 +1,55 @@
+#include "game/menus/QuitImpl.h"
+
+#include "application/ApplicationAccess.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/menus/BlackScreenTransition.h"
+#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/SaveSimulationState.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+bool isSeasonGame() { return getMatchSetup().mGameMode == GameMode::Season; }
+
+} // namespace
+
+void QuitImpl::quitAnswered(bool) {}
+
+Plinth::PResult QuitImpl::confirmQuit(const Plinth::PEntity* callerEntity, Game::Actor* owner)
+{
+    mCallerEntity = callerEntity;
+    return showNamedDialog<ConfirmationDialog>(isSeasonGame() ? kSeasonQuestion : kQuestion,
+                                               &QuitImpl::onQuitAnswered, this, owner, nullptr);
+}
+
+void QuitImpl::onQuitAnswered(bool yes)
+{
+    quitAnswered(yes);
+    if (!yes)
+        return;
+    suspendInputOf(mCallerEntity);
+    getMatchSetup().mFrontEndReturn = isSeasonGame() ? FrontEndReturn::SeasonStandings : FrontEndReturn::MainMenu;
+    SaveSimulationState* state =
+        Application::findLogicByEntityName<SaveSimulationState>(SaveSimulationState::kEntityName);
+    Event::ImmediateSource<bool>* completed = state ? state->getCompletedSource() : nullptr;
+    if (!completed) {
+        onQuitSaved(false);
+        return;
+    }
+    mQuitConnection = completed->connect(&QuitImpl::onQuitSaved, this);
+    state->save();
+}
+
+void QuitImpl::onQuitSaved(bool saved)
+{
+    if (!saved)
+        Plinth::PError::report(Plinth::PChannel::Error, "Quit: the game could not be saved\n");
+    if (BlackScreenTransition* transition = findBlackScreenTransition())
+        transition->fadeToLevel(kFrontEndLevel, kLoadingScreenLevel, kFadeSeconds);
+}
+
+} // namespace Vornak::dov
