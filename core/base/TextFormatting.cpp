@@ -1,6 +1,7 @@
 #include "base/TextFormatting.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 namespace Vornak {
@@ -43,6 +44,13 @@ Plinth::PString& formatIntegerWithSeparators(Plinth::PString& out, int64_t value
     if (out.set(builder.getText()) != Plinth::PE_OK)
         out.set(nullptr);
     return out;
+}
+
+Plinth::PString& formatAverage(Plinth::PString& out, float average)
+{
+    if (average >= 1.0f)
+        return Plinth::PString::format(out, "%.3f", double(average));
+    return Plinth::PString::format(out, ".%.3d", int32_t(std::lround(average * 1000.0f)));
 }
 
 void appendIntegerWithSeparators(uint64_t value, Plinth::PStringBuilder& builder)

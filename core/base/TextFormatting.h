@@ -1,6 +1,6 @@
 #pragma once
-// Number texts for the menus, the HUD and the season screens: ordinals (1st, 2nd, 11th) and
-// integers with thousands separators (1,234,567). Results are owned strings; the old text of
+// Number texts for the menus, the HUD and the season screens: ordinals (1st, 2nd, 11th),
+// integers with thousands separators (1,234,567) and batting averages (.250). Results are owned strings; the old text of
 // `out` is released, and out of memory leaves it empty.
 #include <cstdint>
 
@@ -13,6 +13,9 @@ namespace Vornak {
 Plinth::PString& formatOrdinal(Plinth::PString& out, uint32_t n);
 // Groups of three digits separated by commas, "-" first for negative values.
 Plinth::PString& formatIntegerWithSeparators(Plinth::PString& out, int64_t value);
+// A batting average: "%.3f" from 1 up ("1.000"), below it the thousandths rounded half away from
+// zero after the point (".250", ".000").
+Plinth::PString& formatAverage(Plinth::PString& out, float average);
 // Appends the grouped digits of a magnitude.
 void appendIntegerWithSeparators(uint64_t value, Plinth::PStringBuilder& builder);
 

@@ -38,9 +38,14 @@ void GridControl::initialise(Gui::Layout& layout, const char* listName, const ch
                           this);
 }
 
+CEGUI::MultiColumnList* GridControl::getMultiColumnList() const
+{
+    return dynamic_cast<CEGUI::MultiColumnList*>(mList);
+}
+
 bool GridControl::scrollSteps(float steps)
 {
-    auto* list = dynamic_cast<CEGUI::MultiColumnList*>(mList);
+    CEGUI::MultiColumnList* list = getMultiColumnList();
     CEGUI::Scrollbar* scrollbar = list ? list->getVertScrollbar() : nullptr;
     if (!scrollbar || !scrollbar->isEffectiveVisible() || scrollbar->getDocumentSize() <= scrollbar->getPageSize())
         return false;

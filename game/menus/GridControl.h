@@ -9,8 +9,9 @@
 #include "game/menus/ImageButton.h"
 
 namespace CEGUI {
+class MultiColumnList;
 class Window;
-}
+} // namespace CEGUI
 namespace Vornak::Gui {
 class Animation;
 class Layout;
@@ -62,6 +63,8 @@ public:
     void onScrollAction(const Input::DeviceEvent* event);
     // One scrollbar step up (negative) or down, only when the list can scroll; true when it moved.
     bool scrollSteps(float steps);
+    // Null when the grid's window is no multi-column list.
+    CEGUI::MultiColumnList* getMultiColumnList() const;
 
     CEGUI::Window* mList = nullptr;
     Gui::Window* mWindow = nullptr;

@@ -64,6 +64,19 @@ TEST(TextFormatting, IntegersAreGroupedByThousands)
     }
 }
 
+TEST(TextFormatting, AveragesShowThousandthsAfterThePointBelowOne)
+{
+    const struct {
+        float average;
+        const char* text;
+    } cases[] = {{0.25f, ".250"}, {0.0f, ".000"}, {0.0625f, ".063"}, {0.999f, ".999"},
+                 {1.0f, "1.000"}, {1.5f, "1.500"}, {12.0f, "12.000"}};
+    for (const auto& c : cases) {
+        PString text;
+        EXPECT_STREQ(formatAverage(text, c.average).getText(), c.text) << c.average;
+    }
+}
+
 TEST(TextFormatting, TheOldTextOfTheResultIsReleased)
 {
     PString text;

@@ -7,6 +7,11 @@
 
 namespace Vornak::Gui {
 
+CEGUI::String fromUtf8(const char* text)
+{
+    return text ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)) : CEGUI::String();
+}
+
 CEGUI::String escapeMarkup(const CEGUI::String& text)
 {
     CEGUI::String escaped;

@@ -5,6 +5,9 @@
 
 namespace Vornak::Gui {
 
+// A CEGUI string of UTF-8 text; empty for null.
+CEGUI::String fromUtf8(const char* text);
+
 // The text with a backslash before every "[", so that CEGUI shows the bracket instead of reading
 // a markup tag.
 CEGUI::String escapeMarkup(const CEGUI::String& text);

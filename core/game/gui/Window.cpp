@@ -90,6 +90,17 @@ bool Window::setShaderEffect(const char* name, Plinth::PRendering::PEffectVarian
 {
     if (!name || !mWindow || !applyShaderEffect(*mWindow, name))
         return false;
+    getShaderEffect(outVariant, outMaterial);
+    return true;
+}
+
+ShaderEffect* Window::getShaderEffect(Plinth::PRendering::PEffectVariant*& outVariant,
+                                      Plinth::PRendering::PMaterial*& outMaterial) const
+{
+    outVariant = nullptr;
+    outMaterial = nullptr;
+    if (!mWindow)
+        return nullptr;
     CEGUI::RenderingWindow* surface = ownRenderingWindow(*mWindow);
     CEGUI::RenderEffect* effect =
         surface ? surface->getRenderEffect() : mWindow->getGeometryBuffer().getRenderEffect();
@@ -99,7 +110,7 @@ bool Window::setShaderEffect(const char* name, Plinth::PRendering::PEffectVarian
         surface ? &surface->getTextureTarget().getTexture() : mWindow->getGeometryBuffer().getActiveTexture();
     auto* guiTexture = dynamic_cast<Texture*>(texture);
     outMaterial = guiTexture && outVariant ? guiTexture->getMaterial(outVariant) : nullptr;
-    return true;
+    return shaderEffect ? shaderEffect->getShaderEffect() : nullptr;
 }
 
 void Window::clearShaderEffect()

@@ -30,6 +30,7 @@ class Animation;
 class ClientRender;
 class ClientRenderTarget;
 class GuiContext;
+class ShaderEffect;
 
 class Window : public Plinth::PBase {
 public:
@@ -101,6 +102,10 @@ public:
     // active texture's material for it (null without a texture).
     bool setShaderEffect(const char* name, Plinth::PRendering::PEffectVariant*& outVariant,
                          Plinth::PRendering::PMaterial*& outMaterial);
+    // The named effect the window draws with now, null for the default GUI shader; the outs as
+    // setShaderEffect's.
+    ShaderEffect* getShaderEffect(Plinth::PRendering::PEffectVariant*& outVariant,
+                                  Plinth::PRendering::PMaterial*& outMaterial) const;
     // Back to the default GUI shader.
     void clearShaderEffect();
     // The client draws the window's content into a texture the window shows.

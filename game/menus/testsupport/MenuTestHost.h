@@ -216,8 +216,8 @@ inline std::string scrollbarLook(const std::string& name, const std::string& ori
 
 // "MenuTests/Button": the game's button with the glyph button's properties; "MenuTests/GlowButton"
 // also names a hover effect; "MenuTests/Panel": the images, colours and texts of carousel slots,
-// tab bars and selection boxes; "MenuTests/List": a multi-column list with its scrollbars;
-// "MenuTests/Editbox": an edit box.
+// tab bars and selection boxes; "MenuTests/List": a multi-column list with its scrollbars and the
+// segments of its columns' header; "MenuTests/Editbox": an edit box.
 inline const std::string kMenuTestsLook =
     "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
     buttonLook("MenuTests/Button", {"BGColor", "ButtonImage", "IconAspectRatio", "ButtonLabel"}) +
@@ -225,7 +225,12 @@ inline const std::string kMenuTestsLook =
     widgetLook("MenuTests/Panel",
                {"Image", "Overlay", "ImageColours", "BackgroundColours", "SelectedColor", "MouseHoverColor"}) +
     scrollbarLook("MenuTests/VertScrollbar", "<Property name=\"VerticalScrollbar\" value=\"true\"/>") +
-    scrollbarLook("MenuTests/HorzScrollbar", "") + widgetLook("MenuTests/ListHeader", {}) +
+    scrollbarLook("MenuTests/HorzScrollbar", "") +
+    widgetLook("MenuTests/ListHeaderSegment", {}, "",
+               {"Normal", "Hover", "SplitterHover", "DragGhost", "AscendingSortIcon", "DescendingSortIcon",
+                "GhostAscendingSortIcon", "GhostDescendingSortIcon", "Disabled"}) +
+    widgetLook("MenuTests/ListHeader", {},
+               "<Property name=\"SegmentWidgetType\" value=\"MenuTests/ListHeaderSegment\"/>") +
     widgetLook("MenuTests/List", {},
                namedArea("ItemRenderingArea") + childWidget("MenuTests/VertScrollbar", "__auto_vscrollbar__") +
                    childWidget("MenuTests/HorzScrollbar", "__auto_hscrollbar__") +
@@ -249,6 +254,7 @@ inline const std::string kMenuTestsScheme =
     falagardMapping("MenuTests/Panel", "DefaultWindow", "Core/Default") +
     falagardMapping("MenuTests/VertScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
     falagardMapping("MenuTests/HorzScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
+    falagardMapping("MenuTests/ListHeaderSegment", "CEGUI/ListHeaderSegment", "Core/ListHeaderSegment") +
     falagardMapping("MenuTests/ListHeader", "CEGUI/ListHeader", "Core/ListHeader") +
     falagardMapping("MenuTests/List", "CEGUI/MultiColumnList", "Core/MultiColumnList") +
     falagardMapping("MenuTests/Editbox", "CEGUI/Editbox", "Core/Editbox") + "</GUIScheme>";
