@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,6 +27,7 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/scene/PNode.h"
 #include "base/BaseClassRegistration.h"
@@ -391,8 +393,30 @@ bool publishSurface(MediaSource& source, const YAML::Node& at, MediaCluster& clu
             return false;
     }
     auto* instance = cluster.construct<PRendering::PMeshInstance>(*mesh);
-    if (!instance)
+    auto* bounds = cluster.create<PRendering::PMeshInstanceBounds>();
+    if (!instance || !bounds)
         return source.refuse(at, "out of memory");
+    // The box of the rest shape and every target, in the mesh's own frame: each copy is culled and
+    // measured for its level of detail where its character stands.
+    Vector3 minimum(FLT_MAX, FLT_MAX, FLT_MAX);
+    Vector3 maximum(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    auto include = [&](const Vector3& point) {
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] = std::min(float(minimum[axis]), float(point[axis]));
+            maximum[axis] = std::max(float(maximum[axis]), float(point[axis]));
+        }
+    };
+    for (uint32_t v = 0; v < vertices; ++v) {
+        const float* values = &surface.vertices[v * kVertexFloats];
+        include(Vector3(values[0], values[1], values[2]));
+        for (const std::vector<Vector3>& target : surface.targets) {
+            if (!target.empty())
+                include(target[v]);
+        }
+    }
+    bounds->setFromMinMax(minimum, maximum);
+    bounds->m_meshInstance = instance;
+    instance->m_bounds = bounds;
     if (!cluster.publish(name.c_str(), *instance, getClassDescriptorFor<PRendering::PMeshInstance>()))
         return source.refuse(at, "the name \"" + name + "\" is taken");
     return true;

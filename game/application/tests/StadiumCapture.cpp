@@ -101,21 +101,27 @@ bool DescribedCamera::read(const YAML::Node& level)
     for (const YAML::Node& node : level["nodes"]) {
         if (!node["camera"])
             continue;
-        const Vector3 eye = readVector(node["position"]);
-        const Vector3 back = normalize(eye - readVector(node["target"]));
-        const Vector3 side = normalize(cross(Vector3(0, 0, 1), back));
-        const Vector3 up = cross(back, side);
-        placement.setMatrix(Matrix4(Vector4(side, 0), Vector4(up, 0), Vector4(back, 0), Vector4(eye, 1)));
-        camera.m_localToWorldMatrix = &placement;
-        camera.m_FOV = node["camera"]["fov"].as<float>() * 3.14159265f / 180.0f;
-        camera.m_nearPlane = node["camera"]["near"].as<float>();
-        camera.m_farPlane = node["camera"]["far"].as<float>();
-        camera.m_aspect = float(kCaptureWidth) / float(kCaptureHeight);
-        camera.updateProjection();
-        Plinth::prepareCameraView(camera);
+        place(readVector(node["position"]), readVector(node["target"]), node["camera"]["fov"].as<float>(),
+              node["camera"]["near"].as<float>(), node["camera"]["far"].as<float>());
         return true;
     }
     return false;
+}
+
+void DescribedCamera::place(const Vector3& position, const Vector3& target, float fovDegrees, float nearPlane,
+                            float farPlane)
+{
+    const Vector3 back = normalize(position - target);
+    const Vector3 side = normalize(cross(Vector3(0, 0, 1), back));
+    const Vector3 up = cross(back, side);
+    placement.setMatrix(Matrix4(Vector4(side, 0), Vector4(up, 0), Vector4(back, 0), Vector4(position, 1)));
+    camera.m_localToWorldMatrix = &placement;
+    camera.m_FOV = fovDegrees * 3.14159265f / 180.0f;
+    camera.m_nearPlane = nearPlane;
+    camera.m_farPlane = farPlane;
+    camera.m_aspect = float(kCaptureWidth) / float(kCaptureHeight);
+    camera.updateProjection();
+    Plinth::prepareCameraView(camera);
 }
 
 void DescribedCamera::project(const Vector3& point, int32_t& x, int32_t& y) const

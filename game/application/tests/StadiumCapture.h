@@ -43,6 +43,9 @@ struct DescribedCamera {
 
     // From the first node of the level that holds a camera.
     bool read(const YAML::Node& level);
+    // At `position` looking at `target`, a vertical field of view in degrees.
+    void place(const Vectormath::Scalar::Aos::Vector3& position, const Vectormath::Scalar::Aos::Vector3& target,
+               float fovDegrees, float nearPlane, float farPlane);
     // The pixel (x from the left, y from the top) where a point lands.
     void project(const Vectormath::Scalar::Aos::Vector3& point, int32_t& x, int32_t& y) const;
 };

@@ -46,6 +46,14 @@ void addToLevel(PLODLevel& level, PMeshInstance& mesh)
     mesh.m_lodLevel = &level;
 }
 
+// A body part is posed by another instance's joints and stands where that instance stands: its
+// skinned vertices and its bounds are placed by the same world matrix.
+void followPose(PMeshInstance& mesh, PMeshInstance& pose)
+{
+    mesh.shareSkinningMatrices(pose);
+    placeCharacterMesh(mesh, pose.m_localToWorldMatrix);
+}
+
 void removeFromLevel(PMeshInstance& mesh)
 {
     PLODLevel* level = mesh.m_lodLevel;
@@ -135,7 +143,7 @@ bool CharacterBody::addBody(uint32_t level)
     addToLevel(mGroup->m_levels[level], *body);
     PMeshInstance* poseFrom = level == 0 ? mSkeleton : mBodies[0];
     if (poseFrom)
-        body->shareSkinningMatrices(*poseFrom);
+        followPose(*body, *poseFrom);
     return true;
 }
 
@@ -143,7 +151,7 @@ PMeshInstance* CharacterBody::addShared(uint32_t level, const std::string& asset
 {
     PMeshInstance* mesh = instantiateCharacterMesh(mCluster, assetName.c_str());
     if (mesh) {
-        mesh->shareSkinningMatrices(poseFrom);
+        followPose(*mesh, poseFrom);
         addToLevel(mGroup->m_levels[level], *mesh);
     }
     return mesh;
@@ -275,14 +283,14 @@ void CharacterBody::sharePoses()
     if (!root)
         return;
     if (mSkeleton)
-        root->shareSkinningMatrices(*mSkeleton);
+        followPose(*root, *mSkeleton);
     for (uint32_t level = 0; level < kBodyLevels; ++level) {
         for (PMeshInstance* mesh : {level > 0 ? mBodies[level] : nullptr, level < kDecalLevels ? mDecals[level] : nullptr,
                                     mFieldersGloves[level], mCatchersMitts[level]})
             if (mesh)
-                mesh->shareSkinningMatrices(*root);
+                followPose(*mesh, *root);
         if (mCatcherGear[level] && mBodies[level])
-            mCatcherGear[level]->shareSkinningMatrices(*mBodies[level]);
+            followPose(*mCatcherGear[level], *mBodies[level]);
     }
 }
 

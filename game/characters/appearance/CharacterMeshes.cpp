@@ -123,6 +123,13 @@ void destroyCharacterMesh(PCluster& cluster, PMeshInstance* instance)
     cluster.deleteObject(instance);
 }
 
+void placeCharacterMesh(PMeshInstance& instance, Plinth::PWorldMatrix* at)
+{
+    instance.m_localToWorldMatrix = at;
+    if (instance.m_bounds)
+        instance.m_bounds->m_worldMatrix = at;
+}
+
 PMaterial* firstMaterial(const PMeshInstance& instance)
 {
     return instance.m_materialSet ? instance.m_materialSet->getMaterial(0) : nullptr;
@@ -149,8 +156,7 @@ PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, 
         return nullptr;
     PMeshInstance* old = slot;
     if (old) {
-        made->m_localToWorldMatrix = old->m_localToWorldMatrix;
-        made->m_bounds->m_worldMatrix = old->m_bounds ? old->m_bounds->m_worldMatrix : old->m_localToWorldMatrix;
+        placeCharacterMesh(*made, old->m_localToWorldMatrix);
         made->m_lodLevel = old->m_lodLevel;
         PMaterial* from = firstMaterial(*old);
         PMaterial* to = firstMaterial(*made);

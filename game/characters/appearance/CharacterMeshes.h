@@ -11,7 +11,8 @@
 
 namespace Plinth {
 class PCluster;
-}
+class PWorldMatrix;
+} // namespace Plinth
 namespace Plinth::PDynamicGeometry {
 class PModifierNetworkInstance;
 }
@@ -36,6 +37,10 @@ Plinth::PRendering::PMeshInstance* instantiateCharacterMesh(
 // Deletes an instance made above with what drives it, its bounds record, material set and material
 // copies.
 void destroyCharacterMesh(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance* instance);
+
+// The instance and its bounds stand at the matrix (null: the identity): its drawn, culled and
+// skinned geometry follow it.
+void placeCharacterMesh(Plinth::PRendering::PMeshInstance& instance, Plinth::PWorldMatrix* at);
 
 // The material the instance's segments draw with first; null without one.
 Plinth::PRendering::PMaterial* firstMaterial(const Plinth::PRendering::PMeshInstance& instance);

@@ -168,7 +168,7 @@ Plinth::PRendering::PMeshInstance* CharacterHead::addMesh(uint32_t level, const 
     Plinth::PRendering::PMeshInstance* instance = instantiateCharacterMesh(*mCluster, asset.c_str(), morph);
     if (!instance)
         return nullptr;
-    instance->m_localToWorldMatrix = &at;
+    placeCharacterMesh(*instance, &at);
     Plinth::PLOD::PLODLevel& lodLevel = mLODGroup->m_levels[level];
     const uint32_t count = lodLevel.m_meshInstances.getCount();
     if (lodLevel.m_meshInstances.resize(count + 1) != Plinth::PE_OK)

@@ -20,6 +20,7 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
@@ -557,11 +558,17 @@ void expectNear(const float* actual, const Vector3& expected, const std::string&
     EXPECT_NEAR(actual[2], expected.getZ(), 1e-5f) << what;
 }
 
-TEST_F(CharacterBodyTest, EverySkinnedPartRunsItsNetworkOnTheSkeletonsPose)
+TEST_F(CharacterBodyTest, EveryPartRunsOnTheSkeletonsPoseWhereTheCharacterStands)
 {
     publishBodies();
     TeamUniformLook team(1, true, mCharacter);
     SkinnedSkeleton skeleton;
+    // The character stands on the field, away from the origin.
+    Plinth::PWorldMatrix standing;
+    Matrix4 place = Matrix4::identity();
+    place.setTranslation(Vector3(12.0f, 13.0f, 0.25f));
+    standing.setMatrix(place);
+    skeleton.instance->m_localToWorldMatrix = &standing;
     CharacterBody character(mCharacter);
     ASSERT_NE(character.buildPlayer(templateAppearance(1, 1), false, team, skeleton.instance.get()), nullptr);
     // Joint 1 a quarter turn about z where it rests.
@@ -577,12 +584,17 @@ TEST_F(CharacterBodyTest, EverySkinnedPartRunsItsNetworkOnTheSkeletonsPose)
         skinned.emplace_back("gear" + at, character.getCatcherGear(level));
         if (level < kDecalLevels)
             skinned.emplace_back("decal" + at, character.getDecal(level));
-        // The gloves have no network: they draw as stored.
-        EXPECT_EQ(character.getFieldersGlove(level)->m_dynamicMeshInstance, nullptr) << at;
-        EXPECT_EQ(character.getCatchersMitt(level)->m_dynamicMeshInstance, nullptr) << at;
+        // The gloves have no network: they draw as stored, placed where the character stands.
+        for (PMeshInstance* glove : {character.getFieldersGlove(level), character.getCatchersMitt(level)}) {
+            EXPECT_EQ(glove->m_dynamicMeshInstance, nullptr) << at;
+            EXPECT_EQ(glove->m_localToWorldMatrix, &standing) << at;
+            EXPECT_EQ(glove->m_bounds->m_worldMatrix, &standing) << at;
+        }
     }
     for (const auto& [what, part] : skinned) {
         ASSERT_NE(part, nullptr) << what;
+        // Culled where it is drawn.
+        EXPECT_EQ(part->m_bounds->m_worldMatrix, &standing) << what;
         const Plinth::PDynamicGeometry::PModifierNetworkDynamicMesh* driving =
             Plinth::PDynamicGeometry::findDrivingMesh(*part);
         ASSERT_NE(driving, nullptr) << what;

@@ -135,11 +135,15 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
         *services.mFactory, world, "BaseballPlayerSim",
         [&services, &entry, &team](BaseballCharacter& player) {
             sPlayerSetup(player, entry, team);
+            // The player's looks are his rows of the save.
+            player.setDatabase(services.mSave);
             player.setAnimationServices(services.mFactory, services.mAnimation);
             player.setGameWorld(services.mWorld);
         },
-        [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
-            return addCharacterComponent(objects, world, entity);
+        [&world, &services](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
+            // Without a save there are no rows to read, and nothing waits for them.
+            return addCharacterComponent(objects, world, entity) &&
+                   (!services.mSave || addDatabaseComponent(objects, entity));
         });
     if (player)
         team.mPlayers.push_back({&entry, player});

@@ -100,10 +100,10 @@ TEST_P(PlayedMatchFromCounter, TheCounterDecidesThePitchesAndTheSwings)
 }
 
 const CounterCase kCounterCases[] = {
-    {5, {"BallRuled 1", "BallRuled 2", "BallHit"}},
-    {5, {"BallRuled 1", "BallRuled 2", "BallHit"}},
-    {20, {"BallHit"}},
-    {425, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit"}},
+    {68, {"BallRuled 1", "BallRuled 2", "BallHit"}},
+    {68, {"BallRuled 1", "BallRuled 2", "BallHit"}},
+    {0, {"BallHit"}},
+    {385, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit"}},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, PlayedMatchFromCounter, ::testing::ValuesIn(kCounterCases));
 
@@ -136,11 +136,11 @@ TEST_P(FirstAtBatEnd, EndsWithoutContactThroughItsCinematicWhileTheFlowMonitorIs
 }
 
 const AtBatEndCase kAtBatEndCases[] = {
-    {57, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
+    {21, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
     // Swings that miss are strikes whichever way the pitch went.
-    {12, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 1", "BallRuled 1", "StrikeRuled 3 kind 1", "StrikeoutRuled 1"},
+    {116, {"StrikeRuled 1 kind 0", "BallRuled 1", "StrikeRuled 2 kind 1", "StrikeRuled 3 kind 1", "StrikeoutRuled 1"},
      CinematicKind::StrikeoutSwinging},
-    {236,
+    {200,
      {"StrikeRuled 1 kind 1", "BallRuled 1", "StrikeRuled 2 kind 1", "BallRuled 2", "StrikeRuled 3 kind 0",
       "StrikeoutRuled 0"},
      CinematicKind::StrikeoutLooking},

@@ -65,17 +65,17 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 constexpr const char* kOnGroundFair = "FAIR: on ground fair travelling fair";
 constexpr const char* kHeadingFoul = "FOUL: heading foul out of play";
 const DebugGameCase kDebugGameCases[] = {
-    {218, 1, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
+    {400, 1, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
      kOnGroundFair},
-    {218, 1, {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
+    {400, 1, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
      kOnGroundFair},
-    {143, 2, {"BallRuled 1", "BallRuled 2", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
-    {326, 3, {"StrikeRuled 1 kind 0", "BallHit", "FoulBallRuled", "StrikeRuled 2 kind 2"}, kHeadingFoul},
+    {279, 2, {"BallRuled 1", "BallRuled 2", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
+    {340, 3, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
     // A strikeout, and a batted ball that never lands, before the one ruled.
-    {11, 1,
-     {"StrikeRuled 1 kind 1", "StrikeRuled 2 kind 1", "BallRuled 1", "StrikeRuled 3 kind 1", "BallHit", "BallRuled 1",
-      "BallHit", "FairBallRuled"},
-     "FAIR: landed fair, in the outfield"},
+    {983, 2,
+     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "StrikeRuled 3 kind 1", "StrikeRuled 1 kind 1", "BallRuled 1",
+      "BallHit", "BallRuled 1", "BallRuled 2", "StrikeRuled 1 kind 1", "BallHit", "FairBallRuled"},
+     kOnGroundFair},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
@@ -165,10 +165,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 0 4 0 0 1 0 0 1 3 / home 4 0 1 1 6 3 9 3 x", "L away #25, W home #1", 2363143962u, true},
-    {0, "away 0 4 0 0 1 0 0 1 3 / home 4 0 1 1 6 3 9 3 x", "L away #25, W home #1", 2363143962u, true},
-    {1, "away 0 0 1 0 0 4 1 1 0 / home 0 10 0 7 12 7 0 1 x", "L away #19, W home #1", 1817007888u, false},
-    {2, "away 6 2 0 2 6 0 0 0 3 / home 2 2 1 5 0 0 0 2 3", "W away #19, L home #1", 2408241449u, false},
+    {0, "away 3 4 0 4 3 1 0 0 0 / home 2 3 0 1 0 3 1 2 1", "W away #19, S away #23, L home #1", 4187036938u, true},
+    {0, "away 3 4 0 4 3 1 0 0 0 / home 2 3 0 1 0 3 1 2 1", "W away #19, S away #23, L home #1", 4187036938u, true},
+    {1, "away 6 0 2 11 1 0 1 4 4 / home 8 6 5 1 5 0 0 0 5", "L away #25, W home #2", 2412426241u, false},
+    {2, "away 2 4 4 0 6 2 7 8 0 / home 3 0 0 1 5 3 5 0 1", "W away #19, L home #1", 163241144u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

@@ -3,8 +3,9 @@
 // sides, the characters' animation set from the built media tree, then the game state root with the
 // ball and its flight path below it and one player per roster entry of each team below those, made
 // through the match's player set-up as a match makes them, each with his blend tree on the
-// fixture's scheduler. Nothing posts the game's flow: tests post the events they need and advance
-// frames of 1/60 s, in which the trees advance as the application advances them.
+// fixture's scheduler and his looks read from the save. Nothing posts the game's flow: tests post
+// the events they need and advance frames of 1/60 s, in which the trees advance as the application
+// advances them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
+#include "game/sql/DatabaseThread.h"
 #include "game/testsupport/MatchDriver.h"
 
 namespace Vornak::dov::Testing {
@@ -257,6 +259,9 @@ protected:
     virtual void prepareWorld() {}
 
 private:
+    // More rounds than the rosters' answers take at the world's rate per frame.
+    static constexpr uint32_t kAnswerRounds = 100;
+
     void buildMatch()
     {
         mRoot = createGameStateRootEntity(mFactory, *mWorld);
@@ -277,11 +282,27 @@ private:
                 auto* player = static_cast<BaseballPlayerSim*>(createPlayerEntity(services(), entry, *team));
                 ASSERT_NE(player, nullptr);
                 ASSERT_EQ(top.addChild(*player->getOwner()), Plinth::PE_OK);
-                ASSERT_TRUE(player->getOwner()->isInitialised());
                 mPlayers.push_back(player);
             }
         }
+        answerAppearanceQueries();
         mLog.listenAt(top);
+    }
+
+    // A player initialises once his rows of the save are in: the answers are handed over as the
+    // world's frames hand them, in the order asked, without a frame's time passing.
+    void answerAppearanceQueries()
+    {
+        const auto allInitialised = [this] {
+            return std::all_of(mPlayers.begin(), mPlayers.end(),
+                               [](const BaseballPlayerSim* player) { return player->getOwner()->isInitialised(); });
+        };
+        Game::DatabaseThread& thread = mWorld->getDatabaseThread();
+        for (uint32_t round = 0; round < kAnswerRounds && !allInitialised(); ++round) {
+            ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+            ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        }
+        ASSERT_TRUE(allInitialised());
     }
 
     template <class Test>
