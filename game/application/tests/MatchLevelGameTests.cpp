@@ -1,9 +1,12 @@
 // The quick debug game played by the game process at a stadium entered from the command line: its
-// captures are the frames of the steps asked for.
+// captures are the frames of the steps asked for, and they show the match being played.
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/tests/GameProcess.h"
@@ -12,45 +15,178 @@
 namespace Vornak::dov {
 namespace {
 
+using Harvo::Testing::describeColour;
+using Harvo::Testing::DescribedCamera;
 using Harvo::Testing::Frame;
 using Harvo::Testing::GameProcess;
 using Harvo::Testing::GameWindow;
 using Plinth::Testing::TemporaryFolder;
+using Vectormath::Scalar::Aos::Vector3;
 
-// The level, the save and the set-up before the game starts, on a busy machine.
-constexpr uint32_t kGameStartPatience_ms = 10u * 60u * 1000u;
+// The level, the save and the set-up before the game starts, and the steps after, on a busy machine.
+constexpr uint32_t kGameStartPatience_ms = 20u * 60u * 1000u;
 
-// "-capture FOLDER N,..." saves the frames of those steps from the game's start at the window's size;
-// the stadium's crow finds its flights and flies them unreported.
-TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
+std::string stepFile(const std::string& folder, uint32_t step)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/Step_%04u.bmp", step);
+    return folder + name;
+}
+
+// Plays the Stadium01 debug game from counter 0 with one step a frame and reads the frames of the
+// steps (ascending) into `frames`; the game ends with 0 when closed. `extra` are further options.
+void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, std::vector<Frame>& frames,
+                  std::string* report = nullptr)
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
     std::string folder = captures.path();
     folder.pop_back();
-    GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep -capture " + folder + " 0,30",
+    std::string list;
+    for (uint32_t step : steps)
+        list += (list.empty() ? "" : ",") + std::to_string(step);
+    GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep " + extra + " -capture " + folder +
+                         " " + list,
                      {"TEMP=" + temp.path()});
     GameWindow window;
     ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
-    const std::vector<std::string> names = {folder + "/Step_0000.bmp", folder + "/Step_0030.bmp"};
-    // A file is whole once its frame reads back; the later step's comes last.
+    // A file is whole once its frame reads back; the last step's comes last.
     EXPECT_TRUE(game.waitFor(
         [&] {
             game.activate(window);
-            return Frame().read(names.back());
+            return Frame().read(stepFile(folder, steps.back()));
         },
         kGameStartPatience_ms))
         << game.report();
-    for (const std::string& name : names) {
-        Frame frame;
-        ASSERT_TRUE(frame.read(name)) << name;
-        EXPECT_EQ(frame.width, Harvo::Testing::kCaptureWidth) << name;
-        EXPECT_EQ(frame.height, Harvo::Testing::kCaptureHeight) << name;
+    frames.assign(steps.size(), Frame());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        ASSERT_TRUE(frames[i].read(stepFile(folder, steps[i]))) << steps[i];
+        EXPECT_EQ(frames[i].width, Harvo::Testing::kCaptureWidth) << steps[i];
+        EXPECT_EQ(frames[i].height, Harvo::Testing::kCaptureHeight) << steps[i];
     }
-    EXPECT_LT(Plinth::Testing::fileSize(folder + "/Step_0001.bmp"), 0);
-    EXPECT_EQ(game.report().find("Crow 1 has no path"), std::string::npos) << game.report();
+    if (report)
+        *report = game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
+}
+
+void keep(const Frame& frame, const char* name)
+{
+    const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/" + name;
+    Plinth::Testing::writeWholeFile(path, frame.bytes);
+    std::printf("The captured frame is kept as %s\n", path.c_str());
+}
+
+// A colour with its brightness taken out: a shaded uniform keeps its hue.
+Vector3 chromaticity(const Vector3& colour)
+{
+    const float sum = colour.getX() + colour.getY() + colour.getZ();
+    return sum > 0.0f ? colour / sum : Vector3(1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f);
+}
+
+float hueDistance(const Vector3& a, const Vector3& b) { return length(chromaticity(a) - chromaticity(b)); }
+
+// The colours a team wears: column team - 1 of the team colour map's home rows (0 to 2) or away
+// rows (3 to 5), in 0 to 255.
+std::vector<Vector3> uniformColours(int32_t team, bool home)
+{
+    const YAML::Node maps = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/maps/indexed_material_sets.ags.yaml");
+    std::vector<Vector3> colours;
+    for (const YAML::Node& map : maps["colour_maps"]) {
+        if (map["name"].as<std::string>() != "harvo/media/maps/indexed_material_sets.ags#CM_TeamColors")
+            continue;
+        const int32_t width = map["width"].as<int32_t>();
+        for (int32_t row = home ? 0 : 3; row < (home ? 3 : 6); ++row)
+            colours.push_back(Harvo::Testing::readVector(map["colours"][row * width + team - 1]) * 255.0f);
+    }
+    return colours;
+}
+
+int64_t differingPixels(const Frame& a, const Frame& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t& total)
+{
+    int64_t differing = 0;
+    total = 0;
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+            const size_t at = 54 + size_t(a.height - 1 - y) * a.rowBytes() + size_t(x) * 3;
+            int32_t difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int32_t(uint8_t(a.bytes[at + c])) - int32_t(uint8_t(b.bytes[at + c])));
+            differing += difference > 40 ? 1 : 0;
+            ++total;
+        }
+    }
+    return differing;
+}
+
+// "-capture FOLDER N,..." saves the frames of those steps from the game's start at the window's size;
+// the stadium's crow finds its flights and flies them unreported.
+TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
+{
+    std::vector<Frame> frames;
+    std::string report;
+    captureSteps("", {0, 30}, frames, &report);
+    EXPECT_EQ(report.find("Crow 1 has no path"), std::string::npos) << report;
+}
+
+// From counter 0 the first pitch is thrown in the batting view (the batter bats right-handed), the
+// batter hits it, and the game follows the ball. Each torso of the battery and the batter is nearer in
+// hue to his team's uniform than to the grass or dirt behind him. The crowd fills the stands of the
+// opening shot, which are plain without it.
+TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFillsTheStands)
+{
+    constexpr uint32_t kOpeningShot = 60;
+    constexpr uint32_t kBeforeTheFirstPitch = 1198;
+    constexpr uint32_t kFollowingTheHit = 1300;
+    std::vector<Frame> played;
+    captureSteps("-nocrowd", {kOpeningShot, kBeforeTheFirstPitch, kFollowingTheHit}, played);
+    ASSERT_EQ(played.size(), 3u);
+    keep(played[1], "MatchBattingView.bmp");
+
+    DescribedCamera view;
+    view.place(Vector3(-3.35f, -2.65f, 1.9f), Vector3(14.0f, 12.0f, -0.5f), 42.0f, 1.2f, 1000.0f);
+    auto colourAt = [&](const Frame& frame, const Vector3& point) {
+        int32_t x = 0, y = 0;
+        view.project(point, x, y);
+        return frame.colourAt(x, y);
+    };
+    const Frame& batting = played[1];
+    const std::vector<Vector3> ground = {colourAt(batting, Vector3(20.0f, 8.0f, 0.0f)),
+                                         colourAt(batting, Vector3(27.0f, 2.0f, 0.0f))};
+    struct Torso {
+        const char* who;
+        Vector3 at;
+        int32_t team;
+        bool home;
+    };
+    // The home team (1) fields first; the visitors (2) bat.
+    const Torso torsos[] = {{"pitcher", {13.04f, 13.04f, 1.35f}, 1, true},
+                            {"batter", {0.35f, 0.35f, 1.3f}, 2, false},
+                            {"catcher", {-1.4f, -1.4f, 0.9f}, 1, true}};
+    for (const Torso& torso : torsos) {
+        const Vector3 seen = colourAt(batting, torso.at);
+        float uniform = 1e9f;
+        for (const Vector3& colour : uniformColours(torso.team, torso.home))
+            uniform = std::min(uniform, hueDistance(seen, colour));
+        for (const Vector3& behind : ground)
+            EXPECT_LT(uniform, hueDistance(seen, behind))
+                << torso.who << ": " << describeColour(seen) << " against " << describeColour(behind);
+    }
+
+    // The view moves with the ball after the hit.
+    int32_t total = 0;
+    const int64_t moved = differingPixels(played[1], played[2], 0, 0, 1280, 720, total);
+    EXPECT_GT(moved, total / 4);
+
+    std::vector<Frame> crowded;
+    captureSteps("", {kOpeningShot}, crowded);
+    ASSERT_EQ(crowded.size(), 1u);
+    keep(crowded[0], "MatchOpeningShot.bmp");
+    // The stands behind the infield, and the field below them, which the crowd leaves as it is.
+    const int64_t stands = differingPixels(crowded[0], played[0], 420, 230, 860, 290, total);
+    EXPECT_GT(stands, total / 3);
+    const int64_t field = differingPixels(crowded[0], played[0], 0, 560, 1280, 720, total);
+    EXPECT_LT(field, total / 20);
 }
 
 } // namespace

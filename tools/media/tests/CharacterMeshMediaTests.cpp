@@ -29,6 +29,7 @@
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "game/animation/BlendTreeReflection.h"
@@ -188,6 +189,10 @@ TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
         ASSERT_EQ((*instance->m_mesh).m_meshSegments.getCount(), 1u) << name;
         EXPECT_GT((*instance->m_mesh).m_meshSegments[0].m_indexData.m_elementCount, 0u) << name;
         EXPECT_EQ((*instance->m_mesh).m_defaultMaterials.m_materials.getCount(), 1u) << name;
+        // Every copy is culled and measured for its level of detail by the box it carries.
+        ASSERT_NE(instance->m_bounds, nullptr) << name;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_GT(instance->m_bounds->m_size[axis], 0.0f) << name << " axis " << axis;
     }
 }
 
@@ -395,6 +400,13 @@ TEST_F(CharacterMeshTest, BodiesBindAtMostFourBonesAVertexToThePlayersSkeleton)
                 }
             }
             ASSERT_NEAR(total, 1.0f, 1e-5f) << name << " vertex " << v;
+            // The box holds the rest shape.
+            for (int axis = 0; axis < 3; ++axis) {
+                const float at = positions[3 * v + axis];
+                ASSERT_GE(at, instance->m_bounds->m_min[axis] - 1e-5f) << name << " vertex " << v;
+                ASSERT_LE(at, instance->m_bounds->m_min[axis] + instance->m_bounds->m_size[axis] + 1e-5f)
+                    << name << " vertex " << v;
+            }
             blended += bones > 1 ? 1 : 0;
             lowest = positions[3 * v + 2] < positions[3 * lowest + 2] ? v : lowest;
             highest = positions[3 * v + 2] > positions[3 * highest + 2] ? v : highest;
