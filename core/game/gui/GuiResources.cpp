@@ -17,6 +17,7 @@
 #include "engine/core/world/PInstanceList.h"
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/GameButton.h"
+#include "game/gui/GuiText.h"
 
 namespace Vornak::Gui {
 
@@ -70,10 +71,6 @@ bool hasImages(const CEGUI::ImageManager& images, const CEGUI::String& collectio
     return false;
 }
 
-CEGUI::String toCegui(const Plinth::PString& text)
-{
-    return text.getText() ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.getText())) : CEGUI::String();
-}
 
 } // namespace
 
@@ -107,7 +104,7 @@ Plinth::PResult Imageset::load()
     if (isLoaded())
         return Plinth::PE_OK;
     const Plinth::PResult result = guardCegui([this] {
-        const CEGUI::String file = toCegui(mImagesetName);
+        const CEGUI::String file = fromUtf8(mImagesetName.getText());
         ImagesetNameReader reader;
         reader.handleFile(file, reader.mGroup);
         if (!findRegistered(reader.mName)) {
@@ -161,7 +158,7 @@ Plinth::PResult Font::load()
             return result;
     const Plinth::PResult result = guardCegui([this] {
         mCeguiFont = CEGUI::FontManager::getSingleton()
-                         .createFromFile(toCegui(mFontName), "fonts", CEGUI::XREA_RETURN)
+                         .createFromFile(fromUtf8(mFontName.getText()), "fonts", CEGUI::XREA_RETURN)
                          .getName();
     });
     mLoaded = result == Plinth::PE_OK;
@@ -194,7 +191,7 @@ Plinth::PResult Scheme::load()
         return result;
     result = guardCegui([this] {
         mCeguiScheme =
-            CEGUI::SchemeManager::getSingleton().createFromFile(toCegui(mSchemeName), "", CEGUI::XREA_RETURN).getName();
+            CEGUI::SchemeManager::getSingleton().createFromFile(fromUtf8(mSchemeName.getText()), "", CEGUI::XREA_RETURN).getName();
     });
     mLoaded = result == Plinth::PE_OK;
     mCeguiStart = getCeguiStart();

@@ -21,6 +21,7 @@
 #include "game/gui/CeguiGuard.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "game/gui/GuiResources.h"
+#include "game/gui/GuiText.h"
 #include "game/gui/Renderer.h"
 #include "game/gui/TextureTarget.h"
 #include "game/gui/Window.h"
@@ -44,11 +45,6 @@ CEGUI::String autoChildPath(const CEGUI::String& path)
         from = at;
     }
     return children + path.substr(from);
-}
-
-CEGUI::String toCegui(const char* text)
-{
-    return text ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)) : CEGUI::String();
 }
 
 // A value the layout file gives as a property or, for the layer's own properties, as a user string.
@@ -178,8 +174,8 @@ Plinth::PResult Layout::load()
 
     CEGUI::Window* root = nullptr;
     const Plinth::PResult result = guardCegui([&] {
-        root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(toCegui(mLayoutName.getText()));
-        root->setName(toCegui(prefix) + root->getName());
+        root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(fromUtf8(mLayoutName.getText()));
+        root->setName(fromUtf8(prefix) + root->getName());
         prepareWindowTree(*root);
     });
     if (result != Plinth::PE_OK) {
@@ -216,7 +212,7 @@ CEGUI::Window* Layout::findCeguiWindow(const char* name) const
 {
     if (!mLoaded)
         return nullptr;
-    const CEGUI::String full = toCegui(mNamePrefix.getText()) + toCegui(name);
+    const CEGUI::String full = fromUtf8(mNamePrefix.getText()) + fromUtf8(name);
     if (CEGUI::Window* window = findByPath(full))
         return window;
     if (CEGUI::Window* window = findByPath(autoChildPath(full)))
@@ -296,7 +292,7 @@ Window* Layout::cloneWindow(const char* templateName, const char* parent, const 
         return nullptr;
     CEGUI::Window* copy = nullptr;
     const Plinth::PResult result = guardCegui([&] {
-        copy = cloneTree(*source, toCegui(child));
+        copy = cloneTree(*source, fromUtf8(child));
         target->addChild(copy);
         prepareWindowTree(*copy);
         target->performChildWindowLayout();

@@ -45,11 +45,6 @@ CEGUI::UDim scaleOnly(const CEGUI::UDim& dimension, float extent)
     return {extent != 0.0f ? dimension.d_scale + dimension.d_offset / extent : 0.0f, 0.0f};
 }
 
-CEGUI::String toCegui(const char* text)
-{
-    return text ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)) : CEGUI::String();
-}
-
 CEGUI::RenderingWindow* ownRenderingWindow(CEGUI::Window& window)
 {
     CEGUI::RenderingSurface* surface = window.getRenderingSurface();
@@ -81,7 +76,7 @@ bool applyShaderEffect(CEGUI::Window& window, const char* name)
         Plinth::PError::report(3, "Failed to find UI Shader effect %s, using default. \n", name);
         return false;
     }
-    replaceRenderEffect(window, &CEGUI::RenderEffectManager::getSingleton().create(toCegui(effect->mName.getText()), &window));
+    replaceRenderEffect(window, &CEGUI::RenderEffectManager::getSingleton().create(fromUtf8(effect->mName.getText()), &window));
     return true;
 }
 
@@ -171,7 +166,7 @@ Animation* Window::getAnimation(const char* name)
             return animation;
     }
     CEGUI::AnimationManager* manager = CEGUI::AnimationManager::getSingletonPtr();
-    const CEGUI::String definition = toCegui(name);
+    const CEGUI::String definition = fromUtf8(name);
     if (!manager || !manager->isAnimationPresent(definition))
         return nullptr;
     CEGUI::AnimationInstance* instance = manager->instantiateAnimation(definition);
@@ -184,7 +179,7 @@ Animation* Window::getAnimation(const char* name)
 
 bool Window::hasProperty(const char* property) const
 {
-    return mWindow && property && mWindow->isPropertyPresent(toCegui(property));
+    return mWindow && property && mWindow->isPropertyPresent(fromUtf8(property));
 }
 
 void Window::setAlpha(float alpha)
@@ -196,7 +191,7 @@ void Window::setAlpha(float alpha)
 void Window::appendText(const char* text)
 {
     if (mWindow)
-        mWindow->appendText(rewriteImageNames(toCegui(text)));
+        mWindow->appendText(rewriteImageNames(fromUtf8(text)));
 }
 
 float Window::getTextExtent(const Plinth::PString& text) const
@@ -204,7 +199,7 @@ float Window::getTextExtent(const Plinth::PString& text) const
     if (!mWindow)
         return 0.0f;
     const CEGUI::Font* font = mWindow->getFont(true);
-    return font ? font->getTextExtent(toCegui(text.getText()), 1.0f) : 0.0f;
+    return font ? font->getTextExtent(fromUtf8(text.getText()), 1.0f) : 0.0f;
 }
 
 const char* Window::getText() const
@@ -261,12 +256,12 @@ void Window::restoreBaseSpatialData()
 void Window::setText(const char* text)
 {
     if (mWindow)
-        mWindow->setText(rewriteImageNames(toCegui(text)));
+        mWindow->setText(rewriteImageNames(fromUtf8(text)));
 }
 
 void Window::setProperty(const char* property, const char* value)
 {
-    setPropertyByName(property, toCegui(value));
+    setPropertyByName(property, fromUtf8(value));
 }
 
 void Window::setPropertyByName(const char* property, const CEGUI::String& value)
@@ -274,7 +269,7 @@ void Window::setPropertyByName(const char* property, const CEGUI::String& value)
     if (!mWindow)
         return;
     try {
-        mWindow->setProperty(toCegui(property), rewriteImageNames(value));
+        mWindow->setProperty(fromUtf8(property), rewriteImageNames(value));
     } catch (const CEGUI::Exception&) {
         // CEGUI reported it (a property the window's look lacks, an image nobody defined): the
         // window stays as it was.
@@ -288,7 +283,7 @@ void Window::setPropertyFloat(const char* property, float value)
 
 CEGUI::String& Window::getProperty(CEGUI::String& out, const char* property) const
 {
-    out = hasProperty(property) ? mWindow->getProperty(toCegui(property)) : CEGUI::String();
+    out = hasProperty(property) ? mWindow->getProperty(fromUtf8(property)) : CEGUI::String();
     return out;
 }
 
@@ -306,13 +301,13 @@ void Window::setChildText(const char* child, const char* text)
 {
     if (!mWindow || !child)
         return;
-    const CEGUI::String path = toCegui(child);
+    const CEGUI::String path = fromUtf8(child);
     if (!mWindow->isChild(path)) {
         Plinth::PError::report(3, "Window %s/%s could not be found in layout %s. \n", getName() ? getName() : "",
                                child, mWindow->getName().c_str());
         return;
     }
-    mWindow->getChild(path)->setText(rewriteImageNames(toCegui(text)));
+    mWindow->getChild(path)->setText(rewriteImageNames(fromUtf8(text)));
 }
 
 void Window::setPosition(const CEGUI::UVector2& position)

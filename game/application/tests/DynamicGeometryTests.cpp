@@ -210,9 +210,7 @@ TEST(DynamicGeometry, TheLevelShowsTheTurnedArmTheBlendedApexAndEachCardInItsCel
     const bool right = captureStadiumFrame("-level harvo/media/tests/DynamicGeometry.plv.qz",
                                            [&](const Frame& captured) { return scene.check(captured); }, frame,
                                            failure);
-    const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/DynamicGeometry.bmp";
-    Plinth::Testing::writeWholeFile(path, frame.bytes);
-    std::printf("The captured frame is kept as %s\n", path.c_str());
+    keepFrame(frame, "DynamicGeometry.bmp");
     EXPECT_TRUE(right) << failure;
 }
 

@@ -20,6 +20,7 @@ using Harvo::Testing::DescribedCamera;
 using Harvo::Testing::Frame;
 using Harvo::Testing::GameProcess;
 using Harvo::Testing::GameWindow;
+using Harvo::Testing::keepFrame;
 using Plinth::Testing::TemporaryFolder;
 using Vectormath::Scalar::Aos::Vector3;
 
@@ -68,13 +69,6 @@ void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, 
         *report = game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
-}
-
-void keep(const Frame& frame, const char* name)
-{
-    const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/" + name;
-    Plinth::Testing::writeWholeFile(path, frame.bytes);
-    std::printf("The captured frame is kept as %s\n", path.c_str());
 }
 
 // A colour with its brightness taken out: a shaded uniform keeps its hue.
@@ -141,7 +135,7 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     std::vector<Frame> played;
     captureSteps("-nocrowd", {kOpeningShot, kBeforeTheFirstPitch, kFollowingTheHit}, played);
     ASSERT_EQ(played.size(), 3u);
-    keep(played[1], "MatchBattingView.bmp");
+    keepFrame(played[1], "MatchBattingView.bmp");
 
     DescribedCamera view;
     view.place(Vector3(-3.35f, -2.65f, 1.9f), Vector3(14.0f, 12.0f, -0.5f), 42.0f, 1.2f, 1000.0f);
@@ -181,7 +175,7 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     std::vector<Frame> crowded;
     captureSteps("", {kOpeningShot}, crowded);
     ASSERT_EQ(crowded.size(), 1u);
-    keep(crowded[0], "MatchOpeningShot.bmp");
+    keepFrame(crowded[0], "MatchOpeningShot.bmp");
     // The stands behind the infield, and the field below them, which the crowd leaves as it is.
     const int64_t stands = differingPixels(crowded[0], played[0], 420, 230, 860, 290, total);
     EXPECT_GT(stands, total / 3);

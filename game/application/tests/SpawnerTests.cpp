@@ -229,11 +229,8 @@ TEST(Spawner, AScriptSpawnsPaintsAttachesToAndDeletesCopiesOfTheLevelsTemplate)
             return scene.checkDeleted(captured);
         },
         frame, failure, &report);
-    for (const auto& [name, kept] : {std::pair{"Spawned", &spawned}, std::pair{"Deleted", &frame}}) {
-        const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/Spawner" + name + ".bmp";
-        Plinth::Testing::writeWholeFile(path, kept->bytes);
-        std::printf("The captured frame is kept as %s\n", path.c_str());
-    }
+    keepFrame(spawned, "SpawnerSpawned.bmp");
+    keepFrame(frame, "SpawnerDeleted.bmp");
     EXPECT_TRUE(sawSpawned) << failure;
     EXPECT_TRUE(right) << failure;
 

@@ -85,6 +85,13 @@ Vector3 Frame::colourAt(int32_t x, int32_t y) const
     return sum / 25.0f;
 }
 
+void keepFrame(const Frame& frame, const std::string& name)
+{
+    const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/" + name;
+    Plinth::Testing::writeWholeFile(path, frame.bytes);
+    std::printf("The captured frame is kept as %s\n", path.c_str());
+}
+
 std::string describeColour(const Vector3& c)
 {
     return "(" + std::to_string(int(c.getX())) + ", " + std::to_string(int(c.getY())) + ", " +

@@ -29,6 +29,10 @@ struct Frame {
     Vectormath::Scalar::Aos::Vector3 colourAt(int32_t x, int32_t y) const;
 };
 
+// Writes the frame into the build folder under the name and says where, so that a look at it can
+// follow a failure.
+void keepFrame(const Frame& frame, const std::string& name);
+
 // "(r, g, b)" of a colour, for failure messages.
 std::string describeColour(const Vectormath::Scalar::Aos::Vector3& colour);
 

@@ -120,13 +120,6 @@ std::string checkShadow(const Frame& frame, const ShadowScene& scene)
     return failures;
 }
 
-void keep(const Frame& frame, const char* name)
-{
-    const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/" + name;
-    Plinth::Testing::writeWholeFile(path, frame.bytes);
-    std::printf("The captured frame is kept as %s\n", path.c_str());
-}
-
 TEST(StadiumShadow, TheFlagsShadowDarkensTheGrassBehindItAndLeavesTheLitGroundAsWithoutShadows)
 {
     ShadowScene scene;
@@ -138,13 +131,13 @@ TEST(StadiumShadow, TheFlagsShadowDarkensTheGrassBehindItAndLeavesTheLitGroundAs
     ASSERT_TRUE(captureStadiumFrame(level, [&](const Frame& frame) { return checkShadow(frame, scene); }, shadowed,
                                     failure))
         << failure;
-    keep(shadowed, "StadiumShadow.bmp");
+    keepFrame(shadowed, "StadiumShadow.bmp");
 
     Frame plain;
     ASSERT_TRUE(captureStadiumFrame(level + " -noshadows", [&](const Frame& frame) { return checkFlag(frame, scene); },
                                     plain, failure))
         << failure;
-    keep(plain, "StadiumWithoutShadows.bmp");
+    keepFrame(plain, "StadiumWithoutShadows.bmp");
 
     // The ground beside the shadow, and the infield and outfield, lie in light in both frames.
     std::vector<Vector3> lit = {Vector3(30.4f, 30.4f, 0), Vector3(53, 53, 0), Vector3(10, 45, 0)};
