@@ -81,6 +81,8 @@ public:
 protected:
     // The last step of every show: the dialog's own input is suspended until the open story ends.
     void holdInputUntilOpened();
+    // Where a concrete dialog keeps the connections of its own buttons and controls.
+    Event::ConnectionManager& getButtonConnections() { return mButtonConnections; }
 
 private:
     void openFor(Game::Actor* owner, const Plinth::PEntity* callerEntity);

@@ -1,6 +1,5 @@
 #include "game/menus/EgoModeButton.h"
 
-#include "game/input/InputBinding.h"
 #include "game/menus/EgoControl.h"
 
 namespace Vornak::dov {
@@ -28,10 +27,7 @@ void EgoModeButton::noteEgoChanged()
 
 Plinth::PResult EgoModeButton::bindInput(Game::InputComponent& input, Game::Actor* owner)
 {
-    input.getBindings().disconnect(&ButtonControl::onInputAction, &mButton);
-    Event::ConnectionHandle binding;
-    return Game::InputBinding::connect(input, binding, kAction, Input::kInputPressed, owner,
-                                       &ButtonControl::onInputAction, &mButton);
+    return mButton.bindInputAction(input, kAction, owner);
 }
 
 void EgoModeButton::switchMode()
@@ -45,9 +41,7 @@ void EgoModeButton::switchMode()
         mModes.mCarryOver = false;
     }
     mModes.mValues[mode] = slot.mEgos;
-    const Egos& restored = mModes.mValues[1 - mode];
-    for (uint32_t ego = 0; ego < restored.size(); ++ego)
-        setEgoValue(slot, ego, restored[ego]);
+    setSlotEgos(slot, mModes.mValues[1 - mode]);
     mControl->setSplitMode(mode == 0);
 }
 

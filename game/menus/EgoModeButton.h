@@ -40,7 +40,8 @@ public:
     void begin(const Egos& egos);
     // The single ego changed (the control not split): the next switch carries it over.
     void noteEgoChanged();
-    // The owner's presses of kAction push the button, replacing an earlier binding.
+    // The owner's presses of kAction push the button (its glyph placed anew), replacing an earlier
+    // binding.
     Plinth::PResult bindInput(Game::InputComponent& input, Game::Actor* owner);
     // Nothing without a control with a slot.
     void switchMode();

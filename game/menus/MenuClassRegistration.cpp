@@ -10,6 +10,8 @@
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
+#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 
 namespace Vornak::dov {
 
@@ -28,6 +30,9 @@ constexpr Plinth::PClassRegistration kMenuClasses[] = {
     registration<ConfirmationDialog>,
     registration<DialogOverlay>,
     registration<SteamKeyboardEntryDialog>,
+    registration<EgoSlotDialog>,
+    registration<SeasonModeEgoAdjustOverlay>,
+    registration<JoinCoopGameDialog>,
     registration<ControllerDisconnectedOverlay>,
     registration<SaveSimulationState>,
 };

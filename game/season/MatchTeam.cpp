@@ -83,4 +83,10 @@ bool setEgoValue(UserSlot& slot, uint32_t index, uint32_t value)
     return true;
 }
 
+void setSlotEgos(UserSlot& slot, const Egos& egos)
+{
+    for (uint32_t ego = 0; ego < egos.size(); ++ego)
+        setEgoValue(slot, ego, egos[ego]);
+}
+
 } // namespace Vornak::dov

@@ -58,6 +58,8 @@ public:
     Lineup mLineup;
     // Set by the line-up screen when the player edited the line-up before the match.
     bool mLineupChanged = false;
+    // The side plays a season game: a player joining it is warned when that lowers the season's ego.
+    bool mSeasonSide = false;
     int32_t mReferenceCount = 0;
 };
 
@@ -77,5 +79,7 @@ Egos& egoSettingsFor(uint32_t player);
 // Stores one ego of the slot and remembers the slot's four as its user's. An index beyond the four
 // egos or a value above kLargestEgo is refused (false, reported) and changes nothing.
 bool setEgoValue(UserSlot& slot, uint32_t index, uint32_t value);
+// The four egos through setEgoValue, each refused on its own.
+void setSlotEgos(UserSlot& slot, const Egos& egos);
 
 } // namespace Vornak::dov

@@ -21,9 +21,14 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/ShowNamedDialog.h"
+#include "game/menus/SlotUsers.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
+#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
+#include "game/season/MatchTeam.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -168,6 +173,10 @@ TEST(ScreenEntities, TheDialogsOverlaysAndTheMatchSaveAreBuiltFromTheirRows)
          "ConfirmationDialog.layout", "ConfirmationDialog_Container"},
         {[]() -> Game::SimulationLogic* { return createEntity<SteamKeyboardEntryDialog>(); },
          SteamKeyboardEntryDialog::kEntityRow, "SteamKBInput.layout", "SteamKBInput"},
+        {[]() -> Game::SimulationLogic* { return createEntity<SeasonModeEgoAdjustOverlay>(); },
+         SeasonModeEgoAdjustOverlay::kEntityRow, "SeasonEgoAdjust.layout", "EgoAdjust"},
+        {[]() -> Game::SimulationLogic* { return createEntity<JoinCoopGameDialog>(); },
+         JoinCoopGameDialog::kEntityRow, "JoinCoopGameOverlay.layout", "JoinCoopGame"},
         {[]() -> Game::SimulationLogic* { return createEntity<ControllerDisconnectedOverlay>(); },
          ControllerDisconnectedOverlay::kEntityRow, "ControllerDisconnected.layout", "ControllerDisconnected"},
         {[]() -> Game::SimulationLogic* { return createEntity<SaveSimulationState>(); },
@@ -189,6 +198,33 @@ TEST(ScreenEntities, TheDialogsOverlaysAndTheMatchSaveAreBuiltFromTheirRows)
         EXPECT_EQ(componentOf<Game::DbComponent>(*logic) != nullptr, c.row.mDatabase);
         EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*logic)->isActive());
     }
+}
+
+// Callers reach the ego dialogs through their entities' names.
+TEST(ScreenEntities, TheEgoDialogsAreShownByTheirEntityNames)
+{
+    Testing::TestMenuApplication application;
+    // Their layouts and stories are not published here.
+    Gui::Testing::ErrorSink errors;
+    SeasonModeEgoAdjustOverlay* adjustment = createEntity<SeasonModeEgoAdjustOverlay>();
+    JoinCoopGameDialog* join = createEntity<JoinCoopGameDialog>();
+    ASSERT_NE(adjustment, nullptr);
+    ASSERT_NE(join, nullptr);
+    struct Caller {
+        void onOutcome(Game::Actor*) {}
+    } caller;
+    Game::Actor user;
+    user.mPadIndex = 1;
+    MatchTeamRef record(new MatchTeam());
+    Event::ConnectionHandle outcome;
+    EXPECT_EQ(showNamedDialog<SeasonModeEgoAdjustOverlay>(outcome, &Caller::onOutcome, &caller, &user, nullptr, record,
+                                                          85u),
+              Plinth::PE_OK);
+    EXPECT_TRUE(outcome);
+    EXPECT_EQ(adjustment->getPhase(), DialogOverlay::Phase::Opening);
+    EXPECT_EQ(showNamedDialog<JoinCoopGameDialog>(&Caller::onOutcome, &caller, &user, nullptr, record), Plinth::PE_OK);
+    EXPECT_EQ(join->getPhase(), DialogOverlay::Phase::Opening);
+    EXPECT_EQ(record->mSlots[0].mUser, slotUserWord(&user));
 }
 
 class MenuClasses : public Plinth::Testing::ReflectionTest {};
@@ -213,6 +249,10 @@ TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
          [](Game::SimulationLogic* logic) { return dynamic_cast<ConfirmationDialog*>(logic) != nullptr; }},
         {"SteamKeyboardEntryDialog",
          [](Game::SimulationLogic* logic) { return dynamic_cast<SteamKeyboardEntryDialog*>(logic) != nullptr; }},
+        {"SeasonModeEgoAdjustOverlay",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<SeasonModeEgoAdjustOverlay*>(logic) != nullptr; }},
+        {"JoinCoopGameDialog",
+         [](Game::SimulationLogic* logic) { return dynamic_cast<JoinCoopGameDialog*>(logic) != nullptr; }},
         {"ControllerDisconnectedOverlay",
          [](Game::SimulationLogic* logic) { return dynamic_cast<ControllerDisconnectedOverlay*>(logic) != nullptr; }},
         {"SaveSimulationState",

@@ -28,8 +28,9 @@ inline std::string win(const char* type, const char* name, const char* area, con
     return window(std::string(type), std::string(name), std::string(area), inside);
 }
 
-// The prompts sit at y 600-650: the accept prompt from x 100 to 300, the cancel prompt from 400.
-inline std::string prompts(const char* acceptName, const char* cancelName)
+// The prompts sit at y 600-650: the accept prompt from x 100 to 300, the cancel prompt from 400,
+// and a third prompt, when named, from 700.
+inline std::string prompts(const char* acceptName, const char* cancelName, const char* thirdName = nullptr)
 {
     auto glyphButton = [](const char* name, const char* area) {
         return win("MenuTests/Button", name, area,
@@ -37,7 +38,8 @@ inline std::string prompts(const char* acceptName, const char* cancelName)
     };
     return win("DefaultWindow", "LowerBox_Container", "{{0,0},{0,600},{0,1280},{0,650}}",
                glyphButton(acceptName, "{{0,100},{0,0},{0,300},{1,0}}") +
-                   glyphButton(cancelName, "{{0,400},{0,0},{0,600},{1,0}}"));
+                   glyphButton(cancelName, "{{0,400},{0,0},{0,600},{1,0}}") +
+                   (thirdName ? glyphButton(thirdName, "{{0,700},{0,0},{0,900},{1,0}}") : ""));
 }
 inline constexpr float kAcceptX = 200.0f;
 inline constexpr float kCancelX = 500.0f;

@@ -73,10 +73,12 @@ private:
     std::unique_ptr<Gui::Font> mFonts[std::size(kEgoFonts)];
 };
 
+// Every argument given: where the menus' test support is included too, its window of a name, an
+// inside and a visibility would take three.
 inline std::string egoArrows()
 {
-    return window("EgoTests/Arrow", "__auto_uparrow", "{{0.8,0},{0,0},{1,0},{0.5,0}}") +
-           window("EgoTests/Arrow", "__auto_downarrow", "{{0.8,0},{0.5,0},{1,0},{1,0}}");
+    return window("EgoTests/Arrow", "__auto_uparrow", "{{0.8,0},{0,0},{1,0},{0.5,0}}", "") +
+           window("EgoTests/Arrow", "__auto_downarrow", "{{0.8,0},{0.5,0},{1,0},{1,0}}", "");
 }
 
 // An ego control of that name over the area, its arrows on the side given; with `disciplines`
