@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/computer/AIBaserunning.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
 
@@ -18,6 +19,7 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerSim>,
     registration<AIBatting>,
     registration<AIFielding>,
+    registration<AIBaserunning>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)
