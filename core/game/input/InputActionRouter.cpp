@@ -1,6 +1,7 @@
 #include "game/input/InputActionRouter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -86,6 +87,22 @@ Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSou
     default:
         return mUsers.findUser(int32_t(source.m_id), Game::UserKey::PadIndex);
     }
+}
+
+float InputActionRouter::getActionValue(const Game::Actor& user, const char* actionName) const
+{
+    const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    const Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
+    float strongest = 0.0f;
+    for (uint32_t index = 0; action && index < action->getInputCount(); ++index) {
+        const Plinth::PInputs::PInputSource* source = action->getSource(index);
+        if (!source || findDeviceOwner(*source) != &user)
+            continue;
+        const float value = std::clamp(mMapper.getSourceValue(*source), -1.0f, 1.0f);
+        if (std::fabs(value) > std::fabs(strongest))
+            strongest = value;
+    }
+    return strongest;
 }
 
 void InputActionRouter::dispatchRecord(InputActionConnection& record)

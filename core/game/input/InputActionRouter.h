@@ -62,6 +62,10 @@ public:
     Plinth::PResult addAggregateAction(AggregateInputAction& action);
     Plinth::PResult removeAggregateAction(AggregateInputAction& action);
 
+    // The named action's value now for `user`: the strongest of its sources that the user's own
+    // devices feed, clamped to -1..1; 0 when the map has no such action.
+    float getActionValue(const Game::Actor& user, const char* actionName) const;
+
     // Raised with null after every dispatch, for owners that act once per frame on what they got.
     Event::ImmediateSource<void*>& getUpdatedSource() { return mUpdated; }
 
