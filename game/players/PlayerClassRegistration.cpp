@@ -7,6 +7,7 @@
 #include "game/players/computer/AIBaserunning.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
+#include "game/players/human/HumanBatting.h"
 
 namespace Vornak::dov {
 
@@ -20,6 +21,7 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<AIBatting>,
     registration<AIFielding>,
     registration<AIBaserunning>,
+    registration<HumanBatting>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)

@@ -288,6 +288,9 @@ public:
 protected:
     // Before the match is built: what its bodies join (a physics world) is set up here.
     virtual void prepareWorld() {}
+    // Once the root, the ball and its path are made, before the players: the match makes its
+    // controllers before its players, so that they hear each event first (createController).
+    virtual void makeControllers() {}
 
 private:
     // More rounds than the rosters' answers take at the world's rate per frame.
@@ -306,6 +309,7 @@ private:
         ASSERT_EQ(top.addChild(*mFlightPath->getOwner()), Plinth::PE_OK);
         mRoot->getBall().mBall = mBall;
         mRoot->getBall().mFlightPath = mFlightPath;
+        makeControllers();
         for (GameStateTeamRecord* team : {&mRoot->getTeams().getHome(), &mRoot->getTeams().getAway()}) {
             for (LineupEntry& entry : team->mTeam->mLineup.getEntries()) {
                 if (entry.mPlayerID == 0)
