@@ -8,6 +8,7 @@
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
 #include "game/players/human/HumanBatting.h"
+#include "game/players/human/HumanPitching.h"
 
 namespace Vornak::dov {
 
@@ -22,6 +23,7 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<AIFielding>,
     registration<AIBaserunning>,
     registration<HumanBatting>,
+    registration<HumanPitching>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)

@@ -55,6 +55,26 @@ Vector3 PitchDelivery::solveAim(BallFlightPath& path, const PitchRecord& pitch, 
     return aim;
 }
 
+Vector3 PitchDelivery::solvePreviewAim(BallFlightPath& path, const PitchRecord& pitch, bool mirrored)
+{
+    BallPhysics* ball = path.getSourceBall();
+    if (!ball)
+        return solveAim(path, pitch, kPitchArc, mirrored);
+    Plinth::PPhysics::PPhysicsRigidBody& body = ball->getBody();
+    const Vector3 position = body.m_initialPosition;
+    const Vectormath::Scalar::Aos::Quat orientation = body.m_initialOrientation;
+    const Vector3 linear = body.m_initialLinearVelocity;
+    const Vector3 angular = body.m_initialAngularVelocity;
+    const float spinFactor = ball->getSpinFactor();
+    const Vector3 aim = solveAim(path, pitch, kPitchArc, mirrored);
+    body.m_initialPosition = position;
+    body.m_initialOrientation = orientation;
+    body.m_initialLinearVelocity = linear;
+    body.m_initialAngularVelocity = angular;
+    ball->setSpinFactor(spinFactor);
+    return aim;
+}
+
 void PitchDelivery::release(GameStateRoot& root, const PitchSelection& pitch, const PlayerRatings& pitcher,
                             bool mirrored, bool fullCompensation, const Vector3& releasePoint)
 {

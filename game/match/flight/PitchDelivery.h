@@ -74,6 +74,10 @@ public:
     // one's launch state. `mirrored`: a pitcher who throws left, whose side spin turns round.
     static Vectormath::Scalar::Aos::Vector3 solveAim(BallFlightPath& path, const PitchRecord& pitch, float arc,
                                                      bool mirrored);
+    // As solveAim with the pitch's arc, for a pitch not yet thrown: the live ball's launch state,
+    // which the trials start from, is as it was afterwards.
+    static Vectormath::Scalar::Aos::Vector3 solvePreviewAim(BallFlightPath& path, const PitchRecord& pitch,
+                                                            bool mirrored);
 };
 
 } // namespace Vornak::dov
