@@ -55,6 +55,19 @@ Vector3 PitchDelivery::solveAim(BallFlightPath& path, const PitchRecord& pitch, 
     return aim;
 }
 
+PitchRecord PitchDelivery::pitchRecord(const PitchSelection& pitch, const PlayerRatings& pitcher,
+                                       const Vector3& releasePoint)
+{
+    const PitchLaunchValues launch = pitchLaunchValues(pitch, pitcher);
+    PitchRecord record;
+    record.mTarget = Vector3(pitch.mTarget);
+    record.mReleasePoint = releasePoint;
+    record.mSpeed = launch.mSpeed;
+    record.mSpinA = launch.mVerticalSpin;
+    record.mSpinB = launch.mHorizontalSpin;
+    return record;
+}
+
 Vector3 PitchDelivery::solvePreviewAim(BallFlightPath& path, const PitchRecord& pitch, bool mirrored)
 {
     BallPhysics* ball = path.getSourceBall();
@@ -83,13 +96,7 @@ void PitchDelivery::release(GameStateRoot& root, const PitchSelection& pitch, co
     BallFlightPath* path = facts.mFlightPath;
     if (!ball || !path)
         return;
-    const PitchLaunchValues launch = pitchLaunchValues(pitch, pitcher);
-    PitchRecord record;
-    record.mTarget = Vector3(pitch.mTarget);
-    record.mReleasePoint = releasePoint;
-    record.mSpeed = launch.mSpeed;
-    record.mSpinA = launch.mVerticalSpin;
-    record.mSpinB = launch.mHorizontalSpin;
+    const PitchRecord record = pitchRecord(pitch, pitcher, releasePoint);
     ball->setFlightSetting(kPitchFlightSetting);
 
     const Vector3 aim = solveAim(*path, record, kPitchArc, mirrored);

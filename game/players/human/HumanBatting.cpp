@@ -11,12 +11,11 @@
 #include "game/input/InputComponent.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/camera/GameCamera.h"
-#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/match/state/GameStateTime.h"
+#include "game/players/human/HumanInput.h"
 #include "game/players/offense/Batting.h"
 
 namespace Vornak::dov {
@@ -28,10 +27,6 @@ using Vectormath::Scalar::Aos::Vector2;
 
 namespace {
 
-// The line-up screen may be asked for this long into a play, before the pitch starts.
-constexpr float kSubstitutionAfter_s = 0.25f;
-constexpr float kNoMouseMove = 0.0001f;
-constexpr uint32_t kReticleSensitivity = 0;
 constexpr const char* kStepOut = "STEP_OUT";
 // The batting state's swing kinds.
 constexpr uint32_t kContactSwing = 1;
@@ -177,15 +172,14 @@ void HumanBatting::setSwingTarget(const Vector2& target)
 
 void HumanBatting::onTargetStick(const Input::DeviceEvent2d* event)
 {
-    if (event->mX != 0.0f || event->mY != 0.0f)
-        moveSwingTarget(Vector2(event->mX, event->mY));
+    if (const auto deflection = stickDeflection(*event))
+        moveSwingTarget(*deflection);
 }
 
 void HumanBatting::onTargetMouse(const Input::DeviceEvent2d* event)
 {
-    const Vector2 smoothed = smoothPointerDelta(event->mX, event->mY, getMatchMouseSensitivity(kReticleSensitivity));
-    if (Vectormath::Scalar::Aos::length(smoothed) >= kNoMouseMove)
-        moveSwingTarget(smoothed);
+    if (const auto move = smoothedMouseMove(*this, *event))
+        moveSwingTarget(*move);
 }
 
 void HumanBatting::onAnalogSwing(const Input::DeviceEvent* event)
@@ -290,13 +284,8 @@ void HumanBatting::onStepIn(const Input::DeviceEvent*)
 
 void HumanBatting::onSubstitution(const Input::DeviceEvent*)
 {
-    GameStateRoot* root = getGameStateRoot();
-    if (!root || root->getTime().mPlayTime_s < kSubstitutionAfter_s)
-        return;
-    GameStateTeams& teams = root->getTeams();
-    // The line-up screen takes the request of the role's human.
-    if (teams.mPlayStarted)
-        teams.mPendingLineupRequest = &teams.mSlots[uint32_t(UserRole::Batting)];
+    if (GameStateRoot* root = getGameStateRoot())
+        requestLineupChange(*root, UserRole::Batting);
 }
 
 } // namespace Vornak::dov

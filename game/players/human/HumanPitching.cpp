@@ -8,7 +8,6 @@
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/camera/GameCamera.h"
-#include "game/match/setup/MatchHost.h"
 #include "game/match/computer/PitchSelection.h"
 #include "game/match/flight/PitchDelivery.h"
 #include "game/match/state/GameStateBall.h"
@@ -16,6 +15,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
+#include "game/players/human/HumanInput.h"
 #include "game/season/Lineup.h"
 #include "game/season/PlayerRatings.h"
 
@@ -29,11 +29,8 @@ using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-// A basic pitch may be asked for this long into a play; the line-up screen after the other.
+// A basic pitch may be asked for this long into a play.
 constexpr float kBasicPitchAfter_s = 0.3f;
-constexpr float kSubstitutionAfter_s = 0.25f;
-constexpr float kNoMouseMove = 0.0001f;
-constexpr uint32_t kReticleSensitivity = 0;
 // The preview flies every pitch from one release point, wherever the pitcher stands.
 const Vector3 kPreviewReleasePoint(12.0f, 12.0f, 2.2f);
 
@@ -176,15 +173,14 @@ void HumanPitching::onSelectPitchType(const Input::DeviceEvent*)
 
 void HumanPitching::onTargetStick(const Input::DeviceEvent2d* event)
 {
-    if (event->mX != 0.0f || event->mY != 0.0f)
-        moveTarget(Vector2(event->mX, event->mY));
+    if (const auto deflection = stickDeflection(*event))
+        moveTarget(*deflection);
 }
 
 void HumanPitching::onTargetMouse(const Input::DeviceEvent2d* event)
 {
-    const Vector2 smoothed = smoothPointerDelta(event->mX, event->mY, getMatchMouseSensitivity(kReticleSensitivity));
-    if (Vectormath::Scalar::Aos::length(smoothed) >= kNoMouseMove)
-        moveTarget(smoothed);
+    if (const auto move = smoothedMouseMove(*this, *event))
+        moveTarget(*move);
 }
 
 void HumanPitching::moveTarget(const Vector2& stick)
@@ -333,13 +329,7 @@ void HumanPitching::updatePreview(float)
     const bool mirrored = teams.mPitchingHandFlag;
     const PitchSelection pitch = computePitchParameters(mirrored, controls.mPitchTarget[0], controls.mPitchTarget[1],
                                                         controls.mPitchDirection[0], controls.mPitchDirection[1]);
-    const PitchLaunchValues launch = pitchLaunchValues(pitch, pitcherRatings(teams));
-    PitchRecord record;
-    record.mTarget = Vector3(pitch.mTarget);
-    record.mReleasePoint = kPreviewReleasePoint;
-    record.mSpeed = launch.mSpeed;
-    record.mSpinA = launch.mVerticalSpin;
-    record.mSpinB = launch.mHorizontalSpin;
+    const PitchRecord record = PitchDelivery::pitchRecord(pitch, pitcherRatings(teams), kPreviewReleasePoint);
     const Vector3 aim = PitchDelivery::solvePreviewAim(*path, record, mirrored);
     // With the aim moved only part of the way, the break carries the ball this far past the target.
     const Vector3 bend = (record.mTarget - aim) * (1.0f - PitchDelivery::kPartialCompensation);
@@ -353,13 +343,8 @@ void HumanPitching::updatePreview(float)
 
 void HumanPitching::onSubstitution(const Input::DeviceEvent*)
 {
-    GameStateRoot* root = getGameStateRoot();
-    if (!root || root->getTime().mPlayTime_s < kSubstitutionAfter_s)
-        return;
-    GameStateTeams& teams = root->getTeams();
-    // The line-up screen takes the request of the role's human.
-    if (teams.mPlayStarted)
-        teams.mPendingLineupRequest = &teams.mSlots[uint32_t(UserRole::Pitching)];
+    if (GameStateRoot* root = getGameStateRoot())
+        requestLineupChange(*root, UserRole::Pitching);
 }
 
 } // namespace Vornak::dov

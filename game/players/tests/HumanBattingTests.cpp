@@ -11,7 +11,6 @@
 
 #include "base/SimulationClock.h"
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/state/GameStateBall.h"
 #include "game/players/human/HumanBatting.h"
 #include "game/players/offense/Batting.h"
 #include "game/players/testsupport/PitchingDuel.h"
@@ -24,8 +23,7 @@ using Testing::PitchingDuel;
 using Vectormath::Scalar::Aos::Vector2;
 
 constexpr uint32_t kCounter = 4100;
-// Frames enough for the computer's pitch to reach the plate and be settled.
-constexpr uint32_t kPitchFrames = 300;
+constexpr uint32_t kPitchFrames = PitchingDuel::kPitchFrames;
 
 class HumanBatter : public PitchingDuel {
 public:
@@ -33,29 +31,9 @@ public:
 
     HumanBatting& human() const { return controller<HumanBatting>(1); }
     Vector2 target() const { return {controls().mSwingTarget[0], controls().mSwingTarget[1]}; }
-    const PitchPrediction& pitch() const { return mRoot->getBall().mPitchPrediction; }
-    bool pitchPredicted() const { return pitch().valid && !entriesStartingWith({"PitchPredictionAvailable"}).empty(); }
-
-    // The device's user seated to bat, with that batting ego, and the play started.
-    void startPlay(int32_t device, uint32_t ego)
-    {
-        ASSERT_NE(mInput.seat(kBatting, device), nullptr);
-        startAtBat(kCounter);
-        setEgo(UserRole::Batting, EgoDiscipline::Batting, ego);
-        post(PlayStarting());
-    }
-    // Frames of `script` until `done()` holds after one, at most `frames`; true when it held.
-    template <class Script, class Done>
-    bool playUntil(uint32_t frames, Script&& script, Done&& done)
-    {
-        for (uint32_t frame = 0; frame < frames && !HasFatalFailure(); ++frame) {
-            playInput(1, [&](uint32_t, MatchInput& input) { script(frame, input); });
-            if (done())
-                return true;
-        }
-        return false;
-    }
-    size_t logged(const char* name) const { return entriesStartingWith({name}).size(); }
+    bool pitchPredicted() const { return pitch().valid && logged("PitchPredictionAvailable") > 0; }
+    // The device's user bats with that ego.
+    void startPlay(int32_t device, uint32_t ego) { PitchingDuel::startPlay(kBatting, device, UserRole::Batting, ego, kCounter); }
 };
 
 // Pad 0's swing axis (its right stick's y) pushed forward by `value`; the device reads y downwards.

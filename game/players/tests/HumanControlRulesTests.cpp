@@ -25,6 +25,19 @@ void expectNear(const Vector2& actual, const Vector2& expected, float tolerance 
     EXPECT_NEAR(actual.getY(), expected.getY(), tolerance);
 }
 
+// An aim game with its preview at the zone's centre and full assist.
+AimGameState aimGame(const Vector2& cursor, const Vector2& drift, float progress, bool power)
+{
+    AimGameState game;
+    game.mPreview = Vector2(0.0f, 0.0f);
+    game.mCursor = cursor;
+    game.mDrift = drift;
+    game.mProgress = progress;
+    game.mAssist = 1.0f;
+    game.mPower = power;
+    return game;
+}
+
 TEST(SteeringAssistTest, InputClosingOnTheGoalPassesAndTheRestIsDampedByTheAssist)
 {
     const Vector2 up(0.0f, 1.0f);
@@ -209,11 +222,7 @@ TEST(HumanPitchingRulesTest, TheAimCursorStartsAboveTheTargetAndDriftsFromTheCou
 
 TEST(HumanPitchingRulesTest, TheDriftEndsOnThePreviewWhenItsEndAlreadyLiesThere)
 {
-    AimGameState game;
-    game.mPreview = Vector2(0.0f, 0.0f);
-    game.mCursor = Vector2(0.0f, 0.5f);
-    game.mDrift = (game.mPreview - game.mCursor) / kAimGameDuration_s;
-    game.mAssist = 1.0f;
+    AimGameState game = aimGame(Vector2(0.0f, 0.5f), Vector2(0.0f, -0.5f) / kAimGameDuration_s, 0.0f, false);
     while (game.mProgress + kFrame_s / kAimGameDuration_s < 1.0f) {
         game.mProgress += kFrame_s / kAimGameDuration_s;
         driftAimCursor(game, kFrame_s);
@@ -224,12 +233,7 @@ TEST(HumanPitchingRulesTest, TheDriftEndsOnThePreviewWhenItsEndAlreadyLiesThere)
 
 TEST(HumanPitchingRulesTest, ThePullClosesTheDriftedMissByTheAssist)
 {
-    AimGameState game;
-    game.mPreview = Vector2(0.0f, 0.0f);
-    game.mCursor = Vector2(0.0f, 0.0f);
-    game.mDrift = Vector2(1.0f, 0.0f);
-    game.mProgress = 1.0f;
-    game.mAssist = 1.0f;
+    AimGameState game = aimGame(Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), 1.0f, false);
     driftAimCursor(game, kFrame_s);
     // Drifted to 1/60, then 3/60 of that miss taken back.
     EXPECT_NEAR(game.mCursor.getX(), kFrame_s * (1.0f - 3.0f * kFrame_s), 1e-6f);
@@ -237,12 +241,7 @@ TEST(HumanPitchingRulesTest, ThePullClosesTheDriftedMissByTheAssist)
 
 TEST(HumanPitchingRulesTest, SteeringTheCursorIsDampedAwayFromThePreviewAndStaysInBounds)
 {
-    AimGameState game;
-    game.mPreview = Vector2(0.0f, 0.0f);
-    game.mCursor = Vector2(0.0f, 0.5f);
-    game.mDrift = Vector2(0.0f, 0.0f);
-    game.mAssist = 1.0f;
-    game.mPower = true;
+    AimGameState game = aimGame(Vector2(0.0f, 0.5f), Vector2(0.0f, 0.0f), 0.0f, true);
     steerAimCursor(game, Vector2(0.0f, -1.0f), kFrame_s, false);
     EXPECT_NEAR(game.mCursor.getY(), 0.5f - 8.0f * kFrame_s, 1e-6f);
     game.mCursor = Vector2(0.0f, 0.5f);

@@ -13,7 +13,6 @@
 
 #include "base/SimulationClock.h"
 #include "engine/core/maths/Vectormath.h"
-#include "game/match/state/GameStateBall.h"
 #include "game/players/human/HumanPitching.h"
 #include "game/players/testsupport/PitchingDuel.h"
 
@@ -25,7 +24,7 @@ using Testing::PitchingDuel;
 using Vectormath::Scalar::Aos::Vector2;
 
 constexpr uint32_t kCounter = 5200;
-constexpr uint32_t kPitchFrames = 300;
+constexpr uint32_t kPitchFrames = PitchingDuel::kPitchFrames;
 
 // The human pitches against the computer's batter.
 class HumanPitcher : public PitchingDuel {
@@ -33,42 +32,25 @@ public:
     HumanPitcher() : PitchingDuel({"HumanPitching", "AIBatting"}) {}
     explicit HumanPitcher(std::vector<std::string> controllers) : PitchingDuel(std::move(controllers)) {}
 
-    HumanPitching& human() const { return controller<HumanPitching>(0); }
     const PitchingInput& aim() const { return controls().mPitchingInput; }
     Vector2 cursor() const { return {aim().mMinigameAim[0], aim().mMinigameAim[1]}; }
     Vector2 preview() const { return {aim().mMinigameTarget[0], aim().mMinigameTarget[1]}; }
-
     Vector2 direction() const { return {controls().mPitchDirection[0], controls().mPitchDirection[1]}; }
     Vector2 target() const { return {controls().mPitchTarget[0], controls().mPitchTarget[1]}; }
-    const PitchPrediction& pitch() const { return mRoot->getBall().mPitchPrediction; }
     Vector2 crossing() const { return {pitch().plateX, pitch().plateY}; }
 
-    // The device's user seated to pitch, with that pitching ego, and the play started.
+    // The device's user pitches with that ego.
     void startPlay(int32_t device, uint32_t ego, uint32_t counter = kCounter)
     {
-        ASSERT_NE(mInput.seat(kFielding, device), nullptr);
-        startAtBat(counter);
-        setEgo(UserRole::Pitching, EgoDiscipline::Pitching, ego);
-        post(PlayStarting());
+        PitchingDuel::startPlay(kFielding, device, UserRole::Pitching, ego, counter);
     }
-    // Frames with the button held (and nothing else) until the pitch is asked for, 0.3 s into the
-    // play, then one more.
+    // Frames with the mouse button held from 0.3 s into the play (and nothing else) until the
+    // pitch starts.
     void requestPitch(const char* button)
     {
         const auto hold = [&](uint32_t, MatchInput& input) { input.devices().pressMouseButton(button, now() >= 0.3f); };
         EXPECT_TRUE(playUntil(60, hold, [&] { return logged("PitchStarted") > 0; }));
     }
-    template <class Script, class Done>
-    bool playUntil(uint32_t frames, Script&& script, Done&& done)
-    {
-        for (uint32_t frame = 0; frame < frames && !HasFatalFailure(); ++frame) {
-            playInput(1, [&](uint32_t, MatchInput& input) { script(frame, input); });
-            if (done())
-                return true;
-        }
-        return false;
-    }
-    size_t logged(const char* name) const { return entriesStartingWith({name}).size(); }
 };
 
 // A human pitches and another bats.

@@ -14,6 +14,8 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
 #include "game/match/ball/MatchPhysics.h"
+#include "game/match/flight/PitchPrediction.h"
+#include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
@@ -27,6 +29,8 @@ public:
     // The home side fields in the top half, the away side bats.
     static constexpr uint32_t kFielding = 0;
     static constexpr uint32_t kBatting = 1;
+    // Frames enough for a pitch to be asked for, thrown and settled.
+    static constexpr uint32_t kPitchFrames = 300;
 
     explicit PitchingDuel(std::vector<std::string> controllers) : mControllerClasses(std::move(controllers)) {}
 
@@ -63,12 +67,37 @@ public:
     {
         mRoot->getTeams().mSlots[uint32_t(role)].mEgos[uint32_t(discipline)] = ego;
     }
+    // The device's user (a pad or MatchInput::kKeyboardAndMouse) seated on the side, the at-bat
+    // started from the counter, the user playing his role (batting or pitching) with that ego, and
+    // the play started.
+    void startPlay(uint32_t side, int32_t device, UserRole role, uint32_t ego, uint32_t counter)
+    {
+        ASSERT_NE(mInput.seat(side, device), nullptr);
+        startAtBat(counter);
+        setEgo(role, role == UserRole::Batting ? EgoDiscipline::Batting : EgoDiscipline::Pitching, ego);
+        post(PlayStarting());
+    }
+    // Frames, each after `script(frame, input)` set the devices, until `done()` holds after one,
+    // at most `frames`; true when it held.
+    template <class Script, class Done>
+    bool playUntil(uint32_t frames, Script&& script, Done&& done)
+    {
+        for (uint32_t frame = 0; frame < frames && !::testing::Test::HasFatalFailure(); ++frame) {
+            playInput(1, [&](uint32_t, MatchInput& input) { script(frame, input); });
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    // How many events of the name were logged.
+    size_t logged(const char* name) const { return entriesStartingWith({name}).size(); }
 
     BaseballPlayerSim& pitcher() const { return fielder(kFielding, 1); }
     BaseballPlayerSim& catcher() const { return fielder(kFielding, 2); }
     BaseballPlayerSim& hitter() const { return batter(kBatting, 1); }
     GameStateControls& controls() const { return mRoot->getControls(); }
     float now() const { return mRoot->getTime().mPlayTime_s; }
+    const PitchPrediction& pitch() const { return mRoot->getBall().mPitchPrediction; }
     // The controller made for the class, in the order named.
     template <class T>
     T& controller(size_t index) const
