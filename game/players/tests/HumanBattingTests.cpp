@@ -1,7 +1,8 @@
 // A human batter against the computer's pitcher, played with devices frame by frame: the mouse
 // aims the swing target within its reach, the aim assist pulls it towards the pitch by the ego, a
 // click swings and meets the ball, the pad's swing axis loads and swings, and the step-out button
-// held as the play starts keeps the batter out of the box. Each play is played twice alike.
+// held as the play starts keeps the batter out of the box; other buttons bunt, call the steals and
+// ask for the line-up screen. Each play is played twice alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "base/SimulationClock.h"
 #include "engine/core/maths/Vectormath.h"
+#include "game/match/ball/Ball.h"
 #include "game/players/human/HumanBatting.h"
 #include "game/players/offense/Batting.h"
 #include "game/players/testsupport/PitchingDuel.h"
@@ -21,6 +23,7 @@ namespace {
 using Testing::MatchInput;
 using Testing::PitchingDuel;
 using Vectormath::Scalar::Aos::Vector2;
+using Vectormath::Scalar::Aos::Vector3;
 
 constexpr uint32_t kCounter = 4100;
 constexpr uint32_t kPitchFrames = PitchingDuel::kPitchFrames;
@@ -198,6 +201,55 @@ TEST(HumanBatting, StepOutHeldAsThePlayStartsBeginsThePlaySteppedOut)
     EXPECT_EQ(outcome.atStart, BatterPhase::SteppedOut);
     EXPECT_EQ(outcome.steppedInAtStart, 0u);
     EXPECT_EQ(outcome.steppedInAfter, 1u);
+}
+
+TEST(HumanBatting, TheButtonsBuntCallTheStealsAndAskForTheLineupScreen)
+{
+    struct Outcome {
+        std::vector<BatterPhase> bunt;
+        std::vector<std::vector<bool>> steals;
+        bool lineupEarly = true;
+        bool lineupAsked = false;
+    };
+    const Outcome outcome = playTwice([](HumanBatter& world) {
+        Outcome seen;
+        world.startPlay(MatchInput::kKeyboardAndMouse, 15);
+        const auto tap = [&](const char* key) {
+            world.playUntil(2, [&](uint32_t frame, MatchInput& input) { input.devices().pressKey(key, frame == 0); },
+                            [] { return false; });
+        };
+        // The line-up screen waits for the play's first quarter second.
+        tap("Key_Left_Control");
+        seen.lineupEarly = world.mRoot->getTeams().mPendingLineupRequest != nullptr;
+        const auto runnersGo = [&] {
+            const bool(&go)[3] = world.controls().mRunnerGo;
+            return std::vector<bool>{go[0], go[1], go[2]};
+        };
+        for (const char* key : {"Key_A", "Key_Q", "Key_E", "Key_W"}) {
+            tap(key);
+            seen.steals.push_back(runnersGo());
+        }
+        world.playUntil(10, [](uint32_t, MatchInput&) {}, [] { return false; });
+        tap("Key_Left_Control");
+        seen.lineupAsked = world.mRoot->getTeams().mPendingLineupRequest ==
+                           &world.mRoot->getTeams().mSlots[uint32_t(UserRole::Batting)];
+        // The middle button squares the bunt while held and pulls it back when let go, the ball
+        // still on the mound.
+        world.mBall->place(Vector3(13.0f, 13.0f, 1.5f));
+        world.playUntil(2, [&](uint32_t frame, MatchInput& input) {
+            input.devices().pressMouseButton("Button_MiddleMB", frame == 0);
+            seen.bunt.push_back(world.controls().mBatterPhase);
+        }, [] { return false; });
+        seen.bunt.push_back(world.controls().mBatterPhase);
+        EXPECT_FALSE(world.pitchPredicted());
+        return seen;
+    });
+    EXPECT_FALSE(outcome.lineupEarly);
+    EXPECT_TRUE(outcome.lineupAsked);
+    EXPECT_EQ(outcome.steals, (std::vector<std::vector<bool>>{
+                                  {false, true, false}, {true, true, true}, {false, false, false}, {true, false, false}}));
+    EXPECT_EQ(outcome.bunt, (std::vector<BatterPhase>{BatterPhase::Ready, BatterPhase::BuntSquared,
+                                                      BatterPhase::BuntPulledBack}));
 }
 
 } // namespace
