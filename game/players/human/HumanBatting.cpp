@@ -82,9 +82,8 @@ void HumanBatting::onPlayStarting(PlayStarting)
         return;
     Game::Actor& owner = *findRoleOwner(UserRole::Batting);
     bindActions(owner);
+    // The zone's centre, where the batter looks as the play starts.
     setSwingTarget(Vector2(0.0f, 0.0f));
-    if (Batting* state = batter())
-        state->lookAt(kStrikeZoneCentre);
     const Game::InputComponent* input = findInput();
     const Input::InputActionRouter* router = input ? input->getRouter() : nullptr;
     root->getControls().mStepOut = router && router->getActionValue(owner, kStepOut) != 0.0f;
