@@ -123,8 +123,9 @@ namespace {
 // before the entry runs.
 Harvo g_harvo;
 
-// What the match asks of the game: the application's world, input service, active camera, audio and
-// music, installed with the application and for as long as it lives.
+// What the match asks of the game: the application's world, input service, active camera, audio,
+// music and the options the sound mix read, installed with the application and for as long as it
+// lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
     HarvoMatchHost() { dov::setMatchHost(this); }
@@ -135,6 +136,7 @@ public:
     void setActiveCamera(Plinth::PCameraProjection* camera) override { g_harvo.setActiveCamera(camera); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
+    const dov::db::Options& getUserOptions() const override { return g_harvo.getVolumeTable().getOptions(); }
 };
 HarvoMatchHost g_matchHost;
 

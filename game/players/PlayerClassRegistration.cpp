@@ -4,8 +4,11 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/computer/AIBaserunning.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
+#include "game/players/human/HumanBatting.h"
+#include "game/players/human/HumanPitching.h"
 
 namespace Vornak::dov {
 
@@ -18,6 +21,9 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerSim>,
     registration<AIBatting>,
     registration<AIFielding>,
+    registration<AIBaserunning>,
+    registration<HumanBatting>,
+    registration<HumanPitching>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)

@@ -1,6 +1,7 @@
 #include "game/input/InputActionRouter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -45,8 +46,7 @@ PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* act
     const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
     Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
     if (!action) {
-        Plinth::PError::report(Plinth::PChannel::Warning, "Cannot bind input action '%s': the input map has no such action\n",
-                               actionName ? actionName : "(null)");
+        reportMissing(actionName ? actionName : "(null)");
         return Plinth::PE_NOT_FOUND;
     }
     InputActionConnection* created = new InputActionConnection(user, *action);
@@ -57,6 +57,20 @@ PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* act
     }
     record = created;
     return Plinth::PE_OK;
+}
+
+void InputActionRouter::reportMissing(const char* actionName)
+{
+    for (uint32_t index = 0; index < mReportedMissing.getCount(); ++index) {
+        if (mReportedMissing[index] == actionName)
+            return;
+    }
+    Plinth::PError::report(Plinth::PChannel::Warning, "Cannot bind input action '%s': the input map has no such action\n",
+                           actionName);
+    // A name that cannot be kept is reported again next time.
+    Plinth::PString name;
+    if (name.set(actionName) == Plinth::PE_OK)
+        mReportedMissing.add(name);
 }
 
 Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSource& source) const
@@ -73,6 +87,22 @@ Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSou
     default:
         return mUsers.findUser(int32_t(source.m_id), Game::UserKey::PadIndex);
     }
+}
+
+float InputActionRouter::getActionValue(const Game::Actor& user, const char* actionName) const
+{
+    const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    const Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
+    float strongest = 0.0f;
+    for (uint32_t index = 0; action && index < action->getInputCount(); ++index) {
+        const Plinth::PInputs::PInputSource* source = action->getSource(index);
+        if (!source || findDeviceOwner(*source) != &user)
+            continue;
+        const float value = std::clamp(mMapper.getSourceValue(*source), -1.0f, 1.0f);
+        if (std::fabs(value) > std::fabs(strongest))
+            strongest = value;
+    }
+    return strongest;
 }
 
 void InputActionRouter::dispatchRecord(InputActionConnection& record)
@@ -133,6 +163,7 @@ void InputActionRouter::dispatch()
 void InputActionRouter::rebindAll()
 {
     const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    mReportedMissing.clear();
     uint32_t kept = 0;
     for (uint32_t index = 0; index < mRecords.getCount(); ++index) {
         InputActionConnection* record = mRecords[index];

@@ -32,6 +32,11 @@ PlatePoint toPlateFrame(const Vector3& point)
     return {dot(offset, getPlateFrame().mAcross), dot(offset, getPlateFrame().mUp)};
 }
 
+Vector3 fromPlateFrame(float across, float up)
+{
+    return kStrikeZoneCentre + getPlateFrame().mAcross * across + getPlateFrame().mUp * up;
+}
+
 Strikezone::Strikezone() = default;
 
 Strikezone::~Strikezone()

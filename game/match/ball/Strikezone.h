@@ -39,6 +39,8 @@ struct PlatePoint {
     float mUp;
 };
 PlatePoint toPlateFrame(const Vectormath::Scalar::Aos::Vector3& point);
+// The field point that lies `across` and `up` from the zone's centre in the zone's plane.
+Vectormath::Scalar::Aos::Vector3 fromPlateFrame(float across, float up);
 
 } // namespace Vornak::dov
 

@@ -55,6 +55,39 @@ Vector3 PitchDelivery::solveAim(BallFlightPath& path, const PitchRecord& pitch, 
     return aim;
 }
 
+PitchRecord PitchDelivery::pitchRecord(const PitchSelection& pitch, const PlayerRatings& pitcher,
+                                       const Vector3& releasePoint)
+{
+    const PitchLaunchValues launch = pitchLaunchValues(pitch, pitcher);
+    PitchRecord record;
+    record.mTarget = Vector3(pitch.mTarget);
+    record.mReleasePoint = releasePoint;
+    record.mSpeed = launch.mSpeed;
+    record.mSpinA = launch.mVerticalSpin;
+    record.mSpinB = launch.mHorizontalSpin;
+    return record;
+}
+
+Vector3 PitchDelivery::solvePreviewAim(BallFlightPath& path, const PitchRecord& pitch, bool mirrored)
+{
+    BallPhysics* ball = path.getSourceBall();
+    if (!ball)
+        return solveAim(path, pitch, kPitchArc, mirrored);
+    Plinth::PPhysics::PPhysicsRigidBody& body = ball->getBody();
+    const Vector3 position = body.m_initialPosition;
+    const Vectormath::Scalar::Aos::Quat orientation = body.m_initialOrientation;
+    const Vector3 linear = body.m_initialLinearVelocity;
+    const Vector3 angular = body.m_initialAngularVelocity;
+    const float spinFactor = ball->getSpinFactor();
+    const Vector3 aim = solveAim(path, pitch, kPitchArc, mirrored);
+    body.m_initialPosition = position;
+    body.m_initialOrientation = orientation;
+    body.m_initialLinearVelocity = linear;
+    body.m_initialAngularVelocity = angular;
+    ball->setSpinFactor(spinFactor);
+    return aim;
+}
+
 void PitchDelivery::release(GameStateRoot& root, const PitchSelection& pitch, const PlayerRatings& pitcher,
                             bool mirrored, bool fullCompensation, const Vector3& releasePoint)
 {
@@ -63,13 +96,7 @@ void PitchDelivery::release(GameStateRoot& root, const PitchSelection& pitch, co
     BallFlightPath* path = facts.mFlightPath;
     if (!ball || !path)
         return;
-    const PitchLaunchValues launch = pitchLaunchValues(pitch, pitcher);
-    PitchRecord record;
-    record.mTarget = Vector3(pitch.mTarget);
-    record.mReleasePoint = releasePoint;
-    record.mSpeed = launch.mSpeed;
-    record.mSpinA = launch.mVerticalSpin;
-    record.mSpinB = launch.mHorizontalSpin;
+    const PitchRecord record = pitchRecord(pitch, pitcher, releasePoint);
     ball->setFlightSetting(kPitchFlightSetting);
 
     const Vector3 aim = solveAim(*path, record, kPitchArc, mirrored);

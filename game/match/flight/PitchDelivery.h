@@ -46,6 +46,10 @@ public:
     // The throw's path is predicted this far past its target.
     static constexpr float kThrowPredictionBeyond = 15.0f;
 
+    // The release of the pitch from `releasePoint` with the speed and spins of the pitcher's ratings.
+    static PitchRecord pitchRecord(const PitchSelection& pitch, const PlayerRatings& pitcher,
+                                   const Vectormath::Scalar::Aos::Vector3& releasePoint);
+
     // The throw's launch speed: a soft throw grows with the distance up to 45 m, a hard one up to
     // 25 m; the thrower's arm caps it at (0.7 + 0.3 arm) of the top speed.
     static float throwSpeed(float distance, float power, float arm);
@@ -74,6 +78,10 @@ public:
     // one's launch state. `mirrored`: a pitcher who throws left, whose side spin turns round.
     static Vectormath::Scalar::Aos::Vector3 solveAim(BallFlightPath& path, const PitchRecord& pitch, float arc,
                                                      bool mirrored);
+    // As solveAim with the pitch's arc, for a pitch not yet thrown: the live ball's launch state,
+    // which the trials start from, is as it was afterwards.
+    static Vectormath::Scalar::Aos::Vector3 solvePreviewAim(BallFlightPath& path, const PitchRecord& pitch,
+                                                            bool mirrored);
 };
 
 } // namespace Vornak::dov

@@ -3,6 +3,7 @@
 #include "engine/audio/PAudioEvent.h"
 #include "game/audio/AudioSystem.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/db/UserSettings.h"
 
 namespace Vornak::dov {
 
@@ -51,6 +52,12 @@ MatchSoundSink sMatchSounds;
 
 } // namespace
 
+const db::Options& MatchHost::getUserOptions() const
+{
+    static const db::Options sDefaults;
+    return sDefaults;
+}
+
 MatchHost* getMatchHost()
 {
     return sHost;
@@ -70,6 +77,14 @@ Audio::AudioSystem* getMatchAudio()
 MusicFade* getMatchMusic()
 {
     return sHost ? &sHost->getMusicFade() : nullptr;
+}
+
+int32_t getMatchMouseSensitivity(uint32_t index)
+{
+    const db::Options defaults;
+    const db::Options& options = sHost ? sHost->getUserOptions() : defaults;
+    return index < db::Options::kSensitivityCount ? options.mMouseSensitivities[index]
+                                                  : defaults.mMouseSensitivities[0];
 }
 
 } // namespace Vornak::dov

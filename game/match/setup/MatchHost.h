@@ -1,7 +1,10 @@
 #pragma once
 // What the match asks of the program that hosts it: the game world, its input service, the active
-// camera, the audio system its sounds play through and the music record the program plays from. The game's entry installs its application; the test driver installs its test world.
-// Until one is installed there is none, and the match goes without them.
+// camera, the audio system its sounds play through, the music record the program plays from and
+// the user's options. The game's entry installs its application; the test driver installs its test
+// world. Until one is installed there is none, and the match goes without them.
+#include <cstdint>
+
 namespace Plinth {
 class PCameraProjection;
 }
@@ -18,6 +21,9 @@ class AudioSystem;
 namespace Vornak::dov {
 
 class MusicFade;
+namespace db {
+struct Options;
+}
 
 class MatchHost {
 public:
@@ -33,6 +39,8 @@ public:
     virtual Audio::AudioSystem* getAudioSystem() = 0;
     // The one music record: the at-bat start stops the music, a home run fades it.
     virtual MusicFade& getMusicFade() = 0;
+    // The user's options as the host last read them; a host that keeps none answers the defaults.
+    virtual const db::Options& getUserOptions() const;
 
 protected:
     ~MatchHost() = default;
@@ -46,5 +54,8 @@ void setMatchHost(MatchHost* host);
 Audio::AudioSystem* getMatchAudio();
 // The installed host's music record; null without a host.
 MusicFade* getMatchMusic();
+// The user's mouse sensitivity (0 the reticle's, 1 the gesture's), 0..100: the installed host's
+// option, the default without a host; the default for any other index.
+int32_t getMatchMouseSensitivity(uint32_t index);
 
 } // namespace Vornak::dov

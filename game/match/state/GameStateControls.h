@@ -10,6 +10,9 @@ namespace Vornak::dov {
 
 class GameStateRoot;
 
+// The human pitcher's aim game, in the strike zone's frame: the preview point where the pitch would
+// cross (the ring the display closes its arrows on), the cursor the human steers (the reticle),
+// how far the game has run (the arrows' focus) and how well the cursor sits now (the glow).
 struct PitchingInput {
     // 4 while the pitching minigame runs.
     uint32_t mInputMode = 0;
@@ -18,7 +21,11 @@ struct PitchingInput {
     float mMinigameAim[2] = {};
     float mMinigameProgress = 0.0f;
     float mMinigameAccuracy = 0.0f;
+    // The finished game's grade, 1 (best) to 5; 0 until one finishes.
+    int32_t mMinigameGrade = 0;
 };
+// The input mode while the aim game's cursor moves.
+inline constexpr uint32_t kAimGameInputMode = 4;
 
 // Where the pitcher is in his pre-pitch routine; a pitch may start only in `Idle` or `Set`.
 enum class PitchPhase : int32_t { Idle = 0, TakingSign = 1, ComingSet = 2, Set = 3, Delivering = 4, Released = 5 };

@@ -130,6 +130,22 @@ TEST_F(InputRouting, ASourceAlreadyDownWhenBoundRaisesNoPressed)
     EXPECT_EQ(listener.mLog.take(), (Lines{"held 1 pad0"}));
 }
 
+TEST_F(InputRouting, AnActionsValueNowCountsOnlyTheUsersOwnDevices)
+{
+    Game::Actor& first = *mWorld.userOfPad(0);
+    Game::Actor& second = *mWorld.userOfPad(1);
+    // Read at once, without a frame or a binding.
+    mWorld.mDevices.pressPadButton(1, "Button_Cross");
+    EXPECT_EQ(mWorld.router().getActionValue(second, "NAVPROC"), 1.0f);
+    EXPECT_EQ(mWorld.router().getActionValue(first, "NAVPROC"), 0.0f);
+    // The keys are the account holder's, pad 0's user.
+    mWorld.mDevices.pressKey("Key_Enter");
+    EXPECT_EQ(mWorld.router().getActionValue(first, "NAVPROC"), 1.0f);
+    mWorld.mDevices.moveAxis(1, "XAxis_0", -0.6f);
+    EXPECT_FLOAT_EQ(mWorld.router().getActionValue(second, "MOVE_FIELDER_ANALOG_X"), -0.6f);
+    EXPECT_EQ(mWorld.router().getActionValue(second, "NO_SUCH_ACTION"), 0.0f);
+}
+
 TEST_F(InputRouting, RecordsAreSharedPerUserAndActionAndFailuresKeepNothing)
 {
     Listener listener;
