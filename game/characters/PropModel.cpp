@@ -4,8 +4,12 @@
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/core/world/PEntity.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/PNode.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
 #include "game/characters/ClusterObjects.h"
 #include "game/characters/PublishedAssets.h"
 
@@ -21,6 +25,15 @@ bool copyUnpublished(const Plinth::PTypedObject& object)
 }
 
 } // namespace
+
+const char* handPropJoint(bool right) { return right ? "Male1_RHandProp" : "Male1_LHandProp"; }
+
+Plinth::PGameplay::PAttachableComponent* findAttachable(const Game::SimulationLogic& logic)
+{
+    const Game::SimulationComponent* owner = logic.getOwner();
+    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
+    return entity ? Game::findComponent<Plinth::PGameplay::PAttachableComponent>(*entity) : nullptr;
+}
 
 Plinth::PResult instantiateModel(const char* modelName, Plinth::PCluster& cluster, Plinth::PWorldMatrix& placement,
                                  Plinth::PRendering::PMeshInstance*& model)

@@ -18,6 +18,12 @@ class PNode;
 namespace Plinth::PRendering {
 class PMeshInstance;
 }
+namespace Plinth::PGameplay {
+class PAttachableComponent;
+}
+namespace Vornak::Game {
+class SimulationLogic;
+}
 
 namespace Vornak::dov {
 
@@ -26,6 +32,13 @@ namespace Vornak::dov {
 // failure.
 Plinth::PResult instantiateModel(const char* modelName, Plinth::PCluster& cluster, Plinth::PWorldMatrix& placement,
                                  Plinth::PRendering::PMeshInstance*& model);
+
+// The joint of a character's skeleton at which his right or left hand carries a prop.
+const char* handPropJoint(bool right);
+
+// The attachable component on the entity of the logic's simulation component, which carries the
+// logic's model at a joint; null without one.
+Plinth::PGameplay::PAttachableComponent* findAttachable(const Game::SimulationLogic& logic);
 
 // One prop's model in a cluster of its own that joins the engine world: its node and matrix, and
 // the link that shows it (a shown model is drawn, a hidden one stays loaded).

@@ -184,9 +184,12 @@ bool BaseballPlayerBase::throwsLeftHanded() const
 
 void BaseballPlayerBase::attachBallToHand(bool right)
 {
-    (void)right;
-    if (GameStateRoot* root = getGameStateRoot(); root && root->getBall().mBall)
-        root->getBall().mBall->disableBody();
+    if (GameStateRoot* root = getGameStateRoot(); root && root->getBall().mBall) {
+        Ball& ball = *root->getBall().mBall;
+        ball.disableBody();
+        if (getSkeleton())
+            ball.holdInHand(*getSkeleton(), right);
+    }
     if (StateMachineData* data = getStateMachineData())
         data->setHandTarget(HandTarget::Ball, true);
     mHoldsBall = true;
@@ -194,6 +197,8 @@ void BaseballPlayerBase::attachBallToHand(bool right)
 
 void BaseballPlayerBase::detachBall()
 {
+    if (GameStateRoot* root = getGameStateRoot(); root && root->getBall().mBall && getSkeleton())
+        root->getBall().mBall->letGoOfHand(*getSkeleton());
     if (StateMachineData* data = getStateMachineData())
         data->setHandTarget(HandTarget::Ball, false);
     mHoldsBall = false;

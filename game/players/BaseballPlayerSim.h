@@ -95,12 +95,14 @@ public:
     // His tree is mirrored and his hands swapped: a left-handed thrower who is not the catcher.
     bool throwsLeftHanded() const;
 
-    // The ball into his right or left hand, its body out of the physics world.
+    // The ball into his right or left hand, its body out of the physics world: drawn at that hand's
+    // joint of his skeleton (where the match says a held ball is stays his place at 1.5 m).
     void attachBallToHand(bool right);
     // The animations are a right-hander's, mirrored for a left-handed thrower: his throwing hand
     // is then the left one.
     void attachBallToThrowingHand() { attachBallToHand(!throwsLeftHanded()); }
     void attachBallToGloveHand() { attachBallToHand(throwsLeftHanded()); }
+    // His hand lets go; the ball stays drawn in another's hand that has taken it since.
     void detachBall();
     bool holdsBall() const { return mHoldsBall; }
     // The bat into his right or left hand: carried at that hand's joint of his skeleton.

@@ -67,21 +67,32 @@ struct MotionKind {
     std::vector<float> depths;
 };
 
+// Where the clips played in one place stand the character: a bone moved by `at` for the whole of
+// every clip whose name holds one of `words` and none of `except`.
+struct Placement {
+    std::vector<std::string> words;
+    std::vector<std::string> except;
+    uint32_t bone = 0;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+};
+
 struct StandIns {
     std::vector<Bone> bones;
     float length_s = 0.0f;
     float eventTail_s = 0.0f;
     std::vector<MotionKind> kinds;
     Mover reach;   // radians
+    Placement box;
 };
 
-// One clip to make: its length, its kind and variation (catalogue order), or, for a pose of a
-// reaching node, its place in the set from 0 to 1.
+// One clip to make: its length, its kind and variation (catalogue order), whether it is played in
+// the box, or, for a pose of a reaching node, its place in the set from 0 to 1.
 struct ClipPlan {
     std::string name;
     float length_s;
     uint32_t kind;
     uint32_t variation;
+    bool inBox;
     bool reaching;
     float reach01;
 };
@@ -169,18 +180,27 @@ bool readKeys(MediaSource& source, const YAML::Node& map, const char* key, float
     return true;
 }
 
-bool readKind(MediaSource& source, const YAML::Node& entry, const std::vector<Bone>& bones, MotionKind& kind)
+// The parts of clip names listed under `key`.
+bool readWords(MediaSource& source, const YAML::Node& map, const char* key, std::vector<std::string>& out)
 {
-    YAML::Node words, turns;
-    if (!entry.IsMap())
-        return source.refuse(entry, "a kind must be a mapping");
-    if (!source.readSequence(entry, "words", words) || !source.readSequence(entry, "turns", turns))
+    YAML::Node words;
+    if (!source.readSequence(map, key, words))
         return false;
     for (const YAML::Node& word : words) {
         if (!word.IsScalar() || word.Scalar().empty())
             return source.refuse(word, "a word is a name's part");
-        kind.words.push_back(word.Scalar());
+        out.push_back(word.Scalar());
     }
+    return true;
+}
+
+bool readKind(MediaSource& source, const YAML::Node& entry, const std::vector<Bone>& bones, MotionKind& kind)
+{
+    YAML::Node turns;
+    if (!entry.IsMap())
+        return source.refuse(entry, "a kind must be a mapping");
+    if (!readWords(source, entry, "words", kind.words) || !source.readSequence(entry, "turns", turns))
+        return false;
     if (turns.size() == 0)
         return source.refuse(turns, "a kind turns a bone");
     for (const YAML::Node& description : turns) {
@@ -223,6 +243,25 @@ bool readKinds(MediaSource& source, const YAML::Node& description, const std::ve
     return true;
 }
 
+// A placement moves its bone a few metres at most.
+constexpr float kMostPlacement_m = 5.0f;
+
+bool readPlacement(MediaSource& source, const YAML::Node& description, const char* key,
+                   const std::vector<Bone>& bones, Placement& placement)
+{
+    YAML::Node map;
+    if (!source.readMap(description, key, map) || !readWords(source, map, "words", placement.words) ||
+        !readWords(source, map, "except", placement.except) || !readBone(source, map, bones, placement.bone) ||
+        !source.readFloats(map, "at", placement.at))
+        return false;
+    for (float metres : placement.at) {
+        if (!(std::fabs(metres) <= kMostPlacement_m))
+            return source.refuse(map["at"], "a placement moves its bone " + std::to_string(int(kMostPlacement_m)) +
+                                                " m at most");
+    }
+    return true;
+}
+
 bool readStandIns(MediaSource& source, const YAML::Node& description, StandIns& standIns)
 {
     YAML::Node skeleton;
@@ -231,16 +270,26 @@ bool readStandIns(MediaSource& source, const YAML::Node& description, StandIns& 
            source.readFloat(description, "eventTail", 0.0f, 60.0f, standIns.eventTail_s) &&
            readKinds(source, description, standIns.bones, standIns.kinds) &&
            readMover(source, description, "reach", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
-                     standIns.reach);
+                     standIns.reach) &&
+           readPlacement(source, description, "box", standIns.bones, standIns.box);
+}
+
+bool holdsAny(std::string_view name, const std::vector<std::string>& words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [name](const std::string& word) { return name.find(word) != std::string_view::npos; });
+}
+
+bool isPlayedAt(const Placement& placement, std::string_view name)
+{
+    return holdsAny(name, placement.words) && !holdsAny(name, placement.except);
 }
 
 uint32_t kindOf(const StandIns& standIns, std::string_view name)
 {
     for (uint32_t k = 0; k + 1 < standIns.kinds.size(); ++k) {
-        for (const std::string& word : standIns.kinds[k].words) {
-            if (name.find(word) != std::string_view::npos)
-                return k;
-        }
+        if (holdsAny(name, standIns.kinds[k].words))
+            return k;
     }
     return uint32_t(standIns.kinds.size() - 1);
 }
@@ -271,7 +320,8 @@ bool planClips(MediaSource& source, const YAML::Node& description, const StandIn
         planned.emplace(name, plans.size());
         const uint32_t variation = uint32_t(plans.size() % kVariations);
         const uint32_t kind = kindOf(standIns, name);
-        plans.push_back({std::move(name), length_s, kind, variation, reaching, reach01});
+        const bool inBox = !reaching && isPlayedAt(standIns.box, name);
+        plans.push_back({std::move(name), length_s, kind, variation, inBox, reaching, reach01});
         return true;
     };
     for (const Vornak::dov::ClipCatalogue* catalogue : Vornak::dov::allCatalogues()) {
@@ -391,14 +441,38 @@ PAnimationClip* referencePose(ClipObjects& objects, const StandIns& standIns)
     return clipOf(objects, std::string(Vornak::dov::kReferencePoseClipName), channels);
 }
 
-// A reaching pose holds one channel; every other clip a channel per turn of its kind, and one for
-// its drop.
+// The bones a clip moves, each by its offset (x, y, z, 0) at every key of its kind: the kind's drop,
+// scaled as its turns are, and the box's placement, whole.
+std::map<uint32_t, std::vector<float>> movedBones(const StandIns& standIns, const ClipPlan& plan, float scale)
+{
+    const MotionKind& kind = standIns.kinds[plan.kind];
+    std::map<uint32_t, std::vector<float>> moved;
+    const auto move = [&](uint32_t bone, uint32_t key, float x, float y, float z) {
+        std::vector<float>& values = moved[bone];
+        values.resize(4 * kind.keys, 0.0f);
+        values[4 * key] += x;
+        values[4 * key + 1] += y;
+        values[4 * key + 2] += z;
+    };
+    for (uint32_t k = 0; k < kind.depths.size(); ++k)
+        move(kind.drop.bone, k, 0.0f, 0.0f, -kind.depths[k] * scale);
+    if (plan.inBox) {
+        for (uint32_t k = 0; k < kind.keys; ++k)
+            move(standIns.box.bone, k, standIns.box.at[0], standIns.box.at[1], standIns.box.at[2]);
+    }
+    return moved;
+}
+
+// The amounts of variation v of kVariations: from 70% to the whole, so that clips of one kind differ.
+float variationScale(const ClipPlan& plan) { return 0.7f + 0.3f * float(plan.variation) / float(kVariations - 1); }
+
+// A reaching pose holds one channel; every other clip a channel per turn of its kind, and one per
+// bone it moves.
 uint32_t channelCount(const StandIns& standIns, const ClipPlan& plan)
 {
     if (plan.reaching)
         return 1;
-    const MotionKind& kind = standIns.kinds[plan.kind];
-    return uint32_t(kind.turns.size() + (kind.depths.empty() ? 0 : 1));
+    return uint32_t(standIns.kinds[plan.kind].turns.size() + movedBones(standIns, plan, 1.0f).size());
 }
 
 PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, const ClipPlan& plan)
@@ -413,8 +487,7 @@ PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, cons
                       {keyed(objects, *times, PAnimationKeyType::Rotation, standIns.reach.bone,
                              turnsAbout(2, angles, 1.0f))});
     }
-    // The kind's keys spread over the clip; variation v of kVariations plays them from 70% to the
-    // whole of their amounts, so that clips of one kind differ.
+    // The kind's keys spread over the clip.
     const MotionKind& kind = standIns.kinds[plan.kind];
     std::vector<float> keys(kind.keys);
     for (uint32_t k = 0; k < kind.keys; ++k)
@@ -422,18 +495,14 @@ PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, cons
     PAnimationChannelTimes* times = timesOf(objects, keys);
     if (!times)
         return nullptr;
-    const float scale = 0.7f + 0.3f * float(plan.variation) / float(kVariations - 1);
+    const float scale = variationScale(plan);
     std::vector<PAnimationChannel*> channels;
     for (const Turn& turn : kind.turns) {
         channels.push_back(keyed(objects, *times, PAnimationKeyType::Rotation, turn.bone,
                                  turnsAbout(turn.axis, turn.angles, scale)));
     }
-    if (!kind.depths.empty()) {
-        std::vector<float> values;
-        for (float depth : kind.depths)
-            values.insert(values.end(), {0.0f, 0.0f, -depth * scale, 0.0f});
-        channels.push_back(keyed(objects, *times, PAnimationKeyType::Translation, kind.drop.bone, values));
-    }
+    for (const auto& [bone, values] : movedBones(standIns, plan, scale))
+        channels.push_back(keyed(objects, *times, PAnimationKeyType::Translation, bone, values));
     return clipOf(objects, plan.name, channels);
 }
 

@@ -1,5 +1,6 @@
 // The quick debug game played by the game process at a stadium entered from the command line: its
 // captures are the frames of the steps asked for, and they show the match being played.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -113,6 +114,40 @@ int64_t differingPixels(const Frame& a, const Frame& b, int32_t x0, int32_t y0, 
     return differing;
 }
 
+// A ball 14 m away covers about 5 x 5 pixels.
+constexpr int64_t kLeastBallPixels = 6;
+// How far from the drawn line between the mound and the plate a pitch may pass: it breaks, and it
+// may miss the plate by a metre.
+constexpr float kCorridorHalfWidth_px = 24.0f;
+
+// Near-white pixels of `after` (every channel above 170) that were not so in `before`, within the
+// corridor around the drawn line between two points of the field.
+int64_t newWhitePixelsAlong(const Frame& before, const Frame& after, const DescribedCamera& view, const Vector3& from,
+                            const Vector3& to)
+{
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    view.project(from, ax, ay);
+    view.project(to, bx, by);
+    const float dx = float(bx - ax), dy = float(by - ay);
+    const float length2 = dx * dx + dy * dy;
+    const auto isWhite = [](const Vector3& colour) {
+        return colour.getX() > 170.0f && colour.getY() > 170.0f && colour.getZ() > 170.0f;
+    };
+    int64_t found = 0;
+    const int32_t margin = int32_t(kCorridorHalfWidth_px);
+    for (int32_t y = std::min(ay, by) - margin; y <= std::max(ay, by) + margin; ++y) {
+        for (int32_t x = std::min(ax, bx) - margin; x <= std::max(ax, bx) + margin; ++x) {
+            const float t = std::clamp((float(x - ax) * dx + float(y - ay) * dy) / length2, 0.0f, 1.0f);
+            const float ox = float(x - ax) - t * dx, oy = float(y - ay) - t * dy;
+            if (ox * ox + oy * oy > kCorridorHalfWidth_px * kCorridorHalfWidth_px)
+                continue;
+            if (isWhite(after.pixelAt(x, y)) && !isWhite(before.pixelAt(x, y)))
+                ++found;
+        }
+    }
+    return found;
+}
+
 // "-capture FOLDER N,..." saves the frames of those steps from the game's start at the window's size;
 // the stadium's crow finds its flights and flies them unreported.
 TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
@@ -125,17 +160,21 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
 
 // From counter 0 the first pitch is thrown in the batting view (the batter bats right-handed), the
 // batter hits it, and the game follows the ball. Each torso of the battery and the batter is nearer in
-// hue to his team's uniform than to the grass or dirt behind him. The crowd fills the stands of the
-// opening shot, which are plain without it.
+// hue to his team's uniform than to the grass or dirt behind him; the batter stands beside the plate,
+// clear of the pitch's way. Mid-pitch a near-white ball flies in the corridor from the mound to the
+// plate, where the frame before the pitch had none. The crowd fills the stands of the opening shot,
+// which are plain without it.
 TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFillsTheStands)
 {
     constexpr uint32_t kOpeningShot = 60;
     constexpr uint32_t kBeforeTheFirstPitch = 1198;
+    constexpr uint32_t kMidPitch = 1215;
     constexpr uint32_t kFollowingTheHit = 1300;
     std::vector<Frame> played;
-    captureSteps("-nocrowd", {kOpeningShot, kBeforeTheFirstPitch, kFollowingTheHit}, played);
-    ASSERT_EQ(played.size(), 3u);
+    captureSteps("-nocrowd", {kOpeningShot, kBeforeTheFirstPitch, kMidPitch, kFollowingTheHit}, played);
+    ASSERT_EQ(played.size(), 4u);
     keepFrame(played[1], "MatchBattingView.bmp");
+    keepFrame(played[2], "MatchMidPitch.bmp");
 
     DescribedCamera view;
     view.place(Vector3(-3.35f, -2.65f, 1.9f), Vector3(14.0f, 12.0f, -0.5f), 42.0f, 1.2f, 1000.0f);
@@ -155,7 +194,7 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     };
     // The home team (1) fields first; the visitors (2) bat.
     const Torso torsos[] = {{"pitcher", {13.04f, 13.04f, 1.35f}, 1, true},
-                            {"batter", {0.35f, 0.35f, 1.3f}, 2, false},
+                            {"batter", {-0.22f, 0.92f, 1.3f}, 2, false},
                             {"catcher", {-1.4f, -1.4f, 0.9f}, 1, true}};
     for (const Torso& torso : torsos) {
         const Vector3 seen = colourAt(batting, torso.at);
@@ -167,9 +206,13 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
                 << torso.who << ": " << describeColour(seen) << " against " << describeColour(behind);
     }
 
+    // The ball between leaving the pitcher's hand and reaching the batter.
+    EXPECT_GE(newWhitePixelsAlong(played[1], played[2], view, Vector3(11.0f, 11.0f, 1.5f), Vector3(1.5f, 1.5f, 0.8f)),
+              kLeastBallPixels);
+
     // The view moves with the ball after the hit.
     int32_t total = 0;
-    const int64_t moved = differingPixels(played[1], played[2], 0, 0, 1280, 720, total);
+    const int64_t moved = differingPixels(played[1], played[3], 0, 0, 1280, 720, total);
     EXPECT_GT(moved, total / 4);
 
     std::vector<Frame> crowded;

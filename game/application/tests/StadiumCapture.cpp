@@ -71,16 +71,20 @@ bool Frame::read(const std::string& path)
     return width > 0 && height > 0 && bytes.size() >= 54 + size_t(rowBytes()) * size_t(height);
 }
 
+Vector3 Frame::pixelAt(int32_t x, int32_t y) const
+{
+    const int32_t row = height - 1 - std::clamp(y, 0, height - 1);
+    const int32_t column = std::clamp(x, 0, width - 1);
+    const auto* pixel = reinterpret_cast<const uint8_t*>(bytes.data()) + 54 + row * rowBytes() + column * 3;
+    return Vector3(pixel[2], pixel[1], pixel[0]);
+}
+
 Vector3 Frame::colourAt(int32_t x, int32_t y) const
 {
     Vector3 sum(0, 0, 0);
     for (int32_t dy = -2; dy <= 2; ++dy) {
-        for (int32_t dx = -2; dx <= 2; ++dx) {
-            const int32_t row = height - 1 - std::clamp(y + dy, 0, height - 1);
-            const int32_t column = std::clamp(x + dx, 0, width - 1);
-            const auto* pixel = reinterpret_cast<const uint8_t*>(bytes.data()) + 54 + row * rowBytes() + column * 3;
-            sum += Vector3(pixel[2], pixel[1], pixel[0]);
-        }
+        for (int32_t dx = -2; dx <= 2; ++dx)
+            sum += pixelAt(x + dx, y + dy);
     }
     return sum / 25.0f;
 }

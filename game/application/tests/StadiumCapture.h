@@ -25,7 +25,10 @@ struct Frame {
 
     bool read(const std::string& path);
     int32_t rowBytes() const { return (width * 3 + 3) & ~3; }
-    // Red, green, blue averaged over the 5 x 5 pixels around (x, y), y counted from the top.
+    // Red, green and blue of the pixel (x, y), y counted from the top; a point outside takes the
+    // nearest edge pixel.
+    Vectormath::Scalar::Aos::Vector3 pixelAt(int32_t x, int32_t y) const;
+    // The same averaged over the 5 x 5 pixels around (x, y).
     Vectormath::Scalar::Aos::Vector3 colourAt(int32_t x, int32_t y) const;
 };
 

@@ -11,6 +11,8 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/scene/PNode.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/CharacterComponent.h"
 #include "game/audio/AudioSystem.h"
@@ -63,6 +65,8 @@ void Ball::loadResources()
         mDrawWorld = world ? &world->getEngineWorld() : nullptr;
     }
     mProp.load(kModelName, mDrawWorld);
+    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this))
+        attachable->m_nodeToUpdate = mProp.getNode();
     collectBallPositionTargets();
 }
 
@@ -96,10 +100,37 @@ void Ball::showModel(bool shown)
     mProp.show(shown);
 }
 
+Plinth::PResult Ball::holdInHand(Plinth::PRendering::PMeshInstance& skeleton, bool right)
+{
+    Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this);
+    if (!attachable)
+        return Plinth::PE_NOT_FOUND;
+    if (const Plinth::PResult result = attachable->attachToBoneInMeshInstance(skeleton, handPropJoint(right)))
+        return result;
+    attachable->update();
+    return Plinth::PE_OK;
+}
+
+void Ball::letGoOfHand(const Plinth::PRendering::PMeshInstance& skeleton)
+{
+    Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this);
+    if (attachable && attachable->getTargetObject().m_object == &skeleton)
+        attachable->detach();
+}
+
+bool Ball::isInHand() const
+{
+    const Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this);
+    return attachable && attachable->getTargetObject().m_object;
+}
+
 void Ball::updateModel(float)
 {
     const Vector3 at = getPosition();
-    mProp.getMatrix().setMatrix(Vectormath::Scalar::Aos::Matrix4::identity().setTranslation(at));
+    // Through the node: the world's node pass rewrites the model's matrix from it every step.
+    if (Plinth::PScene::PNode* node = mProp.getNode(); node && !isInHand())
+        node->setMatricesForWorldMatrix(
+            Plinth::PMatrix4(Vectormath::Scalar::Aos::Matrix4::identity().setTranslation(at)));
     const Vectormath::Scalar::Aos::Vector4 mark(at, mVisible ? kGroundMarkStrength : 0.0f);
     for (Plinth::PRendering::PMaterial* material : mBallPositionTargets)
         material->setParameterVector4("BallPosition", mark);

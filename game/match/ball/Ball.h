@@ -21,6 +21,7 @@ class PWorld;
 }
 namespace Plinth::PRendering {
 class PMaterial;
+class PMeshInstance;
 }
 
 namespace Vornak::Game {
@@ -53,7 +54,8 @@ public:
     ~Ball() override;
 
     // The game world's physics hook as host when none was given, then the ball's metadata; the
-    // model in the draw world (hidden) and the "BallPosition" targets of that world's meshes.
+    // model in the draw world (hidden), its node given to the entity's attachable component, and
+    // the "BallPosition" targets of that world's meshes.
     void loadResources() override;
     // The body, then the five states, the match's events, the ball's contacts and its per-frame
     // placement of the model and marks.
@@ -63,6 +65,13 @@ public:
     // Given before the entity is wired: the engine world the model is drawn in (none: the game
     // world's).
     void setDrawWorld(Plinth::PWorld* world) { mDrawWorld = world; }
+    // Drawn in the hand: the model carried at that hand's joint of the holder's skeleton by the
+    // entity's attachable component until the hand lets go. PE_NOT_FOUND without the component
+    // or the joint; the ball stays where it was drawn then.
+    Plinth::PResult holdInHand(Plinth::PRendering::PMeshInstance& skeleton, bool right);
+    // Only a hand of this skeleton lets go: the ball may have passed to another's since.
+    void letGoOfHand(const Plinth::PRendering::PMeshInstance& skeleton);
+    bool isInHand() const;
 
     // The only way states change: the old state's exit, the new state's enter, then the flight
     // effects on for a state in flight and off otherwise, and the new holder. An unchanged state is
@@ -101,8 +110,8 @@ public:
     bool isModelShown() const { return mModelShown; }
     void showModel(bool shown);
     const PropModel& getModel() const { return mProp; }
-    // The model at the ball's position; every "BallPosition" target gets that position and, while
-    // the ball is visible, kGroundMarkStrength (else 0).
+    // The model's node at the ball's position, unless a hand carries it; every "BallPosition"
+    // target gets that position and, while the ball is visible, kGroundMarkStrength (else 0).
     void updateModel(float elapsed_s = 0.0f);
     // Every material of the draw world's meshes with a "BallPosition" parameter, found again.
     void collectBallPositionTargets();

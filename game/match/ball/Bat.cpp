@@ -4,11 +4,9 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PEntity.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/rendering/materials/PMaterial.h"
-#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/graphics/ColorMap.h"
@@ -45,24 +43,16 @@ void Bat::loadResources()
     if (Plinth::PRendering::PMaterial* material = mProp.getModel() ? firstMaterial(*mProp.getModel()) : nullptr)
         material->setParameterVector3("MaterialColour",
                                       Graphics::getColorFromAsset(kColourMap, mColourIndex, 0).toVector3());
-    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable())
+    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this))
         attachable->m_nodeToUpdate = mProp.getNode();
-}
-
-Plinth::PGameplay::PAttachableComponent* Bat::findAttachable() const
-{
-    const Game::SimulationComponent* owner = getOwner();
-    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
-    return entity ? Game::findComponent<Plinth::PGameplay::PAttachableComponent>(*entity) : nullptr;
 }
 
 PResult Bat::equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded)
 {
-    Plinth::PGameplay::PAttachableComponent* attachable = findAttachable();
+    Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this);
     if (!attachable)
         return Plinth::PE_NOT_FOUND;
-    if (const PResult result =
-            attachable->attachToBoneInMeshInstance(skeleton, rightHanded ? kRightHandJoint : kLeftHandJoint))
+    if (const PResult result = attachable->attachToBoneInMeshInstance(skeleton, handPropJoint(rightHanded)))
         return result;
     attachable->update();
     mProp.show(true);
@@ -74,7 +64,7 @@ void Bat::unequip()
 {
     mProp.show(false);
     mBody.disable();
-    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable())
+    if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this))
         attachable->detach();
 }
 

@@ -15,9 +15,6 @@
 namespace Plinth {
 class PWorld;
 }
-namespace Plinth::PGameplay {
-class PAttachableComponent;
-}
 namespace Plinth::PRendering {
 class PMeshInstance;
 }
@@ -44,8 +41,6 @@ public:
     static constexpr uint32_t kColourCount = 8;
     // The colours, one row of eight cells.
     static constexpr const char* kColourMap = "harvo/media/maps/indexed_material_sets.ags#CM_BatColors";
-    static constexpr const char* kRightHandJoint = "Male1_RHandProp";
-    static constexpr const char* kLeftHandJoint = "Male1_LHandProp";
 
     Bat();
     // Takes the body out of its world, before that world goes.
@@ -66,8 +61,8 @@ public:
     void setHost(Physics::PhysicsWorldHook* host) { mHost = host; }
     // Given before the entity is wired: the engine world the model is drawn in.
     void setDrawWorld(Plinth::PWorld* world) { mDrawWorld = world; }
-    // Equipped: the model shown at the hand joint of the batter's skeleton ("Male1_RHandProp" or
-    // "Male1_LHandProp"), through the entity's attachable component, the body out of play.
+    // Equipped: the model shown at the hand joint of the batter's skeleton (handPropJoint), through
+    // the entity's attachable component, the body out of play.
     // PE_NOT_FOUND without the component or the joint; the bat stays as it was then.
     Plinth::PResult equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded);
     // The model hidden, the body out of play and the hand let go.
@@ -79,8 +74,6 @@ public:
 
 private:
     void onBatContact(const Physics::CollisionRecord* record);
-
-    Plinth::PGameplay::PAttachableComponent* findAttachable() const;
 
     Physics::PhysicsWorldHook* mHost = nullptr;
     Plinth::PWorld* mDrawWorld = nullptr;

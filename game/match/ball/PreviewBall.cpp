@@ -1,10 +1,7 @@
 #include "game/match/ball/PreviewBall.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PEntity.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
-#include "game/ObjectIterators.h"
-#include "game/SimulationComponent.h"
 
 namespace Vornak::dov {
 
@@ -20,9 +17,7 @@ PreviewBall::~PreviewBall() = default;
 void PreviewBall::loadResources()
 {
     mProp.load(kModelName, mWorld);
-    const Game::SimulationComponent* owner = getOwner();
-    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
-    auto* attachable = entity ? Game::findComponent<Plinth::PGameplay::PAttachableComponent>(*entity) : nullptr;
+    Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this);
     if (!attachable)
         return;
     attachable->m_nodeToUpdate = mProp.getNode();

@@ -72,8 +72,10 @@ void BaseballGameBase::loadResources()
     // The ball lands on the level's own stadium, whose surfaces rule where it landed.
     if (const Plinth::PResult result = prepareLevelStadium(*mServices.mWorld))
         return fail("the stadium's bodies could not join the physics world", result);
-    auto* ball = static_cast<Ball*>(createMatchEntity("Ball"));
-    BallFlightPath* path = ball ? createFlightPathEntity(*mServices.mFactory, *mServices.mWorld, *ball) : nullptr;
+    Ball* ball = createBallEntity(*mServices.mFactory, *mServices.mWorld);
+    BallFlightPath* path = ball && getOwner()->addChild(*ball->getOwner()) == Plinth::PE_OK
+                               ? createFlightPathEntity(*mServices.mFactory, *mServices.mWorld, *ball)
+                               : nullptr;
     if (!path || getOwner()->addChild(*path->getOwner()) != Plinth::PE_OK)
         return fail("the ball could not be made", Plinth::PE_OUT_OF_MEMORY);
     GameStateBall& ballState = mRoot->getBall();

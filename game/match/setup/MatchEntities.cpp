@@ -70,6 +70,13 @@ bool addDatabaseComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity
     return database && entity.addComponent(*database) == Plinth::PE_OK;
 }
 
+// The component that carries the entity's model at another's joint.
+bool addAttachableComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity)
+{
+    auto* attachable = factory.create<Plinth::PGameplay::PAttachableComponent>();
+    return attachable && entity.addComponent(*attachable) == Plinth::PE_OK;
+}
+
 // A logic constructed by the caller in the factory's cluster: reflection makes only default ones.
 template <class Logic, class... Arguments>
 Logic* constructInFactory(ClusterObjectFactory& factory, Arguments... arguments)
@@ -196,12 +203,13 @@ Bat* createBatActor(ClusterObjectFactory& factory, Game::World& world)
     if (!bat)
         return nullptr;
     return createLogicEntity<Bat>(
-        factory, world, "Bat", [&world](Bat& made) { joinWorldPhysics(made, world); },
-        [](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
-            auto* attachable = objects.create<Plinth::PGameplay::PAttachableComponent>();
-            return attachable && entity.addComponent(*attachable) == Plinth::PE_OK;
-        },
-        bat);
+        factory, world, "Bat", [&world](Bat& made) { joinWorldPhysics(made, world); }, addAttachableComponent, bat);
+}
+
+Ball* createBallEntity(ClusterObjectFactory& factory, Game::World& world)
+{
+    return createLogicEntity<Ball>(
+        factory, world, "Ball", [&world](Ball& made) { joinWorldPhysics(made, world); }, addAttachableComponent);
 }
 
 UmpireCrew* createUmpireCrewEntity(const MatchServices& services, uint32_t crewNumber)

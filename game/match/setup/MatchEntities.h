@@ -61,6 +61,9 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
 UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId,
                               Plinth::PRendering::PMaterial* hatMaterial = nullptr,
                               Plinth::PRendering::PMaterial* maskMaterial = nullptr);
+// The match's ball: its entity with an attachable component (which carries the model in a
+// holder's hand), in the world's physics and drawn in its engine world. Null when a step fails.
+Ball* createBallEntity(ClusterObjectFactory& factory, Game::World& world);
 // A batter's bat: its entity with an attachable component (which carries the model at the hand),
 // in the world's physics and drawn in its engine world. Null when a step fails.
 Bat* createBatActor(ClusterObjectFactory& factory, Game::World& world);

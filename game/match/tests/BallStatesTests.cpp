@@ -21,6 +21,7 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "game/CharacterComponent.h"
@@ -570,6 +571,22 @@ TEST_F(BallTest, MaterialsThatAskWhereTheBallIsGetItsPositionMarkedWhileItIsVisi
     mBall->collectBallPositionTargets();
     world.removeCluster(ground);
     ground.deleteAllInstances();
+}
+
+// The model stands where the ball is through its node: the world's pass over the nodes, which
+// writes each node's matrix into its model every step, leaves the model there and not at the origin.
+TEST_F(BallTest, TheModelStaysWhereTheBallIsOnceTheNodesAreUpdated)
+{
+    const Plinth::PScene::PNode* node = mBall->getModel().getNode();
+    ASSERT_TRUE(node && node->getLocalToWorldMatrix());
+    for (const Vector3& at : {Vector3(10.0f, 20.0f, 0.5f), Vector3(6.0f, 5.5f, 1.2f)}) {
+        mBall->place(at);
+        mBall->updateModel();
+        node->updateWorldMatrix();
+        const Vector3 drawn = node->getLocalToWorldMatrix()->getMatrix4().getTranslation();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(drawn[axis], at[axis]);
+    }
 }
 
 // A bat or strike zone whose material is missing says so, by its name and the material's, and

@@ -5,10 +5,13 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/scene/PNode.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/characters/PropModel.h"
+#include "game/match/ball/Ball.h"
 #include "game/match/ball/Bat.h"
 #include "game/players/PlayerTransition.h"
 #include "game/season/CharacterAppearance.h"
@@ -20,6 +23,7 @@ namespace Vornak::dov {
 namespace {
 
 using Testing::PlayerMatchWorld;
+using Vectormath::Scalar::Aos::Vector3;
 
 constexpr uint32_t kHome = 0;
 constexpr uint32_t kAway = 1;
@@ -115,12 +119,52 @@ TEST_F(PlayerObject, EachPlayerCarriesHisOwnBatAtTheHandAskedForUntilHeLetsItGo)
         EXPECT_TRUE(player.holdsBat());
         EXPECT_TRUE(bat.getModel().isShown());
         EXPECT_EQ(attachable->getTargetObject().m_object, static_cast<Plinth::PBase*>(player.getSkeleton()));
-        EXPECT_STREQ(attachable->getTargetName(), right ? Bat::kRightHandJoint : Bat::kLeftHandJoint);
+        EXPECT_STREQ(attachable->getTargetName(), handPropJoint(right));
         player.releaseBat();
         EXPECT_FALSE(player.holdsBat());
         EXPECT_FALSE(bat.getModel().isShown());
         EXPECT_EQ(attachable->getTargetName(), nullptr);
     }
+}
+
+// The ball he takes is drawn in the hand asked for: the ball's attachable carries its model at that
+// joint of his skeleton, where no later placement of the model moves it, while the match still
+// says a held ball is at his spot. Letting go frees it; a hand that lets go after another player
+// has taken the ball leaves it with him.
+TEST_F(PlayerObject, TheBallHeTakesIsDrawnInTheHandAskedForUntilHeLetsItGo)
+{
+    const auto* attachable =
+        Game::findComponent<Plinth::PGameplay::PAttachableComponent>(*mBall->getOwner()->getEntity());
+    ASSERT_NE(attachable, nullptr);
+    const Plinth::PScene::PNode* node = mBall->getModel().getNode();
+    ASSERT_NE(node, nullptr);
+    BaseballPlayerSim& pitcher = *mPlayers[0];
+    BaseballPlayerSim& catcher = *mPlayers[1];
+    ASSERT_TRUE(pitcher.getSkeleton() && catcher.getSkeleton());
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right);
+        pitcher.attachBallToHand(right);
+        EXPECT_TRUE(pitcher.holdsBall());
+        EXPECT_TRUE(mBall->isInHand());
+        EXPECT_EQ(attachable->getTargetObject().m_object, static_cast<Plinth::PBase*>(pitcher.getSkeleton()));
+        EXPECT_STREQ(attachable->getTargetName(), handPropJoint(right));
+        mBall->updateModel();
+        Plinth::PMatrix4 hand;
+        attachable->getAttachedObjectMatrix(hand);
+        const Vector3 joint = hand.toMatrix4().getTranslation();
+        const Vector3 drawn = node->computeWorldTransform().getTranslation();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(drawn[axis], joint[axis]);
+        pitcher.detachBall();
+        EXPECT_FALSE(pitcher.holdsBall());
+        EXPECT_FALSE(mBall->isInHand());
+    }
+    pitcher.attachBallToHand(true);
+    catcher.attachBallToHand(false);
+    pitcher.detachBall();
+    EXPECT_EQ(attachable->getTargetObject().m_object, static_cast<Plinth::PBase*>(catcher.getSkeleton()));
+    catcher.detachBall();
+    EXPECT_FALSE(mBall->isInHand());
 }
 
 TEST_F(PlayerObject, MojoStaysWithinZeroAndOneAndItsLastChangeIsReported)

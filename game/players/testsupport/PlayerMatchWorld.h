@@ -301,7 +301,7 @@ private:
         mRoot = createGameStateRootEntity(mFactory, *mWorld);
         ASSERT_NE(mRoot, nullptr);
         Game::SimulationComponent& top = mRoot->getComponent();
-        mBall = static_cast<Ball*>(createLogicEntity(mFactory, *mWorld, "Ball"));
+        mBall = createBallEntity(mFactory, *mWorld);
         ASSERT_NE(mBall, nullptr);
         ASSERT_EQ(top.addChild(*mBall->getOwner()), Plinth::PE_OK);
         mFlightPath = createFlightPathEntity(mFactory, *mWorld, *mBall);

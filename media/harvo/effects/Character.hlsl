@@ -6,7 +6,9 @@
 //            channels painting the team's two colours and the home or away colour;
 //   ATLAS    the texture read through one cell of an atlas (the team's name on the back);
 //   LOGO     a second texture's atlas cell laid over the first (the team's logo on the cap);
-//   EYE      the iris shifted towards where the eye looks, the lids closing by EyeOpen.
+//   EYE      the iris shifted towards where the eye looks, the lids closing by EyeOpen;
+//   SELFLIT  SelfLight added to the light that falls on it (a white ball that reads as white from
+//            its shaded side too).
 // Every surface is the material's colour times its texture (or its colour alone without TEXTURED),
 // lit by the sun over the ambient light, with a highlight and a rim by its shininess.
 cbuffer Parameters : register(b0)
@@ -37,6 +39,9 @@ cbuffer Parameters : register(b0)
 #ifdef EYE
     float4 LookDirection;
     float EyeOpen;
+#endif
+#ifdef SELFLIT
+    float SelfLight;
 #endif
 #if NUM_LIGHTS > 0
     float4 LightColor;
@@ -131,6 +136,9 @@ float4 CharacterPixel(Surface surface) : SV_Target
     float h16 = h4 * h4 * h4 * h4;
     float highlight = lerp(h4, h16, saturate(SpecularPower / 32.0)) * Shininess * 0.1;
     light = light + LightColor.rgb * (saturate(dot(normal, toLight)) * MaterialDiffuse + highlight);
+#endif
+#ifdef SELFLIT
+    light = light + SelfLight;
 #endif
     float r2 = (1.0 - facing) * (1.0 - facing);
     float rim = lerp(r2, r2 * r2, saturate(FresnelPower / 8.0)) * Shininess * 0.05;

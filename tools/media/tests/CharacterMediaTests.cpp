@@ -256,6 +256,53 @@ TEST_F(CharacterAnimationSetTest, ClipsMoveTheBonesOfTheirKind)
     }
 }
 
+// The batter's spot is the plate's point: every clip he plays in the box stands him 0.8 m behind
+// it (he faces -y) at each of its keys, the idle's variation layers, which play over its base clip,
+// and the clips played elsewhere not at all.
+TEST_F(CharacterAnimationSetTest, ClipsPlayedInTheBoxStandTheBatterBesideThePlate)
+{
+    const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);
+    const PGeometry::PMesh* skeleton = published<PGeometry::PMesh>(kPlayerSkeletonName);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    const int32_t pelvis = skeleton->findMatrix("Male1_Pelvis");
+    ASSERT_GE(pelvis, 0);
+    const struct {
+        const char* clip;
+        float back;
+    } cases[] = {
+        {"Batting_Idle", 0.8f},
+        {"Batting_Swing", 0.8f},
+        {"EnterBattersBox_JumpIn", 0.8f},
+        {"BatterStepOut_StepOutLefty", 0.8f},
+        {"BatterWalked_BatterWalked_Lefty", 0.8f},
+        {"Batting_Bean_Head", 0.8f},
+        {"Bunting_Enter", 0.8f},
+        {"Batting_Idle_VBody_Rock", 0.0f},
+        {"Locomotion_Forward_Run", 0.0f},
+        {"Pitch2_Leg", 0.0f},
+    };
+    for (const auto& c : cases) {
+        const PAnimationClip* clip = set->findAnimationClip(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        uint32_t keys = 0;
+        for (uint32_t k = 0; k < clip->getAnimationChannelCount(); ++k) {
+            const PAnimationChannel* channel = clip->getAnimationChannel(k);
+            if (channel->getTargetIndex() != uint32_t(pelvis) ||
+                channel->m_keyType != &PAnimationKeyDataType::get(PAnimationKeyType::Translation))
+                continue;
+            const float* values = channel->m_valueKeys.getElements();
+            for (uint32_t key = 0; key < channel->m_keyCount; ++key, ++keys) {
+                EXPECT_FLOAT_EQ(values[4 * key], 0.0f) << c.clip;
+                EXPECT_FLOAT_EQ(values[4 * key + 1], c.back) << c.clip;
+            }
+        }
+        if (c.back > 0.0f) {
+            EXPECT_GE(keys, 2u) << c.clip;
+        }
+    }
+}
+
 TEST(CharacterMediaTest, TheSameDescriptionGivesTheSameBytes)
 {
     for (const auto& [builder, path] : {std::pair<Build, std::string>{buildAnimationSet, kAnimationSource},
@@ -300,6 +347,7 @@ TEST(CharacterMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
     const std::string movers = "  length: 1\n  eventTail: 0.5\n  kinds:\n"
                                "    - {words: [], turns: [{bone: A, axis: z, angles: [0, 10, 0]}]}\n"
                                "  reach: {bone: A, angle: 10}\n";
+    const std::string box = "  box: {words: [Batting_], except: [], bone: A, ";
     const std::string timing = "  length: 1\n  eventTail: 0.5\n  kinds:\n";
     const struct {
         Build builder;
@@ -320,6 +368,10 @@ TEST(CharacterMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
          "bad.yaml:7: expected 2 keys, as the kind's first list"},
         {buildAnimationSet, skeleton + timing + "    - {words: [Run], turns: [{bone: A, axis: x, angles: [0, 1]}]}\n",
          "bad.yaml:7: the last kind, with no words, takes every other clip"},
+        {buildAnimationSet, skeleton + movers + box + "at: [0, 9, 0]}\n",
+         "bad.yaml:9: a placement moves its bone 5 m at most"},
+        {buildAnimationSet, skeleton + movers + "  box: {words: [Batting_], except: [], bone: Q, at: [0, 1, 0]}\n",
+         "bad.yaml:9: the skeleton has no bone \"Q\""},
         {buildPoseMesh, "poseMesh:\n  node: 4058\n  points: [[0, 0, 0]]\n  triangles: [[1, 1, 1]]\n",
          "bad.yaml:2: no reaching node has the id 4058"},
         {buildPoseMesh,
