@@ -22,6 +22,7 @@
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
+#include "game/input/NameProvider.h"
 #include "game/world/World.h"
 
 namespace Plinth {
@@ -185,8 +186,10 @@ protected:
     Plinth::PString mWorldSetup;
     RenderContext mRenderContext{*this};
     DeviceInputPlatform mInputPlatform;
-    // The world updates both every step; the users follow the pads the service reports.
+    // The world updates both every step; the users follow the pads the service reports, and are
+    // named after the platform's signed-in account.
     Game::ActorMapping mLocalUsers{mInputPlatform};
+    Game::NameProvider mNameProvider{mLocalUsers};
     Input::InputService mInputService{getInputMapper(), mLocalUsers, mInputPlatform};
 };
 
