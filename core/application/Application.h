@@ -97,6 +97,11 @@ public:
     virtual const char* getProductName() const = 0;
     // The input layers of the game's menus and overlays; the studio keeps none.
     virtual Game::InputLayerStack* getInputLayers() { return nullptr; }
+    // The game's save database uploaded to remote storage, the save overlay showing meanwhile: the
+    // save-data service's result (0 when queued). The studio keeps no save: PE_UNSUPPORTED.
+    virtual Plinth::PResult requestSaveDatabaseSave() { return Plinth::PE_UNSUPPORTED; }
+    // Raised with true after each successful save, with false for one given up; null without a save.
+    virtual Event::ImmediateSource<bool>* getSaveFinishedSource() { return nullptr; }
     virtual void setAppDataFolder(const char* name);
     virtual void setDefaultSettings(Config& config);
 
