@@ -70,6 +70,7 @@ Application::Application(const Plinth::PClassDescriptor*, const char* startLevel
     sApplication = this;
     mWorldConnection = mWorld.getLevelLoadedSource().connect(&Application::onWorldLoadStateChanged, this);
     mLocalUsers.listenToPadConnections(mInputService.getPadConnectionSource());
+    mLocalUsers.setNameProvider(&mNameProvider);
 }
 
 Application::~Application()

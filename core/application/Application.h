@@ -22,6 +22,7 @@
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
+#include "game/input/NameProvider.h"
 #include "game/world/World.h"
 
 namespace Plinth {
@@ -96,6 +97,11 @@ public:
     virtual const char* getProductName() const = 0;
     // The input layers of the game's menus and overlays; the studio keeps none.
     virtual Game::InputLayerStack* getInputLayers() { return nullptr; }
+    // The game's save database uploaded to remote storage, the save overlay showing meanwhile: the
+    // save-data service's result (0 when queued). The studio keeps no save: PE_UNSUPPORTED.
+    virtual Plinth::PResult requestSaveDatabaseSave() { return Plinth::PE_UNSUPPORTED; }
+    // Raised with true after each successful save, with false for one given up; null without a save.
+    virtual Event::ImmediateSource<bool>* getSaveFinishedSource() { return nullptr; }
     virtual void setAppDataFolder(const char* name);
     virtual void setDefaultSettings(Config& config);
 
@@ -185,8 +191,10 @@ protected:
     Plinth::PString mWorldSetup;
     RenderContext mRenderContext{*this};
     DeviceInputPlatform mInputPlatform;
-    // The world updates both every step; the users follow the pads the service reports.
+    // The world updates both every step; the users follow the pads the service reports, and are
+    // named after the platform's signed-in account.
     Game::ActorMapping mLocalUsers{mInputPlatform};
+    Game::NameProvider mNameProvider{mLocalUsers};
     Input::InputService mInputService{getInputMapper(), mLocalUsers, mInputPlatform};
 };
 

@@ -81,8 +81,9 @@ public:
     {
         return mDatabaseSaves.requestDatabaseSave(database);
     }
-    // Raised with true after each successful save, with false for one given up.
-    Event::ImmediateSource<bool>& getSaveFinishedSource() { return mDatabaseSaves.getSaveFinishedSource(); }
+    // The same for the save database loaded last.
+    Plinth::PResult requestSaveDatabaseSave() override { return requestDatabaseSave(mSaveDatabase); }
+    Event::ImmediateSource<bool>* getSaveFinishedSource() override { return &mDatabaseSaves.getSaveFinishedSource(); }
     // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
 

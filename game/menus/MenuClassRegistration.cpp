@@ -7,6 +7,7 @@
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/ControllerDisconnectedOverlay.h"
 #include "game/menus/LoadingTransition.h"
+#include "game/menus/MenuShowcase.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
@@ -35,6 +36,7 @@ constexpr Plinth::PClassRegistration kMenuClasses[] = {
     registration<JoinCoopGameDialog>,
     registration<ControllerDisconnectedOverlay>,
     registration<SaveSimulationState>,
+    registration<MenuShowcase>,
 };
 
 } // namespace

@@ -63,6 +63,21 @@ public:
         Application::Application* application = Application::getApplication();
         return application ? &application->getGameWorld().getWorldCluster() : nullptr;
     }
+    void requestSaveDataLoad(uint32_t tag) override
+    {
+        if (Application::Application* application = Application::getApplication())
+            application->getGameWorld().requestSaveDataLoad(tag);
+    }
+    Plinth::PResult requestDatabaseSave() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? application->requestSaveDatabaseSave() : Plinth::PE_UNSUPPORTED;
+    }
+    Event::ImmediateSource<bool>* getSaveFinishedSource() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? application->getSaveFinishedSource() : nullptr;
+    }
 };
 
 ApplicationMenuHost sApplicationHost;

@@ -3,11 +3,13 @@
 // sounds by effect-bank index; the local users, of whom a pointer click speaks for one, with their
 // joining and leaving and the claim a menu puts on them; the keyboard and pad buttons; the
 // display-resized and loading-screen-unloaded events; the input layers that modal overlays push;
-// and the cluster whose timed parameters the application steps. The application answers unless
+// the cluster whose timed parameters the application steps; and the save database's load and save. The application answers unless
 // another host is installed (tests install their own). Main thread only.
 #include <cstdint>
 
+#include "base/Connection.h"
 #include "base/ImmediateSource.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputLayerStack.h"
@@ -65,6 +67,14 @@ public:
     virtual Game::InputLayerStack* getInputLayers() = 0;
     // Null without an application.
     virtual Plinth::PCluster* getObjectCluster() = 0;
+    // A screen that needs the save database asks the game for it under the tag (the save overlay
+    // shows the load); nothing without an application.
+    virtual void requestSaveDataLoad(uint32_t tag) = 0;
+    // The save database uploaded, the save overlay showing meanwhile: the request's result (0 when
+    // queued); PE_UNSUPPORTED without an application or a save.
+    virtual Plinth::PResult requestDatabaseSave() = 0;
+    // Raised with true after each successful save, with false for one given up; null without one.
+    virtual Event::ImmediateSource<bool>* getSaveFinishedSource() = 0;
 };
 
 MenuHost& getMenuHost();
@@ -79,6 +89,20 @@ void releaseInputLayer(Game::InputLayerHandle& layer);
 
 // The interface sound of that effect-bank index through the host's audio service.
 void playInterfaceSound(int32_t index);
+
+// A menu's save: `handler` on `owner` hears through `connection` how each save ends, then the host
+// saves. A refused request is returned and leaves the connection empty.
+template <class Owner>
+Plinth::PResult requestSaveAndNotify(Event::ConnectionHandle& connection, void (Owner::*handler)(bool), Owner* owner)
+{
+    MenuHost& host = getMenuHost();
+    Event::ImmediateSource<bool>* finished = host.getSaveFinishedSource();
+    connection = finished ? finished->connect(handler, owner) : Event::ConnectionHandle();
+    const Plinth::PResult result = host.requestDatabaseSave();
+    if (result != Plinth::PE_OK)
+        connection.reset();
+    return result;
+}
 
 // The user a pointer click (or a hover) speaks for: the user of pad 0, else the keyboard-and-mouse
 // user, else the first active one; null only when nobody is active.

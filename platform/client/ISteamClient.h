@@ -2,7 +2,8 @@
 // The platform client's start-up as the game calls it: initialise, the client interface with its
 // warning hook, the run-callbacks call and shutdown. The stand-in counts as running unless the
 // process's environment holds HARVO_CLIENT_NOT_RUNNING, so that the game's start-up failure can be
-// tried.
+// tried; its start signs in the account whose persona name HARVO_CLIENT_ACCOUNT gives, and leaves
+// the client signed out without one.
 #include <cstdint>
 
 using SteamAPIWarningMessageHook_t = void (*)(int32_t severity, const char* text);

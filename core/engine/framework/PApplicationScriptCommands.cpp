@@ -1,7 +1,8 @@
 // The standard commands of a replay script. Keys are of the first keyboard and go by their key
 // names ("Key_Enter"), pad buttons by pad number and button name ("0, Button_Cross"), mouse
-// buttons by name with the cursor's client position ("Button_LeftMB, 200, 120"). A press holds
-// for one frame. An argument that does not read is reported at its line and the line skipped.
+// buttons by name with the cursor's client position ("Button_LeftMB, 200, 120"), a pad's
+// connection by its number ("0"). A press holds for one frame. An argument that does not read is
+// reported at its line and the line skipped.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,22 @@ PResult buttonCommand(PApplicationScript& script, const char* argument)
     if (button == 0)
         return PE_NOT_FOUND;
     return hold(script, {PScriptedControl::Kind::PadButton, uint32_t(pad), button}, kind);
+}
+
+// "PadDisconnect(0)" pulls the script's pad out, "PadConnect(0)" plugs it in again.
+template <bool connected>
+PResult padConnection(PApplicationScript& script, const char* argument)
+{
+    int32_t pad = 0;
+    if (!readWholeInteger(trimBlanks(argument), 0, PScriptedInput::kPadCount - 1, pad)) {
+        script.reportAtLine("\"%s\" is not a pad; the line is skipped", argument);
+        return PE_INVALID_ARGUMENT;
+    }
+    const PResult result = getScriptedInput().setPadConnected(uint32_t(pad), connected);
+    if (result == PE_UNSUPPORTED)
+        script.reportAtLine("pad %d is a controller of the platform, which scripts leave alone; the line is skipped",
+                            pad);
+    return result;
 }
 
 PResult mousePress(PApplicationScript& script, const char* argument)
@@ -163,6 +180,8 @@ constexpr StandardCommand kStandardCommands[] = {
     {"Buttonpress", buttonCommand<Hold::ForOneFrame>},
     {"ButtonDown", buttonCommand<Hold::Down>},
     {"ButtonUp", buttonCommand<Hold::Up>},
+    {"PadDisconnect", padConnection<false>},
+    {"PadConnect", padConnection<true>},
     {"Mousepress", mousePress},
     {"InputSource", inputSource},
     {"Expect", unsupported},

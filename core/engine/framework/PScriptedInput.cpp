@@ -77,10 +77,8 @@ bool PScriptedInput::isKeyDown(uint32_t keyboardSlot, int32_t keyId) const
     return keyboardSlot < kKeyboardCount && isKey(keyId) && m_keys[keyboardSlot][keyId - kFirstKey];
 }
 
-PResult PScriptedInput::setPadButton(uint32_t pad, int32_t buttonId, bool down)
+PResult PScriptedInput::makeScriptedPads(uint32_t pad)
 {
-    if (pad >= kPadCount || buttonId < kFirstButton || buttonId > PInputElement::kLastButton)
-        return PE_INVALID_ARGUMENT;
     for (uint32_t index = 0; index <= pad; ++index) {
         if (PInput::GetPad(index))
             continue;
@@ -88,9 +86,26 @@ PResult PScriptedInput::setPadButton(uint32_t pad, int32_t buttonId, bool down)
             return PE_OUT_OF_MEMORY;
         m_scriptedPads |= 1u << index;
     }
-    if ((m_scriptedPads & (1u << pad)) == 0)
-        return PE_UNSUPPORTED;
+    return (m_scriptedPads & (1u << pad)) != 0 ? PE_OK : PE_UNSUPPORTED;
+}
+
+PResult PScriptedInput::setPadButton(uint32_t pad, int32_t buttonId, bool down)
+{
+    if (pad >= kPadCount || buttonId < kFirstButton || buttonId > PInputElement::kLastButton)
+        return PE_INVALID_ARGUMENT;
+    if (const PResult result = makeScriptedPads(pad))
+        return result;
     m_padButtons[pad][buttonId - kFirstButton] = down;
+    return PE_OK;
+}
+
+PResult PScriptedInput::setPadConnected(uint32_t pad, bool connected)
+{
+    if (pad >= kPadCount)
+        return PE_INVALID_ARGUMENT;
+    if (const PResult result = makeScriptedPads(pad))
+        return result;
+    m_pulledPads = connected ? m_pulledPads & ~(1u << pad) : m_pulledPads | (1u << pad);
     return PE_OK;
 }
 
@@ -162,11 +177,14 @@ PInputDevicePadScripted::PInputDevicePadScripted(uint32_t index) : PInputDeviceP
 
 void PInputDevicePadScripted::update()
 {
-    const uint8_t(&buttons)[kButtonCount] = getScriptedInput().getPadButtons(m_index);
+    const PScriptedInput& input = getScriptedInput();
+    const bool connected = input.isPadConnected(m_index);
+    m_connected = connected ? 1 : 0;
+    const uint8_t(&buttons)[kButtonCount] = input.getPadButtons(m_index);
     for (uint32_t index = 0; index < kButtonCount; ++index)
-        m_buttons[index] = buttons[index];
-    m_triggers[0] = buttons[kLeftTrigger - kFirstButton] ? 255 : 0;
-    m_triggers[1] = buttons[kRightTrigger - kFirstButton] ? 255 : 0;
+        m_buttons[index] = connected && buttons[index];
+    m_triggers[0] = m_buttons[kLeftTrigger - kFirstButton] ? 255 : 0;
+    m_triggers[1] = m_buttons[kRightTrigger - kFirstButton] ? 255 : 0;
     refreshElements();
 }
 

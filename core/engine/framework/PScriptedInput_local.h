@@ -36,6 +36,11 @@ public:
     // Button id 11-27 of pad 0-17: PE_INVALID_ARGUMENT for others. The pads up to this one that do
     // not exist yet are made (the scripted ones); PE_UNSUPPORTED when the pad is the platform's.
     PResult setPadButton(uint32_t pad, int32_t buttonId, bool down);
+    // The scripted pad 0-17 plugged in or pulled out (made first, as a button makes it): a pulled
+    // one reads as disconnected, its buttons up, until it is plugged in again. PE_INVALID_ARGUMENT
+    // and PE_UNSUPPORTED as for a button.
+    PResult setPadConnected(uint32_t pad, bool connected);
+    bool isPadConnected(uint32_t pad) const { return pad < kPadCount && (m_pulledPads & (1u << pad)) == 0; }
     // Button id 11-13 (left, middle, right); others are ignored.
     void setMouseButton(int32_t buttonId, bool down);
     // The cursor at a client position, from now on.
@@ -57,13 +62,17 @@ public:
     const uint8_t (&getPadButtons(uint32_t pad) const)[PInputDevicePad::kButtonCount] { return m_padButtons[pad]; }
 
 private:
+    // The pads up to this one that do not exist yet are made; PE_UNSUPPORTED when it is the
+    // platform's.
+    PResult makeScriptedPads(uint32_t pad);
     void sendToHook(uint32_t message, uintptr_t wparam, intptr_t lparam) const;
 
     uint8_t m_keys[kKeyboardCount][256] = {};
     uint32_t m_keysDown = 0;
     uint8_t m_padButtons[kPadCount][PInputDevicePad::kButtonCount] = {};
-    // Bit n: pad n is a scripted one.
+    // Bit n: pad n is a scripted one; pulled out.
     uint32_t m_scriptedPads = 0;
+    uint32_t m_pulledPads = 0;
     uint8_t m_mouseButtons[kMouseButtonCount] = {};
     bool m_mousePlaced = false;
     int32_t m_mouseX = 0;

@@ -128,7 +128,9 @@ void prepareWindowTree(CEGUI::Window& window)
         children.push_back(window.getChildAtIdx(i));
     for (CEGUI::Window* child : children)
         prepareWindowTree(*child);
-    // Largest first, each sent to the back: a larger "ZOrder" ends in front of smaller ones.
+    // Largest first, each sent to the back: a larger "ZOrder" ends in front of smaller ones. Equal
+    // ones go last child first, so that they keep the layout's order, a later sibling in front.
+    std::reverse(children.begin(), children.end());
     std::stable_sort(children.begin(), children.end(),
                      [](const CEGUI::Window* a, const CEGUI::Window* b) { return zOrder(*a) > zOrder(*b); });
     for (CEGUI::Window* child : children)

@@ -47,16 +47,19 @@ public:
                 return frame;
             m_clip = clip;
             m_paths.push_back(captureName(m_folder, clip, frame));
+            m_clips.push_back(clip);
         }
     }
 
     const std::string& path(int32_t frame) const { return m_paths[size_t(frame)]; }
+    int32_t clip(int32_t frame) const { return m_clips[size_t(frame)]; }
 
 private:
     static constexpr int32_t kClipLimit = 100;
     std::string m_folder;
     int32_t m_clip = 0;
     std::vector<std::string> m_paths;
+    std::vector<int32_t> m_clips;
 };
 
 } // namespace
@@ -87,6 +90,18 @@ Vector3 Frame::colourAt(int32_t x, int32_t y) const
             sum += pixelAt(x + dx, y + dy);
     }
     return sum / 25.0f;
+}
+
+std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder)
+{
+    CapturedFiles files(folder);
+    std::vector<std::vector<std::string>> clips;
+    const int32_t count = files.update();
+    for (int32_t frame = 0; frame < count; ++frame) {
+        clips.resize(size_t(files.clip(frame)) + 1);
+        clips[size_t(files.clip(frame))].push_back(files.path(frame));
+    }
+    return clips;
 }
 
 void keepFrame(const Frame& frame, const std::string& name)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
 
@@ -31,6 +32,11 @@ struct Frame {
     // The same averaged over the 5 x 5 pixels around (x, y).
     Vectormath::Scalar::Aos::Vector3 colourAt(int32_t x, int32_t y) const;
 };
+
+// The files of "-videocapture FOLDER" by clip: every press of V that starts capturing opens the
+// next clip ("Clip_NN_Frame_NNNN.bmp", the frame numbers running on across clips). A clip whose
+// files are all missing stays empty.
+std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder);
 
 // Writes the frame into the build folder under the name and says where, so that a look at it can
 // follow a failure.

@@ -111,7 +111,8 @@ protected:
 
     Testing::MenuTestHost mHost;
     Game::Actor& mUser = mHost.addUser(0);
-    Testing::MenuLayout mMenu{carousel("Carousel", true) + carousel("Broken", false)};
+    // The broken carousel lies behind the one the clicks reach.
+    Testing::MenuLayout mMenu{carousel("Broken", false) + carousel("Carousel", true)};
     Event::ConnectionManager mConnections;
     Plinth::PCluster mCluster;
     Event::PendingDispatchQueue mQueue;

@@ -55,6 +55,39 @@ TEST(ClickUser, OnlyJoinedUsersOfTheHostCount)
     EXPECT_EQ(getClickUser(), &keyboard);
 }
 
+struct SaveListener {
+    void onSaved(bool saved) { mHeard.push_back(saved); }
+    std::vector<bool> mHeard;
+};
+
+// A menu's save hears every end of a save once the host took the request; a refused request
+// leaves it deaf, and the studio's application, which keeps no save, refuses.
+TEST(MenuHost, ASaveIsHeardBackOnceTheHostTookItsRequest)
+{
+    {
+        Testing::MenuTestHost host;
+        SaveListener listener;
+        Event::ConnectionHandle connection;
+        EXPECT_EQ(requestSaveAndNotify(connection, &SaveListener::onSaved, &listener), Plinth::PE_OK);
+        EXPECT_EQ(host.mSaveRequests, 1);
+        host.mSaveFinished.raise(true);
+        host.mSaveFinished.raise(false);
+        EXPECT_EQ(listener.mHeard, (std::vector<bool>{true, false}));
+
+        host.mSaveResult = Plinth::PE_UNSUPPORTED;
+        EXPECT_EQ(requestSaveAndNotify(connection, &SaveListener::onSaved, &listener), Plinth::PE_UNSUPPORTED);
+        EXPECT_EQ(host.mSaveRequests, 2);
+        EXPECT_FALSE(connection);
+        host.mSaveFinished.raise(true);
+        EXPECT_EQ(listener.mHeard.size(), 2u);
+    }
+    Testing::TestMenuApplication application;
+    SaveListener listener;
+    Event::ConnectionHandle connection;
+    EXPECT_EQ(requestSaveAndNotify(connection, &SaveListener::onSaved, &listener), Plinth::PE_UNSUPPORTED);
+    EXPECT_FALSE(connection);
+}
+
 TEST(MenuHost, InterfaceSoundsGoToTheInstalledHostAndTheApplicationsIsSilentWithoutOne)
 {
     {

@@ -19,6 +19,7 @@
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/MenuClassRegistration.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/MenuShowcase.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ShowNamedDialog.h"
@@ -229,8 +230,8 @@ TEST(ScreenEntities, TheEgoDialogsAreShownByTheirEntityNames)
 
 class MenuClasses : public Plinth::Testing::ReflectionTest {};
 
-// Levels name the background, the transitions, the dialogs, the overlay and the match save by
-// class, as the game registers them.
+// Levels name the background, the transitions, the dialogs, the overlay, the match save and the
+// showcase by class, as the game registers them.
 TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
 {
     ASSERT_TRUE(Game::registerGameClasses());
@@ -257,6 +258,7 @@ TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
          [](Game::SimulationLogic* logic) { return dynamic_cast<ControllerDisconnectedOverlay*>(logic) != nullptr; }},
         {"SaveSimulationState",
          [](Game::SimulationLogic* logic) { return dynamic_cast<SaveSimulationState*>(logic) != nullptr; }},
+        {"MenuShowcase", [](Game::SimulationLogic* logic) { return dynamic_cast<MenuShowcase*>(logic) != nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,10 @@
 #pragma once
 // The menus' tests: a host that records every interface sound and answers with the test's own
 // users and their changes (or those of an input test world, whose pads it reads), held keys, its
-// events, a recording input-layer stack and its object cluster (installed for its lifetime), and a
-// layout loaded from window markup over the null-renderer GUI, with a scheme of the widget types
-// the menus' layouts use (their properties only, no imagery) and the animation definitions the
-// widgets play, each a second long.
+// events, a recording input-layer stack, its object cluster and the save loads and saves it was
+// asked for (installed for its lifetime), and a layout loaded from window markup over the
+// null-renderer GUI, with a scheme of the widget types the menus' layouts use (their properties
+// only, no imagery) and the animation definitions the widgets play, each a second long.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -97,6 +97,13 @@ public:
     }
     Game::InputLayerStack* getInputLayers() override { return &mLayers; }
     Plinth::PCluster* getObjectCluster() override { return &mObjects; }
+    void requestSaveDataLoad(uint32_t tag) override { mSaveDataLoads.push_back(tag); }
+    Plinth::PResult requestDatabaseSave() override
+    {
+        ++mSaveRequests;
+        return mSaveResult;
+    }
+    Event::ImmediateSource<bool>* getSaveFinishedSource() override { return &mSaveFinished; }
 
     // The world's local users, their changes and its pads stand for the game's from now on; null
     // gives the test's own users back.
@@ -126,6 +133,12 @@ public:
     std::vector<Game::Actor*> mListedUsers;
     Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*> mLoadingScreenUnloaded;
     InputLayerRecorder mLayers;
+    // The save database's loads by tag and the saves asked for; a save answers mSaveResult, and the
+    // test tells how it ended through mSaveFinished.
+    std::vector<uint32_t> mSaveDataLoads;
+    int32_t mSaveRequests = 0;
+    Plinth::PResult mSaveResult = Plinth::PE_OK;
+    Event::ImmediateSource<bool> mSaveFinished;
 
 private:
     RecordingAudio mAudio;

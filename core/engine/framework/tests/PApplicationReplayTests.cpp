@@ -247,6 +247,35 @@ TEST_F(ScriptedRunTest, ScriptedInputGivesTheActionsOfTheDeviceStatesItStandsFor
     ASSERT_EQ(m_replay.terminate(), PE_OK);
 }
 
+// A pad pulled out reads as disconnected with its buttons up, held or not, until it is plugged in
+// again; pulling out a pad makes the scripted pads before it, as a button does.
+TEST_F(ScriptedRunTest, AScriptedPadIsPulledOutAndPluggedInAgain)
+{
+    const std::string script = writeScript("pads.txt", "ButtonDown(0, Button_Cross)\n"
+                                                       "Frames(1)\n"
+                                                       "PadDisconnect(0)\n"
+                                                       "PadDisconnect(2)\n"
+                                                       "Frames(1)\n"
+                                                       "PadConnect(0)\n"
+                                                       "Frames(1)\n"
+                                                       "Quit\n");
+    start(script.c_str());
+    std::vector<bool> connected;
+    std::vector<std::string> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        frames.push_back(run(1).at(0));
+        connected.push_back(PI::GetPad(0)->isConnected());
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"0 0 1 0 ", "0 0 0 0 ", "0 0 1 0 "}));
+    EXPECT_EQ(connected, (std::vector<bool>{true, false, true}));
+    ASSERT_NE(PI::GetPad(1), nullptr);
+    EXPECT_TRUE(PI::GetPad(1)->isConnected());
+    ASSERT_NE(PI::GetPad(2), nullptr);
+    EXPECT_FALSE(PI::GetPad(2)->isConnected());
+    EXPECT_TRUE(warnings().empty());
+    ASSERT_EQ(m_replay.terminate(), PE_OK);
+}
+
 TEST_F(ScriptedRunTest, ALoggedRunReplaysToTheSameActionsAndTheSameLog)
 {
     const std::string recorded = m_folder / "recorded.log";
@@ -351,6 +380,7 @@ TEST_F(ScriptedRunTest, BadScriptAndLogLinesAreReportedAtTheirLinesAndSkipped)
                                                       "ButtonDown(0, Button_Nose)\n"
                                                       "ButtonDown(99, Button_Cross)\n"
                                                       "Mousepress(Button_Tail, 1, 2)\n"
+                                                      "PadDisconnect(18)\n"
                                                       "Frames(soon)\n"
                                                       "Expect(PROC)\n"
                                                       "KeyDown(Key_Enter\n"
@@ -358,6 +388,7 @@ TEST_F(ScriptedRunTest, BadScriptAndLogLinesAreReportedAtTheirLinesAndSkipped)
                                                       "InputSource(" + log + ")\n"
                                                       "ButtonDown(0, Button_Cross)\n"
                                                       "ButtonDown(1, Button_Cross)\n"
+                                                      "PadConnect(0)\n"
                                                       "KeyDown(Key_Enter)\n"
                                                       "Frames(1)\n");
     // A pad of the platform is left alone.
@@ -372,14 +403,16 @@ TEST_F(ScriptedRunTest, BadScriptAndLogLinesAreReportedAtTheirLinesAndSkipped)
                   at + "3: \"Button_Nose\" is not a pad button name; the line is skipped\n",
                   at + "4: \"99, Button_Cross\" is not a pad and a button; the line is skipped\n",
                   at + "5: \"Button_Tail\" is not a mouse button name; the line is skipped\n",
-                  at + "6: \"soon\" is not a number of frames; the line is skipped\n",
-                  at + "7: Expect is not supported; the line is skipped\n",
-                  at + "8: \"KeyDown(Key_Enter\" is not a command; the line is skipped\n",
-                  at + "9: the input log \"" + missing + "\" cannot be read; the line is skipped\n",
+                  at + "6: \"18\" is not a pad; the line is skipped\n",
+                  at + "7: \"soon\" is not a number of frames; the line is skipped\n",
+                  at + "8: Expect is not supported; the line is skipped\n",
+                  at + "9: \"KeyDown(Key_Enter\" is not a command; the line is skipped\n",
+                  at + "10: the input log \"" + missing + "\" cannot be read; the line is skipped\n",
                   log + ", line 2: \"XX\" is not a kind of input log line; the line is skipped\n",
                   log + ", line 3: \"oops\" is not an input log line; the line is skipped\n",
                   log + ", line 4: \"1:KB:9:4:1\" is not an input log line; the line is skipped\n",
-                  at + "11: pad 0 is a controller of the platform, which scripts leave alone; the line is skipped\n",
+                  at + "12: pad 0 is a controller of the platform, which scripts leave alone; the line is skipped\n",
+                  at + "14: pad 0 is a controller of the platform, which scripts leave alone; the line is skipped\n",
                   log + ", line 5: \"NOSUCH\" is no action with a key; the line is skipped\n",
               }));
     EXPECT_TRUE(reported(3, "Error opening : " + missing));

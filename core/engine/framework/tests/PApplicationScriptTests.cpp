@@ -34,9 +34,10 @@ TEST(PApplicationScript, AProxyKnowsTheStandardCommandsInOrder)
     const PSerialization::PByteArray text = bytesOf("InputSource(run.log)\nFrames(000121)\n");
     PApplicationScriptProxy proxy(nullptr, text);
     EXPECT_EQ(textOf(proxy), "InputSource(run.log)\nFrames(000121)\n");
-    const char* expected[] = {"Frames",     "Timestep",  "Framerate",   "MinFramerate", "RenderFrame", "Keypress",
-                              "KeyDown",    "KeyUp",     "Buttonpress", "ButtonDown",   "ButtonUp",    "Mousepress",
-                              "InputSource", "Expect",   "Echo",        "Quit"};
+    const char* expected[] = {"Frames",     "Timestep",      "Framerate",  "MinFramerate", "RenderFrame",
+                              "Keypress",   "KeyDown",       "KeyUp",      "Buttonpress",  "ButtonDown",
+                              "ButtonUp",   "PadDisconnect", "PadConnect", "Mousepress",   "InputSource",
+                              "Expect",     "Echo",          "Quit"};
     ASSERT_EQ(proxy.getCommandCount(), std::size(expected));
     for (uint32_t i = 0; i < proxy.getCommandCount(); ++i)
         EXPECT_STREQ(proxy.getCommand(i).m_name, expected[i]);
@@ -49,11 +50,11 @@ TEST(PApplicationScript, TheTableGrowsAndLongNamesAreCut)
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(proxy.addCommand(("Extra" + std::to_string(i)).c_str(), nullptr), PE_OK);
     ASSERT_EQ(proxy.addCommand(longName.c_str(), nullptr), PE_OK);
-    ASSERT_EQ(proxy.getCommandCount(), 37u);
+    ASSERT_EQ(proxy.getCommandCount(), 39u);
     EXPECT_STREQ(proxy.getCommand(0).m_name, "Frames");
-    EXPECT_STREQ(proxy.getCommand(15).m_name, "Quit");
-    EXPECT_STREQ(proxy.getCommand(35).m_name, "Extra19");
-    EXPECT_EQ(std::string(proxy.getCommand(36).m_name), longName.substr(0, PApplicationScript::kNameSize - 1));
+    EXPECT_STREQ(proxy.getCommand(17).m_name, "Quit");
+    EXPECT_STREQ(proxy.getCommand(37).m_name, "Extra19");
+    EXPECT_EQ(std::string(proxy.getCommand(38).m_name), longName.substr(0, PApplicationScript::kNameSize - 1));
 }
 
 TEST(PApplicationScript, AScriptFileIsReadWholeAndAMissingOneLeavesTheTextEmpty)
@@ -69,7 +70,7 @@ TEST(PApplicationScript, AScriptFileIsReadWholeAndAMissingOneLeavesTheTextEmpty)
     CapturingSink sink;
     PApplicationScriptProxy empty(nullptr, missing.c_str());
     EXPECT_FALSE(empty.hasText());
-    EXPECT_EQ(empty.getCommandCount(), 16u);
+    EXPECT_EQ(empty.getCommandCount(), 18u);
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].channel, 1);
     EXPECT_EQ(sink.m_lines[0].text, "Unable to get open reader stream to file '" + missing + "'");

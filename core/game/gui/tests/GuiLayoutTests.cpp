@@ -32,13 +32,14 @@ std::string zOrder(int value)
 }
 
 // A screen 1000 x 500 pixels wide with a panel 100 pixels from its left, children ordered by
-// "ZOrder", and a window inside a parent of zero width.
+// "ZOrder" (two without it, in layout order), and a window inside a parent of zero width.
 const std::string kScreen = layoutFile(window(
     "Screen", "{{0,0},{0,0},{0,1000},{0,500}}",
     window("Panel", "{{0,100},{0,0},{0,300},{0,50}}", window("Label", "{{0,0},{0,0},{1,0},{1,0}}")) +
         window("Front", "{{0,0},{0,0},{0,10},{0,10}}", zOrder(5)) +
         window("Back", "{{0,0},{0,0},{0,10},{0,10}}", zOrder(2)) +
         window("Plain", "{{0,0},{0,0},{0,10},{0,10}}", "<UserString name=\"RenderEffect\" value=\"Glow\"/>") +
+        window("LaterPlain", "{{0,0},{0,0},{0,10},{0,10}}") +
         window("Flat", "{{0,0},{0,0},{0,0},{0,10}}", window("Inside", "{{0,7},{0,0},{0,9},{0,10}}"))));
 
 class GuiLayoutTest : public ::testing::Test {
@@ -79,6 +80,9 @@ TEST_F(GuiLayoutTest, PreparationMakesAreasProportionalAndOrdersChildrenByZOrder
     EXPECT_TRUE(front->isInFront(*back));
     EXPECT_TRUE(front->isInFront(*plain));
     EXPECT_TRUE(back->isInFront(*plain));
+    // Equal orders keep the layout's: the later sibling lies in front.
+    EXPECT_TRUE(mLayout.findWindow("Screen/LaterPlain")->getWindow()->isInFront(*plain));
+    EXPECT_TRUE(back->isInFront(*mLayout.findWindow("Screen/LaterPlain")->getWindow()));
     // An effect that no cluster registered leaves the default shader, and the load goes on.
     EXPECT_EQ(errorCount("Failed to find UI Shader effect Glow, using default. \n"), 1u);
     EXPECT_EQ(plain->getGeometryBuffer().getRenderEffect(), nullptr);
