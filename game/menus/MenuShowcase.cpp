@@ -27,6 +27,7 @@
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SlotUsers.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 
 namespace Vornak::dov {
 
@@ -378,12 +379,20 @@ void MenuShowcase::onSave(const ButtonEvent*)
         report("the save was refused: %s", Plinth::PError::getErrorString(result));
 }
 
-void MenuShowcase::onAdjustEgo(const ButtonEvent*)
+void MenuShowcase::onAdjustEgo(const ButtonEvent* event)
 {
-    report("showing the ego adjustment");
-    // Shown by its entity's name once the season's dialog joins the menus; until then the level's
-    // entity of that name has no logic.
-    reportMissingScreen(kEgoAdjustmentEntity);
+    Game::Actor* user = event ? event->mUser : nullptr;
+    report("showing the ego adjustment to %s", describeUser(user).c_str());
+    // The side's first slot is the one the dialog edits: the pressing player's.
+    mSideAssignment->mSlots[0].mUser = slotUserWord(user);
+    showNamedDialog<SeasonModeEgoAdjustOverlay>(mEgoConnection, &MenuShowcase::onEgoAdjusted, this, user,
+                                                entityOf(*this), mSideAssignment, kShowcaseSeasonEgo);
+}
+
+void MenuShowcase::onEgoAdjusted(Game::Actor* user)
+{
+    report("the ego adjustment was %s", user ? "accepted" : "cancelled");
+    prepareWidgets();
 }
 
 void MenuShowcase::onNextTeam(const ButtonEvent*) { mCarousel.queueScroll(ImageCarousel<5>::kForward); }

@@ -43,8 +43,8 @@ public:
     static constexpr const char* kEntityName = "MenuShowcase";
     static constexpr const char* kMainLayout = "MenuShowcaseMain";
     static constexpr const char* kWidgetsLayout = "MenuShowcaseWidgets";
-    // The dialog the season's screens adjust a player's ego with, shown by its entity's name.
-    static constexpr const char* kEgoAdjustmentEntity = "SeasonModeEgoAdjustOverlay";
+    // The season ego the adjustment warns against going below.
+    static constexpr uint32_t kShowcaseSeasonEgo = 80;
     static constexpr uint32_t kSaveDataTag = 0;
     static constexpr uint32_t kEntryCount = 4;
     static constexpr uint32_t kTabCount = 3;
@@ -118,6 +118,7 @@ public:
     void onShowMain(const ButtonEvent* event);
     void onSave(const ButtonEvent* event);
     void onAdjustEgo(const ButtonEvent* event);
+    void onEgoAdjusted(Game::Actor* user);
     void onNextTeam(const ButtonEvent* event);
     // "NAV_TAB": forward for a positive value, else back, round the bar.
     void onTabAction(const Input::DeviceEvent* event);
@@ -162,6 +163,7 @@ private:
     MatchTeamRef mSideAssignment{new MatchTeam()};
     Quit mQuit{*this};
     Event::ConnectionHandle mSaveConnection;
+    Event::ConnectionHandle mEgoConnection;
     // The typed name, UTF-16, terminated.
     char16_t mName[kNameCapacity + 1] = {};
 };

@@ -55,8 +55,8 @@ TEST(MenuShowcaseScreen, BuiltFromItsRowItAsksForTheSaveDatabaseAndSavesThroughT
                                         "MenuShowcase: saved\n",
                                         std::string("MenuShowcase: the save was refused: ") +
                                             Plinth::PError::getErrorString(Plinth::PE_UNSUPPORTED) + "\n",
-                                        "MenuShowcase: showing the ego adjustment\n"}));
-    // The season's ego dialog is not among the menus: its entity is a missing screen.
+                                        "MenuShowcase: showing the ego adjustment to anyone\n"}));
+    // This world has no entity for the season's ego dialog: a missing screen.
     EXPECT_EQ(reports.count("Unable to find screen SeasonModeEgoAdjustOverlay\n"), 1u);
 }
 
