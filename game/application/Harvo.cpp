@@ -135,6 +135,7 @@ public:
     void setActiveCamera(Plinth::PCameraProjection* camera) override { g_harvo.setActiveCamera(camera); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
+    bool isGuiShown() const override { return getGameDisplayFlags()[HarvoViewport::kDrawGui] != 0; }
 };
 HarvoMatchHost g_matchHost;
 

@@ -32,6 +32,13 @@ PlatePoint toPlateFrame(const Vector3& point)
     return {dot(offset, getPlateFrame().mAcross), dot(offset, getPlateFrame().mUp)};
 }
 
+Vectormath::Scalar::Aos::Matrix4 getStrikeZoneTransform()
+{
+    const PlateFrame& frame = getPlateFrame();
+    return Vectormath::Scalar::Aos::Matrix4(Vectormath::Scalar::Aos::Matrix3(frame.mAcross, frame.mUp, frame.mBack),
+                                            kStrikeZoneCentre);
+}
+
 Strikezone::Strikezone() = default;
 
 Strikezone::~Strikezone()
@@ -65,10 +72,7 @@ PResult Strikezone::createBody()
         return found;
     if (const PResult shapes = mBody.m_shapes.resize(1); shapes != Plinth::PE_OK)
         return shapes;
-    // The box's own axes are the plate frame's, around the zone's centre.
-    const PlateFrame& frame = getPlateFrame();
-    mBox.m_transform = Plinth::PMatrix4x3(Vectormath::Scalar::Aos::Matrix4(
-        Vectormath::Scalar::Aos::Matrix3(frame.mAcross, frame.mUp, frame.mBack), kStrikeZoneCentre));
+    mBox.m_transform = Plinth::PMatrix4x3(getStrikeZoneTransform());
     mBox.m_halfExtents = kStrikeZoneHalfExtents;
     mBox.m_material = material;
     mBody.m_shapes[0] = &mBox;

@@ -39,6 +39,9 @@ struct PlatePoint {
     float mUp;
 };
 PlatePoint toPlateFrame(const Vectormath::Scalar::Aos::Vector3& point);
+// The strike zone's frame in the field: the plate frame's across, up and back axes as x, y and z,
+// around the zone's centre.
+Vectormath::Scalar::Aos::Matrix4 getStrikeZoneTransform();
 
 } // namespace Vornak::dov
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the match asks of the program that hosts it: the game world, its input service, the active
-// camera, the audio system its sounds play through and the music record the program plays from. The game's entry installs its application; the test driver installs its test world.
+// camera, the audio system its sounds play through, the music record the program plays from and
+// whether it shows its GUI. The game's entry installs its application; the test driver installs its
+// test world.
 // Until one is installed there is none, and the match goes without them.
 namespace Plinth {
 class PCameraProjection;
@@ -33,6 +35,9 @@ public:
     virtual Audio::AudioSystem* getAudioSystem() = 0;
     // The one music record: the at-bat start stops the music, a home run fades it.
     virtual MusicFade& getMusicFade() = 0;
+    // Whether the host draws its GUI (its display flag 2), which also shows the controls drawn in
+    // the scene; a host that draws nothing shows none.
+    virtual bool isGuiShown() const { return false; }
 
 protected:
     ~MatchHost() = default;
