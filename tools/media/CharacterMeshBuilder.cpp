@@ -1013,45 +1013,35 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
     return buildFaceSet(source, description, cluster);
 }
 
-// ---- Props ----
+// ---- Props and flat shapes ----
 
-bool buildCharacterProps(MediaSource& source, MediaCluster& cluster)
+namespace {
+
+// The description's "dependencies", "materials" and "shapes" under `key`: each shape (`what`) a
+// mapping with its "name" and "material", whose surface `describe` (entry, surface) makes, published
+// as a mesh instance.
+template <class Describe>
+bool buildShapes(MediaSource& source, MediaCluster& cluster, const char* key, const char* what, Describe describe)
 {
-    YAML::Node description, props;
+    YAML::Node description, shapes;
     Materials materials;
-    if (!source.readMap(source.root(), "props", description) || !buildDependencies(source, description, cluster) ||
-        !readMaterials(source, description, cluster, materials) || !source.readSequence(description, "shapes", props))
+    if (!source.readMap(source.root(), key, description) || !buildDependencies(source, description, cluster) ||
+        !readMaterials(source, description, cluster, materials) || !source.readSequence(description, "shapes", shapes))
         return false;
-    // Each prop a surface of revolution along its x axis: its profile's (x, radius) points.
-    for (const YAML::Node& entry : props) {
-        YAML::Node profile;
+    for (const YAML::Node& entry : shapes) {
         std::string name, material;
-        uint32_t sides = 0;
         if (!entry.IsMap())
-            return source.refuse(entry, "a prop must be a mapping");
-        if (!source.readString(entry, "name", name) || !source.readString(entry, "material", material) ||
-            !source.readUInt(entry, "sides", 3, 64, sides) || !source.readSequence(entry, "profile", profile))
-            return false;
-        std::vector<Ring> rings;
-        for (const YAML::Node& point : profile) {
-            float values[2];
-            if (!source.readFloats(point, values))
-                return false;
-            rings.push_back({values[0], values[1], {}});
-        }
-        if (rings.size() < 2)
-            return source.refuse(profile, "a profile has two points or more");
-        PRendering::PMaterial* drawn = materialOf(source, entry, materials, material);
+            return source.refuse(entry, std::string(what) + " must be a mapping");
         Surface surface;
-        Lathe lathe = latheAlong(Vector3(0, 0, 0), Vector3(1, 0, 0));
-        addLathe(surface, lathe, rings, sides, false);
+        if (!source.readString(entry, "name", name) || !source.readString(entry, "material", material) ||
+            !describe(entry, surface))
+            return false;
+        PRendering::PMaterial* drawn = materialOf(source, entry, materials, material);
         if (!drawn || !publishSurface(source, entry, cluster, name, surface, *drawn, nullptr))
             return false;
     }
     return true;
 }
-
-namespace {
 
 // A convex outline of (x, y) points in order around it, as a fan from its first point.
 bool addPolygon(MediaSource& source, const YAML::Node& outline, Surface& surface)
@@ -1099,20 +1089,31 @@ bool addRing(MediaSource& source, const YAML::Node& ring, Surface& surface)
 
 } // namespace
 
+bool buildCharacterProps(MediaSource& source, MediaCluster& cluster)
+{
+    // Each prop a surface of revolution along its x axis: its profile's (x, radius) points.
+    return buildShapes(source, cluster, "props", "a prop", [&](const YAML::Node& entry, Surface& surface) {
+        YAML::Node profile;
+        uint32_t sides = 0;
+        if (!source.readUInt(entry, "sides", 3, 64, sides) || !source.readSequence(entry, "profile", profile))
+            return false;
+        std::vector<Ring> rings;
+        for (const YAML::Node& point : profile) {
+            float values[2];
+            if (!source.readFloats(point, values))
+                return false;
+            rings.push_back({values[0], values[1], {}});
+        }
+        if (rings.size() < 2)
+            return source.refuse(profile, "a profile has two points or more");
+        addLathe(surface, latheAlong(Vector3(0, 0, 0), Vector3(1, 0, 0)), rings, sides, false);
+        return true;
+    });
+}
+
 bool buildFlatShapes(MediaSource& source, MediaCluster& cluster)
 {
-    YAML::Node description, shapes;
-    Materials materials;
-    if (!source.readMap(source.root(), "shapes", description) || !buildDependencies(source, description, cluster) ||
-        !readMaterials(source, description, cluster, materials) || !source.readSequence(description, "shapes", shapes))
-        return false;
-    for (const YAML::Node& entry : shapes) {
-        std::string name, material;
-        if (!entry.IsMap())
-            return source.refuse(entry, "a shape must be a mapping");
-        if (!source.readString(entry, "name", name) || !source.readString(entry, "material", material))
-            return false;
-        Surface surface;
+    return buildShapes(source, cluster, "shapes", "a shape", [&](const YAML::Node& entry, Surface& surface) {
         const YAML::Node polygons = entry["polygons"];
         const YAML::Node rings = entry["rings"];
         if (!polygons && !rings)
@@ -1127,11 +1128,8 @@ bool buildFlatShapes(MediaSource& source, MediaCluster& cluster)
                     return false;
             }
         }
-        PRendering::PMaterial* drawn = materialOf(source, entry, materials, material);
-        if (!drawn || !publishSurface(source, entry, cluster, name, surface, *drawn, nullptr))
-            return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace Vornak::Media
