@@ -71,6 +71,8 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"seed", "<n>", "with -matchlevel: sets the shared random counter before the game is set up"},
     {"fixedstep", nullptr, "runs one 1/60 s step per frame, however long the frame takes"},
     {"capture", "<folder> <n,...>", "with -matchlevel: saves the frames of those steps from the game's start as bitmaps"},
+    {"kbmside", "<home|away>",
+     "with -matchlevel and kbmouseseparate: the keyboard and mouse take a seat of that side (a test seam)"},
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},
@@ -137,6 +139,7 @@ public:
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
     const dov::db::Options& getUserOptions() const override { return g_harvo.getVolumeTable().getOptions(); }
+    bool isGuiShown() const override { return getGameDisplayFlags()[HarvoViewport::kDrawGui] != 0; }
 };
 HarvoMatchHost g_matchHost;
 

@@ -29,7 +29,6 @@ constexpr uint32_t kLargestShadowMap = 4096;
 // Display flags the viewport reads.
 constexpr uint32_t kDrawOpaque = 0;
 constexpr uint32_t kDrawTransparent = 1;
-constexpr uint32_t kDrawGui = 2;
 
 bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
 

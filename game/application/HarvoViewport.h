@@ -41,6 +41,8 @@ uint32_t readShadowMapSide(const Config& config);
 
 class HarvoViewport : public Viewport {
 public:
+    // The display flag that draws the GUI (and the controls the match draws in the scene).
+    static constexpr uint32_t kDrawGui = 2;
     // The display flag that draws the shadow meshes; while it is clear the shadow map stays clear.
     static constexpr uint32_t kShadowMeshesFlag = 6;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "application/ApplicationSystem.h"
@@ -16,6 +17,10 @@
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
+#include "game/input/Actor.h"
+#include "game/input/ActorMapping.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/RoleOwners.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
@@ -48,6 +53,9 @@ bool readStepList(const char* text, std::vector<uint32_t>& steps)
 
 // A prediction runs a few rounds of the scheduling thread at most.
 constexpr uint32_t kMostPredictionRounds = 1000;
+constexpr const char* kKeyboardUserName = "Player";
+// By side: 0 home, 1 away.
+constexpr const char* kSideNames[] = {"home", "away"};
 
 } // namespace
 
@@ -70,6 +78,16 @@ PResult MatchLevelGame::start(const CommandLine& options)
         }
         // As "-videocapture": the folder, not its parents; a failure shows as missing captures.
         System::createFolder(mCaptureFolder.getText());
+    }
+    if (Plinth::PString side; options.getStringOption("kbmside", side)) {
+        for (int32_t index = 0; index < int32_t(std::size(kSideNames)); ++index) {
+            if (std::strcmp(side.getText(), kSideNames[index]) == 0)
+                mKeyboardSide = index;
+        }
+        if (mKeyboardSide < 0) {
+            Plinth::PError::report(Plinth::PChannel::Error, "-kbmside wants home or away\n");
+            return Plinth::PE_INVALID_ARGUMENT;
+        }
     }
     mHarvo.requestSaveDataLoad(kSaveTag);
     mPhase = Phase::WaitingForLevel;
@@ -157,6 +175,8 @@ PResult MatchLevelGame::startGame()
         mHarvo.getWorld().addCluster(mCluster);
         mClusterInWorld = true;
     }
+    if (mKeyboardSide >= 0)
+        seatKeyboardUser();
     mLoader->setServices({&mHarvo.getGameWorld(), &mFactory, &mHarvo.getSaveDatabase(), &mHarvo.getAnimationUpdater()});
     // The level's loader had no services when the level came up: now it builds the game.
     mLoader->initialise();
@@ -169,6 +189,27 @@ PResult MatchLevelGame::startGame()
     mCinematicEndingConnection = router.subscribe(&MatchLevelGame::onCinematicEnding, this);
     mPhase = Phase::Playing;
     return Plinth::PE_OK;
+}
+
+void MatchLevelGame::seatKeyboardUser() const
+{
+    Game::ActorMapping& users = mHarvo.getLocalUsers();
+    for (uint32_t index = 0; index < users.getUserCount(); ++index) {
+        const Game::Actor* user = users.getUser(index);
+        if (user->mPadIndex != Game::Actor::kKeyboardAndMouse)
+            continue;
+        // A role is played only by a joined user: one still waiting for the platform's name takes a
+        // default one and joins.
+        if (!user->mJoined && users.setDefaultName(kKeyboardUserName) != Plinth::PE_OK)
+            Plinth::PError::report(Plinth::PChannel::Warning, "-kbmside: the keyboard's user could not be named\n");
+        // The debug set-up made both sides the computer's; the seat is taken before the game reads them.
+        dov::MatchSetup& setup = dov::getMatchSetup();
+        dov::MatchTeam& side = mKeyboardSide == 0 ? *setup.mHomeTeam : *setup.mAwayTeam;
+        side.claimUserSlot(dov::userWordOf(user), dov::UserSlot().mEgos);
+        return;
+    }
+    Plinth::PError::report(Plinth::PChannel::Warning,
+                           "-kbmside: the keyboard and mouse are no player of their own (kbmouseseparate 0)\n");
 }
 
 void MatchLevelGame::finishFlightPrediction(const dov::GameStateRoot& root)

@@ -5,10 +5,12 @@
 // line-ups read, and then the level's game loader builds the match in a cluster of its own. When
 // the closing cinematic ends the line score and the pitching decisions are reported once, and the
 // game holds its last shot until it is closed.
-// Two test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
+// Three test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
 // before each step, and a batted ball's flight prediction is finished within the step that starts
 // it, so the game plays as the headless games of the tests do; "-capture FOLDER N,..." saves the
-// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp". Main thread only.
+// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp"; "-kbmside home" or
+// "away" seats the keyboard-and-mouse user (user word 1, a player of his own with "kbmouseseparate")
+// in that side's first free user slot, so that a human's controls show. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +48,8 @@ public:
     MatchLevelGame& operator=(const MatchLevelGame&) = delete;
 
     // Reads the options and asks for the save database; nothing happens without "matchlevel".
-    // PE_INVALID_ARGUMENT, reported, for a capture list that is not whole numbers.
+    // PE_INVALID_ARGUMENT, reported, for a capture list that is not whole numbers or a side that is
+    // neither home nor away.
     Plinth::PResult start(const CommandLine& options);
     // Once per simulation step, after the world's update: the set-up, the match, the captures.
     Plinth::PResult update();
@@ -63,6 +66,8 @@ private:
     bool isSaveLoaded() const;
     Plinth::PResult beginSetup(dov::BaseballGameLoader& loader);
     Plinth::PResult startGame();
+    // Reported when the keyboard and mouse are no player of their own.
+    void seatKeyboardUser() const;
     void finishFlightPrediction(const dov::GameStateRoot& root);
     void onGameStarting(dov::GameStarting event);
     void onCinematicEnding(dov::CinematicEnding event);
@@ -73,6 +78,8 @@ private:
     int32_t mSeed = 0;
     bool mHasSeed = false;
     bool mFixedStep = false;
+    // -1 while nobody is seated; else the side (0 home, 1 away) the keyboard and mouse play.
+    int32_t mKeyboardSide = -1;
     Plinth::PString mCaptureFolder;
     std::vector<uint32_t> mCaptureSteps;
     // Counted from the step in which the game started; none before.

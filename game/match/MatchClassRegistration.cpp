@@ -11,6 +11,7 @@
 #include "game/match/ball/PreviewBall.h"
 #include "game/characters/BaseballCharacter.h"
 #include "game/match/flow/BaseballGameBase.h"
+#include "game/match/controls/BattingPitchingControls.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
 #include "game/match/Controller.h"
@@ -72,6 +73,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<BaseballCrowd>,
     registration<UmpireCrew>,
     registration<PreviewBall>,
+    registration<BattingPitchingControls>,
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "game/match/field/BasePathGeometry.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/setup/MatchEntities.h"
+#include "game/match/setup/UserInputColour.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/computer/GamePressure.h"
 #include "game/match/state/GameStateBall.h"
@@ -67,6 +68,8 @@ BaseballPlayerBase::~BaseballPlayerBase() = default;
 void BaseballPlayerBase::loadResources()
 {
     BaseballCharacter::loadResources();
+    if (Plinth::PCluster* cluster = getCluster())
+        mSelectionMarker.bind(*cluster);
     makeBat();
     const Game::SimulationComponent* owner = getOwner();
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
@@ -265,18 +268,31 @@ void BaseballPlayerBase::setHandItems(bool show, bool catcher)
     showOutfitOnBody();
 }
 
-void BaseballPlayerBase::showSelectionMarker(uint32_t user, float size, float secondValue)
+void BaseballPlayerBase::release()
 {
-    (void)user;
-    mSelectionMarker.mShown = true;
-    mSelectionMarker.mBright = true;
-    mSelectionMarker.mSize = size * 2.5f;
-    mSelectionMarker.mSecondValue = secondValue;
+    hideSelectionMarker();
+    mSelectionMarker.unbind();
+    BaseballCharacter::release();
 }
 
-void BaseballPlayerBase::hideSelectionMarker() { mSelectionMarker.mShown = false; }
+void BaseballPlayerBase::showSelectionMarker(uint32_t user, float size, float height)
+{
+    if (user == 0)
+        return hideSelectionMarker();
+    mSelectionMarker.start(userInputColour(user), size, height, getPosition());
+    Game::SimulationComponent& owner = *getOwner();
+    owner.disconnectTick(&BaseballPlayerBase::stepSelectionMarker, this);
+    owner.connectEveryTick(&BaseballPlayerBase::stepSelectionMarker, this);
+}
 
-void BaseballPlayerBase::setSelectionMarkerBright(bool bright) { mSelectionMarker.mBright = bright; }
+void BaseballPlayerBase::hideSelectionMarker()
+{
+    mSelectionMarker.hide();
+    if (Game::SimulationComponent* owner = getOwner())
+        owner->disconnectTick(&BaseballPlayerBase::stepSelectionMarker, this);
+}
+
+void BaseballPlayerBase::stepSelectionMarker(float timeStep_s) { mSelectionMarker.step(timeStep_s, getPosition()); }
 
 void BaseballPlayerBase::getAttachment(int32_t, Plinth::PMatrix4x3*& attachment) { attachment = &mReachFrame; }
 
@@ -324,7 +340,7 @@ void BaseballPlayerSim::initialise()
 void BaseballPlayerSim::release()
 {
     std::erase(sPlayers, this);
-    BaseballCharacter::release();
+    BaseballPlayerBase::release();
 }
 
 void BaseballPlayerSim::changeState(PlayerStateId id, const StateEntryParams& params, bool force)

@@ -19,6 +19,7 @@
 #include "game/characters/face/FaceExpression.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
+#include "game/players/SelectionMarker.h"
 #include "game/match/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
 #include "game/characters/StateMachineData.h"
@@ -47,14 +48,6 @@ struct PlayerOutfit {
     bool mMittShown = false;
 };
 
-// The ring under a player whom a human has selected; nothing is drawn in this build.
-struct SelectionMarker {
-    bool mShown = false;
-    bool mBright = false;
-    float mSize = 1.0f;
-    float mSecondValue = 0.0f;
-};
-
 class BaseballPlayerBase : public BaseballCharacter, public Animation::BTIKNode::AttachmentCallback {
 public:
     PLINTH_REFLECTED_CLASS(BaseballPlayerBase);
@@ -62,8 +55,11 @@ public:
     BaseballPlayerBase();
     ~BaseballPlayerBase() override;
 
-    // The character's, his bat, then the attribute query when a save is given.
+    // The character's, his selection marker in his cluster, his bat, then the attribute query when
+    // a save is given.
     void loadResources() override;
+    // The marker lets go of his cluster before the character releases it.
+    void release() override;
     // A man until a body says otherwise.
     bool isMale() const override { return !mBody || mBody->isMale(); }
     // The body of his appearance in the character's cluster, wearing his team's uniform; the glove
@@ -131,9 +127,12 @@ public:
     int32_t uniqueAnimation(uint32_t index) const { return mUniqueAnimations[index]; }
     void setUniqueAnimations(const std::array<int32_t, kUniqueAnimationCount>& numbers) { mUniqueAnimations = numbers; }
 
-    void showSelectionMarker(uint32_t user, float size, float secondValue);
+    // The marker in the colour of the user (a slot's user word) whose player he is, `size` and
+    // `height` as its start takes them, stepped every frame from now; hidden for no user (0).
+    void showSelectionMarker(uint32_t user, float size, float height);
+    // Hidden, and no longer stepped.
     void hideSelectionMarker();
-    void setSelectionMarkerBright(bool bright);
+    void setSelectionMarkerBright(bool bright) { mSelectionMarker.setBright(bright); }
     const SelectionMarker& selectionMarker() const { return mSelectionMarker; }
 
     // The reaching nodes lay their pose meshes out in the player's reach frame.
@@ -150,6 +149,7 @@ protected:
     void showOutfitOnBody();
     // The team's uniform, made on the first player's request in his cluster.
     TeamUniformLook& uniformLook(Plinth::PCluster& cluster);
+    void stepSelectionMarker(float timeStep_s);
 
     PlayerStateMachineData mAnimation;
     bool mAnimationBound = false;

@@ -62,7 +62,8 @@ struct SaveFile : Game::DbDescriptor {
 };
 
 // The match's host in a test world: the world, the test's audio system and input service (none
-// until given) and a music record of its own that nothing advances, without a camera.
+// until given) and a music record of its own that nothing advances, without a camera; its GUI
+// counts as hidden until the test shows it.
 class TestMatchHost final : public MatchHost {
 public:
     explicit TestMatchHost(Game::World& world) : mWorld(world) {}
@@ -72,14 +73,17 @@ public:
     void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
     MusicFade& getMusicFade() override { return mMusic; }
+    bool isGuiShown() const override { return mGuiShown; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
     void setInputService(Input::InputService* input) { mInput = input; }
+    void setGuiShown(bool shown) { mGuiShown = shown; }
 
 private:
     Game::World& mWorld;
     Audio::AudioSystem* mAudio = nullptr;
     Input::InputService* mInput = nullptr;
     MusicFade mMusic;
+    bool mGuiShown = false;
 };
 
 // A half-inning's plate appearances.

@@ -2,7 +2,7 @@
 // database's appearance rows, so that every body, head, hair and facial-hair choice the database
 // offers has its meshes: bodies of capsule limbs skinned to the players' skeleton through a "Skin"
 // network (at most four bones a vertex), heads with morph targets the face set drives, and the
-// rigid props.
+// rigid props; also the flat shapes of the scene the match draws its controls with.
 #include "MediaBuilders.h"
 
 #include <algorithm>
@@ -1013,24 +1013,89 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
     return buildFaceSet(source, description, cluster);
 }
 
-// ---- Props ----
+// ---- Props and flat shapes ----
+
+namespace {
+
+// The description's "dependencies", "materials" and "shapes" under `key`: each shape (`what`) a
+// mapping with its "name" and "material", whose surface `describe` (entry, surface) makes, published
+// as a mesh instance.
+template <class Describe>
+bool buildShapes(MediaSource& source, MediaCluster& cluster, const char* key, const char* what, Describe describe)
+{
+    YAML::Node description, shapes;
+    Materials materials;
+    if (!source.readMap(source.root(), key, description) || !buildDependencies(source, description, cluster) ||
+        !readMaterials(source, description, cluster, materials) || !source.readSequence(description, "shapes", shapes))
+        return false;
+    for (const YAML::Node& entry : shapes) {
+        std::string name, material;
+        if (!entry.IsMap())
+            return source.refuse(entry, std::string(what) + " must be a mapping");
+        Surface surface;
+        if (!source.readString(entry, "name", name) || !source.readString(entry, "material", material) ||
+            !describe(entry, surface))
+            return false;
+        PRendering::PMaterial* drawn = materialOf(source, entry, materials, material);
+        if (!drawn || !publishSurface(source, entry, cluster, name, surface, *drawn, nullptr))
+            return false;
+    }
+    return true;
+}
+
+// A convex outline of (x, y) points in order around it, as a fan from its first point.
+bool addPolygon(MediaSource& source, const YAML::Node& outline, Surface& surface)
+{
+    if (!outline.IsSequence() || outline.size() < 3)
+        return source.refuse(outline, "a polygon has three points or more");
+    const uint32_t first = surface.count();
+    for (const YAML::Node& point : outline) {
+        float xy[2];
+        if (!source.readFloats(point, xy))
+            return false;
+        surface.vertices.insert(surface.vertices.end(), {xy[0], xy[1], 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
+    }
+    for (uint32_t k = 1; k + 1 < outline.size(); ++k)
+        surface.indices.insert(surface.indices.end(), {uint16_t(first), uint16_t(first + k), uint16_t(first + k + 1)});
+    return true;
+}
+
+// A band between two circles about the origin: u runs around it, v is 0 on the inner edge and 1 on
+// the outer one, so that an effect can move either edge.
+bool addRing(MediaSource& source, const YAML::Node& ring, Surface& surface)
+{
+    float inner = 0.0f, outer = 0.0f;
+    uint32_t sides = 0;
+    if (!ring.IsMap())
+        return source.refuse(ring, "a ring must be a mapping");
+    if (!source.readFloat(ring, "inner", 0.0f, 100.0f, inner) || !source.readFloat(ring, "outer", 0.0f, 100.0f, outer) ||
+        !source.readUInt(ring, "sides", 3, 256, sides))
+        return false;
+    if (outer <= inner)
+        return source.refuse(ring, "a ring's outer radius lies beyond its inner one");
+    const uint32_t first = surface.count();
+    for (uint32_t s = 0; s <= sides; ++s) {
+        const float share = float(s) / float(sides);
+        const float c = std::cos(share * 2.0f * kPi), n = std::sin(share * 2.0f * kPi);
+        for (const auto& [radius, v] : {std::pair{inner, 0.0f}, std::pair{outer, 1.0f}})
+            surface.vertices.insert(surface.vertices.end(), {c * radius, n * radius, 0.0f, 0.0f, 0.0f, 1.0f, share, v});
+    }
+    for (uint32_t s = 0; s < sides; ++s) {
+        const auto a = uint16_t(first + 2 * s), b = uint16_t(a + 1), c = uint16_t(a + 2), d = uint16_t(a + 3);
+        surface.indices.insert(surface.indices.end(), {a, c, b, b, c, d});
+    }
+    return true;
+}
+
+} // namespace
 
 bool buildCharacterProps(MediaSource& source, MediaCluster& cluster)
 {
-    YAML::Node description, props;
-    Materials materials;
-    if (!source.readMap(source.root(), "props", description) || !buildDependencies(source, description, cluster) ||
-        !readMaterials(source, description, cluster, materials) || !source.readSequence(description, "shapes", props))
-        return false;
     // Each prop a surface of revolution along its x axis: its profile's (x, radius) points.
-    for (const YAML::Node& entry : props) {
+    return buildShapes(source, cluster, "props", "a prop", [&](const YAML::Node& entry, Surface& surface) {
         YAML::Node profile;
-        std::string name, material;
         uint32_t sides = 0;
-        if (!entry.IsMap())
-            return source.refuse(entry, "a prop must be a mapping");
-        if (!source.readString(entry, "name", name) || !source.readString(entry, "material", material) ||
-            !source.readUInt(entry, "sides", 3, 64, sides) || !source.readSequence(entry, "profile", profile))
+        if (!source.readUInt(entry, "sides", 3, 64, sides) || !source.readSequence(entry, "profile", profile))
             return false;
         std::vector<Ring> rings;
         for (const YAML::Node& point : profile) {
@@ -1041,14 +1106,30 @@ bool buildCharacterProps(MediaSource& source, MediaCluster& cluster)
         }
         if (rings.size() < 2)
             return source.refuse(profile, "a profile has two points or more");
-        PRendering::PMaterial* drawn = materialOf(source, entry, materials, material);
-        Surface surface;
-        Lathe lathe = latheAlong(Vector3(0, 0, 0), Vector3(1, 0, 0));
-        addLathe(surface, lathe, rings, sides, false);
-        if (!drawn || !publishSurface(source, entry, cluster, name, surface, *drawn, nullptr))
-            return false;
-    }
-    return true;
+        addLathe(surface, latheAlong(Vector3(0, 0, 0), Vector3(1, 0, 0)), rings, sides, false);
+        return true;
+    });
+}
+
+bool buildFlatShapes(MediaSource& source, MediaCluster& cluster)
+{
+    return buildShapes(source, cluster, "shapes", "a shape", [&](const YAML::Node& entry, Surface& surface) {
+        const YAML::Node polygons = entry["polygons"];
+        const YAML::Node rings = entry["rings"];
+        if (!polygons && !rings)
+            return source.refuse(entry, "a shape needs \"polygons\" or \"rings\"");
+        for (const auto& [parts, add] : {std::pair{polygons, &addPolygon}, std::pair{rings, &addRing}}) {
+            if (!parts)
+                continue;
+            if (!parts.IsSequence())
+                return source.refuse(parts, "a shape's parts must be a sequence");
+            for (const YAML::Node& part : parts) {
+                if (!add(source, part, surface))
+                    return false;
+            }
+        }
+        return true;
+    });
 }
 
 } // namespace Vornak::Media

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,9 +47,8 @@ struct PassSource {
     const PSceneRenderPassType* m_type = nullptr;
     std::string m_vertexEntry;
     std::string m_pixelEntry;
-    // "overlay": drawn over what is there, blended by its alpha, without depth, clipped by the
-    // scissor rectangle (the GUI's windows).
-    bool m_overlay = false;
+    // How the pass draws when it does not draw as the Direct3D defaults (no culling aside) do.
+    void (*m_describeState)(PShaderPassStateD3D11& state) = nullptr;
 };
 
 // D3D11_BLEND and D3D11_BLEND_OP values.
@@ -57,9 +57,9 @@ constexpr int32_t kBlendSourceAlpha = 5;
 constexpr int32_t kBlendInverseSourceAlpha = 6;
 constexpr int32_t kBlendAdd = 1;
 
-void describeOverlay(PShaderPassStateD3D11& state)
+// Drawn over what is there, blended by its alpha, without depth.
+void describeUnoccluded(PShaderPassStateD3D11& state)
 {
-    state.m_rasterDesc.ScissorEnable = 1;
     state.m_depthDesc.DepthEnable = 0;
     state.m_depthDesc.DepthWriteMask = 0;
     PD3D11RenderTargetBlendDesc& target = state.m_blendDesc.RenderTarget[0];
@@ -71,6 +71,23 @@ void describeOverlay(PShaderPassStateD3D11& state)
     target.DestBlendAlpha = kBlendInverseSourceAlpha;
     target.BlendOpAlpha = kBlendAdd;
 }
+
+// The same, clipped by the scissor rectangle (the GUI's windows).
+void describeOverlay(PShaderPassStateD3D11& state)
+{
+    describeUnoccluded(state);
+    state.m_rasterDesc.ScissorEnable = 1;
+}
+
+struct PassState {
+    std::string_view m_name;
+    void (*m_describe)(PShaderPassStateD3D11& state);
+};
+// "unoccluded" draws the controls a match shows in its scene over the players.
+constexpr PassState kPassStates[] = {
+    {"overlay", describeOverlay},
+    {"unoccluded", describeUnoccluded},
+};
 
 bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,
              const std::string& entry, const char* profile, const std::vector<PShaderDefine>& defines,
@@ -109,9 +126,12 @@ bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassS
             std::string value;
             if (!source.readString(pass.m_node, "state", value))
                 return false;
-            if (value != "overlay")
+            for (const PassState& known : kPassStates) {
+                if (known.m_name == value)
+                    pass.m_describeState = known.m_describe;
+            }
+            if (!pass.m_describeState)
                 return source.refuse(state, "unknown pass state \"" + value + "\"");
-            pass.m_overlay = true;
         }
         passes.push_back(std::move(pass));
     }
@@ -322,8 +342,8 @@ bool describeEffect(MediaSource& source, const YAML::Node& effect, MediaCluster&
             if (assembleShaderPass(*variant, shader, shader.m_passes[0], *vertexProgram, vertex.m_reflection,
                                    *fragmentProgram, pixel.m_reflection) != PE_OK)
                 return source.refuse(passes[p].m_node, "the pass cannot be assembled");
-            if (passes[p].m_overlay)
-                describeOverlay(shader.m_passes[0].m_state);
+            if (passes[p].m_describeState)
+                passes[p].m_describeState(shader.m_passes[0].m_state);
         }
     }
     // Materials point at the variant by the effect's name.

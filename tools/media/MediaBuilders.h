@@ -98,6 +98,11 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster);
 bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster);
 // Props turned about their x axis from a profile: the bat and the ball.
 bool buildCharacterProps(MediaSource& source, MediaCluster& cluster);
+// Flat shapes in their x-y plane facing +z, each made of convex "polygons" (outlines of (x, y)
+// points in order) and "rings" (bands about the origin, their texture's v 0 on the inner edge and 1
+// on the outer) and drawn with one of the description's "materials"; each published as a mesh
+// instance under its name.
+bool buildFlatShapes(MediaSource& source, MediaCluster& cluster);
 // A stadium's cinematic cameras, from its level's description: for every camera of the four camera
 // sets, a flight framed by the ballpark's fence and stands, as an animation set with one clip that
 // moves the node named after the camera and the camera's field of view; published as

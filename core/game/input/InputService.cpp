@@ -95,6 +95,17 @@ PadColour InputService::claimPadColour(uint32_t padIndex)
     return drawn;
 }
 
+bool InputService::findPadColour(uint32_t padIndex, PadColour& colour) const
+{
+    for (const ColourEntry& entry : mColours) {
+        if (entry.mOwner == int32_t(padIndex)) {
+            colour = entry.mColour;
+            return true;
+        }
+    }
+    return false;
+}
+
 void InputService::freePadColour(uint32_t padIndex)
 {
     for (uint32_t index = kColourCount; index-- > 0;) {

@@ -35,6 +35,9 @@ public:
     // The colour the pad's light shows: the entry the pad owns or, when that is taken, the first
     // free one; with none free, one drawn from the engine's random sequence.
     PadColour claimPadColour(uint32_t padIndex);
+    // The colour the pad's entry of the table holds while the pad is connected; false when it owns
+    // none (it is not connected, or its colour was drawn).
+    bool findPadColour(uint32_t padIndex, PadColour& colour) const;
 
     void pushCursorMode(uint32_t mode);
     // Keeps the last mode.

@@ -12,6 +12,7 @@
 #include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/tests/GameProcess.h"
 #include "game/application/tests/StadiumCapture.h"
+#include "game/match/ball/Strikezone.h"
 
 namespace Vornak::dov {
 namespace {
@@ -23,6 +24,8 @@ using Harvo::Testing::GameProcess;
 using Harvo::Testing::GameWindow;
 using Harvo::Testing::keepFrame;
 using Plinth::Testing::TemporaryFolder;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Point3;
 using Vectormath::Scalar::Aos::Vector3;
 
 // The level, the save and the set-up before the game starts, and the steps after, on a busy machine.
@@ -224,6 +227,61 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     EXPECT_GT(stands, total / 3);
     const int64_t field = differingPixels(crowded[0], played[0], 0, 560, 1280, 720, total);
     EXPECT_LT(field, total / 20);
+}
+
+// The keyboard and mouse a player of their own for as long as it lives: what "Config.ini" says.
+struct KeyboardAndMouseOnTheirOwn {
+    KeyboardAndMouseOnTheirOwn()
+    {
+        Harvo::Testing::createFolders(folder);
+        Plinth::Testing::writeWholeFile(config, "kbmouseseparate 1\n");
+    }
+    ~KeyboardAndMouseOnTheirOwn() { Plinth::Testing::deleteFile(config); }
+
+    std::string folder = Harvo::Testing::localAppDataFolder() + "Vornak\\Brindlecast\\";
+    std::string config = folder + "Config.ini";
+};
+
+// A control's colour as the controls scene describes it, in 0 to 255.
+Vector3 controlColour(const char* material)
+{
+    const YAML::Node scene = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/gui/scenes/export/Controls/Controls.yaml");
+    return Harvo::Testing::readVector(scene["shapes"]["materials"][material]["parameters"]["MaterialColour"]) * 255.0f;
+}
+
+// With the keyboard's user batting for the visitors, the batting view (shot 101) before his first
+// pitch shows the controls in the strike zone's plane where the view projects them: each corner of
+// the zone's frame 0.15 beyond the zone's corner (sampled where its two arms meet), and the swing
+// target (its dot) at the zone's centre, where a play starts it.
+TEST(MatchLevelCapture, TheBattingViewShowsTheFrameCornersAndTheSwingTargetWhereTheyStand)
+{
+    // Between the batter's step into the box and the computer's pitch.
+    constexpr uint32_t kBatterIn = 2090;
+    const KeyboardAndMouseOnTheirOwn keyboard;
+    std::vector<Frame> frames;
+    captureSteps("-nocrowd -kbmside away", {kBatterIn}, frames);
+    ASSERT_EQ(frames.size(), 1u);
+    keepFrame(frames[0], "MatchControls.bmp");
+
+    // The visitors' first batter bats right-handed.
+    DescribedCamera view;
+    view.place(Vector3(-3.35f, -2.65f, 1.9f), Vector3(14.0f, 12.0f, -0.5f), 42.0f, 1.2f, 1000.0f);
+    const Matrix4 zone = getStrikeZoneTransform();
+    auto colourAt = [&](float across, float up) {
+        int32_t x = 0, y = 0;
+        view.project(Vector3(zone * Point3(across, up, 0.0f)), x, y);
+        return frames[0].colourAt(x, y);
+    };
+    const Vector3 frameColour = controlColour("frame");
+    const Vector3 swingColour = controlColour("swing");
+    const float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (const auto& sign : signs) {
+        // 0.02 in from the corner along both arms, which are 0.048 wide at the frame's scale.
+        const Vector3 seen = colourAt(sign[0] * (0.54f - 0.02f), sign[1] * (0.35f - 0.02f));
+        EXPECT_LT(length(seen - frameColour), 40.0f) << sign[0] << " " << sign[1] << ": " << describeColour(seen);
+    }
+    const Vector3 seen = colourAt(0.0f, 0.0f);
+    EXPECT_LT(length(seen - swingColour), 40.0f) << describeColour(seen);
 }
 
 } // namespace

@@ -37,6 +37,13 @@ Vector3 fromPlateFrame(float across, float up)
     return kStrikeZoneCentre + getPlateFrame().mAcross * across + getPlateFrame().mUp * up;
 }
 
+Vectormath::Scalar::Aos::Matrix4 getStrikeZoneTransform()
+{
+    const PlateFrame& frame = getPlateFrame();
+    return Vectormath::Scalar::Aos::Matrix4(Vectormath::Scalar::Aos::Matrix3(frame.mAcross, frame.mUp, frame.mBack),
+                                            kStrikeZoneCentre);
+}
+
 Strikezone::Strikezone() = default;
 
 Strikezone::~Strikezone()
@@ -70,10 +77,7 @@ PResult Strikezone::createBody()
         return found;
     if (const PResult shapes = mBody.m_shapes.resize(1); shapes != Plinth::PE_OK)
         return shapes;
-    // The box's own axes are the plate frame's, around the zone's centre.
-    const PlateFrame& frame = getPlateFrame();
-    mBox.m_transform = Plinth::PMatrix4x3(Vectormath::Scalar::Aos::Matrix4(
-        Vectormath::Scalar::Aos::Matrix3(frame.mAcross, frame.mUp, frame.mBack), kStrikeZoneCentre));
+    mBox.m_transform = Plinth::PMatrix4x3(getStrikeZoneTransform());
     mBox.m_halfExtents = kStrikeZoneHalfExtents;
     mBox.m_material = material;
     mBody.m_shapes[0] = &mBox;

@@ -41,6 +41,9 @@ struct PlatePoint {
 PlatePoint toPlateFrame(const Vectormath::Scalar::Aos::Vector3& point);
 // The field point that lies `across` and `up` from the zone's centre in the zone's plane.
 Vectormath::Scalar::Aos::Vector3 fromPlateFrame(float across, float up);
+// The strike zone's frame in the field: the plate frame's across, up and back axes as x, y and z,
+// around the zone's centre.
+Vectormath::Scalar::Aos::Matrix4 getStrikeZoneTransform();
 
 } // namespace Vornak::dov
 

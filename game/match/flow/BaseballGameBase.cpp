@@ -92,6 +92,9 @@ void BaseballGameBase::loadResources()
         if (!createMatchEntity(watcher))
             return fail("the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
+    // The humans' controls drawn in the strike zone's plane.
+    if (!createMatchEntity("BattingPitchingControls"))
+        return fail("the controls display could not be made", Plinth::PE_OUT_OF_MEMORY);
     // The crew's query goes before the teams': its umpires are made, and its voice set drawn,
     // before the players'.
     UmpireCrew* crew = createUmpireCrewEntity(mServices, getMatchSetup().mUmpireCrewNumber);

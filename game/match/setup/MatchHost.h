@@ -1,8 +1,9 @@
 #pragma once
 // What the match asks of the program that hosts it: the game world, its input service, the active
-// camera, the audio system its sounds play through, the music record the program plays from and
-// the user's options. The game's entry installs its application; the test driver installs its test
-// world. Until one is installed there is none, and the match goes without them.
+// camera, the audio system its sounds play through, the music record the program plays from,
+// the user's options and whether it shows its GUI. The game's entry installs its application; the
+// test driver installs its test world. Until one is installed there is none, and the match goes
+// without them.
 #include <cstdint>
 
 namespace Plinth {
@@ -41,6 +42,9 @@ public:
     virtual MusicFade& getMusicFade() = 0;
     // The user's options as the host last read them; a host that keeps none answers the defaults.
     virtual const db::Options& getUserOptions() const;
+    // Whether the host draws its GUI (its display flag 2), which also shows the controls drawn in
+    // the scene; a host that draws nothing shows none.
+    virtual bool isGuiShown() const { return false; }
 
 protected:
     ~MatchHost() = default;

@@ -294,10 +294,10 @@ TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)
         mRoot->getTeams().mSlots[uint32_t(UserRole::Pitching)].mUser = 1;
         startPlay(0);
         const SelectionMarker& marker = pitcher().selectionMarker();
-        EXPECT_EQ(marker.mShown, c.shown) << c.awayUser;
+        EXPECT_EQ(marker.isShown(), c.shown) << c.awayUser;
         if (c.shown) {
-            EXPECT_FLOAT_EQ(marker.mSize, 1.2f * 2.5f);
-            EXPECT_EQ(marker.mSecondValue, -0.05f);
+            EXPECT_FLOAT_EQ(marker.getSize(), 1.2f * 2.5f);
+            EXPECT_EQ(marker.getHeight(), -0.05f);
         }
         post(PlayEnding());
     }

@@ -40,6 +40,7 @@
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/graphics/ColorMap.h"
 #include "game/match/ball/Bat.h"
+#include "game/match/controls/BattingPitchingControls.h"
 #include "engine/scene/PNode.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/MaterialParameters.h"
@@ -479,11 +480,71 @@ TEST_F(CharacterMeshTest, HeadsCarryMorphTargetsThatTheFaceSetWeighs)
     }
 }
 
+// The controls scene over the effects it draws with, and the ball the display spins.
+class ControlsSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(loadBuiltMedia({"effects/Character.qz", "maps/character/CharacterMaps.qz",
+                                  "characters/export/Props/Props.qz", "effects/Controls.qz",
+                                  "gui/scenes/export/Controls/Controls.qz"},
+                                 m_clusters),
+                  "");
+    }
+
+    std::vector<std::unique_ptr<PCluster>> m_clusters;
+};
+
+// Each shape is published as a flat mesh in its x-y plane whose material brightens with
+// "powerAmount"; the ring's also reads "radius_params" and "MaterialColour".
+TEST_F(ControlsSceneTest, EveryControlIsAFlatShapeThatBrightensWithItsPower)
+{
+    const std::string scene = "harvo/media/gui/scenes/export/Controls/Controls.DAE#";
+    for (const char* shape : {"StrikezoneFrame", "SwingTarget", "PitchTarget", "PitchReticleCenter",
+                              "PitchReticleArrow", "PitchBend", "PlayerSelectionRing"}) {
+        const auto* instance = published<PRendering::PMeshInstance>(scene + shape);
+        ASSERT_NE(instance, nullptr) << shape;
+        ASSERT_NE(instance->m_bounds, nullptr) << shape;
+        EXPECT_EQ(instance->m_bounds->m_size[2], 0.0f) << shape;
+        const PRendering::PMaterial* material = (*instance->m_mesh).m_defaultMaterials.getMaterial(0);
+        ASSERT_NE(material, nullptr) << shape;
+        ASSERT_NE(material->m_effectVariant, nullptr) << shape;
+        const bool ring = std::strcmp(shape, "PlayerSelectionRing") == 0;
+        for (const char* parameter : {"powerAmount", "MaterialColour", "radius_params"}) {
+            const bool read = std::strcmp(parameter, "radius_params") != 0 || ring;
+            EXPECT_EQ(PRendering::findShaderParameterDefinition(*material->m_effectVariant, parameter) != nullptr, read)
+                << shape << " " << parameter;
+        }
+    }
+}
+
+// The display finds every element's mesh and the two glowing materials; the copies it makes are
+// drawn only once their groups show.
+TEST_F(ControlsSceneTest, TheDisplayMakesEveryElementHiddenUntilItsGroupShows)
+{
+    Vornak::dov::BattingPitchingControls display;
+    display.loadResources();
+    using Element = Vornak::dov::BattingPitchingControls::Element;
+    for (uint32_t element = 0; element < Vornak::dov::BattingPitchingControls::kElementCount; ++element) {
+        const PRendering::PMeshInstance* model = display.getElementModel(Element(element));
+        ASSERT_NE(model, nullptr) << element;
+        ASSERT_NE(model->getBounds(), nullptr) << element;
+        EXPECT_EQ(model->getBounds()->m_meshInstance, nullptr) << element;
+    }
+    for (const Element glowing : {Element::SwingTarget, Element::ReticleCentre}) {
+        const PRendering::PMaterial* material = Vornak::dov::firstMaterial(*display.getElementModel(glowing));
+        ASSERT_NE(material, nullptr);
+        EXPECT_NE(PRendering::findShaderParameterDefinition(*material->m_effectVariant, "powerAmount"), nullptr);
+    }
+    display.release();
+}
+
 // A description the builders cannot make is refused at its line, before any row is read.
 TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
 {
     const std::string wood = "props:\n  materials: {}\n  shapes:\n    - name: Bat\n      material: wood\n"
                              "      sides: 8\n";
+    const std::string flat = "shapes:\n  materials: {}\n  shapes:\n    - name: Mark\n      material: paint\n";
     const std::string entry = "  - name: Map\n";
     const std::string map = "colour_maps:\n" + entry;
     const std::string grid = map + "    width: 2\n    height: 1\n    colours:\n";
@@ -494,6 +555,12 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
     } cases[] = {
         {buildCharacterProps, wood + "      profile: [[0, 0], [1, 0.1]]\n", "bad.yaml:4: expected the material \"wood\""},
         {buildCharacterProps, wood + "      profile: [[0, 0]]\n", "bad.yaml:7: a profile has two points or more"},
+        {buildFlatShapes, flat + "      polygons: [[[0, 0], [1, 0]]]\n", "bad.yaml:6: a polygon has three points or more"},
+        {buildFlatShapes, flat + "      rings: [{inner: 0.2, outer: 0.1, sides: 8}]\n",
+         "bad.yaml:6: a ring's outer radius lies beyond its inner one"},
+        {buildFlatShapes, flat + "      rings: [{inner: 0, outer: 0.1, sides: 2}]\n",
+         "bad.yaml:6: expected a whole number from 3 to 256"},
+        {buildFlatShapes, flat, "bad.yaml:4: a shape needs \"polygons\" or \"rings\""},
         {buildCharacterBodies, "bodies:\n  levels: []\n", "bad.yaml:2: no dependency publishes the players' skeleton"},
         {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {effect: Hair.fx, parameters: {}}\n"
                             "      colours: [[1, 0, 0, 1]]\n",

@@ -61,10 +61,14 @@ TEST(InputServicePads, NewPadsGetTheirDeadZonesAndALightAndComingAndGoingIsRepor
     }
     // Entry 3 is free, so pad 3 gets it although entry 1 is free too.
     expectColour(world.mPlatform.mLights[3], 1.0f, 1.0f, 0.0f);
+    PadColour held{};
+    EXPECT_TRUE(world.mService.findPadColour(3, held));
+    expectColour(held, 1.0f, 1.0f, 0.0f);
 
     world.plugPad(3, false);
     world.mService.update();
     EXPECT_EQ(listener.mLines, (std::vector<std::string>{"+3", "-3"}));
+    EXPECT_FALSE(world.mService.findPadColour(3, held));
     // Unplugging gave the colour back.
     expectColour(world.mService.claimPadColour(3), 1.0f, 1.0f, 0.0f);
 }
