@@ -1,9 +1,11 @@
 #include "game/application/MatchLevelGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "application/ApplicationSystem.h"
 #include "base/CommandLine.h"
@@ -12,13 +14,17 @@
 #include "engine/core/diagnostics/PError.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/input/Actor.h"
+#include "game/input/ActorMapping.h"
 #include "game/application/Harvo.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
+#include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
+#include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
 
 namespace Vornak::Application {
@@ -49,7 +55,72 @@ bool readStepList(const char* text, std::vector<uint32_t>& steps)
 // A prediction runs a few rounds of the scheduling thread at most.
 constexpr uint32_t kMostPredictionRounds = 1000;
 
+constexpr const char* kMatchUserSides[] = {"home", "away"};
+constexpr uint32_t kMatchUserPads = 4;
+
+void ignoreMatchUserEntry(std::string_view entry, const char* reason)
+{
+    Plinth::PError::report(Plinth::PChannel::Warning, "Ignoring the -matchusers entry \"%.*s\": %s\n",
+                           int(entry.size()), entry.data(), reason);
+}
+
+// The entry's side and device, or the reason it has none.
+const char* readMatchUserEntry(std::string_view entry, MatchUserEntry& user)
+{
+    const size_t colon = entry.find(':');
+    const std::string_view side = entry.substr(0, colon);
+    const std::string_view device = colon == std::string_view::npos ? std::string_view() : entry.substr(colon + 1);
+    const auto* found = std::find(std::begin(kMatchUserSides), std::end(kMatchUserSides), side);
+    if (found == std::end(kMatchUserSides))
+        return "no such side";
+    user.mSide = uint32_t(found - std::begin(kMatchUserSides));
+    if (device == "kbm") {
+        user.mPad = Game::Actor::kKeyboardAndMouse;
+        return nullptr;
+    }
+    if (device.size() != 1 || device[0] < '0' || uint32_t(device[0] - '0') >= kMatchUserPads)
+        return "no such pad";
+    user.mPad = device[0] - '0';
+    return nullptr;
+}
+
 } // namespace
+
+std::vector<MatchUserEntry> readMatchUsers(const char* list)
+{
+    std::vector<MatchUserEntry> users;
+    const std::string_view text = list ? list : "";
+    if (text.empty()) {
+        ignoreMatchUserEntry(text, "no entries");
+        return users;
+    }
+    uint32_t perSide[std::size(kMatchUserSides)] = {};
+    for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view entry = text.substr(start, comma - start);
+        start = comma + 1;
+        MatchUserEntry user{};
+        if (const char* reason = readMatchUserEntry(entry, user))
+            ignoreMatchUserEntry(entry, reason);
+        else if (perSide[user.mSide] == dov::MatchTeam::kSlotCount)
+            ignoreMatchUserEntry(entry, "the side has two players");
+        else {
+            ++perSide[user.mSide];
+            users.push_back(user);
+        }
+    }
+    return users;
+}
+
+void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Game::ActorMapping& users, dov::MatchSetup& setup)
+{
+    for (const MatchUserEntry& entry : entries) {
+        if (!users.findByKey(entry.mPad) && users.addUser(entry.mPad) != Plinth::PE_OK)
+            continue;
+        dov::MatchTeam& side = entry.mSide == 0 ? *setup.mHomeTeam : *setup.mAwayTeam;
+        side.claimUserSlot(dov::userWordOf(users.findByKey(entry.mPad)), dov::UserSlot().mEgos);
+    }
+}
 
 PResult MatchLevelGame::start(const CommandLine& options)
 {
@@ -60,6 +131,14 @@ PResult MatchLevelGame::start(const CommandLine& options)
     if (std::sscanf(stadium.getText(), "Stadium%u", &mStadiumNumber) != 1)
         mStadiumNumber = 0;
     mHasSeed = options.getIntOption("seed", mSeed);
+    if (options.hasOption("matchusers")) {
+        Plinth::PString list;
+        options.getStringOption("matchusers", list);
+        mUsers = readMatchUsers(list.getText());
+        if (std::any_of(mUsers.begin(), mUsers.end(),
+                        [](const MatchUserEntry& user) { return user.mPad == Game::Actor::kKeyboardAndMouse; }))
+            mHarvo.getLocalUsers().setKeyboardAndMouseSeparate(true);
+    }
     if (options.hasOption("capture")) {
         Plinth::PString steps;
         if (!options.getStringOption("capture", mCaptureFolder) || !options.getOptionValue("capture", 1, steps) ||
@@ -145,6 +224,7 @@ PResult MatchLevelGame::beginSetup(dov::BaseballGameLoader& loader)
                                             mHarvo.getGameWorld().getDatabaseThread(), mHarvo.getSaveDatabase());
         result != Plinth::PE_OK)
         return PLINTH_FAILED_STEP(result, "The debug game could not be set up");
+    seatMatchUsers(mUsers, mHarvo.getLocalUsers(), dov::getMatchSetup());
     mPhase = Phase::ReadingLineups;
     return Plinth::PE_OK;
 }

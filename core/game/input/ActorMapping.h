@@ -85,6 +85,8 @@ public:
     Actor* findNamedLocalUser() const;
     // The first user of the array whose pad index is the key.
     static Actor* findByKey(const Users& users, int32_t padIndex);
+    // The first of the mapping's users, joined or not.
+    Actor* findByKey(int32_t padIndex) const { return findByKey(mUsers, padIndex); }
 
     uint32_t getUserCount() const { return mUsers.getCount(); }
     Actor* getUser(uint32_t index) const { return mUsers[index]; }
