@@ -69,10 +69,11 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
      "enters a stadium as a match does and plays the quick debug game there: Stadium01 to Stadium05 or Stadium07 "
      "(harvo/media/<stadium>.plv.qz)"},
     {"seed", "<n>", "with -matchlevel: sets the shared random counter before the game is set up"},
+    {"matchusers", "<side:device,...>",
+     "with -matchlevel: local players of the home or away side on kbm (keyboard and mouse) or a pad 0 to 3, at most "
+     "two a side"},
     {"fixedstep", nullptr, "runs one 1/60 s step per frame, however long the frame takes"},
     {"capture", "<folder> <n,...>", "with -matchlevel: saves the frames of those steps from the game's start as bitmaps"},
-    {"kbmside", "<home|away>",
-     "with -matchlevel and kbmouseseparate: the keyboard and mouse take a seat of that side (a test seam)"},
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},

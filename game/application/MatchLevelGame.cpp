@@ -1,10 +1,12 @@
 #include "game/application/MatchLevelGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "application/ApplicationSystem.h"
 #include "base/CommandLine.h"
@@ -13,6 +15,8 @@
 #include "engine/core/diagnostics/PError.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/input/Actor.h"
+#include "game/input/ActorMapping.h"
 #include "game/application/Harvo.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -24,6 +28,7 @@
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
+#include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
 
 namespace Vornak::Application {
@@ -53,11 +58,77 @@ bool readStepList(const char* text, std::vector<uint32_t>& steps)
 
 // A prediction runs a few rounds of the scheduling thread at most.
 constexpr uint32_t kMostPredictionRounds = 1000;
-constexpr const char* kKeyboardUserName = "Player";
-// By side: 0 home, 1 away.
-constexpr const char* kSideNames[] = {"home", "away"};
+constexpr const char* kSeatedUserName = "Player";
+constexpr const char* kMatchUserSides[] = {"home", "away"};
+constexpr uint32_t kMatchUserPads = 4;
+
+void ignoreMatchUserEntry(std::string_view entry, const char* reason)
+{
+    Plinth::PError::report(Plinth::PChannel::Warning, "Ignoring the -matchusers entry \"%.*s\": %s\n",
+                           int(entry.size()), entry.data(), reason);
+}
+
+// The entry's side and device, or the reason it has none.
+const char* readMatchUserEntry(std::string_view entry, MatchUserEntry& user)
+{
+    const size_t colon = entry.find(':');
+    const std::string_view side = entry.substr(0, colon);
+    const std::string_view device = colon == std::string_view::npos ? std::string_view() : entry.substr(colon + 1);
+    const auto* found = std::find(std::begin(kMatchUserSides), std::end(kMatchUserSides), side);
+    if (found == std::end(kMatchUserSides))
+        return "no such side";
+    user.mSide = uint32_t(found - std::begin(kMatchUserSides));
+    if (device == "kbm") {
+        user.mPad = Game::Actor::kKeyboardAndMouse;
+        return nullptr;
+    }
+    if (device.size() != 1 || device[0] < '0' || uint32_t(device[0] - '0') >= kMatchUserPads)
+        return "no such pad";
+    user.mPad = device[0] - '0';
+    return nullptr;
+}
 
 } // namespace
+
+std::vector<MatchUserEntry> readMatchUsers(const char* list)
+{
+    std::vector<MatchUserEntry> users;
+    const std::string_view text = list ? list : "";
+    if (text.empty()) {
+        ignoreMatchUserEntry(text, "no entries");
+        return users;
+    }
+    uint32_t perSide[std::size(kMatchUserSides)] = {};
+    for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view entry = text.substr(start, comma - start);
+        start = comma + 1;
+        MatchUserEntry user{};
+        if (const char* reason = readMatchUserEntry(entry, user))
+            ignoreMatchUserEntry(entry, reason);
+        else if (perSide[user.mSide] == dov::MatchTeam::kSlotCount)
+            ignoreMatchUserEntry(entry, "the side has two players");
+        else {
+            ++perSide[user.mSide];
+            users.push_back(user);
+        }
+    }
+    return users;
+}
+
+void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Game::ActorMapping& users, dov::MatchSetup& setup)
+{
+    for (const MatchUserEntry& entry : entries) {
+        if (!users.findByKey(entry.mPad) && users.addUser(entry.mPad) != Plinth::PE_OK)
+            continue;
+        // A role is played only by a joined user: one still waiting for the platform's name takes a
+        // default one and joins.
+        if (!users.findByKey(entry.mPad)->mJoined && users.setDefaultName(kSeatedUserName) != Plinth::PE_OK)
+            Plinth::PError::report(Plinth::PChannel::Warning, "-matchusers: a seated player could not be named\n");
+        dov::MatchTeam& side = entry.mSide == 0 ? *setup.mHomeTeam : *setup.mAwayTeam;
+        side.claimUserSlot(dov::userWordOf(users.findByKey(entry.mPad)), dov::UserSlot().mEgos);
+    }
+}
 
 PResult MatchLevelGame::start(const CommandLine& options)
 {
@@ -68,6 +139,14 @@ PResult MatchLevelGame::start(const CommandLine& options)
     if (std::sscanf(stadium.getText(), "Stadium%u", &mStadiumNumber) != 1)
         mStadiumNumber = 0;
     mHasSeed = options.getIntOption("seed", mSeed);
+    if (options.hasOption("matchusers")) {
+        Plinth::PString list;
+        options.getStringOption("matchusers", list);
+        mUsers = readMatchUsers(list.getText());
+        if (std::any_of(mUsers.begin(), mUsers.end(),
+                        [](const MatchUserEntry& user) { return user.mPad == Game::Actor::kKeyboardAndMouse; }))
+            mHarvo.getLocalUsers().setKeyboardAndMouseSeparate(true);
+    }
     if (options.hasOption("capture")) {
         Plinth::PString steps;
         if (!options.getStringOption("capture", mCaptureFolder) || !options.getOptionValue("capture", 1, steps) ||
@@ -78,16 +157,6 @@ PResult MatchLevelGame::start(const CommandLine& options)
         }
         // As "-videocapture": the folder, not its parents; a failure shows as missing captures.
         System::createFolder(mCaptureFolder.getText());
-    }
-    if (Plinth::PString side; options.getStringOption("kbmside", side)) {
-        for (int32_t index = 0; index < int32_t(std::size(kSideNames)); ++index) {
-            if (std::strcmp(side.getText(), kSideNames[index]) == 0)
-                mKeyboardSide = index;
-        }
-        if (mKeyboardSide < 0) {
-            Plinth::PError::report(Plinth::PChannel::Error, "-kbmside wants home or away\n");
-            return Plinth::PE_INVALID_ARGUMENT;
-        }
     }
     mHarvo.requestSaveDataLoad(kSaveTag);
     mPhase = Phase::WaitingForLevel;
@@ -163,6 +232,7 @@ PResult MatchLevelGame::beginSetup(dov::BaseballGameLoader& loader)
                                             mHarvo.getGameWorld().getDatabaseThread(), mHarvo.getSaveDatabase());
         result != Plinth::PE_OK)
         return PLINTH_FAILED_STEP(result, "The debug game could not be set up");
+    seatMatchUsers(mUsers, mHarvo.getLocalUsers(), dov::getMatchSetup());
     mPhase = Phase::ReadingLineups;
     return Plinth::PE_OK;
 }
@@ -175,8 +245,6 @@ PResult MatchLevelGame::startGame()
         mHarvo.getWorld().addCluster(mCluster);
         mClusterInWorld = true;
     }
-    if (mKeyboardSide >= 0)
-        seatKeyboardUser();
     mLoader->setServices({&mHarvo.getGameWorld(), &mFactory, &mHarvo.getSaveDatabase(), &mHarvo.getAnimationUpdater()});
     // The level's loader had no services when the level came up: now it builds the game.
     mLoader->initialise();
@@ -189,27 +257,6 @@ PResult MatchLevelGame::startGame()
     mCinematicEndingConnection = router.subscribe(&MatchLevelGame::onCinematicEnding, this);
     mPhase = Phase::Playing;
     return Plinth::PE_OK;
-}
-
-void MatchLevelGame::seatKeyboardUser() const
-{
-    Game::ActorMapping& users = mHarvo.getLocalUsers();
-    for (uint32_t index = 0; index < users.getUserCount(); ++index) {
-        const Game::Actor* user = users.getUser(index);
-        if (user->mPadIndex != Game::Actor::kKeyboardAndMouse)
-            continue;
-        // A role is played only by a joined user: one still waiting for the platform's name takes a
-        // default one and joins.
-        if (!user->mJoined && users.setDefaultName(kKeyboardUserName) != Plinth::PE_OK)
-            Plinth::PError::report(Plinth::PChannel::Warning, "-kbmside: the keyboard's user could not be named\n");
-        // The debug set-up made both sides the computer's; the seat is taken before the game reads them.
-        dov::MatchSetup& setup = dov::getMatchSetup();
-        dov::MatchTeam& side = mKeyboardSide == 0 ? *setup.mHomeTeam : *setup.mAwayTeam;
-        side.claimUserSlot(dov::userWordOf(user), dov::UserSlot().mEgos);
-        return;
-    }
-    Plinth::PError::report(Plinth::PChannel::Warning,
-                           "-kbmside: the keyboard and mouse are no player of their own (kbmouseseparate 0)\n");
 }
 
 void MatchLevelGame::finishFlightPrediction(const dov::GameStateRoot& root)

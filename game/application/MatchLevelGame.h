@@ -5,12 +5,12 @@
 // line-ups read, and then the level's game loader builds the match in a cluster of its own. When
 // the closing cinematic ends the line score and the pitching decisions are reported once, and the
 // game holds its last shot until it is closed.
-// Three test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
+// "-matchusers LIST" seats local players in the sides' user slots as the game is set up (see
+// readMatchUsers); the computer plays every role no user holds.
+// Two test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
 // before each step, and a batted ball's flight prediction is finished within the step that starts
 // it, so the game plays as the headless games of the tests do; "-capture FOLDER N,..." saves the
-// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp"; "-kbmside home" or
-// "away" seats the keyboard-and-mouse user (user word 1, a player of his own with "kbmouseseparate")
-// in that side's first free user slot, so that a human's controls show. Main thread only.
+// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp". Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -26,14 +26,34 @@ namespace Vornak {
 class CommandLine;
 }
 
+namespace Vornak::Game {
+class ActorMapping;
+}
+
 namespace Vornak::dov {
 class BaseballGameLoader;
 class GameStateRoot;
+struct MatchSetup;
 } // namespace Vornak::dov
 
 namespace Vornak::Application {
 
 class Harvo;
+
+// One local player of "-matchusers": his side (0 home, 1 away) and his pad, or
+// Game::Actor::kKeyboardAndMouse.
+struct MatchUserEntry {
+    uint32_t mSide;
+    int32_t mPad;
+};
+
+// "home:kbm,away:0": comma-separated entries of a side ("home" or "away") and a device ("kbm", or a
+// pad "0" to "3"), at most two a side. Each bad entry is reported on the warning channel as
+// `Ignoring the -matchusers entry "E": REASON` and left out, an empty list as one such entry.
+std::vector<MatchUserEntry> readMatchUsers(const char* list);
+// Each entry's local user, added when there is none, takes the first free user slot of his side
+// with the default egos.
+void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Game::ActorMapping& users, dov::MatchSetup& setup);
 
 class MatchLevelGame {
 public:
@@ -47,9 +67,9 @@ public:
     MatchLevelGame(const MatchLevelGame&) = delete;
     MatchLevelGame& operator=(const MatchLevelGame&) = delete;
 
-    // Reads the options and asks for the save database; nothing happens without "matchlevel".
-    // PE_INVALID_ARGUMENT, reported, for a capture list that is not whole numbers or a side that is
-    // neither home nor away.
+    // Reads the options and asks for the save database; nothing happens without "matchlevel". A
+    // keyboard-and-mouse player of "-matchusers" makes them a player of their own.
+    // PE_INVALID_ARGUMENT, reported, for a capture list that is not whole numbers.
     Plinth::PResult start(const CommandLine& options);
     // Once per simulation step, after the world's update: the set-up, the match, the captures.
     Plinth::PResult update();
@@ -67,7 +87,6 @@ private:
     Plinth::PResult beginSetup(dov::BaseballGameLoader& loader);
     Plinth::PResult startGame();
     // Reported when the keyboard and mouse are no player of their own.
-    void seatKeyboardUser() const;
     void finishFlightPrediction(const dov::GameStateRoot& root);
     void onGameStarting(dov::GameStarting event);
     void onCinematicEnding(dov::CinematicEnding event);
@@ -79,12 +98,12 @@ private:
     bool mHasSeed = false;
     bool mFixedStep = false;
     // -1 while nobody is seated; else the side (0 home, 1 away) the keyboard and mouse play.
-    int32_t mKeyboardSide = -1;
     Plinth::PString mCaptureFolder;
     std::vector<uint32_t> mCaptureSteps;
     // Counted from the step in which the game started; none before.
     int64_t mStepsSinceStart = -1;
     bool mReported = false;
+    std::vector<MatchUserEntry> mUsers;
     dov::DebugGameSetup mSetup;
     dov::BaseballGameLoader* mLoader = nullptr;
     Plinth::PCluster mCluster;

@@ -17,6 +17,18 @@ PLINTH_CLASS_DESCRIPTOR(sControllerClass,
 
 using Vectormath::Scalar::Aos::Vector2;
 
+namespace {
+
+// The component of that class on the controller's own entity; null when it has none.
+template <class Component>
+Component* ownComponent(const Controller& controller)
+{
+    const Plinth::PEntity* entity = controller.getOwner()->getEntity();
+    return entity ? Game::findComponent<Component>(*entity) : nullptr;
+}
+
+} // namespace
+
 void Controller::initialise()
 {
     Game::SimulationComponent& component = *getOwner();
@@ -46,9 +58,7 @@ bool Controller::takeRole(UserRole role, bool human)
 
 void Controller::setEntityActive(bool active)
 {
-    const Plinth::PEntity* entity = getOwner()->getEntity();
-    Game::ActivateableComponent* activateable =
-        entity ? Game::findComponent<Game::ActivateableComponent>(*entity) : nullptr;
+    Game::ActivateableComponent* activateable = ownComponent<Game::ActivateableComponent>(*this);
     if (!activateable)
         return;
     if (active)
@@ -59,17 +69,11 @@ void Controller::setEntityActive(bool active)
 
 bool Controller::isEntityActive() const
 {
-    const Plinth::PEntity* entity = getOwner()->getEntity();
-    const Game::ActivateableComponent* activateable =
-        entity ? Game::findComponent<Game::ActivateableComponent>(*entity) : nullptr;
+    const Game::ActivateableComponent* activateable = ownComponent<Game::ActivateableComponent>(*this);
     return activateable && activateable->isActive();
 }
 
-Game::InputComponent* Controller::findInput() const
-{
-    const Plinth::PEntity* entity = getOwner()->getEntity();
-    return entity ? Game::findComponent<Game::InputComponent>(*entity) : nullptr;
-}
+Game::InputComponent* Controller::findInput() const { return ownComponent<Game::InputComponent>(*this); }
 
 Plinth::PResult Controller::startBindingFor(Game::Actor& owner)
 {

@@ -123,6 +123,13 @@ void ActorMapping::leave(Actor& user)
         user.mState = Actor::SignIn::New;
 }
 
+PResult ActorMapping::notifyUserDisconnected(Actor& user)
+{
+    leave(user);
+    getLeftSource(user.mKind).raise(&user);
+    return Plinth::PE_OK;
+}
+
 bool ActorMapping::isPresent(const Actor& user) const
 {
     const bool padConnected = user.mPadIndex >= 0 && uint32_t(user.mPadIndex) < Input::InputPlatform::kPadSlotCount &&
@@ -141,8 +148,7 @@ PResult ActorMapping::refreshPads()
         if (!engaged && present) {
             advanceSignIn(user);
         } else if (engaged && !present) {
-            leave(user);
-            getLeftSource(user.mKind).raise(&user);
+            notifyUserDisconnected(user);
         }
     }
     for (uint32_t pad = 0; pad < Input::InputPlatform::kPadSlotCount && mPlatform.hasPadDevice(pad); ++pad) {
@@ -230,6 +236,22 @@ PResult ActorMapping::getNamedUsers(Users& out) const
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
         if (mUsers[index]->mState == Actor::SignIn::Named && out.add(mUsers[index]) != Plinth::PE_OK)
             return Plinth::PE_OUT_OF_MEMORY;
+    }
+    return Plinth::PE_OK;
+}
+
+PResult ActorMapping::getGroupUsers(Users& out) const
+{
+    uint32_t count = out.getCount();
+    for (uint32_t index = 0; index < mUsers.getCount(); ++index)
+        count += mUsers[index]->mKind != 0 ? 1 : 0;
+    // Grown once, so that a failure writes nothing.
+    uint32_t at = out.getCount();
+    if (out.setCount(count) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
+        if (mUsers[index]->mKind != 0)
+            out[at++] = mUsers[index];
     }
     return Plinth::PE_OK;
 }

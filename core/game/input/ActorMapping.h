@@ -62,8 +62,11 @@ public:
     // The provider's answer: kept by the provider, and given to users waiting for a name.
     Plinth::PResult provideName(NameProvider& provider, const char* name);
     void setUserName(Actor& user, const char* name);
-    // Leaving without the notification.
+    // Leaving without the notification: the user is no longer joined, and one waiting for a name
+    // is new again, so that he asks once more when he comes back; a named user stays named.
     void leave(Actor& user);
+    // Leaving, then the left notification of the user's kind.
+    Plinth::PResult notifyUserDisconnected(Actor& user);
 
     // The ids a user of that pad gets: both 0 for the account's user, else both -1.
     void getUserInfo(int32_t padIndex, int32_t& platformUserId, int32_t& platformUserSlot) const;
@@ -75,10 +78,15 @@ public:
     Plinth::PResult getActiveLocalUsers(Users& out) const;
     // Appends every named user.
     Plinth::PResult getNamedUsers(Users& out) const;
+    // Appends every user of kind 1 in user order; PE_OUT_OF_MEMORY, the output as it was, when it
+    // cannot grow to hold them.
+    Plinth::PResult getGroupUsers(Users& out) const;
     // The first named user in user order; null when none is.
     Actor* findNamedLocalUser() const;
     // The first user of the array whose pad index is the key.
     static Actor* findByKey(const Users& users, int32_t padIndex);
+    // The first of the mapping's users, joined or not.
+    Actor* findByKey(int32_t padIndex) const { return findByKey(mUsers, padIndex); }
 
     uint32_t getUserCount() const { return mUsers.getCount(); }
     Actor* getUser(uint32_t index) const { return mUsers[index]; }

@@ -18,7 +18,7 @@ using Plinth::PResult;
 using Plinth::PInputs::PInputSourceKind;
 
 InputActionRouter::InputActionRouter(const Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users)
-    : mMapper(mapper), mUsers(users)
+    : mMapper(&mapper), mUsers(users)
 {
 }
 
@@ -28,9 +28,20 @@ InputActionRouter::~InputActionRouter()
     mAggregatesToAdd.clear();
     mAggregatesToRemove.clear();
     mActiveAggregates.clear();
-    for (uint32_t index = 0; index < mRecords.getCount(); ++index)
-        delete mRecords[index];
+    clearConnections();
     mRecords.clear();
+}
+
+void InputActionRouter::clearConnections()
+{
+    for (uint32_t index = 0; index < mRecords.getCount(); ++index) {
+        // A record whose sources may be delivering goes once the dispatch is over.
+        if (!mDispatching || mDroppedRecords.add(mRecords[index]) != Plinth::PE_OK)
+            delete mRecords[index];
+        else
+            mRecords[index]->forgetAction();
+    }
+    mRecords.setCount(0);
 }
 
 PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* actionName,
@@ -43,14 +54,14 @@ PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* act
             return Plinth::PE_OK;
         }
     }
-    const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    const Plinth::PInputs::PInputMap* map = mMapper ? mMapper->getInputMap() : nullptr;
     Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
     if (!action) {
         reportMissing(actionName ? actionName : "(null)");
         return Plinth::PE_NOT_FOUND;
     }
     InputActionConnection* created = new InputActionConnection(user, *action);
-    if (!created || !created->hasName() || created->capture(*action, mMapper) != Plinth::PE_OK ||
+    if (!created || !created->hasName() || created->capture(*action, *mMapper) != Plinth::PE_OK ||
         mRecords.add(created) != Plinth::PE_OK) {
         delete created;
         return Plinth::PE_OUT_OF_MEMORY;
@@ -91,14 +102,16 @@ Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSou
 
 float InputActionRouter::getActionValue(const Game::Actor& user, const char* actionName) const
 {
-    const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    if (!mMapper)
+        return 0.0f;
+    const Plinth::PInputs::PInputMap* map = mMapper->getInputMap();
     const Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
     float strongest = 0.0f;
     for (uint32_t index = 0; action && index < action->getInputCount(); ++index) {
         const Plinth::PInputs::PInputSource* source = action->getSource(index);
         if (!source || findDeviceOwner(*source) != &user)
             continue;
-        const float value = std::clamp(mMapper.getSourceValue(*source), -1.0f, 1.0f);
+        const float value = std::clamp(mMapper->getSourceValue(*source), -1.0f, 1.0f);
         if (std::fabs(value) > std::fabs(strongest))
             strongest = value;
     }
@@ -110,13 +123,13 @@ void InputActionRouter::dispatchRecord(InputActionConnection& record)
     for (uint32_t index = 0;; ++index) {
         // Re-read each time: a handler may have installed a new map and rebound the record.
         const Plinth::PInputs::PInputAction* action = record.getAction();
-        if (!action || index >= action->getInputCount() || index >= record.getPreviousValueCount())
+        if (!action || !mMapper || index >= action->getInputCount() || index >= record.getPreviousValueCount())
             return;
         const Plinth::PInputs::PInputSource* source = action->getSource(index);
         Game::Actor* owner = source ? findDeviceOwner(*source) : nullptr;
         if (!owner || (record.getUser() && record.getUser() != owner))
             continue;
-        const float value = std::clamp(mMapper.getSourceValue(*source), -1.0f, 1.0f);
+        const float value = std::clamp(mMapper->getSourceValue(*source), -1.0f, 1.0f);
         const float previous = record.previousValue(index);
         record.previousValue(index) = value;
         const DeviceEvent event{value, owner};
@@ -162,14 +175,14 @@ void InputActionRouter::dispatch()
 
 void InputActionRouter::rebindAll()
 {
-    const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    const Plinth::PInputs::PInputMap* map = mMapper ? mMapper->getInputMap() : nullptr;
     mReportedMissing.clear();
     uint32_t kept = 0;
     for (uint32_t index = 0; index < mRecords.getCount(); ++index) {
         InputActionConnection* record = mRecords[index];
         Plinth::PInputs::PInputAction* action = map ? map->findInputAction(record->getActionName()) : nullptr;
         if (action) {
-            record->capture(*action, mMapper);
+            record->capture(*action, *mMapper);
             mRecords[kept++] = record;
         } else if (mDispatching && mDroppedRecords.add(record) == Plinth::PE_OK) {
             // Its sources may be delivering: it goes once the dispatch is over, and reads nothing more.

@@ -54,6 +54,10 @@ public:
     // After a map was installed: records whose action is gone are dropped (the others keep their
     // order), the others point at the new action and read its sources afresh.
     void rebindAll();
+    // Deletes every record, with the sources its handlers were connected to, in order.
+    void clearConnections();
+    // The mapper the records read from now on; null reads nothing and binds nothing.
+    void setMapper(const Plinth::PFramework::PInputMapper* mapper) { mMapper = mapper; }
 
     // The aggregate binds itself and, when that succeeds, joins the active ones at the end of the
     // next dispatch.
@@ -81,7 +85,7 @@ private:
     void dispatchRecord(InputActionConnection& record);
     void applyAggregateChanges();
 
-    const Plinth::PFramework::PInputMapper& mMapper;
+    const Plinth::PFramework::PInputMapper* mMapper;
     const Game::ActorMapping& mUsers;
     Vornak::Vector<InputActionConnection*> mRecords;
     // Records dropped by a rebind during the dispatch; deleted after it.

@@ -27,19 +27,31 @@ constexpr PadInputDeadZone kPadDeadZones[] = {
 
 InputService::InputService(Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users,
                            InputPlatform& platform)
-    : mMapper(mapper), mPlatform(platform), mRouter(mapper, users)
+    : mPlatform(platform), mRouter(mapper, users)
 {
     static_assert(std::size(kPadColours) == kColourCount);
     for (uint32_t index = 0; index < kColourCount; ++index)
         mColours[index] = {kFreeColour, kPadColours[index]};
     claimPadColour(0);
     mCursorModes.add(kCursorFree);
+    attachInputMapper(&mapper);
 }
 
 void InputService::setInputMap(Plinth::PInputs::PInputMap* map)
 {
-    mMapper.setInputMap(map);
+    if (!mMapper)
+        return;
+    mMapper->setInputMap(map);
     mRouter.rebindAll();
+}
+
+void InputService::attachInputMapper(Plinth::PFramework::PInputMapper* mapper)
+{
+    mRouter.clearConnections();
+    mMapper = mapper;
+    mRouter.setMapper(mapper);
+    if (mapper)
+        mapper->setAbsoluteMouse(getCursorMode() == kCursorFree);
 }
 
 void InputService::update()

@@ -25,12 +25,18 @@ public:
     static constexpr uint32_t kCursorFree = 0;
     static constexpr uint32_t kCursorCaptured = 1;
 
-    // The colour table starts with pad 0's colour claimed; the cursor stack holds one free mode.
+    // The colour table starts with pad 0's colour claimed; the cursor stack holds one free mode;
+    // the mapper is attached.
     InputService(Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users, InputPlatform& platform);
 
     void update();
     // The mapper takes the map (and normalises it), then every binding finds its action again.
+    // Nothing without a mapper.
     void setInputMap(Plinth::PInputs::PInputMap* map);
+    // Every binding's record goes and the router reads `mapper` from now on (null: nothing); a
+    // mapper takes the current cursor mode's flag: the mouse reads the cursor's position while
+    // the cursor is free.
+    void attachInputMapper(Plinth::PFramework::PInputMapper* mapper);
 
     // The colour the pad's light shows: the entry the pad owns or, when that is taken, the first
     // free one; with none free, one drawn from the engine's random sequence.
@@ -44,7 +50,12 @@ public:
     void popCursorMode();
     // Below the top only; the top's change applies at once.
     void setCursorMode(uint32_t index, uint32_t mode);
-    uint32_t getCursorMode() const { return mCursorModes[mCursorModes.getCount() - 1]; }
+    // The top mode; free while the stack is empty (its first mode could not be stored).
+    uint32_t getCursorMode() const
+    {
+        const uint32_t count = mCursorModes.getCount();
+        return count ? mCursorModes[count - 1] : kCursorFree;
+    }
     uint32_t getCursorModeCount() const { return mCursorModes.getCount(); }
 
     InputActionRouter& getRouter() { return mRouter; }
@@ -64,7 +75,7 @@ private:
     void freePadColour(uint32_t padIndex);
     void applyCursorMode(uint32_t mode);
 
-    Plinth::PFramework::PInputMapper& mMapper;
+    Plinth::PFramework::PInputMapper* mMapper = nullptr;
     InputPlatform& mPlatform;
     InputActionRouter mRouter;
     Event::ImmediateSource<const PadConnectionEvent*> mPadConnection;

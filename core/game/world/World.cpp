@@ -311,6 +311,11 @@ Actor* World::findNamedLocalUser() const
     return mLocalUsers ? mLocalUsers->findNamedLocalUser() : nullptr;
 }
 
+PResult World::getGroupLocalUsers(Vornak::Vector<Actor*>& out) const
+{
+    return mLocalUsers ? mLocalUsers->getGroupUsers(out) : Plinth::PE_OK;
+}
+
 void World::requestLevel(const char* levelPath, const char* loadingScreenPath)
 {
     mPendingLevel.set(levelPath);

@@ -10,6 +10,7 @@
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "base/PendingDispatchQueue.h"
+#include "base/Vector.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -173,6 +174,8 @@ public:
     Actor* findNamedLocalUser() const;
     // Null without local users.
     ActorMapping* getLocalUsers() const { return mLocalUsers; }
+    // The local users' getGroupUsers; nothing appended without local users.
+    Plinth::PResult getGroupLocalUsers(Vornak::Vector<Actor*>& out) const;
     // What initialise sets, for a world that is not initialised (a test's): entities wired from
     // now on take the service's router, and the update runs both. Either may be null.
     void setLocalInput(Input::InputService* service, ActorMapping* users)

@@ -48,6 +48,11 @@ public:
     void activate(const GameWindow& window) const;
     // Brings the window to the front and sends it a key going down or up, as a keyboard would.
     void sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const;
+    enum class MouseButton { Left, Right, Middle };
+    // Brings the window to the front and sends it a mouse button going down or up, as a mouse would.
+    void sendMouseButton(const GameWindow& window, MouseButton button, bool down) const;
+    // Brings the window to the front and moves the mouse by that many counts, as a mouse would.
+    void sendMouseMove(const GameWindow& window, int32_t dx, int32_t dy) const;
 
 private:
     class Impl;

@@ -228,6 +228,30 @@ void GameProcess::sendKey(const GameWindow& window, uint8_t virtualKey, bool dow
     SendInput(1, &input, sizeof input);
 }
 
+void GameProcess::sendMouseButton(const GameWindow& window, MouseButton button, bool down) const
+{
+    // Down and up flags by button, as the mouse reports them.
+    constexpr DWORD kFlags[][2] = {{MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN},
+                                   {MOUSEEVENTF_RIGHTUP, MOUSEEVENTF_RIGHTDOWN},
+                                   {MOUSEEVENTF_MIDDLEUP, MOUSEEVENTF_MIDDLEDOWN}};
+    activate(window);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = kFlags[size_t(button)][down ? 1 : 0];
+    SendInput(1, &input, sizeof input);
+}
+
+void GameProcess::sendMouseMove(const GameWindow& window, int32_t dx, int32_t dy) const
+{
+    activate(window);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+}
+
 void closeWindowNow(void* window) { SendMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0); }
 
 std::string localAppDataFolder()

@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/MatchLevelGame.h"
 #include "game/application/tests/GameProcess.h"
 #include "game/application/tests/StadiumCapture.h"
 #include "game/match/ball/Strikezone.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
 namespace {
@@ -151,14 +156,75 @@ int64_t newWhitePixelsAlong(const Frame& before, const Frame& after, const Descr
     return found;
 }
 
+using Application::MatchUserEntry;
+using Application::readMatchUsers;
+
+// "-matchusers": the players it seats, and each bad entry reported and left out.
+TEST(MatchUsers, EntriesNameASideAndADeviceAtMostTwoASide)
+{
+    struct Case {
+        const char* list;
+        std::vector<std::pair<uint32_t, int32_t>> users;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"home:kbm,away:0,away:3", {{0, -1}, {1, 0}, {1, 3}}, {}},
+        {"home:7", {}, {"Ignoring the -matchusers entry \"home:7\": no such pad\n"}},
+        {"left:kbm,home:1", {{0, 1}}, {"Ignoring the -matchusers entry \"left:kbm\": no such side\n"}},
+        {"away:0,away:1,away:2", {{1, 0}, {1, 1}}, {"Ignoring the -matchusers entry \"away:2\": the side has two players\n"}},
+        {"", {}, {"Ignoring the -matchusers entry \"\": no entries\n"}},
+        {"home,away:,home:12,home:kbm,", {{0, -1}},
+         {"Ignoring the -matchusers entry \"home\": no such pad\n", "Ignoring the -matchusers entry \"away:\": no such pad\n",
+          "Ignoring the -matchusers entry \"home:12\": no such pad\n", "Ignoring the -matchusers entry \"\": no such side\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Plinth::Testing::CapturingSink sink;
+        std::vector<std::pair<uint32_t, int32_t>> users;
+        for (const MatchUserEntry& user : readMatchUsers(c.list))
+            users.emplace_back(user.mSide, user.mPad);
+        EXPECT_EQ(users, c.users);
+        std::vector<std::string> reports;
+        for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
+            EXPECT_EQ(line.channel, Plinth::PChannel::Warning);
+            reports.push_back(line.text);
+        }
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
+// Each player takes his side's next slot by his user's word, and the missing users are added.
+TEST(MatchUsers, EachPlayerClaimsASlotOfHisSideWithTheDefaultEgos)
+{
+    Input::Testing::InputTestWorld input;
+    input.mUsers.setKeyboardAndMouseSeparate(true);
+    ASSERT_EQ(input.mUsers.addUser(0), Plinth::PE_OK);
+    dov::resetMatchSetup();
+    dov::MatchSetup& setup = dov::getMatchSetup();
+    setup.mHomeTeam = dov::MatchTeamRef(new dov::MatchTeam);
+    setup.mAwayTeam = dov::MatchTeamRef(new dov::MatchTeam);
+    Application::seatMatchUsers({{0, Game::Actor::kKeyboardAndMouse}, {1, 0}, {1, 2}}, input.mUsers, setup);
+    EXPECT_EQ(input.mUsers.getUserCount(), 3u);
+    ASSERT_NE(input.mUsers.findByKey(Game::Actor::kKeyboardAndMouse), nullptr);
+    EXPECT_EQ(input.mUsers.findByKey(Game::Actor::kKeyboardAndMouse)->mPlatformUserId, 0);
+    EXPECT_EQ(setup.mHomeTeam->mSlots[0].mUser, 1u);
+    EXPECT_TRUE(setup.mHomeTeam->mSlots[1].isEmpty());
+    EXPECT_EQ(setup.mAwayTeam->mSlots[0].mUser, 2u);
+    EXPECT_EQ(setup.mAwayTeam->mSlots[1].mUser, 4u);
+    EXPECT_EQ(setup.mAwayTeam->mSlots[1].mEgos, dov::UserSlot().mEgos);
+    dov::resetMatchSetup();
+}
+
 // "-capture FOLDER N,..." saves the frames of those steps from the game's start at the window's size;
-// the stadium's crow finds its flights and flies them unreported.
+// the stadium's crow finds its flights and flies them unreported. A bad "-matchusers" entry is
+// reported, and the computer's game plays on.
 TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
 {
     std::vector<Frame> frames;
     std::string report;
-    captureSteps("", {0, 30}, frames, &report);
+    captureSteps("-matchusers left:kbm", {0, 30}, frames, &report);
     EXPECT_EQ(report.find("Crow 1 has no path"), std::string::npos) << report;
+    EXPECT_NE(report.find("Ignoring the -matchusers entry \"left:kbm\": no such side"), std::string::npos) << report;
 }
 
 // From counter 0 the first pitch is thrown in the batting view (the batter bats right-handed), the
@@ -259,7 +325,7 @@ TEST(MatchLevelCapture, TheBattingViewShowsTheFrameCornersAndTheSwingTargetWhere
     constexpr uint32_t kBatterIn = 2090;
     const KeyboardAndMouseOnTheirOwn keyboard;
     std::vector<Frame> frames;
-    captureSteps("-nocrowd -kbmside away", {kBatterIn}, frames);
+    captureSteps("-nocrowd -matchusers away:kbm", {kBatterIn}, frames);
     ASSERT_EQ(frames.size(), 1u);
     keepFrame(frames[0], "MatchControls.bmp");
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
@@ -21,6 +22,7 @@
 #include "game/match/flight/PitchPrediction.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/match/state/GameStateControls.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/offense/Batting.h"
@@ -571,9 +573,14 @@ protected:
         post(PitchPredictionAvailable(&mPitch));
         const auto outcome = std::make_tuple(controller.decision(), controller.aim().getX(), controller.aim().getY(),
                                              controller.swingDelay());
+        mLastReadDifficulty = controller.readDifficulty();
         controller.getOwner()->deactivateSimulation();
         return outcome;
     }
+    // How hard the last decided pitch was to read.
+    float lastReadDifficulty() const { return mLastReadDifficulty; }
+
+    float mLastReadDifficulty = 0.0f;
 };
 
 TEST_F(AIBattingTest, TheSameCounterMakesTheSameDecisionsAndAnotherCounterOthers)
@@ -587,6 +594,45 @@ TEST_F(AIBattingTest, TheSameCounterMakesTheSameDecisionsAndAnotherCounterOthers
     // The aim erred near the pitch, and the swing starts about when the bat should.
     EXPECT_NEAR(std::get<1>(first), 0.05f, 0.5f);
     EXPECT_NEAR(std::get<3>(first), 0.45f - Batting::kSwingToContact_s, 0.16f);
+}
+
+// Against a human pitcher (his controller is not there: the slot stands for him) the pitch is
+// harder to read at ego 0 and easier at ego 99, and he is shown what the computer made of it.
+TEST_F(AIBattingTest, AgainstAHumanPitcherTheReadFollowsHisEgoAndHeIsShownTheAnticipation)
+{
+    struct Shown {
+        void onAnticipation(AIBatterAnticipationDetermined event) { values.push_back(event.anticipation); }
+        std::vector<int32_t> values;
+    } shown;
+    mRoot->getComponent().subscribe(&Shown::onAnticipation, &shown);
+    stepIntoBox();
+    struct Case {
+        const char* name;
+        uint32_t user;
+        uint32_t pitchingEgo;
+        float factor;
+    };
+    const Case cases[] = {
+        {"the computer pitches", 0, 0, 1.0f},
+        {"a human of ego 0", 3, 0, 1.4f},
+        {"a human of ego 99", 3, 99, 0.8f},
+    };
+    float computerRead = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSlot& pitching = mRoot->getTeams().mSlots[uint32_t(UserRole::Pitching)];
+        pitching.mUser = c.user;
+        pitching.mEgos[uint32_t(EgoDiscipline::Pitching)] = c.pitchingEgo;
+        shown.values.clear();
+        // The same counter reads the same pitch alike but for the human's part.
+        decide(1234);
+        const float read = lastReadDifficulty();
+        if (c.user == 0)
+            computerRead = read;
+        EXPECT_NEAR(read, computerRead * c.factor, 1e-5f);
+        EXPECT_EQ(shown.values, c.user == 0 ? std::vector<int32_t>{}
+                                            : std::vector<int32_t>{mRoot->getControls().mAnticipation});
+    }
 }
 
 TEST_F(AIBattingTest, TheCountdownCarriesOutTheDecisionAtTheAim)

@@ -1,9 +1,11 @@
-// The controllers' input in the match world with local players: a controller binds its actions
-// for its role owner's local user only, a missing action is reported once and the others still
-// bind, an entity switched off hears nothing, and a role whose user has left is the computer's
-// from the next play's start until he joins again.
+// The controllers as the match makes them, in the match world: the computer's take the roles no
+// user holds at each play's start and are off from its end or a cinematic's start; with local
+// players a controller binds its actions for its role owner's local user only, a missing action
+// is reported once and the others still bind, an entity switched off hears nothing, and a role
+// whose user has left is the computer's from the next play's start until he joins again.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,82 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+bool isSwitchedOn(const Game::SimulationLogic& controller)
+{
+    const auto* activateable = Game::findComponent<Game::ActivateableComponent>(*controller.getOwner()->getEntity());
+    return activateable && activateable->isActive();
+}
+
+// The computer's four controllers, without local players: a user slot stands for a human whose
+// controller is not there.
+class ComputerControllers : public PlayerMatchWorld {
+public:
+    static constexpr const char* kNames[] = {"AIBatting", "AIPitching", "AIFielding", "AIBaserunning"};
+
+    void SetUp() override
+    {
+        PlayerMatchWorld::SetUp();
+        for (const char* name : kNames)
+            mControllers[name] = createController(name);
+        post(AtBatStarting());
+    }
+    // The names of the controllers that are on.
+    std::vector<std::string> switchedOn() const
+    {
+        std::vector<std::string> on;
+        for (const char* name : kNames) {
+            if (isSwitchedOn(*mControllers.at(name)))
+                on.push_back(name);
+        }
+        return on;
+    }
+
+    std::map<std::string, Game::SimulationLogic*> mControllers;
+};
+
+TEST_F(ComputerControllers, AtEachPlaysStartTheComputerTakesTheRolesNoUserHolds)
+{
+    EXPECT_EQ(switchedOn(), Lines{});
+    struct Case {
+        const char* name;
+        uint32_t batter;
+        uint32_t pitcher;
+        Lines on;
+    };
+    const Case cases[] = {
+        {"the computer on both sides", 0, 0, {"AIBatting", "AIPitching"}},
+        {"a human bats", 2, 0, {"AIPitching"}},
+        {"a human pitches", 0, 3, {"AIBatting"}},
+        {"humans on both sides", 2, 3, {}},
+    };
+    GameStateTeams& teams = mRoot->getTeams();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        teams.mSlots[uint32_t(UserRole::Batting)].mUser = c.batter;
+        teams.mSlots[uint32_t(UserRole::Pitching)].mUser = c.pitcher;
+        post(PlayStarting());
+        EXPECT_EQ(switchedOn(), c.on);
+        post(PlayEnding());
+        EXPECT_EQ(switchedOn(), Lines{});
+    }
+}
+
+TEST_F(ComputerControllers, ACinematicInAPlaySwitchesThemOffUntilTheNextPlayStarts)
+{
+    post(PlayStarting());
+    EXPECT_EQ(switchedOn(), (Lines{"AIBatting", "AIPitching"}));
+    post(CinematicStarting(3, true));
+    EXPECT_EQ(switchedOn(), Lines{});
+    post(CinematicEnding(3, true));
+    EXPECT_EQ(switchedOn(), Lines{});
+    // Switching off what is off changes nothing.
+    post(PlayEnding());
+    post(PlayEnding());
+    EXPECT_EQ(switchedOn(), Lines{});
+    post(PlayStarting());
+    EXPECT_EQ(switchedOn(), (Lines{"AIBatting", "AIPitching"}));
+}
+
 class ControllerInput : public PlayerMatchWorld {
 public:
     void SetUp() override
@@ -77,6 +155,7 @@ public:
         attachLocalInput();
         mProbe = static_cast<ProbeController*>(createController("ProbeController"));
         ASSERT_NE(mProbe, nullptr);
+        mComputerPitching = createController("AIPitching");
         mPad1 = mInput.seat(0, 1);
         mPad2 = mInput.seat(1, 2);
         mKeyboard = mInput.seat(1, MatchInput::kKeyboardAndMouse);
@@ -99,6 +178,7 @@ public:
     }
 
     ProbeController* mProbe = nullptr;
+    Game::SimulationLogic* mComputerPitching = nullptr;
     Game::Actor* mPad1 = nullptr;
     Game::Actor* mPad2 = nullptr;
     Game::Actor* mKeyboard = nullptr;
@@ -146,6 +226,8 @@ TEST_F(ControllerInput, ARoleWhoseUserLeftIsTheComputersFromTheNextPlayUntilHeJo
     post(PlayStarting());
     EXPECT_EQ(teams.findRoleOwner(UserRole::Pitching), mPad1);
     EXPECT_EQ(teams.findRoleOwner(UserRole::Batting), mPad2);
+    EXPECT_FALSE(isSwitchedOn(*mComputerPitching));
+    post(PlayEnding());
 
     mInput.plugPad(1, false);
     advance(1);
@@ -153,10 +235,13 @@ TEST_F(ControllerInput, ARoleWhoseUserLeftIsTheComputersFromTheNextPlayUntilHeJo
     // Until the next play starts the slot is his.
     EXPECT_TRUE(teams.isUserPlaying(UserRole::Pitching));
     EXPECT_EQ(teams.findRoleOwner(UserRole::Pitching), nullptr);
+    // He would wait for his pitch for ever: the computer pitches.
     post(PlayStarting());
     EXPECT_FALSE(teams.isUserPlaying(UserRole::Pitching));
     EXPECT_FALSE(teams.isUserPlaying(UserRole::Fielding));
     EXPECT_EQ(teams.findRoleOwner(UserRole::Batting), mPad2);
+    EXPECT_TRUE(isSwitchedOn(*mComputerPitching));
+    post(PlayEnding());
 
     mInput.plugPad(1, true);
     advance(2);
@@ -165,6 +250,7 @@ TEST_F(ControllerInput, ARoleWhoseUserLeftIsTheComputersFromTheNextPlayUntilHeJo
     post(PlayStarting());
     EXPECT_EQ(teams.findRoleOwner(UserRole::Pitching), mPad1);
     EXPECT_EQ(teams.findRoleOwner(UserRole::Fielding), mPad1);
+    EXPECT_FALSE(isSwitchedOn(*mComputerPitching));
 }
 
 } // namespace

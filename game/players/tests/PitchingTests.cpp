@@ -303,6 +303,44 @@ TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)
     }
 }
 
+// A weak human batter (the slot stands for him; his controller is not there) is helped with
+// plain pitches; a strong one and the computer never are.
+TEST_F(PitchingTest, AWeakHumanBatterIsThrownPlainPitchesAndTheOthersNever)
+{
+    struct Case {
+        const char* name;
+        uint32_t user;
+        uint32_t battingEgo;
+        bool helped;
+    };
+    const Case cases[] = {
+        {"the computer bats", 0, 0, false},
+        {"a human of ego 99", 2, 99, false},
+        {"a human of ego 0", 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSlot& batting = mRoot->getTeams().mSlots[uint32_t(UserRole::Batting)];
+        batting.mUser = c.user;
+        batting.mEgos[uint32_t(EgoDiscipline::Batting)] = c.battingEgo;
+        uint32_t plain = 0;
+        constexpr uint32_t kPitches = 40;
+        for (uint32_t pitch = 0; pitch < kPitches; ++pitch) {
+            resetGlobalRandomState(pitch * 7 + 1);
+            post(PitchStarted(1.0f));
+            const GameStateControls& controls = mRoot->getControls();
+            plain += controls.mPitchDirection[0] == 0.0f && controls.mPitchDirection[1] == 0.0f ? 1 : 0;
+        }
+        // Six in ten at ego 0.
+        if (c.helped) {
+            EXPECT_GT(plain, kPitches / 3);
+            EXPECT_LT(plain, kPitches);
+        } else {
+            EXPECT_EQ(plain, 0u);
+        }
+    }
+}
+
 // A fresh match of its own for each run: the players' trees draw from the counter as they play, so
 // only a match that starts over from the counter plays the same again.
 class FreshPitchingMatch : public PitchingTest {

@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "events/GameEventCodes.h"
+#include "game/ActivateableComponent.h"
+#include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/input/InputComponent.h"
 #include "game/match/ball/Strikezone.h"
-#include "game/match/computer/AIPitching.h"
+#include "game/match/Controller.h"
 #include "game/match/flow/BaseballGameSim.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/players/computer/AIBatting.h"
-#include "game/players/computer/AIFielding.h"
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/season/Lineup.h"
 #include "game/testsupport/EventWords.h"
@@ -62,23 +63,26 @@ TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStat
     EXPECT_EQ(stateInOrder(teams.getAway(), 1), PlayerStateId::Batting);
     EXPECT_EQ(stateInOrder(teams.getAway(), 2), PlayerStateId::OnDeck);
     EXPECT_EQ(stateInOrder(teams.getAway(), 3), PlayerStateId::Inactive);
-    // Below the game: one strike zone and one computer controller for each of the three roles.
+    // Below the game: one strike zone and a controller for each role of the classes the program
+    // has (the computer's), each with its input and its switch, the batting and pitching ones on.
     uint32_t zones = 0;
-    uint32_t batting = 0;
-    uint32_t pitching = 0;
-    uint32_t fielding = 0;
+    std::vector<std::string> controllers;
     const Game::SimulationComponent& game = *mGame->getOwner();
     for (uint32_t i = 0; i < game.getChildCount(); ++i) {
         Game::SimulationLogic* logic = game.getChild(i)->getLogic();
         zones += dynamic_cast<Strikezone*>(logic) ? 1 : 0;
-        batting += dynamic_cast<AIBatting*>(logic) ? 1 : 0;
-        pitching += dynamic_cast<AIPitching*>(logic) ? 1 : 0;
-        fielding += dynamic_cast<AIFielding*>(logic) ? 1 : 0;
+        if (!dynamic_cast<Controller*>(logic))
+            continue;
+        const Plinth::PEntity& entity = *game.getChild(i)->getEntity();
+        const auto* activateable = Game::findComponent<Game::ActivateableComponent>(entity);
+        ASSERT_NE(activateable, nullptr);
+        EXPECT_NE(Game::findComponent<Game::InputComponent>(entity), nullptr);
+        controllers.push_back(std::string(game.getChild(i)->mLogicClassDescName.getText()) +
+                              (activateable->isActive() ? " on" : " off"));
     }
     EXPECT_EQ(zones, 1u);
-    EXPECT_EQ(batting, 1u);
-    EXPECT_EQ(pitching, 1u);
-    EXPECT_EQ(fielding, 1u);
+    EXPECT_EQ(controllers, (std::vector<std::string>{"AIBatting on", "AIPitching on", "AIFielding off",
+                                                     "AIBaserunning off"}));
     // The computer pitches without being asked.
     EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
 }

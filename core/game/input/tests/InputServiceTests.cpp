@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/maths/PRandomGenerator.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "game/testsupport/InputTestWorld.h"
 
 using namespace Vornak;
@@ -122,6 +124,66 @@ TEST(InputServiceCursor, ModesApplyWhenTheTopChanges)
     EXPECT_EQ(platform.mCentred, 4);
     world.mService.popCursorMode();
     EXPECT_EQ(world.mService.getCursorModeCount(), 1u);
+}
+
+// A handler whose connections count the presses it hears.
+struct PressCounter {
+    void onPressed(const DeviceEvent*) { ++mPresses; }
+    int mPresses = 0;
+};
+
+TEST(InputServiceMapper, AttachingDropsTheConnectionsAndGivesTheMapperTheCursorModesFlag)
+{
+    struct Case {
+        const char* name;
+        bool captured;
+        bool absolute;
+    };
+    for (const Case& c : {Case{"free", false, true}, Case{"captured", true, false}}) {
+        SCOPED_TRACE(c.name);
+        InputTestWorld world;
+        world.joinPads({0});
+        PressCounter counter;
+        Event::ConnectionHandle connection;
+        ASSERT_EQ(world.router().connect(nullptr, "NAVPROC", kInputPressed, &PressCounter::onPressed, &counter,
+                                         connection),
+                  Plinth::PE_OK);
+        if (c.captured)
+            world.mService.pushCursorMode(InputService::kCursorCaptured);
+        world.mDevices.m_mapper.setAbsoluteMouse(!c.absolute);
+        world.mService.attachInputMapper(&world.mDevices.m_mapper);
+        EXPECT_EQ(world.mDevices.m_mapper.isAbsoluteMouse(), c.absolute);
+        EXPECT_EQ(world.router().getRecordCount(), 0u);
+        world.mDevices.pressKey("Key_Enter");
+        world.frame();
+        EXPECT_EQ(counter.mPresses, 0);
+    }
+
+    // Without a mapper nothing binds and no map is taken.
+    InputTestWorld world;
+    world.mService.attachInputMapper(nullptr);
+    PressCounter counter;
+    Event::ConnectionHandle connection;
+    EXPECT_EQ(world.router().connect(nullptr, "NAVPROC", kInputPressed, &PressCounter::onPressed, &counter, connection),
+              Plinth::PE_NOT_FOUND);
+    world.mService.setInputMap(nullptr);
+    EXPECT_NE(world.mDevices.m_mapper.getInputMap(), nullptr);
+    world.frame();
+}
+
+TEST(InputServiceMapper, WithoutACursorModeTheCursorIsFree)
+{
+    InputTestWorld world;
+    world.mDevices.m_mapper.setAbsoluteMouse(false);
+    std::unique_ptr<InputService> service;
+    {
+        // The stack cannot store its first mode.
+        Plinth::Testing::FailingAllocations failing;
+        service = std::make_unique<InputService>(world.mDevices.m_mapper, world.mUsers, world.mPlatform);
+    }
+    EXPECT_EQ(service->getCursorModeCount(), 0u);
+    EXPECT_EQ(service->getCursorMode(), InputService::kCursorFree);
+    EXPECT_TRUE(world.mDevices.m_mapper.isAbsoluteMouse());
 }
 
 } // namespace

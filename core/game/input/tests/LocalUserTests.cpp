@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testsupport/FailingAllocations.h"
 #include "game/input/NameProvider.h"
 #include "game/testsupport/InputTestWorld.h"
 #include "platform/client/ISteamFriends.h"
@@ -213,6 +214,76 @@ TEST(LocalUserLookups, TheNamedUserIsTheFirstInStateNamedAndIdsFollowTheirKind)
     EXPECT_TRUE(user.isInactive());
     user.mJoined = true;
     EXPECT_FALSE(user.isInactive());
+}
+
+TEST(LocalUserLookups, ADisconnectionReportsTheUserToHisKindAndANameRequestStartsAgain)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        Actor::SignIn before;
+        Actor::SignIn after;
+    };
+    const Case cases[] = {
+        {"named, kind 0", 0, Actor::SignIn::Named, Actor::SignIn::Named},
+        {"waiting for a name, kind 1", 1, Actor::SignIn::WaitingForName, Actor::SignIn::New},
+        {"new, kind 1", 1, Actor::SignIn::New, Actor::SignIn::New},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputTestWorld world;
+        UserListener listeners[2];
+        const Event::ConnectionHandle left[] = {
+            world.mUsers.getLeftSource(0).connect(&UserListener::onLeft, &listeners[0]),
+            world.mUsers.getLeftSource(1).connect(&UserListener::onLeft, &listeners[1])};
+        Actor user;
+        user.mPadIndex = 2;
+        user.mKind = c.kind;
+        user.mJoined = true;
+        user.mState = c.before;
+        EXPECT_EQ(world.mUsers.notifyUserDisconnected(user), Plinth::PE_OK);
+        EXPECT_FALSE(user.mJoined);
+        EXPECT_EQ(user.mState, c.after);
+        EXPECT_EQ(listeners[c.kind].take(), Lines{"left pad2 -"});
+        EXPECT_EQ(listeners[1 - c.kind].take(), Lines{});
+    }
+}
+
+TEST(LocalUserLookups, TheGroupIsTheKindOneUsersInOrderAndAFailedGrowthWritesNothing)
+{
+    InputTestWorld world;
+    Game::ActorMapping::Users group;
+    // Without users of the group the output stays as it was.
+    Actor outsider;
+    ASSERT_EQ(group.add(&outsider), Plinth::PE_OK);
+    EXPECT_EQ(world.mUsers.getGroupUsers(group), Plinth::PE_OK);
+    EXPECT_EQ(group.getCount(), 1u);
+
+    for (const int32_t pad : {0, 1, 2, 3})
+        ASSERT_EQ(world.mUsers.addUser(pad), Plinth::PE_OK);
+    for (const uint32_t index : {1u, 3u})
+        world.mUsers.getUser(index)->mKind = 1;
+    EXPECT_EQ(world.mUsers.getGroupUsers(group), Plinth::PE_OK);
+    ASSERT_EQ(group.getCount(), 3u);
+    EXPECT_EQ(group[1], world.mUsers.getUser(1));
+    EXPECT_EQ(group[2], world.mUsers.getUser(3));
+
+    // Seven more do not fit the eight slots the output has.
+    for (int32_t pad = 4; pad < 11; ++pad) {
+        ASSERT_EQ(world.mUsers.addUser(pad), Plinth::PE_OK);
+        world.mUsers.getUser(world.mUsers.getUserCount() - 1)->mKind = 1;
+    }
+    Game::ActorMapping::Users full = group;
+    {
+        Plinth::Testing::FailingAllocations failing;
+        EXPECT_EQ(world.mUsers.getGroupUsers(group), Plinth::PE_OUT_OF_MEMORY);
+    }
+    ASSERT_EQ(group.getCount(), 3u);
+    for (uint32_t index = 0; index < 3; ++index)
+        EXPECT_EQ(group[index], full[index]) << index;
+    // Spare slots are not written either.
+    for (uint32_t index = 3; index < group.getCapacity(); ++index)
+        EXPECT_EQ(group[index], nullptr) << index;
 }
 
 } // namespace
