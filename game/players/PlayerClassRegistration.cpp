@@ -6,6 +6,8 @@
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
+#include "game/players/human/HumanBaserunning.h"
+#include "game/players/human/HumanFielding.h"
 
 namespace Vornak::dov {
 
@@ -18,6 +20,8 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerSim>,
     registration<AIBatting>,
     registration<AIFielding>,
+    registration<HumanBaserunning>,
+    registration<HumanFielding>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)
