@@ -24,7 +24,26 @@ void SimulationComponent::reflectRegister()
     Plinth::bindMember<"mLogicClassDescName", &SimulationComponent::mLogicClassDescName>(descriptor);
 }
 
+namespace {
+
+// Neither an abstract class nor one described only by a vocabulary row has code to build the
+// object: the cluster would hand back bytes without a virtual table.
+bool isBuildable(const PClassDescriptor& descriptor)
+{
+    return !descriptor.hasFlags(PClassDescriptor::Abstract) &&
+           !dynamic_cast<const Plinth::PClassDescriptorVocabulary*>(&descriptor);
+}
+
+} // namespace
+
 SimulationComponent::SimulationComponent() { initialiseBase(sSimulationComponentClass); }
+
+bool SimulationComponent::canCreateLogic(const char* className)
+{
+    const PClassDescriptor* descriptor = Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(className);
+    return descriptor && descriptor->isTypeOf(Plinth::getClassDescriptorFor<SimulationLogic>()) &&
+           isBuildable(*descriptor);
+}
 
 SimulationComponent::~SimulationComponent() { delete mTimers; }
 
@@ -56,11 +75,7 @@ void SimulationComponent::createLogic(Plinth::PCluster& cluster)
                                className);
         return;
     }
-    // Neither an abstract class nor one described only by a vocabulary row has code to build the
-    // object: the cluster would hand back bytes without a virtual table.
-    const bool buildable = !descriptor->hasFlags(PClassDescriptor::Abstract) &&
-                           !dynamic_cast<const Plinth::PClassDescriptorVocabulary*>(descriptor);
-    void* object = buildable ? cluster.create(1, *descriptor) : nullptr;
+    void* object = isBuildable(*descriptor) ? cluster.create(1, *descriptor) : nullptr;
     if (!object) {
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Failed to allocate native game logic component %s, insufficient memory\n", className);

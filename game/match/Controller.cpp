@@ -7,6 +7,8 @@
 #include "game/ActivateableComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/input/InputComponent.h"
+#include "game/match/state/GameStateRoot.h"
 
 namespace Vornak::dov {
 
@@ -26,6 +28,22 @@ void Controller::onPlayEnding(PlayEnding) { setEntityActive(false); }
 
 void Controller::onCinematicStarting(CinematicStarting) { setEntityActive(false); }
 
+Game::Actor* Controller::findRoleOwner(UserRole role)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? root->getTeams().findRoleOwner(role) : nullptr;
+}
+
+bool Controller::takeRole(UserRole role, bool human)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    // A slot whose user has no joined owner is nobody's: the humans' controller stays off, and so
+    // does the computer's while the slot is held (the match empties it once its user has left).
+    const bool on = root && (human ? findRoleOwner(role) != nullptr : !root->getTeams().isUserPlaying(role));
+    setEntityActive(on);
+    return on;
+}
+
 void Controller::setEntityActive(bool active)
 {
     const Plinth::PEntity* entity = getOwner()->getEntity();
@@ -37,6 +55,37 @@ void Controller::setEntityActive(bool active)
         activateable->activate();
     else
         activateable->deactivate();
+}
+
+bool Controller::isEntityActive() const
+{
+    const Plinth::PEntity* entity = getOwner()->getEntity();
+    const Game::ActivateableComponent* activateable =
+        entity ? Game::findComponent<Game::ActivateableComponent>(*entity) : nullptr;
+    return activateable && activateable->isActive();
+}
+
+Game::InputComponent* Controller::findInput() const
+{
+    const Plinth::PEntity* entity = getOwner()->getEntity();
+    return entity ? Game::findComponent<Game::InputComponent>(*entity) : nullptr;
+}
+
+Plinth::PResult Controller::startBindingFor(Game::Actor& owner)
+{
+    Game::InputComponent* input = findInput();
+    if (!input)
+        return Plinth::PE_NOT_INITIALISED;
+    input->releaseInput();
+    input->setInputOwner(&owner);
+    mBoundOwner = &owner;
+    return Plinth::PE_OK;
+}
+
+void Controller::settleBindings()
+{
+    if (!isEntityActive())
+        findInput()->getBindings().suspendAll();
 }
 
 void Controller::resetPointerHistory()

@@ -2,20 +2,12 @@
 
 #include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"
+#include "game/match/state/RoleOwners.h"
 #include "game/menus/MenuHost.h"
 
 namespace Vornak::dov {
 
-namespace {
-
-constexpr int32_t kPadWordOffset = 2;
-
-} // namespace
-
-uint32_t slotUserWord(const Game::Actor* user)
-{
-    return user ? uint32_t(user->mPadIndex + kPadWordOffset) : 0;
-}
+uint32_t slotUserWord(const Game::Actor* user) { return userWordOf(user); }
 
 Game::Actor* findSlotUser(uint32_t word)
 {
@@ -23,7 +15,7 @@ Game::Actor* findSlotUser(uint32_t word)
         return nullptr;
     Game::ActorMapping::Users users;
     getMenuHost().getActiveUsers(users);
-    return Game::ActorMapping::findByKey(users, int32_t(word) - kPadWordOffset);
+    return Game::ActorMapping::findByKey(users, padIndexOfWord(word));
 }
 
 uint32_t localUserNumber(const Game::Actor& user)

@@ -1,8 +1,7 @@
 #pragma once
-// A side's user slot names its local user by one word: the user's pad index + 2, so that the
-// keyboard-and-mouse user is 1 and 0 stays the empty slot; a pad's word outlives a lost and
-// regained connection. The menus turn a word back into the joined user it names, and number the
-// joined users from 1 in the host's order for the labels that show them.
+// A side's user slot names its local user by the match's word (game/match/state/RoleOwners.h). The
+// menus turn a word back into the host's joined user it names, and number the joined users from 1
+// in the host's order for the labels that show them.
 #include <cstdint>
 
 namespace Vornak::Game {

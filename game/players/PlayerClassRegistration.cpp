@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/computer/AIBaserunning.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
 #include "game/players/human/HumanBaserunning.h"
@@ -20,6 +21,7 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerSim>,
     registration<AIBatting>,
     registration<AIFielding>,
+    registration<AIBaserunning>,
     registration<HumanBaserunning>,
     registration<HumanFielding>,
 };

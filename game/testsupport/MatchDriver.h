@@ -31,8 +31,10 @@
 #include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "events/GameEvents.h"
+#include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
+#include "game/input/InputComponent.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
@@ -59,22 +61,24 @@ struct SaveFile : Game::DbDescriptor {
     std::string mPath;
 };
 
-// The match's host in a test world: the world, the test's audio system (none until given) and a
-// music record of its own that nothing advances, without input or a camera.
+// The match's host in a test world: the world, the test's audio system and input service (none
+// until given) and a music record of its own that nothing advances, without a camera.
 class TestMatchHost final : public MatchHost {
 public:
     explicit TestMatchHost(Game::World& world) : mWorld(world) {}
     Game::World* getGameWorld() override { return &mWorld; }
-    Input::InputService* getInputService() override { return nullptr; }
+    Input::InputService* getInputService() override { return mInput; }
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
     void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
     MusicFade& getMusicFade() override { return mMusic; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
+    void setInputService(Input::InputService* input) { mInput = input; }
 
 private:
     Game::World& mWorld;
     Audio::AudioSystem* mAudio = nullptr;
+    Input::InputService* mInput = nullptr;
     MusicFade mMusic;
 };
 
@@ -93,8 +97,10 @@ public:
         ASSERT_TRUE(registerMatchClasses());
         // The game camera's entity carries the engine's camera controller; the umpires' entities
         // carry characters with their controllers; characters and the ball place their models by
-        // scene nodes.
+        // scene nodes; the match's controllers carry an input and an activateable component.
         registerFramework({&Plinth::getClassDescriptorFor<Game::DbComponent>(),
+                           &Plinth::getClassDescriptorFor<Game::ActivateableComponent>(),
+                           &Plinth::getClassDescriptorFor<Game::InputComponent>(),
                            &Plinth::getClassDescriptorFor<Plinth::PGameplay::PScriptableComponent>(),
                            &Plinth::getClassDescriptorFor<Plinth::PGameplay::PScriptedComponent>(),
                            &Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsCharacterCamera>(),

@@ -45,8 +45,7 @@ PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* act
     const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
     Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
     if (!action) {
-        Plinth::PError::report(Plinth::PChannel::Warning, "Cannot bind input action '%s': the input map has no such action\n",
-                               actionName ? actionName : "(null)");
+        reportMissing(actionName ? actionName : "(null)");
         return Plinth::PE_NOT_FOUND;
     }
     InputActionConnection* created = new InputActionConnection(user, *action);
@@ -57,6 +56,20 @@ PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* act
     }
     record = created;
     return Plinth::PE_OK;
+}
+
+void InputActionRouter::reportMissing(const char* actionName)
+{
+    for (uint32_t index = 0; index < mReportedMissing.getCount(); ++index) {
+        if (mReportedMissing[index] == actionName)
+            return;
+    }
+    Plinth::PError::report(Plinth::PChannel::Warning, "Cannot bind input action '%s': the input map has no such action\n",
+                           actionName);
+    // A name that cannot be kept is reported again next time.
+    Plinth::PString name;
+    if (name.set(actionName) == Plinth::PE_OK)
+        mReportedMissing.add(name);
 }
 
 Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSource& source) const
@@ -133,6 +146,7 @@ void InputActionRouter::dispatch()
 void InputActionRouter::rebindAll()
 {
     const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    mReportedMissing.clear();
     uint32_t kept = 0;
     for (uint32_t index = 0; index < mRecords.getCount(); ++index) {
         InputActionConnection* record = mRecords[index];

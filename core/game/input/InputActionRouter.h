@@ -12,6 +12,7 @@
 #include "base/ImmediateSource.h"
 #include "base/IntrusivePtr.h"
 #include "base/Vector.h"
+#include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/input/AggregateInputAction.h"
 #include "game/input/DeviceEvent.h"
@@ -38,8 +39,8 @@ public:
     InputActionRouter& operator=(const InputActionRouter&) = delete;
 
     // Connects `handler` on `owner` to the kind's event of the named action for `user` (null: any
-    // user), into `connection` (left as it was on failure). PE_NOT_FOUND, reported on the warning
-    // channel, when the current map has no such action; PE_UNKNOWN_ERROR for a kind outside 0..3
+    // user), into `connection` (left as it was on failure). PE_NOT_FOUND when the current map has
+    // no such action, reported on the warning channel once per name and map; PE_UNKNOWN_ERROR for a kind outside 0..3
     // (the record stays); PE_OUT_OF_MEMORY when the record or the connection cannot be made.
     template <typename Owner, typename Result, typename Declarer>
     Plinth::PResult connect(Game::Actor* user, const char* actionName, uint32_t kind,
@@ -72,6 +73,7 @@ private:
     Plinth::PResult findOrCreateRecord(Game::Actor* user, const char* actionName, InputActionConnection*& record);
     // The joined user whose device the source reads, or null.
     Game::Actor* findDeviceOwner(const Plinth::PInputs::PInputSource& source) const;
+    void reportMissing(const char* actionName);
     void dispatchRecord(InputActionConnection& record);
     void applyAggregateChanges();
 
@@ -81,6 +83,8 @@ private:
     // Records dropped by a rebind during the dispatch; deleted after it.
     Vornak::Vector<InputActionConnection*> mDroppedRecords;
     bool mDispatching = false;
+    // The missing actions reported since the map was installed.
+    Vornak::Vector<Plinth::PString> mReportedMissing;
     Vornak::Vector<AggregateReference> mActiveAggregates;
     Vornak::Vector<AggregateReference> mAggregatesToRemove;
     Vornak::Vector<AggregateReference> mAggregatesToAdd;

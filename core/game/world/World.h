@@ -171,6 +171,15 @@ public:
     DatabaseThread& getDatabaseThread() { return mDatabaseThread; }
     // The first named local user; null without local users or when none is named.
     Actor* findNamedLocalUser() const;
+    // Null without local users.
+    ActorMapping* getLocalUsers() const { return mLocalUsers; }
+    // What initialise sets, for a world that is not initialised (a test's): entities wired from
+    // now on take the service's router, and the update runs both. Either may be null.
+    void setLocalInput(Input::InputService* service, ActorMapping* users)
+    {
+        mInputService = service;
+        mLocalUsers = users;
+    }
     Event::PendingDispatchQueue& getGameEventQueue() { return mGameEventQueue; }
     const Plinth::PSharray<Plinth::PString>& getLevelClusterNames() const { return mLevelClusterNames; }
     const Plinth::PSharray<Plinth::PCluster*>& getLevelClusters() const { return mLevelClusters; }

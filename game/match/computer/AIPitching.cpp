@@ -55,11 +55,7 @@ void AIPitching::release() { mPlayStartingConnection = Event::ConnectionHandle()
 void AIPitching::onPlayStarting(PlayStarting)
 {
     GameStateRoot* root = getGameStateRoot();
-    if (!root)
-        return;
-    const bool computerPitches = !root->getTeams().isUserPlaying(UserRole::Pitching);
-    setEntityActive(computerPitches);
-    if (!computerPitches)
+    if (!takeRole(UserRole::Pitching, false))
         return;
     GameStateControls& controls = root->getControls();
     write(controls.mPitchTarget, Vector2(0.0f, 0.0f));

@@ -35,6 +35,9 @@ namespace {
 
 constexpr const char* kPlayersQuery =
     "SELECT baseball_players.ID FROM baseball_players, teams WHERE TEAMS.ID=:1 AND baseball_players.teamID = teams.ID";
+// The computer's and the humans' controllers of batting, pitching, fielding and baserunning.
+constexpr const char* kControllerClasses[] = {"AIBatting",    "AIPitching",    "AIFielding",    "AIBaserunning",
+                                              "HumanBatting", "HumanPitching", "HumanFielding", "HumanBaserunning"};
 constexpr const char* kNameQuery = "SELECT ID, name FROM teams WHERE teams.[ID] == :1";
 
 } // namespace
@@ -92,10 +95,14 @@ void BaseballGameBase::loadResources()
     UmpireCrew* crew = createUmpireCrewEntity(mServices, getMatchSetup().mUmpireCrewNumber);
     if (!crew || getOwner()->addChild(*crew->getOwner()) != Plinth::PE_OK)
         return fail("the umpire crew could not be made", Plinth::PE_OUT_OF_MEMORY);
-    // The computer's controllers act through the players, so they take part only with them.
+    // The controllers act through the players, so they take part only with them; a controller
+    // whose class this program lacks is left out.
     if (hasPlayerSetup()) {
-        for (const char* controller : {"AIBatting", "AIPitching", "AIFielding"}) {
-            if (!createMatchEntity(controller))
+        for (const char* controller : kControllerClasses) {
+            if (!Game::SimulationComponent::canCreateLogic(controller))
+                continue;
+            Game::SimulationLogic* logic = createControllerEntity(*mServices.mFactory, *mServices.mWorld, controller);
+            if (!logic || getOwner()->addChild(*logic->getOwner()) != Plinth::PE_OK)
                 return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);
         }
     }

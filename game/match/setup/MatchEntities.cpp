@@ -4,8 +4,10 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
+#include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/camera/GameCamera.h"
@@ -107,6 +109,15 @@ bool addCharacterComponent(ClusterObjectFactory& factory, Game::World& world, Pl
     return true;
 }
 
+// A controller's input and its switch: off until its role's play switches it on.
+bool addControllerComponents(ClusterObjectFactory& factory, Plinth::PEntity& entity)
+{
+    auto* input = factory.create<Game::InputComponent>();
+    auto* activateable = factory.create<Game::ActivateableComponent>();
+    return input && activateable && entity.addComponent(*input) == Plinth::PE_OK &&
+           entity.addComponent(*activateable) == Plinth::PE_OK;
+}
+
 } // namespace
 
 void installPlayerSetup(PlayerSetup setup) { sPlayerSetup = setup; }
@@ -118,6 +129,12 @@ Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::Wo
     return createLogicEntity<Game::SimulationLogic>(
         factory, world, className, [&world](Game::SimulationLogic& logic) { joinWorldPhysics(logic, world); },
         noFurtherComponents);
+}
+
+Game::SimulationLogic* createControllerEntity(ClusterObjectFactory& factory, Game::World& world, const char* className)
+{
+    return createLogicEntity<Game::SimulationLogic>(
+        factory, world, className, [](Game::SimulationLogic&) {}, addControllerComponents);
 }
 
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world)

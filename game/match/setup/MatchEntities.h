@@ -48,6 +48,9 @@ bool hasPlayerSetup();
 // world; a ball, strike zone or bat joins the world's physics hook. Null when a step fails.
 Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world);
+// A controller's entity: its logic made by the class name, beside an input component and an
+// activateable component (off until the controller's role switches it on), wired into the world.
+Game::SimulationLogic* createControllerEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
 // A player's entity: his logic of the class "BaseballPlayerSim", set up by the installed set-up and
 // given the services' animation and world, and a character component with its controller; the
 // team's record lists him with his entry. Null when no set-up is installed or a step fails.

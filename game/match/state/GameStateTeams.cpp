@@ -4,6 +4,7 @@
 
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateDebugSwitches.h"
+#include "game/match/state/RoleOwners.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTime.h"
@@ -53,6 +54,12 @@ const GameStateTeamRecord& GameStateTeams::getBattingRecord() const
 const GameStateTeamRecord& GameStateTeams::getFieldingRecord() const
 {
     return mRoot.getSituation().mTopHalf ? mHome : mAway;
+}
+
+Game::Actor* GameStateTeams::findRoleOwner(UserRole role) const
+{
+    const Game::ActorMapping* users = findHostLocalUsers();
+    return users ? findJoinedUser(*users, getSlot(role).mUser) : nullptr;
 }
 
 float GameStateTeams::getEgoWeight(UserRole role, EgoDiscipline discipline) const
@@ -106,14 +113,32 @@ void GameStateTeams::onAtBatStarting(AtBatStarting)
     // The first listed user pitches the odd innings, the second the even ones.
     assignRoles(getFieldingRecord().mTeam->occupiedSlots(), situation.mInning + 1, mSlots[uint32_t(UserRole::Pitching)],
                 mSlots[uint32_t(UserRole::Fielding)]);
+    mAwaySlots = {};
     UserSlot& running = mSlots[uint32_t(UserRole::Baserunning)];
     UserSlot& fielding = mSlots[uint32_t(UserRole::Fielding)];
     if (getGameStateDebugSwitches().mFieldingSwap && !running.isEmpty() && fielding.isEmpty())
         std::swap(running, fielding);
 }
 
+void GameStateTeams::followLocalUsers()
+{
+    // Without local users (a headless match) the slots are what the sides say.
+    const Game::ActorMapping* users = findHostLocalUsers();
+    if (!users)
+        return;
+    for (uint32_t role = 0; role < kUserRoleCount; ++role) {
+        UserSlot& slot = mSlots[role];
+        UserSlot& away = mAwaySlots[role];
+        if (!slot.isEmpty() && !findJoinedUser(*users, slot.mUser))
+            std::swap(slot, away);
+        else if (slot.isEmpty() && !away.isEmpty() && findJoinedUser(*users, away.mUser))
+            std::swap(slot, away);
+    }
+}
+
 void GameStateTeams::onPlayStarting(PlayStarting)
 {
+    followLocalUsers();
     mPlayStarted = true;
     // The in-game line-up screen is not part of a headless match: the request lapses.
     mPendingLineupRequest = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // The two sides of the match and the users playing them: a record per team (home first) holding
 // the match set-up's side, and four role slots, pitching, fielding, batting and baserunning, which
-// follow the sides' users at every at-bat. An empty slot means the computer plays that role.
+// follow the sides' users at every at-bat. An empty slot means the computer plays that role. A
+// role whose user has left the host's local users (his pad unplugged) is the computer's from the
+// next play's start on, until a play starts with him joined again.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,10 @@
 #include "events/GameEvents.h"
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/season/MatchTeam.h"
+
+namespace Vornak::Game {
+class Actor;
+}
 
 namespace Vornak::dov {
 
@@ -69,6 +75,8 @@ public:
 
     const UserSlot& getSlot(UserRole role) const { return mSlots[uint32_t(role)]; }
     bool isUserPlaying(UserRole role) const { return !getSlot(role).isEmpty(); }
+    // The joined local user who plays the role; null for the computer, and without local users.
+    Game::Actor* findRoleOwner(UserRole role) const;
     // The ego weight of the role's user in one discipline.
     float getEgoWeight(UserRole role, EgoDiscipline discipline) const;
 
@@ -105,7 +113,12 @@ private:
     void onAtBatStarting(AtBatStarting event);
     void onPlayStarting(PlayStarting event);
 
+    // Empties the slots of users who have left, and gives back those of users who joined again.
+    void followLocalUsers();
+
     GameStateRoot& mRoot;
+    // Per role, the at-bat's user whose slot is empty while he is away.
+    std::array<UserSlot, kUserRoleCount> mAwaySlots;
     GameStateTeamRecord mHome;
     GameStateTeamRecord mAway;
 };

@@ -90,11 +90,7 @@ Batting* AIBatting::batter() const
 void AIBatting::onPlayStarting(PlayStarting)
 {
     GameStateRoot* root = getGameStateRoot();
-    if (!root)
-        return;
-    const bool computerBats = !root->getTeams().isUserPlaying(UserRole::Batting);
-    setEntityActive(computerBats);
-    if (!computerBats)
+    if (!takeRole(UserRole::Batting, false))
         return;
     const GameStateSituation& situation = root->getSituation();
     if (situation.mBalls == 0 && situation.mStrikes == 0 && !decidePinchHitter(*root))

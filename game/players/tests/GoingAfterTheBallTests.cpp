@@ -107,7 +107,7 @@ public:
         mPhysics.destroy();
     }
     // Frames of 1/60 s, each a physics step whose contacts reach the match before its update.
-    void advance(uint32_t frames)
+    void advance(uint32_t frames) override
     {
         for (uint32_t i = 0; i < frames; ++i) {
             Testing::HookedMatchPhysics::step(mWorld->getPhysicsHook(), kFrame_s);

@@ -67,7 +67,7 @@ public:
 
     // Frames of 1/60 s, each a physics step whose contacts reach the match before its update, as
     // the application's world dispatches the finished step first in a frame.
-    void advance(uint32_t frames)
+    void advance(uint32_t frames) override
     {
         for (uint32_t i = 0; i < frames; ++i)
             playFrame(false);

@@ -42,6 +42,7 @@
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
+#include "game/players/testsupport/MatchInput.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/testsupport/MatchDriver.h"
 
@@ -169,15 +170,31 @@ public:
     void TearDown() override
     {
         MatchDriverWithPlayers::TearDown();
+        mInput.detach(*mWorld, *mHost);
         getFieldSpotTable() = FieldSpotTable();
         resetGlobalRandomState();
     }
 
     // World updates of 1/60 s each, every one followed by the trees' step.
-    void advance(uint32_t frames)
+    virtual void advance(uint32_t frames)
     {
         for (uint32_t i = 0; i < frames; ++i)
             advanceFrame([] {});
+    }
+
+    // Local players from now on: the world's frames dispatch the input test world's devices, and
+    // the entities wired later (the match's controllers) bind through its router; the role slots
+    // follow the users who are joined.
+    void attachLocalInput() { mInput.attach(*mWorld, *mHost); }
+    // Frames as advance plays them, each after `script(frame, input)` set the devices for it,
+    // counting from 0.
+    template <class Script>
+    void playInput(uint32_t frames, Script&& script)
+    {
+        for (uint32_t frame = 0; frame < frames && !::testing::Test::HasFatalFailure(); ++frame) {
+            script(frame, mInput);
+            advance(1);
+        }
     }
     // One world update of 1/60 s and the trees' step, `beside()` called once the trees' machines
     // have advanced, while their networks are evaluated.
@@ -191,6 +208,7 @@ public:
         clock.update();
         ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(kFrame_s), Plinth::PE_OK);
         ASSERT_EQ(mWorld->update(kFrame_s), Plinth::PE_OK);
+        mInput.endFrame();
         if (mScheduler.isDirty()) {
             Plinth::PCluster* const clusters[] = {&mCluster};
             ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
@@ -200,6 +218,8 @@ public:
 
     // The players' trees are gone before it is: they live in the match's cluster.
     Animation::StateMachineScheduler mScheduler;
+    // The local players, once attached.
+    MatchInput mInput;
 
     // What the fixture's match is built with: its world, factory, save and scheduler.
     MatchServices services() { return {mWorld.get(), &mFactory, &mSave, &mScheduler}; }
@@ -220,6 +240,17 @@ public:
     {
         mPlayers.clear();
         PlayerAnimationWorld::TearDown();
+    }
+
+    // A controller's entity of the class, as the match makes it, below the game state root.
+    Game::SimulationLogic* createController(const char* className)
+    {
+        Game::SimulationLogic* controller = createControllerEntity(mFactory, *mWorld, className);
+        EXPECT_NE(controller, nullptr) << className;
+        if (controller) {
+            EXPECT_EQ(mRoot->getComponent().addChild(*controller->getOwner()), Plinth::PE_OK);
+        }
+        return controller;
     }
 
     // Posts at the root and delivers it as the world's flush does.
