@@ -88,6 +88,18 @@ Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSou
     }
 }
 
+bool InputActionRouter::isActionDown(const char* actionName, const Game::Actor& user) const
+{
+    const Plinth::PInputs::PInputMap* map = mMapper.getInputMap();
+    const Plinth::PInputs::PInputAction* action = map && actionName ? map->findInputAction(actionName) : nullptr;
+    for (uint32_t index = 0; action && index < action->getInputCount(); ++index) {
+        const Plinth::PInputs::PInputSource* source = action->getSource(index);
+        if (source && findDeviceOwner(*source) == &user && mMapper.getSourceValue(*source) != 0.0f)
+            return true;
+    }
+    return false;
+}
+
 void InputActionRouter::dispatchRecord(InputActionConnection& record)
 {
     for (uint32_t index = 0;; ++index) {

@@ -65,6 +65,10 @@ public:
     // Raised with null after every dispatch, for owners that act once per frame on what they got.
     Event::ImmediateSource<void*>& getUpdatedSource() { return mUpdated; }
 
+    // Some source of the named action that `user`'s devices own is down now; false for an action
+    // the current map lacks.
+    bool isActionDown(const char* actionName, const Game::Actor& user) const;
+
     uint32_t getRecordCount() const { return mRecords.getCount(); }
     const InputActionConnection& getRecord(uint32_t index) const { return *mRecords[index]; }
     uint32_t getActiveAggregateCount() const { return mActiveAggregates.getCount(); }

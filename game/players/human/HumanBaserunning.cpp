@@ -75,7 +75,32 @@ void HumanBaserunning::deactivate()
         mHitPredictionConnection->resume();
 }
 
-bool HumanBaserunning::bindInputs() { return false; }
+bool HumanBaserunning::bindInputs()
+{
+    Game::Actor* owner = findRoleOwner(UserRole::Baserunning);
+    if (owner && owner != getBoundOwner()) {
+        static constexpr OwnerAction<HumanBaserunning> kActions[] = {
+            {"CYCLE_RUNNER_SELECTION", Input::kInputPressed, &HumanBaserunning::onCycleSelection},
+            {"SEND_RUNNER_TO_BASE_1", Input::kInputPressed, &HumanBaserunning::onSendToBase<BaseId::First>},
+            {"SEND_RUNNER_TO_BASE_2", Input::kInputPressed, &HumanBaserunning::onSendToBase<BaseId::Second>},
+            {"SEND_RUNNER_TO_BASE_3", Input::kInputPressed, &HumanBaserunning::onSendToBase<BaseId::Third>},
+            {"SEND_RUNNER_TO_BASE_4", Input::kInputPressed, &HumanBaserunning::onSendToBase<BaseId::Home>},
+            {"SELECT_SEND_RUNNER", Input::kInputPressed, &HumanBaserunning::onSelectSendPressed},
+            {"SELECT_SEND_RUNNER", Input::kInputReleased, &HumanBaserunning::onSelectSendReleased},
+            {"FREEZE_RUNNER", Input::kInputPressed, &HumanBaserunning::onFreeze},
+            {"SEND_ALL_RUNNERS", Input::kInputHeld, &HumanBaserunning::onSendAll},
+            {"HOLD_ALL_RUNNERS", Input::kInputHeld, &HumanBaserunning::onHoldAll},
+        };
+        bindOwnerActions<HumanBaserunning>(*owner, kActions, *this);
+        bindOwnerAxes("UPDATE_RUNNER_SELECTION_X", "UPDATE_RUNNER_SELECTION_Y", Input::kInputValue,
+                      &HumanBaserunning::onSelectionStick, *this);
+        bindOwnerAxes("ANALOG_RUNNER_COMMAND_X", "ANALOG_RUNNER_COMMAND_Y", Input::kInputValue,
+                      &HumanBaserunning::onCommandStick, *this);
+        bindOwnerAxes("SELECT_SEND_RUNNER_X", "SELECT_SEND_RUNNER_Y", Input::kInputValue,
+                      &HumanBaserunning::onSendPointer, *this);
+    }
+    return takeRole(UserRole::Baserunning, true);
+}
 
 void HumanBaserunning::onPlayAfterPitch(PlayAfterPitch)
 {

@@ -7,6 +7,8 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PCamera.h"
 #include "game/SimulationComponent.h"
+#include "game/input/InputActionRouter.h"
+#include "game/input/InputComponent.h"
 #include "game/audio/AudioSystem.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/DefensivePosition.h"
@@ -54,6 +56,10 @@ constexpr float kStrongThrow = 0.5f;
 constexpr float kTriggerThreshold = 0.3f;
 // The pointer's sensitivity option: the fielding one.
 constexpr uint32_t kPointerSensitivity = 1;
+
+// By throw code: 0 the pointer's base, 1 to 4 the bases, 5 the cutoff man.
+const char* const kThrowButtons[] = {"BALL_TO_BASE_M", "BALL_TO_BASE_1", "BALL_TO_BASE_2",
+                                     "BALL_TO_BASE_3", "BALL_TO_BASE_4", "BALL_TO_CUTOFF"};
 
 GameStateRoot* match() { return getGameStateRoot(); }
 
@@ -134,9 +140,47 @@ void HumanFielding::resume()
     releaseThrow(mHeldCode, false);
 }
 
-bool HumanFielding::bindInputs() { return false; }
+bool HumanFielding::bindInputs()
+{
+    Game::Actor* owner = findRoleOwner(UserRole::Fielding);
+    if (owner && owner != getBoundOwner()) {
+        static constexpr OwnerAction<HumanFielding> kActions[] = {
+            {"BALL_TO_BASE_1", Input::kInputPressed, &HumanFielding::onThrowPressed<1>},
+            {"BALL_TO_BASE_1", Input::kInputReleased, &HumanFielding::onThrowReleased<1>},
+            {"BALL_TO_BASE_2", Input::kInputPressed, &HumanFielding::onThrowPressed<2>},
+            {"BALL_TO_BASE_2", Input::kInputReleased, &HumanFielding::onThrowReleased<2>},
+            {"BALL_TO_BASE_3", Input::kInputPressed, &HumanFielding::onThrowPressed<3>},
+            {"BALL_TO_BASE_3", Input::kInputReleased, &HumanFielding::onThrowReleased<3>},
+            {"BALL_TO_BASE_4", Input::kInputPressed, &HumanFielding::onThrowPressed<4>},
+            {"BALL_TO_BASE_4", Input::kInputReleased, &HumanFielding::onThrowReleased<4>},
+            {"BALL_TO_CUTOFF", Input::kInputPressed, &HumanFielding::onThrowPressed<kCutoffCode>},
+            {"BALL_TO_CUTOFF", Input::kInputReleased, &HumanFielding::onThrowReleased<kCutoffCode>},
+            {"BALL_TO_BASE_M", Input::kInputPressed, &HumanFielding::onThrowPressed<0>},
+            {"BALL_TO_BASE_M", Input::kInputReleased, &HumanFielding::onThrowReleased<0>},
+            {"ANALOG_JUMP_DIVE", Input::kInputValue, &HumanFielding::onJumpOrDiveTrigger},
+            {"AXIS_JUMP_DIVE", Input::kInputPressed, &HumanFielding::onJumpOrDiveAxis},
+            {"JUMP_CATCH", Input::kInputPressed, &HumanFielding::onJump},
+            {"DIVE_CATCH", Input::kInputPressed, &HumanFielding::onDive},
+        };
+        bindOwnerActions<HumanFielding>(*owner, kActions, *this);
+        bindOwnerAxes("MOVE_FIELDER_ANALOG_X", "MOVE_FIELDER_ANALOG_Y", Input::kInputValue, &HumanFielding::onStick,
+                      *this);
+        bindOwnerAxes("MOVE_FIELDER_KEYS_X", "MOVE_FIELDER_KEYS_Y", Input::kInputValue, &HumanFielding::onKeys, *this);
+        bindOwnerAxes("MOUSE_SELECT_BASE_X", "MOUSE_SELECT_BASE_Y", Input::kInputValue, &HumanFielding::onPointer,
+                      *this);
+        if (Game::InputComponent* input = findInput())
+            Game::InputBinding::connectRouterNotification(*input, &HumanFielding::onInputFrame, this);
+    }
+    return takeRole(UserRole::Fielding, true);
+}
 
-bool HumanFielding::isThrowButtonDown(int32_t) const { return false; }
+bool HumanFielding::isThrowButtonDown(int32_t code) const
+{
+    const Game::InputComponent* input = findInput();
+    const Game::Actor* owner = getBoundOwner();
+    return input && input->getRouter() && owner &&
+           input->getRouter()->isActionDown(kThrowButtons[size_t(code)], *owner);
+}
 
 void HumanFielding::onPlayAfterPitch(PlayAfterPitch)
 {
