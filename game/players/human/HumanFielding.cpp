@@ -104,7 +104,6 @@ void HumanFielding::activate()
 {
     mFreshHit = false;
     mMeter = ThrowMeter();
-    mMeter.press(match() ? now() : 0.0f);
     mHeldCode = 0;
     mCodeExpiry_s = -1.0f;
     mJumpHeld = mDiveHeld = true;
@@ -521,8 +520,10 @@ void HumanFielding::stopMeterSound()
 
 void HumanFielding::playCue(int32_t cue) const
 {
-    if (Audio::AudioSystem* audio = getMatchAudio())
-        audio->toggleEventByIndex(cue);
+    Audio::AudioSystem* audio = getMatchAudio();
+    Plinth::PAudio::PAudioEvent event;
+    if (audio && audio->getEventByIndex(cue, event) == Plinth::PE_OK)
+        event.playOneShot();
 }
 
 } // namespace Vornak::dov

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "game/players/human/HumanBaserunning.h"
 #include "game/players/offense/Baserunning.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/players/testsupport/ReplayedPlay.h"
 
 namespace Vornak::dov {
 namespace {
@@ -82,21 +82,8 @@ protected:
     Lines mPlayLog;
 };
 
-// A scripted play run twice, each time in a fresh world: the second run's events are the first's.
-class HumanRunnersTwice : public HumanRunners, public ::testing::WithParamInterface<int> {
-protected:
-    void expectSameAsFirstRun()
-    {
-        runnerEvents();
-        static std::map<std::string, Lines> firstRuns;
-        const std::string play = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const std::string name = play.substr(0, play.find('/'));
-        const auto [first, isFirst] = firstRuns.try_emplace(name, mPlayLog);
-        if (!isFirst) {
-            EXPECT_EQ(mPlayLog, first->second);
-        }
-    }
-};
+// Each scripted play runs twice, each time in a fresh world.
+class HumanRunnersTwice : public HumanRunners, public ::testing::WithParamInterface<int> {};
 
 // The runner on second steals on the pitch; the human selects him, sends him back to second,
 // freezes everybody with both all-runner keys, lets go (everybody holds his base), and cannot send
@@ -158,7 +145,8 @@ TEST_P(HumanRunnersTwice, AStealIsCalledBackBothHeldKeysFreezeTheRunnersAndHomeI
     // With no button held and no intention he holds his own base; he is not sent on.
     post(CommonRunnerCommand(0));
     EXPECT_EQ(running(onSecond).mIntention, (RunIntention{2, 0.8f, 0}));
-    expectSameAsFirstRun();
+    runnerEvents();
+    Testing::expectSameAsFirstRun(mPlayLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HumanRunnersTwice, ::testing::Values(1, 2));
