@@ -31,7 +31,8 @@ constexpr float kStickMove = 0.1f;
 // base and none this far round.
 constexpr float kHomeRefusalDistance_m = 40.0f;
 constexpr float kHomeRefusalProgress = 2.5f;
-constexpr uint32_t kPointerSensitivity = 1;
+// The pointer's sensitivity: the options' fielding one ("MouseSensitivityGesture") at its default.
+constexpr int32_t kPointerSensitivity_pct = 50;
 
 GameStateRoot& match() { return *getGameStateRoot(); }
 
@@ -182,7 +183,7 @@ void HumanBaserunning::onCommandStick(const Input::DeviceEvent2d* event)
 
 void HumanBaserunning::onSendPointer(const Input::DeviceEvent2d* event)
 {
-    const Vector2 movement = smoothPointerDelta(event->mX, event->mY, 50);
+    const Vector2 movement = smoothPointerDelta(event->mX, event->mY, kPointerSensitivity_pct);
     if (!mSelectSendHeld) {
         if (length(movement) > 0.9f)
             pointSelection(normalize(movement));

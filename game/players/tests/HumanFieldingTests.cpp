@@ -1,7 +1,8 @@
 // A human fielding a grounder to the left side in a whole match, against the computer's pitching
 // and batting: his keys and pad act through the fielding controller the match makes, frame by
 // frame at 1/60 s from a fixed counter, and each scripted play gives the same events in a fresh
-// world. The match is heard through an event project with every sound it plays.
+// world. The match is heard through an event project with every sound it plays. In the players'
+// world without a referee, the fielder the human keeps while nobody has claimed the ball.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "game/SimulationComponent.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/match/flow/BaseballGameSim.h"
+#include "game/match/ball/Ball.h"
+#include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateDefense.h"
 #include "game/match/state/GameStateRoot.h"
@@ -21,6 +24,7 @@
 #include "game/players/human/HumanFielding.h"
 #include "game/players/testsupport/MatchSoundProject.h"
 #include "game/players/testsupport/PlayedMatch.h"
+#include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/players/testsupport/ReplayedPlay.h"
 #include "platform/fmod/FMODTesting.h"
 
@@ -222,6 +226,32 @@ TEST_P(HumanFieldingPlay, TheChaserIsSteeredByTheKeysAndRingedBrightWhileTheyAre
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HumanFieldingPlay, ::testing::Values(1, 2));
+
+// From the bat's contact until the hit's prediction nobody has claimed the ball (its holder reads
+// -1): the human keeps the fielder he has. Once the ball is loose, the fielder going for it is his.
+class HumanFielderChoice : public Testing::PlayerMatchWorld {};
+
+TEST_F(HumanFielderChoice, WhileTheBallIsUnclaimedTheSelectionStaysAndOnceLooseItIsChosenAgain)
+{
+    attachLocalInput();
+    auto* controller = static_cast<HumanFielding*>(createController("HumanFielding"));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(mInput.seat(kHome, int32_t(kPad)), nullptr);
+    post(AtBatStarting());
+    post(PlayStarting());
+    post(PlayAfterPitch());
+    post(BallFielded(2));
+    ASSERT_EQ(controller->selectedPosition(), 2);
+
+    fielder(kHome, 6).changeState(PlayerStateId::ChasingBall);
+    mBall->setStateNumber(Ball::kHit);
+    mRoot->getBall().handlingFielder = -1;
+    advance(3);
+    EXPECT_EQ(controller->selectedPosition(), 2);
+    mRoot->getBall().handlingFielder = 0;
+    advance(2);
+    EXPECT_EQ(controller->selectedPosition(), 6);
+}
 
 } // namespace
 } // namespace Vornak::dov
