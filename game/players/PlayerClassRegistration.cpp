@@ -7,7 +7,9 @@
 #include "game/players/computer/AIBaserunning.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
+#include "game/players/human/HumanBaserunning.h"
 #include "game/players/human/HumanBatting.h"
+#include "game/players/human/HumanFielding.h"
 #include "game/players/human/HumanPitching.h"
 
 namespace Vornak::dov {
@@ -22,7 +24,9 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<AIBatting>,
     registration<AIFielding>,
     registration<AIBaserunning>,
+    registration<HumanBaserunning>,
     registration<HumanBatting>,
+    registration<HumanFielding>,
     registration<HumanPitching>,
 };
 

@@ -64,6 +64,16 @@ private:
             return std::string(event.afterStrikeout ? " strikeout" : "") + (event.afterWalk ? " walk" : "");
         else if constexpr (std::is_same_v<E, ShowTransition>)
             return text(event.style);
+        else if constexpr (std::is_same_v<E, SendRunnerToBase>)
+            return text(event.base);
+        else if constexpr (std::is_same_v<E, CommonRunnerCommand>)
+            return text(event.command);
+        else if constexpr (std::is_base_of_v<BaseSelectionFields, E>)
+            return text(event.base);
+        else if constexpr (std::is_same_v<E, RunnerSelected> || std::is_same_v<E, FielderSelected>)
+            return event.selected ? " on" : " off";
+        else if constexpr (std::is_same_v<E, ShowThrowPower>)
+            return " " + std::to_string(event.power) + " to" + text(event.target);
         else
             return "";
     }

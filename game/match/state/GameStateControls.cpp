@@ -42,6 +42,18 @@ void GameStateControls::reset()
     mSelectedFielder[0] = mSelectedFielder[1] = 0;
     mThrowTarget = 0;
     mThrowPower = -1.0f;
+    mHumanSteering = false;
+    mMoveInput[0] = mMoveInput[1] = 0.0f;
+    mSelectionAngle = -1.0f;
+}
+
+void GameStateControls::setAllRunnersButtons(bool sendAll, bool holdAll)
+{
+    if (sendAll == mSendAllRunnersHeld && holdAll == mHoldAllRunnersHeld)
+        return;
+    mSendAllRunnersHeld = sendAll;
+    mHoldAllRunnersHeld = holdAll;
+    mRoot.post(CommonRunnerCommand((sendAll ? 1 : 0) + (holdAll ? 2 : 0)));
 }
 
 void GameStateControls::onPlayStarting(PlayStarting)

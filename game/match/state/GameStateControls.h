@@ -72,6 +72,7 @@ public:
     // The baserunning side's SEND_ALL_RUNNERS and HOLD_ALL_RUNNERS, while held.
     bool mSendAllRunnersHeld = false;
     bool mHoldAllRunnersHeld = false;
+    // The first word is the defensive position of the fielder a human steers, 0 for none.
     uint32_t mSelectedFielder[2] = {};
     // The base a human asked the ball to be thrown to.
     int32_t mThrowTarget = 0;
@@ -85,6 +86,14 @@ public:
     PitchPhase mPitchPhase = PitchPhase::Idle;
     float mPitchTarget[2] = {};
     bool mAimMinigameOff = false;
+
+    // The human's fielding and baserunning: the selected fielder's run in the field (fractions of
+    // his top speed), and the angle the runner selection points at (-1 for none).
+    float mMoveInput[2] = {};
+    float mSelectionAngle = -1.0f;
+    // Stores the two all-runner buttons; a change of either posts CommonRunnerCommand: 0 neither
+    // held, 1 only SEND_ALL_RUNNERS, 2 only HOLD_ALL_RUNNERS, 3 both.
+    void setAllRunnersButtons(bool sendAll, bool holdAll);
 
 private:
     void onPlayStarting(PlayStarting event);

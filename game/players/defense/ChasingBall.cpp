@@ -115,6 +115,13 @@ void ChasingBall::updateFielding(float timeStep_s)
     if (!controller)
         return;
     controller->restoreSpeedProfile();
+    if (const Vector2 move = humanMove(); lengthSqr(move) > 0.0f) {
+        controller->clearPath();
+        controller->setDesiredVelocity(move);
+        controller->setDesiredFacing(move);
+        publishChasing();
+        return;
+    }
     const float g = std::min(length(mTarget - mPlayer->position2d()) / 2.5f, 1.0f);
     float speed = 0.3f * (1.0f - g) + kChaseSpeed * g;
     const GameStateRoot* root = getGameStateRoot();

@@ -15,6 +15,7 @@
 #include "game/match/field/DefensivePosition.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RunnerTable.h"
@@ -95,6 +96,18 @@ FielderRecord* Defense::record() const
     GameStateRoot* root = getGameStateRoot();
     const int32_t position = fieldingPosition();
     return root && position ? &root->getDefense().mFielders[uint32_t(position)] : nullptr;
+}
+
+Vectormath::Scalar::Aos::Vector2 Defense::humanMove() const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    const int32_t position = fieldingPosition();
+    if (!root || position == 0)
+        return {0.0f, 0.0f};
+    const GameStateControls& controls = root->getControls();
+    if (controls.mSelectedFielder[0] != uint32_t(position))
+        return {0.0f, 0.0f};
+    return {controls.mMoveInput[0], controls.mMoveInput[1]};
 }
 
 void Defense::enter(PlayerStateId previous, const StateEntryParams&)

@@ -85,6 +85,8 @@ protected:
     FielderRecord* record() const;
     // The receiver of the planned throw, 0 when none is named.
     int32_t throwReceiver() const;
+    // The human's move input while he steers this fielder; zero when he does not.
+    Vectormath::Scalar::Aos::Vector2 humanMove() const;
 
 private:
     // What the catch moves did this frame.

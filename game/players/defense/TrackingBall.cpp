@@ -43,6 +43,8 @@ constexpr float kMoveClearance_m = 3.0f;
 constexpr float kAstray_m = 0.5f;
 // At the end of his run within this.
 constexpr float kArrival_m = 0.5f;
+// A human's fielder farther than this from the ball faces against its travel.
+constexpr float kFaceAway_m = 2.0f;
 
 Vector2 perpendicular(const Vector2& v) { return Vector2(-v.getY(), v.getX()); }
 
@@ -155,6 +157,8 @@ void TrackingBall::planMeeting(bool firstPlan)
         mEffortPosted = true;
         root->post(OrdinaryEffortCatchRuled(position, mMeetPoint));
     }
+    if (lengthSqr(humanMove()) > 0.0f)
+        return;
 
     const Vector2 flying = groundOf(liveBallVelocity());
     float aimTime = plan.time_s;
@@ -299,6 +303,15 @@ void TrackingBall::updateFielding(float)
     mLean = 0.0f;
     if (mMeetTime_s - now < 1.0f && dot(facing, flying) > 0.0f)
         mLean = facing.getX() * flying.getY() - facing.getY() * flying.getX() < 0.0f ? kLeanAngle_deg : -kLeanAngle_deg;
+
+    if (const Vector2 move = humanMove(); lengthSqr(move) > 0.0f) {
+        controller->clearPath();
+        controller->setDesiredVelocity(move);
+        if (length(groundOf(liveBallPosition()) - here) > kFaceAway_m)
+            controller->setDesiredFacing(-flying);
+        publishTracking();
+        return;
+    }
 
     const bool pathDone = !controller->isFollowingPath() || controller->hasReachedEndOfPath(kArrival_m);
     if (pathDone && mReachable) {

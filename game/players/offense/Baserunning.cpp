@@ -421,7 +421,7 @@ void Baserunning::onBallFielded(BallFielded event)
 
 void Baserunning::onSendRunnerToBase(SendRunnerToBase event)
 {
-    if (mMustRetouch || !mDeciding || event.runner != mPlayer)
+    if (mMustRetouch || !mDeciding || !event.runner || !mPlayer->isNamedBy(event.runner->key()))
         return;
     if (event.base == 0) {
         onCommonRunnerCommand(CommonRunnerCommand(3));
@@ -443,8 +443,9 @@ void Baserunning::onCommonRunnerCommand(CommonRunnerCommand event)
     switch (event.command) {
     case 0: {
         if (mIntention.isEmpty()) {
+            // Held on the base he has.
             if (isBase(mBase))
-                setIntention(baseProgress(mBase) + 1, kTrot, 0, true);
+                setIntention(baseProgress(mBase), kTrot, 0, true);
             else
                 setIntention(1, kSprint, 1, true);
             return;
