@@ -38,13 +38,6 @@ bool isBuildable(const PClassDescriptor& descriptor)
 
 SimulationComponent::SimulationComponent() { initialiseBase(sSimulationComponentClass); }
 
-bool SimulationComponent::canCreateLogic(const char* className)
-{
-    const PClassDescriptor* descriptor = Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(className);
-    return descriptor && descriptor->isTypeOf(Plinth::getClassDescriptorFor<SimulationLogic>()) &&
-           isBuildable(*descriptor);
-}
-
 SimulationComponent::~SimulationComponent() { delete mTimers; }
 
 void SimulationComponent::attachLogic(Plinth::PCluster& cluster, Event::PendingDispatchQueue* queue)

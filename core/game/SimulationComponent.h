@@ -42,8 +42,6 @@ public:
     // class is named and no logic exists yet, creates the logic in the cluster. Failures are
     // reported and leave the component without a logic; it still takes part in the tree.
     void attachLogic(Plinth::PCluster& cluster, Event::PendingDispatchQueue* queue);
-    // A class of that name is registered, is a logic and can be built: attachLogic would make it.
-    static bool canCreateLogic(const char* className);
     // A logic the caller made in the cluster, for a class that is constructed with arguments and so
     // cannot be made by name; attachLogic keeps it. PE_ALREADY_SET keeps the one it has.
     Plinth::PResult setLogic(SimulationLogic& logic);

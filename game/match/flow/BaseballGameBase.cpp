@@ -100,12 +100,9 @@ void BaseballGameBase::loadResources()
     UmpireCrew* crew = createUmpireCrewEntity(mServices, getMatchSetup().mUmpireCrewNumber);
     if (!crew || getOwner()->addChild(*crew->getOwner()) != Plinth::PE_OK)
         return fail("the umpire crew could not be made", Plinth::PE_OUT_OF_MEMORY);
-    // The controllers act through the players, so they take part only with them; a controller
-    // whose class this program lacks is left out.
+    // The controllers act through the players, so they take part only with them.
     if (hasPlayerSetup()) {
         for (const char* controller : kControllerClasses) {
-            if (!Game::SimulationComponent::canCreateLogic(controller))
-                continue;
             Game::SimulationLogic* logic = createControllerEntity(*mServices.mFactory, *mServices.mWorld, controller);
             if (!logic || getOwner()->addChild(*logic->getOwner()) != Plinth::PE_OK)
                 return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);

@@ -7,6 +7,7 @@
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/BasePathGeometry.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
@@ -31,8 +32,8 @@ constexpr float kStickMove = 0.1f;
 // base and none this far round.
 constexpr float kHomeRefusalDistance_m = 40.0f;
 constexpr float kHomeRefusalProgress = 2.5f;
-// The pointer's sensitivity: the options' fielding one ("MouseSensitivityGesture") at its default.
-constexpr int32_t kPointerSensitivity_pct = 50;
+// The options' fielding mouse sensitivity ("MouseSensitivityGesture").
+constexpr uint32_t kGestureSensitivity = 1;
 
 GameStateRoot& match() { return *getGameStateRoot(); }
 
@@ -183,7 +184,7 @@ void HumanBaserunning::onCommandStick(const Input::DeviceEvent2d* event)
 
 void HumanBaserunning::onSendPointer(const Input::DeviceEvent2d* event)
 {
-    const Vector2 movement = smoothPointerDelta(event->mX, event->mY, kPointerSensitivity_pct);
+    const Vector2 movement = smoothPointerDelta(event->mX, event->mY, getMatchMouseSensitivity(kGestureSensitivity));
     if (!mSelectSendHeld) {
         if (length(movement) > 0.9f)
             pointSelection(normalize(movement));

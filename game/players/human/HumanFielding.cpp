@@ -54,8 +54,8 @@ constexpr float kCommittedShow_s = 0.2f;
 constexpr float kResumedThrowPower = 0.9f;
 constexpr float kStrongThrow = 0.5f;
 constexpr float kTriggerThreshold = 0.3f;
-// The pointer's sensitivity: the options' fielding one ("MouseSensitivityGesture") at its default.
-constexpr int32_t kPointerSensitivity_pct = 50;
+// The options' fielding mouse sensitivity ("MouseSensitivityGesture").
+constexpr uint32_t kGestureSensitivity = 1;
 
 // By throw code: 0 the pointer's base, 1 to 4 the bases, 5 the cutoff man.
 const char* const kThrowButtons[] = {"BALL_TO_BASE_M", "BALL_TO_BASE_1", "BALL_TO_BASE_2",
@@ -238,7 +238,7 @@ void HumanFielding::onKeys(const Input::DeviceEvent2d* event) { mKeys = easeKeys
 
 void HumanFielding::onPointer(const Input::DeviceEvent2d* event)
 {
-    const Vector2 movement = smoothPointerDelta(event->mX, event->mY, kPointerSensitivity_pct);
+    const Vector2 movement = smoothPointerDelta(event->mX, event->mY, getMatchMouseSensitivity(kGestureSensitivity));
     const int32_t direction = pointerDirection(movement);
     if (mHeldCode != 0 || direction == 0 || direction == mLastPointerBase)
         return;

@@ -63,8 +63,9 @@ TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStat
     EXPECT_EQ(stateInOrder(teams.getAway(), 1), PlayerStateId::Batting);
     EXPECT_EQ(stateInOrder(teams.getAway(), 2), PlayerStateId::OnDeck);
     EXPECT_EQ(stateInOrder(teams.getAway(), 3), PlayerStateId::Inactive);
-    // Below the game: one strike zone and a controller for each role of the classes the program
-    // has (the computer's), each with its input and its switch, the batting and pitching ones on.
+    // Below the game: one strike zone and the eight controllers, the computer's and the human's for
+    // each role, each with its input and its switch; with no user seated only the computer's
+    // batting and pitching ones are on.
     uint32_t zones = 0;
     std::vector<std::string> controllers;
     const Game::SimulationComponent& game = *mGame->getOwner();
@@ -82,7 +83,8 @@ TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStat
     }
     EXPECT_EQ(zones, 1u);
     EXPECT_EQ(controllers, (std::vector<std::string>{"AIBatting on", "AIPitching on", "AIFielding off",
-                                                     "AIBaserunning off"}));
+                                                     "AIBaserunning off", "HumanBatting off", "HumanPitching off",
+                                                     "HumanFielding off", "HumanBaserunning off"}));
     // The computer pitches without being asked.
     EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
 }
