@@ -51,12 +51,6 @@ int32_t runDifference(const GameStateSituation& situation)
     return batting - fielding;
 }
 
-Vector3 zonePoint(const Vector2& target)
-{
-    const PlateFrame& frame = getPlateFrame();
-    return kStrikeZoneCentre + frame.mAcross * target.getX() + frame.mUp * target.getY();
-}
-
 } // namespace
 
 void AIBatting::initialise()
@@ -230,13 +224,13 @@ void AIBatting::countDown(float timeStep_s)
     controls.mSwingTarget[0] = target.getX();
     controls.mSwingTarget[1] = target.getY();
     if (mDecision == AIDecision::Bunt && state)
-        state->lookAt(zonePoint(target));
+        state->lookAt(fromPlateFrame(target.getX(), target.getY()));
     if (mCountdown_s - SimulationClock::instance().getScaledTimeStep() > kNoTime)
         return;
     if (state) {
         switch (mDecision) {
         case AIDecision::Swing:
-            state->lookAt(zonePoint(target));
+            state->lookAt(fromPlateFrame(target.getX(), target.getY()));
             state->swing(0);
             break;
         case AIDecision::Take:
