@@ -18,6 +18,7 @@
 #include "game/application/SaveOverlay.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/menus/MenuClassRegistration.h"
+#include "game/screens/ScreenClassRegistration.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -171,9 +172,10 @@ PResult Harvo::configure()
     Plinth::PType::registerType(&s_harvoDescriptor);
     s_harvoDescriptor.addToNamespace();
     // The match's and the players' logics, which the stadium levels and the match make by name, and
-    // the menus', which the front-end levels name; the game's own after them, the save overlay being
-    // a menu.
-    if (!dov::registerMatchClasses() || !dov::registerPlayerClasses() || !dov::registerMenuClasses())
+    // the menus' and the screens', which the front-end levels name; the game's own after them, the
+    // save overlay being a menu.
+    if (!dov::registerMatchClasses() || !dov::registerPlayerClasses() || !dov::registerMenuClasses() ||
+        !dov::registerScreenClasses())
         return Plinth::PE_DUPLICATE_NAME;
     Plinth::registerClasses(kGameClasses);
     return Plinth::PE_OK;
