@@ -14,6 +14,7 @@
 #include "game/menus/ButtonControl.h"
 #include "game/menus/GridControl.h"
 #include "game/menus/ImageButton.h"
+#include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
 
@@ -33,6 +34,13 @@ public:
     static constexpr const char* kEntityName = "ProgressMenu";
     static constexpr const char* kLayout = "ProgressMenu";
     static constexpr uint32_t kRowCount = 9;
+    static constexpr ScreenEntityRow kEntityRow{
+        .mEntityName = kEntityName,
+        .mLayouts = "harvo/media/gui/ProgressMenu.ags#ProgressMenuLayouts",
+        .mStories = "harvo/media/gui/ProgressMenu.ags#ProgressMenu_anim_stories",
+        .mInput = true,
+        .mHideOnPause = true,
+    };
 
     // One season length and difficulty: its team logo, the circle behind it and the checkmark of a
     // season won, and two buttons its screen does not use.
