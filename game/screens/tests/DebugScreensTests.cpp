@@ -3,8 +3,11 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <CEGUI/Window.h>
 
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"
@@ -16,7 +19,9 @@
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/match/ball/BallImpacts.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "engine/scene/PCamera.h"
 #include "game/screens/debug/DebugMenu.h"
+#include "game/screens/debug/DebugPanelOverlay.h"
 #include "game/screens/debug/InputTestMenu.h"
 #include "game/screens/debug/ParticleTest.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -143,6 +148,43 @@ TEST_F(InputTest, TheTriggersShowOnTheirSideKeepingTheOtherUntilReleasedAndFaceB
     mWorld.mDevices.pressPadButton(0, "Button_Circle", 0.0f);
     frame();
     EXPECT_EQ(readOuts(), (R{"", "", "", "", "", "", "X", "", "X", "X"}));
+}
+
+// Through a camera whose view-projection is the identity a point's x and y are its clip position.
+TEST(DebugPanelOverlay, EachLabelFollowsItsTargetsScreenPlaceAndTheReleaseTakesThePanelsDown)
+{
+    MenuEntity entity("DebugPanelOverlay",
+                      {{"Panels.layout", layoutFile(window("Panels", window("First", window("Label")) +
+                                                                         window("Second", window("Label"))))}});
+    DebugPanelOverlay overlay;
+    entity.start(overlay);
+    Gui::Layout& layout = *entity.layout("Panels");
+    const Vectormath::Scalar::Aos::Vector3 target(0.5f, -0.5f, 0.0f);
+    for (const char* name : {"Panels/First", "Panels/Second"}) {
+        auto panel = std::make_unique<DebugPanelOverlay::Panel>();
+        panel->mTarget = &target;
+        panel->mOffset = std::string(name) == "Panels/First" ? Vectormath::Scalar::Aos::Vector3(0.0f, 0.0f, 0.0f)
+                                                             : Vectormath::Scalar::Aos::Vector3(-1.0f, 1.0f, 0.0f);
+        panel->mLabel = layout.getWindow((std::string(name) + "/Label").c_str());
+        panel->mLayout = &layout;
+        panel->mWindowName = name;
+        overlay.addPanel(std::move(panel));
+    }
+    Plinth::PCameraPerspective camera;
+    camera.m_viewProjectionMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    overlay.placePanels(camera);
+    const CEGUI::UVector2 first = layout.getWindow("Panels/First/Label")->getWindow()->getPosition();
+    const CEGUI::UVector2 second = layout.getWindow("Panels/Second/Label")->getWindow()->getPosition();
+    EXPECT_FLOAT_EQ(first.d_x.d_scale, 0.75f);
+    EXPECT_FLOAT_EQ(first.d_y.d_scale, 0.75f);
+    EXPECT_FLOAT_EQ(second.d_x.d_scale, 0.25f);
+    EXPECT_FLOAT_EQ(second.d_y.d_scale, 0.25f);
+
+    overlay.release();
+    EXPECT_EQ(overlay.getPanelCount(), 0u);
+    Gui::Testing::ErrorSink errors;
+    EXPECT_EQ(layout.getWindow("Panels/First"), nullptr);
+    EXPECT_EQ(layout.getWindow("Panels/Second"), nullptr);
 }
 
 // The debug menu's two stories fade its test layout in; a story of another name is missing.
