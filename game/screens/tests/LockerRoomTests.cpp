@@ -52,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        // As a level goes: its logics are released before their objects are destroyed.
+        EXPECT_EQ(mApplication.getGameWorld().unloadLevel(), Plinth::PE_OK);
         setSharedMenuData(nullptr);
         resetMatchSetup();
         ReflectionTest::TearDown();

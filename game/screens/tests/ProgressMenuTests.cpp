@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/testsupport/InputTestWorld.h"
 
@@ -107,6 +111,31 @@ TEST(ProgressMenu, NavBackPressesTheBackButtonWhichClosesTheScreen)
     world.frame();
     Testing::playFrames(40, {&entity});
     EXPECT_FALSE(entity.isShown(ProgressMenu::kLayout));
+}
+
+// The opener finds the screen by its entity's name: missing, it is reported and the caller stays;
+// found, the screen returns to the caller.
+TEST(ProgressMenu, TheOpenerSetsUpTheNamedScreenForTheCallerOrReportsItMissing)
+{
+    Testing::TestMenuApplication application;
+    Input::Testing::InputTestWorld world;
+    Testing::MenuTestHost host;
+    MenuEntity callerEntity("TitleMenu", {{"Main.layout", layoutFile(window("Main"))}});
+    Testing::TestState title("MainState", "Main");
+    Testing::TestScreen caller;
+    caller.mCurrentState = &title;
+    callerEntity.start(caller);
+    {
+        Gui::Testing::ErrorSink errors;
+        EXPECT_EQ(openProgressMenu(&caller, nullptr), Plinth::PE_NOT_FOUND);
+        EXPECT_EQ(errors.errorLines(), std::vector<std::string>{"Unable to find screen ProgressMenu\n"});
+    }
+    Gui::Testing::ErrorSink errors;
+    ProgressMenu* screen = createEntity<ProgressMenu>();
+    ASSERT_NE(screen, nullptr);
+    componentOf<Game::InputComponent>(*screen)->setRouter(&world.router());
+    EXPECT_EQ(openProgressMenu(&caller, nullptr), Plinth::PE_OK);
+    EXPECT_EQ(screen->mReturnEntity, &callerEntity.entity());
 }
 
 } // namespace
