@@ -5,6 +5,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "game/ActivateableComponent.h"
 #include "game/SimulationComponent.h"
@@ -95,6 +96,8 @@ Game::SimulationLogic* buildScreenEntity(const ScreenEntityRow& row, const Plint
     if (row.mInput && !addComponent<Game::InputComponent>(cluster, *entity))
         return nullptr;
     if (row.mDatabase && !addComponent<Game::DbComponent>(cluster, *entity))
+        return nullptr;
+    if (row.mCameraController && !addComponent<Plinth::PGameplay::PCameraControllerComponent>(cluster, *entity))
         return nullptr;
     if (world.wireEntity(*entity, cluster) != Plinth::PE_OK)
         return nullptr;

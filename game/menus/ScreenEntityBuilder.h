@@ -22,6 +22,8 @@ struct ScreenEntityRow {
     bool mDatabase = false;
     bool mHideOnPause = false;
     bool mActiveOnAdd = false;
+    // A camera controller component, which places the camera the logic gives it.
+    bool mCameraController = false;
 };
 
 using LogicConstructor = Game::SimulationLogic* (*)(void* place);

@@ -11,6 +11,7 @@
 #include "game/players/human/HumanBatting.h"
 #include "game/players/human/HumanFielding.h"
 #include "game/players/human/HumanPitching.h"
+#include "game/players/preview/BaseballPlayerPreview.h"
 
 namespace Vornak::dov {
 
@@ -21,6 +22,7 @@ using Plinth::registration;
 constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerBase>,
     registration<BaseballPlayerSim>,
+    registration<BaseballPlayerPreview>,
     registration<AIBatting>,
     registration<AIFielding>,
     registration<AIBaserunning>,

@@ -1,16 +1,31 @@
 #include "game/screens/ScreenClassRegistration.h"
 
-#include <span>
-
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/screens/debug/DebugMenu.h"
+#include "game/screens/debug/DebugPanelOverlay.h"
+#include "game/screens/debug/FakeGame.h"
+#include "game/screens/debug/InputTestMenu.h"
+#include "game/screens/debug/ParticleTest.h"
+#include "game/screens/locker/LockerRoom.h"
+#include "game/screens/locker/ProgressMenu.h"
 
 namespace Vornak::dov {
 
 namespace {
 
+using Plinth::registration;
+
 // Bases before the classes that derive from them.
-constexpr std::span<const Plinth::PClassRegistration> kScreenClasses{};
+constexpr Plinth::PClassRegistration kScreenClasses[] = {
+    registration<LockerRoom>,
+    registration<ProgressMenu>,
+    registration<DebugMenu>,
+    registration<InputTestMenu>,
+    registration<FakeGame>,
+    registration<ParticleTest>,
+    registration<DebugPanelOverlay>,
+};
 
 } // namespace
 

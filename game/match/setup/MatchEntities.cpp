@@ -1,6 +1,5 @@
 #include "game/match/setup/MatchEntities.h"
 
-
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
@@ -19,6 +18,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/ball/MatchPhysics.h"
+#include "game/match/setup/LogicEntityBuilder.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/umpires/UmpireCrew.h"
 #include "game/match/umpires/UmpireSim.h"
@@ -33,57 +33,7 @@ constexpr uint8_t kCharacterCollisionGroup = 7;
 // Characters slide over the ground with the default surface's material.
 constexpr int32_t kCharacterSurface = 0;
 
-// An entity with one simulation component whose logic is of class `Logic` (made by name, or `made`
-// by the caller); `prepareEntity` adds further components first, and `prepare` sees the logic after
-// it is created and before the world wires it (and so before it loads and initialises).
-template <class Logic, class Prepare, class PrepareEntity>
-Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className, Prepare prepare,
-                         PrepareEntity prepareEntity, Game::SimulationLogic* made = nullptr)
-{
-    Plinth::PCluster* cluster = factory.getCluster();
-    if (!cluster)
-        return nullptr;
-    Plinth::PEntity* entity = factory.create<Plinth::PEntity>();
-    Game::SimulationComponent* simulation = factory.create<Game::SimulationComponent>();
-    if (!entity || !simulation || entity->addComponent(*simulation) != Plinth::PE_OK)
-        return nullptr;
-    if (!prepareEntity(factory, *entity))
-        return nullptr;
-    simulation->mLogicClassDescName.set(className);
-    if (made)
-        simulation->setLogic(*made);
-    simulation->attachLogic(*cluster, &world.getGameEventQueue());
-    Logic* logic = static_cast<Logic*>(simulation->getLogic());
-    if (!logic)
-        return nullptr;
-    prepare(*logic);
-    if (world.wireEntity(*entity, *cluster) != Plinth::PE_OK)
-        return nullptr;
-    return logic;
-}
-
 bool noFurtherComponents(ClusterObjectFactory&, Plinth::PEntity&) { return true; }
-
-bool addDatabaseComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity)
-{
-    auto* database = factory.create<Game::DbComponent>();
-    return database && entity.addComponent(*database) == Plinth::PE_OK;
-}
-
-// The component that carries the entity's model at another's joint.
-bool addAttachableComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity)
-{
-    auto* attachable = factory.create<Plinth::PGameplay::PAttachableComponent>();
-    return attachable && entity.addComponent(*attachable) == Plinth::PE_OK;
-}
-
-// A logic constructed by the caller in the factory's cluster: reflection makes only default ones.
-template <class Logic, class... Arguments>
-Logic* constructInFactory(ClusterObjectFactory& factory, Arguments... arguments)
-{
-    Plinth::PCluster* cluster = factory.getCluster();
-    return cluster ? constructInCluster<Logic>(*cluster, arguments...) : nullptr;
-}
 
 // The match's bodies join the physics of the world they are wired into, not the application's, and
 // its models are drawn in that world's engine world.
@@ -102,7 +52,29 @@ void joinWorldPhysics(Game::SimulationLogic& logic, Game::World& world)
     }
 }
 
-// A character component with its controller, stepped in the game world's physics.
+// A controller's input and its switch: off until its role's play switches it on.
+bool addControllerComponents(ClusterObjectFactory& factory, Plinth::PEntity& entity)
+{
+    auto* input = factory.create<Game::InputComponent>();
+    auto* activateable = factory.create<Game::ActivateableComponent>();
+    return input && activateable && entity.addComponent(*input) == Plinth::PE_OK &&
+           entity.addComponent(*activateable) == Plinth::PE_OK;
+}
+
+} // namespace
+
+bool addDatabaseComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity)
+{
+    auto* database = factory.create<Game::DbComponent>();
+    return database && entity.addComponent(*database) == Plinth::PE_OK;
+}
+
+bool addAttachableComponent(ClusterObjectFactory& factory, Plinth::PEntity& entity)
+{
+    auto* attachable = factory.create<Plinth::PGameplay::PAttachableComponent>();
+    return attachable && entity.addComponent(*attachable) == Plinth::PE_OK;
+}
+
 bool addCharacterComponent(ClusterObjectFactory& factory, Game::World& world, Plinth::PEntity& entity)
 {
     auto* character = factory.create<Game::CharacterComponent>();
@@ -115,17 +87,6 @@ bool addCharacterComponent(ClusterObjectFactory& factory, Game::World& world, Pl
     character->setPhysicsWorldHook(&world.getPhysicsHook());
     return true;
 }
-
-// A controller's input and its switch: off until its role's play switches it on.
-bool addControllerComponents(ClusterObjectFactory& factory, Plinth::PEntity& entity)
-{
-    auto* input = factory.create<Game::InputComponent>();
-    auto* activateable = factory.create<Game::ActivateableComponent>();
-    return input && activateable && entity.addComponent(*input) == Plinth::PE_OK &&
-           entity.addComponent(*activateable) == Plinth::PE_OK;
-}
-
-} // namespace
 
 void installPlayerSetup(PlayerSetup setup) { sPlayerSetup = setup; }
 

@@ -677,8 +677,10 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const bool stadium = std::string(level).starts_with("Stadium");
         // A stadium's field, then its flag pole, which casts the sun's shadow, then its crow.
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
-        // A stadium's crow on the flag pole: its body and two wings.
-        ASSERT_EQ(instances.size(), stadium ? 5u : 1u);
+        // A stadium's crow on the flag pole: its body and two wings; the locker room's floor, its
+        // eighteen lockers and four benches.
+        const size_t expectedInstances = stadium ? 5u : std::string(level) == "LockerRoom" ? 23u : 1u;
+        ASSERT_EQ(instances.size(), expectedInstances);
         for (const PRendering::PMeshInstance* instance : instances) {
             ASSERT_NE(instance->m_mesh, nullptr);
             // Every segment is drawn with a material of the ground effect that the statics publish,
@@ -719,6 +721,46 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         for (uint32_t i = clusters.getCount(); i-- > 0;)
             delete clusters[i];
     }
+}
+
+// The locker room's lockers stand on the ring its players are placed on, each facing the middle of
+// the room (its node's -z, as a camera looks, points at the origin).
+TEST(MediaTreeTest, TheLockerRoomsEighteenLockersStandOnTheRingFacingTheMiddle)
+{
+    StaticClusters statics;
+    ASSERT_TRUE(statics.load());
+    PSharray<PCluster*> clusters;
+    PSharray<PString> names;
+    const std::string path = kMediaTree + "LockerRoom.plv.qz";
+    ASSERT_EQ(PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, statics.paths()), PE_OK);
+    const PAssetReference* locker = PAssetReference::find("Locker");
+    ASSERT_NE(locker, nullptr);
+    constexpr float kRing[18][2] = {{-10.072f, 3.35f}, {-8.699f, 4.982f},  {-6.992f, 6.923f},   {-5.266f, 8.35f},
+                                    {-3.025f, 9.203f}, {2.78f, 10.202f},   {4.802f, 8.721f},    {6.522f, 6.8f},
+                                    {9.51f, 3.965f},   {9.595f, 0.776f},   {9.768f, -2.042f},   {8.536f, -5.49f},
+                                    {6.681f, -7.518f}, {5.164f, -9.026f},  {2.941f, -10.099f},  {-3.108f, -10.923f},
+                                    {-5.651f, -9.159f}, {-7.779f, -7.628f}};
+    std::vector<Vector3> placed;
+    for (const PRendering::PMeshInstance* instance : allOf<PRendering::PMeshInstance>(*clusters[0])) {
+        if (instance->m_mesh != locker->getAsset().m_object)
+            continue;
+        ASSERT_NE(instance->getLocalToWorldMatrix(), nullptr);
+        const Vectormath::Scalar::Aos::Matrix4 matrix = instance->getLocalToWorldMatrix()->getMatrix4();
+        const Vector3 at = matrix.getTranslation();
+        const Vector3 ahead = -Vectormath::Scalar::Aos::normalize(matrix.getCol(2).getXYZ());
+        const Vector3 towardsMiddle = Vectormath::Scalar::Aos::normalize(Vector3(-at.getX(), -at.getY(), 0.0f));
+        EXPECT_NEAR(Vectormath::Scalar::Aos::dot(ahead, towardsMiddle), 1.0f, 1e-4f);
+        EXPECT_NEAR(at.getZ(), 0.0f, 1e-4f);
+        placed.push_back(at);
+    }
+    ASSERT_EQ(placed.size(), 18u);
+    for (uint32_t i = 0; i < 18; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(placed[i].getX(), kRing[i][0], 1e-3f);
+        EXPECT_NEAR(placed[i].getY(), kRing[i][1], 1e-3f);
+    }
+    for (uint32_t i = clusters.getCount(); i-- > 0;)
+        delete clusters[i];
 }
 
 // Every stadium's crow can fly: its entity plays the body's three clips on the wings, and the path

@@ -1,0 +1,37 @@
+#pragma once
+// The team a player is customising or managing, shared by the front end's team screens and the
+// locker room that shows its players: the side object it belongs to, its own line-up, and how the
+// screens reached it. The last holder to drop it destroys it. The game keeps one current record,
+// which the screens hand on as they move the player between levels.
+#include <cstdint>
+
+#include "base/IntrusivePtr.h"
+#include "game/season/Lineup.h"
+#include "game/season/MatchTeam.h"
+
+namespace Vornak::dov {
+
+class CustomizeTeamInfo {
+public:
+    // How the screens reached the team: the customisation of a local player's own configuration.
+    static constexpr uint32_t kModeConfiguration = 2;
+
+    // A local player's configuration of a team: his user index and the configuration go to the
+    // record's line-up with the team's identifier.
+    CustomizeTeamInfo(MatchTeamRef team, uint32_t userIndex, int32_t configurationID, int32_t teamID);
+    CustomizeTeamInfo(const CustomizeTeamInfo&) = delete;
+    CustomizeTeamInfo& operator=(const CustomizeTeamInfo&) = delete;
+
+    MatchTeamRef mTeam;
+    Lineup mLineup;
+    uint32_t mMode = 0;
+    int32_t mReferenceCount = 0;
+};
+
+using CustomizeTeamInfoRef = IntrusivePtr<CustomizeTeamInfo>;
+
+// The game's current record; empty until a screen sets one (a level started on its own has none).
+const CustomizeTeamInfoRef& getSharedMenuData();
+void setSharedMenuData(CustomizeTeamInfoRef data);
+
+} // namespace Vornak::dov

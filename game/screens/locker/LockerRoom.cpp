@@ -1,0 +1,158 @@
+#include "game/screens/locker/LockerRoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "application/Application.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/match/camera/LockerRoomCamera.h"
+#include "game/match/setup/MatchEntities.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/ControllerDisconnectedOverlay.h"
+#include "game/menus/LoadingTransition.h"
+#include "game/menus/SaveSimulationState.h"
+#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/players/preview/BaseballPlayerPreview.h"
+#include "game/players/preview/PlayerPreviewActors.h"
+#include "game/screens/CustomizeTeamInfo.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sLockerRoomClass,
+                        Plinth::PCompiledClassDescriptor<LockerRoom, Game::SimulationLogic,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("LockerRoom"));
+
+namespace {
+
+using Vectormath::Scalar::Aos::Vector2;
+using Vectormath::Scalar::Aos::Vector3;
+
+// The camera turns and zooms for the room's screens: its entity places it through a camera
+// controller, and is on from the start.
+constexpr ScreenEntityRow kCameraRow{
+    .mEntityName = "LockerRoomCamera",
+    .mActiveOnAdd = true,
+    .mCameraController = true,
+};
+
+Game::SimulationLogic* createCamera()
+{
+    return buildScreenEntity(kCameraRow, Plinth::getClassDescriptorFor<LockerRoomCamera>(),
+                             [](void* place) -> Game::SimulationLogic* { return new (place) LockerRoomCamera(); });
+}
+
+template <class T>
+Game::SimulationLogic* createShared()
+{
+    return createEntity<T>();
+}
+
+// The shared logics the room's screens find by name, in the order they are made. The save overlay
+// is the game's own and comes with the level.
+constexpr Game::SimulationLogic* (*kSharedLogics[])() = {
+    &createShared<LoadingTransition>,
+    &createCamera,
+    &createShared<ConfirmationDialog>,
+    &createShared<ControllerDisconnectedOverlay>,
+    &createShared<SaveSimulationState>,
+    &createShared<SteamKeyboardEntryDialog>,
+};
+
+} // namespace
+
+Vector3 LockerRoom::lockerPosition(uint32_t entry)
+{
+    return Vector3(kLockers[entry][0], kLockers[entry][1], 0.0f);
+}
+
+Vector2 LockerRoom::lockerFacing(uint32_t entry)
+{
+    const Vector2 towardsMiddle(-kLockers[entry][0], -kLockers[entry][1]);
+    return towardsMiddle / std::sqrt(lengthSqr(towardsMiddle));
+}
+
+LockerRoom::LockerRoom() { mPreviewTeam.mIsHome = true; }
+
+LockerRoom::~LockerRoom() = default;
+
+void LockerRoom::loadResources()
+{
+    // The room's colour correction joins here once the engine has post effects to switch.
+    createSharedLogics();
+    CustomizeTeamInfo* data = getSharedMenuData().get();
+    setDefaultSides(data);
+    Application::Application* application = Application::getApplication();
+    if (!application || mFactory.setCluster(&application->getGameWorld().getWorldCluster()) != Plinth::PE_OK)
+        return;
+    createGameStateRootEntity(mFactory, application->getGameWorld());
+    if (data)
+        createPreviews(*data);
+}
+
+void LockerRoom::createSharedLogics()
+{
+    Game::SimulationComponent* owner = getOwner();
+    for (Game::SimulationLogic* (*create)() : kSharedLogics) {
+        Game::SimulationLogic* logic = create();
+        if (logic && owner && logic->getOwner())
+            owner->addChild(*logic->getOwner());
+    }
+}
+
+void LockerRoom::setDefaultSides(const CustomizeTeamInfo* data)
+{
+    const MatchTeamRef side(new MatchTeam());
+    if (data)
+        side->setTeam(data->mLineup.getUserIndex(), data->mLineup.getConfigurationID(), data->mLineup.getTeamID());
+    MatchSetup& setup = getMatchSetup();
+    setup.mHomeTeam = side;
+    setup.mAwayTeam = side;
+}
+
+void LockerRoom::createPreviews(CustomizeTeamInfo& data)
+{
+    std::vector<LineupEntry>& players = data.mLineup.getEntries();
+    if (players.size() > kLockerCount)
+        Plinth::PError::report(Plinth::PChannel::Warning,
+                               "The locker room has %u lockers: %u of its %u players are not shown\n",
+                               kLockerCount, unsigned(players.size() - kLockerCount), unsigned(players.size()));
+    mPreviewTeam.mTeam = data.mTeam;
+    Application::Application& application = *Application::getApplication();
+    const MatchServices services{&application.getGameWorld(), &mFactory, nullptr,
+                                 &application.getAnimationUpdater()};
+    const size_t count = std::min<size_t>(players.size(), kLockerCount);
+    mPreviews.reserve(count);
+    Game::SimulationComponent* owner = getOwner();
+    for (size_t i = 0; i < count; ++i) {
+        BaseballPlayerPreview* preview = createPlayerPreviewActor(services, &players[i], &mPreviewTeam);
+        if (!preview)
+            continue;
+        if (owner)
+            owner->addChild(*preview->getOwner());
+        mPreviews.push_back(preview);
+    }
+}
+
+void LockerRoom::initialise()
+{
+    for (uint32_t i = 0; i < mPreviews.size(); ++i) {
+        BaseballPlayerPreview& preview = *mPreviews[i];
+        preview.warpTo(lockerPosition(i), lockerFacing(i));
+        preview.setHandItems(false, false);
+        preview.setDrawn(true);
+    }
+}
+
+void LockerRoom::release()
+{
+    mPreviews.clear();
+    mPreviewTeam.mUniform.reset();
+    mPreviewTeam.mTeam = nullptr;
+    mFactory.terminate();
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,68 @@
+#pragma once
+// The locker room behind the front-end screens that show players in person: the logic at the root of
+// its level. As it loads it makes the shared logics the screens of the level use, gives both sides
+// of the game's set-up a default record of the current team, makes the match's game-state root and
+// one preview per player of the game's shared menu data (none without it, as in a level started on
+// its own); as it starts it stands the previews at their lockers, facing the middle of the room.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/ClusterObjectFactory.h"
+#include "engine/core/maths/Vectormath.h"
+#include "game/SimulationLogic.h"
+#include "game/match/state/GameStateTeams.h"
+
+namespace Vornak::dov {
+
+class BaseballPlayerPreview;
+class CustomizeTeamInfo;
+
+class LockerRoom : public Game::SimulationLogic {
+public:
+    PLINTH_REFLECTED_CLASS(LockerRoom);
+
+    static constexpr const char* kEntityName = "LockerRoom";
+    static constexpr uint32_t kLockerCount = 18;
+    // The lockers' table holds directions; a locker stands this far along its direction.
+    static constexpr float kLockerScale = 80.0f;
+    // The lockers round the room, (x, y) on the floor, already scaled. The ring has gaps between
+    // lockers 4 and 5, 14 and 15, and 17 and 0.
+    static constexpr std::array<std::array<float, 2>, kLockerCount> kLockers = {{
+        {-10.072f, 3.35f}, {-8.699f, 4.982f}, {-6.992f, 6.923f}, {-5.266f, 8.35f},  {-3.025f, 9.203f},
+        {2.78f, 10.202f},  {4.802f, 8.721f},  {6.522f, 6.8f},    {9.51f, 3.965f},   {9.595f, 0.776f},
+        {9.768f, -2.042f}, {8.536f, -5.49f},  {6.681f, -7.518f}, {5.164f, -9.026f}, {2.941f, -10.099f},
+        {-3.108f, -10.923f}, {-5.651f, -9.159f}, {-7.779f, -7.628f},
+    }};
+
+    // Where locker `entry` stands on the floor and the way from it to the middle of the room.
+    static Vectormath::Scalar::Aos::Vector3 lockerPosition(uint32_t entry);
+    static Vectormath::Scalar::Aos::Vector2 lockerFacing(uint32_t entry);
+
+    LockerRoom();
+    ~LockerRoom() override;
+
+    // The colour correction for the room, the shared logics as children of its actor, the default
+    // side record, the game-state root, then the previews.
+    void loadResources() override;
+    // Each preview at its locker, facing the middle; previews beyond the last locker stay where
+    // they are made.
+    void initialise() override;
+    void release() override;
+
+    // One per player of the shared menu data that has a locker, in the record's order.
+    std::span<BaseballPlayerPreview* const> getPreviews() const { return mPreviews; }
+
+private:
+    void createSharedLogics();
+    void setDefaultSides(const CustomizeTeamInfo* data);
+    void createPreviews(CustomizeTeamInfo& data);
+
+    ClusterObjectFactory mFactory;
+    // The team the previews wear the colours of.
+    GameStateTeamRecord mPreviewTeam;
+    std::vector<BaseballPlayerPreview*> mPreviews;
+};
+
+} // namespace Vornak::dov

@@ -1,0 +1,142 @@
+// The progress screen set up by its opener over CEGUI's null renderer: it returns to the caller,
+// names its user, finds its nine trophy rows and its grid, and its back button, pressed by
+// "NAVBACK", closes it towards the caller.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/input/Actor.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/TestScreens.h"
+#include "game/screens/locker/ProgressMenu.h"
+#include "game/testsupport/InputTestWorld.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::layoutFile;
+using Testing::MenuEntity;
+using Testing::window;
+
+// The rows in the order the screen keeps them, with the ego each stands for.
+constexpr struct {
+    const char* row;
+    uint32_t ego;
+} kRows[ProgressMenu::kRowCount] = {
+    {"ShortSeason/Difficulty0", 10},  {"ShortSeason/Difficulty1", 40},  {"ShortSeason/Difficulty2", 70},
+    {"MediumSeason/Difficulty0", 20}, {"MediumSeason/Difficulty1", 50}, {"MediumSeason/Difficulty2", 80},
+    {"HardSeason/Difficulty0", 30},   {"HardSeason/Difficulty1", 60},   {"HardSeason/Difficulty2", 90},
+};
+
+std::string progressLayout()
+{
+    std::string seasons;
+    for (const char* season : {"ShortSeason", "MediumSeason", "HardSeason"}) {
+        std::string rows;
+        for (int difficulty = 0; difficulty < 3; ++difficulty)
+            rows += window("Difficulty" + std::to_string(difficulty),
+                           window("Team", window("Logo") + window("Circle")) + window("Checkmark"));
+        seasons += window(season, rows);
+    }
+    const std::string topBar = window("Background", window("BGTOPBAR", window("UserName") + window("PlayerXPControl")));
+    const std::string content =
+        window("Content", seasons + window("StatsGridContainer", window("ArrowUp") + window("ArrowDown")) +
+                              window("LowerBox_Container", window("ButtonBack")));
+    return layoutFile(window("ProgressMenu", topBar + content));
+}
+
+TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRows)
+{
+    Input::Testing::InputTestWorld world;
+    world.joinPads({0});
+    Testing::MenuTestHost host;
+    host.attach(&world);
+    MenuEntity caller("TitleMenu");
+    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}});
+    entity.input().setRouter(&world.router());
+    ProgressMenu menu;
+    entity.start(menu);
+    Game::Actor* user = world.userOfPad(0);
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->mName.set("Tester"), Plinth::PE_OK);
+
+    ActivationCondition* condition = nullptr;
+    ASSERT_EQ(menu.setUp(&caller.entity(), user, condition), Plinth::PE_OK);
+    EXPECT_EQ(menu.mReturnEntity, &caller.entity());
+    ASSERT_NE(condition, nullptr);
+    EXPECT_TRUE(condition->isMet());
+    Gui::Layout& layout = *entity.layout(ProgressMenu::kLayout);
+    EXPECT_STREQ(layout.getWindow("ProgressMenu/Background/BGTOPBAR/UserName")->getText(), "Tester");
+    for (uint32_t i = 0; i < ProgressMenu::kRowCount; ++i) {
+        SCOPED_TRACE(kRows[i].row);
+        const std::string row = std::string("ProgressMenu/Content/") + kRows[i].row;
+        const ProgressMenu::ProgressRow& kept = menu.getState().mRows[i];
+        EXPECT_EQ(kept.mLogo, layout.getWindow((row + "/Team/Logo").c_str()));
+        EXPECT_EQ(kept.mCircle, layout.getWindow((row + "/Team/Circle").c_str()));
+        EXPECT_EQ(kept.mCheckmark, layout.getWindow((row + "/Checkmark").c_str()));
+        EXPECT_NE(kept.mLogo, nullptr);
+        EXPECT_EQ(ProgressMenu::ProgressMenuState::rowEgo(i), kRows[i].ego);
+    }
+}
+
+// Without a loading transition the screen stays where it is once its state has closed.
+TEST(ProgressMenu, NavBackPressesTheBackButtonWhichClosesTheScreen)
+{
+    Input::Testing::InputTestWorld world;
+    world.joinPads({0});
+    Testing::MenuTestHost host;
+    host.attach(&world);
+    MenuEntity caller("TitleMenu");
+    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}});
+    entity.addTimedStory("ProgressMenu_Exit", "ProgressMenu", 0.5f);
+    entity.input().setRouter(&world.router());
+    ProgressMenu menu;
+    entity.start(menu);
+    ActivationCondition* condition = nullptr;
+    ASSERT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
+    ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
+    Testing::playFrames(2, {&entity});
+    ASSERT_TRUE(entity.isShown(ProgressMenu::kLayout));
+
+    world.mDevices.pressPadButton(0, "Button_Circle");
+    world.frame();
+    world.mDevices.pressPadButton(0, "Button_Circle", 0.0f);
+    world.frame();
+    Testing::playFrames(40, {&entity});
+    EXPECT_FALSE(entity.isShown(ProgressMenu::kLayout));
+}
+
+// The opener finds the screen by its entity's name: missing, it is reported and the caller stays;
+// found, the screen returns to the caller.
+TEST(ProgressMenu, TheOpenerSetsUpTheNamedScreenForTheCallerOrReportsItMissing)
+{
+    Testing::TestMenuApplication application;
+    Input::Testing::InputTestWorld world;
+    Testing::MenuTestHost host;
+    MenuEntity callerEntity("TitleMenu", {{"Main.layout", layoutFile(window("Main"))}});
+    Testing::TestState title("MainState", "Main");
+    Testing::TestScreen caller;
+    caller.mCurrentState = &title;
+    callerEntity.start(caller);
+    {
+        Gui::Testing::ErrorSink errors;
+        EXPECT_EQ(openProgressMenu(&caller, nullptr), Plinth::PE_NOT_FOUND);
+        EXPECT_EQ(errors.errorLines(), std::vector<std::string>{"Unable to find screen ProgressMenu\n"});
+    }
+    Gui::Testing::ErrorSink errors;
+    ProgressMenu* screen = createEntity<ProgressMenu>();
+    ASSERT_NE(screen, nullptr);
+    componentOf<Game::InputComponent>(*screen)->setRouter(&world.router());
+    EXPECT_EQ(openProgressMenu(&caller, nullptr), Plinth::PE_OK);
+    EXPECT_EQ(screen->mReturnEntity, &callerEntity.entity());
+}
+
+} // namespace
+} // namespace Vornak::dov
