@@ -11,9 +11,9 @@
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
-#include "game/match/state/RunnerTable.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
 
 namespace Vornak::dov {
 
