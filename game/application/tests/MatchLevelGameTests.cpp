@@ -14,6 +14,7 @@
 #include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/MatchLevelGame.h"
 #include "game/application/tests/GameProcess.h"
+#include "game/application/tests/KeyboardAndMouseOnTheirOwn.h"
 #include "game/application/tests/StadiumCapture.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/setup/MatchSetup.h"
@@ -28,6 +29,7 @@ using Harvo::Testing::Frame;
 using Harvo::Testing::GameProcess;
 using Harvo::Testing::GameWindow;
 using Harvo::Testing::keepFrame;
+using Harvo::Testing::KeyboardAndMouseOnTheirOwn;
 using Plinth::Testing::TemporaryFolder;
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Point3;
@@ -294,19 +296,6 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     const int64_t field = differingPixels(crowded[0], played[0], 0, 560, 1280, 720, total);
     EXPECT_LT(field, total / 20);
 }
-
-// The keyboard and mouse a player of their own for as long as it lives: what "Config.ini" says.
-struct KeyboardAndMouseOnTheirOwn {
-    KeyboardAndMouseOnTheirOwn()
-    {
-        Harvo::Testing::createFolders(folder);
-        Plinth::Testing::writeWholeFile(config, "kbmouseseparate 1\n");
-    }
-    ~KeyboardAndMouseOnTheirOwn() { Plinth::Testing::deleteFile(config); }
-
-    std::string folder = Harvo::Testing::localAppDataFolder() + "Vornak\\Brindlecast\\";
-    std::string config = folder + "Config.ini";
-};
 
 // A control's colour as the controls scene describes it, in 0 to 255.
 Vector3 controlColour(const char* material)

@@ -13,6 +13,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
 
 namespace Vornak::dov {
 
@@ -92,6 +93,8 @@ void BallStatePitched::onCatcherBlockedPitch(CatcherBlockedPitch)
 
 void BallStatePitched::scheduleRuling()
 {
+    // The count's ruling tells a pitch that runners broke on (the play goes on) from a dead one.
+    root().getRunnerTable().markRunnersGoing();
     mOwner.getOwner()->connectOnce(kRulingDelay_s, &BallStatePitched::rule, this, true);
     mRuled = true;
     if (root().getTeams().isUserPlaying(UserRole::Batting))

@@ -89,6 +89,22 @@ bool RunnerTable::isForced(const BaseballPlayerSim* player) const
     return false;
 }
 
+void RunnerTable::markRunnersGoing() const
+{
+    GameStateSituation& situation = mRoot.getSituation();
+    int32_t nextForcedProgress = 1;
+    for (const RunnerRecord& line : mLines) {
+        const bool forced = isBase(line.startBase) && int32_t(line.startBase) + 1 == nextForcedProgress;
+        if (forced)
+            ++nextForcedProgress;
+        if (line.intention.isEmpty())
+            continue;
+        situation.mRunnersGoing = true;
+        if (!forced)
+            situation.mUnforcedRunnerGoing = true;
+    }
+}
+
 bool RunnerTable::someoneElseHeading(const BaseballPlayerSim* player, int32_t n) const
 {
     for (const RunnerRecord& line : mLines) {

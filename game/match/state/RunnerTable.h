@@ -103,6 +103,9 @@ public:
     std::array<bool, 3> getOccupiedBases() const;
     // Whether some runner holds a base other than the one he started the play from.
     bool hasRunnerChangedBase() const;
+    // Raises the situation's runners-going byte when some runner has broken for a base, and its
+    // unforced-runner-going byte when one of them is not forced. Never clears either.
+    void markRunnersGoing() const;
 
     // Steal attempts this half-inning.
     uint32_t mStealAttempts = 0;

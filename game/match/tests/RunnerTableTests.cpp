@@ -131,4 +131,38 @@ TEST_F(RunnerTableTest, HeadingsAndTheAdvancingRunnerComeFromTheIntentions)
     EXPECT_TRUE(table().hasRunnerChangedBase());
 }
 
+TEST_F(RunnerTableTest, RunnersWhoBrokeOnThePitchMarkTheSituationAndTheUnforcedAmongThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<BaseId, BaseId>> lines;
+        std::vector<bool> going;
+        bool runnersGoing;
+        bool unforcedGoing;
+    };
+    const Case cases[] = {
+        {"nobody going", {{F, F}, {S, S}}, {false, false}, false, false},
+        {"the forced runner from first", {{F, F}, {T, T}}, {true, false}, true, false},
+        {"second and first both forced", {{F, F}, {S, S}}, {true, true}, true, false},
+        {"a steal of third with first empty", {{S, S}}, {true}, true, true},
+        {"the runner on third of first and third", {{F, F}, {T, T}}, {false, true}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunnerRecord gone;
+        while (table().getCount() > 0)
+            table().removeAt(0, gone);
+        fill(c.lines);
+        for (uint32_t i = 0; i < c.going.size(); ++i) {
+            if (c.going[i])
+                table()[i].intention = {int32_t(c.lines[i].first) + 2, 1.0f, 1};
+        }
+        GameStateSituation& marked = situation();
+        marked.mRunnersGoing = marked.mUnforcedRunnerGoing = false;
+        table().markRunnersGoing();
+        EXPECT_EQ(marked.mRunnersGoing, c.runnersGoing);
+        EXPECT_EQ(marked.mUnforcedRunnerGoing, c.unforcedGoing);
+    }
+}
+
 } // namespace

@@ -50,6 +50,7 @@ constexpr float kRunToCentre = 18.0f;
 constexpr float kCutoffLead = 0.15f;
 // With no cutoff man, a fielder this far from home takes the ball to the nearest bag.
 constexpr float kNoCutoffDeep = 50.0f;
+constexpr float kKeepPathPush = 0.5f;
 // Swipe tags: how far the runner may get before he goes after him, and where the aim stops.
 constexpr float kSwipeChase = 1.8f;
 constexpr float kTagAimStop = 1.0f;
@@ -188,10 +189,27 @@ void CarryingBall::updateFielding(float timeStep_s)
 void CarryingBall::humanRequest()
 {
     const int32_t code = getGameStateRoot()->getControls().mThrowTarget;
-    if (code == 5)
+    if (code == 5) {
         throwToCutoff(0);
-    else if (code >= 1 && code <= 4)
+    } else if (code >= 1 && code <= 4) {
         actOnBase(BaseId(code - 1));
+    } else if (mMoveAllowed) {
+        moveFreely();
+    }
+}
+
+void CarryingBall::moveFreely()
+{
+    Physics::CharacterController* controller = mPlayer->getController();
+    if (!controller)
+        return;
+    const Vector2 move = humanMove();
+    // A carry he was sent on goes on until the stick is pushed well away from rest.
+    if (controller->isFollowingPath() && length(move) <= kKeepPathPush)
+        return;
+    controller->clearPath();
+    controller->setDesiredVelocity(move);
+    controller->setDesiredFacing(move);
 }
 
 void CarryingBall::decide()

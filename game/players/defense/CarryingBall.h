@@ -61,6 +61,8 @@ private:
     void decide();
     void carryOut(const PlayCandidate& play);
     void humanRequest();
+    // No base asked for: the human runs the carrier by his move input.
+    void moveFreely();
     void afterMovement();
     void markFieldersChoice(BaseId base);
 

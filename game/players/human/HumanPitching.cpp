@@ -308,6 +308,8 @@ void HumanPitching::completeAimGame()
     aim.mInputMode = 0;
     aim.mMinigameGrade = aimGrade(aim.mMinigameAccuracy);
     root->getControls().mAimAccuracy = aim.mMinigameAccuracy;
+    Plinth::PError::report(Plinth::PChannel::Detail, "The aim game ends: accuracy %.3f, grade %d\n",
+                           double(aim.mMinigameAccuracy), int(aim.mMinigameGrade));
     root->post(PitchingMinigameComplete(aim.mMinigameAccuracy, aim.mMinigameGrade,
                                         Point3(fromPlateFrame(aim.mMinigameAim[0], aim.mMinigameAim[1]))));
     getOwner()->disconnectTick(&HumanPitching::updateAimCursor, this);

@@ -14,8 +14,11 @@
 #include "game/match/state/GameStateControls.h"
 #include "game/players/human/HumanBaserunning.h"
 #include "game/players/offense/Baserunning.h"
+#include "game/players/testsupport/PlayedMatch.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/players/testsupport/ReplayedPlay.h"
+#include "game/season/Lineup.h"
+#include "game/testsupport/EventWords.h"
 
 namespace Vornak::dov {
 namespace {
@@ -26,6 +29,11 @@ using Lines = std::vector<std::string>;
 
 constexpr uint32_t kAway = 1;
 constexpr uint32_t kCounter = 4242;
+
+Baserunning& running(BaseballPlayerSim& player)
+{
+    return static_cast<Baserunning&>(player.state(PlayerStateId::Baserunning));
+}
 
 class HumanRunners : public PlayerMatchWorld {
 public:
@@ -41,10 +49,6 @@ public:
     }
 
 protected:
-    static Baserunning& running(BaseballPlayerSim& player)
-    {
-        return static_cast<Baserunning&>(player.state(PlayerStateId::Baserunning));
-    }
     BaseballPlayerSim& runnerOn(int32_t order, BaseId base)
     {
         BaseballPlayerSim& player = batter(kAway, order);
@@ -85,10 +89,10 @@ protected:
 // Each scripted play runs twice, each time in a fresh world.
 class HumanRunnersTwice : public HumanRunners, public ::testing::WithParamInterface<int> {};
 
-// The runner on second steals on the pitch; the human selects him, sends him back to second,
-// freezes everybody with both all-runner keys, lets go (everybody holds his base), and cannot send
-// anybody home while the catcher holds the ball near the plate with every runner on his base.
-TEST_P(HumanRunnersTwice, AStealIsCalledBackBothHeldKeysFreezeTheRunnersAndHomeIsRefusedWhileTheBallIsHeld)
+// With runners on second and first after the pitch, the human freezes everybody with both
+// all-runner keys, lets go (everybody holds his base), and cannot send anybody home while the
+// catcher holds the ball near the plate with every runner on his base.
+TEST_P(HumanRunnersTwice, BothHeldKeysFreezeTheRunnersAndHomeIsRefusedWhileTheBallIsHeld)
 {
     seatRunner(MatchInput::kKeyboardAndMouse);
     resetGlobalRandomState(kCounter);
@@ -96,20 +100,12 @@ TEST_P(HumanRunnersTwice, AStealIsCalledBackBothHeldKeysFreezeTheRunnersAndHomeI
     BaseballPlayerSim& onFirst = runnerOn(4, BaseId::First);
     advance(20);
     post(PlayStarting());
-    // What the batter's steal button for the runner on second leaves in the controls.
-    mRoot->getControls().mRunnerGo[uint32_t(BaseId::Second)] = true;
-    post(PitchStarted(0.5f));
-    advance(20);
-    EXPECT_TRUE(running(onSecond).mStealing);
-    EXPECT_EQ(running(onSecond).mIntention.target, 3);
-    EXPECT_EQ(runnerEvents(), Lines{"RunnerStealing"});
-
     post(PlayAfterPitch());
+    // Nobody runs: nobody is chosen until the mouse points up the diamond, at second base.
+    EXPECT_EQ(mController->selectedRunner(), nullptr);
+    playInput(4, [](uint32_t, MatchInput& input) { input.moveMouse(0.0f, -20.0f); });
     EXPECT_EQ(mController->selectedRunner(), &onSecond);
-    // Sent to first, he goes back to second.
-    holdKeys({"Key_D"}, 2);
-    EXPECT_EQ(running(onSecond).mIntention.target, 2);
-    EXPECT_EQ(runnerEvents(), (Lines{"RunnerSelected on", "SendRunnerToBase 1"}));
+    EXPECT_EQ(runnerEvents(), Lines{"RunnerSelected on"});
 
     // Both all-runner keys: everybody is sent, then frozen where he is.
     playInput(3, [](uint32_t, MatchInput& input) {
@@ -183,6 +179,90 @@ TEST_F(HumanRunners, ThePadsSticksSelectAndSendARunnerAndFreezeWaitsForTheComman
     EXPECT_EQ(runnerEvents(), (Lines{"RunnerSelected on", "SendRunnerToBase 1",
                                      "SendRunnerToBase 1", "SendRunnerToBase 0"}));
 }
+
+// A whole match whose visitors' local player bats and runs the bases in the top half, against the
+// computer's pitching: the keys act through the controllers the match makes, and the match's own
+// flow follows each pitch.
+class HumanStealPlay : public Testing::PlayedMatch, public ::testing::WithParamInterface<int> {
+public:
+    // Frames until the log holds `count` entries starting with `prefix` (true), at most `seconds`.
+    bool playUntilCount(const std::string& prefix, size_t count, float seconds)
+    {
+        for (uint32_t frame = 0; float(frame) * kFrame_s < seconds; ++frame) {
+            if (entriesStartingWith({prefix}).size() >= count)
+                return true;
+            advance(1);
+        }
+        return entriesStartingWith({prefix}).size() >= count;
+    }
+    size_t count(const std::string& prefix) const { return entriesStartingWith({prefix}).size(); }
+    BaseballPlayerSim* visitorBatting(int32_t order) const
+    {
+        const LineupEntry* entry = mRoot->getTeams().getAway().mTeam->mLineup.battingTableEntry(order);
+        return entry ? BaseballPlayerSim::findPlayer(entry->getKey()) : nullptr;
+    }
+    HumanBaserunning* runningController() const
+    {
+        const Game::SimulationComponent& game = *mGame->getOwner();
+        for (uint32_t i = 0; i < game.getChildCount(); ++i) {
+            if (auto* controller = dynamic_cast<HumanBaserunning*>(game.getChild(i)->getLogic()))
+                return controller;
+        }
+        return nullptr;
+    }
+};
+
+// Pitches far over the zone walk the first two batters, each pitch before the fourth ball a dead
+// one (NoActionOnPitch). Then the steal key for the runner on second, pressed as the third
+// batter's play starts, sends him on the pitch: the match makes the pitch live (PlayAfterPitch)
+// and the human's runner is the one running; sent back to second he heads for second, and both
+// all-runner keys held freeze everybody.
+TEST_P(HumanStealPlay, TheStealKeySendsTheRunnerOnSecondAndTheMatchPlaysOnAfterThePitch)
+{
+    constexpr uint32_t kWalksCounter = 30;
+    attachLocalInput();
+    ASSERT_NE(mInput.seat(kAway, MatchInput::kKeyboardAndMouse), nullptr);
+    start(kWalksCounter);
+    ASSERT_TRUE(playUntil("PlayStarting", 90.0f));
+    for (int32_t pitch = 0; pitch < 9; ++pitch)
+        mRoot->post(OverridePitchingAI(Testing::wordsOf(0.0f, 2.0f), Testing::wordsOf(0.0f, 0.0f)));
+    ASSERT_TRUE(playUntilCount("AtBatEnding", 2, 120.0f));
+    ASSERT_TRUE(playUntilCount("PlayStarting", 9, 30.0f));
+    EXPECT_EQ(count("BaseOnBallsRuled"), 2u);
+    EXPECT_EQ(count("NoActionOnPitch"), 6u);
+    EXPECT_EQ(count("PlayAfterPitch"), 0u);
+    BaseballPlayerSim* onSecond = visitorBatting(1);
+    BaseballPlayerSim* onFirst = visitorBatting(2);
+    HumanBaserunning* controller = runningController();
+    ASSERT_TRUE(onSecond && onFirst && controller);
+    ASSERT_EQ(mRoot->getRunnerTable().getCount(), 2u);
+
+    // INITIATE_STEAL_2.
+    playInput(4, [](uint32_t frame, MatchInput& input) { input.devices().pressKey("Key_A", frame < 3); });
+    EXPECT_TRUE(mRoot->getControls().mRunnerGo[uint32_t(BaseId::Second)]);
+    ASSERT_TRUE(playUntil("PlayAfterPitch", 20.0f));
+    EXPECT_EQ(count("NoActionOnPitch"), 6u);
+    EXPECT_EQ(count("RunnerStealing"), 1u);
+    EXPECT_EQ(mRoot->getRunnerTable().mStealAttempts, 1u);
+    EXPECT_TRUE(running(*onSecond).mStealing);
+    EXPECT_EQ(controller->selectedRunner(), onSecond);
+
+    // SEND_RUNNER_TO_BASE_1: back to second.
+    playInput(3, [](uint32_t frame, MatchInput& input) { input.devices().pressKey("Key_D", frame < 2); });
+    EXPECT_EQ(count("SendRunnerToBase 1"), 1u);
+    EXPECT_EQ(running(*onSecond).mIntention.target, 2);
+    // Both all-runner keys: everybody frozen where he is.
+    playInput(3, [](uint32_t, MatchInput& input) {
+        input.devices().pressKey("Key_Q");
+        input.devices().pressKey("Key_E");
+    });
+    EXPECT_EQ(count("CommonRunnerCommand 3"), 1u);
+    EXPECT_TRUE(running(*onSecond).mIntention.isEmpty());
+    EXPECT_TRUE(running(*onFirst).mIntention.isEmpty());
+    Testing::expectSameAsFirstRun(mLog.entries());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HumanStealPlay, ::testing::Values(1, 2));
 
 } // namespace
 } // namespace Vornak::dov

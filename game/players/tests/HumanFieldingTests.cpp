@@ -225,6 +225,32 @@ TEST_P(HumanFieldingPlay, TheChaserIsSteeredByTheKeysAndRingedBrightWhileTheyAre
     Testing::expectSameAsFirstRun(mLog.entries());
 }
 
+// With the ball and no base asked for, the human's fielder runs where the keys say, the way he
+// faces; once they rest he stands.
+TEST_P(HumanFieldingPlay, TheFielderHoldingTheBallRunsByTheKeysUntilABaseIsAskedFor)
+{
+    playToTheHit(MatchInput::kKeyboardAndMouse, kLeftSideGrounder);
+    ASSERT_TRUE(playHeardUntil("BallFielded 5", 10.0f));
+    BaseballPlayerSim& carrier = *record(kThirdBaseman).mPlayer;
+    playHeard(20, [](uint32_t, MatchInput& input) { input.devices().pressKey("Key_D"); });
+    ASSERT_EQ(carrier.currentStateId(), PlayerStateId::CarryingBall);
+    const Vector2 move(controls().mMoveInput[0], controls().mMoveInput[1]);
+    EXPECT_GT(length(move), 0.5f);
+    const Physics::CharacterController& controller = *carrier.getController();
+    EXPECT_FALSE(controller.isFollowingPath());
+    EXPECT_NEAR(controller.getDesiredVelocity().getX(), move.getX(), 1e-4f);
+    EXPECT_NEAR(controller.getDesiredVelocity().getY(), move.getY(), 1e-4f);
+    EXPECT_GT(dot(controller.getDesiredFacing(), normalize(move)), 0.999f);
+
+    playHeard(20, [](uint32_t, MatchInput& input) { input.devices().pressKey("Key_D", false); });
+    EXPECT_EQ(carrier.currentStateId(), PlayerStateId::CarryingBall);
+    EXPECT_EQ(controls().mMoveInput[0], 0.0f);
+    EXPECT_EQ(controller.getDesiredVelocity().getX(), 0.0f);
+    EXPECT_EQ(controller.getDesiredVelocity().getY(), 0.0f);
+    EXPECT_EQ(count("BallThrown"), 0u);
+    Testing::expectSameAsFirstRun(mLog.entries());
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, HumanFieldingPlay, ::testing::Values(1, 2));
 
 // From the bat's contact until the hit's prediction nobody has claimed the ball (its holder reads

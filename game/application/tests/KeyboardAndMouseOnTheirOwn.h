@@ -1,0 +1,23 @@
+#pragma once
+// The game processes' keyboard and mouse as a player of their own, while the object lives: what the
+// per-user "Config.ini" of the game's settings folder says.
+#include <string>
+
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/tests/GameProcess.h"
+
+namespace Harvo::Testing {
+
+struct KeyboardAndMouseOnTheirOwn {
+    KeyboardAndMouseOnTheirOwn()
+    {
+        Harvo::Testing::createFolders(folder);
+        Plinth::Testing::writeWholeFile(config, "kbmouseseparate 1\n");
+    }
+    ~KeyboardAndMouseOnTheirOwn() { Plinth::Testing::deleteFile(config); }
+
+    std::string folder = Harvo::Testing::localAppDataFolder() + "Vornak\\Brindlecast\\";
+    std::string config = folder + "Config.ini";
+};
+
+} // namespace Harvo::Testing
