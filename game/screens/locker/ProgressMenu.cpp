@@ -163,7 +163,8 @@ Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Game::Actor* user, 
 void ProgressMenu::onStatistics(const Game::DbQueryResult* result)
 {
     if (!result || result->mResult != Plinth::PE_OK) {
-        Plinth::PError::report(Plinth::PChannel::Error, "The progress screen could not read the account's statistics\n");
+        Plinth::PError::report(Plinth::PChannel::Error, "The progress screen could not read the account's statistics: %d\n",
+                               int(result ? result->mResult : Plinth::PE_NOT_FOUND));
         mRecord = ProgressRecord();
     } else {
         mRecord.read(*result);

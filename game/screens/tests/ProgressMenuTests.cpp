@@ -106,13 +106,64 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     }
 }
 
-// A save whose account has won two trophies, with the team 12 at the medium season's ego 50 (ID
-// 11) and the team 3 at the short season's ego 10 (ID 7), and a statistic beyond the table.
-TEST(ProgressMenu, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrophy)
-{
+// The screen on an entity that queries through a database thread, over a save of the test's own.
+class ProgressMenuOverASave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        save.mPath = folder / "save.sqlite";
+        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+        world.joinPads({0});
+        host.attach(&world);
+        host.mSaveDatabase = &save;
+        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
+        database.setDatabaseThread(&thread);
+        entity.input().setRouter(&world.router());
+        entity.start(menu);
+    }
+    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
+
+    // Sets the screen up and lets the save answer: whether the screen could show before the answer.
+    bool openAndAnswer()
+    {
+        ActivationCondition* condition = nullptr;
+        EXPECT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
+        const bool metBefore = condition && condition->isMet();
+        EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        EXPECT_TRUE(condition && condition->isMet());
+        return metBefore;
+    }
+    // The rows showing a won trophy, by index.
+    std::vector<uint32_t> wonRows()
+    {
+        std::vector<uint32_t> won;
+        for (uint32_t i = 0; i < ProgressMenu::kRowCount; ++i) {
+            const ProgressMenu::ProgressRow& row = menu.getState().mRows[i];
+            const bool shown = row.mLogo->getWindow()->isVisible();
+            EXPECT_EQ(row.mCheckmark->getWindow()->isVisible(), shown) << i;
+            EXPECT_EQ(row.mCircle->getWindow()->isVisible(), !shown) << i;
+            if (shown)
+                won.push_back(i);
+        }
+        return won;
+    }
+
     Game::Testing::DatabaseFolder folder;
     SaveFile save;
-    save.mPath = folder / "save.sqlite";
+    Game::DatabaseThread thread;
+    Input::Testing::InputTestWorld world;
+    Testing::MenuTestHost host;
+    MenuEntity caller{"TitleMenu"};
+    MenuEntity entity{ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}}};
+    Game::DbComponent database;
+    ProgressMenu menu;
+};
+
+// The account has won two trophies, with the team 3 at the short season's ego 10 (ID 7) and the
+// team 12 at the medium season's ego 50 (ID 11), and has a statistic beyond the table.
+TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrophy)
+{
     std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
     {
         Game::DbConnection connection;
@@ -120,43 +171,25 @@ TEST(ProgressMenu, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrop
         ASSERT_EQ(connection.exec("insert into account_stats (ID, value) values (0, 31), (7, 3), (11, 12), (40, 9);"),
                   Plinth::PE_OK);
     }
-    Game::DatabaseThread thread;
-    ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-    Input::Testing::InputTestWorld world;
-    world.joinPads({0});
-    Testing::MenuTestHost host;
-    host.attach(&world);
-    host.mSaveDatabase = &save;
-    MenuEntity caller("TitleMenu");
-    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}});
-    Game::DbComponent database;
-    ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-    database.setDatabaseThread(&thread);
-    entity.input().setRouter(&world.router());
-    ProgressMenu menu;
-    entity.start(menu);
-
-    ActivationCondition* condition = nullptr;
-    ASSERT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
-    ASSERT_NE(condition, nullptr);
-    EXPECT_FALSE(condition->isMet());
-    ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-    ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-    EXPECT_TRUE(condition->isMet());
+    EXPECT_FALSE(openAndAnswer());
     EXPECT_EQ(menu.getRecord().mValues[0], 31);
-
-    for (uint32_t i = 0; i < ProgressMenu::kRowCount; ++i) {
-        SCOPED_TRACE(kRows[i].row);
-        const ProgressMenu::ProgressRow& row = menu.getState().mRows[i];
-        const bool won = i == 0 || i == 4;
-        EXPECT_EQ(row.mLogo->getWindow()->isVisible(), won);
-        EXPECT_EQ(row.mCheckmark->getWindow()->isVisible(), won);
-        EXPECT_EQ(row.mCircle->getWindow()->isVisible(), !won);
-    }
+    EXPECT_EQ(wonRows(), (std::vector<uint32_t>{0, 4}));
     CEGUI::String image;
     EXPECT_EQ(menu.getState().mRows[0].mLogo->getProperty(image, "Image"), "TeamLogosMicro/3");
     EXPECT_EQ(menu.getState().mRows[4].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12");
-    EXPECT_EQ(thread.stop(), Plinth::PE_OK);
+}
+
+// A save without the account's table: the failed read is reported and the trophies show empty.
+TEST_F(ProgressMenuOverASave, AFailedReadIsReportedAndShowsEveryTrophyEmpty)
+{
+    {
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+    }
+    Gui::Testing::ErrorSink errors;
+    EXPECT_FALSE(openAndAnswer());
+    EXPECT_EQ(errors.count("The progress screen could not read the account's statistics: "), 1u) << errors.all();
+    EXPECT_EQ(wonRows(), std::vector<uint32_t>{});
 }
 
 // Without a loading transition the screen stays where it is once its state has closed.
