@@ -3,8 +3,9 @@
 // sounds by effect-bank index; the local users, of whom a pointer click speaks for one, with their
 // joining and leaving and the claim a menu puts on them; the keyboard and pad buttons; the
 // display-resized and loading-screen-unloaded events; the input layers that modal overlays push;
-// the cluster whose timed parameters the application steps; and the save database's load, reads and save. The application answers unless
-// another host is installed (tests install their own). Main thread only.
+// the cluster whose timed parameters the application steps; and the save database's load, reads
+// and save. The application answers unless another host is installed (tests install their own).
+// Main thread only.
 #include <cstdint>
 
 #include "base/Connection.h"
