@@ -31,6 +31,7 @@ class PCluster;
 } // namespace Plinth
 
 namespace Vornak::Game {
+class DbDescriptor;
 class InputLayerStack;
 }
 
@@ -102,6 +103,8 @@ public:
     virtual Plinth::PResult requestSaveDatabaseSave() { return Plinth::PE_UNSUPPORTED; }
     // Raised with true after each successful save, with false for one given up; null without a save.
     virtual Event::ImmediateSource<bool>* getSaveFinishedSource() { return nullptr; }
+    // The game's save database once it has loaded; null before, and in the studio.
+    virtual const Game::DbDescriptor* getLoadedSaveDatabase() const { return nullptr; }
     virtual void setAppDataFolder(const char* name);
     virtual void setDefaultSettings(Config& config);
 

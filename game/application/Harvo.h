@@ -96,6 +96,11 @@ public:
     LevelDynamicGeometry& getLevelDynamicGeometry() { return mLevelDynamicGeometry; }
     Game::SaveData& getSaveData() { return mSaveData; }
     const SaveDatabase& getSaveDatabase() const { return mSaveDatabase; }
+    const Game::DbDescriptor* getLoadedSaveDatabase() const override
+    {
+        const char* path = mSaveDatabase.getDatabasePath();
+        return path && *path ? &mSaveDatabase : nullptr;
+    }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     dov::MusicFade& getMusicFade() { return mMusicFade; }
     dov::VolumeTable& getVolumeTable() { return mVolumeTable; }

@@ -78,6 +78,11 @@ public:
         Application::Application* application = Application::getApplication();
         return application ? application->getSaveFinishedSource() : nullptr;
     }
+    const Game::DbDescriptor* getSaveDatabase() override
+    {
+        Application::Application* application = Application::getApplication();
+        return application ? application->getLoadedSaveDatabase() : nullptr;
+    }
 };
 
 ApplicationMenuHost sApplicationHost;

@@ -3,8 +3,9 @@
 // sounds by effect-bank index; the local users, of whom a pointer click speaks for one, with their
 // joining and leaving and the claim a menu puts on them; the keyboard and pad buttons; the
 // display-resized and loading-screen-unloaded events; the input layers that modal overlays push;
-// the cluster whose timed parameters the application steps; and the save database's load and save. The application answers unless
-// another host is installed (tests install their own). Main thread only.
+// the cluster whose timed parameters the application steps; and the save database's load, reads
+// and save. The application answers unless another host is installed (tests install their own).
+// Main thread only.
 #include <cstdint>
 
 #include "base/Connection.h"
@@ -20,8 +21,9 @@ class PCluster;
 class PEntity;
 } // namespace Plinth
 namespace Vornak::Game {
+class DbDescriptor;
 class WorldAudio;
-}
+} // namespace Vornak::Game
 
 namespace Vornak::dov {
 
@@ -75,6 +77,8 @@ public:
     virtual Plinth::PResult requestDatabaseSave() = 0;
     // Raised with true after each successful save, with false for one given up; null without one.
     virtual Event::ImmediateSource<bool>* getSaveFinishedSource() = 0;
+    // The save database the screens read, once it has loaded; null before or without an application.
+    virtual const Game::DbDescriptor* getSaveDatabase() = 0;
 };
 
 MenuHost& getMenuHost();

@@ -20,6 +20,11 @@ CustomizeTeamInfo::CustomizeTeamInfo(MatchTeamRef team, uint32_t userIndex, int3
     mLineup.setConfiguration(userIndex, configurationID, teamID);
 }
 
+CustomizeTeamInfo::CustomizeTeamInfo(MatchTeamRef team, MatchTeamRef seasonSide)
+    : mTeam(std::move(team)), mSeasonSide(std::move(seasonSide)), mMode(kModeSeason)
+{
+}
+
 const CustomizeTeamInfoRef& getSharedMenuData() { return sharedMenuData(); }
 
 void setSharedMenuData(CustomizeTeamInfoRef data) { sharedMenuData() = std::move(data); }

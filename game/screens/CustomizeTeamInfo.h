@@ -13,17 +13,23 @@ namespace Vornak::dov {
 
 class CustomizeTeamInfo {
 public:
-    // How the screens reached the team: the customisation of a local player's own configuration.
+    // How the screens reached the team: the customisation of a local player's own configuration,
+    // or the season's team screens, which hand the season's side back when the player leaves them.
     static constexpr uint32_t kModeConfiguration = 2;
+    static constexpr uint32_t kModeSeason = 4;
 
     // A local player's configuration of a team: his user index and the configuration go to the
     // record's line-up with the team's identifier.
     CustomizeTeamInfo(MatchTeamRef team, uint32_t userIndex, int32_t configurationID, int32_t teamID);
+    // The season's team: the record keeps a reference to the season's side while it lives.
+    CustomizeTeamInfo(MatchTeamRef team, MatchTeamRef seasonSide);
     CustomizeTeamInfo(const CustomizeTeamInfo&) = delete;
     CustomizeTeamInfo& operator=(const CustomizeTeamInfo&) = delete;
 
     MatchTeamRef mTeam;
     Lineup mLineup;
+    // Empty unless the season's screens made the record.
+    MatchTeamRef mSeasonSide;
     uint32_t mMode = 0;
     int32_t mReferenceCount = 0;
 };

@@ -104,6 +104,7 @@ public:
         return mSaveResult;
     }
     Event::ImmediateSource<bool>* getSaveFinishedSource() override { return &mSaveFinished; }
+    const Game::DbDescriptor* getSaveDatabase() override { return mSaveDatabase; }
 
     // The world's local users, their changes and its pads stand for the game's from now on; null
     // gives the test's own users back.
@@ -138,6 +139,8 @@ public:
     std::vector<uint32_t> mSaveDataLoads;
     int32_t mSaveRequests = 0;
     Plinth::PResult mSaveResult = Plinth::PE_OK;
+    // The save the screens read; none unless the test gives one.
+    const Game::DbDescriptor* mSaveDatabase = nullptr;
     Event::ImmediateSource<bool> mSaveFinished;
 
 private:

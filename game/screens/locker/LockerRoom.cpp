@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "application/Application.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -13,6 +14,7 @@
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/ControllerDisconnectedOverlay.h"
 #include "game/menus/LoadingTransition.h"
+#include "game/menus/MenuHost.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
@@ -84,13 +86,16 @@ void LockerRoom::loadResources()
     // The room's colour correction joins here once the engine has post effects to switch.
     createSharedLogics();
     CustomizeTeamInfo* data = getSharedMenuData().get();
-    setDefaultSides(data);
+    MatchTeamRef side = createDefaultSide(data);
+    MatchSetup& setup = getMatchSetup();
+    setup.mHomeTeam = side;
+    setup.mAwayTeam = side;
     Application::Application* application = Application::getApplication();
     if (!application || mFactory.setCluster(&application->getGameWorld().getWorldCluster()) != Plinth::PE_OK)
         return;
     createGameStateRootEntity(mFactory, application->getGameWorld());
     if (data)
-        createPreviews(*data);
+        createPreviews(*data, std::move(side));
 }
 
 void LockerRoom::createSharedLogics()
@@ -103,26 +108,28 @@ void LockerRoom::createSharedLogics()
     }
 }
 
-void LockerRoom::setDefaultSides(const CustomizeTeamInfo* data)
+MatchTeamRef LockerRoom::createDefaultSide(const CustomizeTeamInfo* data)
 {
+    // Both user slots empty with the default egos, flagged as a season's side.
     const MatchTeamRef side(new MatchTeam());
+    side->mSeasonSide = true;
     if (data)
         side->setTeam(data->mLineup.getUserIndex(), data->mLineup.getConfigurationID(), data->mLineup.getTeamID());
-    MatchSetup& setup = getMatchSetup();
-    setup.mHomeTeam = side;
-    setup.mAwayTeam = side;
+    return side;
 }
 
-void LockerRoom::createPreviews(CustomizeTeamInfo& data)
+void LockerRoom::createPreviews(CustomizeTeamInfo& data, MatchTeamRef side)
 {
     std::vector<LineupEntry>& players = data.mLineup.getEntries();
     if (players.size() > kLockerCount)
         Plinth::PError::report(Plinth::PChannel::Warning,
                                "The locker room has %u lockers: %u of its %u players are not shown\n",
                                kLockerCount, unsigned(players.size() - kLockerCount), unsigned(players.size()));
-    mPreviewTeam.mTeam = data.mTeam;
+    // The side names the team and the configuration whose looks the previews read.
+    mPreviewTeam.mTeam = std::move(side);
     Application::Application& application = *Application::getApplication();
-    const MatchServices services{&application.getGameWorld(), &mFactory, nullptr,
+    // The previews read their looks from the save the game has loaded.
+    const MatchServices services{&application.getGameWorld(), &mFactory, getMenuHost().getSaveDatabase(),
                                  &application.getAnimationUpdater()};
     const size_t count = std::min<size_t>(players.size(), kLockerCount);
     mPreviews.reserve(count);

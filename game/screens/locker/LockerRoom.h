@@ -3,7 +3,8 @@
 // its level. As it loads it makes the shared logics the screens of the level use, gives both sides
 // of the game's set-up a default record of the current team, makes the match's game-state root and
 // one preview per player of the game's shared menu data (none without it, as in a level started on
-// its own); as it starts it stands the previews at their lockers, facing the middle of the room.
+// its own), each reading his looks from the save the game has loaded; as it starts it stands the
+// previews at their lockers, facing the middle of the room.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -13,6 +14,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "game/SimulationLogic.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/season/MatchTeam.h"
 
 namespace Vornak::dov {
 
@@ -56,8 +58,9 @@ public:
 
 private:
     void createSharedLogics();
-    void setDefaultSides(const CustomizeTeamInfo* data);
-    void createPreviews(CustomizeTeamInfo& data);
+    // The record both sides of the set-up hold: the shared team's identification, no users.
+    static MatchTeamRef createDefaultSide(const CustomizeTeamInfo* data);
+    void createPreviews(CustomizeTeamInfo& data, MatchTeamRef side);
 
     ClusterObjectFactory mFactory;
     // The team the previews wear the colours of.

@@ -1,7 +1,10 @@
 #include "game/screens/locker/ProgressMenu.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -10,6 +13,10 @@
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/PlayerLabel.h"
+#include "game/sql/DbComponent.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 
@@ -25,7 +32,19 @@ constexpr const char* kExperienceBar = "ProgressMenu/Background/BGTOPBAR/PlayerX
 
 } // namespace
 
-void ProgressMenu::ProgressRow::setUp(Gui::Layout& layout, const char* rowWindow)
+void ProgressMenu::ProgressRecord::read(const Game::DbQueryResult& result)
+{
+    mValues.fill(0);
+    const int32_t idColumn = result.getColumnIndex("ID");
+    const int32_t valueColumn = result.getColumnIndex("value");
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const int64_t id = result.getValueAt(row, idColumn).getInt64();
+        if (id >= 0 && id < int64_t(kStatisticCount))
+            mValues[size_t(id)] = result.getValueAt(row, valueColumn).getInt64();
+    }
+}
+
+void ProgressMenu::ProgressRow::setUp(Gui::Layout& layout, const char* rowWindow, uint32_t ego)
 {
     char name[96];
     std::snprintf(name, sizeof name, "%s/Team/Logo", rowWindow);
@@ -34,6 +53,24 @@ void ProgressMenu::ProgressRow::setUp(Gui::Layout& layout, const char* rowWindow
     mCircle = layout.getWindow(name);
     std::snprintf(name, sizeof name, "%s/Checkmark", rowWindow);
     mCheckmark = layout.getWindow(name);
+    std::snprintf(name, sizeof name, "%s/Label", rowWindow);
+    if (Gui::Window* label = layout.getWindow(name)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s  %u+", difficultyName(ego), ego);
+        label->setText(text);
+    }
+}
+
+void ProgressMenu::ProgressRow::showTrophy(int64_t team)
+{
+    if (mLogo && team != 0) {
+        char image[64];
+        std::snprintf(image, sizeof image, "set:TeamLogosMicro image:%lld", static_cast<long long>(team));
+        mLogo->setProperty("Image", image);
+    }
+    for (auto [window, shown] : {std::pair{mLogo, team != 0}, {mCircle, team == 0}, {mCheckmark, team != 0}})
+        if (window)
+            window->setVisibility(shown);
 }
 
 void ProgressMenu::ProgressMenuState::rowWindowName(uint32_t row, char (&name)[64])
@@ -62,7 +99,7 @@ void ProgressMenu::ProgressMenuState::setUp(ProgressMenu& menu, Game::Actor* use
     for (uint32_t row = 0; row < kRowCount; ++row) {
         char name[64];
         rowWindowName(row, name);
-        mRows[row].setUp(*layout, name);
+        mRows[row].setUp(*layout, name, rowEgo(row));
     }
 }
 
@@ -90,7 +127,7 @@ void ProgressMenu::initialise()
 void ProgressMenu::release()
 {
     mConnections.disconnectAll();
-    mRecord.reset();
+    mRecord = ProgressRecord();
     StateMachineMenu::release();
 }
 
@@ -114,9 +151,26 @@ Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Game::Actor* user, 
     mState.setUp(*this, user);
     if (input)
         input->deactivateInput();
+    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
+    Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
+    if (save && database)
+        database->query(*save, Game::DbQuery(kStatisticsQuery), &ProgressMenu::onStatistics, this);
     mCondition.mDependency = getOwner();
     condition = &mCondition;
     return Plinth::PE_OK;
+}
+
+void ProgressMenu::onStatistics(const Game::DbQueryResult* result)
+{
+    if (!result || result->mResult != Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Error, "The progress screen could not read the account's statistics: %d\n",
+                               int(result ? result->mResult : Plinth::PE_NOT_FOUND));
+        mRecord = ProgressRecord();
+    } else {
+        mRecord.read(*result);
+    }
+    for (uint32_t row = 0; row < kRowCount; ++row)
+        mState.mRows[row].showTrophy(mRecord.mValues[ProgressRecord::kFirstTrophy + row]);
 }
 
 Plinth::PResult openProgressMenu(StateMachineMenu* caller, Game::Actor* user)

@@ -1,12 +1,12 @@
 #pragma once
 // The player's progress, reached from the title: his name and experience bar over a scrolling grid
 // of statistics and nine rows of trophies, one per season length (short, medium, hard) and
-// difficulty, on the entity "ProgressMenu". The opener sets it up for its user and the back button
-// or "NAVBACK" returns to the opener; what fills the grid and the rows comes with the account's
-// statistics.
+// difficulty, on the entity "ProgressMenu". The opener sets it up for its user: the screen reads the
+// account's statistics from the save and shows once they are in, each row with the logo of the
+// team that won its trophy; the back button or "NAVBACK" returns to the opener. The grid's
+// statistics come with the account's statistics screen.
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
@@ -20,7 +20,8 @@
 
 namespace Vornak::Game {
 class Actor;
-}
+class DbQueryResult;
+} // namespace Vornak::Game
 namespace Vornak::Gui {
 class Window;
 }
@@ -34,20 +35,37 @@ public:
     static constexpr const char* kEntityName = "ProgressMenu";
     static constexpr const char* kLayout = "ProgressMenu";
     static constexpr uint32_t kRowCount = 9;
+    static constexpr const char* kStatisticsQuery = "select * from account_stats";
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/ProgressMenu.ags#ProgressMenuLayouts",
         .mStories = "harvo/media/gui/ProgressMenu.ags#ProgressMenu_anim_stories",
         .mInput = true,
+        .mDatabase = true,
         .mHideOnPause = true,
+    };
+
+    // The account's statistics by ID, 0 where the save holds none. IDs 7 to 15 are the trophies
+    // in row order; each holds the ID of the team that won it, 0 while it is not won.
+    struct ProgressRecord {
+        static constexpr uint32_t kStatisticCount = 28;
+        static constexpr uint32_t kFirstTrophy = 7;
+
+        // Cleared, then each row's "value" at its "ID"; rows with an ID outside the table are skipped.
+        void read(const Game::DbQueryResult& result);
+
+        std::array<int64_t, kStatisticCount> mValues{};
     };
 
     // One season length and difficulty: its team logo, the circle behind it and the checkmark of a
     // season won, and two buttons its screen does not use.
     class ProgressRow {
     public:
-        // The row window's "<row>/Team/Logo", "<row>/Team/Circle" and "<row>/Checkmark".
-        void setUp(Gui::Layout& layout, const char* rowWindow);
+        // The row window's "<row>/Team/Logo", "<row>/Team/Circle" and "<row>/Checkmark"; its
+        // "<row>/Label" names the ego's difficulty and the ego ("medium  20+").
+        void setUp(Gui::Layout& layout, const char* rowWindow, uint32_t ego);
+        // A won trophy shows the winning team's logo and the checkmark, an empty one the circle.
+        void showTrophy(int64_t team);
 
         Gui::Window* mLogo = nullptr;
         Gui::Window* mCircle = nullptr;
@@ -77,12 +95,6 @@ public:
         std::array<ProgressRow, kRowCount> mRows;
     };
 
-    // The record the account's statistics fill for the grid and the rows.
-    class ProgressRecord {
-    public:
-        virtual ~ProgressRecord() = default;
-    };
-
     ProgressMenu();
     ~ProgressMenu() override;
 
@@ -93,14 +105,19 @@ public:
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the opener: returns to the caller's entity; the user's name, the state's widgets bound
-    // for the user and held until the screen enters. The wait condition is the screen's own.
+    // for the user and held until the screen enters, and the account's statistics asked of the
+    // save. The wait condition is the screen's own, met once the answer is in.
     Plinth::PResult setUp(Plinth::PEntity* caller, Game::Actor* user, ActivationCondition*& condition);
+    // The statistics read into the record and the trophies shown on their rows; a failed read
+    // is reported and shows every trophy empty.
+    void onStatistics(const Game::DbQueryResult* result);
 
     ProgressMenuState& getState() { return mState; }
+    const ProgressRecord& getRecord() const { return mRecord; }
 
 private:
     ProgressMenuState mState;
-    std::unique_ptr<ProgressRecord> mRecord;
+    ProgressRecord mRecord;
     Game::SimDependencyActivationCondition mCondition;
     Event::ConnectionManager mConnections;
 };

@@ -1,9 +1,11 @@
 // The locker room in the test application's world: the shared logics it makes, the default sides it
 // gives the game's set-up, and the previews of the shared menu data's players standing at their
-// lockers; and the previews themselves, each with his own ball.
+// lockers with their looks from the save; the previews themselves, each with his own ball; and the
+// season's record of the shared team.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/CharacterComponent.h"
 #include "game/GameClassRegistration.h"
+#include "game/characters/appearance/CharacterAppearance.h"
 #include "game/characters/face/FaceExpression.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/ball/PreviewBall.h"
@@ -20,6 +23,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/menus/MenuClassRegistration.h"
 #include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
@@ -28,12 +32,19 @@
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/locker/LockerRoom.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/testsupport/DbTestSupport.h"
 
 namespace Vornak::dov {
 namespace {
 
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
+
+struct SaveFile : Game::DbDescriptor {
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+    std::string mPath;
+};
 
 constexpr ScreenEntityRow kLockerRoomRow{.mEntityName = LockerRoom::kEntityName, .mActiveOnAdd = true};
 
@@ -59,14 +70,16 @@ protected:
         ReflectionTest::TearDown();
     }
 
-    // The shared team of that many players, numbered from 1.
-    static void shareTeam(uint32_t players)
+    // The shared team of that many players, numbered from 1, of configuration 7 of team 3.
+    static void shareTeam(uint32_t players) { sharePlayers(7, 3, std::vector<int32_t>(players)); }
+    // The shared team of those players (0: numbered from 1 by place) of one configuration.
+    static void sharePlayers(int32_t configuration, int32_t team, std::vector<int32_t> playerIDs)
     {
-        CustomizeTeamInfoRef data(new CustomizeTeamInfo(MatchTeamRef(new MatchTeam()), 1, 7, 3));
+        CustomizeTeamInfoRef data(new CustomizeTeamInfo(MatchTeamRef(new MatchTeam()), 1, configuration, team));
         std::vector<LineupEntry>& entries = data->mLineup.getEntries();
-        entries.assign(players, LineupEntry());
-        for (uint32_t i = 0; i < players; ++i)
-            entries[i].mPlayerID = int32_t(i + 1);
+        entries.assign(playerIDs.size(), LineupEntry());
+        for (uint32_t i = 0; i < playerIDs.size(); ++i)
+            entries[i].mPlayerID = playerIDs[i] ? playerIDs[i] : int32_t(i + 1);
         setSharedMenuData(data);
     }
     static LockerRoom* buildLockerRoom()
@@ -107,14 +120,63 @@ TEST_F(LockerRoomTest, FivePlayersStandAtTheFirstFiveLockersFacingTheMiddleOfThe
         EXPECT_NEAR(forward.getX(), -foot.getX() / distance, 1e-3f);
         EXPECT_NEAR(forward.getY(), -foot.getY() / distance, 1e-3f);
     }
-    // Both sides of the set-up hold one default record of the shared team.
+    // Both sides of the set-up hold one default record of the shared team: no users, default
+    // egos, flagged as a season's side.
     const MatchSetup& setup = getMatchSetup();
     ASSERT_TRUE(setup.mHomeTeam);
     EXPECT_EQ(setup.mHomeTeam, setup.mAwayTeam);
+    EXPECT_FALSE(setup.mHomeTeam->hasUser());
+    EXPECT_EQ(setup.mHomeTeam->mSlots[1].mEgos, (Egos{15, 15, 15, 15}));
+    EXPECT_TRUE(setup.mHomeTeam->mSeasonSide);
     EXPECT_EQ(setup.mHomeTeam->getTeamID(), 3);
     EXPECT_EQ(setup.mHomeTeam->getTeamConfigurationID(), 7);
     EXPECT_EQ(setup.mHomeTeam->getUserIndex(), 1u);
     EXPECT_NE(getGameStateRoot(), nullptr);
+}
+
+// The template's configuration 1 of team 1: its players 1 and 3 stand in the room with their own
+// looks, read from the save the game has loaded.
+TEST_F(LockerRoomTest, ThePreviewsReadTheirLooksFromTheLoadedSave)
+{
+    Game::Testing::DatabaseFolder folder;
+    SaveFile save;
+    save.mPath = folder / "save.sqlite";
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    Game::DatabaseThread& thread = mApplication.getGameWorld().getDatabaseThread();
+    ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+    Testing::MenuTestHost host;
+    host.mSaveDatabase = &save;
+    sharePlayers(1, 1, {1, 3});
+    Gui::Testing::ErrorSink errors;
+    LockerRoom* room = buildLockerRoom();
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+    ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    ASSERT_EQ(room->getPreviews().size(), 2u);
+    const char* bodies[] = {"body_athletic", "body_tall"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        const CharacterAppearance& looks = room->getPreviews()[i]->appearance();
+        EXPECT_STREQ(attributeText(looks.getEntry(AppearanceKind::Body).mMeshName), bodies[i]) << i;
+    }
+    EXPECT_EQ(thread.stop(), Plinth::PE_OK);
+}
+
+// The season's record of the team keeps the season's side while the record lives.
+TEST(CustomizeTeamInfo, TheSeasonsRecordHoldsTheSeasonsSideUntilItGoes)
+{
+    const MatchTeamRef team(new MatchTeam());
+    const MatchTeamRef seasonSide(new MatchTeam());
+    {
+        const CustomizeTeamInfoRef data(new CustomizeTeamInfo(team, seasonSide));
+        EXPECT_EQ(data->mMode, CustomizeTeamInfo::kModeSeason);
+        EXPECT_EQ(data->mTeam, team);
+        EXPECT_EQ(data->mSeasonSide, seasonSide);
+        EXPECT_EQ(seasonSide->mReferenceCount, 2);
+    }
+    EXPECT_EQ(seasonSide->mReferenceCount, 1);
+    const CustomizeTeamInfoRef configuration(new CustomizeTeamInfo(team, 1, 7, 3));
+    EXPECT_EQ(configuration->mMode, CustomizeTeamInfo::kModeConfiguration);
+    EXPECT_FALSE(configuration->mSeasonSide);
 }
 
 TEST_F(LockerRoomTest, PlayersBeyondTheEighteenthLockerGetNoPreviewAndAreCountedOnce)

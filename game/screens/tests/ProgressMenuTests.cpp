@@ -1,8 +1,12 @@
 // The progress screen set up by its opener over CEGUI's null renderer: it returns to the caller,
-// names its user, finds its nine trophy rows and its grid, and its back button, pressed by
-// "NAVBACK", closes it towards the caller.
+// names its user, finds its nine trophy rows and its grid, waits for the account's statistics from
+// a save and shows each won trophy's team, and its back button, pressed by "NAVBACK", closes it
+// towards the caller.
 #include <gtest/gtest.h>
 
+#include <CEGUI/Window.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,9 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
+#include "game/sql/DbComponent.h"
+#include "game/sql/DbConnection.h"
+#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -25,24 +32,36 @@ using Testing::layoutFile;
 using Testing::MenuEntity;
 using Testing::window;
 
-// The rows in the order the screen keeps them, with the ego each stands for.
+// The rows in the order the screen keeps them, with the ego each stands for and its label.
 constexpr struct {
     const char* row;
     uint32_t ego;
+    const char* label;
 } kRows[ProgressMenu::kRowCount] = {
-    {"ShortSeason/Difficulty0", 10},  {"ShortSeason/Difficulty1", 40},  {"ShortSeason/Difficulty2", 70},
-    {"MediumSeason/Difficulty0", 20}, {"MediumSeason/Difficulty1", 50}, {"MediumSeason/Difficulty2", 80},
-    {"HardSeason/Difficulty0", 30},   {"HardSeason/Difficulty1", 60},   {"HardSeason/Difficulty2", 90},
+    {"ShortSeason/Difficulty0", 10, "casual  10+"},   {"ShortSeason/Difficulty1", 40, "serious  40+"},
+    {"ShortSeason/Difficulty2", 70, "extreme  70+"},  {"MediumSeason/Difficulty0", 20, "medium  20+"},
+    {"MediumSeason/Difficulty1", 50, "hard  50+"},    {"MediumSeason/Difficulty2", 80, "good luck  80+"},
+    {"HardSeason/Difficulty0", 30, "tougher  30+"},   {"HardSeason/Difficulty1", 60, "very hard  60+"},
+    {"HardSeason/Difficulty2", 90, "impossible  90+"},
+};
+
+struct SaveFile : Game::DbDescriptor {
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+    std::string mPath;
 };
 
 std::string progressLayout()
 {
+    // A logo takes its team's image, a property of the test scheme's panel.
+    Testing::loadMenuTestsScheme();
+    const std::string kLogo = "<Window type=\"MenuTests/Panel\" name=\"Logo\"/>";
     std::string seasons;
     for (const char* season : {"ShortSeason", "MediumSeason", "HardSeason"}) {
         std::string rows;
         for (int difficulty = 0; difficulty < 3; ++difficulty)
             rows += window("Difficulty" + std::to_string(difficulty),
-                           window("Team", window("Logo") + window("Circle")) + window("Checkmark"));
+                           window("Team", kLogo + window("Circle")) + window("Checkmark") +
+                               window("Label"));
         seasons += window(season, rows);
     }
     const std::string topBar = window("Background", window("BGTOPBAR", window("UserName") + window("PlayerXPControl")));
@@ -83,7 +102,94 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
         EXPECT_EQ(kept.mCheckmark, layout.getWindow((row + "/Checkmark").c_str()));
         EXPECT_NE(kept.mLogo, nullptr);
         EXPECT_EQ(ProgressMenu::ProgressMenuState::rowEgo(i), kRows[i].ego);
+        EXPECT_STREQ(layout.getWindow((row + "/Label").c_str())->getText(), kRows[i].label);
     }
+}
+
+// The screen on an entity that queries through a database thread, over a save of the test's own.
+class ProgressMenuOverASave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        save.mPath = folder / "save.sqlite";
+        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+        world.joinPads({0});
+        host.attach(&world);
+        host.mSaveDatabase = &save;
+        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
+        database.setDatabaseThread(&thread);
+        entity.input().setRouter(&world.router());
+        entity.start(menu);
+    }
+    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
+
+    // Sets the screen up and lets the save answer: whether the screen could show before the answer.
+    bool openAndAnswer()
+    {
+        ActivationCondition* condition = nullptr;
+        EXPECT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
+        const bool metBefore = condition && condition->isMet();
+        EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        EXPECT_TRUE(condition && condition->isMet());
+        return metBefore;
+    }
+    // The rows showing a won trophy, by index.
+    std::vector<uint32_t> wonRows()
+    {
+        std::vector<uint32_t> won;
+        for (uint32_t i = 0; i < ProgressMenu::kRowCount; ++i) {
+            const ProgressMenu::ProgressRow& row = menu.getState().mRows[i];
+            const bool shown = row.mLogo->getWindow()->isVisible();
+            EXPECT_EQ(row.mCheckmark->getWindow()->isVisible(), shown) << i;
+            EXPECT_EQ(row.mCircle->getWindow()->isVisible(), !shown) << i;
+            if (shown)
+                won.push_back(i);
+        }
+        return won;
+    }
+
+    Game::Testing::DatabaseFolder folder;
+    SaveFile save;
+    Game::DatabaseThread thread;
+    Input::Testing::InputTestWorld world;
+    Testing::MenuTestHost host;
+    MenuEntity caller{"TitleMenu"};
+    MenuEntity entity{ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}}};
+    Game::DbComponent database;
+    ProgressMenu menu;
+};
+
+// The account has won two trophies, with the team 3 at the short season's ego 10 (ID 7) and the
+// team 12 at the medium season's ego 50 (ID 11), and has a statistic beyond the table.
+TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrophy)
+{
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    {
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec("insert into account_stats (ID, value) values (0, 31), (7, 3), (11, 12), (40, 9);"),
+                  Plinth::PE_OK);
+    }
+    EXPECT_FALSE(openAndAnswer());
+    EXPECT_EQ(menu.getRecord().mValues[0], 31);
+    EXPECT_EQ(wonRows(), (std::vector<uint32_t>{0, 4}));
+    CEGUI::String image;
+    EXPECT_EQ(menu.getState().mRows[0].mLogo->getProperty(image, "Image"), "TeamLogosMicro/3");
+    EXPECT_EQ(menu.getState().mRows[4].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12");
+}
+
+// A save without the account's table: the failed read is reported and the trophies show empty.
+TEST_F(ProgressMenuOverASave, AFailedReadIsReportedAndShowsEveryTrophyEmpty)
+{
+    {
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+    }
+    Gui::Testing::ErrorSink errors;
+    EXPECT_FALSE(openAndAnswer());
+    EXPECT_EQ(errors.count("The progress screen could not read the account's statistics: "), 1u) << errors.all();
+    EXPECT_EQ(wonRows(), std::vector<uint32_t>{});
 }
 
 // Without a loading transition the screen stays where it is once its state has closed.
