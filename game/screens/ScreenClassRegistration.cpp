@@ -1,16 +1,21 @@
 #include "game/screens/ScreenClassRegistration.h"
 
-#include <span>
-
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/screens/frontend/IntroScreen.h"
+#include "game/screens/frontend/MainMenu.h"
+#include "game/screens/frontend/TitleMenu.h"
 
 namespace Vornak::dov {
 
 namespace {
 
 // Bases before the classes that derive from them.
-constexpr std::span<const Plinth::PClassRegistration> kScreenClasses{};
+constexpr Plinth::PClassRegistration kScreenClasses[] = {
+    Plinth::registration<IntroScreen>,
+    Plinth::registration<TitleMenu>,
+    Plinth::registration<MainMenu>,
+};
 
 } // namespace
 
