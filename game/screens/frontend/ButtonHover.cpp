@@ -7,8 +7,13 @@ namespace Vornak::dov {
 
 void hoverButton(Gui::Window* window)
 {
-    if (auto* button = window ? dynamic_cast<Gui::GameButton*>(window->getWindow()) : nullptr)
-        button->setHovering(true);
+    auto* button = window ? dynamic_cast<Gui::GameButton*>(window->getWindow()) : nullptr;
+    if (!button)
+        return;
+    // A button that still looks hovered from an earlier visit tells its array again.
+    if (button->isHovering())
+        button->setHovering(false);
+    button->setHovering(true);
 }
 
 bool isWindowShown(const Gui::Window* window)

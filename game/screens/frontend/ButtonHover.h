@@ -7,7 +7,8 @@ class Window;
 
 namespace Vornak::dov {
 
-// Nothing for a null window or one that is not a game button.
+// Also when it looks hovered already, so that its array follows again. Nothing for a null window or
+// one that is not a game button.
 void hoverButton(Gui::Window* window);
 // The window itself is visible (its parents aside); false for a null window.
 bool isWindowShown(const Gui::Window* window);
