@@ -31,8 +31,8 @@ Plinth::PResult openFrontEndMenu(StateMachineMenu* caller)
 
 Plinth::PResult prepareFrontEndScreen(StateMachineMenu& screen)
 {
-    if (const Plinth::PResult result = screen.bindNavigationForAllUsers(InputOwnerMode::Released))
-        return result;
+    // A screen whose sticks cannot be bound still opens: its prompts and the pointer work.
+    screen.bindNavigationForAllUsers(InputOwnerMode::Released);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(screen))
         input->deactivateInput();
     return Plinth::PE_OK;

@@ -24,7 +24,7 @@ Plinth::PResult openMainMenuFrom(StateMachineMenu* caller);
 // switches off at once.
 Plinth::PResult openMainMenu(const Plinth::PEntity* source);
 
-// The preparation both menus get before they come in.
+// The preparation both menus get before they come in; PE_OK.
 Plinth::PResult prepareFrontEndScreen(StateMachineMenu& screen);
 
 } // namespace Vornak::dov
