@@ -107,5 +107,16 @@ TEST(TitleMenu, TheConfirmActionSoundsAndOpensTheChosenItemsScreenForItsUser)
     EXPECT_EQ(reports.errorLines(), std::vector<std::string>{"Unable to find screen CustomizeTeamMenu\n"});
 }
 
+TEST(TitleMenu, OnlyAYesToTheExitQuestionQuitsTheGame)
+{
+    Testing::TestMenuApplication application;
+    TitleRig rig;
+    rig.menu.onExitAnswered(false);
+    EXPECT_FALSE(application.isExitRequested());
+    EXPECT_TRUE(rig.entity.activateable().isActive());
+    rig.menu.onExitAnswered(true);
+    EXPECT_TRUE(application.isExitRequested());
+}
+
 } // namespace
 } // namespace Vornak::dov
