@@ -2,7 +2,6 @@
 
 #include "application/Application.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
