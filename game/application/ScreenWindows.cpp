@@ -41,10 +41,4 @@ Gui::Window* findInputTestWindow(const Game::SimulationLogic& logic, const char*
     return findLayoutWindow(logic, "InputTest", name);
 }
 
-Gui::Window& getErrorWindow()
-{
-    static Gui::Window placeholder(nullptr, "errorWindow");
-    return placeholder;
-}
-
 } // namespace Vornak::dov

@@ -1,6 +1,8 @@
 #pragma once
 // Windows of the layouts the screens' logics show, found through the GUI component of the logic's
-// entity, and the placeholder window menus hand out in place of a missing one.
+// entity; the placeholder window menus hand out in place of a missing one is the screens'.
+#include "game/screens/frontend/WindowOrPlaceholder.h"
+
 namespace Vornak::Game {
 class SimulationLogic;
 }
@@ -19,9 +21,5 @@ Gui::Layout* findLogicLayout(const Game::SimulationLogic& logic, const char* lay
 Gui::Window* findLoadingScreenWindow(const Game::SimulationLogic& logic, const char* name);
 Gui::Window* findPauseScreenWindow(const Game::SimulationLogic& logic, const char* name);
 Gui::Window* findInputTestWindow(const Game::SimulationLogic& logic, const char* name);
-
-// The process-wide wrapper named "errorWindow", with no window behind it: every operation on it
-// does nothing. Made on first use, destroyed at exit.
-Gui::Window& getErrorWindow();
 
 } // namespace Vornak::dov

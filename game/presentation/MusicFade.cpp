@@ -50,6 +50,22 @@ void MusicFade::startChange(int32_t nextKind, float duration_s)
     mState = kFadingOut;
 }
 
+void MusicFade::request(int32_t kind, float duration_s)
+{
+    if (mState == kFadingOut) {
+        mNextKind = kind;
+        return;
+    }
+    if (mState == kFadingIn) {
+        mElapsed_s = mDuration_s > 0.0f ? mElapsed_s / mDuration_s * duration_s : 0.0f;
+    } else {
+        if (kind == mCurrentKind || kind == mNextKind)
+            return;
+        mElapsed_s = 0.0f;
+    }
+    startChange(kind, duration_s);
+}
+
 void MusicFade::stop()
 {
     mMusic.stop();

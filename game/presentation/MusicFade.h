@@ -30,6 +30,11 @@ public:
     void startChange(int32_t nextKind, float duration_s);
     void advance(float timeStep_s);
 
+    // A screen asks for a kind: while a fade-out runs only the next kind changes; a fade-in turns
+    // into a fade-out over the new duration at the same share of its way; steady music changes
+    // unless the kind is the current or the next one.
+    void request(int32_t kind, float duration_s);
+
     // The music event stops; no kind plays and nothing changes until a change starts.
     void stop();
     // Towards the home-run kind, unless a fade-out is under way or, with the music steady, that

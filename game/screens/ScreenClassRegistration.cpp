@@ -7,6 +7,9 @@
 #include "game/screens/debug/FakeGame.h"
 #include "game/screens/debug/InputTestMenu.h"
 #include "game/screens/debug/ParticleTest.h"
+#include "game/screens/frontend/IntroScreen.h"
+#include "game/screens/frontend/MainMenu.h"
+#include "game/screens/frontend/TitleMenu.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
 
@@ -25,6 +28,9 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<FakeGame>,
     registration<ParticleTest>,
     registration<DebugPanelOverlay>,
+    registration<IntroScreen>,
+    registration<TitleMenu>,
+    registration<MainMenu>,
 };
 
 } // namespace

@@ -379,12 +379,12 @@ TEST(MenuShowcase, TheMediaTreesRunQuitsToTheFrontEndAndItsKeysReplayToTheSameSc
               0.5f);
     EXPECT_LT(share(run.shots[4], {0.9f, 0.9f, 0.95f, 0.93f}, [](Rgb c) { return c.r > 150 && c.g > 150 && c.b < 80; }),
               0.1f);
-    // Through black to the front end's ballpark: green grass where the showcase had none.
+    // Through black to the front end, which opens its main menu: the arrow beside Exhibition.
     const std::vector<Frame>& fade = clip[6];
     EXPECT_TRUE(std::any_of(fade.begin(), fade.end(), [](const Frame& frame) {
         return share(frame, {0.0f, 0.0f, 1.0f, 1.0f}, [](Rgb c) { return c.r + c.g + c.b < 15; }) > 0.95f;
     }));
-    EXPECT_GT(share(run.shots[7], {0.0f, 0.75f, 1.0f, 1.0f}, isGreen), 0.5f);
+    EXPECT_GT(share(run.shots[7], {0.045f, 0.325f, 0.095f, 0.375f}, isGold), 0.05f);
 
     ShowcaseRun replay;
     runShowcase("-input=" + log, replay, run.clips.size());

@@ -118,6 +118,61 @@ TEST(MusicFade, AHomeRunFadesOutTowardsItsKindUnlessThatFadeIsUnderWayOrDone)
     }
 }
 
+// A screen's request for kind 0 over half a second: a fade-out under way only changes its next kind,
+// a fade-in turns round at the same share of its way, steady music changes unless the kind is the
+// current or the next one.
+TEST(MusicFade, AScreensRequestKeepsAFadeOutTurnsAFadeInRoundAndLeavesItsOwnKindAlone)
+{
+    const HomerunCase cases[] = {
+        {"no music", [](MusicFade&) {}, MusicFade::kFadingOut, MusicFade::kNoMusic, 0, 0.5f, 0.0f},
+        {"fading out",
+         [](MusicFade& fade) {
+             fade.startChange(3, 1.0f);
+             fade.advance(0.25f);
+         },
+         MusicFade::kFadingOut, MusicFade::kNoMusic, 0, 1.0f, 0.25f},
+        // A quarter of the way in becomes a quarter of the way out.
+        {"fading in",
+         [](MusicFade& fade) {
+             fade.startChange(3, 1.0f);
+             fade.advance(1.0f);
+             fade.advance(0.25f);
+         },
+         MusicFade::kFadingOut, 3, 0, 0.5f, 0.125f},
+        {"steady at another kind",
+         [](MusicFade& fade) {
+             fade.startChange(3, 0.0f);
+             fade.advance(0.1f);
+             fade.advance(0.1f);
+         },
+         MusicFade::kFadingOut, 3, 0, 0.5f, 0.0f},
+        {"steady at its kind",
+         [](MusicFade& fade) {
+             fade.startChange(0, 0.0f);
+             fade.advance(0.1f);
+             fade.advance(0.1f);
+         },
+         MusicFade::kSteady, 0, MusicFade::kNoMusic, 0.0f, 0.0f},
+        {"stopped on the way to its kind",
+         [](MusicFade& fade) {
+             fade.startChange(0, 1.0f);
+             fade.advance(0.25f);
+             fade.stop();
+         },
+         MusicFade::kSteady, MusicFade::kNoMusic, 0, 1.0f, 0.25f},
+    };
+    for (const HomerunCase& test : cases) {
+        MusicFade fade;
+        test.before(fade);
+        fade.request(0, 0.5f);
+        EXPECT_EQ(fade.getState(), test.state) << test.name;
+        EXPECT_EQ(fade.getCurrentKind(), test.currentKind) << test.name;
+        EXPECT_EQ(fade.getNextKind(), test.nextKind) << test.name;
+        EXPECT_FLOAT_EQ(fade.getDuration(), test.duration_s) << test.name;
+        EXPECT_FLOAT_EQ(fade.getElapsed(), test.elapsed_s) << test.name;
+    }
+}
+
 // Events 0 to 324 of the first project, each named by its index; without a fade-out a stopped one
 // ends at once.
 FMOD::BankFormat::ProjectDescription musicProject()

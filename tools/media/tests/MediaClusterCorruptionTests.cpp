@@ -1,4 +1,4 @@
-// Damaged copies of the clusters the game loads: the runtime tree's splash level with the texture,
+// Damaged copies of the clusters the game loads: the runtime tree's grass-patch level with the texture,
 // effect, material and mesh it depends on, and an animated skeleton written with the engine's own
 // writer. Each copy is loaded as the level loader loads it and, when it loads, used for one frame: the
 // materials' parameter blocks built, the mesh instances' streams validated and the animation
@@ -134,13 +134,13 @@ std::string writeAnimatedSkeleton()
 
 enum class Kind { Level, Texture, Effect, Material, Mesh, Animation };
 
-// The files each kind is loaded with: the splash screen's level and the assets it depends on, or
+// The files each kind is loaded with: the grass patch's level and the assets it depends on, or
 // the skeleton on its own, loaded as a level without dependencies.
 std::vector<LevelFile> filesOf(Kind kind)
 {
     if (kind == Kind::Animation)
         return {{"Animated.plv", writeAnimatedSkeleton()}};
-    std::vector<LevelFile> files = {{"SplashScreen.plv", {}},
+    std::vector<LevelFile> files = {{"tests/GrassPatch.plv", {}},
                                     {"textures/Grass.qz", {}},
                                     {"effects/Ground.qz", {}},
                                     {"materials/Grass.qz", {}},
@@ -267,7 +267,7 @@ TEST_P(DamagedClusterFrameTest, TheIntactFilesPlay)
         reported += line.text;
     ASSERT_EQ(loaded, PE_OK) << reported;
     const bool animated = GetParam() == Kind::Animation;
-    // The splash level's grass material and instance, or the skeleton's network.
+    // The grass patch's material and instance, or the skeleton's network.
     EXPECT_EQ(done.m_blocks, animated ? 0u : 1u);
     EXPECT_EQ(done.m_validInstances, animated ? 0u : 1u);
     EXPECT_EQ(done.m_networks, animated ? 1u : 0u);

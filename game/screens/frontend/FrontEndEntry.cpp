@@ -1,0 +1,73 @@
+#include "game/screens/frontend/FrontEndEntry.h"
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "game/input/Actor.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/ScreenMoves.h"
+#include "game/menus/SlotUsers.h"
+#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/frontend/FrontEndMusic.h"
+#include "game/screens/frontend/MainMenu.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+struct EntryRow {
+    FrontEndReturn mValue;
+    // The screen's entity.
+    const char* mScreen;
+    bool mReleaseSideUsers;
+    // The music asked for first; -1 for none.
+    int32_t mMusicTrack;
+};
+
+constexpr float kEntryMusicFade_s = 0.5f;
+
+constexpr EntryRow kEntries[] = {
+    {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
+    {FrontEndReturn::MyTeam, "TeamAdvancementMyTeam", true, -1},
+    {FrontEndReturn::SeasonStandings, "SeasonProgressMenu", true, -1},
+    {kReturnToMyTeamWithMusic, "TeamAdvancementMyTeam", true, 1},
+    {FrontEndReturn::CharacterEditor, "CharacterEditorMenu", false, -1},
+};
+
+void releaseSideUsers(const MatchSetup& setup)
+{
+    for (const MatchTeam* side : {setup.mHomeTeam.get(), setup.mAwayTeam.get()}) {
+        if (!side)
+            continue;
+        for (const UserSlot& slot : side->mSlots) {
+            if (Game::Actor* user = findSlotUser(slot.mUser))
+                setMenuClaimed(*user, false);
+        }
+    }
+}
+
+} // namespace
+
+Plinth::PResult openFrontEndEntry(FrontEndReturn value)
+{
+    const EntryRow* row = nullptr;
+    for (const EntryRow& entry : kEntries) {
+        if (entry.mValue == value)
+            row = &entry;
+    }
+    if (!row) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Unknown front end entry %u: opening the main menu\n",
+                               uint32_t(value));
+        return openMainMenu(nullptr);
+    }
+    if (row->mReleaseSideUsers)
+        releaseSideUsers(getMatchSetup());
+    if (row->mMusicTrack >= 0)
+        requestFrontEndMusic(row->mMusicTrack, kEntryMusicFade_s);
+    // Only the main menu has joined the game so far: the others are missing, and the main menu
+    // stands in for them.
+    if (row->mValue != FrontEndReturn::MainMenu)
+        reportMissingScreen(row->mScreen);
+    return openMainMenu(nullptr);
+}
+
+} // namespace Vornak::dov

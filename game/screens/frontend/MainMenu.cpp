@@ -1,0 +1,201 @@
+#include "game/screens/frontend/MainMenu.h"
+
+#include "application/ApplicationAccess.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/gui/Animation.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/ControllerDisconnectedOverlay.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/ScreenMoves.h"
+#include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
+#include "game/screens/frontend/ButtonHover.h"
+#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/frontend/FrontEndMusic.h"
+#include "game/screens/frontend/LeaderboardSelection.h"
+#include "game/screens/frontend/WindowOrPlaceholder.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sMainMenuClass,
+                        Plinth::PCompiledClassDescriptor<MainMenu, StateMachineMenu,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("MainMenu"));
+
+namespace {
+
+// The screens behind the modes and the leaderboards, which have not joined the game.
+constexpr const char* kModeScreens[MainMenu::kModeCount] = {"ExhibitionMenu", "SeasonSetupMenu"};
+constexpr const char* kLeaderboardsScreen = "LeaderboardsOverlay";
+
+// A prompt of the lower bar or the high-score window: its window, glyph, the input action that
+// presses it (every user's) and what it does.
+struct PromptRow {
+    ButtonControl MainMenu::*mButton;
+    const char* mWindow;
+    ControllerButton mKind;
+    const char* mAction;
+    void (MainMenu::*mHandler)(const ButtonEvent*);
+};
+
+
+// An animation of the window timed to last that long, started; nothing when it is not defined.
+void playFor(Gui::Window& window, const char* animation, float seconds)
+{
+    if (Gui::Animation* played = window.getAnimation(animation)) {
+        played->setDuration(seconds);
+        played->start();
+    }
+}
+
+template <class Overlay>
+void createUnlessPresent()
+{
+    if (!Application::findLogicOfEntityName(Overlay::kEntityName))
+        createEntity<Overlay>();
+}
+
+} // namespace
+
+Plinth::PResult MainMenu::GameModeState::enter(StateMachineMenu& menu, float& time_s)
+{
+    if (const Plinth::PResult result = State::enter(menu, time_s))
+        return result;
+    auto& mainMenu = static_cast<MainMenu&>(menu);
+    requestFrontEndMusic(kMusicTrack, kMusicFade_s);
+    if (mainMenu.mFilterLabel)
+        mainMenu.mFilterLabel->setText(kFilterText);
+    if (mainMenu.mSignIn.mWindow)
+        mainMenu.mSignIn.mWindow->hide();
+    const Game::ActorMapping::Users users = getActiveLocalUsers();
+    if (users.getCount() > 0)
+        mainMenu.updateHighScoreWindow(users[0]);
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult MainMenu::GameModeState::finishClose(StateMachineMenu& menu)
+{
+    MenuArrow& arrow = static_cast<MainMenu&>(menu).mModeArrow;
+    if (arrow.mWindow)
+        arrow.fadeOut();
+    return State::finishClose(menu);
+}
+
+Plinth::PResult MainMenu::GameModeState::resumeConnections(StateMachineMenu& menu)
+{
+    const Plinth::PResult result = State::resumeConnections(menu);
+    auto& mainMenu = static_cast<MainMenu&>(menu);
+    hoverButton(mainMenu.mModes.mWindows[mainMenu.mModes.mHoveredIndex]);
+    return result;
+}
+
+MainMenu::MainMenu() { mCurrentState = &mGameModeState; }
+
+void MainMenu::loadResources()
+{
+    createUnlessPresent<ControllerDisconnectedOverlay>();
+    createUnlessPresent<SeasonModeEgoAdjustOverlay>();
+    createUnlessPresent<SteamKeyboardEntryDialog>();
+}
+
+void MainMenu::initialise()
+{
+    StateMachineMenu::initialise();
+    const PromptRow prompts[] = {
+        {&MainMenu::mStart, kStartWindow, ControllerButton::A, "NAVPROC", &MainMenu::onStartPressed},
+        {&MainMenu::mLeaderboards, kLeaderboardsWindow, ControllerButton::X, "NAVALTERNATE1",
+         &MainMenu::onLeaderboardsPressed},
+        {&MainMenu::mBack, kBackWindow, ControllerButton::B, "NAVBACK", &MainMenu::onBackPressed},
+        {&MainMenu::mSignIn, kSignInWindow, ControllerButton::Y, "NAVALTERNATE2", &MainMenu::onSignInPressed},
+        {&MainMenu::mPreviousVariant, kPreviousVariantWindow, ControllerButton::ShoulderLeft, "NAV_LEADERBOARD_PREV",
+         &MainMenu::onPreviousVariant},
+        {&MainMenu::mNextVariant, kNextVariantWindow, ControllerButton::ShoulderRight, "NAV_LEADERBOARD_NEXT",
+         &MainMenu::onNextVariant},
+    };
+    Event::ConnectionManager& stateConnections = mGameModeState.mStateConnections;
+    if (Gui::Layout* layout = layoutOf(*this, kLayoutName)) {
+        mModes.initialise(*layout, kModeWindows, &MainMenu::onModePressed, this, mConnections);
+        if (mModeArrow.setUp(layout->findWindow(kArrowWindow), mModes.mWindows[0]) == Plinth::PE_OK)
+            mModes.mHighlight = &mModeArrow;
+        for (const PromptRow& row : prompts)
+            (this->*row.mButton).initialise(*layout, row.mWindow, row.mKind, true, stateConnections, row.mHandler, this);
+        mTitleLabel = layout->findWindow(kTitleLabelWindow);
+        mFilterLabel = layout->findWindow(kFilterLabelWindow);
+    }
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
+        for (const PromptRow& row : prompts)
+            (this->*row.mButton).bindInputAction(*input, row.mAction, nullptr);
+    }
+    stateConnections.add(mModes.mHovered.connect(&MainMenu::onModeHovered, this));
+    if (Game::SimulationComponent* owner = getOwner())
+        mConnections.add(owner->connectRepeating(kIdlePeriod_s, &MainMenu::onIdleTimer, this, false));
+}
+
+void MainMenu::release()
+{
+    mConnections.disconnectAll();
+    StateMachineMenu::release();
+}
+
+Plinth::PResult MainMenu::prepare() { return prepareFrontEndScreen(*this); }
+
+void MainMenu::onInputAction(NavigationDirection direction, Game::Actor* user)
+{
+    if (direction != NavigationDirection::Up && direction != NavigationDirection::Down)
+        return;
+    // Two modes: either direction reaches the other one.
+    hoverButton(mModes.mWindows[(mModes.mHoveredIndex + 1) % kModeCount]);
+    updateHighScoreWindow(user);
+}
+
+void MainMenu::onIdleTimer(float) { playIdleAnimation(); }
+
+void MainMenu::playIdleAnimation()
+{
+    Gui::Layout* layout = layoutOf(*this, kLayoutName);
+    Gui::Window& runner = findWindowOrPlaceholder(layout, kRunnerWindow);
+    playFor(runner, "AlphaFadeIn", 0.1f);
+    playFor(runner, "SwipeFromLeft", 7.0f);
+    playFor(findWindowOrPlaceholder(layout, kRunnerFigureWindow), "RedRunLoop", 0.5f);
+}
+
+void MainMenu::onModePressed(const ButtonEvent* event) { openModeScreen(Mode(event ? event->mIndex : 0)); }
+
+void MainMenu::onStartPressed(const ButtonEvent*) { openModeScreen(getSelectedMode()); }
+
+void MainMenu::openModeScreen(Mode mode) { reportMissingScreen(kModeScreens[uint32_t(mode) % kModeCount]); }
+
+void MainMenu::onLeaderboardsPressed(const ButtonEvent*) { reportMissingScreen(kLeaderboardsScreen); }
+
+void MainMenu::onBackPressed(const ButtonEvent*) { openTitleMenu(this); }
+
+void MainMenu::onPreviousVariant(const ButtonEvent* event) { stepVariant(event, -1); }
+
+void MainMenu::onNextVariant(const ButtonEvent* event) { stepVariant(event, 1); }
+
+void MainMenu::stepVariant(const ButtonEvent* event, int32_t direction)
+{
+    playInterfaceSound(kVariantSound);
+    getLeaderboardSelection().step(getSelectedMode() == Mode::Exhibition, direction);
+    updateHighScoreWindow(event ? event->mUser : getClickUser());
+}
+
+void MainMenu::onModeHovered(const ButtonArrayHoveredEvent* event)
+{
+    if (event && event->mHovered)
+        updateHighScoreWindow(event->mUser);
+}
+
+void MainMenu::updateHighScoreWindow(Game::Actor* user)
+{
+    if (!user)
+        return;
+    mHighScoreUser = user;
+    if (mTitleLabel)
+        mTitleLabel->setText(getLeaderboardSelection().title(getSelectedMode() == Mode::Exhibition).c_str());
+}
+
+} // namespace Vornak::dov
