@@ -16,6 +16,7 @@
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
 #include "game/screens/help/OpenHelpOverlay.h"
+#include "game/screens/locker/ProgressMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 
 namespace Vornak::dov {
