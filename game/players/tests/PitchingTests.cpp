@@ -12,6 +12,7 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PPhysicsMaterial.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "events/GameEventCodes.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/AnimationNodeIds.h"
@@ -28,6 +29,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/players/pitching/Catching.h"
 #include "game/players/pitching/Pitching.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
@@ -272,6 +274,31 @@ TEST_F(PitchingTest, WithRunnersOnARequestBeforeTheSetIsThrownOnceHeIsSet)
         post(PlayEnding());
     }
     EXPECT_EQ(signsSeen.size(), 3u);
+}
+
+// Set with nobody asking for the pitch, he breathes and glances at the runner on second in turn,
+// over and over, all on his own machine.
+TEST_F(PitchingTest, OnceSetWithoutARequestHeBreathesAndLooksInTurn)
+{
+    Plinth::Testing::CapturingSink sink;
+    RunnerRecord runner;
+    runner.player = &batter(1 - kFielding, 1);
+    runner.base = BaseId::Second;
+    runner.onBase = true;
+    mRoot->getRunnerTable().insertAt(0, runner);
+    resetGlobalRandomState(3);
+    startPlay(1);
+    ASSERT_TRUE(framesUntil([this] { return inPitcherAnimation(AnimationId::kSetIdles); }, 240));
+    EXPECT_EQ(phase(), PitchPhase::Set);
+    const Animation::BTFSMNode& idles = *pitcher().animation()->setIdles;
+    EXPECT_TRUE(idles.isInAnimationState(AnimationId::kSetReadyIdle));
+    // The breathe gives way to a look, and the look to the breathe again.
+    ASSERT_TRUE(framesUntil([&idles] { return idles.isInAnimationState(AnimationId::kSetReadyLooks); }, 240));
+    ASSERT_TRUE(framesUntil([&idles] { return idles.isInAnimationState(AnimationId::kSetReadyIdle); }, 240));
+    EXPECT_TRUE(inPitcherAnimation(AnimationId::kSetIdles));
+    for (const Plinth::Testing::ReportedLine& line : sink.m_lines)
+        ADD_FAILURE() << line.text;
+    post(PlayEnding());
 }
 
 TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)
