@@ -14,6 +14,7 @@
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "events/GameEventCodes.h"
+#include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/AnimationNodeIds.h"
 #include "game/match/ball/Ball.h"
@@ -212,6 +213,16 @@ TEST_F(PitchingTest, AComputerPitchTakesTheDeliveryTimeAndLeavesAtTheLaunchSpeed
         EXPECT_EQ(phase(), PitchPhase::Released);
         EXPECT_FALSE(pitcher().holdsBall());
         EXPECT_EQ(mBall->getStateNumber(), Ball::kPitched);
+        // The ball leaves his hand as his arm comes forward, with the follow-through still to come.
+        const PlayerStateMachineData& animation = *pitcher().animation();
+        const auto* delivery = static_cast<const Animation::BTAnimationNode*>(
+            c.fromWindUp ? animation.pitches->mActiveNode : animation.pitcher->findNode(AnimationId::kPitchSet));
+        ASSERT_TRUE(delivery && delivery->mBlendableClip.mTimeController);
+        const Animation::BTBlendableClip& clip = delivery->mBlendableClip;
+        const float played = (clip.mTimeController->getTime() - clip.mAnimationClipStartTime_s) /
+                             clip.mAnimationClipLength_s;
+        EXPECT_GT(played, 0.6f);
+        EXPECT_LT(played, 0.7f) << c.fromWindUp;
 
         const Vector3 velocity = mEvents.pitched[0].event.velocity.getXYZ();
         EXPECT_NEAR(Vectormath::Scalar::Aos::length(velocity), 40.95f, 1e-3f);
