@@ -222,7 +222,7 @@ TEST_F(PitchingTest, AComputerPitchTakesTheDeliveryTimeAndLeavesAtTheLaunchSpeed
         const float played = (clip.mTimeController->getTime() - clip.mAnimationClipStartTime_s) /
                              clip.mAnimationClipLength_s;
         EXPECT_GT(played, 0.6f);
-        EXPECT_LT(played, 0.7f) << c.fromWindUp;
+        EXPECT_LT(played, 0.7f);
 
         const Vector3 velocity = mEvents.pitched[0].event.velocity.getXYZ();
         EXPECT_NEAR(Vectormath::Scalar::Aos::length(velocity), 40.95f, 1e-3f);
