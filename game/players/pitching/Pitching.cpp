@@ -217,8 +217,15 @@ void Pitching::onTakingSignDone(float)
         if (animation->comeSet)
             animation->comeSet->setState(uint32_t(mSignalVariant));
     }
-    if (!mPitchPending && animation && animation->comeSet) {
-        animation->comeSet->queueState(Id::kSetIdles);
+    if (!mPitchPending && animation && animation->pitcher) {
+        animation->pitcher->queueState(Id::kSetIdles);
+        // Set, he breathes and glances at the runners in turn until the pitch.
+        if (animation->setIdles) {
+            animation->setIdles->clearState();
+            animation->setIdles->setMode(true);
+            animation->setIdles->queueState(Id::kSetReadyIdle);
+            animation->setIdles->queueState(Id::kSetReadyLooks);
+        }
         if (animation->setReadyLooks)
             enableRunnerLooks(*animation->setReadyLooks);
     }

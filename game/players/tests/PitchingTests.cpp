@@ -12,7 +12,9 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PPhysicsMaterial.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "events/GameEventCodes.h"
+#include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/AnimationNodeIds.h"
 #include "game/match/ball/Ball.h"
@@ -28,6 +30,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/players/pitching/Catching.h"
 #include "game/players/pitching/Pitching.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
@@ -210,6 +213,16 @@ TEST_F(PitchingTest, AComputerPitchTakesTheDeliveryTimeAndLeavesAtTheLaunchSpeed
         EXPECT_EQ(phase(), PitchPhase::Released);
         EXPECT_FALSE(pitcher().holdsBall());
         EXPECT_EQ(mBall->getStateNumber(), Ball::kPitched);
+        // The ball leaves his hand as his arm comes forward, with the follow-through still to come.
+        const PlayerStateMachineData& animation = *pitcher().animation();
+        const auto* delivery = static_cast<const Animation::BTAnimationNode*>(
+            c.fromWindUp ? animation.pitches->mActiveNode : animation.pitcher->findNode(AnimationId::kPitchSet));
+        ASSERT_TRUE(delivery && delivery->mBlendableClip.mTimeController);
+        const Animation::BTBlendableClip& clip = delivery->mBlendableClip;
+        const float played = (clip.mTimeController->getTime() - clip.mAnimationClipStartTime_s) /
+                             clip.mAnimationClipLength_s;
+        EXPECT_GT(played, 0.6f);
+        EXPECT_LT(played, 0.7f);
 
         const Vector3 velocity = mEvents.pitched[0].event.velocity.getXYZ();
         EXPECT_NEAR(Vectormath::Scalar::Aos::length(velocity), 40.95f, 1e-3f);
@@ -272,6 +285,31 @@ TEST_F(PitchingTest, WithRunnersOnARequestBeforeTheSetIsThrownOnceHeIsSet)
         post(PlayEnding());
     }
     EXPECT_EQ(signsSeen.size(), 3u);
+}
+
+// Set with nobody asking for the pitch, he breathes and glances at the runner on second in turn,
+// over and over, all on his own machine.
+TEST_F(PitchingTest, OnceSetWithoutARequestHeBreathesAndLooksInTurn)
+{
+    Plinth::Testing::CapturingSink sink;
+    RunnerRecord runner;
+    runner.player = &batter(1 - kFielding, 1);
+    runner.base = BaseId::Second;
+    runner.onBase = true;
+    mRoot->getRunnerTable().insertAt(0, runner);
+    resetGlobalRandomState(3);
+    startPlay(1);
+    ASSERT_TRUE(framesUntil([this] { return inPitcherAnimation(AnimationId::kSetIdles); }, 240));
+    EXPECT_EQ(phase(), PitchPhase::Set);
+    const Animation::BTFSMNode& idles = *pitcher().animation()->setIdles;
+    EXPECT_TRUE(idles.isInAnimationState(AnimationId::kSetReadyIdle));
+    // The breathe gives way to a look, and the look to the breathe again.
+    ASSERT_TRUE(framesUntil([&idles] { return idles.isInAnimationState(AnimationId::kSetReadyLooks); }, 240));
+    ASSERT_TRUE(framesUntil([&idles] { return idles.isInAnimationState(AnimationId::kSetReadyIdle); }, 240));
+    EXPECT_TRUE(inPitcherAnimation(AnimationId::kSetIdles));
+    for (const Plinth::Testing::ReportedLine& line : sink.m_lines)
+        ADD_FAILURE() << line.text;
+    post(PlayEnding());
 }
 
 TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)

@@ -12,6 +12,7 @@
 #include "base/ClusterFixupMarker.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
@@ -300,6 +301,48 @@ TEST_F(CharacterAnimationSetTest, ClipsPlayedInTheBoxStandTheBatterBesideThePlat
         if (c.back > 0.0f) {
             EXPECT_GE(keys, 2u) << c.clip;
         }
+    }
+}
+
+// The clips whose moments the match times: the batter's load only coils away from the pitch, his
+// swing has unwound through the zone a fifth of the way in (where the bat meets the ball), and the
+// pitcher's throwing arm is over the top and coming forward about two thirds of the way into a
+// delivery (where the ball leaves his hand). Angles in degrees, at fractions of each clip.
+TEST_F(CharacterAnimationSetTest, TheSwingAndTheDeliveryReachTheirMomentsWhenTheMatchTimesThem)
+{
+    const PAnimationSet* set = published<PAnimationSet>(kPlayerAnimationSetName);
+    const PGeometry::PMesh* skeleton = published<PGeometry::PMesh>(kPlayerSkeletonName);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    // The bone's turn about the axis at that fraction of the clip, in degrees: a turn of 0 to 360
+    // reads as itself, one of -180 to 0 too.
+    const auto turnAt = [&](const char* name, const char* bone, uint32_t axis, float fraction) {
+        const PAnimationClip* clip = set->findAnimationClip(name);
+        EXPECT_NE(clip, nullptr) << name;
+        const int32_t joint = skeleton->findMatrix(bone);
+        for (uint32_t k = 0; clip && k < clip->getAnimationChannelCount(); ++k) {
+            const PAnimationChannel* channel = clip->getAnimationChannel(k);
+            if (channel->getTargetIndex() != uint32_t(joint) ||
+                channel->m_keyType != &PAnimationKeyDataType::get(PAnimationKeyType::Rotation))
+                continue;
+            float q[4] = {};
+            EXPECT_EQ(channel->evaluate(fraction * clip->getDuration(), q), PE_OK);
+            return 2.0f * std::atan2(q[axis], q[3]) * 180.0f / 3.14159265f;
+        }
+        ADD_FAILURE() << name << " turns no " << bone;
+        return 0.0f;
+    };
+    constexpr uint32_t kX = 0, kZ = 2;
+    for (const float fraction : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+        EXPECT_LE(turnAt("Batting_Load", "Male1_Spine1", kZ, fraction), 0.0f) << fraction;
+    EXPECT_LT(turnAt("Batting_Load", "Male1_Spine1", kZ, 1.0f), -15.0f);
+    EXPECT_LT(turnAt("Batting_Swing", "Male1_Spine1", kZ, 0.0f), -15.0f);
+    EXPECT_GT(turnAt("Batting_Swing", "Male1_Spine1", kZ, 0.2f), 25.0f);
+    // Turned back past 180 degrees the arm is over the top and in front; at 360 it hangs again.
+    for (const char* delivery : {"Pitch1", "Pitch3_Leg", "PitchArmAngle_Mid", "PitchSet", "PitchSet_Tired"}) {
+        const float arm = turnAt(delivery, "Male1_RUpperarm1", kX, 0.65f);
+        EXPECT_GT(arm, 180.0f) << delivery;
+        EXPECT_LT(arm, 300.0f) << delivery;
     }
 }
 
