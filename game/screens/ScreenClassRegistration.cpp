@@ -1,16 +1,21 @@
 #include "game/screens/ScreenClassRegistration.h"
 
-#include <span>
-
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/screens/credits/CreditsScreen.h"
+#include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
 
 namespace {
 
+using Plinth::registration;
+
 // Bases before the classes that derive from them.
-constexpr std::span<const Plinth::PClassRegistration> kScreenClasses{};
+constexpr Plinth::PClassRegistration kScreenClasses[] = {
+    registration<CreditsScreen>,
+    registration<OptionsMenu>,
+};
 
 } // namespace
 
