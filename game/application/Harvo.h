@@ -86,6 +86,7 @@ public:
     Event::ImmediateSource<bool>* getSaveFinishedSource() override { return &mDatabaseSaves.getSaveFinishedSource(); }
     // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
+    Plinth::PInputs::PInputMap* getInputMap() const { return mInputMap.get(); }
 
     // The instance joins the meshes the viewport draws into the sun's shadow map (ShadowMeshes).
     Plinth::PResult addShadowMesh(Plinth::PRendering::PMeshInstance* instance)
