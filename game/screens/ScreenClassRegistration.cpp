@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "game/screens/credits/CreditsScreen.h"
+#include "game/screens/options/OptionsLauncher.h"
 #include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
@@ -15,6 +16,7 @@ using Plinth::registration;
 constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<CreditsScreen>,
     registration<OptionsMenu>,
+    registration<OptionsLauncher>,
 };
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "game/screens/credits/CreditsScreen.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include <string>
+#include <string_view>
+
+#include <CEGUI/Font.h>
+#include <CEGUI/FontManager.h>
 #include <CEGUI/String.h>
 #include <CEGUI/UDim.h>
 
@@ -29,6 +33,29 @@ PLINTH_CLASS_DESCRIPTOR(sCreditsScreenClass,
 namespace {
 
 constexpr const char* kBackActions[] = {"NAVBACK", "NAVPROC"};
+constexpr std::string_view kFontTag = "[font='";
+
+// The height of the markup's lines in pixels, each in the font it is written in (an empty line in
+// the font of the line before); fonts that are not loaded count nothing.
+float markupTextHeight(std::string_view text)
+{
+    float height = 0.0f;
+    const CEGUI::Font* font = nullptr;
+    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        for (size_t tag = line.find(kFontTag); tag != std::string_view::npos; tag = line.find(kFontTag, tag + 1)) {
+            const size_t nameStart = tag + kFontTag.size();
+            const std::string name(line.substr(nameStart, line.find('\'', nameStart) - nameStart));
+            font = fonts.isDefined(name) ? &fonts.get(name) : nullptr;
+        }
+        if (font)
+            height += font->getLineSpacing();
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return height;
+}
 
 MusicFade* findMusic()
 {
@@ -49,11 +76,9 @@ void CreditsScreen::CreditsScreenState::setup(StateMachineMenu& menu)
     if (mText) {
         mText->setText(kCreditsText);
         mText->setWidth(CEGUI::UDim(1.0f, 0.0f));
-        CEGUI::String extent;
-        mText->getProperty(extent, "VertExtent");
         const float clipHeight = mClip ? mClip->getPixelSize().d_y.d_offset : 0.0f;
-        const float textHeight = float(std::atof(extent.c_str()));
-        if (clipHeight > 0.0f)
+        const float textHeight = markupTextHeight(kCreditsText);
+        if (clipHeight > 0.0f && textHeight > 0.0f)
             mText->setHeight(CEGUI::UDim(textHeight / clipHeight, 0.0f));
     }
     if (Gui::Window* build = layout->getWindow(kBuildLabel)) {

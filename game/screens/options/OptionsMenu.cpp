@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -64,6 +65,28 @@ constexpr FormWindow kFormWindows[] = {
     {"OptionsMenu/Background/InGame", false, true},
 };
 
+// Each tab's page and the arrow that goes with it, shown only on that tab.
+struct TabPage {
+    const char* mPage;
+    const char* mArrow;
+};
+constexpr TabPage kTabPages[] = {
+    {"OptionsMenu/Content/Graphics", "OptionsMenu/Content/GraphicsArrow"},
+    {"OptionsMenu/Content/Audio", "OptionsMenu/Content/AudioArrow"},
+    {"OptionsMenu/Content/Input", nullptr},
+};
+
+void showPage(Gui::Layout& layout, const char* page)
+{
+    for (const TabPage& row : kTabPages) {
+        const bool shown = std::string_view(row.mPage) == page;
+        for (const char* name : {row.mPage, row.mArrow}) {
+            if (Gui::Window* window = name ? layout.getWindow(name) : nullptr)
+                window->setVisibility(shown);
+        }
+    }
+}
+
 } // namespace
 
 bool optionsNeedStoring(const db::Options& atOpening, const db::Options& now, bool inputChanged, bool graphicsApplied)
@@ -77,6 +100,8 @@ bool optionsNeedStoring(const db::Options& atOpening, const db::Options& now, bo
 
 Plinth::PResult Base::enter(StateMachineMenu& menu, float& time_s)
 {
+    if (Gui::Layout* layout = layoutOf(mMenu, kLayoutName))
+        showPage(*layout, mPage);
     if (const Plinth::PResult result = State::enter(menu, time_s))
         return result;
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(mMenu)) {

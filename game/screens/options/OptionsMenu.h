@@ -76,7 +76,11 @@ public:
     public:
         enum Button : uint32_t { kDone = 0, kBack = 1, kDefaults = 2, kCredits = 3, kButtonCount = 4 };
 
-        explicit OptionsMenuStateBase(OptionsMenu& menu) : State(kUseBackground | kSlidingFence), mMenu(menu) {}
+        // The tab's page: the window under the layout shown while it is entered.
+        OptionsMenuStateBase(OptionsMenu& menu, const char* page)
+            : State(kUseBackground | kSlidingFence), mMenu(menu), mPage(page)
+        {
+        }
 
         const char* getLayoutName() const override { return kLayoutName; }
         // The layout as every state shows it; then the buttons' actions for the screen's user.
@@ -101,6 +105,7 @@ public:
 
         ButtonControl mButtons[kButtonCount];
         OptionsMenu& mMenu;
+        const char* mPage;
     };
 
     class OptionsMenuStateGraphics final : public OptionsMenuStateBase {
@@ -248,9 +253,9 @@ public:
     // The entity's database component and the save database; false without either.
     bool findDatabase(Game::DbComponent*& component, const Game::DbDescriptor*& database) const;
 
-    OptionsMenuStateGraphics mGraphics{*this};
-    OptionsMenuStateAudio mAudio{*this};
-    OptionsMenuStateInput mInput{*this};
+    OptionsMenuStateGraphics mGraphics{*this, "OptionsMenu/Content/Graphics"};
+    OptionsMenuStateAudio mAudio{*this, "OptionsMenu/Content/Audio"};
+    OptionsMenuStateInput mInput{*this, "OptionsMenu/Content/Input"};
 
 private:
     void showForm();
