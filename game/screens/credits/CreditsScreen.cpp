@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include <string>
-#include <string_view>
-
-#include <CEGUI/Font.h>
-#include <CEGUI/FontManager.h>
+#include <CEGUI/BasicRenderedStringParser.h>
+#include <CEGUI/RenderedString.h>
 #include <CEGUI/String.h>
+#include <CEGUI/Window.h>
 #include <CEGUI/UDim.h>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -33,27 +31,17 @@ PLINTH_CLASS_DESCRIPTOR(sCreditsScreenClass,
 namespace {
 
 constexpr const char* kBackActions[] = {"NAVBACK", "NAVPROC"};
-constexpr std::string_view kFontTag = "[font='";
-
-// The height of the markup's lines in pixels, each in the font it is written in (an empty line in
-// the font of the line before); fonts that are not loaded count nothing.
-float markupTextHeight(std::string_view text)
+// The height of the markup's lines in pixels as the window draws them, unwrapped.
+float markupTextHeight(const Gui::Window& window, const char* text)
 {
+    const CEGUI::Window* drawn = window.getWindow();
+    if (!drawn || !drawn->getFont())
+        return 0.0f;
+    CEGUI::BasicRenderedStringParser parser;
+    const CEGUI::RenderedString lines = parser.parse(CEGUI::String(text), drawn->getFont(), nullptr);
     float height = 0.0f;
-    const CEGUI::Font* font = nullptr;
-    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        for (size_t tag = line.find(kFontTag); tag != std::string_view::npos; tag = line.find(kFontTag, tag + 1)) {
-            const size_t nameStart = tag + kFontTag.size();
-            const std::string name(line.substr(nameStart, line.find('\'', nameStart) - nameStart));
-            font = fonts.isDefined(name) ? &fonts.get(name) : nullptr;
-        }
-        if (font)
-            height += font->getLineSpacing();
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
+    for (size_t line = 0; line < lines.getLineCount(); ++line)
+        height += lines.getPixelSize(drawn, line).d_height;
     return height;
 }
 
@@ -76,16 +64,21 @@ void CreditsScreen::CreditsScreenState::setup(StateMachineMenu& menu)
     if (mText) {
         mText->setText(kCreditsText);
         mText->setWidth(CEGUI::UDim(1.0f, 0.0f));
-        const float clipHeight = mClip ? mClip->getPixelSize().d_y.d_offset : 0.0f;
-        const float textHeight = markupTextHeight(kCreditsText);
-        if (clipHeight > 0.0f && textHeight > 0.0f)
-            mText->setHeight(CEGUI::UDim(textHeight / clipHeight, 0.0f));
     }
+    sizeText();
     if (Gui::Window* build = layout->getWindow(kBuildLabel)) {
         char text[32];
         std::snprintf(text, sizeof text, "Build: %s", kBuildNumber);
         build->setText(text);
     }
+}
+
+void CreditsScreen::CreditsScreenState::sizeText()
+{
+    const float clipHeight = mClip ? mClip->getPixelSize().d_y.d_offset : 0.0f;
+    const float textHeight = mText ? markupTextHeight(*mText, kCreditsText) : 0.0f;
+    if (clipHeight > 0.0f && textHeight > 0.0f)
+        mText->setHeight(CEGUI::UDim(textHeight / clipHeight, 0.0f));
 }
 
 void CreditsScreen::CreditsScreenState::placeTextBelowClip()
@@ -99,6 +92,8 @@ Plinth::PResult CreditsScreen::CreditsScreenState::enter(StateMachineMenu& menu,
     if (const Plinth::PResult result = State::enter(menu, time_s))
         return result;
     mMenu = &menu;
+    // The clip has its size once the layout shows.
+    sizeText();
     placeTextBelowClip();
     if (Game::SimulationComponent* component = componentOf<Game::SimulationComponent>(menu)) {
         component->disconnectTick(&CreditsScreenState::scrollCredits, this);

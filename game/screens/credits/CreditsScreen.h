@@ -55,6 +55,8 @@ public:
         void scrollCredits(float elapsed_s);
         // Just below the clip.
         void placeTextBelowClip();
+        // As high as its lines, in heights of the clip.
+        void sizeText();
 
         Gui::Window* mClip = nullptr;
         Gui::Window* mText = nullptr;

@@ -1,9 +1,15 @@
 #pragma once
-// A test level's stand-in for the screen that opens the options: as its entity first becomes
-// active it opens "OptionsMenu" in the front-end form for the click user, as the screen to return
-// to, and it reports each return ("OptionsLauncher: the options returned"), so that a scripted run
-// can follow the screen without the title.
+// A test level's stand-in for the title: as its entity first becomes active it asks for the save
+// database, and the first "NAVPROC" opens "OptionsMenu" in the front-end form for the user who
+// pressed it, with this entity as the screen to return to; it reports the opening and each return
+// ("OptionsLauncher: the options returned"), so that a scripted run can follow the screen without
+// the title.
+#include "base/Connection.h"
 #include "game/menus/UISimulationLogic.h"
+
+namespace Vornak::Input {
+struct DeviceEvent;
+}
 
 namespace Vornak::dov {
 
@@ -11,10 +17,14 @@ class OptionsLauncher : public UISimulationLogic {
 public:
     PLINTH_REFLECTED_CLASS(OptionsLauncher);
 
+    void initialise() override;
     void activate() override;
-    void openOptions(float elapsed_s);
+    void release() override;
+    void listen(float elapsed_s);
+    void onProceed(const Input::DeviceEvent* event);
 
 private:
+    Event::ConnectionHandle mProceed;
     bool mOpened = false;
 };
 

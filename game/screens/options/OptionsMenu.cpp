@@ -100,6 +100,7 @@ bool optionsNeedStoring(const db::Options& atOpening, const db::Options& now, bo
 
 Plinth::PResult Base::enter(StateMachineMenu& menu, float& time_s)
 {
+    Plinth::PError::report(Plinth::PChannel::Information, "OptionsMenu: entered %s\n", getName());
     if (Gui::Layout* layout = layoutOf(mMenu, kLayoutName))
         showPage(*layout, mPage);
     if (const Plinth::PResult result = State::enter(menu, time_s))
@@ -198,10 +199,8 @@ void OptionsMenu::showForm()
         if (Gui::Window* window = layout->getWindow(row.mName))
             window->setVisibility(mFrontEnd ? row.mFrontEnd : row.mInGame);
     }
-    if (Gui::Window* bar = mFrontEnd ? layout->getWindow(kPlayerBar) : nullptr) {
+    if (Gui::Window* bar = mFrontEnd ? layout->getWindow(kPlayerBar) : nullptr)
         bar->setProperty("BackgroundColours", kPlayerBarColours);
-        bar->setProperty("CentreText", "");
-    }
 }
 
 void OptionsMenu::selectTab(uint32_t index)
@@ -296,6 +295,7 @@ Plinth::PResult OptionsMenu::runOwnBackSteps(bool& closeNow)
     if (!findDatabase(component, database))
         return Plinth::PE_OK;
     closeNow = false;
+    Plinth::PError::report(Plinth::PChannel::Information, "OptionsMenu: storing the options\n");
     mPendingWrites = 1;
     component->query(*database, Game::DbQuery(db::kSelectInputMappings), &OptionsMenu::onInputMappingsLoaded, this);
     mGraphics.mChanges.clearApplied();
@@ -314,8 +314,10 @@ void OptionsMenu::onOptionsWritten(const Game::DbQueryResult*)
         onSaveFinished(false);
 }
 
-void OptionsMenu::onSaveFinished(bool)
+void OptionsMenu::onSaveFinished(bool saved)
 {
+    Plinth::PError::report(Plinth::PChannel::Information, "OptionsMenu: the save %s\n",
+                           saved ? "finished" : "was given up");
     mSaveConnection.reset();
     if (--mPendingSaves > 0)
         return;

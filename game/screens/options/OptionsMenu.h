@@ -9,7 +9,9 @@
 // drives it) or from a game's pause menu (in-game form). Leaving stores the options rows and saves
 // the game data, with the save overlay showing, when a volume moved by more than 0.0001, a
 // sensitivity changed, the input was confirmed or reset, or the graphics were applied; the screen
-// then waits for the save before it goes back.
+// then waits for the save before it goes back. It reports each tab it enters, the storing and the
+// save's end ("OptionsMenu: entered OptionsMenuStateGraphics"), so that a scripted run can be
+// followed.
 #include <cstdint>
 
 #include "base/Connection.h"
