@@ -177,10 +177,11 @@ Plinth::PResult OptionsMenu::open(Plinth::PEntity* returnEntity, Game::Actor* us
     mFrontEnd = frontEnd;
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
         bindNavigation(user, frontEnd ? InputOwnerMode::Claimed : InputOwnerMode::Open);
+        // The component keeps the binding: the last opening's user alone tabs.
+        input->getBindings().disconnect(&OptionsMenu::onTabAction, this);
         Event::ConnectionHandle binding;
-        if (Game::InputBinding::connect(*input, binding, "NAV_TAB", Input::kInputPressed, frontEnd ? user : nullptr,
-                                        &OptionsMenu::onTabAction, this) == Plinth::PE_OK)
-            mConnections.add(binding);
+        Game::InputBinding::connect(*input, binding, "NAV_TAB", Input::kInputPressed, frontEnd ? user : nullptr,
+                                    &OptionsMenu::onTabAction, this);
         input->deactivateInput();
     }
     reloadStoredOptions();
