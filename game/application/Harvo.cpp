@@ -18,6 +18,7 @@
 #include "application/ApplicationSystem.h"
 #include "game/ObjectIterators.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "game/application/DisplayModes.h"
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
@@ -288,13 +289,6 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
-    // The options screen's record: the display's sizes and the settings in force.
-    GraphicsOptions& graphics = GraphicsOptions::instance();
-    uint32_t adapter = 0;
-    std::vector<Plinth::PRendering::PDisplayMode> modes;
-    Plinth::PRendering::enumerateDisplayModes(adapter, modes);
-    graphics.scanResolutions(modes);
-    graphics.readValues(mConfig);
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
@@ -316,6 +310,10 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
 
 PResult Harvo::initScene()
 {
+    // The options screen's record: the display's sizes and the settings in force.
+    GraphicsOptions& graphics = GraphicsOptions::instance();
+    graphics.scanResolutions(listDisplayModes());
+    graphics.readValues(mConfig);
     if (const PResult result = dov::setupMatchPhysicsWorld(*mWorld.getPhysicsWorld()); result != Plinth::PE_OK)
         return result;
     if (const PResult result = dov::createPhysicsMaterials(mPhysicsMaterials); result != Plinth::PE_OK)

@@ -49,7 +49,8 @@ public:
 
     Plinth::PResult configure() override;
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
-    // The match's physics world and materials and the shared samplers, then the studio's scene.
+    // The options screen's graphics record, the match's physics world and materials and the shared
+    // samplers, then the studio's scene.
     Plinth::PResult initScene() override;
     Plinth::PResult animate() override;
     Plinth::PResult exitScene() override;

@@ -55,7 +55,6 @@ MusicFade* findMusic()
 
 void CreditsScreen::CreditsScreenState::setup(StateMachineMenu& menu)
 {
-    mMenu = &menu;
     Gui::Layout* layout = layoutOf(menu, kLayoutName);
     if (!layout)
         return;
@@ -91,7 +90,6 @@ Plinth::PResult CreditsScreen::CreditsScreenState::enter(StateMachineMenu& menu,
 {
     if (const Plinth::PResult result = State::enter(menu, time_s))
         return result;
-    mMenu = &menu;
     // The clip has its size once the layout shows.
     sizeText();
     placeTextBelowClip();

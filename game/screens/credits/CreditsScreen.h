@@ -60,7 +60,6 @@ public:
 
         Gui::Window* mClip = nullptr;
         Gui::Window* mText = nullptr;
-        StateMachineMenu* mMenu = nullptr;
     };
 
     CreditsScreen();
@@ -75,7 +74,6 @@ public:
 
     // The opener's set-up.
     void setReturn(Plinth::PEntity* returnEntity, bool frontEnd);
-    bool isFrontEnd() const { return mFrontEnd; }
 
     CreditsScreenState mState;
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <CEGUI/widgets/ListboxItem.h>
+#include <CEGUI/widgets/ListboxTextItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 #include <CEGUI/widgets/Scrollbar.h>
 
@@ -32,6 +33,8 @@ constexpr const char* kSliderNames[Input::kSliderCount] = {
 // The list's columns: the action, its bindings and "clear".
 constexpr uint32_t kBindingColumn = 1;
 constexpr uint32_t kClearColumn = 2;
+const CEGUI::Colour kCellColour(1.0f, 1.0f, 1.0f, 1.0f);
+const CEGUI::Colour kSelectedCellColour(1.0f, 0.0f, 0.0f, 1.0f);
 
 // The entry of the list row that holds the item: the action cell carries it.
 const InputActionHelpEntry* entryOfRow(const CEGUI::MultiColumnList& list, uint32_t row)
@@ -40,6 +43,22 @@ const InputActionHelpEntry* entryOfRow(const CEGUI::MultiColumnList& list, uint3
     if (!action || action->getID() != 2)
         return nullptr;
     return static_cast<const InputActionHelpEntry*>(action->getUserData());
+}
+
+// Every action row's binding and "clear" cells white, the selected one of them red.
+void refreshBindingColours(CEGUI::MultiColumnList& list)
+{
+    const CEGUI::ListboxItem* selected = list.getFirstSelectedItem();
+    for (uint32_t row = 0; row < list.getRowCount(); ++row) {
+        if (!entryOfRow(list, row))
+            continue;
+        for (const uint32_t column : {kBindingColumn, kClearColumn}) {
+            auto* cell = static_cast<CEGUI::ListboxTextItem*>(list.getItemAtGridReference(CEGUI::MCLGridRef(row, column)));
+            if (cell)
+                cell->setTextColours(cell == selected ? kSelectedCellColour : kCellColour);
+        }
+    }
+    list.invalidate();
 }
 
 } // namespace
@@ -68,7 +87,7 @@ Plinth::PResult Input::enter(StateMachineMenu& menu, float& time_s)
         mListConnections.add(Gui::subscribeEvent(*list, "SelectionChanged", &Input::onSelectionChanged, this));
         mListConnections.add(Gui::subscribeEvent(*list, "MouseButtonUp", &Input::onListMouseUp, this));
     }
-    ControlsList::populate(mControls, getMapping());
+    refillList();
     const db::Options options = getOptionsHost().getUserOptions();
     for (uint32_t i = 0; i < kSliderCount; ++i) {
         mSliderValues[i] = options.mMouseSensitivities[i];
@@ -107,8 +126,11 @@ void Input::refillList()
     CEGUI::MultiColumnList* list = mControls.mGrid.getMultiColumnList();
     const float scroll = list && list->getVertScrollbar() ? list->getVertScrollbar()->getScrollPosition() : 0.0f;
     ControlsList::populate(mControls, getMapping());
-    if (list && list->getVertScrollbar())
+    if (!list)
+        return;
+    if (list->getVertScrollbar())
         list->getVertScrollbar()->setScrollPosition(scroll);
+    refreshBindingColours(*list);
 }
 
 float Input::getSliderValue(uint32_t index) const
@@ -194,6 +216,8 @@ void Input::onSelectionChanged(const CEGUI::EventArgs*)
     CEGUI::MultiColumnList* list = mControls.mGrid.getMultiColumnList();
     CEGUI::ListboxItem* selected = list ? list->getFirstSelectedItem() : nullptr;
     mArmedEntry = nullptr;
+    if (list)
+        refreshBindingColours(*list);
     if (!selected || !mMapping)
         return;
     const uint32_t row = list->getItemRowIndex(selected);

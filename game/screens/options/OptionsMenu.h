@@ -197,7 +197,6 @@ public:
         void beginCapture(const InputActionHelpEntry& entry);
         // One frame of a running capture.
         void stepCapture(float elapsed_s);
-        bool isCapturing() const { return mCapturing; }
         bool hasInputChanged() const { return mInputChanged; }
 
         void onSelectionChanged(const CEGUI::EventArgs* args);
@@ -251,7 +250,6 @@ public:
     bool isFrontEnd() const { return mFrontEnd; }
     Game::Actor* getUser() const { return mUser; }
     const db::Options& getOpenedOptions() const { return mOpenedOptions; }
-    int32_t getPendingWrites() const { return mPendingWrites; }
     // The entity's database component and the save database; false without either.
     bool findDatabase(Game::DbComponent*& component, const Game::DbDescriptor*& database) const;
 
