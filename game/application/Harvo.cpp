@@ -1,6 +1,8 @@
 #include "game/application/Harvo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 
 #include "application/ApplicationAccess.h"
@@ -12,13 +14,19 @@
 #include "engine/d3d11/PLODNoiseTexture.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplicationViewport.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "application/ApplicationSystem.h"
+#include "game/ObjectIterators.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "game/application/DisplayModes.h"
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/menus/MenuClassRegistration.h"
 #include "game/screens/ScreenClassRegistration.h"
+#include "game/screens/options/GraphicsOptions.h"
+#include "game/screens/options/OptionsHost.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -145,6 +153,88 @@ public:
 };
 HarvoMatchHost g_matchHost;
 
+constexpr int32_t kSampleCounts[] = {0, 2, 4, 8, 16};
+
+int32_t sampleCountOf(int32_t level) { return kSampleCounts[std::clamp(level, 0, int32_t(std::size(kSampleCounts)) - 1)]; }
+
+// What the options screen asks of the game: the graphics applied to the running renderer and
+// window and kept in "Config.ini", the sound mix's options, the input map and the save database.
+class HarvoOptionsHost final : public dov::OptionsHost {
+public:
+    HarvoOptionsHost() { dov::installOptionsHost(this); }
+    ~HarvoOptionsHost() { dov::installOptionsHost(nullptr); }
+
+    void applyGraphicsOptions(const GraphicsOptions& options) override
+    {
+        Plinth::PError::report(Plinth::PChannel::Detail, "APPLY OPTIONS\n");
+        Plinth::PFramework::PApplicationSettings& settings = g_harvo.getSettings();
+        const int32_t mode = options.getDisplayMode();
+        settings.m_fullscreen = mode == GraphicsOptions::kFullscreenWindow || mode == GraphicsOptions::kExclusiveFullscreen;
+        if (mode == GraphicsOptions::kFullscreenWindow)
+            settings.m_fullscreenWindowed = 1;
+        else if (mode == GraphicsOptions::kExclusiveFullscreen)
+            settings.m_fullscreenWindowed = 0;
+        settings.m_msaaSamples = sampleCountOf(options.getMultisamplingLevel());
+        settings.m_vsync = options.getVsyncIndex() == 0 ? 1 : 0;
+        settings.m_anisotropyLevel = sampleCountOf(options.getAnisotropyLevel());
+        applyAnisotropy(uint32_t(settings.m_anisotropyLevel));
+        const std::vector<GraphicsOptions::Resolution>& resolutions = options.getResolutions();
+        const size_t index = size_t(std::max(options.getResolutionIndex(), 0));
+        if (index >= resolutions.size())
+            return;
+        Plinth::PError::report(Plinth::PChannel::Detail, "APPLY RESOLUTION : %d x %d\n",
+                               int32_t(resolutions[index].mWidth), int32_t(resolutions[index].mHeight));
+        Plinth::PFramework::setApplicationSize(resolutions[index].mWidth, resolutions[index].mHeight);
+    }
+    void saveGraphicsOptions(const GraphicsOptions& options) override
+    {
+        options.writeValues(g_harvo.getConfig());
+        g_harvo.getConfig().save(Config::kFileName);
+    }
+    bool getMonitorSize(uint32_t& width, uint32_t& height) override
+    {
+        int32_t monitorWidth = 0;
+        int32_t monitorHeight = 0;
+        if (!System::getMonitorSize(nullptr, monitorWidth, monitorHeight)) {
+            Plinth::PError::report(Plinth::PChannel::Warning, "Failed to get monitor\n");
+            width = height = 0;
+            return false;
+        }
+        width = uint32_t(std::max(monitorWidth, 0));
+        height = uint32_t(std::max(monitorHeight, 0));
+        return true;
+    }
+    dov::db::Options getUserOptions() override { return g_harvo.getVolumeTable().getOptions(); }
+    void setUserOptions(const dov::db::Options& options) override { g_harvo.getVolumeTable().setOptions(options); }
+    Plinth::PInputs::PInputMap* getInputMap() override { return g_harvo.getInputMap(); }
+    void setInputMap(Plinth::PInputs::PInputMap* map) override { g_harvo.setInputMap(map); }
+    bool isMouseButtonDown(uint32_t button) override { return g_harvo.getInputMapper().isMouseButtonHeld(button); }
+    const Game::DbDescriptor* getSaveDatabase() override
+    {
+        const char* path = g_harvo.getSaveDatabase().getDatabasePath();
+        return path && path[0] ? &g_harvo.getSaveDatabase() : nullptr;
+    }
+
+private:
+    // The render thread first runs what it was given, so that no recorded command meets a
+    // sampler being made again; then, under the context lock, every sampler of the loaded
+    // clusters is made again with the new limit.
+    static void applyAnisotropy(uint32_t anisotropy)
+    {
+        Plinth::PRendering::PRenderThread::instance().flush();
+        const Plinth::PRendering::PD3D11ContextLock lock;
+        Plinth::PRendering::getD3D11Context().getDisplay().setMaxAnisotropy(anisotropy);
+        for (Game::WorldObjectIterator<Plinth::PRendering::PSamplerState> it(g_harvo.getGameWorld().getEngineWorld());
+             it; it.next()) {
+            if (!it->isCreated())
+                continue;
+            it->releasePlatformData();
+            it->createPlatformData();
+        }
+    }
+};
+HarvoOptionsHost g_optionsHost;
+
 } // namespace
 
 Harvo::Harvo()
@@ -220,6 +310,10 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
 
 PResult Harvo::initScene()
 {
+    // The options screen's record: the display's sizes and the settings in force.
+    GraphicsOptions& graphics = GraphicsOptions::instance();
+    graphics.scanResolutions(listDisplayModes());
+    graphics.readValues(mConfig);
     if (const PResult result = dov::setupMatchPhysicsWorld(*mWorld.getPhysicsWorld()); result != Plinth::PE_OK)
         return result;
     if (const PResult result = dov::createPhysicsMaterials(mPhysicsMaterials); result != Plinth::PE_OK)

@@ -49,7 +49,8 @@ public:
 
     Plinth::PResult configure() override;
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
-    // The match's physics world and materials and the shared samplers, then the studio's scene.
+    // The options screen's graphics record, the match's physics world and materials and the shared
+    // samplers, then the studio's scene.
     Plinth::PResult initScene() override;
     Plinth::PResult animate() override;
     Plinth::PResult exitScene() override;
@@ -86,6 +87,7 @@ public:
     Event::ImmediateSource<bool>* getSaveFinishedSource() override { return &mDatabaseSaves.getSaveFinishedSource(); }
     // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
+    Plinth::PInputs::PInputMap* getInputMap() const { return mInputMap.get(); }
 
     // The instance joins the meshes the viewport draws into the sun's shadow map (ShadowMeshes).
     Plinth::PResult addShadowMesh(Plinth::PRendering::PMeshInstance* instance)

@@ -79,7 +79,14 @@ void VolumeTable::applyUserSettings(const Game::DbQueryResult* result)
     mPendingQuery = Event::ConnectionHandle();
     if (!result || result->getRowCount() == 0)
         return;
-    db::readOptions(*result, mOptions);
+    db::Options options = mOptions;
+    db::readOptions(*result, options);
+    setOptions(options);
+}
+
+void VolumeTable::setOptions(const db::Options& options)
+{
+    mOptions = options;
     for (uint32_t group = 0; group < db::Options::kVolumeCount; ++group)
         setVolumeGroup(group, mOptions.mVolumes01[group]);
 }

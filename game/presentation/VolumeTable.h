@@ -53,8 +53,11 @@ public:
     static int32_t getRule(uint32_t kind, uint32_t category);
 
     const Category& getCategory(uint32_t category) const { return mCategories[category]; }
-    // The options screen's slider values and the sensitivities, as last read from the rows.
+    // The options screen's slider values and the sensitivities, as last read from the rows or
+    // set by the screen.
     const db::Options& getOptions() const { return mOptions; }
+    // The screen's values in force: each group's volume applied, the sensitivities kept.
+    void setOptions(const db::Options& options);
     float getMusicVolume01() const { return mMusicVolume01; }
 
 private:

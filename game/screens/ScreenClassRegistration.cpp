@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/screens/credits/CreditsScreen.h"
 #include "game/screens/debug/DebugMenu.h"
 #include "game/screens/debug/DebugPanelOverlay.h"
 #include "game/screens/debug/FakeGame.h"
@@ -12,6 +13,8 @@
 #include "game/screens/frontend/TitleMenu.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
+#include "game/screens/options/OptionsLauncher.h"
+#include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
 
@@ -31,6 +34,9 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<IntroScreen>,
     registration<TitleMenu>,
     registration<MainMenu>,
+    registration<CreditsScreen>,
+    registration<OptionsMenu>,
+    registration<OptionsLauncher>,
 };
 
 } // namespace

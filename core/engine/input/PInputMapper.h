@@ -84,6 +84,8 @@ public:
     bool hadInputThisFrame() const { return m_inputSeen != 0; }
     // Left, right, middle: set once the button was held in any frame since the start.
     bool wasMouseButtonPressed(uint32_t button) const { return button < 3 && m_pressed[button] != 0; }
+    // Left, right, middle: held in the last update.
+    bool isMouseButtonHeld(uint32_t button) const { return button < 3 && m_held[button] != 0; }
     // The cursor flag: the mouse reads the cursor's position (true) or its motion; the mouse takes
     // it when the mapper binds it.
     void setAbsoluteMouse(bool absolute) { m_absoluteMouse = absolute ? 1 : 0; }

@@ -8,7 +8,7 @@
 
 #include "application/Config.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "game/application/GraphicsOptions.h"
+#include "game/screens/options/GraphicsOptions.h"
 
 namespace Harvo::Testing {
 namespace {

@@ -1,13 +1,18 @@
 #include "game/screens/options/OpenOptionsMenu.h"
 
+#include "game/menus/MenuEntity.h"
 #include "game/menus/ScreenMoves.h"
+#include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
 
-// The options screen has not joined the game yet: it is missing, and nothing closes.
-Plinth::PResult openOptionsMenu(StateMachineMenu*, Game::Actor*, bool)
+Plinth::PResult openOptionsMenu(StateMachineMenu* caller, Game::Actor* user, bool frontEnd)
 {
-    return reportMissingScreen("OptionsMenu");
+    return openScreen<OptionsMenu>(caller, OptionsMenu::kEntityName,
+                                   [&](OptionsMenu& menu, ActivationCondition*& condition) {
+                                       condition = nullptr;
+                                       return menu.open(caller ? entityOf(*caller) : nullptr, user, frontEnd);
+                                   });
 }
 
 } // namespace Vornak::dov

@@ -1,10 +1,12 @@
 #pragma once
 // The player's graphics settings as option indices: display mode, resolution, v-sync, anisotropy,
 // multisampling and shadow resolution, read from the settings in force and written into them. The
-// engine takes the applied values from the settings at start-up, so this object only holds them for
-// the player to change.
+// engine takes the applied values from the settings at start-up; the options screen edits the one
+// record of the process and has the game apply it to the running renderer and window.
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 
@@ -27,6 +29,25 @@ public:
     };
 
     enum DisplayMode : int32_t { kWindowed = 0, kFullscreenWindow = 1, kExclusiveFullscreen = 2 };
+    // The options screen's rows, in order.
+    enum Field : uint32_t {
+        kResolution = 0,
+        kDisplayMode = 1,
+        kVsync = 2,
+        kAnisotropy = 3,
+        kMultisampling = 4,
+        kShadow = 5,
+        kFieldCount = 6,
+    };
+    using Values = std::array<int32_t, kFieldCount>;
+
+    // The record of the process, made on first use with the defaults and no resolutions.
+    static GraphicsOptions& instance();
+
+    // The first `count` texts of a spinner's list ("Windowed", "Fullscreen (window)"...); past the
+    // last named value the last text repeats. The resolution's are "%d x %d" of each entry.
+    static std::vector<std::string> optionTexts(Field field, uint32_t count);
+    std::vector<std::string> getResolutionTexts() const;
 
     // The resolution list from a display-mode list: one entry per size (the first refresh rate
     // kept), a fixed list when none, sorted by width and then height.
@@ -37,6 +58,14 @@ public:
     // The entry of exactly this size, else the entry of the same aspect nearest in pixel count;
     // false (and the first entry) when there is neither.
     bool selectResolution(uint32_t width, uint32_t height);
+
+    // Every field's default, and the resolution that selectResolution picks for the monitor.
+    void restoreDefaults(uint32_t monitorWidth, uint32_t monitorHeight);
+
+    Values getValues() const;
+    void setValues(const Values& values);
+    // The field a spinner steps.
+    int32_t* getField(Field field);
 
     const std::vector<Resolution>& getResolutions() const { return mResolutions; }
     int32_t getResolutionIndex() const { return mResolutionIndex; }

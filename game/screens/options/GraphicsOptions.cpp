@@ -1,4 +1,4 @@
-#include "game/application/GraphicsOptions.h"
+#include "game/screens/options/GraphicsOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,16 @@ constexpr const char* kMultisamplingTexts[] = {"0", "2", "4", "8", "16"};
 constexpr const char* kShadowTexts[] = {"256", "512", "1024", "2048", "4096"};
 
 constexpr float kAspectTolerance = 0.0001f;
+
+constexpr const char* kDisplayModeTexts[] = {"Windowed", "Fullscreen (window)", "Fullscreen"};
+constexpr const char* kVsyncTexts[] = {"on", "off"};
+constexpr const char* kSampleTexts[] = {"off", "2x", "4x", "8x", "16x"};
+constexpr const char* kShadowQualityTexts[] = {"very low", "low", "medium", "high", "very high"};
+
+// By field; the resolution's texts come from the list.
+constexpr std::span<const char* const> kFieldTexts[GraphicsOptions::kFieldCount] = {
+    {}, kDisplayModeTexts, kVsyncTexts, kSampleTexts, kSampleTexts, kShadowQualityTexts,
+};
 
 bool readNumber(const Config& config, const char* key, double& out)
 {
@@ -57,6 +67,61 @@ int32_t shadowLevel(double value)
 }
 
 } // namespace
+
+GraphicsOptions& GraphicsOptions::instance()
+{
+    static GraphicsOptions options;
+    return options;
+}
+
+std::vector<std::string> GraphicsOptions::optionTexts(Field field, uint32_t count)
+{
+    std::vector<std::string> texts;
+    const std::span<const char* const> names = field < kFieldCount ? kFieldTexts[field] : std::span<const char* const>();
+    if (names.empty())
+        return texts;
+    for (uint32_t i = 0; i < count; ++i)
+        texts.emplace_back(names[std::min<size_t>(i, names.size() - 1)]);
+    return texts;
+}
+
+std::vector<std::string> GraphicsOptions::getResolutionTexts() const
+{
+    std::vector<std::string> texts;
+    for (const Resolution& entry : mResolutions) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d x %d", int32_t(entry.mWidth), int32_t(entry.mHeight));
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+void GraphicsOptions::restoreDefaults(uint32_t monitorWidth, uint32_t monitorHeight)
+{
+    const GraphicsOptions defaults;
+    Values values = defaults.getValues();
+    values[kResolution] = mResolutionIndex;
+    setValues(values);
+    selectResolution(monitorWidth, monitorHeight);
+}
+
+GraphicsOptions::Values GraphicsOptions::getValues() const
+{
+    return {mResolutionIndex, mDisplayMode, mVsyncIndex, mAnisotropyLevel, mMultisamplingLevel, mShadowLevel};
+}
+
+void GraphicsOptions::setValues(const Values& values)
+{
+    for (uint32_t field = 0; field < kFieldCount; ++field)
+        *getField(Field(field)) = values[field];
+}
+
+int32_t* GraphicsOptions::getField(Field field)
+{
+    int32_t* const fields[kFieldCount] = {&mResolutionIndex,   &mDisplayMode,        &mVsyncIndex,
+                                          &mAnisotropyLevel,   &mMultisamplingLevel, &mShadowLevel};
+    return field < kFieldCount ? fields[field] : nullptr;
+}
 
 void GraphicsOptions::scanResolutions(std::span<const Plinth::PRendering::PDisplayMode> modes)
 {
