@@ -4,13 +4,18 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
 
 namespace {
 
 // Bases before the classes that derive from them.
-constexpr std::span<const Plinth::PClassRegistration> kScreenClasses{};
+constexpr Plinth::PClassRegistration kScreenClasses[] = {
+    Plinth::registration<InGameHelpOverlay>,
+    Plinth::registration<PauseMenu>,
+};
 
 } // namespace
 
