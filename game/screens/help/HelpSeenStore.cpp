@@ -48,14 +48,23 @@ void HelpSeenStore::onLoaded(const Game::DbQueryResult* result)
         readSeenRows(*result, mSeen);
 }
 
-bool HelpSeenStore::markSeen(uint32_t story, Game::DbComponent* component)
+bool HelpSeenStore::markSeen(uint32_t story, const Writer& write)
 {
     if (story >= kStoryCount || mSeen[story])
         return false;
     mSeen[story] = true;
-    if (component && gDatabase)
-        component->query(*gDatabase, db::helpStorySeenQuery(story), &HelpSeenStore::onWritten, this);
+    if (write)
+        write(db::helpStorySeenQuery(story));
     return true;
+}
+
+HelpSeenStore::Writer HelpSeenStore::writerFor(Game::DbComponent* component)
+{
+    if (!component || !gDatabase)
+        return {};
+    return [this, component](const Game::DbQuery& query) {
+        component->query(*gDatabase, query, &HelpSeenStore::onWritten, this);
+    };
 }
 
 bool HelpSeenStore::anySeen() const { return std::any_of(mSeen.begin(), mSeen.end(), [](bool seen) { return seen; }); }

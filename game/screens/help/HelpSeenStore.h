@@ -3,12 +3,14 @@
 // the one database): read when the help overlay loads, and a story written once, the first time
 // it is marked.
 #include <cstdint>
+#include <functional>
 
 #include "game/screens/help/HelpTips.h"
 
 namespace Vornak::Game {
 class DbComponent;
 class DbDescriptor;
+class DbQuery;
 class DbQueryResult;
 } // namespace Vornak::Game
 
@@ -27,9 +29,14 @@ class HelpSeenStore {
 public:
     // The select of every row, answered into the flags; nothing without a database or component.
     void load(Game::DbComponent* component);
+    // Where a seen story's row goes: the database thread in the game, a test's connection.
+    using Writer = std::function<void(const Game::DbQuery&)>;
+
     // False when the story was seen already (nothing written); otherwise marked, and its row
-    // replaced in the database.
-    bool markSeen(uint32_t story, Game::DbComponent* component);
+    // replaced through the writer.
+    bool markSeen(uint32_t story, const Writer& write);
+    // The writer of the component's queries to the help database; none without either.
+    Writer writerFor(Game::DbComponent* component);
     void onLoaded(const Game::DbQueryResult* result);
     void onWritten(const Game::DbQueryResult*) {}
 

@@ -10,7 +10,7 @@ namespace {
 constexpr float kPlayStartDelay_s = 0.4f;
 constexpr float kRunnerTipDelay_s = 0.2f;
 constexpr float kFairGround = -0.15f;
-constexpr float kTiredFitness = 0.35f;
+constexpr float kTiredStamina = 0.35f;
 constexpr int32_t kDominatingLead = 10;
 constexpr int32_t kCatcher = 2;
 constexpr float kShortFlight_m = 100.0f;
@@ -59,7 +59,7 @@ void playStartingTips(const PlayStartSituation& s, const SeenFlags& seen, std::v
             ask(seen, NormalPitching, s.mPitcher, kPlayStartDelay_s, out);
             if (s.mInning >= 5)
                 ask(seen, PowerPitching, s.mPitcher, kPlayStartDelay_s, out);
-            if (1.0f - s.mPitcherFitness < kTiredFitness)
+            if (1.0f - s.mPitcherFatigue < kTiredStamina)
                 ask(seen, Substitutions, s.mPitcher, kPlayStartDelay_s, out);
             if (s.mSeasonMode && s.mPitchingLead >= kDominatingLead)
                 ask(seen, SeasonEgo, s.mPitcher, kPlayStartDelay_s, out);

@@ -33,8 +33,8 @@ struct PlayStartSituation {
     uint32_t mInning = 1;
     uint32_t mOuts = 0;
     uint32_t mRunnerCount = 0;
-    // The fielding side's pitcher's fitness, 0..1.
-    float mPitcherFitness = 1.0f;
+    // The fielding side's pitcher's fatigue, 0 (fresh) to 1.
+    float mPitcherFatigue = 0.0f;
     bool mSeasonMode = false;
     // The pitching side's runs minus the batting side's.
     int32_t mPitchingLead = 0;

@@ -382,7 +382,7 @@ void InGameHelpOverlay::startStory(uint32_t story, Game::Actor* user)
         return;
     mUser = user;
     mViewer.start(help::helpStories()[story]);
-    mSeen.markSeen(story, componentOf<Game::DbComponent>(*this));
+    mSeen.markSeen(story, mSeen.writerFor(componentOf<Game::DbComponent>(*this)));
     if (Gui::Window* token = windowOf(layoutOf(*this, kViewerLayout), kViewerToken))
         token->setProperty("CentreText", user ? std::to_string(userWordOf(user)).c_str() : "");
 }
