@@ -193,21 +193,22 @@ void InGameHelpOverlay::HelpListState::navigate(help::Direction direction)
     showEntry();
 }
 
-void InGameHelpOverlay::HelpListState::openEntry(Game::Actor* user)
+Plinth::PResult InGameHelpOverlay::HelpListState::openEntry(Game::Actor* user)
 {
     const std::span<const help::TopicEntry> entries = help::topicEntries(mTab);
-    if (mTab == help::Gameplay && mSelected < entries.size()) {
+    if (mSelected >= entries.size())
+        return Plinth::PE_OK;
+    if (mTab == help::Gameplay) {
         mOverlay.startStory(mSelected, user);
-        mOverlay.setState(&mOverlay.mViewerState);
-    } else if (mTab == help::TeamAndPlayer && mSelected < entries.size()) {
-        const char* layout = entries[mSelected].mLayout;
-        if (!layoutOf(mOverlay, layout)) {
-            reportMissingScreen(layout);
-            return;
-        }
-        mOverlay.mStaticPage.mLayout = layout;
-        mOverlay.setState(&mOverlay.mStaticPage);
+        return mOverlay.setState(&mOverlay.mViewerState);
     }
+    if (mTab != help::TeamAndPlayer)
+        return Plinth::PE_OK;
+    const char* layout = entries[mSelected].mLayout;
+    if (!layoutOf(mOverlay, layout))
+        return reportMissingScreen(layout);
+    mOverlay.mStaticPage.mLayout = layout;
+    return mOverlay.setState(&mOverlay.mStaticPage);
 }
 
 // ---- the static page and the first-time view ----

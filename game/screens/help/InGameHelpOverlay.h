@@ -73,7 +73,9 @@ public:
         void navigate(help::Direction direction) override;
         // The selected entry's picture (the quick reference) and the entry labels.
         void showEntry();
-        void openEntry(Game::Actor* user);
+        // Tab 1 plays the entry's lesson, tab 2 shows its page (PE_NOT_FOUND, reported, staying on the
+        // list, when the page's layout is missing); the others do nothing.
+        Plinth::PResult openEntry(Game::Actor* user);
 
         uint32_t mTab;
         uint32_t mSelected = 0;
