@@ -290,7 +290,7 @@ void InGameHelpOverlay::initialise()
             char name[96];
             std::snprintf(name, sizeof name, kViewerLabelFormat, help::kPadLabels[label].mWindow);
             if (Gui::Window* window = layout->getWindow(name))
-                window->setProperty("UnifiedPosition", help::kPadLabels[label].mPosition);
+                window->setProperty("Position", help::kPadLabels[label].mPosition);
         }
         if (Gui::Window* token = layout->getWindow(kViewerToken)) {
             token->setProperty("BackgroundColours", kTokenColours);
@@ -306,7 +306,7 @@ void InGameHelpOverlay::initialise()
 
 void InGameHelpOverlay::release()
 {
-    releaseInputLayer(mTipLayer);
+    releaseInputLayer(mInputLayer);
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
     mTipStart.reset();
@@ -337,6 +337,8 @@ void InGameHelpOverlay::onInputAction(NavigationDirection direction, Game::Actor
 
 void InGameHelpOverlay::openFor(Plinth::PEntity* menuEntity, Game::Actor* user, uint32_t tab, bool vignette)
 {
+    // Over a paused match the opener's layer holds the input: the overlay takes it with one of its own.
+    holdInputLayer(mInputLayer, entityOf(*this), kTipLayerKind);
     mReturnEntity = menuEntity;
     mVignette = vignette;
     mSlide = help::Slide::None;
@@ -364,7 +366,7 @@ Plinth::PResult InGameHelpOverlay::showStory(uint32_t story, Game::Actor* user)
     InGameHelpOverlay* overlay = findOverlay();
     if (!overlay)
         return reportMissingScreen(kEntityName);
-    holdInputLayer(overlay->mTipLayer, entityOf(*overlay), kTipLayerKind);
+    holdInputLayer(overlay->mInputLayer, entityOf(*overlay), kTipLayerKind);
     overlay->mReturnEntity = nullptr;
     overlay->mCurrentState = &overlay->mViewerState;
     overlay->startStory(story, user);
@@ -469,7 +471,7 @@ void InGameHelpOverlay::closeViewer()
         enterTab(help::Gameplay, help::Slide::None);
         return;
     }
-    releaseInputLayer(mTipLayer);
+    releaseInputLayer(mInputLayer);
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->deactivate();
 }
@@ -483,6 +485,7 @@ void InGameHelpOverlay::onListShow(const ButtonEvent* event)
 void InGameHelpOverlay::onListBack(const ButtonEvent*)
 {
     mSlide = help::Slide::None;
+    releaseInputLayer(mInputLayer);
     returnToCaller(*this);
     mReturnEntity = nullptr;
 }
@@ -546,7 +549,7 @@ void InGameHelpOverlay::startNextTip(float)
     help::TipRequest tip{};
     if (!mTips.takeNext(input && input->isHeldByLayer(), tip))
         return;
-    holdInputLayer(mTipLayer, entityOf(*this), kTipLayerKind);
+    holdInputLayer(mInputLayer, entityOf(*this), kTipLayerKind);
     mReturnEntity = nullptr;
     mCurrentState = &mViewerState;
     Game::ActorMapping* users = findHostLocalUsers();

@@ -195,7 +195,8 @@ private:
     help::TipQueue mTips;
     help::HelpSeenStore mSeen;
     help::PitchDistanceRing mPitchDistances;
-    Game::InputLayerHandle mTipLayer = Game::kNoInputLayer;
+    // A tip's, or the browser's while it is open from a menu.
+    Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
     Event::ConnectionHandle mRevealTimer;
     Event::ConnectionHandle mTipStart;
     Event::ConnectionHandle mMatchWatch;
