@@ -295,12 +295,13 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     EXPECT_LT(field, total / 20);
 }
 
-// The keyboard and mouse a player of their own for as long as it lives: what "Config.ini" says.
+// The keyboard and mouse a player of their own for as long as it lives: what "Config.ini" says. The
+// first-time tips stay off, so that no lesson covers the view a test looks at.
 struct KeyboardAndMouseOnTheirOwn {
     KeyboardAndMouseOnTheirOwn()
     {
         Harvo::Testing::createFolders(folder);
-        Plinth::Testing::writeWholeFile(config, "kbmouseseparate 1\n");
+        Plinth::Testing::writeWholeFile(config, "kbmouseseparate 1\nhelptips 0\n");
     }
     ~KeyboardAndMouseOnTheirOwn() { Plinth::Testing::deleteFile(config); }
 

@@ -15,6 +15,7 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/match/flight/HitPrediction.h"
 #include "game/match/flight/PitchPrediction.h"
@@ -23,6 +24,8 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/HumanSides.h"
 #include "game/match/state/RoleOwners.h"
+#include "game/menus/ListCells.h"
+#include "game/menus/ListRows.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
@@ -45,6 +48,8 @@ constexpr const char* kListVignette = "HelpTopics/Vignette";
 constexpr const char* kControllerImage = "HelpTopics/HelpOverlay/0/GradientRectangle/ControllerImage";
 constexpr const char* kKeyboardMouseButton = "HelpTopics/HelpOverlay/0/GradientRectangle/ShowKBMouseButton";
 constexpr const char* kGlossaryGrid = "HelpTopics/HelpOverlay/3/GlossaryGrid";
+constexpr const char* kGlossaryUp = "HelpTopics/HelpOverlay/3/GlossaryGrid/ArrowUp";
+constexpr const char* kGlossaryDown = "HelpTopics/HelpOverlay/3/GlossaryGrid/ArrowDown";
 constexpr const char* kListToken = "HelpTopics/HelpOverlay/PlayerToken";
 constexpr const char* kViewerToken = "InGameHelp/HelpOverlay/PlayerToken";
 constexpr const char* kTokenColours = "tl:112b2b2b tr:112b2b2b bl:442b2b2b br:442b2b2b";
@@ -116,6 +121,16 @@ void selectTab(Gui::Layout* layout, uint32_t tab)
     setText(layout, kTabPageNumber, page.c_str());
 }
 
+// "P1" to "P4" for the pads, "KB" for the keyboard and mouse, empty for nobody.
+std::string controllerLabel(const Game::Actor* user)
+{
+    if (!user)
+        return {};
+    if (user->mPadIndex == Game::Actor::kKeyboardAndMouse)
+        return "KB";
+    return "P" + std::to_string(user->mPadIndex + 1);
+}
+
 std::string entryWindow(uint32_t tab, const help::TopicEntry& entry)
 {
     return formatted(kPanelFormat, tab) + "/" + entry.mWindow;
@@ -153,6 +168,13 @@ Plinth::PResult InGameHelpOverlay::HelpListState::enter(StateMachineMenu& menu, 
         mOverlay.mShow.mWindow->setVisibility(mTab == help::Gameplay || mTab == help::TeamAndPlayer);
     if (mTab == help::Gameplay)
         playInterfaceSound(help::kGameplayTabSound);
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu); input && mTab == help::Glossary) {
+        input->getBindings().disconnect(&GridControl::onScrollAction, &mOverlay.mGlossaryGrid);
+        Event::ConnectionHandle binding;
+        if (Game::InputBinding::connect(*input, binding, "NAV_GRID_SCOLL", Input::kInputPressed, mOverlay.mUser,
+                                        &GridControl::onScrollAction, &mOverlay.mGlossaryGrid) == Plinth::PE_OK)
+            mStateConnections.add(binding);
+    }
     showEntry();
     return Plinth::PE_OK;
 }
@@ -182,6 +204,10 @@ void InGameHelpOverlay::HelpListState::showEntry()
 
 void InGameHelpOverlay::HelpListState::navigate(help::Direction direction)
 {
+    if (mTab == help::Glossary && (direction == help::Direction::Up || direction == help::Direction::Down)) {
+        mOverlay.mGlossaryGrid.scrollSteps(direction == help::Direction::Up ? -1.0f : 1.0f);
+        return;
+    }
     const help::TopicMove move = help::moveOnTopic(mTab, mSelected, direction);
     if (move.mSound != help::kNoSound)
         playInterfaceSound(move.mSound);
@@ -262,10 +288,7 @@ void InGameHelpOverlay::initialise()
         mKeyboardMouseSwitch.initialise(*layout, kKeyboardMouseButton, ControllerButton::Y, true, mConnections,
                                         &InGameHelpOverlay::onKeyboardMouseSwitch, this);
         setText(layout, kKeyboardMouseButton, help::keyboardMouseSwitchLabel(mKeyboardAndMouse));
-        std::string glossary;
-        for (const help::GlossaryRow& row : help::glossaryRows())
-            glossary += std::string(row.mTerm) + "  " + row.mExplanation + "\n";
-        setText(layout, kGlossaryGrid, glossary.c_str());
+        fillGlossary(*layout);
         if (Gui::Window* token = windowOf(layout, kListToken)) {
             token->setProperty("BackgroundColours", kTokenColours);
             token->setProperty("CentreText", "");
@@ -302,6 +325,23 @@ void InGameHelpOverlay::initialise()
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mMatchWatch =
             simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &InGameHelpOverlay::connectMatch, this);
+}
+
+void InGameHelpOverlay::fillGlossary(Gui::Layout& layout)
+{
+    mGlossaryGrid.initialise(layout, kGlossaryGrid, kGlossaryUp, kGlossaryDown, mConnections);
+    CEGUI::MultiColumnList* list = mGlossaryGrid.getMultiColumnList();
+    if (!list)
+        return;
+    const uint32_t term = addListColumn(*list, CEGUI::UDim(help::kGlossaryColumnWidths[0], 0.0f));
+    const uint32_t explanation = addListColumn(*list, CEGUI::UDim(help::kGlossaryColumnWidths[1], 0.0f));
+    const CEGUI::Colour white(1.0f, 1.0f, 1.0f);
+    for (const help::GlossaryRow& entry : help::glossaryRows()) {
+        const uint32_t row = addListRow(mGlossaryGrid);
+        placeCell(*list, makeColouredText(entry.mTerm, white), term, row);
+        placeCell(*list, makeColouredText(entry.mExplanation, white), explanation, row);
+    }
+    updateScrollIndicators(mGlossaryGrid);
 }
 
 void InGameHelpOverlay::release()
@@ -387,7 +427,7 @@ void InGameHelpOverlay::startStory(uint32_t story, Game::Actor* user)
     mViewer.start(help::helpStories()[story]);
     mSeen.markSeen(story, mSeen.writerFor(componentOf<Game::DbComponent>(*this)));
     if (Gui::Window* token = windowOf(layoutOf(*this, kViewerLayout), kViewerToken))
-        token->setProperty("CentreText", user ? std::to_string(userWordOf(user)).c_str() : "");
+        token->setProperty("CentreText", controllerLabel(user).c_str());
 }
 
 void InGameHelpOverlay::advanceViewer()

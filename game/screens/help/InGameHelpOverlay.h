@@ -15,6 +15,7 @@
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonControl.h"
+#include "game/menus/GridControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/screens/help/HelpSeenStore.h"
@@ -157,6 +158,7 @@ public:
 
 private:
     void enterTab(uint32_t tab, help::Slide slide);
+    void fillGlossary(Gui::Layout& layout);
     void bindPrompt(ButtonControl& button, const char* action);
     void advanceViewer();
     void connectMatch(float elapsed_s);
@@ -191,6 +193,7 @@ private:
     ButtonControl mViewerBack;
     ButtonControl mViewerExit;
 
+    GridControl mGlossaryGrid;
     help::StoryViewerModel mViewer;
     help::TipQueue mTips;
     help::HelpSeenStore mSeen;
