@@ -542,7 +542,7 @@ void InGameHelpOverlay::onListPrevious(const ButtonEvent*)
 {
     if (auto* current = dynamic_cast<HelpListState*>(getCurrentState())) {
         playInterfaceSound(help::kTabChangeSound);
-        enterTab(help::previousTab(current->mTab), help::Slide::Previous);
+            enterTab(help::previousTab(current->mTab), help::Slide::Previous);
     }
 }
 

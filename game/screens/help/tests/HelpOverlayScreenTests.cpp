@@ -134,6 +134,16 @@ TEST(HelpOverlayScreen, BeforeAnyLessonTheFirstTimeViewLeadsToTheRequestedTab)
     EXPECT_TRUE(rig.entity.isShown("TabbedHelpTopics"));
     EXPECT_FALSE(rig.entity.isShown("FirstTimeHelpView"));
     EXPECT_EQ(rig.text("TabbedHelpTopics", "HelpTopics/HelpOverlay/LabelPageNumber"), "1/4");
+
+    // Round to the glossary on the left, and back on the right.
+    rig.overlay.onListPrevious(nullptr);
+    rig.frames();
+    EXPECT_EQ(rig.overlay.getCurrentState(), &rig.overlay.list(help::Glossary));
+    EXPECT_TRUE(rig.entity.isShown("TabbedHelpTopics"));
+    EXPECT_EQ(rig.text("TabbedHelpTopics", "HelpTopics/HelpOverlay/LabelPageNumber"), "4/4");
+    rig.overlay.onInputAction(NavigationDirection::Right, rig.user);
+    rig.frames();
+    EXPECT_EQ(rig.overlay.getCurrentState(), &rig.overlay.list(help::QuickReference));
 }
 
 TEST(HelpOverlayScreen, TheGameplayTabStepsAndLeavesWithItsSounds)
