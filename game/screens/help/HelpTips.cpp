@@ -1,6 +1,7 @@
 #include "game/screens/help/HelpTips.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace Vornak::dov::help {

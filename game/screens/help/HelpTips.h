@@ -4,7 +4,6 @@
 // keeps aiming at the middle, and the queue of requested tips, shown one after the other. The
 // controllers are local users' words (0: the computer).
 #include <array>
-#include <cfloat>
 #include <cstdint>
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/screens/pause/PauseMenu.h"
 
-#include <string>
+#include <cstdio>
 #include <vector>
 
 #include "application/Application.h"
@@ -97,8 +97,11 @@ Plinth::PResult PauseMenu::GamePausedState::enter(StateMachineMenu& menu, float&
 
 PauseMenu::PauseMenu() { mCurrentState = &mPaused; }
 
+void createMatchMenus() { ensureScreen<PauseMenu>(); }
+
 void PauseMenu::loadResources()
 {
+    ensureScreen<BlackScreenTransition>();
     ensureScreen<LoadingTransition>();
     ensureScreen<ConfirmationDialog>();
     ensureScreen<SaveSimulationState>();

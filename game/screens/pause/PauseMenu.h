@@ -1,5 +1,5 @@
 #pragma once
-// The match's pause menu, on the entity "PauseMenu" of a match level: closed while the match runs,
+// The match's pause menu, on the entity "PauseMenu" that the match makes: closed while it runs,
 // it answers the pause key of a player of the match (of anyone while only the computer plays). A
 // tap opens it on "PauseScreen": a column of seven buttons (resume, line-up, options, help,
 // restart, quit, exit to Windows) with a selection box on the focused one; holding the key for
@@ -32,6 +32,9 @@ class GameStateRoot;
 
 // True from an accepted pause press until the pause menu has closed again.
 bool isMenuPaused();
+// The match's menus, made in the world when it has none: the pause menu, which makes the screens it
+// opens (the help overlay with its first-time tips among them) as it loads.
+void createMatchMenus();
 
 class PauseMenu : public StateMachineMenu, public QuitImpl {
 public:
