@@ -27,6 +27,7 @@
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/options/GraphicsOptions.h"
 #include "game/screens/options/OptionsHost.h"
+#include "game/screens/help/HelpSeenStore.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -94,6 +95,7 @@ constexpr Config::Setting kGameSettings[] = {
     {"shadowres", Config::Setting::Kind::Number, 256, 4096},
     {"kbmouseseparate", Config::Setting::Kind::Switch, 0, 0},
     {"pausewheninbackground", Config::Setting::Kind::Switch, 0, 0},
+    {"helptips", Config::Setting::Kind::Switch, 0, 0},
 };
 
 constexpr uint32_t kFilterPoint = 0;
@@ -279,6 +281,7 @@ void Harvo::setDefaultSettings(Config& config)
     config.setDefault("shadowres", "4096");
     config.setDefault("kbmouseseparate", "0");
     config.setDefault("pausewheninbackground", "1");
+    config.setDefault("helptips", "1");
 }
 
 PResult Harvo::initApplication(char** argv, int32_t argc)
@@ -300,6 +303,8 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
         return result;
+    // The help overlay keeps the seen lessons in the one save database the local users share.
+    dov::help::setHelpSaveDatabase(&mSaveDatabase);
     // The first player: keyboard and mouse when they play on their own, else pad 0.
     getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
     // The world started the audio: the mix takes its defaults, and the music its player.
@@ -382,6 +387,7 @@ PResult Harvo::animate()
 
 PResult Harvo::exitApplication()
 {
+    dov::help::setHelpSaveDatabase(nullptr);
     if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
         return result;
     // The world deletes the level's clusters without tearing the level down: what drives their

@@ -30,6 +30,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
+#include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::Application {
 
@@ -255,6 +256,8 @@ PResult MatchLevelGame::startGame()
     Game::EventRouter& router = root->getComponent().getRouter();
     mGameStartingConnection = router.subscribe(&MatchLevelGame::onGameStarting, this);
     mCinematicEndingConnection = router.subscribe(&MatchLevelGame::onCinematicEnding, this);
+    // The pause menu and the help overlay over the stadium.
+    dov::createMatchMenus();
     mPhase = Phase::Playing;
     return Plinth::PE_OK;
 }

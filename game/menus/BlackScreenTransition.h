@@ -6,6 +6,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/SimulationLogic.h"
+#include "game/menus/ScreenEntityBuilder.h"
 
 namespace Vornak::Game {
 class ActivateableComponent;
@@ -21,6 +22,11 @@ public:
     static constexpr const char* kLayoutName = "BlackTransition";
     static constexpr const char* kWindowName = "BlackTransition";
     static constexpr const char* kFadeAnimation = "Alpha010";
+    // For levels that carry none (the match makes one for its pause menu).
+    static constexpr ScreenEntityRow kEntityRow{
+        .mEntityName = kEntityName,
+        .mLayouts = "harvo/media/gui/SharedUIScreens.ags#BlackScreenTransitionLayouts",
+    };
 
     // What happens while the screen is black.
     class TransitionContext {

@@ -11,10 +11,12 @@
 #include "game/screens/frontend/IntroScreen.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/TitleMenu.h"
+#include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/screens/options/OptionsLauncher.h"
 #include "game/screens/options/OptionsMenu.h"
+#include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
 
@@ -37,6 +39,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<CreditsScreen>,
     registration<OptionsMenu>,
     registration<OptionsLauncher>,
+    registration<InGameHelpOverlay>,
+    registration<PauseMenu>,
 };
 
 } // namespace

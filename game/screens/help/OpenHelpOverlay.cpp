@@ -1,13 +1,13 @@
 #include "game/screens/help/OpenHelpOverlay.h"
 
-#include "game/menus/ScreenMoves.h"
+#include "game/screens/help/InGameHelpOverlay.h"
 
 namespace Vornak::dov {
 
-// The help overlay has not joined the game yet: it is missing, and nothing closes.
-Plinth::PResult openHelpOverlay(StateMachineMenu*, Game::Actor*, int, bool)
+// The front end shows the vignette around the pages; over a paused match the match shows through.
+Plinth::PResult openHelpOverlay(StateMachineMenu* caller, Game::Actor* user, int startList, bool frontEnd)
 {
-    return reportMissingScreen("InGameHelpOverlay");
+    return InGameHelpOverlay::openFromMenu(caller, user, uint32_t(startList), frontEnd);
 }
 
 } // namespace Vornak::dov

@@ -1,0 +1,93 @@
+// The pause menu built from its row in the application's world without its media: the missing
+// "PauseScreen" reported and stood in for, a tap that opens it under the pausing layer with the
+// first button focused, and the close that waits for the fade before the pause key counts again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application/ApplicationAccess.h"
+#include "game/ActivateableComponent.h"
+#include "game/input/DeviceEvent.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/pause/PauseMenu.h"
+
+namespace Vornak::dov {
+namespace {
+
+struct PausedWorld {
+    PausedWorld() : menu(createEntity<PauseMenu>()), user(&host.addUser(0)) {}
+
+    // The menu's timers, a frame at a time.
+    void frames(float seconds)
+    {
+        for (float passed = 0.0f; passed < seconds; passed += Testing::kFrame_s)
+            menu->getOwner()->tickTimers(Testing::kFrame_s);
+    }
+    void press() { menu->onPausePressed(&event); }
+    void release() { menu->onPauseReleased(&event); }
+
+    Testing::MenuTestHost host;
+    Testing::TestMenuApplication application;
+    Gui::Testing::ErrorSink reports;
+    PauseMenu* menu;
+    Game::Actor* user;
+    Input::DeviceEvent event{1.0f, user};
+};
+
+TEST(PauseMenuScreen, AMissingLayoutIsReportedAndATapStillOpensAndClosesTheMenu)
+{
+    PausedWorld world;
+    ASSERT_NE(world.menu, nullptr);
+    EXPECT_GE(world.reports.count("Error getting layout PauseScreen\n"), 1u);
+    // The screens it may open were made beside it.
+    EXPECT_NE(Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName), nullptr);
+    EXPECT_TRUE(world.menu->isClosed());
+
+    world.press();
+    EXPECT_TRUE(isMenuPaused());
+    EXPECT_TRUE(world.menu->isPressPending());
+    // A second press while one is timed changes nothing.
+    world.press();
+    EXPECT_EQ(world.host.mLayers.calls, std::vector<std::string>{"open 5"});
+
+    world.frames(0.5f);
+    world.release();
+    EXPECT_FALSE(world.menu->isClosed());
+    EXPECT_EQ(world.menu->getFocusedButton(), pause::Resume);
+    EXPECT_TRUE(componentOf<Game::ActivateableComponent>(*world.menu)->isActive());
+    // Nobody is seated: the line-up is off, the restart on.
+    EXPECT_TRUE(world.menu->isButtonDisabled(pause::Lineup));
+    EXPECT_FALSE(world.menu->isButtonDisabled(pause::Restart));
+    world.menu->onInputAction(NavigationDirection::Down, world.user);
+    EXPECT_EQ(world.menu->getFocusedButton(), pause::Options);
+
+    world.menu->onButton(nullptr);
+    const ButtonEvent resume{world.user, pause::Resume};
+    world.menu->onButton(&resume);
+    world.frames(0.1f);
+    EXPECT_FALSE(world.menu->isClosed());
+    EXPECT_TRUE(isMenuPaused());
+    world.frames(0.2f);
+    EXPECT_TRUE(world.menu->isClosed());
+    EXPECT_FALSE(isMenuPaused());
+    EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*world.menu)->isActive());
+    EXPECT_EQ(world.host.mLayers.calls, (std::vector<std::string>{"open 5", "close 41"}));
+}
+
+TEST(PauseMenuScreen, AHoldWithoutARoleInThePlayOpensTheMenuOnRelease)
+{
+    PausedWorld world;
+    world.press();
+    world.frames(1.5f);
+    EXPECT_TRUE(world.menu->isPressPending());
+    world.release();
+    EXPECT_FALSE(world.menu->isClosed());
+    EXPECT_EQ(world.host.mLayers.calls, std::vector<std::string>{"open 5"});
+}
+
+} // namespace
+} // namespace Vornak::dov

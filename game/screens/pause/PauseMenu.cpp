@@ -1,0 +1,394 @@
+#include "game/screens/pause/PauseMenu.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "application/Application.h"
+#include "application/ApplicationAccess.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ActivateableComponent.h"
+#include "game/gui/Animation.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/DeviceEvent.h"
+#include "game/input/InputActionRouter.h"
+#include "game/input/InputBinding.h"
+#include "game/input/InputComponent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/HumanSides.h"
+#include "game/match/state/RoleOwners.h"
+#include "game/menus/BlackScreenTransition.h"
+#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/LoadingTransition.h"
+#include "game/menus/MatchParticipants.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/SaveSimulationState.h"
+#include "game/menus/ShowNamedDialog.h"
+#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/help/OpenHelpOverlay.h"
+#include "game/screens/options/OpenOptionsMenu.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sPauseMenuClass,
+                        Plinth::PCompiledClassDescriptor<PauseMenu, StateMachineMenu,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("PauseMenu"));
+
+namespace {
+
+bool gMenuPaused = false;
+
+constexpr const char* kButtonWindows[pause::kButtonCount] = {
+    "PauseMenu/FenceContainer/Button1", "PauseMenu/FenceContainer/Button2", "PauseMenu/FenceContainer/Button3",
+    "PauseMenu/FenceContainer/Button4", "PauseMenu/FenceContainer/Button5", "PauseMenu/FenceContainer/Button6",
+    "PauseMenu/FenceContainer/Button7"};
+constexpr const char* kSelectionBoxWindow = "PauseMenu/FenceContainer/SelectionBox";
+constexpr const char* kEgoControlWindow = "PauseMenu/FenceContainer/EgoControl";
+constexpr const char* kStadiumLevelFormat = "harvo/media/Stadium%02u.plv.qz";
+
+// The window's UI animation of that name, lasting `seconds`, from its start.
+void startAnimation(Gui::Window* window, const char* name, float seconds)
+{
+    if (Gui::Animation* animation = window ? window->getAnimation(name) : nullptr) {
+        animation->setDuration(seconds);
+        animation->start();
+    }
+}
+
+std::vector<uint32_t> seatedUsers()
+{
+    std::vector<const UserSlot*> slots;
+    collectFromTwoSlots(getMatchSetup(), slots);
+    std::vector<uint32_t> users;
+    for (const UserSlot* slot : slots)
+        users.push_back(slot->mUser);
+    return users;
+}
+
+bool isSeasonGame() { return getMatchSetup().mGameMode == GameMode::Season; }
+
+// The screen's logic of its class on its entity, made when the level carries none.
+template <class T>
+void ensureScreen()
+{
+    if (!Application::findLogicByEntityName<T>(T::kEntityName))
+        createEntity<T>();
+}
+
+} // namespace
+
+bool isMenuPaused() { return gMenuPaused; }
+
+Plinth::PResult PauseMenu::GamePausedState::enter(StateMachineMenu& menu, float& time_s)
+{
+    Gui::Layout& layout = static_cast<PauseMenu&>(menu).findLayout(kLayoutName);
+    layout.show();
+    if (Gui::Window* root = layout.getWindow(kRootWindow)) {
+        root->show();
+        startAnimation(root, "AlphaFade01", kFade_s);
+    }
+    time_s = 0.0f;
+    return Plinth::PE_OK;
+}
+
+PauseMenu::PauseMenu() { mCurrentState = &mPaused; }
+
+void createMatchMenus() { ensureScreen<PauseMenu>(); }
+
+void PauseMenu::loadResources()
+{
+    ensureScreen<BlackScreenTransition>();
+    ensureScreen<LoadingTransition>();
+    ensureScreen<ConfirmationDialog>();
+    ensureScreen<SaveSimulationState>();
+    ensureScreen<InGameHelpOverlay>();
+}
+
+Gui::Layout& PauseMenu::findLayout(const char* name) const
+{
+    if (Gui::Layout* layout = layoutOf(*this, name))
+        return *layout;
+    Plinth::PError::report(Plinth::PChannel::Error, "Error getting layout %s\n", name);
+    static Gui::Layout empty;
+    return empty;
+}
+
+void PauseMenu::initialise()
+{
+    StateMachineMenu::initialise();
+    Gui::Layout& layout = findLayout(kLayoutName);
+    if (Gui::Window* root = layout.getWindow(kRootWindow))
+        root->hide();
+    mSelectionBox.bind(layout.getWindow(kSelectionBoxWindow), layout.getWindow(kButtonWindows[0]));
+    mButtons.initialise(layout, kButtonWindows, &PauseMenu::onButton, this, mConnections);
+    mConnections.add(mButtons.mHovered.connect(&PauseMenu::onHovered, this));
+    mEgoControl = layout.getWindow(kEgoControlWindow);
+    connectPauseKey();
+    if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
+        mMatchWatch = simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PauseMenu::connectMatch, this);
+}
+
+void PauseMenu::release()
+{
+    releaseInputLayer(mInputLayer);
+    mMatchConnections.disconnectAll();
+    mMatchWatch.reset();
+    mPressConnection.reset();
+    mReleaseConnection.reset();
+    mHoldConnection.reset();
+    StateMachineMenu::release();
+}
+
+void PauseMenu::onInputSuspended()
+{
+    StateMachineMenu::onInputSuspended();
+    if (mClosed)
+        connectPauseKey();
+}
+
+// Straight on the router, not among the input component's bindings: the key must work while the
+// menu's entity is switched off.
+void PauseMenu::connectPauseKey()
+{
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    Input::InputActionRouter* router = input ? input->getRouter() : nullptr;
+    if (router && !mPressConnection)
+        router->connect(nullptr, kPauseAction, Input::kInputPressed, &PauseMenu::onPausePressed, this,
+                        mPressConnection);
+}
+
+// The match's cinematics and plays are heard from the moment its state root exists.
+void PauseMenu::connectMatch(float)
+{
+    GameStateRoot* root = getGameStateRoot();
+    if (root == mWatchedRoot)
+        return;
+    mWatchedRoot = root;
+    mMatchConnections.disconnectAll();
+    mCinematicRunning = false;
+    mBetweenPitches = false;
+    if (!root)
+        return;
+    Game::SimulationComponent& hub = root->getComponent();
+    mMatchConnections.add(hub.subscribe(&PauseMenu::onCinematicStarting, this));
+    mMatchConnections.add(hub.subscribe(&PauseMenu::onCinematicEnding, this));
+    mMatchConnections.add(hub.subscribe(&PauseMenu::onPlayStarting, this));
+    mMatchConnections.add(hub.subscribe(&PauseMenu::onPitchStarted, this));
+}
+
+void PauseMenu::onPausePressed(const Input::DeviceEvent* event)
+{
+    Game::Actor* user = event ? event->mUser : nullptr;
+    if (mPendingUser || !mClosed || !user)
+        return;
+    const std::vector<uint32_t> seated = seatedUsers();
+    if (!pause::acceptsPress(userWordOf(user), seated))
+        return;
+    gMenuPaused = true;
+    mPendingUser = user;
+    mHeld_s = 0.0f;
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this); input && input->getRouter())
+        input->getRouter()->connect(user, kPauseAction, Input::kInputReleased, &PauseMenu::onPauseReleased, this,
+                                    mReleaseConnection);
+    if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
+        mHoldConnection = simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PauseMenu::onHoldTick, this);
+    holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind);
+}
+
+void PauseMenu::onHoldTick(float elapsed_s)
+{
+    if (!mPendingUser)
+        return;
+    mHeld_s += elapsed_s;
+    if (mHeld_s <= pause::kHoldForHelp_s)
+        return;
+    mHoldConnection.reset();
+    const pause::PlayRoles roles{pitcherController(), fielderController(), batterController(), runnerController()};
+    const uint32_t story = pause::holdHelpStory(userWordOf(mPendingUser), roles);
+    if (story == pause::kNoStory)
+        return;
+    Game::Actor* user = mPendingUser;
+    mReleaseConnection.reset();
+    releaseInputLayer(mInputLayer);
+    mPendingUser = nullptr;
+    gMenuPaused = false;
+    InGameHelpOverlay::showStory(story, user);
+}
+
+void PauseMenu::onPauseReleased(const Input::DeviceEvent*)
+{
+    if (mPendingUser)
+        open();
+}
+
+void PauseMenu::open()
+{
+    Game::Actor* user = mPendingUser;
+    mHoldConnection.reset();
+    mReleaseConnection.reset();
+    mPendingUser = nullptr;
+    mOwner = user;
+    mClosed = false;
+    mCurrentState = &mPaused;
+    if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
+        activateable->activate();
+    focus(pause::Resume);
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
+        bindNavigation(user, InputOwnerMode::Claimed);
+        Event::ConnectionHandle binding;
+        Game::InputBinding::connect(*input, binding, "NAVPROC", Input::kInputPressed, user,
+                                    &ButtonArray<pause::kButtonCount>::onInputAction, &mButtons);
+        Game::InputBinding::connect(*input, binding, "PAUSE_EXIT", Input::kInputPressed, user,
+                                    &PauseMenu::onResumeAction, this);
+    }
+    const bool anyoneSeated = !seatedUsers().empty();
+    setDisabled(pause::Lineup, !pause::isLineupEnabled(anyoneSeated, mBetweenPitches, mCinematicRunning));
+    setDisabled(pause::Restart, isSeasonGame());
+    if (mEgoControl)
+        mEgoControl->setVisibility(isMatchParticipant(userWordOf(user)));
+}
+
+void PauseMenu::setDisabled(uint32_t button, bool disabled)
+{
+    mDisabled[button] = disabled;
+    if (Gui::Window* window = mButtons.mWindows[button])
+        window->setProperty("Disabled", disabled ? "True" : "False");
+}
+
+void PauseMenu::focus(uint32_t button)
+{
+    mFocused = button;
+    mButtons.mHoveredIndex = button;
+    if (Gui::Window* window = mButtons.mWindows[button])
+        mSelectionBox.moveTo(*window);
+}
+
+void PauseMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+{
+    if (direction == NavigationDirection::Up)
+        focus(pause::stepFocus(mFocused, -1, mDisabled));
+    else if (direction == NavigationDirection::Down)
+        focus(pause::stepFocus(mFocused, 1, mDisabled));
+}
+
+void PauseMenu::onHovered(const ButtonArrayHoveredEvent* event)
+{
+    if (event && event->mHovered && event->mIndex < pause::kButtonCount)
+        focus(event->mIndex);
+}
+
+void PauseMenu::onResumeAction(const Input::DeviceEvent*) { close(); }
+
+void PauseMenu::close()
+{
+    if (mClosed || mCloseConnection)
+        return;
+    startAnimation(findLayout(kLayoutName).getWindow(kRootWindow), "AlphaFade10", kFade_s);
+    if (Game::SimulationComponent* simulation = getOwner())
+        mCloseConnection = simulation->connectOnce(kFade_s, &PauseMenu::finishResume, this, false);
+    suspendCurrentState();
+}
+
+Plinth::PResult PauseMenu::finishResume(float)
+{
+    mCloseConnection.reset();
+    releaseInputLayer(mInputLayer);
+    mClosed = true;
+    mOwner = nullptr;
+    connectPauseKey();
+    Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this);
+    const Plinth::PResult result = activateable ? activateable->deactivate() : Plinth::PE_NOT_FOUND;
+    gMenuPaused = false;
+    return result;
+}
+
+void PauseMenu::onButton(const ButtonEvent* event)
+{
+    const uint32_t button = event ? event->mIndex : pause::kButtonCount;
+    Game::Actor* user = event && event->mUser ? event->mUser : mOwner;
+    if (button >= pause::kButtonCount || mDisabled[button] || mClosed)
+        return;
+    switch (button) {
+    case pause::Resume:
+        close();
+        return;
+    case pause::Lineup:
+        if (mCinematicRunning)
+            skipCinematic();
+        else
+            reportMissingScreen("PreGameLineupMenu");
+        return;
+    case pause::Options:
+        openOptionsMenu(this, user, false);
+        return;
+    case pause::Help:
+        openHelpOverlay(this, user, 0, false);
+        return;
+    case pause::Restart:
+        showNamedDialog<ConfirmationDialog>(kRestartQuestion, &PauseMenu::onRestartAnswered, this, user,
+                                            entityOf(*this));
+        return;
+    case pause::Quit:
+        confirmQuit(entityOf(*this), user);
+        return;
+    case pause::ExitToWindows:
+        showNamedDialog<ConfirmationDialog>(kExitQuestion, &PauseMenu::onExitAnswered, this, user, entityOf(*this));
+        return;
+    default:
+        return;
+    }
+}
+
+void PauseMenu::skipCinematic()
+{
+    if (GameStateRoot* root = getGameStateRoot())
+        root->post(CinematicSkipped());
+    close();
+}
+
+void PauseMenu::onRestartAnswered(bool yes)
+{
+    if (yes && !isSeasonGame())
+        restart();
+}
+
+// The same stadium again behind the game-entry loading screen; the match set-up stays as it is.
+void PauseMenu::restart()
+{
+    suspendCurrentState();
+    char level[64];
+    std::snprintf(level, sizeof level, kStadiumLevelFormat, getMatchSetup().mStadiumNumber);
+    if (BlackScreenTransition* transition = findBlackScreenTransition())
+        transition->fadeToLevel(level, kLoadingScreenLevel, kRestartFade_s);
+}
+
+void PauseMenu::onExitAnswered(bool yes)
+{
+    if (Application::Application* application = Application::getApplication(); yes && application)
+        application->requestExit(true);
+}
+
+void PauseMenu::onCinematicStarting(CinematicStarting event)
+{
+    if (event.kind == kSkippableCinematic)
+        mCinematicRunning = true;
+    else if (event.kind == kRebindingCinematic)
+        if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this); input && input->getRouter())
+            input->getRouter()->rebindAll();
+}
+
+void PauseMenu::onCinematicEnding(CinematicEnding event)
+{
+    if (event.kind == kSkippableCinematic)
+        mCinematicRunning = false;
+}
+
+void PauseMenu::onPlayStarting(PlayStarting) { mBetweenPitches = true; }
+
+void PauseMenu::onPitchStarted(PitchStarted) { mBetweenPitches = false; }
+
+} // namespace Vornak::dov
