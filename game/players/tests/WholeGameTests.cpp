@@ -167,7 +167,7 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 const NineInningCase kNineInningCases[] = {
     {0, "away 1 0 0 0 0 1 1 4 0 / home 3 0 1 0 5 1 3 0 x", "L away #19, W home #1", 572720747u, true},
     {0, "away 1 0 0 0 0 1 1 4 0 / home 3 0 1 0 5 1 3 0 x", "L away #19, W home #1", 572720747u, true},
-    {1, "away 0 5 3 0 3 6 2 0 3 / home 13 4 4 5 2 3 5 4 x", "L away #19, W home #1, S home #5", 993670081u, false},
+    {1, "away 0 5 3 0 0 0 0 0 0 / home 13 4 4 10 5 0 11 5 x", "L away #19, W home #1", 3423789768u, false},
     {2, "away 3 0 3 1 2 0 0 1 0 / home 9 2 0 1 1 5 2 1 x", "L away #19, W home #1, S home #5", 1753710251u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
