@@ -13,7 +13,6 @@
 #include "game/screens/frontend/TitleMenu.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
-#include "game/screens/options/OptionsLauncher.h"
 #include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
@@ -36,7 +35,6 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<MainMenu>,
     registration<CreditsScreen>,
     registration<OptionsMenu>,
-    registration<OptionsLauncher>,
 };
 
 } // namespace
