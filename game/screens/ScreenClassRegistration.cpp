@@ -14,7 +14,6 @@
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
-#include "game/screens/options/OptionsLauncher.h"
 #include "game/screens/options/OptionsMenu.h"
 #include "game/screens/pause/PauseMenu.h"
 
@@ -38,7 +37,6 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<MainMenu>,
     registration<CreditsScreen>,
     registration<OptionsMenu>,
-    registration<OptionsLauncher>,
     registration<InGameHelpOverlay>,
     registration<PauseMenu>,
 };

@@ -1,9 +1,10 @@
-// The options screen and the credits in the game, on the test level whose stand-in for the title
-// opens the options at the first "NAVPROC", driven by replay scripts at 1/20 s a step: a changed
-// anisotropy applied and left is in "Config.ini" and shows again at the next start; a moved music
-// volume left is stored in the save database's options behind the save overlay; the credits rise
-// through their clip and start again below it, and going back returns to the options. Regions are
-// fractions of the 1280 x 720 frame, as the layouts give them.
+// The options screen and the credits in the game, opened from the title of the front end as a
+// player reaches it, driven by replay scripts at 1/20 s a step: a changed anisotropy applied and
+// left is in "Config.ini" and shows again at the next start; a moved music volume left is stored in
+// the save database's options behind the save overlay; the credits rise through their clip and
+// start again below it, and going back returns to the options. Leaving the options gives the title
+// back with its arrow still at Options. Regions are fractions of the 1280 x 720 frame, as the
+// layouts give them.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -25,11 +26,16 @@ namespace {
 
 using Plinth::Testing::TemporaryFolder;
 
-constexpr const char* kOptionsLevel = "harvo/media/tests/OptionsRun.plv.qz";
 // The platform client's account names the players, who then join.
 constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
-// The level and its save data come up, the stand-in opens the options, which fade in.
-constexpr const char* kOpenOptions = "Timestep(0.05)\nFrames(80)\nKeypress(Key_Enter)\nFrames(30)\n";
+// The splash stays its 10 s while the front end and the save come up, the intro leaves on the
+// confirm key, then the title's third item opens the options, which fade in.
+constexpr const char* kOpenOptions = "Timestep(0.05)\nFrames(240)\nKeypress(Key_Enter)\nFrames(30)\n"
+                                     "Keypress(Key_Down)\nFrames(4)\nKeypress(Key_Down)\nFrames(4)\n"
+                                     "Keypress(Key_Enter)\nFrames(30)\n";
+// Back on the title, confirm opens the options again.
+constexpr const char* kReopen = "Keypress(Key_Enter)\nFrames(30)\n";
+constexpr const char* kOptionsEntered = "OptionsMenu: entered OptionsMenuStateGraphics";
 constexpr const char* kShot = "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n";
 
 struct Region {
@@ -99,8 +105,7 @@ void runOptions(const std::string& script, const TemporaryFolder& temp, OptionsR
     Plinth::Testing::writeWholeFile(scriptFile, script + "Quit\n");
     std::string folder = captures.path();
     folder.pop_back();
-    GameProcess game(std::string("-resolution=720p -level ") + kOptionsLevel + " -script=" + scriptFile +
-                         " -videocapture " + folder,
+    GameProcess game("-resolution=720p -script=" + scriptFile + " -videocapture " + folder,
                      {"TEMP=" + temp.path(), kAccount});
     GameWindow window;
     ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
@@ -132,18 +137,17 @@ TEST(OptionsRun, AnAppliedAnisotropyIsKeptInConfigIniAndShownAtTheNextStart)
     GameFiles files;
     TemporaryFolder temp;
     // 16x at first (shot 0); three rows down, one step left: 8x (shot 1); Done applies it at once,
-    // Back leaves behind the save overlay (shot 2).
+    // Back leaves behind the save overlay (shot 2) for the title, which opens the options again.
     OptionsRun first;
     runOptions(std::string(kOpenOptions) + kShot +
                    "Keypress(Key_Down)\nFrames(4)\nKeypress(Key_Down)\nFrames(4)\nKeypress(Key_Down)\nFrames(4)\n"
                    "Keypress(Key_Left)\nFrames(4)\n" +
                    kShot + "Keypress(Key_Enter)\nFrames(10)\nKeypress(Key_V)\nKeypress(Key_Escape)\nFrames(2)\n"
-                   "Keypress(Key_V)\nFrames(40)\n",
+                   "Keypress(Key_V)\nFrames(40)\n" + kReopen,
                temp, first);
     ASSERT_EQ(first.shots.size(), 3u) << first.report;
-    expectInOrder(first.report, {"OptionsLauncher: the options opened", "APPLY OPTIONS",
-                                 "OptionsMenu: storing the options", "OptionsMenu: the save finished",
-                                 "OptionsLauncher: the options returned"});
+    expectInOrder(first.report, {kOptionsEntered, "APPLY OPTIONS", "OptionsMenu: storing the options",
+                                 "OptionsMenu: the save finished", kOptionsEntered});
     EXPECT_EQ(first.report.find("Do you wish to keep"), std::string::npos);
     EXPECT_GT(difference(first.shots[0], first.shots[1], kAnisotropyValue), 4.0f);
     EXPECT_GT(difference(first.shots[1], first.shots[2], kSaveOverlay), 10.0f) << "the save overlay";
@@ -162,14 +166,15 @@ TEST(OptionsRun, AMovedMusicVolumeIsStoredInTheSaveOnLeaving)
 {
     GameFiles files;
     TemporaryFolder temp;
-    // The Audio tab (E), the music row, the right arrow held half a second, then Back.
+    // The Audio tab (E), the music row, the right arrow held half a second, then Back to the title,
+    // which opens the options again.
     OptionsRun run;
     runOptions(std::string(kOpenOptions) +
                    "Keypress(Key_E)\nFrames(10)\nKeypress(Key_Down)\nFrames(4)\nKeyDown(Key_Right)\nFrames(10)\n"
-                   "KeyUp(Key_Right)\nFrames(4)\nKeypress(Key_Escape)\nFrames(40)\n",
+                   "KeyUp(Key_Right)\nFrames(4)\nKeypress(Key_Escape)\nFrames(40)\n" + kReopen,
                temp, run);
     expectInOrder(run.report, {"OptionsMenu: entered OptionsMenuStateAudio", "OptionsMenu: storing the options",
-                               "OptionsMenu: the save finished", "OptionsLauncher: the options returned"});
+                               "OptionsMenu: the save finished", kOptionsEntered});
     // The save's working copy, which the game leaves in its TEMP folder.
     Plinth::PString host;
     ASSERT_EQ(Vornak::Game::SaveDataFiles::hostPathOf((temp.path() + "Vornak\\DOV\\database.sqlite").c_str(), host),
@@ -206,8 +211,7 @@ TEST(OptionsRun, TheCreditsRiseStartAgainBelowTheClipAndGoBackToTheOptions)
     EXPECT_LT(tops[2], kCreditsClip.y0 + 0.05f) << "the text reaches the clip's top";
     EXPECT_GT(tops[3], tops[2] + 0.15f) << "the text starts again below";
     EXPECT_LT(tops[3], kCreditsClip.y1);
-    expectInOrder(run.report,
-                  {"OptionsMenu: entered OptionsMenuStateGraphics", "OptionsMenu: entered OptionsMenuStateGraphics"});
+    expectInOrder(run.report, {kOptionsEntered, kOptionsEntered});
 }
 
 } // namespace

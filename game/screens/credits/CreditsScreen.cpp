@@ -21,6 +21,7 @@
 #include "game/presentation/MusicFade.h"
 #include "game/screens/credits/CreditsText.h"
 #include "game/screens/credits/OpenCreditsScreen.h"
+#include "game/screens/frontend/FrontEndMusic.h"
 
 namespace Vornak::dov {
 
@@ -43,12 +44,6 @@ float markupTextHeight(const Gui::Window& window, const char* text)
     for (size_t line = 0; line < lines.getLineCount(); ++line)
         height += lines.getPixelSize(drawn, line).d_height;
     return height;
-}
-
-MusicFade* findMusic()
-{
-    MatchHost* host = getMatchHost();
-    return host ? &host->getMusicFade() : nullptr;
 }
 
 } // namespace
@@ -97,8 +92,7 @@ Plinth::PResult CreditsScreen::CreditsScreenState::enter(StateMachineMenu& menu,
         component->disconnectTick(&CreditsScreenState::scrollCredits, this);
         component->connectEveryTick(&CreditsScreenState::scrollCredits, this);
     }
-    if (MusicFade* music = findMusic())
-        music->startChange(kCreditsMusic, kMusicFade_s);
+    requestFrontEndMusic(kCreditsMusic, kMusicFade_s);
     return Plinth::PE_OK;
 }
 
@@ -152,12 +146,10 @@ void CreditsScreen::onBackAction(const Input::DeviceEvent*) { goBack(*this); }
 Plinth::PResult CreditsScreen::runOwnBackSteps(bool& closeNow)
 {
     closeNow = true;
-    if (MusicFade* music = findMusic()) {
-        if (mFrontEnd)
-            music->startChange(kFrontEndMusic, kMusicFade_s);
-        else
-            music->stop();
-    }
+    if (mFrontEnd)
+        requestFrontEndMusic(kFrontEndMusic, kMusicFade_s);
+    else if (MusicFade* music = getMatchMusic())
+        music->stop();
     return Plinth::PE_OK;
 }
 
