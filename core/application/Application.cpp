@@ -62,7 +62,7 @@ Application* getApplication()
 // The engine starts every module itself when it starts (before initApplication), so the
 // application's constructor, which runs at static initialisation, leaves the modules alone.
 Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
-    : mActiveCamera(&mDefaultCamera), mWorld(getWorld(), Game::WorldServices{.mAudio = &mAudioSystem, .mGui = &mGuiContext}),
+    : mActiveCamera(&mDefaultCamera), mWorld(getWorld(), Game::WorldServices{.mAudio = &mAudioSystem, .mGui = &mGuiContext, .mPauseScopes = &mPauseScopes}),
       mFrameDriver(SimulationClock::instance())
 {
     mStartLevel.set(startLevel);

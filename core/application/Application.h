@@ -23,6 +23,7 @@
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
 #include "game/input/NameProvider.h"
+#include "game/world/PauseScopeStack.h"
 #include "game/world/World.h"
 
 namespace Plinth {
@@ -126,6 +127,8 @@ public:
     Plinth::PCameraProjection* getActiveCamera() const { return mActiveCamera; }
     Plinth::PCameraPerspective& getDefaultCamera() { return mDefaultCamera; }
     Game::World& getGameWorld() { return mWorld; }
+    // Push or remove a scope, then have the world apply it.
+    Game::PauseScopeStack& getPauseScopes() { return mPauseScopes; }
     Gui::GuiContext& getGuiContext() { return mGuiContext; }
     Audio::AudioSystem& getAudioSystem() { return mAudioSystem; }
     Input::InputService& getInputService() { return mInputService; }
@@ -176,6 +179,7 @@ protected:
     Gui::GuiContext mGuiContext;
     // The world's audio: started with the world, ended at exit once the clusters are gone.
     Audio::AudioSystem mAudioSystem;
+    Game::PauseScopeStack mPauseScopes;
     Game::World mWorld;
     Animation::AnimationUpdater mAnimationUpdater;
     Plinth::PString mStartLevel;

@@ -537,6 +537,28 @@ PResult World::update(float timeStep_s)
     return Plinth::PE_OK;
 }
 
+void World::applyPauseScopes()
+{
+    const bool scopeOnTop = mServices.mPauseScopes->isScopeOnTop();
+    for (Plinth::PWorld* world : {&mEngineWorld, &mLoadingScreenWorld}) {
+        for (WorldObjectIterator<PauseableComponent> it(*world); it; it.next()) {
+            PauseableComponent& component = *it.get();
+            const PEntity* entity = component.getEntity();
+            if (!entity || !canPause(component))
+                continue;
+            const bool pause = scopeOnTop && mServices.mPauseScopes->shouldPause(*entity);
+            if (pause && !component.isPaused())
+                component.pauseNow();
+            else if (!pause && component.isPaused())
+                component.resumeNow();
+        }
+    }
+    if (scopeOnTop)
+        mSchedulingThread.disable();
+    else
+        mSchedulingThread.enable();
+}
+
 void World::acceptStatics(PResult loadResult)
 {
     // Statics that did not all load are not shared: the levels load every cluster they list

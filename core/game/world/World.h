@@ -119,6 +119,9 @@ public:
                                     bool physics);
     Plinth::PResult loadLoadingScreen();
     Plinth::PResult update(float timeStep_s);
+    // After a change of the pause scopes: pauses what the top scope pauses, resumes the rest that
+    // was paused, and holds the physics steps while a scope is on top.
+    void applyPauseScopes();
 
     // Level loading.
     void onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result);

@@ -49,6 +49,11 @@ constexpr const char* kButtonWindows[pause::kButtonCount] = {
 constexpr const char* kSelectionBoxWindow = "PauseMenu/FenceContainer/SelectionBox";
 constexpr const char* kEgoControlWindow = "PauseMenu/FenceContainer/EgoControl";
 constexpr const char* kStadiumLevelFormat = "harvo/media/Stadium%02u.plv.qz";
+// The screens that run on over the frozen match, besides the pause menu itself.
+constexpr const char* kAwakeScreens[] = {
+    BlackScreenTransition::kEntityName, LoadingTransition::kEntityName, ConfirmationDialog::kEntityName,
+    SaveSimulationState::kEntityName,   InGameHelpOverlay::kEntityName, "OptionsMenu",
+    "CreditsScreen",                    "PreGameLineupMenu",            "ControllerDisconnectedOverlay"};
 
 // The window's UI animation of that name, lasting `seconds`, from its start.
 void startAnimation(Gui::Window* window, const char* name, float seconds)
@@ -134,7 +139,7 @@ void PauseMenu::initialise()
 
 void PauseMenu::release()
 {
-    releaseInputLayer(mInputLayer);
+    resumeMatch();
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
     mPressConnection.reset();
@@ -196,7 +201,36 @@ void PauseMenu::onPausePressed(const Input::DeviceEvent* event)
                                     mReleaseConnection);
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mHoldConnection = simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PauseMenu::onHoldTick, this);
+    freezeMatch();
+}
+
+// The input layer and the frozen match come and go together: everything but the menu and the
+// screens it opens stands still.
+void PauseMenu::freezeMatch()
+{
     holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind);
+    Application::Application* application = Application::getApplication();
+    if (!application || mFrozen)
+        return;
+    std::vector<const Plinth::PEntity*> awake{entityOf(*this)};
+    for (const char* name : kAwakeScreens) {
+        if (const Plinth::PComponent* components = Application::findNamedActorComponents(name))
+            awake.push_back(components->getEntity());
+    }
+    application->getPauseScopes().push(this, awake);
+    application->getGameWorld().applyPauseScopes();
+    mFrozen = true;
+}
+
+void PauseMenu::resumeMatch()
+{
+    releaseInputLayer(mInputLayer);
+    Application::Application* application = Application::getApplication();
+    if (!application || !mFrozen)
+        return;
+    application->getPauseScopes().remove(this);
+    application->getGameWorld().applyPauseScopes();
+    mFrozen = false;
 }
 
 void PauseMenu::onHoldTick(float elapsed_s)
@@ -213,7 +247,7 @@ void PauseMenu::onHoldTick(float elapsed_s)
         return;
     Game::Actor* user = mPendingUser;
     mReleaseConnection.reset();
-    releaseInputLayer(mInputLayer);
+    resumeMatch();
     mPendingUser = nullptr;
     gMenuPaused = false;
     InGameHelpOverlay::showStory(story, user);
@@ -296,7 +330,7 @@ void PauseMenu::close()
 Plinth::PResult PauseMenu::finishResume(float)
 {
     mCloseConnection.reset();
-    releaseInputLayer(mInputLayer);
+    resumeMatch();
     mClosed = true;
     mOwner = nullptr;
     connectPauseKey();

@@ -5,7 +5,8 @@
 // restart, quit, exit to Windows) with a selection box on the focused one; holding the key for
 // more than a second instead opens the help on the lesson of the role the player holds in the
 // play. From the accepted press until the menu has closed again the match counts as menu-paused
-// and an input layer of the pausing kind holds the input and the sound.
+// and an input layer of the pausing kind holds the input and the sound, while the match stands
+// still behind the menu.
 #include <cstdint>
 
 #include "base/Connection.h"
@@ -108,6 +109,8 @@ public:
 
 private:
     void connectPauseKey();
+    void freezeMatch();
+    void resumeMatch();
     void connectMatch(float elapsed_s);
     void open();
     void focus(uint32_t button);
@@ -136,6 +139,7 @@ private:
     float mHeld_s = 0.0f;
     Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
     bool mClosed = true;
+    bool mFrozen = false;
     bool mCinematicRunning = false;
     bool mBetweenPitches = false;
     uint32_t mFocused = 0;

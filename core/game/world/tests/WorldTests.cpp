@@ -38,6 +38,7 @@
 #include "game/SimulationLogic.h"
 #include "game/sql/DbComponent.h"
 #include "game/testsupport/InputTestWorld.h"
+#include "game/world/PauseScopeStack.h"
 #include "game/world/World.h"
 
 using namespace Vornak;
@@ -105,6 +106,7 @@ public:
         getOwner()->connectEveryTick(&RecordingLogic::onTick, this);
     }
     void pause() override { gLog.push_back(nameOf(*this) + ":pause"); }
+    void resume() override { gLog.push_back(nameOf(*this) + ":resume"); }
     void release() override { gLog.push_back(nameOf(*this) + ":release"); }
     void onTick(float)
     {
@@ -241,9 +243,13 @@ protected:
         SceneTest::TearDown();
     }
 
-    World& initialiseWorld(World::InitialiseParameters parameters = {})
+    // The recording pause scopes unless others are given.
+    World& initialiseWorld(World::InitialiseParameters parameters = {}, WorldPauseScopes* scopes = nullptr)
     {
-        mWorld = std::make_unique<World>(mEngineWorld, mServices.services());
+        WorldServices services = mServices.services();
+        if (scopes)
+            services.mPauseScopes = scopes;
+        mWorld = std::make_unique<World>(mEngineWorld, services);
         parameters.mRenderContext = &mServices;
         parameters.mAnimationRegistry = &mServices;
         EXPECT_EQ(mWorld->initialise(parameters), PE_OK);
@@ -451,6 +457,55 @@ TEST_F(WorldTest, TheNamedLocalUserComesFromTheWorldsLocalUsers)
     ASSERT_EQ(input.mUsers.addUser(1), PE_OK);
     input.mUsers.getUser(1)->mState = Actor::SignIn::Named;
     EXPECT_EQ(world.findNamedLocalUser(), input.mUsers.getUser(1));
+}
+
+TEST_F(WorldTest, APauseScopeFreezesEverythingOutsideItsExemptSubtreesUntilItIsRemoved)
+{
+    PauseScopeStack scopes;
+    World& world = initialiseWorld({}, &scopes);
+    PCluster cluster;
+    PEntity& pitcher = makeActor(cluster, "pitcher");
+    PEntity& menu = makeActor(cluster, "menu");
+    PEntity& dialog = makeActor(cluster, "dialog");
+    ASSERT_EQ(findComponent<SimulationComponent>(menu)->addChild(*findComponent<SimulationComponent>(dialog)), PE_OK);
+    mEngineWorld.addCluster(cluster);
+    for (PEntity* entity : {&pitcher, &menu, &dialog})
+        ASSERT_EQ(world.wireEntity(*entity, cluster), PE_OK);
+    // The ticks of one update.
+    const auto ticks = [&world] {
+        gLog.clear();
+        EXPECT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+        CallLog ticked;
+        std::copy_if(gLog.begin(), gLog.end(), std::back_inserter(ticked),
+                     [](const std::string& entry) { return entry.ends_with(":tick"); });
+        return ticked;
+    };
+    // Timers subscribed while wiring tick from the second update on.
+    ticks();
+    EXPECT_EQ(ticks(), (CallLog{"dialog:tick", "menu:tick", "pitcher:tick"}));
+
+    // Only the entities outside the menu's subtree pause, once; the physics steps wait.
+    const PEntity* exempt[] = {&menu};
+    EXPECT_NE(scopes.push(this, exempt), 0u);
+    gLog.clear();
+    world.applyPauseScopes();
+    world.applyPauseScopes();
+    EXPECT_EQ(gLog, (CallLog{"pitcher:pause"}));
+    EXPECT_TRUE(world.getSchedulingThread().isDisabled());
+    EXPECT_EQ(ticks(), (CallLog{"dialog:tick", "menu:tick"}));
+
+    // Removed, the scope leaves nothing paused.
+    EXPECT_TRUE(scopes.remove(this));
+    EXPECT_FALSE(scopes.remove(this));
+    gLog.clear();
+    world.applyPauseScopes();
+    EXPECT_EQ(gLog, (CallLog{"pitcher:resume"}));
+    EXPECT_FALSE(world.getSchedulingThread().isDisabled());
+    EXPECT_EQ(ticks(), (CallLog{"dialog:tick", "menu:tick", "pitcher:tick"}));
+
+    mEngineWorld.removeCluster(cluster);
+    PCluster* released[] = {&cluster};
+    world.releaseClusters(released, &cluster, false);
 }
 
 TEST_F(WorldTest, AnAdoptedClusterAttachesEveryLogicBeforeAnyLoadsAndActivatesEntitiesWithoutLogic)

@@ -1,6 +1,7 @@
 // The pause menu built from its row in the application's world without its media: the missing
 // "PauseScreen" reported and stood in for, a tap that opens it under the pausing layer with the
-// first button focused, and the close that waits for the fade before the pause key counts again.
+// first button focused, the close that waits for the fade before the pause key counts again, and
+// the world beyond the menu standing still meanwhile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/ActivateableComponent.h"
 #include "game/input/DeviceEvent.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/MenuShowcase.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/help/InGameHelpOverlay.h"
@@ -76,6 +78,36 @@ TEST(PauseMenuScreen, AMissingLayoutIsReportedAndATapStillOpensAndClosesTheMenu)
     EXPECT_FALSE(isMenuPaused());
     EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*world.menu)->isActive());
     EXPECT_EQ(world.host.mLayers.calls, (std::vector<std::string>{"open 5", "close 41"}));
+}
+
+TEST(PauseMenuScreen, EverythingButTheMenuAndItsScreensStandsStillFromThePressUntilTheMenuHasClosed)
+{
+    PausedWorld world;
+    // Any entity outside the pause menu's screens stands in for the match.
+    MenuShowcase* match = createEntity<MenuShowcase>();
+    ASSERT_NE(match, nullptr);
+    const Game::PauseScopeStack& scopes = world.application.getPauseScopes();
+    const Plinth::PEntity& help =
+        *entityOf(*Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName));
+    const Physics::SimulationSchedulingThread& physics = world.application.getGameWorld().getSchedulingThread();
+    EXPECT_FALSE(scopes.shouldPause(*entityOf(*match)));
+
+    world.press();
+    world.frames(0.2f);
+    world.release();
+    EXPECT_TRUE(scopes.shouldPause(*entityOf(*match)));
+    EXPECT_TRUE(physics.isDisabled());
+    EXPECT_FALSE(scopes.shouldPause(*entityOf(*world.menu)));
+    EXPECT_FALSE(scopes.shouldPause(help));
+
+    const ButtonEvent resume{world.user, pause::Resume};
+    world.menu->onButton(&resume);
+    world.frames(0.1f);
+    EXPECT_TRUE(scopes.shouldPause(*entityOf(*match)));
+    world.frames(0.2f);
+    ASSERT_TRUE(world.menu->isClosed());
+    EXPECT_FALSE(scopes.isScopeOnTop());
+    EXPECT_FALSE(physics.isDisabled());
 }
 
 TEST(PauseMenuScreen, AHoldWithoutARoleInThePlayOpensTheMenuOnRelease)
