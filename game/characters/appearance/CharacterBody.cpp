@@ -165,6 +165,7 @@ void CharacterBody::setDecalMaterial(PMeshInstance& decal)
     // The decal draws with the team's material; its own copy goes.
     PMaterial* own = decal.m_materialSet->m_materials[0];
     decal.m_materialSet->m_materials[0] = teamDecal;
+    mTeamDecal = teamDecal;
     if (own) {
         mCluster.deleteObject(own->m_parameterBuffer);
         mCluster.deleteObject(own);
@@ -324,14 +325,16 @@ void CharacterBody::release()
         destroyMesh(mFieldersGloves[level]);
         destroyMesh(mCatcherGear[level]);
         if (level < kDecalLevels && mDecals[level]) {
-            // The team's decal material stays with the team.
+            // The team's decal material stays with the team. It is known by the pointer kept when it
+            // was given, never by asking the team: at the world's release the team may be gone first.
             if (mDecals[level]->m_materialSet && mDecals[level]->m_materialSet->getMaterialCount() > 0 &&
-                mTeam && mDecals[level]->m_materialSet->m_materials[0] == mTeam->decalMaterial())
+                mTeamDecal && mDecals[level]->m_materialSet->m_materials[0] == mTeamDecal)
                 mDecals[level]->m_materialSet->m_materials[0] = nullptr;
             destroyMesh(mDecals[level]);
         }
         destroyMesh(mBodies[level]);
     }
+    mTeamDecal = nullptr;
     if (mGroup) {
         for (uint32_t level = 0; level < mGroup->m_levels.getCount(); ++level)
             mCluster.deleteObject(&mGroup->m_levels[level]);

@@ -19,6 +19,7 @@ namespace Plinth::PLOD {
 class PLODGroup;
 }
 namespace Plinth::PRendering {
+class PMaterial;
 class PMeshInstance;
 }
 
@@ -102,6 +103,8 @@ private:
 
     Plinth::PCluster& mCluster;
     TeamUniformLook* mTeam = nullptr;
+    // The team's decal material the decals were given; only compared, never used.
+    Plinth::PRendering::PMaterial* mTeamDecal = nullptr;
     Plinth::PRendering::PMeshInstance* mSkeleton = nullptr;
     Plinth::PLOD::PLODGroup* mGroup = nullptr;
     std::string mBodyMeshName;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -423,6 +424,20 @@ TEST_F(CharacterBodyTest, TeamSevensDecalShowsItsNameCellAndTheSidesTakeTheirRow
         EXPECT_EQ(floatsOf(*side.look.catcherMaskMaterial(), "MaterialColour", 4),
                   (std::vector<float>{0.8f, 0.8f, 0.8f, 1.0f}));
     }
+}
+
+TEST_F(CharacterBodyTest, ABodyWhoseTeamsLookWentFirstStillReleasesItsDecals)
+{
+    // The world's release can free the team's look before the players that wear it.
+    publishBodies();
+    auto team = std::make_unique<TeamUniformLook>(7, true, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(7, 120), false, *team), nullptr);
+    ASSERT_NE(character.getDecal(0), nullptr);
+    team.reset();
+    character.release();
+    EXPECT_EQ(character.getDecal(0), nullptr);
+    EXPECT_EQ(character.getBody(0), nullptr);
 }
 
 TEST_F(CharacterBodyTest, AMissingDecalIsReportedOnEachLevelAndTheBodyStillShows)

@@ -63,6 +63,7 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 }
 
 constexpr const char* kOnGroundFair = "FAIR: on ground fair travelling fair";
+constexpr const char* kFieldedFair = "FAIR: fielded in fair territory";
 constexpr const char* kHeadingFoul = "FOUL: heading foul out of play";
 const DebugGameCase kDebugGameCases[] = {
     {400, 1, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
@@ -71,11 +72,11 @@ const DebugGameCase kDebugGameCases[] = {
      kOnGroundFair},
     {279, 2, {"BallRuled 1", "BallRuled 2", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
     {340, 3, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
-    // A strikeout, and a batted ball that never lands, before the one ruled.
+    // A strikeout before the one ruled, which is fielded in fair territory.
     {983, 2,
      {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "StrikeRuled 3 kind 1", "StrikeRuled 1 kind 1", "BallRuled 1",
-      "BallHit", "BallRuled 1", "BallRuled 2", "StrikeRuled 1 kind 1", "BallHit", "FairBallRuled"},
-     kOnGroundFair},
+      "BallHit", "FairBallRuled"},
+     kFieldedFair},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
@@ -165,10 +166,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 1 0 0 0 0 1 1 4 0 / home 3 0 1 0 5 1 3 0 x", "L away #19, W home #1", 572720747u, true},
-    {0, "away 1 0 0 0 0 1 1 4 0 / home 3 0 1 0 5 1 3 0 x", "L away #19, W home #1", 572720747u, true},
-    {1, "away 0 5 3 0 0 0 0 0 0 / home 13 4 4 10 5 0 11 5 x", "L away #19, W home #1", 3423789768u, false},
-    {2, "away 3 0 3 1 2 0 0 1 0 / home 9 2 0 1 1 5 2 1 x", "L away #19, W home #1, S home #5", 1753710251u, false},
+    {0, "away 3 0 0 2 3 0 0 7 5 / home 1 1 0 0 0 1 1 0 5", "W away #19, L home #1", 2335190986u, true},
+    {0, "away 3 0 0 2 3 0 0 7 5 / home 1 1 0 0 0 1 1 0 5", "W away #19, L home #1", 2335190986u, true},
+    {1, "away 1 9 0 3 1 1 1 0 0 0 / home 5 0 1 7 2 1 0 0 0 1", "L away #23, W home #5", 1596495953u, false},
+    {2, "away 5 1 0 0 0 2 2 0 4 / home 7 1 0 0 3 2 2 3 x", "L away #19, W home #1, S home #4", 3294266509u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "base/SimulationClock.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
@@ -144,15 +145,16 @@ private:
     void playFrame(bool startNextStep)
     {
         Physics::PhysicsWorldHook& hook = mWorld->getPhysicsHook();
+        // The physics steps the game's scaled time, as the application steps it: a slowed pitch flies slower.
         if (!mStepStarted) {
-            ASSERT_EQ(hook.startSimulation(kFrame_s), Plinth::PE_OK);
+            ASSERT_EQ(hook.startSimulation(SimulationClock::instance().getScaledTimeStep()), Plinth::PE_OK);
         }
         mStepStarted = false;
         ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
         finishFlightPrediction();
         advanceFrame([&] {
             if (startNextStep)
-                mStepStarted = hook.startSimulation(kFrame_s) == Plinth::PE_OK;
+                mStepStarted = hook.startSimulation(SimulationClock::instance().getScaledTimeStep()) == Plinth::PE_OK;
         });
         // Heard as the application hears it: the emitters, the listeners and the sound library once a frame.
         if (Audio::AudioSystem* audio = mHost->getAudioSystem())
