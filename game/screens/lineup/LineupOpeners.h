@@ -1,0 +1,21 @@
+#pragma once
+// The openers of the pre-game line-up screen ("PreGameLineupMenu"): before a match from its set-up,
+// before a season game, and in the match for a substitution or a forced pitching change.
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Vornak::Game {
+class Actor;
+}
+
+namespace Vornak::dov {
+
+class StateMachineMenu;
+
+// The starting line-ups of the match set-up's sides; the caller is closed when given.
+Plinth::PResult openStartingLineup(StateMachineMenu* caller);
+// The user's side in the match, line-up edit; the caller is closed when given.
+Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Game::Actor* user);
+// The user's side must change its pitcher; no menu is closed.
+Plinth::PResult openPitchingSubstitution(Game::Actor* user);
+
+} // namespace Vornak::dov
