@@ -27,7 +27,6 @@
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/options/GraphicsOptions.h"
 #include "game/screens/options/OptionsHost.h"
-#include "game/screens/help/HelpSeenStore.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -303,8 +302,6 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
         return result;
-    // The help overlay keeps the seen lessons in the one save database the local users share.
-    dov::help::setHelpSaveDatabase(&mSaveDatabase);
     // The first player: keyboard and mouse when they play on their own, else pad 0.
     getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
     // The world started the audio: the mix takes its defaults, and the music its player.
@@ -387,7 +384,6 @@ PResult Harvo::animate()
 
 PResult Harvo::exitApplication()
 {
-    dov::help::setHelpSaveDatabase(nullptr);
     if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
         return result;
     // The world deletes the level's clusters without tearing the level down: what drives their

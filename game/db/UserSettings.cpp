@@ -83,15 +83,22 @@ DbQuery helpStorySeenQuery(uint32_t storyId)
     return DbQuery(kHelpStorySeen, storyId, storyId);
 }
 
-void readHelpSystemState(const DbQueryResult& result, HelpSystemState& state)
+bool readHelpSystemState(const DbQueryResult& result, HelpSeenFlags& seen)
 {
     const int32_t seenColumn = result.getColumnIndex("hasSeen");
     const int32_t storyColumn = result.getColumnIndex("helpStoryID");
+    bool outcome = false;
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
         const int64_t story = result.getValueAt(row, storyColumn).getInt64();
-        if (story >= 0 && story < int64_t(HelpSystemState::kStoryCount))
-            state.mSeen[size_t(story)] = result.getValueAt(row, seenColumn).getInt64() != 0;
+        const bool rowSeen = result.getValueAt(row, seenColumn).getInt64() != 0;
+        if (story < 0 || story >= int64_t(kHelpStoryCount)) {
+            outcome = rowSeen;
+            continue;
+        }
+        seen[size_t(story)] = seen[size_t(story)] || rowSeen;
+        outcome = seen[size_t(story)];
     }
+    return outcome;
 }
 
 } // namespace Vornak::dov::db

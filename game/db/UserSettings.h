@@ -32,14 +32,15 @@ Game::DbQuery optionsSaveQuery(const Options& options);
 // keep theirs.
 void readOptions(const Game::DbQueryResult& result, Options& options);
 
-struct HelpSystemState {
-    static constexpr uint32_t kStoryCount = 20;
-    std::array<bool, kStoryCount> mSeen{};
-};
+// Which of the 20 help stories have been seen.
+inline constexpr uint32_t kHelpStoryCount = 20;
+using HelpSeenFlags = std::array<bool, kHelpStoryCount>;
 
 // Replaces the story's row with a seen one, in one job.
 Game::DbQuery helpStorySeenQuery(uint32_t storyId);
-// Rows of stories outside 0..19 are ignored.
-void readHelpSystemState(const Game::DbQueryResult& result, HelpSystemState& state);
+// Each row's story (0 to 19; other ids change nothing) is marked seen when its hasSeen is not 0; a
+// row never clears a flag. The last row's outcome: its story's flag after the row, or for an
+// ignored row whether its hasSeen is not 0; false without rows.
+bool readHelpSystemState(const Game::DbQueryResult& result, HelpSeenFlags& seen);
 
 } // namespace Vornak::dov::db

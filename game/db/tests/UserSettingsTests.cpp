@@ -55,8 +55,8 @@ TEST_F(FreshSave, AHelpStorySeenTwiceKeepsOneRow)
     // Rows of stories the game does not have are left alone.
     ASSERT_EQ(connection.exec("INSERT INTO help_system_state (hasSeen, helpStoryID) VALUES (1, 20), (1, -1);"),
               Plinth::PE_OK);
-    HelpSystemState state;
-    readHelpSystemState(run(DbQuery(kSelectHelpSystemState)), state);
-    for (uint32_t story = 0; story < HelpSystemState::kStoryCount; ++story)
-        EXPECT_EQ(state.mSeen[story], story == 7 || story == 19) << story;
+    HelpSeenFlags seen{};
+    readHelpSystemState(run(DbQuery(kSelectHelpSystemState)), seen);
+    for (uint32_t story = 0; story < kHelpStoryCount; ++story)
+        EXPECT_EQ(seen[story], story == 7 || story == 19) << story;
 }

@@ -142,17 +142,10 @@ void TitleMenu::onItemChosen(const ButtonEvent* event)
     case Item::XboxHelp:
         break;
     case Item::Exit:
-        showNamedDialog<ConfirmationDialog>(kExitQuestion, &TitleMenu::onExitAnswered, this, user, entityOf(*this));
+        mExitQuestion.ask(user, entityOf(*this));
         break;
     }
 }
 
-void TitleMenu::onExitAnswered(bool yes)
-{
-    if (!yes)
-        return;
-    if (Application::Application* application = Application::getApplication())
-        application->requestExit(true);
-}
 
 } // namespace Vornak::dov

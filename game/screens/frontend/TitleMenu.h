@@ -8,6 +8,7 @@
 
 #include "base/ConnectionManager.h"
 #include "game/menus/ButtonArray.h"
+#include "game/menus/ExitGameQuestion.h"
 #include "game/menus/MenuArrow.h"
 #include "game/menus/StateMachineMenu.h"
 
@@ -25,7 +26,6 @@ public:
     static constexpr const char* kLayoutName = "TitleScreen";
     static constexpr uint32_t kItemCount = 7;
     static constexpr const char* kArrowWindow = "StartScreen/Arrow";
-    static constexpr const char* kExitQuestion = "Are you sure you wish to exit to Windows?";
     static constexpr int32_t kProceedSound = 0;
     static constexpr int32_t kMusicTrack = 0;
     static constexpr float kMusicFade_s = 0.5f;
@@ -67,13 +67,14 @@ public:
     // The confirm action: sound 0, then the chosen item for the user.
     void onProceed(const Input::DeviceEvent* event);
     void onItemChosen(const ButtonEvent* event);
-    void onExitAnswered(bool yes);
+    ExitGameQuestion& getExitQuestion() { return mExitQuestion; }
 
     uint32_t getSelectedIndex() const { return mItems.mHoveredIndex; }
     const ButtonArray<kItemCount>& getItems() const { return mItems; }
     const MenuArrow& getArrow() const { return mArrow; }
 
 private:
+    ExitGameQuestion mExitQuestion;
     // The item after (+1) or before (-1) the chosen one that is shown, hovered; none when every
     // other item is hidden.
     void stepSelection(int32_t step);

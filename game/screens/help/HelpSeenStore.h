@@ -1,7 +1,7 @@
 #pragma once
 // Which help stories the players have seen, as the save database keeps it (the local users share
-// the one database): read when the help overlay loads, and a story written once, the first time
-// it is marked.
+// the one database the menu host names): read when the help overlay loads, and a story written
+// once, the first time it is marked. Before the save has loaded it is kept in memory only.
 #include <cstdint>
 #include <functional>
 
@@ -9,21 +9,11 @@
 
 namespace Vornak::Game {
 class DbComponent;
-class DbDescriptor;
 class DbQuery;
 class DbQueryResult;
 } // namespace Vornak::Game
 
 namespace Vornak::dov::help {
-
-// The database the help state reads and writes; null (the default) keeps it in memory only.
-void setHelpSaveDatabase(const Game::DbDescriptor* database);
-const Game::DbDescriptor* getHelpSaveDatabase();
-
-// Each row's story (0 to 19; larger ids change nothing) is marked seen when its hasSeen is not 0; a
-// row never clears a flag. The last row's outcome: its story's flag after the row, or for an
-// ignored row whether its hasSeen is not 0; false without rows.
-bool readSeenRows(const Game::DbQueryResult& result, SeenFlags& seen);
 
 class HelpSeenStore {
 public:

@@ -8,11 +8,13 @@
 #include <deque>
 #include <vector>
 
+#include "game/db/UserSettings.h"
 #include "game/screens/help/HelpStories.h"
 
 namespace Vornak::dov::help {
 
-using SeenFlags = std::array<bool, kStoryCount>;
+static_assert(kStoryCount == db::kHelpStoryCount);
+using SeenFlags = db::HelpSeenFlags;
 
 struct TipRequest {
     uint32_t mStory;

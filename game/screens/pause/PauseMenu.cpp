@@ -370,7 +370,7 @@ void PauseMenu::onButton(const ButtonEvent* event)
         confirmQuit(entityOf(*this), user);
         return;
     case pause::ExitToWindows:
-        showNamedDialog<ConfirmationDialog>(kExitQuestion, &PauseMenu::onExitAnswered, this, user, entityOf(*this));
+        mExitQuestion.ask(user, entityOf(*this));
         return;
     default:
         return;
@@ -398,12 +398,6 @@ void PauseMenu::restart()
     std::snprintf(level, sizeof level, kStadiumLevelFormat, getMatchSetup().mStadiumNumber);
     if (BlackScreenTransition* transition = findBlackScreenTransition())
         transition->fadeToLevel(level, kLoadingScreenLevel, kRestartFade_s);
-}
-
-void PauseMenu::onExitAnswered(bool yes)
-{
-    if (Application::Application* application = Application::getApplication(); yes && application)
-        application->requestExit(true);
 }
 
 void PauseMenu::onCinematicStarting(CinematicStarting event)

@@ -14,6 +14,7 @@
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonArray.h"
+#include "game/menus/ExitGameQuestion.h"
 #include "game/menus/QuitImpl.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/SelectionBox.h"
@@ -51,7 +52,6 @@ public:
     static constexpr int32_t kSkippableCinematic = 2;
     static constexpr int32_t kRebindingCinematic = 10;
     static constexpr const char* kRestartQuestion = "Restart this game with the same settings?";
-    static constexpr const char* kExitQuestion = "Are you sure you wish to exit to Windows?";
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/InMatchMenus.ags#PauseScreenLayouts",
@@ -99,7 +99,6 @@ public:
     void onHovered(const ButtonArrayHoveredEvent* event);
     void onResumeAction(const Input::DeviceEvent* event);
     void onRestartAnswered(bool yes);
-    void onExitAnswered(bool yes);
 
     bool isClosed() const { return mClosed; }
     bool isPressPending() const { return mPendingUser != nullptr; }
@@ -108,6 +107,7 @@ public:
     Game::Actor* getPendingUser() const { return mPendingUser; }
 
 private:
+    ExitGameQuestion mExitQuestion;
     void connectPauseKey();
     void freezeMatch();
     void resumeMatch();

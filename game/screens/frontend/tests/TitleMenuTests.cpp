@@ -111,10 +111,10 @@ TEST(TitleMenu, OnlyAYesToTheExitQuestionQuitsTheGame)
 {
     Testing::TestMenuApplication application;
     TitleRig rig;
-    rig.menu.onExitAnswered(false);
+    rig.menu.getExitQuestion().onAnswered(false);
     EXPECT_FALSE(application.isExitRequested());
     EXPECT_TRUE(rig.entity.activateable().isActive());
-    rig.menu.onExitAnswered(true);
+    rig.menu.getExitQuestion().onAnswered(true);
     EXPECT_TRUE(application.isExitRequested());
 }
 

@@ -33,7 +33,7 @@ TEST_F(FreshSave, ASeenStoryIsWrittenOnceAndReadBack)
               Plinth::PE_OK);
     SeenFlags flags{};
     flags[12] = true;
-    EXPECT_TRUE(readSeenRows(run(DbQuery(Vornak::dov::db::kSelectHelpSystemState)), flags));
+    EXPECT_TRUE(Vornak::dov::db::readHelpSystemState(run(DbQuery(Vornak::dov::db::kSelectHelpSystemState)), flags));
     for (uint32_t story = 0; story < kStoryCount; ++story)
         EXPECT_EQ(flags[story], story == 3 || story == 7 || story == 12) << story;
 }
