@@ -31,6 +31,7 @@
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/options/OpenOptionsMenu.h"
+#include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
 
@@ -111,6 +112,8 @@ void PauseMenu::loadResources()
     ensureScreen<ConfirmationDialog>();
     ensureScreen<SaveSimulationState>();
     ensureScreen<InGameHelpOverlay>();
+    // Options opens its in-game form from the pause.
+    ensureScreen<OptionsMenu>();
 }
 
 Gui::Layout& PauseMenu::findLayout(const char* name) const

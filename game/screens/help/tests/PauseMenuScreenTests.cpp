@@ -15,6 +15,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/options/OptionsMenu.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
@@ -47,6 +48,7 @@ TEST(PauseMenuScreen, AMissingLayoutIsReportedAndATapStillOpensAndClosesTheMenu)
     EXPECT_GE(world.reports.count("Error getting layout PauseScreen\n"), 1u);
     // The screens it may open were made beside it.
     EXPECT_NE(Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName), nullptr);
+    EXPECT_NE(Application::findLogicByEntityName<OptionsMenu>(OptionsMenu::kEntityName), nullptr);
     EXPECT_TRUE(world.menu->isClosed());
 
     world.press();
