@@ -100,6 +100,7 @@ public:
     void onResumeAction(const Input::DeviceEvent* event);
     void onRestartAnswered(bool yes);
     void onExitAnswered(bool yes);
+    void onLineupReturnedToMatch(StateMachineMenu* caller);
 
     bool isClosed() const { return mClosed; }
     bool isPressPending() const { return mPendingUser != nullptr; }
