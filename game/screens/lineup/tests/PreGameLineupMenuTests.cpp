@@ -9,7 +9,10 @@
 
 #include <CEGUI/Window.h>
 
+#include "application/ApplicationAccess.h"
+#include "game/ActivateableComponent.h"
 #include "game/gui/Layout.h"
+#include "game/input/DeviceEvent.h"
 #include "game/gui/Window.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/RoleOwners.h"
@@ -20,6 +23,7 @@
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
 #include "game/screens/lineup/tests/LineupFixture.h"
+#include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
 namespace {
@@ -393,6 +397,46 @@ TEST(PreGameLineupMenu, NamesFromTheSaveAreShownAsTheirLetters)
     ASSERT_EQ(rig.menu.setUpStartingLineup(0), Plinth::PE_OK);
     EXPECT_EQ(rig.rowText(1, "Name"), "A. \\[font='Big']Ames");
     EXPECT_EQ(rig.benchText(0, "Name"), "A. \\[colour='FFFF0000']Red");
+}
+
+// The match's menus as the match makes them, without their media: the pause menu opens the
+// line-up for the pausing player's side, and the line-up's resume ends the pause.
+TEST(PreGameLineupMenu, OpenedFromThePauseMenuItsResumeLetsTheMatchGoOn)
+{
+    Testing::MenuTestHost host;
+    Testing::TestMenuApplication application;
+    Gui::Testing::ErrorSink reports;
+    resetMatchSetup();
+    getMatchSetup().mHomeTeam = MatchTeamRef(new MatchTeam);
+    Testing::fillLineup(getMatchSetup().mHomeTeam->mLineup, {benchPlayer(1, 2, "Kerr")});
+    Game::Actor& user = host.addUser(0);
+    getMatchSetup().mHomeTeam->claimUserSlot(userWordOf(&user), Egos{});
+    PauseMenu* pause = createEntity<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    auto* lineup = Application::findLogicByEntityName<PreGameLineupMenu>(PreGameLineupMenu::kEntityName);
+    ASSERT_NE(lineup, nullptr);
+    const Input::DeviceEvent event{1.0f, &user};
+    pause->onPausePressed(&event);
+    pause->onPauseReleased(&event);
+    ASSERT_TRUE(isMenuPaused());
+
+    // As the pause menu's line-up button opens it (the pause menu, without its layout, cannot close).
+    ASSERT_EQ(lineup->setUpSubstitution(pause, &user), Plinth::PE_OK);
+    ASSERT_EQ(componentOf<Game::ActivateableComponent>(*lineup)->activate(), Plinth::PE_OK);
+    EXPECT_EQ(lineup->getCaller(), pause);
+    // Outside a half-inning the side fields: the pitcher is selected, the bullpen shown.
+    EXPECT_EQ(lineup->getSelection().getMode(), LineupMode::Fielding);
+    EXPECT_EQ(lineup->getSelection().getSelectedSlot(), 3);
+    EXPECT_TRUE(lineup->getSelection().isBullpenShown());
+    EXPECT_TRUE(isMenuPaused());
+
+    lineup->mBrowse.onReady(*lineup, &user);
+    EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*lineup)->isActive());
+    EXPECT_TRUE(pause->isClosed());
+    EXPECT_FALSE(isMenuPaused());
+    // The pause menu's layer came and went; the line-up, opened by it, held none of its own.
+    EXPECT_EQ(host.mLayers.calls, (std::vector<std::string>{"open 5", "close 41"}));
+    resetMatchSetup();
 }
 
 } // namespace
