@@ -182,6 +182,20 @@ float PreGameLineupMenu::PreGameLineupState::playStory(PreGameLineupMenu& menu, 
     return length;
 }
 
+void PreGameLineupMenu::PreGameLineupState::highlightSelection(PreGameLineupMenu& menu, bool highlighted)
+{
+    if (menu.mPrimaryBox.mBox)
+        menu.mPrimaryBox.mBox->setProperty("BackgroundColours", highlighted ? kHighlightColours : kPlainColours);
+}
+
+float PreGameLineupMenu::PreGameLineupState::leaveSecondPlayer(PreGameLineupMenu& menu, SelectionBox& box)
+{
+    const float time_s = playStory(menu, "PreGameLineup_SecondaryPlayerStats_Hide");
+    highlightSelection(menu, false);
+    show(box.mBox, false);
+    return time_s;
+}
+
 Plinth::PResult PreGameLineupMenu::PreGameLineupState::enter(StateMachineMenu& menu, float& time_s)
 {
     auto& lineupMenu = static_cast<PreGameLineupMenu&>(menu);
@@ -389,8 +403,7 @@ Plinth::PResult PreGameLineupMenu::SwapDefensivePositionState::enter(StateMachin
         return result;
     auto& m = static_cast<PreGameLineupMenu&>(menu);
     time_s = std::max(time_s, playStory(m, "PreGameLineup_SecondaryPlayerStats_Show"));
-    if (m.mPrimaryBox.mBox)
-        m.mPrimaryBox.mBox->setProperty("BackgroundColours", kHighlightColours);
+    highlightSelection(m, true);
     show(m.mSecondaryBox.mBox, true);
     show(m.mSecondCard, true);
     m.moveLineupCursor(0);
@@ -404,10 +417,7 @@ Plinth::PResult PreGameLineupMenu::SwapDefensivePositionState::enter(StateMachin
 Plinth::PResult PreGameLineupMenu::SwapDefensivePositionState::exit(StateMachineMenu& menu, float& time_s)
 {
     auto& m = static_cast<PreGameLineupMenu&>(menu);
-    time_s = playStory(m, "PreGameLineup_SecondaryPlayerStats_Hide");
-    if (m.mPrimaryBox.mBox)
-        m.mPrimaryBox.mBox->setProperty("BackgroundColours", kPlainColours);
-    show(m.mSecondaryBox.mBox, false);
+    time_s = leaveSecondPlayer(m, m.mSecondaryBox);
     return Plinth::PE_OK;
 }
 
@@ -454,8 +464,7 @@ Plinth::PResult PreGameLineupMenu::SubstitutePlayerState::enter(StateMachineMenu
     auto& m = static_cast<PreGameLineupMenu&>(menu);
     if (!m.lowerList().empty() && m.mSelection.getMode() != LineupMode::PitchingChange)
         time_s = std::max(time_s, playStory(m, "PreGameLineup_SecondaryPlayerStats_Show"));
-    if (m.mPrimaryBox.mBox)
-        m.mPrimaryBox.mBox->setProperty("BackgroundColours", kHighlightColours);
+    highlightSelection(m, true);
     show(m.mPrimaryBox.mBox, true);
     show(m.mSecondCard, true);
     m.moveLineupCursor(0);
@@ -466,10 +475,7 @@ Plinth::PResult PreGameLineupMenu::SubstitutePlayerState::enter(StateMachineMenu
 Plinth::PResult PreGameLineupMenu::SubstitutePlayerState::exit(StateMachineMenu& menu, float& time_s)
 {
     auto& m = static_cast<PreGameLineupMenu&>(menu);
-    time_s = playStory(m, "PreGameLineup_SecondaryPlayerStats_Hide");
-    if (m.mPrimaryBox.mBox)
-        m.mPrimaryBox.mBox->setProperty("BackgroundColours", kPlainColours);
-    show(m.mBenchBox.mBox, false);
+    time_s = leaveSecondPlayer(m, m.mBenchBox);
     return Plinth::PE_OK;
 }
 

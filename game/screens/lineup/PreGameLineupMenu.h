@@ -80,6 +80,10 @@ public:
     protected:
         // The state's story on the layout; its length, 0 without it.
         static float playStory(PreGameLineupMenu& menu, const char* name);
+        // The selected row's box turns orange while a second player is chosen.
+        static void highlightSelection(PreGameLineupMenu& menu, bool highlighted);
+        // The second player's card goes, the selection plain again and the chooser's box hidden.
+        static float leaveSecondPlayer(PreGameLineupMenu& menu, SelectionBox& box);
     };
 
     class BrowsePlayersState final : public PreGameLineupState {
