@@ -53,6 +53,22 @@ bool swapDefensivePositions(Lineup& lineup, int32_t first, int32_t second)
     return true;
 }
 
+LineupEntry* findPlayingPitcher(Lineup& lineup)
+{
+    for (LineupEntry& entry : lineup.getEntries()) {
+        const bool playing = entry.mGameState == GameState::Starting || entry.mGameState == GameState::Substitute;
+        if (playing && entry.mPosition == kPitcherPosition && isBattingSlot(entry.mBattingOrder))
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool needsPitchingChange(Lineup& lineup)
+{
+    const LineupEntry* onMound = findPlayingPitcher(lineup);
+    return onMound && !onMound->isPitcher();
+}
+
 std::string battingRowPosition(const Lineup& lineup, const LineupEntry& entry)
 {
     if (entry.mPosition == kPitcherPosition && !entry.isPitcher())

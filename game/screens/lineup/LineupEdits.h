@@ -22,6 +22,12 @@ bool shiftBattingOrder(Lineup& lineup, int32_t slot, bool downwards);
 // outside 1-9, equal slots, or a slot without its batter.
 bool swapDefensivePositions(Lineup& lineup, int32_t first, int32_t second);
 
+// The player on the mound, null when nobody in the game plays pitcher.
+LineupEntry* findPlayingPitcher(Lineup& lineup);
+// The side must bring a pitcher in: whoever stands on the mound is no pitcher (a pinch hitter
+// stayed in the pitcher's place).
+bool needsPitchingChange(Lineup& lineup);
+
 // A batting row's position: the fielding position's abbreviation, "PH" for a non-pitcher
 // standing in the pitcher's place.
 std::string battingRowPosition(const Lineup& lineup, const LineupEntry& entry);

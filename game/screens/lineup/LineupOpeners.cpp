@@ -1,6 +1,8 @@
 #include "game/screens/lineup/LineupOpeners.h"
 
+#include "base/GlobalRandomState.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/state/Roster.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
@@ -19,8 +21,20 @@ Plinth::PResult openLineup(StateMachineMenu* caller, SetUp&& setUp)
 
 } // namespace
 
+void pickComputerStartingPitchers()
+{
+    MatchSetup& setup = getMatchSetup();
+    if (setup.mGameMode != GameMode::Exhibition)
+        return;
+    for (MatchTeam* team : {setup.mHomeTeam.get(), setup.mAwayTeam.get()}) {
+        if (team && !team->hasUser())
+            Roster(team->mLineup).randomiseStartingPitcher(getGlobalRandomState());
+    }
+}
+
 Plinth::PResult openStartingLineup(StateMachineMenu* caller)
 {
+    pickComputerStartingPitchers();
     const MatchSetup& setup = getMatchSetup();
     const bool homeHasUser = setup.mHomeTeam && setup.mHomeTeam->hasUser();
     const bool awayHasUser = setup.mAwayTeam && setup.mAwayTeam->hasUser();

@@ -11,8 +11,12 @@ namespace Vornak::dov {
 
 class StateMachineMenu;
 
-// The starting line-ups of the match set-up's sides with local users, the home side's first when
-// it has one; the caller is closed when given, and Back from the first line-up returns to it.
+// In an exhibition each side without a local user may start another of its starting pitchers,
+// drawn from the shared counter; a season's sides keep theirs.
+void pickComputerStartingPitchers();
+// After the computer's starters are picked, the starting line-ups of the match set-up's sides with
+// local users, the home side's first when it has one; the caller is closed when given, and Back
+// from the first line-up returns to it.
 Plinth::PResult openStartingLineup(StateMachineMenu* caller);
 // The same for a season game's set-up.
 Plinth::PResult openSeasonGameLineup(StateMachineMenu* caller);

@@ -145,16 +145,6 @@ Game::Actor* activeUserOfWord(uint32_t word)
     return nullptr;
 }
 
-LineupEntry* findPlaying(Lineup& lineup, int32_t position)
-{
-    for (LineupEntry& entry : lineup.getEntries()) {
-        if (entry.mPosition == position && entry.mBattingOrder >= 1 &&
-            (entry.mGameState == GameState::Starting || entry.mGameState == GameState::Substitute))
-            return &entry;
-    }
-    return nullptr;
-}
-
 std::string inningDescription(const char* format)
 {
     const GameStateRoot* root = getGameStateRoot();
@@ -265,7 +255,7 @@ Plinth::PResult PreGameLineupMenu::BrowsePlayersState::resumeConnections(StateMa
     show(m.mPrimaryBox.mBox, true);
     startAnimation(m.mPrimaryBox.mBox, kFadeIn, kIconFade_s);
     Lineup* lineup = m.shownLineup();
-    const LineupEntry* pitcher = lineup ? findPlaying(*lineup, kPitcherPosition) : nullptr;
+    const LineupEntry* pitcher = lineup ? findPlayingPitcher(*lineup) : nullptr;
     // The mode says whether the side bats: the half-inning stands still while the screen is open.
     if (m.mSelection.getMode() != LineupMode::Batting && pitcher) {
         m.moveLineupCursor(pitcher->mBattingOrder - m.mSelection.getSelectedSlot());
@@ -714,7 +704,7 @@ Plinth::PResult PreGameLineupMenu::setUpSubstitution(StateMachineMenu* caller, G
     mSide = side;
     const bool batting = isShownSideBatting();
     Lineup& lineup = sideTeam(side)->mLineup;
-    const LineupEntry* pitcher = findPlaying(lineup, kPitcherPosition);
+    const LineupEntry* pitcher = findPlayingPitcher(lineup);
     const int32_t slot = batting ? int32_t(lineup.getCurrentBattingSlot()) : pitcher ? pitcher->mBattingOrder : 1;
     if (const Plinth::PResult result =
             setUp(side, slot, batting ? LineupMode::Batting : LineupMode::Fielding, !batting))
@@ -737,7 +727,7 @@ Plinth::PResult PreGameLineupMenu::setUpPitchingSubstitution(Game::Actor* user)
         return Plinth::PE_NOT_FOUND;
     mCaller = nullptr;
     mReturnEntity = nullptr;
-    const LineupEntry* pitcher = findPlaying(sideTeam(side)->mLineup, kPitcherPosition);
+    const LineupEntry* pitcher = findPlayingPitcher(sideTeam(side)->mLineup);
     if (const Plinth::PResult result =
             setUp(side, pitcher ? pitcher->mBattingOrder : 1, LineupMode::PitchingChange, true))
         return result;
@@ -1102,10 +1092,24 @@ void PreGameLineupMenu::connectMatch(float)
         mMatchConnections.add(root->getComponent().subscribe(&PreGameLineupMenu::onPlayStarting, this));
 }
 
+// A side of local users that takes the field without a pitcher must bring one in first; else a
+// player's request for the line-up is taken.
 void PreGameLineupMenu::onPlayStarting(PlayStarting)
 {
     GameStateRoot* root = getGameStateRoot();
-    void* request = root ? std::exchange(root->getTeams().mPendingLineupRequest, nullptr) : nullptr;
+    if (!root)
+        return;
+    GameStateTeams& teams = root->getTeams();
+    const GameStateTeamRecord& fielding = teams.getFieldingRecord();
+    if (fielding.hasUser() && needsPitchingChange(fielding.mTeam->mLineup)) {
+        for (const UserSlot* slot : fielding.mTeam->occupiedSlots())
+            if (Game::Actor* user = activeUserOfWord(slot->mUser)) {
+                teams.mPendingLineupRequest = nullptr;
+                openPitchingSubstitution(user);
+                return;
+            }
+    }
+    void* request = std::exchange(teams.mPendingLineupRequest, nullptr);
     if (Game::Actor* user = request ? activeUserOfWord(static_cast<const UserSlot*>(request)->mUser) : nullptr)
         openInGameSubstitution(nullptr, user);
 }

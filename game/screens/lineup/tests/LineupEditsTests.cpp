@@ -1,12 +1,15 @@
 // The line-up screen's rules without a screen: the cursors round the order and the lists, the
 // edits of the order and the positions with the slots they refuse, the masks by mode, the toggle,
-// and the rows' texts.
+// the rows' texts, the side that must bring a pitcher in, and the computer's starting pitchers.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "base/GlobalRandomState.h"
+#include "game/match/setup/MatchSetup.h"
 #include "game/match/state/Roster.h"
 #include "game/screens/lineup/LineupEdits.h"
+#include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/lineup/LineupSelection.h"
 #include "game/screens/lineup/tests/LineupFixture.h"
 
@@ -209,6 +212,52 @@ TEST(LineupEdits, RowsNameThePinchHitterTheRolesAndThePositionPairs)
                     {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {111, "111th"}};
     for (const auto& c : ordinals)
         EXPECT_EQ(inningOrdinal(c.inning), c.text);
+}
+
+TEST(LineupEdits, ASideMustBringAPitcherInWhenANonPitcherStandsOnTheMound)
+{
+    Lineup lineup;
+    fillLineup(lineup, {benchPlayer(6, 4, "Lamb")});
+    EXPECT_FALSE(needsPitchingChange(lineup));
+    EXPECT_EQ(findPlayingPitcher(lineup)->mLastName, "Cole");
+    // The pinch hitter who batted for the pitcher stays in his place.
+    ASSERT_TRUE(lineup.substitute(9, 2, true));
+    EXPECT_TRUE(needsPitchingChange(lineup));
+    // A pitcher removed with nobody in his place leaves nobody to replace.
+    lineup.getEntries()[9].mGameState = GameState::Removed;
+    EXPECT_EQ(findPlayingPitcher(lineup), nullptr);
+    EXPECT_FALSE(needsPitchingChange(lineup));
+}
+
+TEST(LineupOpeners, OnlyAnExhibitionsComputerSidesDrawTheirStartingPitchers)
+{
+    const struct {
+        const char* what;
+        GameMode mode;
+        bool homeUser, awayUser;
+        uint32_t draws;
+    } cases[] = {
+        {"exhibition, one computer side", GameMode::Exhibition, true, false, 1},
+        {"exhibition, computer against computer", GameMode::Exhibition, false, false, 2},
+        {"exhibition, users on both sides", GameMode::Exhibition, true, true, 0},
+        {"season", GameMode::Season, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMatchSetup();
+        MatchSetup& setup = getMatchSetup();
+        setup.mGameMode = c.mode;
+        for (auto [team, user] : {std::pair{&setup.mHomeTeam, c.homeUser}, std::pair{&setup.mAwayTeam, c.awayUser}}) {
+            *team = MatchTeamRef(new MatchTeam);
+            fillLineup((*team)->mLineup, {benchPlayer(1, 1, "Kerr")});
+            if (user)
+                (*team)->claimUserSlot(2, Egos{});
+        }
+        const uint32_t before = getGlobalRandomState().mCounter;
+        pickComputerStartingPitchers();
+        EXPECT_EQ(getGlobalRandomState().mCounter - before, c.draws);
+    }
+    resetMatchSetup();
 }
 
 } // namespace
