@@ -12,6 +12,7 @@
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/TitleMenu.h"
 #include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/lineup/PreGameLineupMenu.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/screens/options/OptionsMenu.h"
@@ -39,6 +40,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<OptionsMenu>,
     registration<InGameHelpOverlay>,
     registration<PauseMenu>,
+    registration<PreGameLineupMenu>,
 };
 
 } // namespace

@@ -96,10 +96,11 @@ std::string shortPlayerName(const LineupEntry& entry)
 uint32_t positionFit(const LineupEntry& entry, int32_t position, bool starting)
 {
     if (entry.mPrimaryPositionID == kPitcherPosition) {
-        const bool starter = entry.mSecondaryPositionID == 1;
-        if (starter && !starting)
-            return 1;
-        return !starter && starting ? 2 : 0;
+        // A starter out of the rotation, a reliever or closer starting; a pitcher without a role fits.
+        const int32_t role = entry.mSecondaryPositionID;
+        if (role == 1)
+            return starting ? 0 : 1;
+        return (role == 2 || role == 3) && starting ? 2 : 0;
     }
     if (position != kPitcherPosition && position != entry.mPrimaryPositionID)
         return position == entry.mSecondaryPositionID ? 1 : 2;

@@ -140,8 +140,6 @@ void GameStateTeams::onPlayStarting(PlayStarting)
 {
     followLocalUsers();
     mPlayStarted = true;
-    // The in-game line-up screen is not part of a headless match: the request lapses.
-    mPendingLineupRequest = nullptr;
 }
 
 } // namespace Vornak::dov

@@ -106,7 +106,8 @@ public:
     PitchStarter* mCurrentPitching = nullptr;
     // Raised while one player takes over another's state.
     bool mSubstitutionInProgress = false;
-    // An in-game line-up change waiting for the next play; the line-up screen takes it.
+    // An in-game line-up change waiting for the next play, whose start the line-up screen takes it
+    // at (a match without the screen leaves it standing).
     void* mPendingLineupRequest = nullptr;
 
 private:

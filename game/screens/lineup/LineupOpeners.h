@@ -11,8 +11,15 @@ namespace Vornak::dov {
 
 class StateMachineMenu;
 
-// The starting line-ups of the match set-up's sides; the caller is closed when given.
+// In an exhibition each side without a local user may start another of its starting pitchers,
+// drawn from the shared counter; a season's sides keep theirs.
+void pickComputerStartingPitchers();
+// After the computer's starters are picked, the starting line-ups of the match set-up's sides with
+// local users, the home side's first when it has one; the caller is closed when given, and Back
+// from the first line-up returns to it.
 Plinth::PResult openStartingLineup(StateMachineMenu* caller);
+// The same for a season game's set-up.
+Plinth::PResult openSeasonGameLineup(StateMachineMenu* caller);
 // The user's side in the match, line-up edit; the caller is closed when given.
 Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Game::Actor* user);
 // The user's side must change its pitcher; no menu is closed.

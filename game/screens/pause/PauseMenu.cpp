@@ -30,6 +30,8 @@
 #include "game/menus/ShowNamedDialog.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
+#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/PreGameLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 #include "game/screens/options/OptionsMenu.h"
 
@@ -112,8 +114,18 @@ void PauseMenu::loadResources()
     ensureScreen<ConfirmationDialog>();
     ensureScreen<SaveSimulationState>();
     ensureScreen<InGameHelpOverlay>();
-    // Options opens its in-game form from the pause.
+    // Options and the line-up open their in-game forms from the pause.
     ensureScreen<OptionsMenu>();
+    ensureScreen<PreGameLineupMenu>();
+    // A line-up edit that closes straight back to the match ends this menu's pause.
+    if (auto* lineup = Application::findLogicByEntityName<PreGameLineupMenu>(PreGameLineupMenu::kEntityName))
+        mConnections.add(lineup->mReturnedToMatch.connect(&PauseMenu::onLineupReturnedToMatch, this));
+}
+
+void PauseMenu::onLineupReturnedToMatch(StateMachineMenu* caller)
+{
+    if (caller == this)
+        finishResume();
 }
 
 Gui::Layout& PauseMenu::findLayout(const char* name) const
@@ -357,7 +369,7 @@ void PauseMenu::onButton(const ButtonEvent* event)
         if (mCinematicRunning)
             skipCinematic();
         else
-            reportMissingScreen("PreGameLineupMenu");
+            openInGameSubstitution(this, user);
         return;
     case pause::Options:
         openOptionsMenu(this, user, false);

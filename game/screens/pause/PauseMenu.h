@@ -99,6 +99,7 @@ public:
     void onHovered(const ButtonArrayHoveredEvent* event);
     void onResumeAction(const Input::DeviceEvent* event);
     void onRestartAnswered(bool yes);
+    void onLineupReturnedToMatch(StateMachineMenu* caller);
 
     bool isClosed() const { return mClosed; }
     bool isPressPending() const { return mPendingUser != nullptr; }

@@ -95,6 +95,8 @@ TEST(Lineup, SkillsForPlaceFatigueAndPressure)
         {"natural position", 6, 4, 6, true, 0},      {"secondary position", 6, 4, 4, true, 1},
         {"any other position", 6, 4, 8, true, 2},    {"a starter resting", 1, 1, 1, false, 1},
         {"a reliever starting", 1, 2, 1, true, 2},   {"a starter starting", 1, 1, 1, true, 0},
+        {"a closer starting", 1, 3, 1, true, 2},     {"a reliever in relief", 1, 2, 1, false, 0},
+        {"a pitcher without a role starting", 1, 0, 1, true, 0},
     };
     for (const auto& c : fits) {
         LineupEntry entry;

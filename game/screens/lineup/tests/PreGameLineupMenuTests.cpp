@@ -1,0 +1,443 @@
+// The line-up screen on its entity with the dialog and the loading transition beside it, driven by
+// the pads of an input test world: the pre-game sides in turn with their questions, the order and
+// position edits, the toggle by mode, the substitutions with the last-pitcher notice, the forced
+// pitching change that closes by itself, and names from the save shown as letters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <CEGUI/Window.h>
+
+#include "application/ApplicationAccess.h"
+#include "game/ActivateableComponent.h"
+#include "game/gui/Layout.h"
+#include "game/input/DeviceEvent.h"
+#include "game/gui/Window.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/RoleOwners.h"
+#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/LoadingTransition.h"
+#include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/screens/lineup/LineupEdits.h"
+#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/PreGameLineupMenu.h"
+#include "game/screens/lineup/tests/LineupFixture.h"
+#include "game/screens/pause/PauseMenu.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::benchPlayer;
+using Testing::orderOf;
+using Testing::panel;
+using Testing::plain;
+using Testing::RosterRow;
+
+constexpr const char* kWhole = "{{0,0},{0,0},{1,0},{1,0}}";
+
+std::string glyphButton(const std::string& name, int left)
+{
+    return Testing::window(std::string("MenuTests/Button"), name,
+                           "{{0," + std::to_string(left) + "},{0,0},{0," + std::to_string(left + 150) + "},{1,0}}",
+                           plain("__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}"));
+}
+
+std::string rowTemplate(std::initializer_list<const char*> children)
+{
+    std::string inside;
+    for (const char* child : children)
+        inside += panel(child, "{{0,0},{0,0},{0,100},{1,0}}");
+    return panel("PlayerTemplate", "{{0,0},{0,0},{0,400},{0,40}}", inside);
+}
+
+std::string lineupLayout()
+{
+    Testing::loadLineupTestsScheme();
+    const std::string rows =
+        plain("PlayerContainer", "{{0,100},{0,100},{0,500},{0,500}}",
+              rowTemplate({"BattingOrder", "Name", "Position"}) +
+                  Testing::window(std::string("VerticalLayoutContainer"), "Layout", kWhole, ""));
+    const std::string bench =
+        plain("PlayerContainer", "{{0,100},{0,520},{0,500},{0,700}}",
+              rowTemplate({"Name", "Role"}) + Testing::window(std::string("VerticalLayoutContainer"), "Layout", kWhole, ""));
+    std::string lower;
+    int left = 0;
+    for (const char* name : {"ButtonReady", "ButtonBack", "ButtonEdit", "ButtonToggleSubFilter"})
+        lower += glyphButton(name, left += 160);
+    std::string context;
+    for (const char* name : {"XButton", "SquareButton", "TriangleButton"})
+        context += plain(std::string(name) + "Container", kWhole, glyphButton(name, 0));
+    const std::string content = plain(
+        "Content", kWhole,
+        plain("CurrentPlayersBox", kWhole, rows + plain("SubstitutionIcons", kWhole, panel("CurrentBatter", kWhole))) +
+            plain("BenchedPlayersBox", kWhole, bench + panel("Title", kWhole) + panel("EmptyLabel", kWhole)) +
+            panel("SelectionBoxPrimary", "{{0,100},{0,100},{0,500},{0,140}}") +
+            panel("SelectionBoxSecondary", "{{0,100},{0,100},{0,500},{0,140}}") +
+            panel("SelectionBoxSub", "{{0,100},{0,520},{0,500},{0,560}}") +
+            plain("SelectedPlayer1", kWhole, Testing::statsPanel("Stats") + panel("Card", kWhole)) +
+            plain("SelectedPlayer2", kWhole,
+                  plain("FlipPivot", kWhole, Testing::statsPanel("Stats") + panel("Card", kWhole))) +
+            plain("LowerBox_Container", "{{0,0},{0,660},{1,0},{0,700}}", lower) +
+            plain("ContextMenuContainer", "{{0,0},{0,0},{0,200},{0,200}}", plain("ContextMenu", kWhole, context)));
+    const std::string topBar = plain(
+        "TOP_BAR", kWhole,
+        panel("Description1", kWhole) + panel("TeamLogo", kWhole) + panel("Title", kWhole) +
+            panel("Player1", kWhole) + panel("Player2", kWhole));
+    return Testing::layoutFile(plain("PreGameLineUp", "{{0,0},{0,0},{0,1280},{0,720}}",
+                                     plain("Background", kWhole, topBar) + panel("SubstitutionBG", kWhole) + content));
+}
+
+const std::string kDialogLayout = Testing::layoutFile(Testing::win(
+    "DefaultWindow", "ConfirmationDialog_Container", kWhole,
+    Testing::win("DefaultWindow", "Content", kWhole,
+                 Testing::win("MenuTests/Panel", "DialogBox", kWhole,
+                              Testing::win("DefaultWindow", "MessageLabel", kWhole)) +
+                     Testing::prompts("ButtonOkay", "ButtonCancel"))));
+
+// Sides 0 (home) and 1 (away), each with the starters and its bench; pad 0's user plays home
+// and pad 1's away when asked.
+struct LineupRig {
+    LineupRig(std::initializer_list<RosterRow> bench, bool homeUser, bool awayUser)
+    {
+        resetMatchSetup();
+        MatchSetup& setup = getMatchSetup();
+        setup.mHomeTeam = MatchTeamRef(new MatchTeam);
+        setup.mAwayTeam = MatchTeamRef(new MatchTeam);
+        Testing::fillLineup(home(), bench);
+        Testing::fillLineup(away(), bench);
+        away().getEntries()[0].mLastName = "Zorn";
+        if (homeUser)
+            setup.mHomeTeam->claimUserSlot(userWordOf(world.user(0)), Egos{});
+        if (awayUser)
+            setup.mAwayTeam->claimUserSlot(userWordOf(world.user(1)), Egos{});
+        for (Testing::MenuEntity* entity : {&entity, &dialogEntity, &transitionEntity})
+            entity->input().setRouter(&world.input.router());
+        dialogEntity.start(dialog);
+        transitionEntity.start(transition);
+        entity.start(menu);
+    }
+    ~LineupRig() { resetMatchSetup(); }
+
+    Lineup& home() { return getMatchSetup().mHomeTeam->mLineup; }
+    Lineup& away() { return getMatchSetup().mAwayTeam->mLineup; }
+    void frames(int count) { Testing::playFrames(count, {&entity, &dialogEntity, &transitionEntity}); }
+    // The screen comes in as the loading transition brings it.
+    void open()
+    {
+        if (!entity.activateable().isActive()) {
+            EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
+        }
+        frames(3);
+        world.host.takeSounds();
+    }
+    void press(const char* button, uint32_t pad = 0)
+    {
+        world.press(button, pad);
+        frames(3);
+    }
+    void navigate(NavigationDirection direction, uint32_t pad = 0)
+    {
+        menu.onInputAction(direction, world.user(int32_t(pad)));
+        frames(2);
+    }
+    Gui::Window* find(const std::string& name) { return entity.layout(PreGameLineupMenu::kLayoutName)->findWindow(name.c_str()); }
+    std::string text(const std::string& name) { return find(name)->getText(); }
+    std::string rowText(int32_t slot, const char* child)
+    {
+        return text("PreGameLineUp/Content/CurrentPlayersBox/PlayerContainer/Layout/Player" + std::to_string(slot - 1) +
+                    "/" + child);
+    }
+    std::string benchText(uint32_t row, const char* child)
+    {
+        return text("PreGameLineUp/Content/BenchedPlayersBox/PlayerContainer/Layout/Player" + std::to_string(row) +
+                    "/" + child);
+    }
+    static bool visible(const ButtonControl& button) { return button.mWindow->getWindow()->isVisible(); }
+    static std::string label(const ButtonControl& button)
+    {
+        return Testing::propertyOf(button.mWindow, "ButtonLabel");
+    }
+    std::string question()
+    {
+        return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText();
+    }
+    bool dialogShown() { return dialogEntity.isShown("ConfirmationDialog"); }
+    const char* stateName() { return menu.getCurrentState()->getName(); }
+
+    Testing::DialogWorld world;
+    Testing::MenuEntity entity{PreGameLineupMenu::kEntityName, {{"PreGameLineup.layout", lineupLayout()}}};
+    PreGameLineupMenu menu;
+    Testing::MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
+    ConfirmationDialog dialog;
+    Testing::MenuEntity transitionEntity{
+        "LoadingTransition", {{"LoadingTransition.layout", Testing::layoutFile(Testing::window("LoadingTransition"))}}};
+    LoadingTransition transition;
+};
+
+TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastReadyAsksToPlayBall)
+{
+    LineupRig rig({benchPlayer(6, 4, "Lamb")}, true, true);
+    ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
+    rig.open();
+    EXPECT_EQ(rig.menu.getSide(), 0);
+    EXPECT_EQ(rig.text("PreGameLineUp/Background/TOP_BAR/Title"), "starting lineup");
+    EXPECT_EQ(rig.rowText(1, "BattingOrder"), "1");
+    EXPECT_EQ(rig.rowText(1, "Name"), "A. Ames");
+    EXPECT_EQ(rig.rowText(3, "Position"), "P");
+    EXPECT_EQ(rig.benchText(0, "Name"), "A. Lamb");
+    EXPECT_EQ(rig.benchText(0, "Role"), "SS/2B");
+    EXPECT_EQ(rig.benchText(1, "Name"), "");
+    EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BENCH");
+    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "NEXT");
+    EXPECT_EQ(LineupRig::label(rig.menu.mEditButton), "EDIT LINEUP");
+
+    // Ready asks for the next line-up; no changes nothing, yes shows the away side.
+    rig.press("Button_Cross");
+    EXPECT_EQ(rig.question(), PreGameLineupMenu::kNextLineupQuestion);
+    rig.press("Button_Circle");
+    EXPECT_EQ(rig.menu.getSide(), 0);
+    rig.press("Button_Cross");
+    rig.press("Button_Cross");
+    rig.frames(30);
+    EXPECT_EQ(rig.menu.getSide(), 1);
+    EXPECT_EQ(rig.rowText(1, "Name"), "A. Zorn");
+    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "START");
+
+    // Back on the away side goes to the home side's line-up again.
+    rig.press("Button_Circle", 1);
+    rig.frames(30);
+    EXPECT_EQ(rig.menu.getSide(), 0);
+    EXPECT_EQ(rig.rowText(1, "Name"), "A. Ames");
+
+}
+
+TEST(PreGameLineupMenu, WithOnlyTheAwaySidePlayedByAUserItsLineupIsTheFirstAndTheLast)
+{
+    LineupRig rig({}, false, true);
+    ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
+    rig.open();
+    EXPECT_EQ(rig.menu.getSide(), 1);
+    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "START");
+    rig.press("Button_Cross", 1);
+    EXPECT_EQ(rig.question(), PreGameLineupMenu::kLastLineupQuestion);
+}
+
+TEST(PreGameLineupMenu, EditingMovesTheBatterThroughTheOrderAndSwapsPositionsButNeverThePitchers)
+{
+    LineupRig rig({}, true, false);
+    ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
+    rig.open();
+    rig.press("Button_Square");
+    rig.frames(10);
+    ASSERT_STREQ(rig.stateName(), "EditLineupState");
+    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "ACCEPT");
+    EXPECT_FALSE(getMatchSetup().mHomeTeam->mLineupChanged);
+
+    // Up from slot 1 takes the lead-off batter to slot 9, the selection with him.
+    rig.navigate(NavigationDirection::Up);
+    EXPECT_EQ(findByBattingOrder(rig.home(), 9)->mLastName, "Ames");
+    EXPECT_EQ(findByBattingOrder(rig.home(), 1)->mLastName, "Irby");
+    EXPECT_EQ(rig.menu.getSelection().getSelectedSlot(), 9);
+    EXPECT_EQ(rig.rowText(9, "Name"), "A. Ames");
+    EXPECT_TRUE(getMatchSetup().mHomeTeam->mLineupChanged);
+    rig.navigate(NavigationDirection::Down);
+    EXPECT_EQ(findByBattingOrder(rig.home(), 1)->mLastName, "Ames");
+
+    // The pitcher (slot 3) cannot swap his position.
+    rig.press("Button_Circle");
+    rig.frames(10);
+    rig.navigate(NavigationDirection::Down);
+    rig.navigate(NavigationDirection::Down);
+    ASSERT_EQ(rig.menu.getSelection().getSelectedSlot(), 3);
+    rig.press("Button_Square");
+    rig.frames(10);
+    const std::string before = orderOf(rig.home());
+    rig.world.host.takeSounds();
+    rig.menu.onContextSwapPressed(nullptr);
+    rig.frames(10);
+    EXPECT_STREQ(rig.stateName(), "EditLineupState");
+    EXPECT_EQ(rig.world.host.takeSounds(), std::vector<int32_t>{PreGameLineupMenu::kRefusedSound});
+    EXPECT_EQ(orderOf(rig.home()), before);
+
+    // Slot 2's shortstop swaps: the target starts past the pitcher, on slot 4, and moves on.
+    rig.press("Button_Circle");
+    rig.frames(10);
+    rig.navigate(NavigationDirection::Up);
+    rig.press("Button_Square");
+    rig.frames(10);
+    rig.menu.onContextSwapPressed(nullptr);
+    rig.frames(10);
+    ASSERT_STREQ(rig.stateName(), "SwapDefensivePositionState");
+    EXPECT_EQ(rig.menu.getSelection().getSwapSlot(), 4);
+    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "SWAP");
+    EXPECT_EQ(LineupRig::label(rig.menu.mBackButton), "CANCEL");
+    rig.navigate(NavigationDirection::Up);
+    rig.navigate(NavigationDirection::Up);
+    EXPECT_EQ(rig.menu.getSelection().getSwapSlot(), 9);
+    rig.press("Button_Cross");
+    rig.frames(10);
+    EXPECT_STREQ(rig.stateName(), "BrowsePlayersState");
+    EXPECT_EQ(findByBattingOrder(rig.home(), 2)->mPosition, 9);
+    EXPECT_EQ(findByBattingOrder(rig.home(), 9)->mPosition, 6);
+    EXPECT_EQ(rig.rowText(2, "Position"), "RF");
+}
+
+TEST(PreGameLineupMenu, TheToggleShowsOnlyWhileTheSideBatsWithThePitcherSelected)
+{
+    const struct {
+        LineupMode mode;
+        bool atPitcher, atBatter;
+    } modes[] = {{LineupMode::PreGame, false, false},
+                 {LineupMode::Batting, true, false},
+                 {LineupMode::Fielding, false, false},
+                 {LineupMode::PitchingChange, false, false}};
+    for (const auto& c : modes) {
+        SCOPED_TRACE(int32_t(c.mode));
+        LineupRig rig({benchPlayer(1, 2, "Kerr"), benchPlayer(6, 4, "Lamb")}, true, false);
+        ASSERT_EQ(rig.menu.setUp(0, 3, c.mode, false), Plinth::PE_OK);
+        rig.menu.moveLineupCursor(0);
+        EXPECT_EQ(LineupRig::visible(rig.menu.mToggleButton), c.atPitcher);
+        rig.menu.moveLineupCursor(1);
+        EXPECT_EQ(LineupRig::visible(rig.menu.mToggleButton), c.atBatter);
+    }
+    // While the side bats the pitcher's slot toggles between the bench and the bullpen.
+    LineupRig rig({benchPlayer(1, 2, "Kerr"), benchPlayer(6, 4, "Lamb")}, true, false);
+    ASSERT_EQ(rig.menu.setUp(0, 3, LineupMode::Batting, false), Plinth::PE_OK);
+    EXPECT_EQ(LineupRig::label(rig.menu.mToggleButton), "Show Bullpen");
+    rig.menu.onToggleBenchList();
+    EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BULLPEN");
+    EXPECT_EQ(rig.benchText(0, "Name"), "A. Kerr");
+    EXPECT_EQ(rig.benchText(0, "Role"), "RP");
+    EXPECT_EQ(LineupRig::label(rig.menu.mToggleButton), "Show Bench");
+}
+
+TEST(PreGameLineupMenu, PinchHittingForTheLastPitcherShowsTheNoticeAndLeavesTheRosterAsItWas)
+{
+    LineupRig rig({benchPlayer(6, 4, "Lamb")}, true, false);
+    ASSERT_EQ(rig.menu.setUpStartingLineup(0), Plinth::PE_OK);
+    ASSERT_EQ(rig.menu.setUp(0, 3, LineupMode::Batting, false), Plinth::PE_OK);
+    rig.open();
+    EXPECT_TRUE(LineupRig::visible(rig.menu.mEditButton));
+    EXPECT_EQ(LineupRig::label(rig.menu.mEditButton), "substitute");
+    rig.press("Button_Square");
+    rig.frames(10);
+    ASSERT_STREQ(rig.stateName(), "SubstitutePlayerState");
+    const std::string before = orderOf(rig.home());
+    rig.press("Button_Cross");
+    EXPECT_TRUE(rig.dialogShown());
+    EXPECT_EQ(rig.question(), PreGameLineupMenu::kLastPitcherNotice);
+    EXPECT_EQ(orderOf(rig.home()), before);
+    EXPECT_EQ(rig.home().getEntries()[9].mGameState, GameState::Bench);
+
+    // Another batter goes out for the bench player, for the rest of the match.
+    rig.press("Button_Cross");
+    rig.frames(10);
+    rig.press("Button_Circle");
+    rig.frames(10);
+    ASSERT_STREQ(rig.stateName(), "BrowsePlayersState");
+    rig.navigate(NavigationDirection::Up);
+    rig.press("Button_Square");
+    rig.frames(10);
+    rig.press("Button_Cross");
+    rig.frames(10);
+    EXPECT_STREQ(rig.stateName(), "BrowsePlayersState");
+    EXPECT_EQ(findByBattingOrder(rig.home(), 2)->mLastName, "Lamb");
+    EXPECT_EQ(findByBattingOrder(rig.home(), 2)->mGameState, GameState::Substitute);
+    EXPECT_EQ(rig.home().getEntries()[1].mGameState, GameState::Removed);
+    EXPECT_EQ(rig.world.host.takeSounds().back(), PreGameLineupMenu::kSubstitutedSound);
+    // In game the edit is not the line-up the save keeps.
+    EXPECT_FALSE(getMatchSetup().mHomeTeam->mLineupChanged);
+    // Nobody left on the bench: the Edit button goes, except for the pitcher while the side bats.
+    EXPECT_FALSE(LineupRig::visible(rig.menu.mEditButton));
+    rig.navigate(NavigationDirection::Down);
+    EXPECT_TRUE(LineupRig::visible(rig.menu.mEditButton));
+}
+
+TEST(PreGameLineupMenu, TheForcedPitchingChangeHasNoWayBackAndClosesItselfAfterThePick)
+{
+    LineupRig rig({benchPlayer(6, 4, "Lamb"), benchPlayer(1, 2, "Kerr"), benchPlayer(1, 3, "Moss")}, true, false);
+    ASSERT_EQ(openPitchingSubstitution(rig.world.user(0)), Plinth::PE_OK);
+    EXPECT_EQ(rig.world.host.mLayers.calls, std::vector<std::string>{"open 4"});
+    rig.open();
+    ASSERT_STREQ(rig.stateName(), "SubstitutePlayerState");
+    EXPECT_EQ(rig.text("PreGameLineUp/Background/TOP_BAR/Title"), "Pitching Substitution");
+    EXPECT_EQ(rig.text("PreGameLineUp/Background/TOP_BAR/Description1"),
+              "Pick a pitcher to put into the game. Current inning: Top of 1st.");
+    EXPECT_EQ(rig.menu.getSelection().getSelectedSlot(), 3);
+    EXPECT_FALSE(LineupRig::visible(rig.menu.mBackButton));
+    EXPECT_FALSE(LineupRig::visible(rig.menu.mEditButton));
+    EXPECT_FALSE(LineupRig::visible(rig.menu.mToggleButton));
+    EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BULLPEN");
+    EXPECT_EQ(rig.benchText(1, "Name"), "A. Moss");
+
+    rig.press("Button_Circle");
+    rig.frames(10);
+    EXPECT_STREQ(rig.stateName(), "SubstitutePlayerState");
+    EXPECT_TRUE(rig.entity.activateable().isActive());
+
+    // The closer comes in for the starter; the screen closes back to the match and lets go of its
+    // input layer.
+    rig.navigate(NavigationDirection::Up);
+    ASSERT_EQ(rig.menu.getSelection().getBenchCursor(), 1u);
+    rig.press("Button_Cross");
+    rig.frames(60);
+    const LineupEntry& pitcher = *findByBattingOrder(rig.home(), 3);
+    EXPECT_EQ(pitcher.mLastName, "Moss");
+    EXPECT_EQ(pitcher.mPosition, kPitcherPosition);
+    EXPECT_EQ(pitcher.mGameState, GameState::Substitute);
+    EXPECT_FALSE(rig.entity.activateable().isActive());
+    EXPECT_EQ(rig.world.host.mLayers.calls, (std::vector<std::string>{"open 4", "close 41"}));
+}
+
+TEST(PreGameLineupMenu, NamesFromTheSaveAreShownAsTheirLetters)
+{
+    LineupRig rig({benchPlayer(6, 4, "[colour='FFFF0000']Red")}, true, false);
+    rig.home().getEntries()[0].mLastName = "[font='Big']Ames";
+    ASSERT_EQ(rig.menu.setUpStartingLineup(0), Plinth::PE_OK);
+    EXPECT_EQ(rig.rowText(1, "Name"), "A. \\[font='Big']Ames");
+    EXPECT_EQ(rig.benchText(0, "Name"), "A. \\[colour='FFFF0000']Red");
+}
+
+// The match's menus as the match makes them, without their media: the pause menu opens the
+// line-up for the pausing player's side, and the line-up's resume ends the pause.
+TEST(PreGameLineupMenu, OpenedFromThePauseMenuItsResumeLetsTheMatchGoOn)
+{
+    Testing::MenuTestHost host;
+    Testing::TestMenuApplication application;
+    Gui::Testing::ErrorSink reports;
+    resetMatchSetup();
+    getMatchSetup().mHomeTeam = MatchTeamRef(new MatchTeam);
+    Testing::fillLineup(getMatchSetup().mHomeTeam->mLineup, {benchPlayer(1, 2, "Kerr")});
+    Game::Actor& user = host.addUser(0);
+    getMatchSetup().mHomeTeam->claimUserSlot(userWordOf(&user), Egos{});
+    PauseMenu* pause = createEntity<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    auto* lineup = Application::findLogicByEntityName<PreGameLineupMenu>(PreGameLineupMenu::kEntityName);
+    ASSERT_NE(lineup, nullptr);
+    const Input::DeviceEvent event{1.0f, &user};
+    pause->onPausePressed(&event);
+    pause->onPauseReleased(&event);
+    ASSERT_TRUE(isMenuPaused());
+
+    // As the pause menu's line-up button opens it (the pause menu, without its layout, cannot close).
+    ASSERT_EQ(lineup->setUpSubstitution(pause, &user), Plinth::PE_OK);
+    ASSERT_EQ(componentOf<Game::ActivateableComponent>(*lineup)->activate(), Plinth::PE_OK);
+    EXPECT_EQ(lineup->getCaller(), pause);
+    // Outside a half-inning the side fields: the pitcher is selected, the bullpen shown.
+    EXPECT_EQ(lineup->getSelection().getMode(), LineupMode::Fielding);
+    EXPECT_EQ(lineup->getSelection().getSelectedSlot(), 3);
+    EXPECT_TRUE(lineup->getSelection().isBullpenShown());
+    EXPECT_TRUE(isMenuPaused());
+
+    lineup->mBrowse.onReady(*lineup, &user);
+    EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*lineup)->isActive());
+    EXPECT_TRUE(pause->isClosed());
+    EXPECT_FALSE(isMenuPaused());
+    // The pause menu's layer came and went; the line-up, opened by it, held none of its own.
+    EXPECT_EQ(host.mLayers.calls, (std::vector<std::string>{"open 5", "close 41"}));
+    resetMatchSetup();
+}
+
+} // namespace
+} // namespace Vornak::dov
