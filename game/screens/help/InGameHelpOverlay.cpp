@@ -526,6 +526,7 @@ void InGameHelpOverlay::closeViewer()
     releaseInputLayer(mInputLayer);
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->deactivate();
+    mClosedToMatch.raise(this);
 }
 
 void InGameHelpOverlay::onListShow(const ButtonEvent* event)

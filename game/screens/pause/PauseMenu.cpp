@@ -139,6 +139,7 @@ void PauseMenu::initialise()
 
 void PauseMenu::release()
 {
+    mHelpClosed.reset();
     resumeMatch();
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
@@ -188,7 +189,7 @@ void PauseMenu::connectMatch(float)
 void PauseMenu::onPausePressed(const Input::DeviceEvent* event)
 {
     Game::Actor* user = event ? event->mUser : nullptr;
-    if (mPendingUser || !mClosed || !user)
+    if (mPendingUser || !mClosed || mHelpClosed || !user)
         return;
     const std::vector<uint32_t> seated = seatedUsers();
     if (!pause::acceptsPress(userWordOf(user), seated))
@@ -247,10 +248,21 @@ void PauseMenu::onHoldTick(float elapsed_s)
         return;
     Game::Actor* user = mPendingUser;
     mReleaseConnection.reset();
-    resumeMatch();
+    releaseInputLayer(mInputLayer);
     mPendingUser = nullptr;
+    // The match stays frozen behind the help until the help closes back to it.
+    InGameHelpOverlay* help = Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName);
+    if (help)
+        mHelpClosed = help->mClosedToMatch.connect(&PauseMenu::onHelpClosed, this);
+    if (InGameHelpOverlay::showStory(story, user) != Plinth::PE_OK)
+        onHelpClosed(help);
+}
+
+void PauseMenu::onHelpClosed(InGameHelpOverlay*)
+{
+    mHelpClosed.reset();
+    resumeMatch();
     gMenuPaused = false;
-    InGameHelpOverlay::showStory(story, user);
 }
 
 void PauseMenu::onPauseReleased(const Input::DeviceEvent*)

@@ -6,7 +6,7 @@
 // more than a second instead opens the help on the lesson of the role the player holds in the
 // play. From the accepted press until the menu has closed again the match counts as menu-paused
 // and an input layer of the pausing kind holds the input and the sound, while the match stands
-// still behind the menu.
+// still behind the menu; after a hold it stands still, menu-paused, until the help has closed.
 #include <cstdint>
 
 #include "base/Connection.h"
@@ -31,8 +31,9 @@ struct DeviceEvent;
 namespace Vornak::dov {
 
 class GameStateRoot;
+class InGameHelpOverlay;
 
-// True from an accepted pause press until the pause menu has closed again.
+// True from an accepted pause press until the pause menu, or the help a hold opened, has closed.
 bool isMenuPaused();
 // The match's menus, made in the world when it has none: the pause menu, which makes the screens it
 // opens (the help overlay with its first-time tips among them) as it loads.
@@ -99,6 +100,8 @@ public:
     void onHovered(const ButtonArrayHoveredEvent* event);
     void onResumeAction(const Input::DeviceEvent* event);
     void onRestartAnswered(bool yes);
+    // The help a hold opened has closed back to the match: the pause ends.
+    void onHelpClosed(InGameHelpOverlay* help);
 
     bool isClosed() const { return mClosed; }
     bool isPressPending() const { return mPendingUser != nullptr; }
@@ -131,6 +134,8 @@ private:
     Event::ConnectionHandle mHoldConnection;
     Event::ConnectionHandle mMatchWatch;
     Event::ConnectionHandle mCloseConnection;
+    // Live while the help a hold opened shows over the frozen match.
+    Event::ConnectionHandle mHelpClosed;
     Event::ConnectionManager mMatchConnections;
     const GameStateRoot* mWatchedRoot = nullptr;
     Game::Actor* mPendingUser = nullptr;

@@ -1,20 +1,25 @@
-// The help overlay beside a live game state: the lessons that read the match itself (a tired
-// pitcher, a throw aimed far and low, a ball fielded deep) show once its moments come.
+// The pause menu and the help overlay beside a live game state: the lessons that read the match
+// itself (a tired pitcher, a throw aimed far and low, a ball fielded deep) show once its moments
+// come, and a held pause keeps the match still behind the help it opens until that help closes.
 #include <gtest/gtest.h>
 
 #include <new>
 
+#include "application/ApplicationAccess.h"
 #include "events/GameEvents.h"
+#include "game/input/DeviceEvent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
+#include "game/menus/MenuEntity.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
 namespace {
@@ -24,8 +29,8 @@ constexpr uint32_t kTired = 18;
 constexpr uint32_t kJumpingAndDiving = 11;
 constexpr uint32_t kRelays = 12;
 
-// A one-player game in the fourth inning: the user pitches and fields for the home side, whose
-// pitcher is on the mound; every lesson but the three is seen.
+// A one-player game in the fourth inning with its pause menu and help: the user pitches and fields
+// for the home side, whose pitcher is on the mound; every lesson but the three is seen.
 struct LiveMatch {
     LiveMatch()
     {
@@ -37,8 +42,9 @@ struct LiveMatch {
         root = static_cast<GameStateRoot*>(
             buildScreenEntity({}, Plinth::getClassDescriptorFor<GameStateRoot>(),
                               [](void* place) -> Game::SimulationLogic* { return new (place) GameStateRoot(); }));
-        overlay = createEntity<InGameHelpOverlay>();
-        if (!root || !overlay)
+        menu = createEntity<PauseMenu>();
+        overlay = Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName);
+        if (!root || !menu || !overlay)
             return;
         GameStateTeams& teams = root->getTeams();
         teams.mSlots[uint32_t(UserRole::Pitching)].mUser = kUserWord;
@@ -57,6 +63,13 @@ struct LiveMatch {
 
     LineupEntry& pitcher() { return getMatchSetup().mHomeTeam->mLineup.getEntries()[0]; }
     void timers(float seconds) { overlay->getOwner()->tickTimers(seconds); }
+    // The pause menu's timers, a frame at a time.
+    void menuFrames(float seconds)
+    {
+        for (float passed = 0.0f; passed < seconds; passed += Testing::kFrame_s)
+            menu->getOwner()->tickTimers(Testing::kFrame_s);
+    }
+    bool isMatchFrozen() { return application.getPauseScopes().shouldPause(*entityOf(*root)); }
     // The match's event as the world delivers it, and the tip's delay passed.
     template <typename E>
     void happens(const E& event)
@@ -71,14 +84,15 @@ struct LiveMatch {
     Testing::MenuTestHost host;
     Testing::TestMenuApplication application;
     Gui::Testing::ErrorSink reports;
+    Game::Actor* user = &host.addUser(0);
     GameStateRoot* root = nullptr;
+    PauseMenu* menu = nullptr;
     InGameHelpOverlay* overlay = nullptr;
 };
 
 TEST(HelpTipsInPlay, ATiredPitcherAtAPlaysStartShowsTheSubstitutionsLessonUnlessTipsAreOff)
 {
     LiveMatch match;
-    ASSERT_NE(match.root, nullptr);
     ASSERT_NE(match.overlay, nullptr);
     match.pitcher().mSkills.mFatigue = 0.6f;
     match.happens(PlayStarting());
@@ -97,7 +111,6 @@ TEST(HelpTipsInPlay, ATiredPitcherAtAPlaysStartShowsTheSubstitutionsLessonUnless
 TEST(HelpTipsInPlay, TheBallsThrowTargetAndWhereItWasFieldedChooseTheFieldingLessons)
 {
     LiveMatch match;
-    ASSERT_NE(match.root, nullptr);
     ASSERT_NE(match.overlay, nullptr);
     GameStateBall& ball = match.root->getBall();
     HitPrediction prediction;
@@ -118,6 +131,35 @@ TEST(HelpTipsInPlay, TheBallsThrowTargetAndWhereItWasFieldedChooseTheFieldingLes
     match.happens(BallFielded(6));
     EXPECT_TRUE(match.seen(kRelays));
     ball.mBall = nullptr;
+}
+
+TEST(PauseInPlay, AHeldPauseKeepsTheMatchStillBehindTheHelpUntilTheHelpClosesBackToIt)
+{
+    LiveMatch match;
+    ASSERT_NE(match.overlay, nullptr);
+    const Input::DeviceEvent pause{1.0f, match.user};
+    match.menu->onPausePressed(&pause);
+    match.menuFrames(1.2f);
+    // The pitcher's hold opens his lessons; the menu stays closed and lets go of the input.
+    ASSERT_TRUE(match.overlay->getViewer().hasStory());
+    EXPECT_TRUE(match.menu->isClosed());
+    EXPECT_EQ(match.host.mLayers.calls, (std::vector<std::string>{"open 5", "close 41", "open 3"}));
+    EXPECT_TRUE(match.isMatchFrozen());
+    EXPECT_TRUE(isMenuPaused());
+    // Another press while the help shows starts nothing.
+    match.menu->onPausePressed(&pause);
+    EXPECT_FALSE(match.menu->isPressPending());
+
+    match.overlay->onViewerNext(nullptr);
+    match.menuFrames(0.5f);
+    EXPECT_TRUE(match.isMatchFrozen());
+    match.overlay->onViewerExit(nullptr);
+    EXPECT_FALSE(match.isMatchFrozen());
+    EXPECT_FALSE(match.application.getPauseScopes().isScopeOnTop());
+    EXPECT_FALSE(isMenuPaused());
+    // The pause key works again.
+    match.menu->onPausePressed(&pause);
+    EXPECT_TRUE(match.menu->isPressPending());
 }
 
 } // namespace
