@@ -131,7 +131,7 @@ void PauseMenu::initialise()
     mSelectionBox.bind(layout.getWindow(kSelectionBoxWindow), layout.getWindow(kButtonWindows[0]));
     mButtons.initialise(layout, kButtonWindows, &PauseMenu::onButton, this, mConnections);
     mConnections.add(mButtons.mHovered.connect(&PauseMenu::onHovered, this));
-    mEgoControl = layout.getWindow(kEgoControlWindow);
+    mEgoControl.setUp(layout, kEgoControlWindow, EgoLabelMode::Full, EgoLabelStyle::Disciplines, mConnections);
     connectPauseKey();
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mMatchWatch = simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PauseMenu::connectMatch, this);
@@ -294,8 +294,12 @@ void PauseMenu::open()
     const bool anyoneSeated = !seatedUsers().empty();
     setDisabled(pause::Lineup, !pause::isLineupEnabled(anyoneSeated, mBetweenPitches, mCinematicRunning));
     setDisabled(pause::Restart, isSeasonGame());
-    if (mEgoControl)
-        mEgoControl->setVisibility(isMatchParticipant(userWordOf(user)));
+    // The pausing player's own slot, or none (hidden) for a player who holds none.
+    UserSlot* slot = findMatchSlot(userWordOf(user));
+    mEgoControl.setInput(componentOf<Game::InputComponent>(*this), getOwner(), EgoControl::kEditable);
+    mEgoControl.setSlot(slot);
+    if (mEgoControl.mLabelWindow)
+        mEgoControl.mLabelWindow->setVisibility(slot != nullptr);
 }
 
 void PauseMenu::setDisabled(uint32_t button, bool disabled)

@@ -14,6 +14,7 @@
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonArray.h"
+#include "game/menus/EgoControl.h"
 #include "game/menus/ExitGameQuestion.h"
 #include "game/menus/QuitImpl.h"
 #include "game/menus/ScreenEntityBuilder.h"
@@ -108,6 +109,7 @@ public:
     uint32_t getFocusedButton() const { return mFocused; }
     bool isButtonDisabled(uint32_t button) const { return mDisabled[button]; }
     Game::Actor* getPendingUser() const { return mPendingUser; }
+    const EgoControl& getEgoControl() const { return mEgoControl; }
 
 private:
     ExitGameQuestion mExitQuestion;
@@ -128,7 +130,8 @@ private:
     GamePausedState mPaused;
     SelectionBox mSelectionBox;
     ButtonArray<pause::kButtonCount> mButtons;
-    Gui::Window* mEgoControl = nullptr;
+    // The pausing player's ego, shown and editable while he holds a slot of the match.
+    EgoControl mEgoControl;
     Event::ConnectionHandle mPressConnection;
     Event::ConnectionHandle mReleaseConnection;
     Event::ConnectionHandle mHoldConnection;

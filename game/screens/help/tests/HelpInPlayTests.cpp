@@ -162,5 +162,19 @@ TEST(PauseInPlay, AHeldPauseKeepsTheMatchStillBehindTheHelpUntilTheHelpClosesBac
     EXPECT_TRUE(match.menu->isPressPending());
 }
 
+TEST(PauseInPlay, APausingPlayersOwnSlotStandsInTheEgoControlReadyToChange)
+{
+    LiveMatch match;
+    ASSERT_NE(match.overlay, nullptr);
+    const Input::DeviceEvent pause{1.0f, match.user};
+    match.menu->onPausePressed(&pause);
+    match.menu->onPauseReleased(&pause);
+    ASSERT_FALSE(match.menu->isClosed());
+    const EgoControl& ego = match.menu->getEgoControl();
+    EXPECT_EQ(ego.mSlot, &getMatchSetup().mHomeTeam->mSlots[0]);
+    EXPECT_EQ(ego.slotUser(), match.user);
+    EXPECT_TRUE(ego.isEditable());
+}
+
 } // namespace
 } // namespace Vornak::dov
