@@ -8,6 +8,7 @@
 #include "engine/serialization/PPath.h"
 #include "game/application/SaveOverlay.h"
 #include "game/db/DovUpdate.h"
+#include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::Application {
 
@@ -16,6 +17,14 @@ using Plinth::PResult;
 namespace {
 
 dov::SaveOverlay* findSaveOverlay() { return findLogicByEntityName<dov::SaveOverlay>(dov::SaveOverlay::kEntityName); }
+
+// The options screen, where the level has one, reads the options the save holds; a level without
+// it (the splash) has nothing to tell.
+void reloadShownOptions()
+{
+    if (findLogicByEntityName<dov::OptionsMenu>(dov::OptionsMenu::kEntityName))
+        dov::reloadOptionsMenuData();
+}
 
 } // namespace
 
@@ -89,6 +98,7 @@ void SaveDataLoads::processFinishedLoads()
     }
     if (succeeded && mFirstLoadPending) {
         mFirstLoadPending = false;
+        reloadShownOptions();
         mFirstLoad.raise(true);
     }
     if (mLoadsInFlight == 0 && overlay)

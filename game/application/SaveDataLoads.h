@@ -3,8 +3,9 @@
 // loading screen is up, then handed to the save-data service, one load job each, front first, with
 // the save overlay showing the load. The finished loads wait here until the next frame's count:
 // a failure has the overlay report it (its retry asks for the load again), a success marks its tag
-// loaded, and the first success of the run tells those who read the save database at once. Once
-// no load is left the overlay's progress goes.
+// loaded, and the first success of the run has the options screen (where the level has one) read
+// its options again and tells those who read the save database at once. Once no load is left the
+// overlay's progress goes.
 #include <cstdint>
 #include <deque>
 #include <vector>

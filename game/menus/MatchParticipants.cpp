@@ -1,7 +1,5 @@
 #include "game/menus/MatchParticipants.h"
 
-#include <algorithm>
-
 #include "game/match/setup/MatchSetup.h"
 
 namespace Vornak::dov {
@@ -18,12 +16,16 @@ std::vector<const UserSlot*>& collectFromTwoSlots(const MatchSetup& setup, std::
     return out;
 }
 
-bool isMatchParticipant(uint32_t user)
+UserSlot* findMatchSlot(uint32_t user)
 {
-    std::vector<const UserSlot*> participants;
-    collectFromTwoSlots(getMatchSetup(), participants);
-    return std::any_of(participants.begin(), participants.end(),
-                       [user](const UserSlot* slot) { return slot->mUser == user; });
+    MatchSetup& setup = getMatchSetup();
+    for (MatchTeam* side : {setup.mHomeTeam.get(), setup.mAwayTeam.get()}) {
+        if (const int32_t slot = side ? side->findSlot(user) : -1; slot >= 0)
+            return &side->mSlots[uint32_t(slot)];
+    }
+    return nullptr;
 }
+
+bool isMatchParticipant(uint32_t user) { return findMatchSlot(user) != nullptr; }
 
 } // namespace Vornak::dov

@@ -1,7 +1,7 @@
 // The save overlay over a test layout with its prompts read from the input test world's pads: saves
 // of the database through the save-data service over a test folder, with and without the overlay,
-// their errors and answers, the finished loads and their errors, and the controllers it stops
-// watching while it works.
+// their errors and answers, the finished loads and their errors, the options screen reading its
+// options again after the first load, and the controllers it stops watching while it works.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,8 @@
 #include "game/menus/ControllerDisconnectedOverlay.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/screens/options/OptionsHost.h"
+#include "game/screens/options/OptionsMenu.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Harvo::Testing {
@@ -383,6 +385,29 @@ TEST(SaveDataLoads, TheFirstGoodLoadOfTheRunIsToldOnceAndEachMarksItsTagLoaded)
     EXPECT_TRUE(rig.loads.isLoaded(8));
     EXPECT_EQ(rig.firstLoads, 1);
     EXPECT_TRUE(rig.loads.getCompletedLoads().empty());
+}
+
+TEST(SaveDataLoads, TheFirstGoodLoadHasTheOptionsScreenReadItsOptionsAgainAndWithoutOneSaysNothing)
+{
+    Vornak::Gui::Testing::ErrorSink reports;
+    {
+        LoadRig rig;
+        rig.finish(7, 0);
+        rig.loads.processFinishedLoads();
+        EXPECT_EQ(rig.firstLoads, 1);
+        EXPECT_EQ(reports.count("Unable to find options menu."), 0u);
+    }
+    LoadRig rig;
+    MenuEntity optionsEntity{Vornak::dov::OptionsMenu::kEntityName};
+    Vornak::dov::OptionsMenu options;
+    optionsEntity.start(options);
+    Vornak::dov::db::Options stored;
+    stored.mVolumes01[1] = 0.25f;
+    Vornak::dov::getOptionsHost().setUserOptions(stored);
+    rig.finish(7, 0);
+    rig.loads.processFinishedLoads();
+    EXPECT_FLOAT_EQ(options.getOpenedOptions().mVolumes01[1], 0.25f);
+    Vornak::dov::getOptionsHost().setUserOptions({});
 }
 
 TEST(SaveOverlay, EachModeShowsItsTextAndALoadHoldsOneInputLayerOfTheEntity)

@@ -60,7 +60,7 @@ TEST_F(MatchParticipantsTest, TheOccupiedSlotsComeSideBySideAndSlotBySlot)
     }
 }
 
-TEST_F(MatchParticipantsTest, ASlotIsListedAsItStandsInItsSide)
+TEST_F(MatchParticipantsTest, ASlotIsListedAndFoundAsItStandsInItsSide)
 {
     seat(getMatchSetup(), {{0, 5, 6, 0}});
     std::vector<const UserSlot*> out;
@@ -68,6 +68,10 @@ TEST_F(MatchParticipantsTest, ASlotIsListedAsItStandsInItsSide)
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], &getMatchSetup().mHomeTeam->mSlots[1]);
     EXPECT_EQ(out[1], &getMatchSetup().mAwayTeam->mSlots[0]);
+    // Found where it stands, editable in place; the empty word in the empty slots is nobody's.
+    EXPECT_EQ(findMatchSlot(5), &getMatchSetup().mHomeTeam->mSlots[1]);
+    EXPECT_EQ(findMatchSlot(6), &getMatchSetup().mAwayTeam->mSlots[0]);
+    EXPECT_EQ(findMatchSlot(0), nullptr);
 }
 
 TEST_F(MatchParticipantsTest, AMissingSideAddsNone)

@@ -18,6 +18,7 @@
 #include "game/screens/frontend/FrontEndMusic.h"
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
+#include "game/screens/help/InGameHelpOverlay.h"
 
 namespace Vornak::dov {
 
@@ -98,6 +99,7 @@ void MainMenu::loadResources()
 {
     createUnlessPresent<ControllerDisconnectedOverlay>();
     createUnlessPresent<SeasonModeEgoAdjustOverlay>();
+    createUnlessPresent<InGameHelpOverlay>();
     createUnlessPresent<SteamKeyboardEntryDialog>();
 }
 

@@ -52,7 +52,7 @@ struct HitSituation {
     // The prediction's first flag, and its second (a predicted home run).
     bool mFirstFlag = false;
     bool mHomeRun = false;
-    // The ball's target point; all 0 when it has none.
+    // The point the ball is thrown to; all 0 while no throw is planned.
     float mBallTarget[3] = {};
 };
 void hitPredictionTips(const HitSituation& situation, const SeenFlags& seen, std::vector<TipRequest>& out);
@@ -65,6 +65,7 @@ struct FieldedSituation {
     uint32_t mOutsThisPlay = 0;
     uint32_t mRunnerListEntries = 0;
     uint32_t mInning = 1;
+    // Where the ball was fielded, metres from home plate.
     float mBallPosition[2] = {};
 };
 void ballFieldedTips(const FieldedSituation& situation, const SeenFlags& seen, std::vector<TipRequest>& out);

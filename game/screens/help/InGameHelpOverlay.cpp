@@ -17,11 +17,14 @@
 #include "game/gui/Window.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
+#include "game/match/ball/Ball.h"
 #include "game/match/flight/HitPrediction.h"
 #include "game/match/flight/PitchPrediction.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/match/state/HumanSides.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/menus/ListCells.h"
@@ -29,6 +32,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
+#include "game/season/Lineup.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -129,6 +133,14 @@ std::string controllerLabel(const Game::Actor* user)
     if (user->mPadIndex == Game::Actor::kKeyboardAndMouse)
         return "KB";
     return "P" + std::to_string(user->mPadIndex + 1);
+}
+
+// The fatigue of the fielding side's pitcher on the mound; fresh when the side has none.
+float fieldingPitcherFatigue(const GameStateRoot& root)
+{
+    const GameStateTeamRecord& fielding = root.getTeams().getFieldingRecord();
+    const LineupEntry* pitcher = fielding.mTeam ? fielding.mTeam->mLineup.findAtPosition(kPitcherPosition) : nullptr;
+    return pitcher ? pitcher->mSkills.mFatigue : 0.0f;
 }
 
 std::string entryWindow(uint32_t tab, const help::TopicEntry& entry)
@@ -514,6 +526,7 @@ void InGameHelpOverlay::closeViewer()
     releaseInputLayer(mInputLayer);
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->deactivate();
+    mClosedToMatch.raise(this);
 }
 
 void InGameHelpOverlay::onListShow(const ButtonEvent* event)
@@ -558,11 +571,12 @@ void InGameHelpOverlay::onFirstTimeNext(const ButtonEvent*) { enterTab(mFirstTim
 
 // ---- first-time tips ----
 
+// Tips are on unless the setting says 0; without the setting they keep their default, on.
 bool InGameHelpOverlay::tipsOff() const
 {
     Application::Application* application = Application::getApplication();
-    const char* value = application ? application->getConfig().getValue(kTipsSetting) : nullptr;
-    return value && std::strtod(value, nullptr) == 0.0;
+    const char* value = application ? application->getConfig().getValue(kTipsSetting) : "";
+    return *value && std::strtod(value, nullptr) == 0.0;
 }
 
 void InGameHelpOverlay::requestTip(const help::TipRequest& tip)
@@ -632,6 +646,7 @@ void InGameHelpOverlay::onPlayStarting(PlayStarting)
     now.mInning = situation.mInning;
     now.mOuts = situation.mOuts;
     now.mRunnerCount = situation.mRunnerCount;
+    now.mPitcherFatigue = fieldingPitcherFatigue(*root);
     now.mSeasonMode = setup.mGameMode == GameMode::Season;
     const int32_t homeLead = int32_t(situation.mHomeRuns) - int32_t(situation.mAwayRuns);
     now.mPitchingLead = situation.mTopHalf ? homeLead : -homeLead;
@@ -654,6 +669,10 @@ void InGameHelpOverlay::onHitPrediction(HitPredictionAvailable event)
     now.mFirstContact[1] = event.prediction->contactPoint.getY();
     now.mFirstFlag = event.prediction->foulForecast;
     now.mHomeRun = event.prediction->homeRunForecast;
+    const Vectormath::Scalar::Aos::Vector3& target = root->getBall().mThrowTarget;
+    now.mBallTarget[0] = target.getX();
+    now.mBallTarget[1] = target.getY();
+    now.mBallTarget[2] = target.getZ();
     std::vector<help::TipRequest> tips;
     help::hitPredictionTips(now, mSeen.mSeen, tips);
     requestTips(tips);
@@ -672,6 +691,11 @@ void InGameHelpOverlay::onBallFielded(BallFielded event)
     now.mOutsThisPlay = situation.mOutsThisPlay;
     now.mRunnerListEntries = situation.mRunnerCount;
     now.mInning = situation.mInning;
+    if (const Ball* ball = root->getBall().mBall) {
+        const Vectormath::Scalar::Aos::Vector2 at = ball->getGroundPosition();
+        now.mBallPosition[0] = at.getX();
+        now.mBallPosition[1] = at.getY();
+    }
     std::vector<help::TipRequest> tips;
     help::ballFieldedTips(now, mSeen.mSeen, tips);
     requestTips(tips);

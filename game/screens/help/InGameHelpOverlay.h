@@ -12,6 +12,7 @@
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
+#include "base/ImmediateSource.h"
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonControl.h"
@@ -155,6 +156,8 @@ public:
     const help::TipQueue& getTips() const { return mTips; }
     help::HelpSeenStore& getSeen() { return mSeen; }
     bool mKeyboardAndMouse = false;
+    // A tip's viewer closed back to the match (not to a menu).
+    Event::ImmediateSource<InGameHelpOverlay*> mClosedToMatch;
 
 private:
     void enterTab(uint32_t tab, help::Slide slide);

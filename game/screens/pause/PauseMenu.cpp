@@ -146,7 +146,7 @@ void PauseMenu::initialise()
     mSelectionBox.bind(layout.getWindow(kSelectionBoxWindow), layout.getWindow(kButtonWindows[0]));
     mButtons.initialise(layout, kButtonWindows, &PauseMenu::onButton, this, mConnections);
     mConnections.add(mButtons.mHovered.connect(&PauseMenu::onHovered, this));
-    mEgoControl = layout.getWindow(kEgoControlWindow);
+    mEgoControl.setUp(layout, kEgoControlWindow, EgoLabelMode::Full, EgoLabelStyle::Disciplines, mConnections);
     connectPauseKey();
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mMatchWatch = simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PauseMenu::connectMatch, this);
@@ -154,6 +154,7 @@ void PauseMenu::initialise()
 
 void PauseMenu::release()
 {
+    mHelpClosed.reset();
     resumeMatch();
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
@@ -203,7 +204,7 @@ void PauseMenu::connectMatch(float)
 void PauseMenu::onPausePressed(const Input::DeviceEvent* event)
 {
     Game::Actor* user = event ? event->mUser : nullptr;
-    if (mPendingUser || !mClosed || !user)
+    if (mPendingUser || !mClosed || mHelpClosed || !user)
         return;
     const std::vector<uint32_t> seated = seatedUsers();
     if (!pause::acceptsPress(userWordOf(user), seated))
@@ -262,10 +263,21 @@ void PauseMenu::onHoldTick(float elapsed_s)
         return;
     Game::Actor* user = mPendingUser;
     mReleaseConnection.reset();
-    resumeMatch();
+    releaseInputLayer(mInputLayer);
     mPendingUser = nullptr;
+    // The match stays frozen behind the help until the help closes back to it.
+    InGameHelpOverlay* help = Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName);
+    if (help)
+        mHelpClosed = help->mClosedToMatch.connect(&PauseMenu::onHelpClosed, this);
+    if (InGameHelpOverlay::showStory(story, user) != Plinth::PE_OK)
+        onHelpClosed(help);
+}
+
+void PauseMenu::onHelpClosed(InGameHelpOverlay*)
+{
+    mHelpClosed.reset();
+    resumeMatch();
     gMenuPaused = false;
-    InGameHelpOverlay::showStory(story, user);
 }
 
 void PauseMenu::onPauseReleased(const Input::DeviceEvent*)
@@ -297,8 +309,12 @@ void PauseMenu::open()
     const bool anyoneSeated = !seatedUsers().empty();
     setDisabled(pause::Lineup, !pause::isLineupEnabled(anyoneSeated, mBetweenPitches, mCinematicRunning));
     setDisabled(pause::Restart, isSeasonGame());
-    if (mEgoControl)
-        mEgoControl->setVisibility(isMatchParticipant(userWordOf(user)));
+    // The pausing player's own slot, or none (hidden) for a player who holds none.
+    UserSlot* slot = findMatchSlot(userWordOf(user));
+    mEgoControl.setInput(componentOf<Game::InputComponent>(*this), getOwner(), EgoControl::kEditable);
+    mEgoControl.setSlot(slot);
+    if (mEgoControl.mLabelWindow)
+        mEgoControl.mLabelWindow->setVisibility(slot != nullptr);
 }
 
 void PauseMenu::setDisabled(uint32_t button, bool disabled)

@@ -6,7 +6,7 @@
 // more than a second instead opens the help on the lesson of the role the player holds in the
 // play. From the accepted press until the menu has closed again the match counts as menu-paused
 // and an input layer of the pausing kind holds the input and the sound, while the match stands
-// still behind the menu.
+// still behind the menu; after a hold it stands still, menu-paused, until the help has closed.
 #include <cstdint>
 
 #include "base/Connection.h"
@@ -14,6 +14,7 @@
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonArray.h"
+#include "game/menus/EgoControl.h"
 #include "game/menus/ExitGameQuestion.h"
 #include "game/menus/QuitImpl.h"
 #include "game/menus/ScreenEntityBuilder.h"
@@ -31,8 +32,9 @@ struct DeviceEvent;
 namespace Vornak::dov {
 
 class GameStateRoot;
+class InGameHelpOverlay;
 
-// True from an accepted pause press until the pause menu has closed again.
+// True from an accepted pause press until the pause menu, or the help a hold opened, has closed.
 bool isMenuPaused();
 // The match's menus, made in the world when it has none: the pause menu, which makes the screens it
 // opens (the help overlay with its first-time tips among them) as it loads.
@@ -100,12 +102,15 @@ public:
     void onResumeAction(const Input::DeviceEvent* event);
     void onRestartAnswered(bool yes);
     void onLineupReturnedToMatch(StateMachineMenu* caller);
+    // The help a hold opened has closed back to the match: the pause ends.
+    void onHelpClosed(InGameHelpOverlay* help);
 
     bool isClosed() const { return mClosed; }
     bool isPressPending() const { return mPendingUser != nullptr; }
     uint32_t getFocusedButton() const { return mFocused; }
     bool isButtonDisabled(uint32_t button) const { return mDisabled[button]; }
     Game::Actor* getPendingUser() const { return mPendingUser; }
+    const EgoControl& getEgoControl() const { return mEgoControl; }
 
 private:
     ExitGameQuestion mExitQuestion;
@@ -126,12 +131,15 @@ private:
     GamePausedState mPaused;
     SelectionBox mSelectionBox;
     ButtonArray<pause::kButtonCount> mButtons;
-    Gui::Window* mEgoControl = nullptr;
+    // The pausing player's ego, shown and editable while he holds a slot of the match.
+    EgoControl mEgoControl;
     Event::ConnectionHandle mPressConnection;
     Event::ConnectionHandle mReleaseConnection;
     Event::ConnectionHandle mHoldConnection;
     Event::ConnectionHandle mMatchWatch;
     Event::ConnectionHandle mCloseConnection;
+    // Live while the help a hold opened shows over the frozen match.
+    Event::ConnectionHandle mHelpClosed;
     Event::ConnectionManager mMatchConnections;
     const GameStateRoot* mWatchedRoot = nullptr;
     Game::Actor* mPendingUser = nullptr;

@@ -1,13 +1,19 @@
-// The main menu on its entity: the modes' highlight, the board's title by mode and variant with the
-// variant steps round their ranges, the presses' screens (missing here: reported, nothing closes),
-// the sign-in prompt kept hidden, and the idle animation over a missing window.
+// The main menu on its entity: the shared overlays it makes as it loads, the modes' highlight, the
+// board's title by mode and variant with the variant steps round their ranges, the presses' screens
+// (missing here: reported, nothing closes), the sign-in prompt kept hidden, and the idle animation
+// over a missing window.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "application/ApplicationAccess.h"
+
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
+#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/tests/FrontEndLayouts.h"
@@ -59,6 +65,20 @@ TEST(LeaderboardSelection, EachModesVariantStepsRoundItsRangeAndNamesItsBoard)
         // The other mode's variant stays.
         EXPECT_EQ(selection.variant(!c.exhibition), 0u);
     }
+}
+
+TEST(MainMenu, LoadingItMakesTheOverlaysTheFrontEndShares)
+{
+    Testing::MenuTestHost host;
+    Testing::TestMenuApplication application;
+    Gui::Testing::ErrorSink reports;
+    const ScreenEntityRow row{.mEntityName = MainMenu::kEntityName};
+    ASSERT_NE(buildScreenEntity(row, Plinth::getClassDescriptorFor<MainMenu>(),
+                                [](void* place) -> Game::SimulationLogic* { return new (place) MainMenu(); }),
+              nullptr);
+    for (const char* name : {"ControllerDisconnectedOverlay", "SeasonModeEgoAdjustOverlay", "InGameHelpOverlay",
+                             "SteamKeyboardEntryDialog"})
+        EXPECT_NE(Application::findLogicOfEntityName(name), nullptr) << name;
 }
 
 TEST(MainMenu, EnteredItHighlightsExhibitionNamesItsBoardForTheFirstUserAndHidesSignIn)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "game/screens/help/HelpTips.h"
@@ -125,6 +127,38 @@ TEST(HelpTips, HitsAndFieldedBallsAskTheRunnerAndTheFielder)
         tips.clear();
         ballFieldedTips(quiet, {}, tips);
         EXPECT_TRUE(tips.empty());
+    }
+}
+
+TEST(HelpTips, JumpingAndDivingFollowsFieldingForAShortFlightThrownFarAndLow)
+{
+    struct Case {
+        const char* mWhat;
+        uint32_t mInning;
+        float mFirstContact[2];
+        float mBallTarget[3];
+        SeenFlags mSeen;
+        std::vector<uint32_t> mStories;
+    };
+    const Case cases[] = {
+        {"a far, low target from the third", 3, {20.0f, 10.0f}, {35.0f, 20.0f, 1.5f}, seen({6}), {11}},
+        {"fielding comes first", 3, {20.0f, 10.0f}, {35.0f, 20.0f, 1.5f}, {}, {6}},
+        {"before the third", 2, {20.0f, 10.0f}, {35.0f, 20.0f, 1.5f}, seen({6}), {}},
+        {"a flight of a hundred metres", 3, {80.0f, 60.0f}, {35.0f, 20.0f, 1.5f}, seen({6}), {}},
+        {"a target in the infield", 3, {20.0f, 10.0f}, {30.0f, 20.0f, 1.5f}, seen({6}), {}},
+        {"a target high above its distance", 3, {20.0f, 10.0f}, {40.0f, 0.0f, 20.0f}, seen({6}), {}},
+        {"no target", 3, {20.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, seen({6}), {}},
+        {"nothing once seen", 3, {20.0f, 10.0f}, {35.0f, 20.0f, 1.5f}, seen({6, 11}), {}},
+    };
+    for (const Case& c : cases) {
+        HitSituation hit;
+        hit.mFielder = 3;
+        hit.mInning = c.mInning;
+        std::copy(std::begin(c.mFirstContact), std::end(c.mFirstContact), hit.mFirstContact);
+        std::copy(std::begin(c.mBallTarget), std::end(c.mBallTarget), hit.mBallTarget);
+        std::vector<TipRequest> tips;
+        hitPredictionTips(hit, c.mSeen, tips);
+        EXPECT_EQ(storiesOf(tips), c.mStories) << c.mWhat;
     }
 }
 

@@ -66,6 +66,8 @@ TEST(PauseMenuScreen, AMissingLayoutIsReportedAndATapStillOpensAndClosesTheMenu)
     // Nobody is seated: the line-up is off, the restart on.
     EXPECT_TRUE(world.menu->isButtonDisabled(pause::Lineup));
     EXPECT_FALSE(world.menu->isButtonDisabled(pause::Restart));
+    // Nobody's ego to show.
+    EXPECT_EQ(world.menu->getEgoControl().mSlot, nullptr);
     world.menu->onInputAction(NavigationDirection::Down, world.user);
     EXPECT_EQ(world.menu->getFocusedButton(), pause::Options);
 
