@@ -30,6 +30,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
+#include "game/screens/overlays/MatchOverlays.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::Application {
@@ -242,6 +243,8 @@ void MatchLevelGame::onLevelLoaded(bool loaded)
         mFactory.reset();
         mCluster.reset();
         mClusterReleased = false;
+        // The animation lists held the match's machines.
+        mHarvo.markAnimationDirty();
     }
 }
 
@@ -299,8 +302,9 @@ PResult MatchLevelGame::startGame()
     Game::EventRouter& router = root->getComponent().getRouter();
     mGameStartingConnection = router.subscribe(&MatchLevelGame::onGameStarting, this);
     mCinematicEndingConnection = router.subscribe(&MatchLevelGame::onCinematicEnding, this);
-    // The pause menu and the help overlay over the stadium.
+    // The pause menu, the help and the match's overlays over the stadium.
     dov::createMatchMenus();
+    dov::createMatchOverlays();
     const dov::MatchSetup& setup = dov::getMatchSetup();
     Plinth::PError::report(Plinth::PChannel::Information, kStartedLine, setup.mStadiumNumber,
                            setup.mHomeTeam->getTeamID(), setup.mAwayTeam->getTeamID(), setup.mScheduledInnings);

@@ -15,5 +15,7 @@ struct MatchSetup;
 std::vector<const UserSlot*>& collectFromTwoSlots(const MatchSetup& setup, std::vector<const UserSlot*>& out);
 // Whether the user holds a slot of the process's match set-up; never for the empty user word.
 bool isMatchParticipant(uint32_t user);
+// A co-op game: one side holds two local users and the other none.
+bool isCoopGame(const MatchSetup& setup);
 
 } // namespace Vornak::dov

@@ -15,6 +15,8 @@
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/screens/options/OptionsMenu.h"
+#include "game/screens/overlays/PreGameOverlay.h"
+#include "game/screens/overlays/SubstitutionOverlay.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
@@ -39,6 +41,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<OptionsMenu>,
     registration<InGameHelpOverlay>,
     registration<PauseMenu>,
+    registration<PreGameOverlay>,
+    registration<SubstitutionOverlay>,
 };
 
 } // namespace
