@@ -30,6 +30,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
+#include "game/screens/overlays/MatchOverlays.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::Application {
@@ -133,6 +134,9 @@ void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Game::ActorMappi
 
 PResult MatchLevelGame::start(const CommandLine& options)
 {
+    Game::World& world = mHarvo.getGameWorld();
+    mLevelLoadedConnection = world.getLevelLoadedSource().connect(&MatchLevelGame::onLevelLoaded, this);
+    mLoadingScreenConnection = world.getLoadingScreenLoadingSource().connect(&MatchLevelGame::onLoadingScreenLoading, this);
     mFixedStep = options.hasOption("fixedstep");
     Plinth::PString stadium;
     if (!options.getStringOption("matchlevel", stadium))
@@ -160,17 +164,21 @@ PResult MatchLevelGame::start(const CommandLine& options)
         System::createFolder(mCaptureFolder.getText());
     }
     mHarvo.requestSaveDataLoad(kSaveTag);
-    mPhase = Phase::WaitingForLevel;
+    mDebugGamePending = true;
     return Plinth::PE_OK;
 }
 
 PResult MatchLevelGame::update()
 {
     switch (mPhase) {
-    case Phase::Off: return Plinth::PE_OK;
-    case Phase::WaitingForLevel:
-        if (dov::BaseballGameLoader* loader = findLoader(); loader && isSaveLoaded())
+    case Phase::Idle: return Plinth::PE_OK;
+    case Phase::WaitingForSave:
+        if (!isSaveLoaded())
+            return Plinth::PE_OK;
+        if (dov::BaseballGameLoader* loader = findLoader())
             return beginSetup(*loader);
+        // A level without a match: the front end, a loading screen's own.
+        mPhase = Phase::Idle;
         return Plinth::PE_OK;
     case Phase::ReadingLineups:
         if (mSetup.isReady())
@@ -201,17 +209,48 @@ PResult MatchLevelGame::update()
 
 void MatchLevelGame::stop()
 {
+    mLevelLoadedConnection.reset();
+    mLoadingScreenConnection.reset();
+    releaseMatch();
+}
+
+void MatchLevelGame::releaseMatch()
+{
     mGameStartingConnection.reset();
     mCinematicEndingConnection.reset();
-    if (mClusterInWorld) {
-        Plinth::PCluster* const clusters[] = {&mCluster};
-        mHarvo.getGameWorld().releaseClusters(clusters, &mCluster, false);
-        mFactory.terminate();
-        mClusterInWorld = false;
+    if (mCluster && !mClusterReleased) {
+        Plinth::PCluster* const clusters[] = {mCluster.get()};
+        mHarvo.getGameWorld().releaseClusters(clusters, mCluster.get(), false);
+        mFactory->terminate();
+        mClusterReleased = true;
     }
     mLoader = nullptr;
-    mPhase = Phase::Off;
+    mStepsSinceStart = -1;
+    mReported = false;
+    mPhase = Phase::Idle;
 }
+
+void MatchLevelGame::onLevelLoaded(bool loaded)
+{
+    if (loaded) {
+        if (mPhase == Phase::Idle)
+            mPhase = Phase::WaitingForSave;
+        return;
+    }
+    // The level's teardown has taken every physics model out of the world, the match's too: its
+    // cluster can go now; the next match has a new one.
+    if (mClusterReleased) {
+        mFactory.reset();
+        mCluster.reset();
+        mClusterReleased = false;
+        // The animation lists held the match's machines.
+        mHarvo.markAnimationDirty();
+    }
+}
+
+// The match's logics go while its level is still whole, as they do when the game closes: the
+// level itself is torn down only once the loading screen is up.
+void MatchLevelGame::onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs*) { releaseMatch(); }
 
 dov::BaseballGameLoader* MatchLevelGame::findLoader() const
 {
@@ -227,37 +266,48 @@ bool MatchLevelGame::isSaveLoaded() const
 PResult MatchLevelGame::beginSetup(dov::BaseballGameLoader& loader)
 {
     mLoader = &loader;
-    if (mHasSeed)
-        resetGlobalRandomState(uint32_t(mSeed));
-    if (const PResult result = mSetup.begin(mStadiumNumber, kHomeTeamID, kAwayTeamID,
-                                            mHarvo.getGameWorld().getDatabaseThread(), mHarvo.getSaveDatabase());
-        result != Plinth::PE_OK)
-        return PLINTH_FAILED_STEP(result, "The debug game could not be set up");
-    seatMatchUsers(mUsers, mHarvo.getLocalUsers(), dov::getMatchSetup());
+    Game::DatabaseThread& thread = mHarvo.getGameWorld().getDatabaseThread();
+    if (mDebugGamePending) {
+        mDebugGamePending = false;
+        if (mHasSeed)
+            resetGlobalRandomState(uint32_t(mSeed));
+        if (const PResult result =
+                mSetup.begin(mStadiumNumber, kHomeTeamID, kAwayTeamID, thread, mHarvo.getSaveDatabase());
+            result != Plinth::PE_OK)
+            return PLINTH_FAILED_STEP(result, "The debug game could not be set up");
+        seatMatchUsers(mUsers, mHarvo.getLocalUsers(), dov::getMatchSetup());
+    } else if (const PResult result = mSetup.beginUnreadLineups(thread, mHarvo.getSaveDatabase());
+               result != Plinth::PE_OK)
+        return PLINTH_FAILED_STEP(result, "The match set-up's line-ups could not be read");
     mPhase = Phase::ReadingLineups;
     return Plinth::PE_OK;
 }
 
 PResult MatchLevelGame::startGame()
 {
-    if (!mClusterInWorld) {
-        if (const PResult result = mFactory.setCluster(&mCluster); result != Plinth::PE_OK)
+    if (!mCluster) {
+        mCluster = std::make_unique<Plinth::PCluster>();
+        mFactory = std::make_unique<ClusterObjectFactory>();
+        if (const PResult result = mFactory->setCluster(mCluster.get()); result != Plinth::PE_OK)
             return PLINTH_FAILED_STEP(result, "The match has no cluster");
-        mHarvo.getWorld().addCluster(mCluster);
-        mClusterInWorld = true;
+        mHarvo.getWorld().addCluster(*mCluster);
     }
-    mLoader->setServices({&mHarvo.getGameWorld(), &mFactory, &mHarvo.getSaveDatabase(), &mHarvo.getAnimationUpdater()});
+    mLoader->setServices({&mHarvo.getGameWorld(), mFactory.get(), &mHarvo.getSaveDatabase(), &mHarvo.getAnimationUpdater()});
     // The level's loader had no services when the level came up: now it builds the game.
     mLoader->initialise();
     const dov::BaseballGameSim* game = mLoader->getGame();
     dov::GameStateRoot* root = game ? game->getRoot() : nullptr;
     if (!root)
-        return PLINTH_FAILED_STEP(Plinth::PE_OUT_OF_MEMORY, "The debug game could not be built");
+        return PLINTH_FAILED_STEP(Plinth::PE_OUT_OF_MEMORY, "The match could not be built");
     Game::EventRouter& router = root->getComponent().getRouter();
     mGameStartingConnection = router.subscribe(&MatchLevelGame::onGameStarting, this);
     mCinematicEndingConnection = router.subscribe(&MatchLevelGame::onCinematicEnding, this);
-    // The pause menu and the help overlay over the stadium.
+    // The pause menu, the help and the match's overlays over the stadium.
     dov::createMatchMenus();
+    dov::createMatchOverlays();
+    const dov::MatchSetup& setup = dov::getMatchSetup();
+    Plinth::PError::report(Plinth::PChannel::Information, kStartedLine, setup.mStadiumNumber,
+                           setup.mHomeTeam->getTeamID(), setup.mAwayTeam->getTeamID(), setup.mScheduledInnings);
     mPhase = Phase::Playing;
     return Plinth::PE_OK;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The quick debug game played at a stadium entered from the command line ("-matchlevel"): once the
-// level is up and the save database has loaded, the game between teams 1 (home) and 2 (away) is set
-// up as the developer tools set one up, from the counter "-seed N" gives when it is given, its
-// line-ups read, and then the level's game loader builds the match in a cluster of its own. When
-// the closing cinematic ends the line score and the pitching decisions are reported once, and the
-// game holds its last shot until it is closed.
+// The match played at a stadium level, however the level came up: once a level holding a game
+// loader is up and the save database has loaded, the match set-up's line-ups that are still unread
+// are read and the loader builds the match in a cluster of its own. The menus fill the set-up
+// before they change to the stadium (and the pause menu's restart keeps it); the next level change
+// releases the match before the level goes, so the front end comes up without it.
+// "-matchlevel STADIUM" enters that stadium from the command line, and its first match is the
+// quick debug game between teams 1 (home) and 2 (away), set up as the developer tools set one up
+// from the counter "-seed N" gives when it is given. When the closing cinematic ends the line score
+// and the pitching decisions are reported once.
 // "-matchusers LIST" seats local players in the sides' user slots as the game is set up (see
 // readMatchUsers); the computer plays every role no user holds.
 // Two test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
@@ -12,6 +15,7 @@
 // it, so the game plays as the headless games of the tests do; "-capture FOLDER N,..." saves the
 // frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp". Main thread only.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/ClusterObjectFactory.h"
@@ -21,6 +25,7 @@
 #include "engine/core/world/PCluster.h"
 #include "events/GameEvents.h"
 #include "game/match/setup/DebugMatchSetup.h"
+#include "game/world/World.h"
 
 namespace Vornak {
 class CommandLine;
@@ -60,6 +65,8 @@ public:
     static constexpr int32_t kHomeTeamID = 1;
     static constexpr int32_t kAwayTeamID = 2;
     static constexpr const char* kCaptureFileFormat = "%s/Step_%04u.bmp";
+    // Reported as each match is built: stadium, home and away team, innings.
+    static constexpr const char* kStartedLine = "Match started at stadium %u: team %d (home) against team %d (away), %u innings\n";
     // The save database is asked for under this tag.
     static constexpr uint32_t kSaveTag = 0;
 
@@ -67,32 +74,39 @@ public:
     MatchLevelGame(const MatchLevelGame&) = delete;
     MatchLevelGame& operator=(const MatchLevelGame&) = delete;
 
-    // Reads the options and asks for the save database; nothing happens without "matchlevel". A
-    // keyboard-and-mouse player of "-matchusers" makes them a player of their own.
-    // PE_INVALID_ARGUMENT, reported, for a capture list that is not whole numbers.
+    // Watches the world's levels from now on; with "matchlevel" also reads the debug game's options
+    // and asks for the save database. A keyboard-and-mouse player of "-matchusers" makes them a
+    // player of their own. PE_INVALID_ARGUMENT, reported, for a capture list that is not whole numbers.
     Plinth::PResult start(const CommandLine& options);
     // Once per simulation step, after the world's update: the set-up, the match, the captures.
     Plinth::PResult update();
-    // The match's cluster released from the world; before the world ends.
+    // The match released and the levels no longer watched; before the world ends.
     void stop();
 
-    bool isRunning() const { return mPhase != Phase::Off; }
+    bool isPlaying() const { return mPhase == Phase::Playing; }
     bool isFixedStep() const { return mFixedStep; }
 
 private:
-    enum class Phase { Off, WaitingForLevel, ReadingLineups, Playing };
+    // Idle between levels and at levels without a game loader.
+    enum class Phase { Idle, WaitingForSave, ReadingLineups, Playing };
 
     dov::BaseballGameLoader* findLoader() const;
     bool isSaveLoaded() const;
     Plinth::PResult beginSetup(dov::BaseballGameLoader& loader);
     Plinth::PResult startGame();
+    // The match's cluster leaves the world and its game's notifications go.
+    void releaseMatch();
+    void onLevelLoaded(bool loaded);
+    void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     // Reported when the keyboard and mouse are no player of their own.
     void finishFlightPrediction(const dov::GameStateRoot& root);
     void onGameStarting(dov::GameStarting event);
     void onCinematicEnding(dov::CinematicEnding event);
 
     Harvo& mHarvo;
-    Phase mPhase = Phase::Off;
+    Phase mPhase = Phase::Idle;
+    // "-matchlevel" was given and its debug game is still to be set up.
+    bool mDebugGamePending = false;
     uint32_t mStadiumNumber = 0;
     int32_t mSeed = 0;
     bool mHasSeed = false;
@@ -106,11 +120,15 @@ private:
     std::vector<MatchUserEntry> mUsers;
     dov::DebugGameSetup mSetup;
     dov::BaseballGameLoader* mLoader = nullptr;
-    Plinth::PCluster mCluster;
-    ClusterObjectFactory mFactory;
-    bool mClusterInWorld = false;
+    // One of each per match, null between matches.
+    std::unique_ptr<Plinth::PCluster> mCluster;
+    std::unique_ptr<ClusterObjectFactory> mFactory;
+    // Released at a level change, its objects kept until the level is torn down.
+    bool mClusterReleased = false;
     Event::ConnectionHandle mGameStartingConnection;
     Event::ConnectionHandle mCinematicEndingConnection;
+    Event::ConnectionHandle mLevelLoadedConnection;
+    Event::ConnectionHandle mLoadingScreenConnection;
 };
 
 } // namespace Vornak::Application

@@ -56,6 +56,7 @@ void ConfirmationDialog::initialise()
 
 void ConfirmationDialog::release()
 {
+    releaseInputLayer(mInputLayer);
     mResultConnections.disconnectAll();
     mResultSource.reset();
 }
@@ -83,6 +84,7 @@ void ConfirmationDialog::present(const char* message, Game::Actor* owner, const 
     }
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->activate();
+    holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
         // A binding that fails leaves that prompt to the pointer.
         input->releaseInput();
@@ -136,6 +138,7 @@ void ConfirmationDialog::close(const char* story, bool accepted)
 void ConfirmationDialog::finishClose()
 {
     mStoryConnection.reset();
+    releaseInputLayer(mInputLayer);
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->deactivate();
     if (mCallerInput) {

@@ -14,6 +14,7 @@
 #include "base/ImmediateSource.h"
 #include "base/SingularConnectionManager.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ShowNamedDialog.h"
@@ -44,6 +45,9 @@ public:
     static constexpr const char* kQuestionColours = "tl:BB00cd43 tr:BB00cd43 bl:BB017828 br:BB017828";
     static constexpr const char* kNoticeColours = "tl:BBcd0000 tr:BBcd0000 bl:BB780401 br:BB780401";
     static constexpr float kCountdownPeriod_s = 1.0f;
+    // Held from the question to its answer, so the dialog hears its owner over a menu's own layer;
+    // it does nothing to the sound.
+    static constexpr int32_t kInputLayerKind = 0;
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/SharedUIScreens.ags#ConfirmationDialogLayouts",
@@ -121,6 +125,7 @@ private:
     Game::InputComponent* mCallerInput = nullptr;
     Event::ConnectionHandle mStoryConnection;
     Event::ConnectionHandle mOwnerRemovedConnection;
+    Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
     bool mAccepted = false;
     Game::Actor* mOwningUser = nullptr;
     uint32_t mSecondsLeft = 0;

@@ -28,4 +28,13 @@ UserSlot* findMatchSlot(uint32_t user)
 
 bool isMatchParticipant(uint32_t user) { return findMatchSlot(user) != nullptr; }
 
+bool isCoopGame(const MatchSetup& setup)
+{
+    if (!setup.mHomeTeam || !setup.mAwayTeam)
+        return false;
+    const uint32_t home = setup.mHomeTeam->occupiedSlots().mCount;
+    const uint32_t away = setup.mAwayTeam->occupiedSlots().mCount;
+    return (home == MatchTeam::kSlotCount && away == 0) || (away == MatchTeam::kSlotCount && home == 0);
+}
+
 } // namespace Vornak::dov

@@ -19,5 +19,7 @@ std::vector<const UserSlot*>& collectFromTwoSlots(const MatchSetup& setup, std::
 UserSlot* findMatchSlot(uint32_t user);
 // Whether the user holds a slot of the process's match set-up; never for the empty user word.
 bool isMatchParticipant(uint32_t user);
+// A co-op game: one side holds two local users and the other none.
+bool isCoopGame(const MatchSetup& setup);
 
 } // namespace Vornak::dov

@@ -37,17 +37,17 @@ void QuitImpl::onQuitAnswered(bool yes)
         Application::findLogicByEntityName<SaveSimulationState>(SaveSimulationState::kEntityName);
     Event::ImmediateSource<bool>* completed = state ? state->getCompletedSource() : nullptr;
     if (!completed) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Quit: the game could not be saved\n");
         onQuitSaved(false);
         return;
     }
     mQuitConnection = completed->connect(&QuitImpl::onQuitSaved, this);
-    state->save();
+    state->save(GameEnd::Quit);
 }
 
-void QuitImpl::onQuitSaved(bool saved)
+// Saved or not: a failed save has been reported by the save itself.
+void QuitImpl::onQuitSaved(bool)
 {
-    if (!saved)
-        Plinth::PError::report(Plinth::PChannel::Error, "Quit: the game could not be saved\n");
     if (BlackScreenTransition* transition = findBlackScreenTransition())
         transition->fadeToLevel(kFrontEndLevel, kLoadingScreenLevel, kFadeSeconds);
 }

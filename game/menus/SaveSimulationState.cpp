@@ -1,9 +1,19 @@
 #include "game/menus/SaveSimulationState.h"
 
+#include <algorithm>
 
+#include "application/ApplicationAccess.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/stats/GameStateStatistics.h"
+#include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 
@@ -13,11 +23,73 @@ PLINTH_CLASS_DESCRIPTOR(sSaveSimulationStateClass,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "SaveSimulationState"));
 
-void SaveSimulationState::initialise() { mCompleted.reset(new Event::ImmediateSource<bool>); }
+namespace {
+
+constexpr const char* kWritesBarrier = "SELECT 0";
+
+// Star points come with the star-point system: until then a side has none.
+uint32_t noStarPoints(const MatchTeam&) { return 0; }
+
+bool humanSideWon(const MatchOutcome& outcome)
+{
+    const bool humanIsHome = outcome.mHome && outcome.mHome->hasUser();
+    return playerWinsGame(humanIsHome, outcome.mHomeRuns, outcome.mAwayRuns);
+}
+
+} // namespace
+
+std::vector<uint32_t> seatedLocalUsers()
+{
+    std::vector<uint32_t> users;
+    const MatchSetup& setup = getMatchSetup();
+    for (const MatchTeamRef* side : {&setup.mHomeTeam, &setup.mAwayTeam}) {
+        if (!*side)
+            continue;
+        for (const UserSlot* slot : (*side)->occupiedSlots()) {
+            if (std::find(users.begin(), users.end(), slot->mUser) == users.end())
+                users.push_back(slot->mUser);
+        }
+    }
+    return users;
+}
+
+FinishedMatch readFinishedMatch(const std::vector<uint32_t>& users)
+{
+    FinishedMatch match;
+    const MatchSetup& setup = getMatchSetup();
+    match.mOutcome.mHome = setup.mHomeTeam;
+    match.mOutcome.mAway = setup.mAwayTeam;
+    if (const GameStateRoot* root = getGameStateRoot()) {
+        const GameStateStatistics& statistics = root->getStatistics();
+        LineScoreTotals home;
+        LineScoreTotals away;
+        statistics.lineScoreTotals(kHomeTeam, home);
+        statistics.lineScoreTotals(kAwayTeam, away);
+        match.mOutcome.mHomeRuns = int32_t(home.mRunsTotal);
+        match.mOutcome.mAwayRuns = int32_t(away.mRunsTotal);
+        statistics.buildBoxScore(kHomeTeam, match.mOutcome.mSeasonTotals[kHomeTeam], false);
+        statistics.buildBoxScore(kAwayTeam, match.mOutcome.mSeasonTotals[kAwayTeam], false);
+    }
+    if (auto* gatherer =
+            Application::findLogicByEntityName<PerPlayerStatsGatherUtility>(kPerPlayerStatsGatherUtilityName)) {
+        for (uint32_t counter = 1; counter <= PerPlayerStatsGatherUtility::kCounterCount; ++counter)
+            match.mCounterSums[counter] = gatherer->sumOverLocalUsers(PerPlayerStatsGatherUtility::Counter(counter),
+                                                                      users.data(), uint32_t(users.size()));
+    }
+    return match;
+}
+
+void SaveSimulationState::initialise()
+{
+    mCompleted.reset(new Event::ImmediateSource<bool>);
+    mDatabase = componentOf<Game::DbComponent>(*this);
+}
 
 void SaveSimulationState::release()
 {
     mSelfConnection.reset();
+    mUploadConnection.reset();
+    mOverdueConnection.reset();
     mCompleted.reset();
 }
 
@@ -27,14 +99,126 @@ void SaveSimulationState::activate()
         mSelfConnection = mCompleted->connect(&SaveSimulationState::deactivateOwnEntity, this);
 }
 
-void SaveSimulationState::save()
+void SaveSimulationState::save(GameEnd end) { saveMatch(readFinishedMatch(seatedLocalUsers()), end); }
+
+void SaveSimulationState::saveMatch(const FinishedMatch& match, GameEnd end)
 {
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->activate();
-    // Nothing of a match is written here yet: a game without a local user on a side has nothing
-    // to write, and a season game's results wait for the season's store. The answer comes at once.
+    mFailure = nullptr;
+    mUsers = seatedLocalUsers();
+    // A game only the computer played leaves nothing of a player's behind.
+    if (mUsers.empty()) {
+        finish();
+        return;
+    }
+    mSave = getMenuHost().getSaveDatabase();
+    if (!mDatabase || !mSave) {
+        fail("there is no save database to write");
+        mUsers.clear();
+        finish();
+        return;
+    }
+    writeSeasonResult(match, end);
+    writeChangedLineups();
+    saveAwards(match);
+    mDatabase->query(*mSave, Game::DbQuery(kWritesBarrier), &SaveSimulationState::onWritesDone, this);
+}
+
+void SaveSimulationState::writeSeasonResult(const FinishedMatch& match, GameEnd end)
+{
+    const SeasonGameContext& context = getSeasonGameContext();
+    if (!context.mIsSeasonGame || !match.mOutcome.mHome || !match.mOutcome.mAway)
+        return;
+    if (end == GameEnd::Quit) {
+        for (const Game::DbQuery& query : recordForfeit(context, match.mOutcome))
+            issue(query);
+        return;
+    }
+    FinishedGameScore score;
+    scoreFinishedGame(*match.mOutcome.mHome, *match.mOutcome.mAway, noStarPoints, score);
+    for (const Game::DbQuery& query : recordFinishedGame(context, match.mOutcome, score))
+        issue(query);
+}
+
+void SaveSimulationState::writeChangedLineups()
+{
+    const MatchSetup& setup = getMatchSetup();
+    for (const MatchTeamRef* side : {&setup.mHomeTeam, &setup.mAwayTeam}) {
+        if (*side && (*side)->hasUser() && (*side)->mLineupChanged)
+            issue(Game::DbQuery((*side)->mLineup.save(true).getText()));
+    }
+}
+
+void SaveSimulationState::saveAwards(const FinishedMatch& match)
+{
+    issue(buildAccountStatsUpdate(match.mCounterSums, getSeasonGameContext(), humanSideWon(match.mOutcome)));
+}
+
+void SaveSimulationState::issue(const Game::DbQuery& query)
+{
+    mDatabase->query(*mSave, query, &SaveSimulationState::onWriteAnswer, this);
+}
+
+void SaveSimulationState::onWriteAnswer(const Game::DbQueryResult* answer)
+{
+    if (answer->mResult != Plinth::PE_OK)
+        fail("a write to the save database failed");
+}
+
+void SaveSimulationState::onWritesDone(const Game::DbQueryResult*)
+{
+    MenuHost& host = getMenuHost();
+    Event::ImmediateSource<bool>* finished = host.getSaveFinishedSource();
+    mPendingUploads = uint32_t(mUsers.size());
+    if (finished)
+        mUploadConnection = finished->connect(&SaveSimulationState::onUploadDone, this);
+    if (Game::SimulationComponent* component = getOwner())
+        mOverdueConnection =
+            component->connectOnce(kUploadPatience_s, &SaveSimulationState::onUploadsOverdue, this, false);
+    const std::vector<uint32_t> users = std::move(mUsers);
+    mUsers.clear();
+    for (size_t user = 0; user < users.size(); ++user) {
+        if (!finished || host.requestDatabaseSave() != Plinth::PE_OK) {
+            fail("an upload of the save could not start");
+            onUploadDone(false);
+        }
+    }
+}
+
+void SaveSimulationState::onUploadDone(bool saved)
+{
+    if (mPendingUploads == 0)
+        return;
+    if (!saved)
+        fail("an upload of the save failed");
+    if (--mPendingUploads == 0)
+        finish();
+}
+
+void SaveSimulationState::onUploadsOverdue(float)
+{
+    if (mPendingUploads == 0)
+        return;
+    fail("an upload of the save did not report in time");
+    mPendingUploads = 0;
+    finish();
+}
+
+void SaveSimulationState::fail(const char* what)
+{
+    if (!mFailure)
+        mFailure = what;
+}
+
+void SaveSimulationState::finish()
+{
+    mUploadConnection.reset();
+    mOverdueConnection.reset();
+    if (mFailure)
+        Plinth::PError::report(Plinth::PChannel::Error, kFailureLine, mFailure);
     if (mCompleted)
-        mCompleted->raise(true);
+        mCompleted->raise(mFailure == nullptr);
 }
 
 void SaveSimulationState::deactivateOwnEntity(bool)

@@ -1,15 +1,48 @@
 #pragma once
 // The logic that writes what a match left behind into the save database, on the entity named
-// "SaveSimulationState", and tells its listeners when that is done: true once it is saved. Its
-// entity is on while it saves and goes off with the answer.
+// "SaveSimulationState", and tells its listeners when that is done. The writes go through the
+// entity's database component in order: a season game's result (its real score at the end, the
+// forfeit when the player quits), the line-ups the players changed, and the account statistics
+// with any championship awards; then a "SELECT 0" barrier, whose answer asks the host for one
+// upload of the save per local user who played. The completed source hears true when every write
+// and upload worked, false when any failed (a failed write does not stop the rest); an upload that
+// reports nothing within kUploadPatience_s counts as failed, and so does one the player gives up at
+// the save overlay. A failure is logged once. A match no local user played writes nothing and is
+// answered with true at once. The entity is on while it saves and goes off with the answer.
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
+#include "game/season/AccountStatistics.h"
+#include "game/season/SeasonResults.h"
+
+namespace Vornak::Game {
+class DbComponent;
+class DbDescriptor;
+struct DbQueryResult;
+} // namespace Vornak::Game
 
 namespace Vornak::dov {
+
+// What the save reads of the match: both sides with the score and their season totals (this
+// game's lines added), and the local users' counters.
+struct FinishedMatch {
+    MatchOutcome mOutcome;
+    GameCounterSums mCounterSums{};
+};
+
+// How the match ended.
+enum class GameEnd : uint32_t { Finished, Quit };
+
+// The local users seated on the match set-up's sides, home first, each once.
+std::vector<uint32_t> seatedLocalUsers();
+// The running match as the save reads it (the set-up's sides and nothing else without one).
+FinishedMatch readFinishedMatch(const std::vector<uint32_t>& users);
 
 class SaveSimulationState : public UISimulationLogic {
 public:
@@ -20,24 +53,49 @@ public:
         .mEntityName = kEntityName,
         .mDatabase = true,
     };
+    static constexpr float kUploadPatience_s = 60.0f;
+    static constexpr const char* kFailureLine = "The game could not be saved: %s\n";
 
-    // The answer source.
+    // The answer source and the entity's database component.
     void initialise() override;
     void release() override;
     // The entity goes off again with the answer.
     void activate() override;
 
-    // Writes the finished match, then answers through the completed source.
-    void save();
+    // Writes the finished match read from the running game, then answers through the completed
+    // source.
+    void save(GameEnd end = GameEnd::Finished);
+    // The same for the match given.
+    void saveMatch(const FinishedMatch& match, GameEnd end);
 
     // Null before initialise and after release.
     Event::ImmediateSource<bool>* getCompletedSource() { return mCompleted.get(); }
 
 private:
+    void writeSeasonResult(const FinishedMatch& match, GameEnd end);
+    void writeChangedLineups();
+    // The account batch, the championship awards in it.
+    void saveAwards(const FinishedMatch& match);
+    void issue(const Game::DbQuery& query);
+    void onWriteAnswer(const Game::DbQueryResult* answer);
+    void onWritesDone(const Game::DbQueryResult* answer);
+    void onUploadDone(bool saved);
+    void onUploadsOverdue(float);
+    // The first failure is the one logged.
+    void fail(const char* what);
+    void finish();
     void deactivateOwnEntity(bool saved);
 
     std::unique_ptr<Event::ImmediateSource<bool>> mCompleted;
     Event::ConnectionHandle mSelfConnection;
+    Game::DbComponent* mDatabase = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
+    // The users whose save is uploaded once the writes are done.
+    std::vector<uint32_t> mUsers;
+    uint32_t mPendingUploads = 0;
+    const char* mFailure = nullptr;
+    Event::ConnectionHandle mUploadConnection;
+    Event::ConnectionHandle mOverdueConnection;
 };
 
 } // namespace Vornak::dov

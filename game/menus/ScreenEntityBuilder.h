@@ -4,6 +4,7 @@
 // logic class names its row (`kEntityRow`); createEntity<T> builds the entity in the world's
 // cluster, hands it to the world, which wires its components and initialises the logic, and
 // answers the logic.
+#include "application/ApplicationAccess.h"
 #include <new>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -39,6 +40,14 @@ T* createEntity()
 {
     return static_cast<T*>(buildScreenEntity(T::kEntityRow, Plinth::getClassDescriptorFor<T>(),
                                              [](void* place) -> Game::SimulationLogic* { return new (place) T(); }));
+}
+
+// The screen's logic of its class on its named entity, made when the level carries none.
+template <class T>
+void ensureScreen()
+{
+    if (!Application::findLogicByEntityName<T>(T::kEntityName))
+        createEntity<T>();
 }
 
 } // namespace Vornak::dov

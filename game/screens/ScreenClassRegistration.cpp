@@ -16,6 +16,8 @@
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/screens/options/OptionsMenu.h"
+#include "game/screens/overlays/PreGameOverlay.h"
+#include "game/screens/overlays/SubstitutionOverlay.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::dov {
@@ -41,6 +43,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<InGameHelpOverlay>,
     registration<PauseMenu>,
     registration<PreGameLineupMenu>,
+    registration<PreGameOverlay>,
+    registration<SubstitutionOverlay>,
 };
 
 } // namespace

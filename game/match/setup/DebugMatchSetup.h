@@ -17,6 +17,11 @@ namespace Vornak::dov {
 Plinth::PResult setUpDebugMatch(uint32_t stadiumNumber, int32_t homeTeamID, int32_t awayTeamID,
                                 Game::DbComponent& database, const Game::DbDescriptor& save);
 
+// Queues the line-up reads of the process-wide set-up's sides that hold no players yet, home
+// first: a side the menus have read (and perhaps edited) plays as it stands. PE_INVALID_ARGUMENT
+// when the set-up lacks a side.
+Plinth::PResult readUnreadLineups(Game::DbComponent& database, const Game::DbDescriptor& save);
+
 // The presentation's name for the same set-up.
 inline constexpr auto& setUpDebugGame = setUpDebugMatch;
 
@@ -29,10 +34,14 @@ public:
     // PE_OUT_OF_MEMORY when the entity cannot take its components.
     Plinth::PResult begin(uint32_t stadiumNumber, int32_t homeTeamID, int32_t awayTeamID, Game::DatabaseThread& thread,
                           const Game::DbDescriptor& save);
+    // The set-up as it stands, its unread line-ups read (readUnreadLineups) the same way.
+    Plinth::PResult beginUnreadLineups(Game::DatabaseThread& thread, const Game::DbDescriptor& save);
     // Every line-up read has been answered.
     bool isReady() const { return mSimulation.getPendingWork() == 0; }
 
 private:
+    Plinth::PResult assemble(Game::DatabaseThread& thread);
+
     Plinth::PEntity mEntity;
     Game::SimulationComponent mSimulation;
     Game::DbComponent mDatabase;

@@ -79,14 +79,6 @@ std::vector<uint32_t> seatedUsers()
 
 bool isSeasonGame() { return getMatchSetup().mGameMode == GameMode::Season; }
 
-// The screen's logic of its class on its entity, made when the level carries none.
-template <class T>
-void ensureScreen()
-{
-    if (!Application::findLogicByEntityName<T>(T::kEntityName))
-        createEntity<T>();
-}
-
 } // namespace
 
 bool isMenuPaused() { return gMenuPaused; }

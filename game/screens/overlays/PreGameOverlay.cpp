@@ -1,0 +1,150 @@
+#include "game/screens/overlays/PreGameOverlay.h"
+
+#include <cstdio>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ActivateableComponent.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/InputComponent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/menus/MatchParticipants.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/SlotUsers.h"
+#include "game/season/Lineup.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sPreGameOverlayClass,
+                        Plinth::PCompiledClassDescriptor<PreGameOverlay, UISimulationLogic,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("PreGameOverlay"));
+
+namespace {
+
+constexpr int32_t kPitcherPlace = 1;
+constexpr const char* kPinchHitter = "PH";
+
+} // namespace
+
+std::vector<std::array<std::string, 3>> PreGameOverlay::battingOrderRows(Lineup& lineup)
+{
+    std::vector<std::array<std::string, 3>> rows;
+    lineup.rebuildBattingTable();
+    for (int32_t order = 1; order <= int32_t(Lineup::kBattingOrderSize); ++order) {
+        const LineupEntry* batter = lineup.battingTableEntry(order);
+        if (!batter)
+            continue;
+        const bool pinchHitter = batter->mPosition == kPitcherPlace && batter->mPrimaryPositionID != kPitcherPlace;
+        rows.push_back({std::to_string(order), batter->mFirstName + " " + batter->mLastName,
+                        pinchHitter ? kPinchHitter : lineup.getPositionAbbreviation(uint32_t(batter->mPosition))});
+    }
+    return rows;
+}
+
+void PreGameOverlay::initialise()
+{
+    mLayout = layoutOf(*this, kLayoutName);
+    if (mLayout) {
+        mLayout->setVisibility(false);
+        mNextButton.initialise(*mLayout, kNextWindow, ControllerButton::A, true, mConnections, &PreGameOverlay::skip,
+                               this);
+    }
+    bindNext();
+    if (GameStateRoot* root = getGameStateRoot()) {
+        mCinematicStarting = root->getComponent().subscribe(&PreGameOverlay::onCinematicStarting, this);
+        mCinematicEnding = root->getComponent().subscribe(&PreGameOverlay::onCinematicEnding, this);
+    }
+}
+
+// Each participant's "NAVPROC" moves on; with none, anyone's.
+void PreGameOverlay::bindNext()
+{
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    if (!input)
+        return;
+    std::vector<const UserSlot*> slots;
+    collectFromTwoSlots(getMatchSetup(), slots);
+    bool bound = false;
+    for (const UserSlot* slot : slots) {
+        if (Game::Actor* user = findSlotUser(slot->mUser)) {
+            mNextButton.bindInputAction(*input, "NAVPROC", user);
+            bound = true;
+        }
+    }
+    if (!bound)
+        mNextButton.bindInputAction(*input, "NAVPROC", nullptr);
+}
+
+void PreGameOverlay::release()
+{
+    mCinematicStarting.reset();
+    mCinematicEnding.reset();
+    mConnections.disconnectAll();
+}
+
+void PreGameOverlay::activate()
+{
+    const MatchSetup& setup = getMatchSetup();
+    if (setup.mHomeTeam)
+        fillPanel(kHomePanel, setup.mHomeTeam->mLineup, setup.mHomeTeam->getTeamID());
+    if (setup.mAwayTeam)
+        fillPanel(kAwayPanel, setup.mAwayTeam->mLineup, setup.mAwayTeam->getTeamID());
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
+        input->activateInput();
+    if (mLayout)
+        mLayout->setVisibility(true);
+}
+
+void PreGameOverlay::fillPanel(const char* panel, Lineup& lineup, int32_t teamID)
+{
+    if (!mLayout)
+        return;
+    char name[96];
+    std::snprintf(name, sizeof name, "%s/Logo", panel);
+    if (Gui::Window* logo = mLayout->getWindow(name)) {
+        char image[48];
+        std::snprintf(image, sizeof image, "set:TeamLogos image:%d", int(teamID));
+        logo->setProperty("Image", image);
+    }
+    const std::vector<std::array<std::string, 3>> rows = battingOrderRows(lineup);
+    for (size_t row = 0; row < Lineup::kBattingOrderSize; ++row) {
+        for (size_t column = 0; column < 3; ++column) {
+            std::snprintf(name, sizeof name, "%s/Grid/Row%zu/Column%zu", panel, row + 1, column);
+            if (Gui::Window* cell = mLayout->getWindow(name))
+                cell->setText(row < rows.size() ? rows[row][column].c_str() : "");
+        }
+    }
+}
+
+void PreGameOverlay::deactivate()
+{
+    if (mLayout)
+        mLayout->setVisibility(false);
+}
+
+void PreGameOverlay::onCinematicStarting(CinematicStarting event)
+{
+    if (uint32_t(event.kind) != kOpeningCinematic)
+        return;
+    if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
+        activateable->activate();
+}
+
+void PreGameOverlay::onCinematicEnding(CinematicEnding event)
+{
+    if (uint32_t(event.kind) != kOpeningCinematic)
+        return;
+    if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
+        activateable->deactivate();
+}
+
+void PreGameOverlay::skip(const ButtonEvent*)
+{
+    if (GameStateRoot* root = getGameStateRoot())
+        root->post(CinematicSkipped());
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
+        input->deactivateInput();
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,252 @@
+// The after-game save on a copy of the built template: what a finished match writes (an exhibition's
+// account counters, a season game's score, a changed line-up), in the order writes, barrier,
+// upload, answer, and the false answer of a save that failed anywhere, logged once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/GlobalRandomState.h"
+#include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/stats/PerPlayerStatsGatherUtility.h"
+#include "game/menus/SaveSimulationState.h"
+#include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonRecords.h"
+#include "game/sql/DbComponent.h"
+#include "game/sql/DbConnection.h"
+#include "game/testsupport/DbTestSupport.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Game::Testing::Answer;
+using Game::Testing::answerOf;
+using Counter = PerPlayerStatsGatherUtility::Counter;
+
+constexpr uint32_t kPlayer = 7;
+
+struct SaveFile : Game::DbDescriptor {
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+    std::string mPath;
+};
+
+class AfterGameSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetMatchSetup();
+        getSeasonGameContext() = SeasonGameContext();
+        save.mPath = folder / "save.sqlite";
+        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+        host.mSaveDatabase = &save;
+        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
+        database.setDatabaseThread(&thread);
+        entity.start(state);
+        answers = state.getCompletedSource()->connect(&AfterGameSave::hear, this);
+        getMatchSetup().mHomeTeam->setTeam(0, 1, 1);
+        getMatchSetup().mAwayTeam->setTeam(0, 2, 2);
+        getMatchSetup().mHomeTeam->claimUserSlot(kPlayer, UserSlot().mEgos);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(thread.stop(), Plinth::PE_OK);
+        getSeasonGameContext() = SeasonGameContext();
+        resetMatchSetup();
+    }
+
+    void hear(bool saved) { heard.push_back(saved); }
+    // The database answers everything asked so far.
+    void answerWrites()
+    {
+        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    }
+    // Saved, answered, and the upload reported as given.
+    void saveAndUpload(const FinishedMatch& match, bool uploaded = true)
+    {
+        state.saveMatch(match, GameEnd::Finished);
+        answerWrites();
+        host.mSaveFinished.raise(uploaded);
+    }
+    Answer accountStats() { return answerOf(connection, "SELECT ID, value FROM account_stats ORDER BY ID"); }
+
+    Game::Testing::DatabaseFolder folder;
+    SaveFile save;
+    Game::DbConnection connection;
+    Game::DatabaseThread thread;
+    Testing::MenuTestHost host;
+    Testing::MenuEntity entity{SaveSimulationState::kEntityName};
+    Game::DbComponent database;
+    SaveSimulationState state;
+    Event::ConnectionHandle answers;
+    std::vector<bool> heard;
+};
+
+TEST_F(AfterGameSave, AnExhibitionWithOneUserAddsTheMatchsCountersToTheAccountStatistics)
+{
+    ASSERT_EQ(connection.exec("INSERT INTO account_stats (ID, value) VALUES (25, 10);"), Plinth::PE_OK);
+    FinishedMatch match;
+    match.mCounterSums[Counter::kHits] = 3;
+    match.mCounterSums[Counter::kHomeRuns] = 1;
+    match.mCounterSums[Counter::kPitchesThrown] = 40;
+    saveAndUpload(match);
+    // Exhibition games played (2), home runs (3), pitches (5), hits (25, on top of the 10 stored).
+    EXPECT_EQ(accountStats(), (Answer{{"2", "1"}, {"3", "1"}, {"5", "40"}, {"25", "13"}}));
+    EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+TEST_F(AfterGameSave, TheOrderIsWritesThenBarrierThenOneUploadThenTheAnswerEachOnce)
+{
+    FinishedMatch match;
+    state.saveMatch(match, GameEnd::Finished);
+    // Nothing is uploaded before the writes have run.
+    EXPECT_EQ(host.mSaveRequests, 0);
+    answerWrites();
+    EXPECT_EQ(host.mSaveRequests, 1);
+    EXPECT_EQ(accountStats(), (Answer{{"2", "1"}}));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(entity.activateable().isActive());
+    host.mSaveFinished.raise(true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_FALSE(entity.activateable().isActive());
+    // A later save of the game (the options') is no answer of this one.
+    host.mSaveFinished.raise(true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_EQ(host.mSaveRequests, 1);
+}
+
+TEST_F(AfterGameSave, ASeasonGameStoresItsRealScore)
+{
+    int32_t seasonID = 0;
+    {
+        Game::DbQueryResult answer;
+        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(1, 0, {30, 40, 50, 60}).getText()), answer),
+                  Plinth::PE_OK);
+        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
+        NewSeasonChoices choices;
+        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
+        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
+        choices.mPlayerTeamID = 1;
+        for (int32_t team = 1; team <= 12; ++team)
+            choices.mTeamConfigurationIDs.push_back(team);
+        RandomState random{0};
+        Plinth::PString script;
+        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+    }
+    SeasonGameContext& context = getSeasonGameContext();
+    context.mIsSeasonGame = true;
+    context.mSeasonID = seasonID;
+    context.mGameID = 1;
+    context.mPlayerHolder = getMatchSetup().mHomeTeam;
+    // The match's start left it standing as a loss.
+    for (const Game::DbQuery& query :
+         recordProvisionalResult(context, *getMatchSetup().mHomeTeam, *getMatchSetup().mAwayTeam)) {
+        Game::DbQueryResult answer;
+        ASSERT_EQ(connection.runQuery(query, answer), Plinth::PE_OK) << query.getSql();
+    }
+    FinishedMatch match;
+    match.mOutcome.mHome = getMatchSetup().mHomeTeam;
+    match.mOutcome.mAway = getMatchSetup().mAwayTeam;
+    match.mOutcome.mHomeRuns = 5;
+    match.mOutcome.mAwayRuns = 3;
+    saveAndUpload(match);
+    EXPECT_EQ(answerOf(connection, "SELECT homeRunsScored, awayRunsScored FROM season_game_results WHERE ID = 1"),
+              (Answer{{"5", "3"}}));
+    // A season game won, no exhibition.
+    EXPECT_EQ(accountStats(), (Answer{{"0", "1"}, {"1", "1"}}));
+    EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+TEST_F(AfterGameSave, AChangedLineupIsSavedAndAnUnchangedOneIsNot)
+{
+    const auto battingOrderOf = [this](int32_t configurationID) {
+        return answerOf(connection,
+                        ("SELECT baseballPlayerID, battingOrder FROM lineup_team_configuration_baseballplayer_join WHERE "
+                         "teamConfigurationID = " + std::to_string(configurationID) + " ORDER BY baseballPlayerID")
+                            .c_str());
+    };
+    const Answer homeBefore = battingOrderOf(1);
+    const Answer awayBefore = battingOrderOf(2);
+    for (MatchTeam* side : {getMatchSetup().mHomeTeam.get(), getMatchSetup().mAwayTeam.get()}) {
+        ASSERT_EQ(side->mLineup.load(connection, 0, OpponentContext(), false), Plinth::PE_OK);
+        // The first two batters trade places.
+        LineupEntry* first = side->mLineup.battingTableEntry(1);
+        LineupEntry* second = side->mLineup.battingTableEntry(2);
+        ASSERT_TRUE(first && second);
+        std::swap(first->mBattingOrder, second->mBattingOrder);
+    }
+    getMatchSetup().mHomeTeam->mLineupChanged = true;
+    getMatchSetup().mAwayTeam->claimUserSlot(kPlayer + 1, UserSlot().mEgos);
+    saveAndUpload(FinishedMatch());
+    host.mSaveFinished.raise(true);
+    EXPECT_NE(battingOrderOf(1), homeBefore);
+    EXPECT_EQ(battingOrderOf(2), awayBefore);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+TEST_F(AfterGameSave, AFailedWriteOrUploadStillRunsTheSequenceEndsWithFalseAndIsLoggedOnce)
+{
+    const struct {
+        const char* name;
+        bool breakWrites;
+        Plinth::PResult request;
+        // Else the upload never reports and the patience runs out.
+        bool reports;
+        bool uploaded;
+    } cases[] = {
+        {"a failing write", true, Plinth::PE_OK, true, true},
+        {"a failing upload", false, Plinth::PE_OK, true, false},
+        {"a refused upload", false, Plinth::PE_UNSUPPORTED, false, false},
+        {"an upload that never reports", false, Plinth::PE_OK, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui::Testing::ErrorSink errors;
+        heard.clear();
+        host.mSaveRequests = 0;
+        host.mSaveResult = c.request;
+        if (c.breakWrites) {
+            ASSERT_EQ(connection.exec("ALTER TABLE account_stats RENAME TO gone;"), Plinth::PE_OK);
+        }
+        state.saveMatch(FinishedMatch(), GameEnd::Finished);
+        answerWrites();
+        // The upload is asked for even after a failed write.
+        EXPECT_EQ(host.mSaveRequests, 1);
+        if (c.reports)
+            host.mSaveFinished.raise(c.uploaded);
+        else {
+            for (float waited_s = 0.0f; waited_s <= SaveSimulationState::kUploadPatience_s; waited_s += 1.0f)
+                entity.step(1.0f);
+        }
+        EXPECT_EQ(heard, std::vector<bool>{false});
+        const std::vector<std::string> lines = errors.errorLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.starts_with("The game could not be saved"); }),
+                  1);
+        EXPECT_FALSE(entity.activateable().isActive());
+        if (c.breakWrites) {
+            ASSERT_EQ(connection.exec("ALTER TABLE gone RENAME TO account_stats;"), Plinth::PE_OK);
+        }
+    }
+}
+
+TEST_F(AfterGameSave, AGameOnlyTheComputerPlayedWritesNothingAndAnswersTrueAtOnce)
+{
+    resetMatchSetup();
+    state.saveMatch(FinishedMatch(), GameEnd::Finished);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    answerWrites();
+    EXPECT_EQ(host.mSaveRequests, 0);
+    EXPECT_EQ(accountStats(), Answer{});
+}
+
+} // namespace
+} // namespace Vornak::dov

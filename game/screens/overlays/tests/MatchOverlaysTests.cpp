@@ -1,0 +1,207 @@
+// The match's overlays on the menus' test entities: the pre-game overlay over the opening
+// cinematic only, skipped by "NAVPROC" of a participant or, in a computer-only match, of anyone;
+// the substitution notice for computer teams only, held while its entity is paused and shown when
+// it resumes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/ActivateableComponent.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/InputComponent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/menus/MatchParticipants.h"
+#include "game/menus/SlotUsers.h"
+#include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/screens/overlays/PreGameOverlay.h"
+#include "game/screens/overlays/SubstitutionOverlay.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::kWhole;
+using Testing::win;
+
+const std::string kPreGameLayout = Testing::layoutFile(win(
+    "DefaultWindow", "PreGameOverlay", kWhole.c_str(),
+    win("DefaultWindow", "HomeTeam", kWhole.c_str(), win("MenuTests/Panel", "Logo", kWhole.c_str())) +
+        win("DefaultWindow", "AwayTeam", kWhole.c_str(), win("MenuTests/Panel", "Logo", kWhole.c_str())) +
+        win("DefaultWindow", "BottomBar", kWhole.c_str(),
+            win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
+                win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
+
+const std::string kSubstitutionLayout = Testing::layoutFile(win(
+    "DefaultWindow", "InGameHelp", kWhole.c_str(),
+    win("DefaultWindow", "HelpOverlay", kWhole.c_str(),
+        win("DefaultWindow", "SubstitutionLabel", kWhole.c_str()) +
+            win("DefaultWindow", "OutgoingPlayer", kWhole.c_str()) +
+            win("DefaultWindow", "IncomingPlayer", kWhole.c_str())) +
+        win("DefaultWindow", "BottomBar", kWhole.c_str(),
+            win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
+                win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
+
+// Both sides are the computer's unless a test seats a pad's user.
+struct OverlayWorld {
+    OverlayWorld() { resetMatchSetup(); }
+    ~OverlayWorld() { resetMatchSetup(); }
+    void seat(MatchTeam& side, int32_t pad) { side.claimUserSlot(slotUserWord(world.user(pad)), UserSlot().mEgos); }
+    template <class Overlay>
+    Overlay& start(Testing::MenuEntity& entity, Overlay& overlay)
+    {
+        entity.input().setRouter(&world.input.router());
+        return entity.start(overlay);
+    }
+
+    Testing::DialogWorld world;
+};
+
+struct PreGame : OverlayWorld {
+    bool shown() { return entity.isShown(PreGameOverlay::kLayoutName); }
+
+    Testing::MenuEntity entity{PreGameOverlay::kEntityName, {{"PreGameOverlay.layout", kPreGameLayout}}};
+    PreGameOverlay overlay;
+};
+
+TEST(PreGameOverlay, ItShowsFromTheOpeningCinematicsStartToItsEndAndNoOtherCinematicMovesIt)
+{
+    PreGame rig;
+    rig.start(rig.entity, rig.overlay);
+    EXPECT_FALSE(rig.shown());
+    rig.overlay.onCinematicStarting(CinematicStarting(3, false));
+    EXPECT_FALSE(rig.shown());
+    rig.overlay.onCinematicStarting(CinematicStarting(0, false));
+    EXPECT_TRUE(rig.shown());
+    rig.overlay.onCinematicEnding(CinematicEnding(3, false));
+    EXPECT_TRUE(rig.shown());
+    rig.overlay.onCinematicEnding(CinematicEnding(0, false));
+    EXPECT_FALSE(rig.shown());
+    EXPECT_FALSE(rig.entity.activateable().isActive());
+}
+
+TEST(PreGameOverlay, NavprocSkipsForAParticipantAndForAnyoneInAComputerOnlyMatch)
+{
+    const struct {
+        const char* name;
+        bool seated;
+        uint32_t pressingPad;
+        bool skips;
+    } cases[] = {
+        {"the seated participant", true, 1, true},
+        {"a pad not in the match", true, 2, false},
+        {"anyone in a computer-only match", false, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreGame rig;
+        if (c.seated)
+            rig.seat(*getMatchSetup().mHomeTeam, 1);
+        rig.start(rig.entity, rig.overlay);
+        rig.overlay.onCinematicStarting(CinematicStarting(0, false));
+        rig.world.host.takeSounds();
+        rig.world.press("Button_Cross", c.pressingPad);
+        // Next's push sounds as it skips.
+        EXPECT_EQ(rig.world.host.takeSounds(), c.skips ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+        // The skip turned the overlay's input off: a second press does nothing.
+        rig.world.press("Button_Cross", c.pressingPad);
+        EXPECT_TRUE(rig.world.host.takeSounds().empty());
+    }
+}
+
+TEST(PreGameOverlay, ABatterInThePitchersPlaceWhoIsNoPitcherIsAPinchHitter)
+{
+    Lineup lineup;
+    std::vector<LineupEntry>& entries = lineup.getEntries();
+    for (int32_t order = 1; order <= 9; ++order) {
+        entries[order - 1].mPlayerID = order;
+        entries[order - 1].mBattingOrder = order;
+        entries[order - 1].mPosition = order;
+        entries[order - 1].mPrimaryPositionID = order;
+        entries[order - 1].mFirstName = "F" + std::to_string(order);
+        entries[order - 1].mLastName = "L";
+    }
+    entries[0].mPrimaryPositionID = 7;
+    const auto rows = PreGameOverlay::battingOrderRows(lineup);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0][0], "1");
+    EXPECT_EQ(rows[0][1], "F1 L");
+    EXPECT_EQ(rows[0][2], "PH");
+    EXPECT_NE(rows[1][2], "PH");
+}
+
+TEST(MatchParticipants, ACoopGameIsTwoLocalUsersOnOneSideAndNoneOnTheOther)
+{
+    const struct {
+        uint32_t home;
+        uint32_t away;
+        bool coop;
+    } cases[] = {{2, 0, true}, {0, 2, true}, {1, 0, false}, {1, 1, false}, {2, 1, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.home) + " home, " + std::to_string(c.away) + " away");
+        resetMatchSetup();
+        uint32_t user = 1;
+        for (uint32_t seat = 0; seat < c.home; ++seat)
+            getMatchSetup().mHomeTeam->claimUserSlot(user++, UserSlot().mEgos);
+        for (uint32_t seat = 0; seat < c.away; ++seat)
+            getMatchSetup().mAwayTeam->claimUserSlot(user++, UserSlot().mEgos);
+        EXPECT_EQ(isCoopGame(getMatchSetup()), c.coop);
+    }
+    resetMatchSetup();
+}
+
+struct Notice : OverlayWorld {
+    Notice() { start(entity, overlay); }
+    std::string title()
+    {
+        return entity.layout(SubstitutionOverlay::kLayoutName)->getWindow(SubstitutionOverlay::kTitleWindow)->getText();
+    }
+    static SubstitutionMade pinchHitter(int32_t team) { return SubstitutionMade(team, 2, SubstitutionChange{}, false); }
+
+    Testing::MenuEntity entity{SubstitutionOverlay::kEntityName, {{"SubstitutionOverlay.layout", kSubstitutionLayout}}};
+    SubstitutionOverlay overlay;
+};
+
+TEST(SubstitutionOverlay, AComputerTeamsPinchHitterIsAnnouncedAndAHumanTeamsIsNot)
+{
+    Notice rig;
+    rig.seat(*getMatchSetup().mHomeTeam, 1);
+    rig.overlay.onSubstitutionMade(Notice::pinchHitter(0));
+    EXPECT_FALSE(rig.overlay.isShowing());
+    EXPECT_TRUE(rig.world.host.mLayers.calls.empty());
+    rig.overlay.onSubstitutionMade(Notice::pinchHitter(1));
+    EXPECT_TRUE(rig.overlay.isShowing());
+    EXPECT_TRUE(rig.entity.isShown(SubstitutionOverlay::kLayoutName));
+    EXPECT_EQ(rig.title(), "Pinch Hitter");
+    EXPECT_EQ(rig.world.host.mLayers.calls, std::vector<std::string>{"open 0"});
+    EXPECT_EQ(rig.world.host.takeSounds(), std::vector<int32_t>{182});
+    // A human plays: the notice waits for Next.
+    for (int frame = 0; frame < 300; ++frame)
+        rig.entity.step();
+    EXPECT_TRUE(rig.overlay.isShowing());
+    rig.world.press("Button_Cross", 1);
+    EXPECT_FALSE(rig.overlay.isShowing());
+    EXPECT_EQ(rig.world.host.mLayers.calls.size(), 2u);
+}
+
+TEST(SubstitutionOverlay, ANoticeMadeDuringAPauseShowsOnResumeAndOnlyTheLatest)
+{
+    Notice rig;
+    rig.entity.simulation().pauseNow();
+    rig.overlay.onSubstitutionMade(SubstitutionMade(1, 0, SubstitutionChange{}, false));
+    rig.overlay.onSubstitutionMade(SubstitutionMade(0, 3, SubstitutionChange{}, false));
+    EXPECT_FALSE(rig.overlay.isShowing());
+    EXPECT_TRUE(rig.overlay.isPending());
+    rig.entity.simulation().resumeNow();
+    rig.entity.step();
+    rig.entity.step();
+    EXPECT_TRUE(rig.overlay.isShowing());
+    EXPECT_EQ(rig.title(), "Pinch Runner");
+    // Only the computer plays: the notice goes by itself.
+    for (float waited_s = 0.0f; waited_s < SubstitutionOverlay::kAutoDismiss_s + 0.5f; waited_s += Testing::kFrame_s)
+        rig.entity.step();
+    EXPECT_FALSE(rig.overlay.isShowing());
+    EXPECT_FALSE(rig.entity.isShown(SubstitutionOverlay::kLayoutName));
+}
+
+} // namespace
+} // namespace Vornak::dov

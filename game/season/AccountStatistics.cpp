@@ -1,0 +1,107 @@
+#include "game/season/AccountStatistics.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Vornak::dov {
+
+namespace {
+
+enum StatID : uint32_t { kSeasonGamesPlayed = 0, kSeasonGamesWon = 1, kExhibitionGamesPlayed = 2 };
+
+struct CounterStat {
+    uint32_t mStatID;
+    uint32_t mCounter;
+};
+
+// The statistics fed by the gatherer's counters, in the order the batch adds them.
+constexpr CounterStat kCounterStats[] = {
+    {3, 2},   {4, 5},   {5, 9},   {6, 8},   {16, 10}, {17, 11}, {18, 12}, {19, 13},
+    {20, 4},  {21, 14}, {22, 15}, {23, 16}, {24, 17}, {25, 1},  {26, 3},  {27, 6},
+};
+
+// The order in which the batch adds the statistics.
+constexpr uint32_t kUpdateOrder[] = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+
+struct ChampionshipAward {
+    uint32_t mStatID;
+    uint32_t mRequiredGames;
+    uint32_t mRequiredEgo;
+};
+
+constexpr ChampionshipAward kChampionshipAwards[] = {
+    {7, 16, 10}, {8, 16, 40}, {9, 16, 70}, {10, 32, 20}, {11, 32, 50},
+    {12, 32, 80}, {13, 48, 30}, {14, 48, 60}, {15, 48, 90},
+};
+
+constexpr const char* kAwardsTable =
+    " drop table if exists temp.[championship_season_awards]; create temp table championship_season_awards "
+    "(accountStatID INTEGER, requiredGames INTEGER, requiredEgo INTEGER);";
+constexpr const char* kAwardRow = " insert into temp.[championship_season_awards] values(%u, %u, %u);";
+constexpr const char* kAwardsEarned =
+    " insert into account_stats (ID, value) select awards.[accountStatID], eligible_season.[teamID] from "
+    "temp.championship_season_awards awards join (     select count(*) as regularSeasonGames, "
+    "coalesce(cast(avg(r.[minEgo]) as INTEGER), 0) as averageEgo, s.[teamID]     from season_scheduled_games g     "
+    "join seasons s on s.[ID] = g.[seasonID]     join season_game_results r on r.[ID] = g.[ID]     where "
+    "g.[playoffSeriesNumber] is NULL       and (g.[awayTeamID] = s.[teamID] or g.[homeTeamID] = s.[teamID])       "
+    "and s.[ID] = :1 ) as eligible_season on eligible_season.[regularSeasonGames] = awards.requiredGames and "
+    "eligible_season.[averageEgo] >= awards.requiredEgo where not exists (select * from account_stats stats where "
+    "stats.[ID] = awards.accountStatID);";
+constexpr const char* kMakeRow = " insert or ignore into account_stats (ID, value) values (:1, 0);";
+constexpr const char* kAddIncrement = " update account_stats set value = value + :1 where ID = :2;";
+
+} // namespace
+
+std::array<uint32_t, kAccountStatCount> accountStatIncrements(const GameCounterSums& sums, bool isSeasonGame,
+                                                              bool humanSideWon)
+{
+    std::array<uint32_t, kAccountStatCount> increments{};
+    increments[kSeasonGamesPlayed] = isSeasonGame ? 1 : 0;
+    increments[kSeasonGamesWon] = isSeasonGame && humanSideWon ? 1 : 0;
+    increments[kExhibitionGamesPlayed] = isSeasonGame ? 0 : 1;
+    for (const CounterStat& stat : kCounterStats)
+        increments[stat.mStatID] = sums[stat.mCounter];
+    return increments;
+}
+
+bool winsChampionship(const SeasonGameContext& context, bool humanSideWon)
+{
+    const SeriesStanding& series = context.mSeries;
+    return context.mIsSeasonGame && context.mIsPlayoffs && series.mIsFinal && humanSideWon &&
+           series.mPlayerWins + 1 >= series.mSeriesLength / 2 + 1;
+}
+
+Game::DbQuery buildAccountStatsUpdate(const GameCounterSums& sums, const SeasonGameContext& context,
+                                      bool humanSideWon)
+{
+    std::string sql;
+    const bool championship = winsChampionship(context, humanSideWon);
+    if (championship) {
+        sql += kAwardsTable;
+        for (const ChampionshipAward& award : kChampionshipAwards) {
+            char row[96];
+            std::snprintf(row, sizeof row, kAwardRow, award.mStatID, award.mRequiredGames, award.mRequiredEgo);
+            sql += row;
+        }
+        sql += kAwardsEarned;
+    }
+    const std::array<uint32_t, kAccountStatCount> increments =
+        accountStatIncrements(sums, context.mIsSeasonGame, humanSideWon);
+    for (const uint32_t statID : kUpdateOrder) {
+        if (increments[statID] != 0)
+            sql += std::string(kMakeRow) + kAddIncrement;
+    }
+    Game::DbQuery query(sql.c_str());
+    if (championship)
+        query.addValue(context.mSeasonID);
+    for (const uint32_t statID : kUpdateOrder) {
+        if (increments[statID] == 0)
+            continue;
+        query.addValue(statID);
+        query.addValue(increments[statID]);
+        query.addValue(statID);
+    }
+    return query;
+}
+
+} // namespace Vornak::dov
