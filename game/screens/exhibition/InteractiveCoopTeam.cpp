@@ -31,8 +31,10 @@ int32_t InteractiveCoopTeam::seat(const Game::Actor& user, const Egos& egos)
     int32_t seat = findSeat(user);
     if (seat < 0)
         seat = team->claimUserSlot(slotUserWord(&user), egos);
-    if (seat >= 0)
+    if (seat >= 0) {
         refreshSeat(uint32_t(seat));
+        refreshPrompt();
+    }
     return seat;
 }
 
@@ -47,6 +49,7 @@ void InteractiveCoopTeam::clearSeat(uint32_t seat)
     if (MatchTeam* team = getSharedTeam(); team && seat < MatchTeam::kSlotCount) {
         team->mSlots[seat] = UserSlot();
         refreshSeat(seat);
+        refreshPrompt();
     }
 }
 
@@ -68,12 +71,15 @@ void InteractiveCoopTeam::onUserRemoved(Game::Actor* user)
         releaseCoopSeat();
 }
 
-// The join prompt comes back on the same input, with the flags the seats had.
-void InteractiveCoopTeam::releaseCoopSeat()
+void InteractiveCoopTeam::releaseCoopSeat() { clearSeat(1); }
+
+// The prompt follows the second seat: join while it is free, leave while it is taken; on the same
+// input with the flags the seats had.
+void InteractiveCoopTeam::refreshPrompt()
 {
-    clearSeat(1);
-    if (Game::InputComponent* input = mSeats.mInput)
-        mSeats.attach(*input, mSeats.mControls[0].mUpdateSource, mSeats.mFlags | EgoControlPair::kCoopPrompt);
+    Game::InputComponent* input = mSeats.mInput;
+    if (input && (mSeats.mFlags & EgoControlPair::kCoopPrompt) != 0)
+        mSeats.attach(*input, mSeats.mControls[0].mUpdateSource, mSeats.mFlags);
 }
 
 } // namespace Vornak::dov

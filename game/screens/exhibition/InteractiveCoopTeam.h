@@ -1,8 +1,9 @@
 #pragma once
 // The two seats of one side, shown by a pair of ego controls over the side's shared team record:
 // each seat holds a local user and the four egos it plays with. The exhibition's sides and the
-// season screens' top bars use it. When the user of the second seat leaves the game, that seat is
-// freed and any other player may join it again ("NAV_JOIN_COOP_GAME").
+// season screens' top bars use it. The co-op prompt follows the second seat: while it is free any
+// player may join it ("NAV_JOIN_COOP_GAME"), while it is taken its player may leave; when that
+// player leaves the game, the seat is freed for a join again.
 #include <cstdint>
 
 #include "base/Connection.h"
@@ -52,6 +53,7 @@ public:
 
 private:
     void releaseCoopSeat();
+    void refreshPrompt();
 
     Event::ConnectionHandle mRemovalConnection;
 };

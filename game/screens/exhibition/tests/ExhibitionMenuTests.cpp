@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "game/menus/SlotUsers.h"
 #include "game/screens/exhibition/tests/ExhibitionTestRig.h"
 
 namespace Vornak::dov {
@@ -207,6 +208,215 @@ TEST(ExhibitionMenu, TheMovesBetweenTheBoxAndTheSidesFollowTheTable)
                                "CentreText"),
                   slot.mSide == ExhibitionMenu::kNoSide ? "Player" : "");
     }
+}
+
+// The centre teams of both sides, home first.
+std::pair<int32_t, int32_t> centreTeams(ExhibitionRig& rig)
+{
+    return {rig.menu.mSides[ExhibitionMenu::kHome].mTeams.centreKey().mTeamID,
+            rig.menu.mSides[ExhibitionMenu::kAway].mTeams.centreKey().mTeamID};
+}
+
+TEST(ExhibitionMenu, ATeamPickScrollsTheOwnSideAndAComputerPickOnlyASideWithoutHumans)
+{
+    ExhibitionRig rig;
+    rig.open();
+    const TeamConfigurationDbInteraction::Teams teams = twelveTeams();
+    rig.menu.onTeamListLoaded(&teams);
+    // Home starts on the tenth team, away on the sixth.
+    EXPECT_EQ(centreTeams(rig), std::make_pair(10, 6));
+    EXPECT_EQ(rig.text(ExhibitionMenu::kTeamsLayout,
+                       "Exhibition_Screen/Content/TeamSelectionGroupBoxHome/__auto_TeamDescriptionLabel"),
+              "Team 10");
+    const struct {
+        const char* step;
+        uint32_t pad;
+        const char* button;
+        std::pair<int32_t, int32_t> centres;
+    } cases[] = {
+        {"a player in the box picks nothing", 0, "Button_R1", {10, 6}},
+        {"the box player's computer pick moves home", 0, "Button_R2", {11, 6}},
+        {"seated home, the own pick moves home", 0, "Button_Right", {11, 6}},
+        {"R1 forward", 0, "Button_R1", {12, 6}},
+        {"L1 back", 0, "Button_L1", {11, 6}},
+        {"the computer pick moves away", 0, "Button_L2", {11, 5}},
+        {"with a human away the computer pick does nothing", 1, "Button_Left", {11, 5}},
+        {"", 0, "Button_R2", {11, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        rig.press(c.pad, c.button);
+        rig.frames(30);
+        EXPECT_EQ(centreTeams(rig), c.centres);
+    }
+    // An own pick clears the ready mark; the configuration button wakes on a team with two.
+    const auto configButtonEnabled = [&rig] {
+        return !rig.entity.layout(ExhibitionMenu::kTeamsLayout)
+                    ->findWindow(ExhibitionMenu::kTeamConfigButton)
+                    ->getWindow()
+                    ->isDisabled();
+    };
+    rig.press(0, "Button_Cross");
+    ASSERT_TRUE(rig.slotOf(0).mReadyOrUnseated);
+    rig.press(0, "Button_L1");
+    EXPECT_FALSE(rig.slotOf(0).mReadyOrUnseated);
+    EXPECT_FALSE(configButtonEnabled());
+    for (int step = 0; step < 6; ++step) {
+        rig.press(0, "Button_L1");
+        rig.frames(20);
+    }
+    ASSERT_EQ(centreTeams(rig).first, 4);
+    EXPECT_TRUE(configButtonEnabled());
+    EXPECT_EQ(rig.text(ExhibitionMenu::kTeamsLayout, "Exhibition_Screen/Content/TeamSelectionGroupBoxHome/__auto_TeamConfigName"),
+              "default");
+    // The alternate stick's right (key C) steps to the next configuration, which the side plays.
+    rig.key("Key_C");
+    EXPECT_EQ(rig.text(ExhibitionMenu::kTeamsLayout, "Exhibition_Screen/Content/TeamSelectionGroupBoxHome/__auto_TeamConfigName"),
+              "Night Owls");
+    EXPECT_EQ(rig.menu.mSides[ExhibitionMenu::kHome].mTeams.centreKey().mConfigurationID, 200);
+}
+
+TEST(ExhibitionMenu, PlayersJoiningWhileOpenTakeSlotsAndASecondSeatLeavingFreesItForAJoin)
+{
+    ExhibitionRig rig({0});
+    rig.open();
+    rig.host.takeSounds();
+    rig.input.plugPad(1);
+    rig.input.plugPad(2);
+    rig.frames(4);
+    ASSERT_NE(rig.user(1), nullptr);
+    ASSERT_NE(rig.user(2), nullptr);
+    EXPECT_EQ(rig.menu.mSlots[1].mUser, rig.user(1));
+    EXPECT_EQ(rig.menu.mSlots[2].mUser, rig.user(2));
+    EXPECT_EQ(rig.host.takeSounds(), (Sounds{53, 53}));
+    rig.press(0, "Button_Right");
+    rig.press(1, "Button_Right");
+    InteractiveCoopTeam& home = rig.menu.mSides[ExhibitionMenu::kHome].mCoop;
+    ASSERT_EQ(home.findSeat(*rig.user(1)), 1);
+    // With both seats taken the prompt lets the second player leave.
+    EXPECT_TRUE(rig.entity.input().getBindings().isConnected(&EgoControlPair::onLeaveAction, &home.mSeats));
+    EXPECT_FALSE(rig.entity.input().getBindings().isConnected(&EgoControlPair::onJoinAction, &home.mSeats));
+
+    rig.input.plugPad(1, false);
+    rig.frames(4);
+    EXPECT_TRUE(home.getSharedTeam()->mSlots[1].isEmpty());
+    EXPECT_FALSE(home.getSharedTeam()->mSlots[0].isEmpty());
+    EXPECT_EQ(rig.menu.mSlots[1].mUser, nullptr);
+    EXPECT_TRUE(rig.entity.input().getBindings().isConnected(&EgoControlPair::onJoinAction, &home.mSeats));
+    EXPECT_EQ(rig.readyLabel(), "Ready");
+    // The third player takes the free seat.
+    rig.press(2, "Button_Right");
+    EXPECT_EQ(home.findSeat(*rig.user(2)), 1);
+}
+
+TEST(ExhibitionMenu, BackGoesToTheMainMenuAtOnceForOnePlayerAndAsksFirstWhenOthersAreThere)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<uint32_t, const char*>> presses;
+        bool asks;
+    } cases[] = {
+        {"nobody seated", {}, false},
+        {"one player of two seated", {{0, "Button_Right"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExhibitionRig rig;
+        rig.open();
+        for (const auto& [pad, button] : c.presses)
+            rig.press(pad, button);
+        Gui::Testing::ErrorSink errors;
+        rig.key("Key_Escape");
+        EXPECT_EQ(rig.dialogShown(), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(rig.question(), ExhibitionMenu::kBackQuestion);
+            rig.press(0, "Button_Cross");
+        }
+        // No main menu in this level: the way there is reported missing.
+        EXPECT_EQ(errors.count("Unable to find screen MainMenu\n"), 1u);
+    }
+}
+
+TEST(ExhibitionMenu, AComputerGameStartsWithoutTheLineupIntoTheVenuesLevelWithTheCounterscrew)
+{
+    const struct {
+        uint32_t counter;
+        uint32_t crew;
+    } crews[] = {{1, 1}, {3, 2}, {8, 3}};
+    for (const auto& c : crews) {
+        SCOPED_TRACE(c.counter);
+        FreshChoices fresh;
+        ExhibitionRig rig;
+        rig.useSave();
+        rig.open();
+        rig.answerQueries();
+        ASSERT_TRUE(rig.menu.mSidesBuilt);
+        rig.press(0, "Button_Right");
+        rig.press(1, "Button_Triangle");
+        ASSERT_EQ(rig.question(), ExhibitionMenu::kCpuGameQuestion);
+        rig.press(1, "Button_Cross");
+        rig.frames(10);
+        ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+        EXPECT_EQ(rig.slotOf(0).mSide, ExhibitionMenu::kNoSide);
+        // In a computer game anyone steers the options.
+        rig.key("Key_Down");
+        rig.press(1, "Button_Left");
+        resetGlobalRandomState(c.counter - 1);
+        Gui::Testing::ErrorSink errors;
+        rig.press(1, "Button_Cross");
+        rig.answerQueries();
+        rig.frames(2);
+        EXPECT_EQ(errors.errorLines(), std::vector<std::string>{});
+        EXPECT_TRUE(rig.fadingTo("harvo/media/Stadium01.plv.qz"));
+        const MatchSetup& setup = getMatchSetup();
+        EXPECT_EQ(setup.mUmpireCrewNumber, c.crew);
+        EXPECT_EQ(setup.mStadiumNumber, 1u);
+        EXPECT_EQ(setup.mScheduledInnings, 4u);
+        EXPECT_FALSE(setup.mHomeTeam->hasUser());
+        EXPECT_FALSE(setup.mAwayTeam->hasUser());
+        // The centre teams' configurations, their line-ups read.
+        EXPECT_EQ(setup.mHomeTeam->getTeamID(), 10);
+        EXPECT_EQ(setup.mAwayTeam->getTeamID(), 6);
+        EXPECT_NE(setup.mHomeTeam->getTeamConfigurationID(), 10);
+        EXPECT_NE(setup.mHomeTeam->mLineup.battingTableEntry(1), nullptr);
+        EXPECT_NE(setup.mAwayTeam->mLineup.battingTableEntry(9), nullptr);
+    }
+    resetGlobalRandomState();
+}
+
+TEST(ExhibitionMenu, AStartWithHumansOpensTheLineupWithTheSeatedUsersAndTheirEgosOnBothSides)
+{
+    FreshChoices fresh;
+    ExhibitionRig rig({0, 1, 2});
+    egoSettingsFor(slotUserWord(rig.user(1))) = {20, 30, 40, 50};
+    rig.open();
+    // Pad 0 at home, pad 1 alone in the away side's second seat (pad 2 took the first and left it).
+    rig.press(0, "Button_Right");
+    rig.press(2, "Button_Left");
+    rig.press(1, "Button_Left");
+    rig.press(2, "Button_Right");
+    for (uint32_t pad : {0u, 1u, 0u})
+        rig.press(pad, "Button_Cross");
+    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    Gui::Testing::ErrorSink errors;
+    // Pad 2 is in the box and may not start.
+    rig.press(2, "Button_Cross");
+    EXPECT_EQ(errors.count("Unable to find screen PreGameLineupMenu\n"), 0u);
+    rig.press(1, "Button_Cross");
+    EXPECT_EQ(errors.count("Unable to find screen PreGameLineupMenu\n"), 1u);
+    const MatchSetup& setup = getMatchSetup();
+    EXPECT_EQ(setup.mHomeTeam->mSlots[0].mUser, slotUserWord(rig.user(0)));
+    EXPECT_EQ(setup.mHomeTeam->mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
+    EXPECT_TRUE(setup.mHomeTeam->mSlots[1].isEmpty());
+    // The lone away player plays from the first seat.
+    EXPECT_EQ(setup.mAwayTeam->mSlots[0].mUser, slotUserWord(rig.user(1)));
+    EXPECT_EQ(setup.mAwayTeam->mSlots[0].mEgos, (Egos{20, 30, 40, 50}));
+    EXPECT_TRUE(setup.mAwayTeam->mSlots[1].isEmpty());
+    EXPECT_EQ(setup.mScheduledInnings, 5u);
+    // Until the line-up screen is there the start is refused with a notice and the screen stays.
+    EXPECT_TRUE(rig.dialogShown());
+    EXPECT_EQ(rig.question(), "The game could not be started (error 19).");
+    EXPECT_TRUE(rig.entity.isShown(ExhibitionMenu::kSetupLayout));
 }
 
 } // namespace
