@@ -250,6 +250,7 @@ void ExhibitionMenu::requestTeamLists()
 {
     mSidesBuilt = false;
     mTeamListings.clear();
+    mListingsDone = 0;
     const Game::ActorMapping::Users users = getActiveLocalUsers();
     for (uint32_t index = 0; index < users.getCount(); ++index)
         requestTeamList(users[index]);
@@ -262,13 +263,19 @@ void ExhibitionMenu::requestTeamList(Game::Actor* user)
     if (!database || !save)
         return;
     TeamConfigurationDbInteractionRef listing(new TeamConfigurationDbInteraction(user, *database, *save));
+    listing->listen(&ExhibitionMenu::onTeamListLoaded, this);
     mTeamListings.push_back(listing);
-    listing->requestTeams(&ExhibitionMenu::onTeamListLoaded, this);
+    if (mTeamListings.size() == mListingsDone + 1)
+        listing->startListing();
 }
 
+// The listings share the save and run one after another; an incomplete one builds nothing.
 void ExhibitionMenu::onTeamListLoaded(const TeamConfigurationDbInteraction::Teams* teams)
 {
-    if (!teams)
+    ++mListingsDone;
+    if (mListingsDone < mTeamListings.size())
+        mTeamListings[mListingsDone]->startListing();
+    if (!teams || teams->empty())
         return;
     if (!mSidesBuilt)
         buildSides(*teams);

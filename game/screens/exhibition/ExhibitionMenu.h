@@ -213,8 +213,8 @@ public:
     // What the opener does before the menu comes in: bindings, both pages' widgets, the slots, the
     // options and the team lists asked for.
     Plinth::PResult setUp(Plinth::PEntity* caller, ActivationCondition*& condition);
-    // One listing per active local user through the entity's database component; the first answer
-    // builds both sides, later ones merge into them.
+    // One listing per active local user through the entity's database component, one after
+    // another; the first list builds both sides, later ones merge into them.
     void requestTeamLists();
     void onTeamListLoaded(const TeamConfigurationDbInteraction::Teams* teams);
 
@@ -265,6 +265,7 @@ public:
     InningsOption mInningsOption;
     CaliberOption mCaliberOption;
     std::vector<TeamConfigurationDbInteractionRef> mTeamListings;
+    size_t mListingsDone = 0;
     // The venues offered; the stadium table unless a test gives another.
     std::span<const StadiumEntry> mStadiumTable = getStadiums();
     bool mSidesBuilt = false;

@@ -25,8 +25,7 @@ void TeamConfigurationDbInteraction::issueNext()
         return;
     }
     const Teams teams = mListing.takeTeams();
-    if (!teams.empty())
-        mTeamsReady.raise(&teams);
+    mTeamsReady.raise(&teams);
 }
 
 // Each answer may queue the next steps (a clone, a second select), so the next query is issued

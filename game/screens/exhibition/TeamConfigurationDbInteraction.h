@@ -1,8 +1,10 @@
 #pragma once
 // One local user's listing of the teams with their user configurations, for the team-selection
 // screens: it runs the listing's queries one after another through the screen's database
-// component and tells every listener the whole list once each team has its configurations. Held
-// by counted references; the last one to go destroys it.
+// component and tells every listener the whole list once each team has its configurations (an
+// empty list when a team's could not be read). Listings of one save run one at a time, since a
+// listing may make a team's first configuration. Held by counted references; the last one to go
+// destroys it.
 #include <cstdint>
 #include <vector>
 
@@ -29,11 +31,18 @@ public:
     TeamConfigurationDbInteraction(const TeamConfigurationDbInteraction&) = delete;
     TeamConfigurationDbInteraction& operator=(const TeamConfigurationDbInteraction&) = delete;
 
-    // A listing starts; `handler` on `owner` hears its teams (and those of later listings).
+    // `handler` on `owner` hears the teams of every listing from now on.
+    template <class Owner, class Declarer>
+    void listen(void (Declarer::*handler)(const Teams*), Owner* owner)
+    {
+        mListeners.add(mTeamsReady.connect(handler, owner));
+    }
+    // A listing starts; the listeners hear its teams.
+    void startListing();
     template <class Owner, class Declarer>
     void requestTeams(void (Declarer::*handler)(const Teams*), Owner* owner)
     {
-        mListeners.add(mTeamsReady.connect(handler, owner));
+        listen(handler, owner);
         startListing();
     }
 
@@ -44,7 +53,6 @@ public:
     int32_t mReferenceCount = 0;
 
 private:
-    void startListing();
     void issueNext();
     void onAnswer(const Game::DbQueryResult* result);
 

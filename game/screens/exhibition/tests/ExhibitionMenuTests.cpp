@@ -8,6 +8,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/menus/SlotUsers.h"
+#include "game/screens/MatchEntry.h"
 #include "game/screens/exhibition/tests/ExhibitionTestRig.h"
 
 namespace Vornak::dov {
@@ -417,6 +418,198 @@ TEST(ExhibitionMenu, AStartWithHumansOpensTheLineupWithTheSeatedUsersAndTheirEgo
     EXPECT_TRUE(rig.dialogShown());
     EXPECT_EQ(rig.question(), "The game could not be started (error 19).");
     EXPECT_TRUE(rig.entity.isShown(ExhibitionMenu::kSetupLayout));
+}
+
+TEST(ExhibitionMenu, EachActiveUserListsTheTeamsOnceAndTheFirstListBuildsBothSides)
+{
+    const struct {
+        std::initializer_list<uint32_t> pads;
+        size_t listings;
+        bool built;
+    } cases[] = {{{}, 0, false}, {{0, 1}, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listings);
+        ExhibitionRig rig(c.pads);
+        rig.useSave();
+        rig.open();
+        EXPECT_EQ(rig.menu.mTeamListings.size(), c.listings);
+        rig.answerQueries();
+        EXPECT_EQ(rig.menu.mSidesBuilt, c.built);
+        if (!c.built)
+            continue;
+        for (const ExhibitionMenu::Side& side : rig.menu.mSides) {
+            ASSERT_EQ(side.mTeams.mTeams.size(), 12u);
+            // Every team got its 'default' configuration; the second list merged nothing new.
+            for (const TeamSelectionControl::Item& item : side.mTeams.mTeams)
+                EXPECT_EQ(item.mConfigurations.size(), 1u) << item.mName;
+        }
+        for (const TeamConfigurationDbInteractionRef& listing : rig.menu.mTeamListings)
+            EXPECT_TRUE(listing->getCloneFailures().empty());
+    }
+}
+
+TEST(ExhibitionMenu, ARememberedVenueNotInTheTableCentresTheFirstStadium)
+{
+    const struct {
+        int32_t remembered;
+        const char* shown;
+        int32_t kept;
+    } cases[] = {{0, "Duzir Izaro", 1}, {6, "Duzir Izaro", 1}, {7, "Zeridev Avovovu", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        FreshChoices fresh;
+        getExhibitionChoices().mVenueID = c.remembered;
+        ExhibitionRig rig;
+        rig.open();
+        EXPECT_EQ(rig.text(kSetup, kVenue), c.shown);
+        EXPECT_EQ(getExhibitionChoices().mVenueID, c.kept);
+    }
+}
+
+TEST(StadiumLevelPath, OnlyATableStadiumWithAPlainSceneNamesALevel)
+{
+    constexpr StadiumEntry kRows[] = {
+        {0, 1, "Plain", "Stadium01", ""},          {1, 2, "Escaping", "../FrontEnd", ""},
+        {2, 3, "Formatting", "Stadium%02u", ""},   {3, 4, "Empty", "", ""},
+        {4, 5, "Missing", nullptr, ""},
+    };
+    const struct {
+        int32_t id;
+        Plinth::PResult result;
+        const char* path;
+        const char* report;
+    } cases[] = {
+        {1, Plinth::PE_OK, "harvo/media/Stadium01.plv.qz", nullptr},
+        {2, Plinth::PE_INVALID_ARGUMENT, "", "Stadium 2 has no level: '../FrontEnd'\n"},
+        {3, Plinth::PE_INVALID_ARGUMENT, "", "Stadium 3 has no level: 'Stadium%02u'\n"},
+        {4, Plinth::PE_INVALID_ARGUMENT, "", "Stadium 4 has no level: ''\n"},
+        {5, Plinth::PE_INVALID_ARGUMENT, "", "Stadium 5 has no level: ''\n"},
+        {6, Plinth::PE_NOT_FOUND, "", "There is no stadium 6 to play in\n"},
+        {0, Plinth::PE_NOT_FOUND, "", "There is no stadium 0 to play in\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Gui::Testing::ErrorSink errors;
+        Plinth::PString path;
+        EXPECT_EQ(stadiumLevelPath(c.id, path, kRows), c.result);
+        EXPECT_EQ(std::string(path.getText() ? path.getText() : ""), c.path);
+        EXPECT_EQ(errors.errorLines(), c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
+    }
+    // The game's own table names every stadium's level.
+    for (const StadiumEntry& stadium : getStadiums()) {
+        Plinth::PString path;
+        EXPECT_EQ(stadiumLevelPath(stadium.mStadiumID, path), Plinth::PE_OK);
+        EXPECT_EQ(std::string(path.getText()), std::string("harvo/media/") + stadium.mScene + ".plv.qz");
+    }
+}
+
+// A computer game taken to the set-up page and started.
+void startComputerGame(ExhibitionRig& rig)
+{
+    rig.open();
+    rig.answerQueries();
+    rig.press(0, "Button_Triangle");
+    rig.press(0, "Button_Cross");
+    rig.frames(10);
+    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    rig.press(0, "Button_Cross");
+    rig.answerQueries();
+    rig.frames(2);
+}
+
+TEST(ExhibitionMenu, AStartThatCannotBeMadeLeavesTheScreenOpenWithANoticeAndStartsNothing)
+{
+    static constexpr StadiumEntry kUnknownScene[] = {{0, 1, "Nowhere", "No Such Place", "set:StadiumPreview01 image:Image"}};
+    const struct {
+        const char* name;
+        bool brokenSave;
+        bool unknownScene;
+        int code;
+        const char* report;
+    } cases[] = {
+        {"a stadium row with an unknown scene", false, true, 5, "Stadium 1 has no level: 'No Such Place'\n"},
+        {"the line-ups cannot be read", true, false, 9, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshChoices fresh;
+        ExhibitionRig rig;
+        rig.useSave(c.brokenSave);
+        if (c.unknownScene)
+            rig.menu.mStadiumTable = kUnknownScene;
+        const uint32_t counter = getGlobalRandomState().mCounter;
+        Gui::Testing::ErrorSink errors;
+        startComputerGame(rig);
+        if (c.report) {
+            EXPECT_EQ(errors.count(c.report), 1u);
+        }
+        EXPECT_EQ(errors.count("The exhibition could not start: error " + std::to_string(c.code) + "\n"), 1u);
+        EXPECT_EQ(rig.question(), "The game could not be started (error " + std::to_string(c.code) + ").");
+        EXPECT_FALSE(rig.blackEntity.activateable().isActive());
+        EXPECT_TRUE(rig.entity.isShown(ExhibitionMenu::kSetupLayout));
+        // A refused stadium draws no crew.
+        if (c.unknownScene) {
+            EXPECT_EQ(getGlobalRandomState().mCounter, counter);
+        }
+    }
+}
+
+TEST(ExhibitionMenu, NamesFromTheSaveAndThePlayersAreShownAsWrittenNotReadAsMarkup)
+{
+    ExhibitionRig rig;
+    ASSERT_EQ(rig.user(1)->mName.set("[colour='FFFF0000']Ann"), Plinth::PE_OK);
+    rig.open();
+    TeamConfigurationDbInteraction::Teams teams = twelveTeams();
+    teams[9].mName = "[font='DadizIzero_Large']Giants";
+    rig.menu.onTeamListLoaded(&teams);
+    EXPECT_EQ(rig.property(ExhibitionMenu::kTeamsLayout, ExhibitionMenu::kSlotWindows[1], "CentreText"),
+              "\\[colour='FFFF0000']Ann");
+    EXPECT_EQ(rig.text(ExhibitionMenu::kTeamsLayout,
+                       "Exhibition_Screen/Content/TeamSelectionGroupBoxHome/__auto_TeamDescriptionLabel"),
+              "\\[font='DadizIzero_Large']Giants");
+}
+
+TEST(TeamSelectionControl, ConfigurationsJoinOnceBeforeTheNewEntryAndTheLabelsFollowTheCentreTeam)
+{
+    using Configuration = TeamSelectionControl::Configuration;
+    std::vector<Configuration> list = {{5, "a", 1}, {0, "new", 1}};
+    TeamSelectionControl::addConfiguration(list, {6, "b", 1});
+    TeamSelectionControl::addConfiguration(list, {5, "again", 1});
+    TeamSelectionControl::addConfiguration(list, {5, "other owner", 2});
+    std::vector<std::string> names;
+    for (const Configuration& entry : list)
+        names.push_back(entry.mName);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "other owner", "new"}));
+
+    // Over the screen's carousel: one configuration hides the arrows, an unnamed one reads "Default",
+    // and with the new entry every team shows its arrows and ends with "new".
+    ExhibitionRig rig;
+    rig.open();
+    Gui::Layout& layout = *rig.entity.layout(ExhibitionMenu::kTeamsLayout);
+    const char* carousel = ExhibitionMenu::kTeamCarousels[ExhibitionMenu::kHome];
+    const std::string arrow = std::string(carousel) + "/__auto_TeamConfigArrowLeft";
+    const std::string name = std::string(carousel) + "/__auto_TeamConfigName";
+    const struct {
+        uint32_t centre;
+        bool newEntry;
+        bool arrows;
+        const char* shown;
+    } cases[] = {{0, false, false, ""}, {3, false, true, "default"}, {4, true, true, "Default"}, {0, true, true, "default"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.centre);
+        TeamSelectionControl control;
+        Event::ConnectionManager connections;
+        ASSERT_EQ(control.build(&layout, carousel, twelveTeams(), 0, c.centre, c.newEntry, connections), Plinth::PE_OK);
+        EXPECT_EQ(layout.findWindow(arrow.c_str())->getWindow()->isVisible(), c.arrows);
+        EXPECT_EQ(std::string(layout.findWindow(name.c_str())->getText()), c.shown);
+        if (c.newEntry) {
+            EXPECT_EQ(control.centreItem()->mConfigurations.back().mName, "new");
+        }
+    }
+    TeamSelectionControl control;
+    Event::ConnectionManager connections;
+    EXPECT_EQ(control.build(&layout, "Exhibition_Screen/Content/NoSuchCarousel", twelveTeams(), 0, 0, false, connections),
+              Plinth::PE_NOT_FOUND);
 }
 
 } // namespace
