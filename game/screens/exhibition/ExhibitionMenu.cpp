@@ -64,8 +64,10 @@ void paintEmptySlot(Gui::Window* label)
 // The player's bar in the box: the name as typed, never read as markup.
 void paintPlayerBar(Gui::Window* label, const Game::Actor& user)
 {
-    if (label)
-        label->setPropertyByName("CentreText", Gui::escapeMarkup(Gui::fromUtf8(user.mName.getText())));
+    if (!label)
+        return;
+    label->setProperty("BackgroundColours", ExhibitionMenu::kPlayerBarColours);
+    label->setPropertyByName("CentreText", Gui::escapeMarkup(Gui::fromUtf8(user.mName.getText())));
 }
 
 Egos smallestFourTimes(const Egos& egos)
@@ -420,14 +422,10 @@ void ExhibitionMenu::updateLowerButtons()
     setEnabled(mCpuGame, true);
 }
 
-void ExhibitionMenu::focusOption(Option& option, bool withSound)
+void ExhibitionMenu::focusOption(Option& option)
 {
-    if (option.mLabel && mArrow.mWindow) {
-        if (withSound)
-            mArrow.moveTo(*option.mLabel);
-        else
-            mArrow.place(*option.mLabel);
-    }
+    if (option.mLabel && mArrow.mWindow)
+        mArrow.moveTo(*option.mLabel);
     mFocusedOption = &option;
     if (mContextHelp)
         mContextHelp->setVisibility(mFocusedOption == &mCaliberOption);
@@ -483,6 +481,12 @@ void ExhibitionMenu::onBoxArrowRight(const ButtonEvent* event)
 }
 
 void ExhibitionMenu::onTeamKey(TeamKey) { updateLowerButtons(); }
+
+void ExhibitionMenu::onDisplayResized(bool)
+{
+    if (mFocusedOption && mFocusedOption->mLabel && mArrow.mWindow)
+        mArrow.place(*mFocusedOption->mLabel);
+}
 
 void ExhibitionMenu::onLocalUserAdded(Game::Actor* user)
 {

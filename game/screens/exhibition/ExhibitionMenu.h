@@ -71,6 +71,7 @@ public:
     static constexpr const char* kContextHelp = "Exhibition_Screen/Content/OptionsContainer/FencedBox_Small/ContextHelp";
     static constexpr const char* kVenueCarousel = "Exhibition_Screen/Content/GradientRectangle/StadiumSelectionControl";
     static constexpr const char* kEmptySlotColours = "tl:112b2b2b tr:112b2b2b bl:442b2b2b br:442b2b2b";
+    static constexpr const char* kPlayerBarColours = "tl:FF1B4F9B tr:FF1B4F9B bl:FF0D2A55 br:FF0D2A55";
     static constexpr const char* kReadyText = "READY";
     static constexpr const char* kReadyColour = "FFffffff";
     static constexpr const char* kNotReadyColour = "55FFFFFF";
@@ -209,6 +210,8 @@ public:
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
     void onLocalUserAdded(Game::Actor* user) override;
     void onLocalUserRemoved(Game::Actor* user) override;
+    // The arrow placed beside the focused option again, without fade or sound.
+    void onDisplayResized(bool resized) override;
 
     // What the opener does before the menu comes in: bindings, both pages' widgets, the slots, the
     // options and the team lists asked for.
@@ -230,7 +233,9 @@ public:
     bool sideHasHumans(int32_t side) const;
     // The glyphs, the configuration button and the Ready label for the slots as they are.
     void updateLowerButtons();
-    void focusOption(Option& option, bool withSound);
+    // The arrow moves beside the option (fading in with its sound when it was hidden); the help
+    // shows for the power-ups only.
+    void focusOption(Option& option);
 
     // The buttons' presses.
     void onReadyPressed(const ButtonEvent* event);

@@ -188,7 +188,7 @@ Plinth::PResult ExhibitionMenu::SetupState::enter(StateMachineMenu& menu, float&
     exhibition.getPrimaryNavigation().mPlaySounds = true;
     const Plinth::PResult result = State::enter(menu, time_s);
     if (exhibition.mFocusedOption)
-        exhibition.focusOption(*exhibition.mFocusedOption, false);
+        exhibition.focusOption(*exhibition.mFocusedOption);
     return result;
 }
 
@@ -209,8 +209,8 @@ Plinth::PResult ExhibitionMenu::SetupState::onNavigate(ExhibitionMenu& menu, int
     Option* focused = menu.mFocusedOption;
     switch (kind) {
     case 0: break;
-    case 1: menu.focusOption(*focused->mPrevious, true); break;
-    case 2: menu.focusOption(*focused->mNext, true); break;
+    case 1: menu.focusOption(*focused->mPrevious); break;
+    case 2: menu.focusOption(*focused->mNext); break;
     case 3:
     case 4: {
         focused->onInput(menu, kind);
@@ -273,7 +273,7 @@ void ExhibitionMenu::Option::onHover(const SpinnerControl::HoverEvent* event)
         return;
     if (event->mHovered) {
         playInterfaceSound(kHoverSound);
-        mMenu->focusOption(*this, true);
+        mMenu->focusOption(*this);
     } else if (mMenu->mArrow.mWindow) {
         mMenu->mArrow.fadeOut();
     }
