@@ -19,6 +19,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/WidgetParts.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/sql/DbComponent.h"
@@ -405,15 +406,11 @@ void ExhibitionMenu::updateLowerButtons()
     }
     const bool anyHumans = sideHasHumans(kHome) || sideHasHumans(kAway);
     const bool next = anyHumans && allReadyOrUnseated();
-    Gui::Animation* hop = mReady.mWindow ? mReady.mWindow->getAnimation(kHopAnimation) : nullptr;
     if (next && !mHopping) {
-        if (hop) {
-            hop->setDuration(kHopSeconds);
-            hop->start();
-        }
+        playAnimationFor(mReady.mWindow, kHopAnimation, kHopSeconds);
         mHopping = true;
     } else if (!next && mHopping) {
-        stopIfRunning(hop);
+        stopIfRunning(mReady.mWindow->getAnimation(kHopAnimation));
         mReady.mWindow->restoreBaseSpatialData();
         mHopping = false;
     }

@@ -15,6 +15,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/WidgetParts.h"
 #include "game/screens/MatchEntry.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr const char* kBoxArrowAnimation = "SpinnerControlArrowRight";
 constexpr float kBoxArrowSeconds = 0.15f;
 constexpr int32_t kUnknownKind = Plinth::PE_INVALID_ARGUMENT;
-
-void playFor(Gui::Window* window, const char* animation, float seconds)
-{
-    if (Gui::Animation* played = window ? window->getAnimation(animation) : nullptr) {
-        played->setDuration(seconds);
-        played->start();
-    }
-}
 
 // Kind 3 (left) scrolls back, 4 (right) forward.
 uint32_t scrollOf(int32_t kind) { return kind == 3 ? ImageCarousel<5>::kBackward : ImageCarousel<5>::kForward; }
@@ -120,7 +113,7 @@ void ExhibitionMenu::TeamsState::onHorizontalAxis(ExhibitionMenu& menu, float va
     const bool left = value < 0.0f;
     if (slot->mSide == kNoSide) {
         playInterfaceSound(left ? kToAwaySound : kToHomeSound);
-        playFor(menu.mBoxArrows[left ? 0 : 1].mWindow, kBoxArrowAnimation, kBoxArrowSeconds);
+        playAnimationFor(menu.mBoxArrows[left ? 0 : 1].mWindow, kBoxArrowAnimation, kBoxArrowSeconds);
         menu.seat(*slot, left ? kAway : kHome);
     } else {
         menu.clearReadyMark(*slot);

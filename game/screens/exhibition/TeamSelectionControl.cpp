@@ -17,14 +17,6 @@ constexpr const char* kGlyphParts[4] = {"__auto_LeftShoulder", "__auto_RightShou
                                         "__auto_RightTrigger"};
 constexpr const char* kArrowParts[2] = {"__auto_TeamConfigArrowLeft", "__auto_TeamConfigArrowRight"};
 
-void playFor(Gui::Window* window, const char* animation, float seconds)
-{
-    if (Gui::Animation* played = window ? window->getAnimation(animation) : nullptr) {
-        played->setDuration(seconds);
-        played->start();
-    }
-}
-
 // Names come from the save: shown as written, never read as markup.
 void setPlainText(Gui::Window* window, const std::string& text)
 {
@@ -188,7 +180,7 @@ void TeamSelectionControl::setGlyphs(uint32_t glyphs)
             mGlyphs[glyph]->setVisibility((glyphs & (glyph < 2 ? kShoulderGlyphs : kTriggerGlyphs)) != 0);
 }
 
-void TeamSelectionControl::onScrollStarted() { playFor(mTeamName, "AlphaFade10", kNameFade); }
+void TeamSelectionControl::onScrollStarted() { playAnimationFor(mTeamName, "AlphaFade10", kNameFade); }
 
 void TeamSelectionControl::onScrollFinished()
 {
@@ -211,7 +203,7 @@ void TeamSelectionControl::showCentreName()
 {
     const Item* item = centreItem();
     setPlainText(mTeamName, item ? item->mName : std::string());
-    playFor(mTeamName, "AlphaFade01", kNameFade);
+    playAnimationFor(mTeamName, "AlphaFade01", kNameFade);
 }
 
 } // namespace Vornak::dov
