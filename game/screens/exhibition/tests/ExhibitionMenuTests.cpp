@@ -612,5 +612,31 @@ TEST(TeamSelectionControl, ConfigurationsJoinOnceBeforeTheNewEntryAndTheLabelsFo
               Plinth::PE_NOT_FOUND);
 }
 
+TEST(ExhibitionMenu, EgoModeSwapsTheSeatBetweenTheSmallestEgoForAllAndTheFourRemembered)
+{
+    ExhibitionRig rig;
+    egoSettingsFor(slotUserWord(rig.user(0))) = {20, 30, 40, 50};
+    rig.open();
+    // Unequal egos start on the four, shown split.
+    EXPECT_EQ(rig.slotOf(0).mProfileIndex, 1u);
+    rig.press(0, "Button_Right");
+    const MatchTeam& home = *rig.menu.mSides[ExhibitionMenu::kHome].mCoop.getSharedTeam();
+    const EgoControl& control = rig.menu.mSides[ExhibitionMenu::kHome].mCoop.mSeats.mControls[0];
+    EXPECT_EQ(home.mSlots[0].mEgos, (Egos{20, 30, 40, 50}));
+    EXPECT_TRUE(control.mSplitMode);
+    const struct {
+        Egos egos;
+        bool split;
+    } presses[] = {{{20, 20, 20, 20}, false}, {{20, 30, 40, 50}, true}};
+    for (const auto& c : presses) {
+        rig.press(0, "Button_Square");
+        EXPECT_EQ(home.mSlots[0].mEgos, c.egos);
+        EXPECT_EQ(control.mSplitMode, c.split);
+    }
+    // A player in the box has no seat to change.
+    rig.press(1, "Button_Square");
+    EXPECT_EQ(rig.slotOf(1).mProfileIndex, 0u);
+}
+
 } // namespace
 } // namespace Vornak::dov

@@ -18,6 +18,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/BlackScreenTransition.h"
 #include "game/menus/ConfirmationDialog.h"
+#include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
@@ -160,6 +161,7 @@ public:
         host.attach(&input);
         if (pads.size())
             input.joinPads(pads);
+        resetEgos();
         dialogEntity.input().setRouter(&input.router());
         dialogEntity.start(dialog);
         blackEntity.start(transition);
@@ -171,6 +173,7 @@ public:
         if (mThreadStarted) {
             EXPECT_EQ(thread.stop(), Plinth::PE_OK);
         }
+        resetEgos();
         resetMatchSetup();
     }
     ExhibitionRig(const ExhibitionRig&) = delete;
@@ -238,6 +241,13 @@ public:
         frames(2);
     }
     Game::Actor* user(int32_t pad) const { return input.userOfPad(pad); }
+    // The egos the game remembers for the pads' users (they outlive the screen) back at the default.
+    void resetEgos()
+    {
+        for (int32_t pad = 0; pad < 4; ++pad)
+            if (const Game::Actor* player = user(pad))
+                egoSettingsFor(slotUserWord(player)) = {kDefaultEgo, kDefaultEgo, kDefaultEgo, kDefaultEgo};
+    }
     std::string text(const char* layout, const char* window)
     {
         Gui::Window* found = entity.layout(layout)->findWindow(window);
