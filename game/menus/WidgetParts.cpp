@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/gui/Animation.h"
+#include "game/gui/Window.h"
+
 namespace Vornak::dov {
 
 Gui::Window* findWidgetPart(Gui::Layout& layout, const char* widgetName, const char* partFormat, ...)
@@ -15,6 +18,14 @@ Gui::Window* findWidgetPart(Gui::Layout& layout, const char* widgetName, const c
     std::vsnprintf(part, sizeof part, partFormat, arguments);
     va_end(arguments);
     return layout.getWindowFormatted("%s/%s", widgetName, part);
+}
+
+void playAnimationFor(Gui::Window* window, const char* animation, float seconds)
+{
+    if (Gui::Animation* played = window ? window->getAnimation(animation) : nullptr) {
+        played->setDuration(seconds);
+        played->start();
+    }
 }
 
 } // namespace Vornak::dov

@@ -8,6 +8,7 @@
 #include "game/screens/debug/FakeGame.h"
 #include "game/screens/debug/InputTestMenu.h"
 #include "game/screens/debug/ParticleTest.h"
+#include "game/screens/exhibition/ExhibitionMenu.h"
 #include "game/screens/frontend/IntroScreen.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/TitleMenu.h"
@@ -38,6 +39,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<IntroScreen>,
     registration<TitleMenu>,
     registration<MainMenu>,
+    registration<ExhibitionMenu>,
     registration<CreditsScreen>,
     registration<OptionsMenu>,
     registration<InGameHelpOverlay>,

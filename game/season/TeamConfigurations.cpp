@@ -94,29 +94,50 @@ CloneResult readCloneResult(const Game::DbQueryResult& result)
 std::vector<TeamConfigurationListing::Team> TeamConfigurationListing::run(Game::DbConnection& connection,
                                                                            std::vector<CloneResult>& cloneFailures)
 {
+    start();
+    while (const Game::DbQuery* query = nextQuery())
+        answer(runQuery(connection, *query), cloneFailures);
+    return takeTeams();
+}
+
+void TeamConfigurationListing::start()
+{
     mTeams.clear();
     mQueue.clear();
     mQueue.push_back({Step::Teams, 0, Game::DbQuery(kSelectTeams)});
-    while (!mQueue.empty()) {
-        const Pending pending = mQueue.front();
-        mQueue.pop_front();
-        const Game::DbQueryResult result = runQuery(connection, pending.mQuery);
-        switch (pending.mStep) {
-        case Step::Teams: onTeamsLoaded(result); break;
-        case Step::Configurations: onConfigurationsLoaded(pending.mTeamID, result); break;
-        case Step::Clone: {
-            const CloneResult clone = readCloneResult(result);
-            if (!clone.mSuccess)
-                cloneFailures.push_back(clone);
-            break;
-        }
-        }
+}
+
+const Game::DbQuery* TeamConfigurationListing::nextQuery() const
+{
+    return mQueue.empty() ? nullptr : &mQueue.front().mQuery;
+}
+
+void TeamConfigurationListing::answer(const Game::DbQueryResult& result, std::vector<CloneResult>& cloneFailures)
+{
+    if (mQueue.empty())
+        return;
+    const Pending pending = mQueue.front();
+    mQueue.pop_front();
+    switch (pending.mStep) {
+    case Step::Teams: onTeamsLoaded(result); break;
+    case Step::Configurations: onConfigurationsLoaded(pending.mTeamID, result); break;
+    case Step::Clone: {
+        const CloneResult clone = readCloneResult(result);
+        if (!clone.mSuccess)
+            cloneFailures.push_back(clone);
+        break;
     }
+    }
+}
+
+std::vector<TeamConfigurationListing::Team> TeamConfigurationListing::takeTeams()
+{
     const bool complete = std::all_of(mTeams.begin(), mTeams.end(), [](const Team& team) { return team.mComplete; });
     std::vector<Team> teams;
     if (complete)
         teams.swap(mTeams);
     mTeams.clear();
+    mQueue.clear();
     return teams;
 }
 

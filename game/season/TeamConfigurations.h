@@ -56,6 +56,15 @@ public:
     // answered once every team is complete; a clone that fails is answered once, in `cloneFailures`.
     std::vector<Team> run(Game::DbConnection& connection, std::vector<CloneResult>& cloneFailures);
 
+    // The same listing one query at a time, for a caller that queries elsewhere: `start`, then while
+    // `nextQuery` gives one, its answer to `answer`; once none is left, `takeTeams`.
+    void start();
+    // Null once the listing has run through.
+    const Game::DbQuery* nextQuery() const;
+    void answer(const Game::DbQueryResult& result, std::vector<CloneResult>& cloneFailures);
+    // Every team when all are complete, else none; the listing is empty afterwards.
+    std::vector<Team> takeTeams();
+
 private:
     enum class Step { Teams, Configurations, Clone };
     struct Pending {

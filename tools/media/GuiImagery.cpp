@@ -23,7 +23,7 @@ constexpr float kEdgeWidth = 2.0f;
 
 using Colour = std::array<float, 4>;
 
-enum class Shape : uint8_t { Blank, Fill, Border, Gradient, Disc, Ring, Rounded, Lattice, Triangle };
+enum class Shape : uint8_t { Blank, Fill, Border, Gradient, Disc, Ring, Rounded, Lattice, Triangle, Diamond };
 
 struct NamedShape {
     std::string_view m_name;
@@ -34,6 +34,7 @@ constexpr NamedShape kShapes[] = {
     {"blank", Shape::Blank},       {"fill", Shape::Fill}, {"border", Shape::Border},
     {"gradient", Shape::Gradient}, {"disc", Shape::Disc}, {"ring", Shape::Ring},
     {"rounded", Shape::Rounded},   {"lattice", Shape::Lattice}, {"triangle", Shape::Triangle},
+    {"diamond", Shape::Diamond},
 };
 
 enum class Direction : uint8_t { Right, Left, Up, Down };
@@ -126,6 +127,17 @@ Colour sampleShape(const ImageCell& cell, float width, float height, float u, fl
         return reach > 0.0f && reach < 1.0f && std::abs(y - 0.5f) < 0.5f * (1.0f - reach) * (1.0f - 2.0f * margin)
                    ? cell.m_colour
                    : none;
+    }
+    case Shape::Diamond: {
+        // A ballpark seen from above the plate: the grass fills the cell, the infield is a square on
+        // its corner, home plate at the bottom, with white base paths along its edges.
+        const float half = std::min(width, height) * 0.36f;
+        const float reach = (std::abs(u - cx) + std::abs(v - height * 0.56f)) / half;
+        if (reach >= 1.0f)
+            return cell.m_colour;
+        return reach > 1.0f - kEdgeWidth / half ? Colour{1.0f, 1.0f, 1.0f, 1.0f}
+               : cell.m_edged                   ? cell.m_edge
+                                                : cell.m_colour;
     }
     }
     return none;

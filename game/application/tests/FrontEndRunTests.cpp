@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/testsupport/FileTestHelpers.h"
-#include "game/application/tests/GameProcess.h"
 #include "game/application/tests/StadiumCapture.h"
 
 namespace Harvo::Testing {
@@ -19,11 +18,7 @@ namespace {
 
 using Plinth::Testing::TemporaryFolder;
 
-struct Region {
-    float x0, y0, x1, y1;
-};
-
-using Test = bool (*)(const Vectormath::Scalar::Aos::Vector3&);
+using Region = FrameRegion;
 
 bool isGold(const Vectormath::Scalar::Aos::Vector3& c)
 {
@@ -33,17 +28,6 @@ bool isWhite(const Vectormath::Scalar::Aos::Vector3& c) { return c.getX() > 200 
 bool isGreen(const Vectormath::Scalar::Aos::Vector3& c)
 {
     return c.getY() > c.getX() + 40 && c.getY() > c.getZ() + 30;
-}
-
-float share(const Frame& frame, const Region& region, Test passes)
-{
-    const int32_t x0 = int32_t(region.x0 * kCaptureWidth), x1 = int32_t(region.x1 * kCaptureWidth);
-    const int32_t y0 = int32_t(region.y0 * kCaptureHeight), y1 = int32_t(region.y1 * kCaptureHeight);
-    int32_t passed = 0;
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x)
-            passed += passes(frame.pixelAt(x, y)) ? 1 : 0;
-    return float(passed) / float(std::max((x1 - x0) * (y1 - y0), 1));
 }
 
 // The share of pixels of the region whose colour steps by more than 12 levels to the pixel below:
@@ -109,51 +93,35 @@ constexpr const char* kFrontEndScript = "Timestep(0.05)\n"
 TEST(FrontEnd, TheGameStartsOnTheSplashAndReachesTheTitleAndTheMainMenuOverTheBallpark)
 {
     TemporaryFolder temp;
-    TemporaryFolder scripts;
-    TemporaryFolder captures;
-    const std::string script = scripts / "frontend.txt";
-    Plinth::Testing::writeWholeFile(script, kFrontEndScript);
-    std::string folder = captures.path();
-    folder.pop_back();
-    GameProcess game("-resolution=720p -script=" + script + " -videocapture " + folder,
-                     {"TEMP=" + temp.path(), "HARVO_CLIENT_ACCOUNT=Tester"});
-    GameWindow window;
-    ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
-    game.waitFor([&] {
-        game.activate(window);
-        return false;
-    });
-    EXPECT_EQ(game.waitForExit(), 0) << game.report();
-    std::vector<Frame> shot;
-    for (const std::vector<std::string>& clip : listCaptureClips(folder)) {
-        ASSERT_FALSE(clip.empty());
-        ASSERT_TRUE(shot.emplace_back().read(clip.front())) << clip.front();
-    }
-    ASSERT_EQ(shot.size(), 6u) << game.report();
+    std::string report;
+    const std::vector<Frame> shot =
+        runScriptedCapture(kFrontEndScript, {"TEMP=" + temp.path(), "HARVO_CLIENT_ACCOUNT=Tester"}, report);
+    EXPECT_EQ(report, "");
+    ASSERT_EQ(shot.size(), 6u) << report;
     for (const auto& [index, name] : std::vector<std::pair<size_t, const char*>>{
              {0, "FrontEndSplash.bmp"}, {1, "FrontEndIntro.bmp"}, {2, "FrontEndTitle.bmp"}, {3, "FrontEndMainMenu.bmp"}})
         keepFrame(shot[index], name);
 
     // The splash's title art on its dark plate, no ballpark yet; then the intro's prompt over the
     // ballpark.
-    EXPECT_GT(share(shot[0], kSplashArt, isGold), 0.05f);
-    EXPECT_LT(share(shot[0], kLowerField, isGreen), 0.01f);
-    EXPECT_GT(share(shot[1], kIntroPrompt, isWhite), 0.05f);
-    EXPECT_LT(share(shot[0], kIntroPrompt, isWhite), 0.01f);
-    EXPECT_GT(share(shot[1], kLowerField, isGreen), 0.5f);
+    EXPECT_GT(regionShare(shot[0], kSplashArt, isGold), 0.05f);
+    EXPECT_LT(regionShare(shot[0], kLowerField, isGreen), 0.01f);
+    EXPECT_GT(regionShare(shot[1], kIntroPrompt, isWhite), 0.05f);
+    EXPECT_LT(regionShare(shot[0], kIntroPrompt, isWhite), 0.01f);
+    EXPECT_GT(regionShare(shot[1], kLowerField, isGreen), 0.5f);
 
     // The title's arrow beside Play, on arrival and after coming back.
     for (size_t index : {2u, 5u}) {
         SCOPED_TRACE(index);
-        EXPECT_GT(share(shot[index], arrowBeside(kTitlePlay.y0, kTitlePlay.y1), isGold), 0.05f);
-        EXPECT_LT(share(shot[index], arrowBeside(kTitleCustomize.y0, kTitleCustomize.y1), isGold), 0.01f);
+        EXPECT_GT(regionShare(shot[index], arrowBeside(kTitlePlay.y0, kTitlePlay.y1), isGold), 0.05f);
+        EXPECT_LT(regionShare(shot[index], arrowBeside(kTitleCustomize.y0, kTitleCustomize.y1), isGold), 0.01f);
     }
 
     // The main menu's arrow beside Exhibition and the board's title written in the window.
-    EXPECT_GT(share(shot[3], arrowBeside(kExhibition.y0, kExhibition.y1), isGold), 0.05f);
-    EXPECT_LT(share(shot[3], arrowBeside(kSeason.y0, kSeason.y1), isGold), 0.01f);
-    EXPECT_GT(share(shot[3], kBoardTitle, isWhite), 0.03f);
-    EXPECT_LT(share(shot[2], kBoardTitle, isWhite), 0.01f);
+    EXPECT_GT(regionShare(shot[3], arrowBeside(kExhibition.y0, kExhibition.y1), isGold), 0.05f);
+    EXPECT_LT(regionShare(shot[3], arrowBeside(kSeason.y0, kSeason.y1), isGold), 0.01f);
+    EXPECT_GT(regionShare(shot[3], kBoardTitle, isWhite), 0.03f);
+    EXPECT_LT(regionShare(shot[2], kBoardTitle, isWhite), 0.01f);
 
     // Behind it the background has changed 5 s later, and the ballpark shows through it.
     EXPECT_GT(colourDistance(shot[3], shot[4], kBackgroundOnly), 30.0f);

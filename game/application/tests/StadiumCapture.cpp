@@ -104,6 +104,49 @@ std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder
     return clips;
 }
 
+float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&))
+{
+    const int32_t x0 = int32_t(region.x0 * kCaptureWidth), x1 = int32_t(region.x1 * kCaptureWidth);
+    const int32_t y0 = int32_t(region.y0 * kCaptureHeight), y1 = int32_t(region.y1 * kCaptureHeight);
+    int32_t passed = 0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x)
+            passed += passes(frame.pixelAt(x, y)) ? 1 : 0;
+    return float(passed) / float(std::max((x1 - x0) * (y1 - y0), 1));
+}
+
+std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::vector<std::string>& environment,
+                                      std::string& report)
+{
+    Plinth::Testing::TemporaryFolder scripts;
+    Plinth::Testing::TemporaryFolder captures;
+    const std::string script = scripts / "run.txt";
+    Plinth::Testing::writeWholeFile(script, scriptText);
+    std::string folder = captures.path();
+    folder.pop_back();
+    GameProcess game("-resolution=720p -script=" + script + " -videocapture " + folder, environment);
+    GameWindow window;
+    std::vector<Frame> frames;
+    if (!game.started() || !game.waitForWindow(window)) {
+        report = game.report();
+        return frames;
+    }
+    game.waitFor([&] {
+        game.activate(window);
+        return false;
+    });
+    if (game.waitForExit() != 0)
+        report = game.report();
+    for (const std::vector<std::string>& clip : listCaptureClips(folder)) {
+        Frame frame;
+        if (!clip.empty() && frame.read(clip.front()))
+            frames.push_back(std::move(frame));
+        else
+            report += "A clip's first frame could not be read\n" + game.report();
+    }
+    return frames;
+}
+
 void keepFrame(const Frame& frame, const std::string& name)
 {
     const std::string path = std::string("Z:") + HARVO_TEST_OUTPUT_FOLDER + "/" + name;

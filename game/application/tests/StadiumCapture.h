@@ -38,6 +38,20 @@ struct Frame {
 // files are all missing stays empty.
 std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder);
 
+// A part of the captured frame in fractions of its width and height: left, top, right, bottom.
+struct FrameRegion {
+    float x0, y0, x1, y1;
+};
+
+// The share of the region's pixels whose red, green and blue pass.
+float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vectormath::Scalar::Aos::Vector3&));
+
+// The game started at 720p on its start level with the replay script's text and "-videocapture",
+// in the environment given, run to its end: the first frame of every clip in clip order; `report`
+// says how the game went when it did not start or end well, and is empty otherwise.
+std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::vector<std::string>& environment,
+                                      std::string& report);
+
 // Writes the frame into the build folder under the name and says where, so that a look at it can
 // follow a failure.
 void keepFrame(const Frame& frame, const std::string& name);

@@ -1,10 +1,9 @@
 #include "game/match/setup/DebugMatchSetup.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 #include "base/GlobalRandomState.h"
+#include "game/match/setup/MatchLineupLoad.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/season/UmpireCrew.h"
 
@@ -15,54 +14,10 @@ namespace {
 constexpr uint32_t kDebugInnings = 2;
 
 // The owner of the line-up answers, for the whole run, since the component keeps each answer's
-// connection until it has run. It holds the sides of the latest set-up, so their answers reach them
-// even when the menus have replaced the set-up's sides meanwhile. A set-up made while an earlier
-// one's answers are still on their way takes those too; its own come after them and replace what
-// they wrote.
-class DebugLineupLoad {
-public:
-    // The reads of the sides that `mustRead` names, home first.
-    void begin(const MatchTeamRef& home, const MatchTeamRef& away, const std::array<bool, 2>& mustRead,
-               Game::DbComponent& database, const Game::DbDescriptor& save);
-
-private:
-    using Answer = void (DebugLineupLoad::*)(const Game::DbQueryResult*);
-
-    template <uint32_t side, uint32_t step>
-    void onAnswer(const Game::DbQueryResult* answer)
-    {
-        mSides[side]->mLineup.onLoadAnswer(step, *answer);
-    }
-    template <uint32_t side, uint32_t... steps>
-    static constexpr std::array<Answer, sizeof...(steps)> answersOf(std::integer_sequence<uint32_t, steps...>)
-    {
-        return {&DebugLineupLoad::onAnswer<side, steps>...};
-    }
-
-    std::array<MatchTeamRef, 2> mSides;
-};
-
-void DebugLineupLoad::begin(const MatchTeamRef& home, const MatchTeamRef& away, const std::array<bool, 2>& mustRead,
-                            Game::DbComponent& database, const Game::DbDescriptor& save)
+// connection until it has run.
+MatchLineupLoad& getDebugLineupLoad()
 {
-    static constexpr std::array<std::array<Answer, Lineup::kLoadSteps>, 2> kAnswers = {
-        answersOf<0>(std::make_integer_sequence<uint32_t, Lineup::kLoadSteps>()),
-        answersOf<1>(std::make_integer_sequence<uint32_t, Lineup::kLoadSteps>())};
-    mSides = {home, away};
-    for (uint32_t side = 0; side < mSides.size(); ++side) {
-        if (!mustRead[side])
-            continue;
-        Lineup& lineup = mSides[side]->mLineup;
-        const bool isCpuTeam = !mSides[side]->hasUser();
-        lineup.beginLoad(0, OpponentContext());
-        for (uint32_t step = 0; step < Lineup::kLoadSteps; ++step)
-            database.query(save, lineup.loadQuery(step, isCpuTeam), kAnswers[side][step], this);
-    }
-}
-
-DebugLineupLoad& getDebugLineupLoad()
-{
-    static DebugLineupLoad load;
+    static MatchLineupLoad load;
     return load;
 }
 
@@ -79,8 +34,8 @@ Plinth::PResult readUnreadLineups(Game::DbComponent& database, const Game::DbDes
     MatchSetup& setup = getMatchSetup();
     if (!setup.mHomeTeam || !setup.mAwayTeam)
         return Plinth::PE_INVALID_ARGUMENT;
-    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam,
-                               {!holdsPlayers(*setup.mHomeTeam), !holdsPlayers(*setup.mAwayTeam)}, database, save);
+    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, database, save,
+                               {!holdsPlayers(*setup.mHomeTeam), !holdsPlayers(*setup.mAwayTeam)});
     return Plinth::PE_OK;
 }
 
@@ -95,7 +50,7 @@ Plinth::PResult setUpDebugMatch(uint32_t stadiumNumber, int32_t homeTeamID, int3
     // A team's built-in configuration carries the team's own ID.
     setup.mHomeTeam->setTeam(0, homeTeamID, homeTeamID);
     setup.mAwayTeam->setTeam(0, awayTeamID, awayTeamID);
-    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, {true, true}, database, save);
+    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, database, save);
     setup.mGameMode = GameMode::Exhibition;
     setup.mScheduledInnings = kDebugInnings;
     return Plinth::PE_OK;

@@ -13,6 +13,7 @@
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
+#include "game/screens/exhibition/ExhibitionMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
@@ -28,8 +29,8 @@ PLINTH_CLASS_DESCRIPTOR(sMainMenuClass,
 
 namespace {
 
-// The screens behind the modes and the leaderboards, which have not joined the game.
-constexpr const char* kModeScreens[MainMenu::kModeCount] = {"ExhibitionMenu", "SeasonSetupMenu"};
+// The season's screen and the leaderboards have not joined the game.
+constexpr const char* kSeasonScreen = "SeasonSetupMenu";
 constexpr const char* kLeaderboardsScreen = "LeaderboardsOverlay";
 
 // A prompt of the lower bar or the high-score window: its window, glyph, the input action that
@@ -168,7 +169,13 @@ void MainMenu::onModePressed(const ButtonEvent* event) { openModeScreen(Mode(eve
 
 void MainMenu::onStartPressed(const ButtonEvent*) { openModeScreen(getSelectedMode()); }
 
-void MainMenu::openModeScreen(Mode mode) { reportMissingScreen(kModeScreens[uint32_t(mode) % kModeCount]); }
+void MainMenu::openModeScreen(Mode mode)
+{
+    if (mode == Mode::Exhibition)
+        openExhibitionMenu(this);
+    else
+        reportMissingScreen(kSeasonScreen);
+}
 
 void MainMenu::onLeaderboardsPressed(const ButtonEvent*) { reportMissingScreen(kLeaderboardsScreen); }
 

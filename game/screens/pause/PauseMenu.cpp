@@ -1,6 +1,5 @@
 #include "game/screens/pause/PauseMenu.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "application/Application.h"
@@ -28,6 +27,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ShowNamedDialog.h"
+#include "game/screens/MatchEntry.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/lineup/LineupOpeners.h"
@@ -51,7 +51,6 @@ constexpr const char* kButtonWindows[pause::kButtonCount] = {
     "PauseMenu/FenceContainer/Button7"};
 constexpr const char* kSelectionBoxWindow = "PauseMenu/FenceContainer/SelectionBox";
 constexpr const char* kEgoControlWindow = "PauseMenu/FenceContainer/EgoControl";
-constexpr const char* kStadiumLevelFormat = "harvo/media/Stadium%02u.plv.qz";
 // The screens that run on over the frozen match, besides the pause menu itself.
 constexpr const char* kAwakeScreens[] = {
     BlackScreenTransition::kEntityName, LoadingTransition::kEntityName, ConfirmationDialog::kEntityName,
@@ -416,11 +415,12 @@ void PauseMenu::onRestartAnswered(bool yes)
 // The same stadium again behind the game-entry loading screen; the match set-up stays as it is.
 void PauseMenu::restart()
 {
+    Plinth::PString level;
+    if (stadiumLevelPath(int32_t(getMatchSetup().mStadiumNumber), level) != Plinth::PE_OK)
+        return;
     suspendCurrentState();
-    char level[64];
-    std::snprintf(level, sizeof level, kStadiumLevelFormat, getMatchSetup().mStadiumNumber);
     if (BlackScreenTransition* transition = findBlackScreenTransition())
-        transition->fadeToLevel(level, kLoadingScreenLevel, kRestartFade_s);
+        transition->fadeToLevel(level.getText(), kLoadingScreenLevel, kRestartFade_s);
 }
 
 void PauseMenu::onCinematicStarting(CinematicStarting event)

@@ -10,7 +10,10 @@
 #include "application/ApplicationAccess.h"
 #include "game/ActivateableComponent.h"
 #include "game/input/DeviceEvent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/menus/BlackScreenTransition.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/MenuShowcase.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
@@ -123,6 +126,38 @@ TEST(PauseMenuScreen, AHoldWithoutARoleInThePlayOpensTheMenuOnRelease)
     world.release();
     EXPECT_FALSE(world.menu->isClosed());
     EXPECT_EQ(world.host.mLayers.calls, std::vector<std::string>{"open 5"});
+}
+
+// Restarting reloads the set-up's stadium by the stadium table's level; a stadium the table lacks
+// is reported and nothing fades.
+TEST(PauseMenuScreen, ARestartFadesToTheStadiumTablesLevelOfTheSetupsStadiumOnly)
+{
+    const struct {
+        uint32_t stadium;
+        const char* level;
+        const char* report;
+    } cases[] = {
+        {7, "harvo/media/Stadium07.plv.qz", nullptr},
+        {6, nullptr, "There is no stadium 6 to play in\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stadium);
+        PausedWorld world;
+        BlackScreenTransition* transition = createEntity<BlackScreenTransition>();
+        ASSERT_NE(transition, nullptr);
+        resetMatchSetup();
+        getMatchSetup().setStadium(c.stadium);
+        Gui::Testing::ErrorSink errors;
+        world.menu->onRestartAnswered(true);
+        EXPECT_EQ(transition->mCurrentContext == &transition->mLevelContext, c.level != nullptr);
+        if (c.level) {
+            EXPECT_STREQ(transition->mLevelContext.mLevelPath.getText(), c.level);
+            EXPECT_STREQ(transition->mLevelContext.mLoadingScreenPath.getText(),
+                         "harvo/media/GameEntryLoadingScreen.plv.qz");
+        }
+        EXPECT_EQ(errors.errorLines(), c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
+        resetMatchSetup();
+    }
 }
 
 } // namespace
