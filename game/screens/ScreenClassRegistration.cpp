@@ -16,6 +16,7 @@
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/screens/options/OptionsMenu.h"
 #include "game/screens/pause/PauseMenu.h"
+#include "game/screens/postgame/PostGameMenu.h"
 
 namespace Vornak::dov {
 
@@ -39,6 +40,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<OptionsMenu>,
     registration<InGameHelpOverlay>,
     registration<PauseMenu>,
+    registration<PostGameMenu>,
 };
 
 } // namespace
