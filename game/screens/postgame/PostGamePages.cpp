@@ -436,16 +436,18 @@ void PostGameMenu::PlayerSummaryState::fill(PostGameMenu& menu, Gui::Layout& lay
             setText(layout.getWindowFormatted("%s/AccountName", kCards[card]), "");
             GridControl& list = mLists[card];
             resetMultiColumnList(list);
-            addListColumnScaled(*list.getMultiColumnList(), 0.5f);
-            addListColumnScaled(*list.getMultiColumnList(), 0.5f);
-            for (const SummaryStat& stat : kSummaryStats) {
-                const uint32_t row = addListRow(list);
-                placeCell(*list.getMultiColumnList(), makeColouredText(stat.mLabel, CEGUI::Colour(1, 1, 1, 1)), 0, row);
-                placeCell(*list.getMultiColumnList(),
-                          makeCountItem(gatherer ? gatherer->getCounter(slots[slot]->mUser, stat.mCounter) : 0), 1,
-                          row);
-                if (row % 2 == 0)
-                    tintRow(list, row, kStripe);
+            if (CEGUI::MultiColumnList* cells = list.getMultiColumnList()) {
+                addListColumnScaled(*cells, 0.5f);
+                addListColumnScaled(*cells, 0.5f);
+                for (const SummaryStat& stat : kSummaryStats) {
+                    const uint32_t row = addListRow(list);
+                    placeCell(*cells, makePrefixedText("", stat.mLabel), 0, row);
+                    placeCell(*cells,
+                              makeCountItem(gatherer ? gatherer->getCounter(slots[slot]->mUser, stat.mCounter) : 0),
+                              1, row);
+                    if (row % 2 == 0)
+                        tintRow(list, row, kStripe);
+                }
             }
             Gui::Window* contribution = layout.getWindowFormatted("%s/Contribution", kCards[card]);
             setText(contribution, postgame::contributionText(slot == 0 ? firstShare : secondShare));

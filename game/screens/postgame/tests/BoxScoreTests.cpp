@@ -9,8 +9,10 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "game/menus/GridControl.h"
+#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/postgame/BoxScoreTables.h"
+#include "game/screens/postgame/tests/CellFonts.h"
 #include "game/screens/postgame/tests/PostGameFixtures.h"
 
 namespace Vornak::dov::postgame {
@@ -201,6 +203,9 @@ TEST(BoxScoreBalance, TheShorterTableIsPaddedWhenTheTallerFitsAndTheHomeTableScr
 
 TEST(BoxScoreGrid, TheTableFillsTheListWithItsColumnsCellsAndStripedPlayerRows)
 {
+    // The fonts the cells' markup names.
+    dov::Testing::EgoControlLooks fonts;
+    Testing::CellFonts cellFonts;
     dov::Testing::MenuLayout menu{dov::Testing::window("MenuTests/List", "Grid", "{{0,0},{0,0},{0,600},{0,400}}")};
     GridControl grid;
     Event::ConnectionManager connections;
