@@ -31,6 +31,7 @@
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/options/OpenOptionsMenu.h"
+#include "game/screens/postgame/PostGameMenu.h"
 
 namespace Vornak::dov {
 
@@ -102,7 +103,11 @@ Plinth::PResult PauseMenu::GamePausedState::enter(StateMachineMenu& menu, float&
 
 PauseMenu::PauseMenu() { mCurrentState = &mPaused; }
 
-void createMatchMenus() { ensureScreen<PauseMenu>(); }
+void createMatchMenus()
+{
+    ensureScreen<PauseMenu>();
+    ensureScreen<PostGameMenu>();
+}
 
 void PauseMenu::loadResources()
 {

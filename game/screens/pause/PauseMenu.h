@@ -34,7 +34,7 @@ class GameStateRoot;
 // True from an accepted pause press until the pause menu has closed again.
 bool isMenuPaused();
 // The match's menus, made in the world when it has none: the pause menu, which makes the screens it
-// opens (the help overlay with its first-time tips among them) as it loads.
+// opens (the help overlay with its first-time tips among them) as it loads, and the post-game pages.
 void createMatchMenus();
 
 class PauseMenu : public StateMachineMenu, public QuitImpl {
