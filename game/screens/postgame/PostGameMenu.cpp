@@ -1,8 +1,6 @@
 #include "game/screens/postgame/PostGameMenu.h"
 
 #include "application/ApplicationAccess.h"
-#include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
 #include "game/gui/Layout.h"
@@ -26,14 +24,6 @@ PLINTH_CLASS_DESCRIPTOR(sPostGameMenuClass,
 
 namespace {
 
-// The screen's logic of its class on its entity, made when the level carries none.
-template <class T>
-void ensureScreen()
-{
-    if (!Application::findLogicByEntityName<T>(T::kEntityName))
-        createEntity<T>();
-}
-
 const MatchTeamRef& sideTeam(uint32_t side)
 {
     const MatchSetup& setup = getMatchSetup();
@@ -42,11 +32,13 @@ const MatchTeamRef& sideTeam(uint32_t side)
 
 } // namespace
 
+// A page without its layout has nothing to fill; the state machine reports the layout missing.
 Plinth::PResult PostGameMenu::PostGameMenuState::enter(StateMachineMenu& menu, float& time_s)
 {
-    PostGameMenu& postGame = static_cast<PostGameMenu&>(menu);
-    fill(postGame, postGame.findLayout(getLayoutName()));
-    mBound = true;
+    if (Gui::Layout* layout = layoutOf(menu, getLayoutName())) {
+        fill(static_cast<PostGameMenu&>(menu), *layout);
+        mBound = true;
+    }
     return State::enter(menu, time_s);
 }
 
@@ -62,17 +54,10 @@ PostGameMenu::PostGameMenu()
 
 void PostGameMenu::loadResources()
 {
-    ensureScreen<BlackScreenTransition>();
-    ensureScreen<SaveSimulationState>();
-}
-
-Gui::Layout& PostGameMenu::findLayout(const char* name) const
-{
-    if (Gui::Layout* layout = layoutOf(*this, name))
-        return *layout;
-    Plinth::PError::report(Plinth::PChannel::Error, "Error getting layout %s\n", name);
-    static Gui::Layout empty;
-    return empty;
+    if (!findBlackScreenTransition())
+        createEntity<BlackScreenTransition>();
+    if (!Application::findLogicByEntityName<SaveSimulationState>(SaveSimulationState::kEntityName))
+        createEntity<SaveSimulationState>();
 }
 
 void PostGameMenu::initialise()

@@ -236,7 +236,6 @@ public:
 
     // The button answers the action of every controller of the menu.
     void bindForControllers(ButtonControl& button, const char* action);
-    Gui::Layout& findLayout(const char* name) const;
 
     ResultState mResult;
     ScoreboardState mScoreboard;

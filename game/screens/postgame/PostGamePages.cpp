@@ -352,7 +352,7 @@ void PostGameMenu::ThreeStarsState::onNext(const ButtonEvent*)
 {
     const postgame::Step step = postgame::afterThreeStars(mMenu->getHumans(), mMenu->getGameMode());
     if (step != postgame::Step::Finish)
-        mMenu->findAnimationStory(kExitToLevelUpStory, &mMenu->findLayout(getLayoutName())).play(true, true);
+        mMenu->findAnimationStory(kExitToLevelUpStory, layoutOf(*mMenu, getLayoutName())).play(true, true);
     mMenu->goTo(step);
 }
 
@@ -524,7 +524,7 @@ void PostGameMenu::StartpointsSummaryState::onNext(const ButtonEvent*)
             mNext.mWindow->setProperty("Disabled", "True");
         mStoryConnection =
             mMenu->playStoryThen<PostGameMenu, &PostGameMenu::onLevelingShown>(kShowLevelingStory,
-                                                                            &mMenu->findLayout(getLayoutName()));
+                                                                            layoutOf(*mMenu, getLayoutName()));
         return;
     }
     if (Gui::Animation* hop = mNext.mWindow ? mNext.mWindow->getAnimation(kHopAnimation) : nullptr; hop && hop->isRunning())
