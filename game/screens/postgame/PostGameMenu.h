@@ -108,6 +108,9 @@ public:
         {
         }
         void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        // Entered, the batting page shows the selection box over its scrolling list when both lists
+        // scroll.
+        Plinth::PResult resumeConnections(StateMachineMenu& menu) override;
         // The batting page scrolls its focused list: left and right change the focus to a list
         // that can scroll, up and down scroll it.
         void navigate(NavigationDirection direction, Game::Actor* user) override;

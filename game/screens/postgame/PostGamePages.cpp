@@ -223,6 +223,14 @@ void PostGameMenu::BoxScoreState::fill(PostGameMenu& menu, Gui::Layout& layout)
     menu.bindForControllers(mBack, kNavBack);
 }
 
+Plinth::PResult PostGameMenu::BoxScoreState::resumeConnections(StateMachineMenu& menu)
+{
+    const Plinth::PResult result = State::resumeConnections(menu);
+    if (mBatting && !postgame::listExtent(mGrids[0]).fits() && !postgame::listExtent(mGrids[1]).fits())
+        selectScrollList(mScrollIndex, true);
+    return result;
+}
+
 void PostGameMenu::BoxScoreState::selectScrollList(uint32_t index, bool fade)
 {
     mScrollIndex = index;
