@@ -20,6 +20,7 @@
 #include "game/screens/overlays/PreGameOverlay.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
 #include "game/screens/pause/PauseMenu.h"
+#include "game/screens/postgame/PostGameMenu.h"
 
 namespace Vornak::dov {
 
@@ -47,6 +48,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<PreGameLineupMenu>,
     registration<PreGameOverlay>,
     registration<SubstitutionOverlay>,
+    registration<PostGameMenu>,
 };
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "game/screens/lineup/PreGameLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 #include "game/screens/options/OptionsMenu.h"
+#include "game/screens/postgame/PostGameMenu.h"
 
 namespace Vornak::dov {
 
@@ -96,7 +97,11 @@ Plinth::PResult PauseMenu::GamePausedState::enter(StateMachineMenu& menu, float&
 
 PauseMenu::PauseMenu() { mCurrentState = &mPaused; }
 
-void createMatchMenus() { ensureScreen<PauseMenu>(); }
+void createMatchMenus()
+{
+    ensureScreen<PauseMenu>();
+    ensureScreen<PostGameMenu>();
+}
 
 void PauseMenu::loadResources()
 {

@@ -37,7 +37,7 @@ class InGameHelpOverlay;
 // True from an accepted pause press until the pause menu, or the help a hold opened, has closed.
 bool isMenuPaused();
 // The match's menus, made in the world when it has none: the pause menu, which makes the screens it
-// opens (the help overlay with its first-time tips among them) as it loads.
+// opens (the help overlay with its first-time tips among them) as it loads, and the post-game pages.
 void createMatchMenus();
 
 class PauseMenu : public StateMachineMenu, public QuitImpl {

@@ -1,0 +1,77 @@
+#pragma once
+// The line score: a row per side with the team's name, its human players and its runs, and ten
+// inning columns with the runs of each half-inning (innings past the tenth reuse the columns from
+// the left). The post-game scoreboard fills it, and the match's overlays can, from the path of
+// their "ScoreBoxesContainer" window. A missing window is skipped.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/ConnectionManager.h"
+#include "game/menus/EgoControl.h"
+#include "game/season/MatchTeam.h"
+
+namespace Vornak::Gui {
+class Layout;
+class Window;
+} // namespace Vornak::Gui
+
+namespace Vornak::dov {
+
+inline constexpr uint32_t kLineScoreColumns = 10;
+
+// The ten columns as the board shows them.
+struct LineScoreColumns {
+    std::array<std::string, kLineScoreColumns> mHeaders;
+    std::array<std::string, kLineScoreColumns> mAway;
+    std::array<std::string, kLineScoreColumns> mHome;
+    // Gold up to the later of the innings played and scheduled, grey after.
+    std::array<bool, kLineScoreColumns> mGold{};
+    // The cell of the half-inning being played: its column, and whether it is the away row's.
+    uint32_t mCurrentColumn = 0;
+    bool mCurrentIsAway = false;
+};
+
+LineScoreColumns lineScoreColumns(const std::vector<uint32_t>& homeRuns, const std::vector<uint32_t>& awayRuns,
+                                  uint32_t scheduledInnings);
+
+class LineScoreBoard {
+public:
+    static constexpr const char* kGoldHeader = "FFffca37";
+    static constexpr const char* kGreyHeader = "FF868686";
+
+    struct Row {
+        Gui::Window* mTeam = nullptr;
+        std::array<EgoControl, MatchTeam::kSlotCount> mLabels;
+        // Both label windows exist.
+        bool mHasLabels = false;
+        Gui::Window* mTotal = nullptr;
+    };
+
+    LineScoreBoard() = default;
+    LineScoreBoard(const LineScoreBoard&) = delete;
+    LineScoreBoard& operator=(const LineScoreBoard&) = delete;
+
+    // Every window under the prefix; the labels of a row whose two label windows exist.
+    void setup(Gui::Layout& layout, const char* prefix);
+    // The team's name shown literally, its users on the labels (one alone centred on the name), the
+    // runs.
+    void fillRow(Row& row, const std::string& teamName, MatchTeam* team, uint32_t runs);
+    // The columns; the window of the half-inning being played when asked.
+    void fillInnings(const std::vector<uint32_t>& homeRuns, const std::vector<uint32_t>& awayRuns,
+                     uint32_t scheduledInnings, Gui::Window** current = nullptr);
+
+    Row mHome;
+    Row mAway;
+    std::array<Gui::Window*, kLineScoreColumns> mHeaders{};
+    std::array<Gui::Window*, kLineScoreColumns> mAwayCells{};
+    std::array<Gui::Window*, kLineScoreColumns> mHomeCells{};
+
+private:
+    void setupRow(Gui::Layout& layout, const char* prefix, const char* side, Row& row);
+
+    Event::ConnectionManager mConnections;
+};
+
+} // namespace Vornak::dov

@@ -1,0 +1,271 @@
+#pragma once
+// The pages after the last out, on the entity "PostGameMenu" of the stadium: switched off while the
+// match runs, it comes on with the game-over cinematic and shows the result, the line score, the
+// batting and pitching box scores, the three stars, then by who played the players' summaries and
+// the star points; it ends by saving the game and fading back to the front end, which it tells
+// where to go. Every page's buttons answer the match's human players (anyone when none played).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/Connection.h"
+#include "base/ConnectionManager.h"
+#include "events/GameEvents.h"
+#include "game/menus/ButtonControl.h"
+#include "game/menus/EgoControl.h"
+#include "game/menus/GridControl.h"
+#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/SelectablePlayerCard.h"
+#include "game/menus/SelectionBox.h"
+#include "game/menus/StateMachineMenu.h"
+#include "game/season/PlayerRecord.h"
+#include "game/screens/postgame/LineScoreBoard.h"
+#include "game/screens/postgame/PostGameFlow.h"
+#include "game/screens/postgame/PostGameRecords.h"
+#include "game/screens/postgame/ScoreTarget.h"
+#include "game/screens/postgame/StarPointSummary.h"
+#include "game/screens/postgame/ThreeStars.h"
+
+namespace Vornak::Game {
+class Actor;
+}
+namespace Vornak::Gui {
+class Layout;
+class Window;
+} // namespace Vornak::Gui
+
+namespace Vornak::dov {
+
+class GameStateRoot;
+
+class PostGameMenu : public StateMachineMenu {
+public:
+    PLINTH_REFLECTED_CLASS(PostGameMenu);
+
+    static constexpr const char* kEntityName = "PostGameMenu";
+    static constexpr int32_t kGameOverCinematic = 10;
+    static constexpr float kMusicFade_s = 0.5f;
+    static constexpr float kFrontEndFade_s = 0.5f;
+    static constexpr int32_t kStarTickSound = 25;
+    static constexpr const char* kExitToLevelUpStory = "PostGameThreeStars_ExitToLevelUp";
+    static constexpr ScreenEntityRow kEntityRow{
+        .mEntityName = kEntityName,
+        .mLayouts = "harvo/media/gui/PostGameMenus.ags#PostGameMenuLayouts",
+        .mStories = "harvo/media/gui/PostGameMenus.ags#PostGameMenu_anim_stories",
+        .mInput = true,
+    };
+
+    class PostGameMenuState : public State {
+    public:
+        PostGameMenuState(const char* name, const char* layout) : mName(name), mLayout(layout) {}
+        const char* getName() const override { return mName; }
+        const char* getLayoutName() const override { return mLayout; }
+        // The page's contents, then its layout shown.
+        Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
+        virtual void fill(PostGameMenu& menu, Gui::Layout& layout) = 0;
+        virtual void cinematicEnded(int32_t) {}
+        virtual void navigate(NavigationDirection, Game::Actor*) {}
+
+        PostGameMenu* mMenu = nullptr;
+        // The widgets are bound on the first fill; the layout keeps them.
+        bool mBound = false;
+
+    private:
+        const char* mName;
+        const char* mLayout;
+    };
+
+    class ResultState final : public PostGameMenuState {
+    public:
+        ResultState() : PostGameMenuState("ResultState", "PostGameResult") {}
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        void cinematicEnded(int32_t kind) override;
+        void onNext(const ButtonEvent* event);
+
+        std::array<EgoControl, 2> mPlayers;
+        ButtonControl mNext;
+    };
+
+    class ScoreboardState final : public PostGameMenuState {
+    public:
+        static constexpr const char* kBoardPrefix = "PostGameScoreboard_Container/Content/ScoreBoard/ScoreBoxesContainer";
+        ScoreboardState() : PostGameMenuState("ScoreboardState", "PostGameScoreboard") {}
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        void onNext(const ButtonEvent* event);
+
+        LineScoreBoard mBoard;
+        bool mBoardSetUp = false;
+        ButtonControl mNext;
+    };
+
+    // Both box scores: a list per team (away left), the logos, the players and Next and Back.
+    class BoxScoreState : public PostGameMenuState {
+    public:
+        BoxScoreState(const char* name, const char* layout, bool batting)
+            : PostGameMenuState(name, layout), mBatting(batting)
+        {
+        }
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        // Entered, the batting page shows the selection box over its scrolling list when both lists
+        // scroll.
+        Plinth::PResult resumeConnections(StateMachineMenu& menu) override;
+        // The batting page scrolls its focused list: left and right change the focus to a list
+        // that can scroll, up and down scroll it.
+        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void selectScrollList(uint32_t index, bool fade);
+        void onNext(const ButtonEvent* event);
+        void onBack(const ButtonEvent* event);
+
+        bool mBatting;
+        // Away 1, away 2, home 1, home 2.
+        std::array<EgoControl, 4> mPlayers;
+        // Away, home.
+        std::array<GridControl, 2> mGrids;
+        SelectionBox mSelectionBox;
+        std::array<Gui::Window*, 2> mLogos{};
+        uint32_t mScrollIndex = 0;
+        ButtonControl mNext;
+        ButtonControl mBack;
+    };
+
+    class ThreeStarsState final : public PostGameMenuState {
+    public:
+        ThreeStarsState() : PostGameMenuState("ThreeStarsState", "PostGameThreeStars") {}
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        // Left and right move the focus along the cards.
+        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void focus(uint32_t card);
+        void onNext(const ButtonEvent* event);
+        void onBack(const ButtonEvent* event);
+        void onFlip(const ButtonEvent* event);
+        void onHelp(const ButtonEvent* event);
+
+        std::vector<postgame::Star> mStars;
+        std::vector<PlayerRecord> mPlayers;
+        std::array<SelectablePlayerCard, postgame::kStarCount> mCards;
+        std::array<Gui::Window*, postgame::kStarCount> mCardWindows{};
+        SelectionBox mSelectionBox;
+        uint32_t mFocused = 0;
+        ButtonControl mNext;
+        ButtonControl mBack;
+        ButtonControl mFlip;
+        ButtonControl mHelp;
+    };
+
+    class PlayerSummaryState final : public PostGameMenuState {
+    public:
+        PlayerSummaryState() : PostGameMenuState("PostGameVSSummary", "PostGameVSSummary") {}
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        void onNext(const ButtonEvent* event);
+        void onBack(const ButtonEvent* event);
+
+        // AwayPlayer0, AwayPlayer1, HomePlayer0, HomePlayer1.
+        std::array<EgoControl, 4> mPlayers;
+        std::array<GridControl, 4> mLists;
+        ButtonControl mNext;
+        ButtonControl mBack;
+    };
+
+    class StartpointsSummaryState final : public PostGameMenuState {
+    public:
+        static constexpr const char* kShowLevelingStory = "StartpointsSummaryState_ShowLevelingWidgets";
+        static constexpr const char* kHopAnimation = "ButtonControlButtonHop";
+        static constexpr float kHopRate = 0.35f;
+        StartpointsSummaryState() : PostGameMenuState("PostGameStarpointSummary", "PostGameStarpointSummary") {}
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        void onNext(const ButtonEvent* event);
+        // The leveling widgets are up: the button comes back, hopping.
+        void onLevelingShown();
+
+        StarPointScoreWidget mScore;
+        ButtonControl mNext;
+        bool mDisabled = false;
+        bool mLevelingShown = false;
+        Event::ConnectionHandle mStoryConnection;
+    };
+
+    class LevelUpSummaryState final : public PostGameMenuState {
+    public:
+        LevelUpSummaryState() : PostGameMenuState("PostGameLevelupSummary", "PostGameLevelupSummary") {}
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        void onNext(const ButtonEvent* event);
+
+        std::array<GridControl, 2> mGrids;
+        ButtonControl mNext;
+    };
+
+    PostGameMenu();
+
+    // The screens it finishes through, made where the level carries none.
+    void loadResources() override;
+    // Every layout hidden; the match is heard from the moment it runs.
+    void initialise() override;
+    void release() override;
+    // Forwards to the current page.
+    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+
+    void onCinematicStarting(CinematicStarting event);
+    void onCinematicEnding(CinematicEnding event);
+    // The match is over: its records become the pages', the result page comes first, the entity
+    // comes on and the music follows the humans' result.
+    void startPostGame(postgame::GameRecords records);
+
+    // The page after the three stars, after the player summary, or the end.
+    void goTo(postgame::Step step);
+    // Saves the game, then leaves for the step the players' count gives.
+    void finish();
+    void onSaved(bool saved);
+    // The three stars' ticks.
+    void onStarTick(float elapsed_s);
+    void onLevelingShown() { mStarpointSummary.onLevelingShown(); }
+
+    // Humans' counts of the match set-up's sides.
+    postgame::HumanCount getHumans() const;
+    GameMode getGameMode() const;
+    // The local users seated on the side, first slot first.
+    std::vector<Game::Actor*> sideControllers(uint32_t side) const;
+    const std::vector<Game::Actor*>& getControllers() const { return mControllers; }
+    const postgame::GameRecords& getRecords() const { return mRecords; }
+    // Home 0 or away 1.
+    const postgame::SideRecord& side(uint32_t index) const { return mRecords.mSides[index]; }
+    const postgame::StarPointReport& getStarPoints() const { return *mStarPoints; }
+    // The stand-in until the star-point system reports; null restores it.
+    void setStarPoints(const postgame::StarPointReport* report);
+    bool isFinishing() const { return mFinishing; }
+    int32_t getMusicTrack() const { return mMusicTrack; }
+    postgame::Step getLastStep() const { return mLastStep; }
+
+    // The button answers the action of every controller of the menu.
+    void bindForControllers(ButtonControl& button, const char* action);
+
+    ResultState mResult;
+    ScoreboardState mScoreboard;
+    BoxScoreState mBattingBoxScore{"BoxScoreBattingState", "PostGameBoxScoreBatting", true};
+    BoxScoreState mPitchingBoxScore{"BoxScorePitchingState", "PostGameBoxScorePitching", false};
+    ThreeStarsState mThreeStars;
+    PlayerSummaryState mPlayerSummary;
+    StartpointsSummaryState mStarpointSummary;
+    LevelUpSummaryState mLevelUpSummary;
+
+private:
+    void connectMatch(float elapsed_s);
+    void leaveToFrontEnd();
+    PostGameMenuState* currentPage() const;
+
+    postgame::GameRecords mRecords;
+    std::vector<Game::Actor*> mControllers;
+    postgame::NoStarPoints mNoStarPoints;
+    const postgame::StarPointReport* mStarPoints = &mNoStarPoints;
+    bool mFinishing = false;
+    int32_t mMusicTrack = 0;
+    postgame::Step mLastStep = postgame::Step::Finish;
+    const GameStateRoot* mWatchedRoot = nullptr;
+    Event::ConnectionHandle mMatchWatch;
+    Event::ConnectionHandle mSaveConnection;
+    Event::ConnectionManager mMatchConnections;
+    Event::ConnectionManager mConnections;
+};
+
+} // namespace Vornak::dov
