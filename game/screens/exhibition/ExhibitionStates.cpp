@@ -365,12 +365,7 @@ Plinth::PResult ExhibitionMenu::start(Game::Actor* user)
     setup.mFrontEndReturn = FrontEndReturn::MainMenu;
     setup.mUmpireCrewNumber = randomUint32(getGlobalRandomState()) % kUmpireCrewCount + 1;
     mStartingUser = user;
-    if (sideHasHumans(kHome) || sideHasHumans(kAway)) {
-        const Plinth::PResult result = openStartingLineup(this);
-        if (result != Plinth::PE_OK)
-            showStartFailure(result, user);
-        return result;
-    }
+    // Both line-ups are read first: the line-up screen shows and edits them, the match plays them.
     Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
     if (!database || !save) {
@@ -388,7 +383,7 @@ void ExhibitionMenu::onLineupsLoaded(Plinth::PResult result)
 {
     mLineupLoadConnection.reset();
     if (result == Plinth::PE_OK)
-        result = enterMatchStadium();
+        result = sideHasHumans(kHome) || sideHasHumans(kAway) ? openStartingLineup(this) : enterMatchStadium();
     if (result == Plinth::PE_OK)
         return;
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))

@@ -390,7 +390,9 @@ TEST(ExhibitionMenu, AStartWithHumansOpensTheLineupWithTheSeatedUsersAndTheirEgo
     FreshChoices fresh;
     ExhibitionRig rig({0, 1, 2});
     egoSettingsFor(slotUserWord(rig.user(1))) = {20, 30, 40, 50};
+    rig.useSave();
     rig.open();
+    rig.answerQueries();
     // Pad 0 at home, pad 1 alone in the away side's second seat (pad 2 took the first and left it).
     rig.press(0, "Button_Right");
     rig.press(2, "Button_Left");
@@ -404,8 +406,13 @@ TEST(ExhibitionMenu, AStartWithHumansOpensTheLineupWithTheSeatedUsersAndTheirEgo
     rig.press(2, "Button_Cross");
     EXPECT_EQ(errors.count("Unable to find screen PreGameLineupMenu\n"), 0u);
     rig.press(1, "Button_Cross");
+    // Both line-ups are read before the line-up screen is asked for.
+    EXPECT_EQ(errors.count("Unable to find screen PreGameLineupMenu\n"), 0u);
+    rig.answerQueries();
     EXPECT_EQ(errors.count("Unable to find screen PreGameLineupMenu\n"), 1u);
     const MatchSetup& setup = getMatchSetup();
+    EXPECT_NE(setup.mHomeTeam->mLineup.battingTableEntry(1), nullptr);
+    EXPECT_NE(setup.mAwayTeam->mLineup.battingTableEntry(9), nullptr);
     EXPECT_EQ(setup.mHomeTeam->mSlots[0].mUser, slotUserWord(rig.user(0)));
     EXPECT_EQ(setup.mHomeTeam->mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
     EXPECT_TRUE(setup.mHomeTeam->mSlots[1].isEmpty());
