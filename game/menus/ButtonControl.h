@@ -44,6 +44,8 @@ class ButtonControl {
 public:
     static constexpr const char* kImageset = "Xbox360ControllerWidgets";
     static constexpr const char* kPushAnimation = "ButtonControlButtonPushed";
+    // A button that wants the press hops in place (the menus' animations).
+    static constexpr const char* kHopAnimation = "ButtonControlButtonHop";
     static constexpr float kPushSeconds = 0.15f;
     // While one of these keys is held (backspace, delete, space: someone is typing), a button set up
     // to ignore them does not answer its input action.

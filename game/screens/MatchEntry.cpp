@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/BlackScreenTransition.h"
+#include "game/menus/QuitImpl.h"
 #include "game/menus/ScreenMoves.h"
 
 namespace Vornak::dov {
@@ -53,7 +54,7 @@ Plinth::PResult enterMatchStadium()
     BlackScreenTransition* transition = findBlackScreenTransition();
     if (!transition)
         return reportMissingScreen(BlackScreenTransition::kEntityName);
-    transition->fadeToLevel(level.getText(), kGameEntryLoadingScreenLevel, kMatchEntryFade_s);
+    transition->fadeToLevel(level.getText(), QuitImpl::kLoadingScreenLevel, kMatchEntryFade_s);
     return Plinth::PE_OK;
 }
 

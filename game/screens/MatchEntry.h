@@ -11,7 +11,6 @@
 
 namespace Vornak::dov {
 
-inline constexpr const char* kGameEntryLoadingScreenLevel = "harvo/media/GameEntryLoadingScreen.plv.qz";
 inline constexpr float kMatchEntryFade_s = 0.5f;
 
 // "harvo/media/<scene>.plv.qz" of the table's stadium with that ID. A stadium the table lacks

@@ -407,10 +407,10 @@ void ExhibitionMenu::updateLowerButtons()
     const bool anyHumans = sideHasHumans(kHome) || sideHasHumans(kAway);
     const bool next = anyHumans && allReadyOrUnseated();
     if (next && !mHopping) {
-        playAnimationFor(mReady.mWindow, kHopAnimation, kHopSeconds);
+        playAnimationFor(mReady.mWindow, ButtonControl::kHopAnimation, kHopSeconds);
         mHopping = true;
     } else if (!next && mHopping) {
-        stopIfRunning(mReady.mWindow->getAnimation(kHopAnimation));
+        stopIfRunning(mReady.mWindow->getAnimation(ButtonControl::kHopAnimation));
         mReady.mWindow->restoreBaseSpatialData();
         mHopping = false;
     }

@@ -79,7 +79,6 @@ public:
     static constexpr const char* kBackQuestion = "Quit game and go back to the main menu?";
     static constexpr const char* kCpuGameQuestion = "Do you wish to watch a CPU vs CPU game?";
     static constexpr const char* kStartFailedNotice = "The game could not be started (error %d).";
-    static constexpr const char* kHopAnimation = "ButtonControlButtonHop";
     static constexpr float kHopSeconds = 0.35f;
     static constexpr float kAxisThreshold = 0.2f;
     static constexpr int32_t kJoinSound = 53;

@@ -171,7 +171,6 @@ public:
     class StartpointsSummaryState final : public PostGameMenuState {
     public:
         static constexpr const char* kShowLevelingStory = "StartpointsSummaryState_ShowLevelingWidgets";
-        static constexpr const char* kHopAnimation = "ButtonControlButtonHop";
         static constexpr float kHopRate = 0.35f;
         StartpointsSummaryState() : PostGameMenuState("PostGameStarpointSummary", "PostGameStarpointSummary") {}
         void fill(PostGameMenu& menu, Gui::Layout& layout) override;

@@ -535,7 +535,7 @@ void PostGameMenu::StartpointsSummaryState::onNext(const ButtonEvent*)
                                                                             layoutOf(*mMenu, getLayoutName()));
         return;
     }
-    if (Gui::Animation* hop = mNext.mWindow ? mNext.mWindow->getAnimation(kHopAnimation) : nullptr; hop && hop->isRunning())
+    if (Gui::Animation* hop = mNext.mWindow ? mNext.mWindow->getAnimation(ButtonControl::kHopAnimation) : nullptr; hop && hop->isRunning())
         hop->stop();
     setVisible(mNext.mWindow, false);
     mMenu->finish();
@@ -549,7 +549,7 @@ void PostGameMenu::StartpointsSummaryState::onLevelingShown()
     mLevelingShown = true;
     if (mNext.mWindow) {
         mNext.mWindow->setProperty("Disabled", "False");
-        startAnimation(mNext.mWindow, kHopAnimation, 1.0f / kHopRate);
+        startAnimation(mNext.mWindow, ButtonControl::kHopAnimation, 1.0f / kHopRate);
     }
 }
 
