@@ -33,6 +33,7 @@ constexpr float kBaselineTolerance = 0.0001f;
 constexpr float kMojoPulseBelow = 0.2f;
 constexpr const char* kSkillPulse = "SkillBarColorPulseRed";
 constexpr const char* kMojoPulse = "MojoColorPulseRed";
+constexpr const char* kBarLevel = "Level";
 
 const CEGUI::ColourRect kWarningColours(CEGUI::Colour(0.88f, 0.44f, 0.0f, 1.0f));
 const CEGUI::ColourRect kOutOfPositionColours(CEGUI::Colour(0.88f, 0.0f, 0.0f, 1.0f));
@@ -94,8 +95,12 @@ void PlayerStatsPanel::setBar(uint32_t bit, bool visible, float current, float b
     if (!mPanel || index == kAttributeCount)
         return;
     const AttributeBar& bar = kAttributeBars[index];
+    const float level = current < kLowestLevel ? kLowestLevel : current;
     mPanel->setProperty(bar.mVisible, visible ? "1" : "0");
-    mPanel->setPropertyFloat(bar.mLevel, current < kLowestLevel ? kLowestLevel : current);
+    mPanel->setPropertyFloat(bar.mLevel, level);
+    // The bar draws its own length.
+    if (mBars[index])
+        mBars[index]->setPropertyFloat(kBarLevel, level);
     mPanel->setPropertyFloat(bar.mBaseline, base);
     mPanel->setProperty(bar.mBaselineVisible, std::fabs(current - base) <= kBaselineTolerance ? "False" : "True");
     mPanel->setPropertyFloat(bar.mPreview, 0.0f);

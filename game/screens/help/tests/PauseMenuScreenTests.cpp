@@ -15,6 +15,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/MenuShowcase.h"
+#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/help/InGameHelpOverlay.h"
@@ -158,6 +159,15 @@ TEST(PauseMenuScreen, ARestartFadesToTheStadiumTablesLevelOfTheSetupsStadiumOnly
         EXPECT_EQ(errors.errorLines(), c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
         resetMatchSetup();
     }
+}
+
+// The menu's buttons in the game's look: a button that cannot be pressed (the line-up's in a
+// computer-only game) still shows its label.
+TEST(PauseMenuScreen, TheButtonLookDrawsItsLabelInEveryStateTheDisabledOneToo)
+{
+    Testing::loadGameLooks({"Harvo/Button"});
+    for (const char* state : {"Normal", "Hover", "Pushed", "PushedOff", "Disabled"})
+        EXPECT_TRUE(Testing::stateDrawsText("Harvo/Button", state)) << state;
 }
 
 } // namespace

@@ -136,12 +136,13 @@ inline std::string plain(const std::string& name, const std::string& area, const
     return window(std::string("DefaultWindow"), name, area, inside);
 }
 
-// A stats panel with its nine bars and its position warning.
-inline std::string statsPanel(const std::string& name)
+// A stats panel with its nine bars (200 pixels wide, of the bar type given) and its position
+// warning.
+inline std::string statsPanel(const std::string& name, const std::string& barType = "LineupTests/Panel")
 {
     std::string bars;
     for (const AttributeBar& bar : kAttributeBars)
-        bars += panel(std::string("__auto_") + bar.mName, "{{0,0},{0,0},{0,10},{0,10}}");
+        bars += window(barType, std::string("__auto_") + bar.mName, std::string("{{0,0},{0,0},{0,200},{0,10}}"));
     return panel(name, "{{0,0},{0,0},{0,200},{0,200}}",
                  plain("__auto_FenceBox", "{{0,0},{0,0},{1,0},{1,0}}", bars) +
                      panel("PositionWarning", "{{0,0},{0,0},{0,100},{0,20}}"));

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/lineup/LineupEdits.h"
 #include "game/screens/lineup/LineupPanels.h"
@@ -23,13 +25,16 @@ using Testing::propertyOf;
 constexpr const char* kPanel = "PreGameLineUp/Content/SelectedPlayer1/Stats";
 constexpr const char* kArea = "{{0,0},{0,0},{0,100},{0,100}}";
 
-std::string panelsLayout()
+// The bars of the test look by default, or of the game's looks.
+std::string panelsLayout(const std::string& barType = "LineupTests/Panel",
+                         const std::string& meterType = "LineupTests/Panel")
 {
     Testing::loadLineupTestsScheme();
     const std::string pitcherInfo =
         panel("PitcherInfoBox", kArea,
               plain("PitcherContainer", kArea,
-                    panel("StaminaBar", kArea) + panel("PitchCount", kArea) + panel("Rotation", kArea) +
+                    Testing::window(meterType, "StaminaBar", std::string("{{0,0},{0,0},{0,200},{0,10}}")) +
+                        panel("PitchCount", kArea) + panel("Rotation", kArea) +
                         panel("Bats", kArea) + panel("Throws", kArea)));
     const std::string bases = panel("BasesHUD", kArea,
                                     panel("PositionActual", kArea) + panel("PositionPrimary", kArea) +
@@ -38,11 +43,12 @@ std::string panelsLayout()
     return Testing::layoutFile(plain(
         "PreGameLineUp", "{{0,0},{0,0},{0,1280},{0,720}}",
         plain("Content", "{{0,0},{0,0},{1,0},{1,0}}",
-              plain("SelectedPlayer1", kArea, Testing::statsPanel("Stats")) + pitcherInfo + bases)));
+              plain("SelectedPlayer1", kArea, Testing::statsPanel("Stats", barType)) + pitcherInfo + bases)));
 }
 
 struct PanelsRig {
-    PanelsRig()
+    explicit PanelsRig(std::string layoutText = panelsLayout())
+        : entity{"PreGameLineupMenu", {{"PreGameLineup.layout", std::move(layoutText)}}}
     {
         Testing::fillLineup(lineup, {Testing::benchPlayer(1, 2, "Kerr"), Testing::benchPlayer(6, 4, "Lamb"),
                                      Testing::benchPlayer(1, 1, "Moss")});
@@ -56,7 +62,7 @@ struct PanelsRig {
         return window->getWindow()->isVisible() ? window->getText() : "(hidden)";
     }
 
-    Testing::MenuEntity entity{"PreGameLineupMenu", {{"PreGameLineup.layout", panelsLayout()}}};
+    Testing::MenuEntity entity;
     Lineup lineup;
     PlayerStatsPanel stats;
 };
@@ -104,6 +110,31 @@ TEST(PlayerStatsPanel, TheBarsAndTheStressLineFollowTheEntryAndTheMask)
     // A bar of another bit changes nothing.
     rig.stats.setBar(1024, true, 0.9f, 0.9f);
     EXPECT_EQ(rig.property("MojoVisible"), "1");
+}
+
+// With the game's looks each bar fills its 200 pixels to its level, the lowest level kept, and the
+// stamina meter to the pitcher's stamina.
+TEST(PlayerStatsPanel, TheGamesBarsDrawTheLengthOfTheirLevels)
+{
+    Testing::loadGameLooks({"Harvo/SkillBar", "Harvo/MeterBar"});
+    PanelsRig rig(panelsLayout("Harvo/SkillBar", "Harvo/MeterBar"));
+    ASSERT_NE(rig.stats.mBars[kAttributeCount - 1], nullptr);
+    LineupEntry entry = *findByBattingOrder(rig.lineup, 1);
+    const float levels[kAttributeCount] = {0.25f, 1.0f, 0.0f, 0.5f, 0.75f, 0.1f, 0.9f, 0.6f, 0.3f};
+    for (uint32_t i = 0; i < kAttributeCount; ++i)
+        entry.mSkills.mCurrentSkills[kAttributeBars[i].mSkill] = levels[i];
+    ASSERT_EQ(rig.stats.showAttributes(entry, 0x3FF, 0.0f), Plinth::PE_OK);
+    for (uint32_t i = 0; i < kAttributeCount; ++i) {
+        const float drawn = levels[i] < PlayerStatsPanel::kLowestLevel ? PlayerStatsPanel::kLowestLevel : levels[i];
+        EXPECT_NEAR(Testing::drawnWidth(rig.stats.mBars[i]), 200.0f * drawn, 0.01f) << kAttributeBars[i].mName;
+    }
+    PitcherInfoControl info;
+    info.build(rig.layout(), nullptr, nullptr);
+    LineupEntry pitcher = rig.lineup.getEntries()[9];
+    pitcher.mSkills.mFatigue = 0.25f;
+    info.showPitcher(pitcher, rig.lineup);
+    ASSERT_NE(info.mStamina, nullptr);
+    EXPECT_NEAR(Testing::drawnWidth(info.mStamina), 150.0f, 0.01f);
 }
 
 TEST(PlayerStatsPanel, TheWarningSaysWhereThePlayerStandsAgainstHisPlaces)
