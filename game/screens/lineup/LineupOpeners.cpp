@@ -39,12 +39,15 @@ Plinth::PResult openStartingLineup(StateMachineMenu* caller)
     const bool homeHasUser = setup.mHomeTeam && setup.mHomeTeam->hasUser();
     const bool awayHasUser = setup.mAwayTeam && setup.mAwayTeam->hasUser();
     const int32_t side = !homeHasUser && awayHasUser ? 1 : 0;
-    return openLineup(caller, [&](PreGameLineupMenu& screen) {
-        if (const Plinth::PResult result = screen.setUpStartingLineup(side))
-            return result;
-        screen.mReturnEntity = caller ? entityOf(*caller) : nullptr;
-        return Plinth::PResult(Plinth::PE_OK);
-    });
+    return openScreen<PreGameLineupMenu>(
+        caller, PreGameLineupMenu::kEntityName, [&](PreGameLineupMenu& screen, ActivationCondition*& condition) {
+            if (const Plinth::PResult result = screen.setUpStartingLineup(side))
+                return result;
+            screen.mReturnEntity = caller ? entityOf(*caller) : nullptr;
+            screen.mActivationCondition.mDependency = screen.getOwner();
+            condition = &screen.mActivationCondition;
+            return Plinth::PResult(Plinth::PE_OK);
+        });
 }
 
 Plinth::PResult openSeasonGameLineup(StateMachineMenu* caller) { return openStartingLineup(caller); }

@@ -622,6 +622,7 @@ void PreGameLineupMenu::deactivate()
     }
     mPitcherInfo.mPanel.hide();
     mPositions.mPanel.hide();
+    mEgoControls.clearBinding();
 }
 
 void PreGameLineupMenu::onInputAction(NavigationDirection direction, Game::Actor*)
@@ -677,6 +678,13 @@ Plinth::PResult PreGameLineupMenu::setUpStartingLineup(int32_t side)
         if (Game::Actor* user = activeUserOfWord(slot->mUser))
             users[count++] = user;
     bindUsers(users, count);
+    mEgoControls.clearBinding();
+    mEgoControls.setAssignment(team);
+    if (mLayout)
+        mEgoControls.setUp(*mLayout, kPlayerWindows[0], kPlayerWindows[1], EgoLabelMode::Full, EgoLabelStyle::Plain,
+                           mConnections);
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
+        mEgoControls.attach(*input, getOwner(), 0);
     for (uint32_t i = 0; i < MatchTeam::kSlotCount; ++i)
         show(mPlayerWindows[i], !team->mSlots[i].isEmpty());
     mCurrentState = &mBrowse;
@@ -1006,6 +1014,7 @@ void PreGameLineupMenu::onReadyAnswered(bool yes)
         return;
     }
     mBrowse.mNextLineupPending = true;
+    mEgoControls.clearBinding();
     mSide = 1;
     setState(&mBrowse);
 }

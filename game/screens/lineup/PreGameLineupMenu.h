@@ -13,8 +13,10 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "events/GameEvents.h"
+#include "game/ActivateableComponent.h"
 #include "game/input/InputLayerStack.h"
 #include "game/menus/ButtonControl.h"
+#include "game/menus/EgoControlPair.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
@@ -47,6 +49,8 @@ public:
         "Sorry slugger, league rules don't let you take your last pitcher out of the game.";
     static constexpr const char* kLastLineupQuestion = "Lineup is looking good! Ready to play ball?";
     static constexpr const char* kNextLineupQuestion = "Lineup is looking good. Ready to play ball? ";
+    static constexpr const char* kPlayerWindows[2] = {"PreGameLineUp/Background/TOP_BAR/Player1",
+                                                       "PreGameLineUp/Background/TOP_BAR/Player2"};
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/PreGameLineup.ags#PreGameLineupLayouts",
@@ -175,7 +179,8 @@ public:
     // The side shown with the slot selected (the swap target the next slot), the lower list at
     // its top, the logo of the side's team.
     Plinth::PResult setUp(int32_t side, int32_t slot, LineupMode mode, bool bullpenShown);
-    // Before the match: the side's first batter selected, the side's users drive the screen.
+    // Before the match: the side's first batter selected, the side's users drive the screen and
+    // the top bar shows their ego controls.
     Plinth::PResult setUpStartingLineup(int32_t side);
     // In the match, for the user's side: batting (the current batter, the bench) or fielding (the
     // pitcher, the bullpen); the caller is the menu to go back to, when there is one.
@@ -229,6 +234,11 @@ public:
     EditLineupState mEdit;
     SwapDefensivePositionState mSwap;
     SubstitutePlayerState mSubstitute;
+
+    // The shown side's two users in the top bar, for the starting line-ups; they show, not edit.
+    EgoControlPair mEgoControls;
+    // The screen comes in once its own outstanding work is done.
+    Game::SimDependencyActivationCondition mActivationCondition;
 
     ButtonControl mReadyButton;
     ButtonControl mBackButton;

@@ -191,6 +191,14 @@ TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastRe
     EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BENCH");
     EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "NEXT");
     EXPECT_EQ(LineupRig::label(rig.menu.mEditButton), "EDIT LINEUP");
+    // The top bar's ego controls show the side's users, and only show them.
+    const auto egoSlots = [&rig] {
+        return std::vector<const UserSlot*>{rig.menu.mEgoControls.mControls[0].mSlot,
+                                            rig.menu.mEgoControls.mControls[1].mSlot};
+    };
+    EXPECT_EQ(egoSlots(), (std::vector<const UserSlot*>{&getMatchSetup().mHomeTeam->mSlots[0], nullptr}));
+    EXPECT_EQ(rig.menu.mEgoControls.mControls[0].mLabelWindow, rig.find(PreGameLineupMenu::kPlayerWindows[0]));
+    EXPECT_FALSE(rig.menu.mEgoControls.mControls[0].isEditable());
 
     // Ready asks for the next line-up; no changes nothing, yes shows the away side.
     rig.press("Button_Cross");
@@ -203,6 +211,7 @@ TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastRe
     EXPECT_EQ(rig.menu.getSide(), 1);
     EXPECT_EQ(rig.rowText(1, "Name"), "A. Zorn");
     EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "START");
+    EXPECT_EQ(egoSlots(), (std::vector<const UserSlot*>{&getMatchSetup().mAwayTeam->mSlots[0], nullptr}));
 
     // Back on the away side goes to the home side's line-up again.
     rig.press("Button_Circle", 1);
@@ -210,6 +219,21 @@ TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastRe
     EXPECT_EQ(rig.menu.getSide(), 0);
     EXPECT_EQ(rig.rowText(1, "Name"), "A. Ames");
 
+}
+
+// The loading transition brings the starting line-up in once the screen's own work is done.
+TEST(PreGameLineupMenu, TheStartingLineupComesInWhenItsOutstandingWorkIsDone)
+{
+    LineupRig rig({}, true, false);
+    rig.entity.simulation().beginPendingWork();
+    ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
+    rig.frames(5);
+    EXPECT_TRUE(rig.transition.isWaiting());
+    EXPECT_FALSE(rig.entity.activateable().isActive());
+    rig.entity.simulation().endPendingWork();
+    rig.frames(5);
+    EXPECT_FALSE(rig.transition.isWaiting());
+    EXPECT_TRUE(rig.entity.activateable().isActive());
 }
 
 TEST(PreGameLineupMenu, WithOnlyTheAwaySidePlayedByAUserItsLineupIsTheFirstAndTheLast)
