@@ -73,6 +73,7 @@ void PostGameMenu::release()
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
     mSaveConnection.reset();
+    mStatistics.clearStatisticsHolders();
     mConnections.disconnectAll();
     StateMachineMenu::release();
 }
@@ -144,9 +145,12 @@ void PostGameMenu::startPostGame(postgame::GameRecords records)
     mRecords = std::move(records);
     mFinishing = false;
     mControllers.clear();
+    mStatistics.clearStatisticsHolders();
     for (uint32_t side : {kHomeTeam, kAwayTeam})
-        for (Game::Actor* user : sideControllers(side))
+        for (Game::Actor* user : sideControllers(side)) {
             mControllers.push_back(user);
+            mStatistics.addStatisticsHolder(gatheredCounters(slotUserWord(user)), user);
+        }
     if (mControllers.empty()) {
         mControllers.push_back(nullptr);
         bindNavigationForAllUsers(InputOwnerMode::Open);

@@ -26,6 +26,7 @@
 #include "game/screens/postgame/PostGameRecords.h"
 #include "game/screens/postgame/ScoreTarget.h"
 #include "game/screens/postgame/StarPointSummary.h"
+#include "game/screens/postgame/StatisticsHolders.h"
 #include "game/screens/postgame/ThreeStars.h"
 
 namespace Vornak::Game {
@@ -226,6 +227,8 @@ public:
     // The local users seated on the side, first slot first.
     std::vector<Game::Actor*> sideControllers(uint32_t side) const;
     const std::vector<Game::Actor*>& getControllers() const { return mControllers; }
+    // The game's counters of each user who played, taken at game over.
+    const StatisticsHolderList& getStatistics() const { return mStatistics; }
     const postgame::GameRecords& getRecords() const { return mRecords; }
     // Home 0 or away 1.
     const postgame::SideRecord& side(uint32_t index) const { return mRecords.mSides[index]; }
@@ -255,6 +258,7 @@ private:
 
     postgame::GameRecords mRecords;
     std::vector<Game::Actor*> mControllers;
+    StatisticsHolderList mStatistics;
     postgame::NoStarPoints mNoStarPoints;
     const postgame::StarPointReport* mStarPoints = &mNoStarPoints;
     bool mFinishing = false;

@@ -288,6 +288,8 @@ TEST(PostGameMenu, TheWayThroughThePagesFollowsTheHumansCountAndTheGameMode)
         EXPECT_EQ(rig.page(), &rig.menu.mResult);
         EXPECT_TRUE(rig.entity.isShown("PostGameResult"));
         EXPECT_EQ(rig.menu.getControllers().size(), std::max<size_t>(c.home + c.away, 1));
+        // Each human's counters are held for him; the computer has none.
+        EXPECT_EQ(rig.menu.getStatistics().getEntries().size(), c.home + c.away);
         rig.walkToThreeStars();
         ASSERT_EQ(rig.page(), &rig.menu.mThreeStars);
         getMatchSetup().mFrontEndReturn = FrontEndReturn::CharacterEditor;
