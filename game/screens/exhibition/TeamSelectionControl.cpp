@@ -7,6 +7,7 @@
 #include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/menus/SlotUsers.h"
 #include "game/menus/WidgetParts.h"
 
 namespace Vornak::dov {
@@ -180,12 +181,30 @@ void TeamSelectionControl::setGlyphs(uint32_t glyphs)
             mGlyphs[glyph]->setVisibility((glyphs & (glyph < 2 ? kShoulderGlyphs : kTriggerGlyphs)) != 0);
 }
 
-void TeamSelectionControl::onScrollStarted() { playAnimationFor(mTeamName, "AlphaFade10", kNameFade); }
+void TeamSelectionControl::requestCentreCardImages()
+{
+    const Item* item = centreItem();
+    const Configuration* configuration = centreConfiguration();
+    if (!item || !configuration || configuration->mID == 0)
+        return;
+    Game::Actor* owner = findSlotUser(configuration->mOwner);
+    if (!owner)
+        return;
+    const CardImageRequest request{configuration->mOwner, configuration->mID, item->mTeamID, mIndex, 0, owner};
+    mCardImagesRequested.raise(&request);
+}
+
+void TeamSelectionControl::onScrollStarted()
+{
+    playAnimationFor(mTeamName, "AlphaFade10", kNameFade);
+    requestCentreCardImages();
+}
 
 void TeamSelectionControl::onScrollFinished()
 {
     showCentreName();
     refreshCentreLabels();
+    requestCentreCardImages();
     mTeamKey.raise(centreKey());
 }
 

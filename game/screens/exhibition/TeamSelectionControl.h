@@ -3,7 +3,8 @@
 // the list shown with logo k, each team with its configurations and the one selected. The centre
 // team's name, its configuration's name (with arrows to the neighbouring configurations when there
 // is more than one to choose) and the controller glyphs are child windows of the carousel window.
-// When a scroll stops the carousel tells its team key (owner, configuration, team).
+// When a scroll stops the carousel tells its team key (owner, configuration, team); when one starts
+// or stops it asks for the card images of a custom configuration its local owner made.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,12 +16,28 @@
 #include "game/menus/ImageCarousel.h"
 #include "game/season/TeamConfigurations.h"
 
+namespace Vornak::Game {
+class Actor;
+}
+
 namespace Vornak::dov {
 
 struct TeamKey {
     uint32_t mOwner = 0;
     int32_t mConfigurationID = 0;
     int32_t mTeamID = 0;
+};
+
+// A request for the card images of a custom team configuration, for the local user who owns it:
+// the key the images are kept under (owner, configuration, team, the carousel's index, a word 0)
+// and that user.
+struct CardImageRequest {
+    uint32_t mOwner = 0;
+    int32_t mConfigurationID = 0;
+    int32_t mTeamID = 0;
+    uint32_t mIndex = 0;
+    uint32_t mReserved = 0;
+    Game::Actor* mUser = nullptr;
 };
 
 class TeamSelectionControl : public ImageCarousel<5> {
@@ -70,6 +87,9 @@ public:
     // The configuration arrows and names for the centre team.
     void refreshCentreLabels();
     void setGlyphs(uint32_t glyphs);
+    // Asks for the centre configuration's card images when it is a custom one (ID not 0) whose
+    // owner is a joined local user; nothing otherwise.
+    void requestCentreCardImages();
 
     uint32_t centreIndex() const { return mItems.getCount() ? (mCurrentIndex + kMiddleSlot) % mItems.getCount() : 0; }
     // Null while no team fills the middle.
@@ -85,6 +105,8 @@ public:
 
     std::vector<Item> mTeams;
     Event::ImmediateSource<TeamKey> mTeamKey;
+    // Heard by whatever draws the players' card images.
+    Event::ImmediateSource<const CardImageRequest*> mCardImagesRequested;
     Gui::Window* mTeamName = nullptr;
     Gui::Window* mConfigurationName = nullptr;
     Gui::Window* mOwnerName = nullptr;

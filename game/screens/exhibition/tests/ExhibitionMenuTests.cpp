@@ -619,6 +619,59 @@ TEST(TeamSelectionControl, ConfigurationsJoinOnceBeforeTheNewEntryAndTheLabelsFo
               Plinth::PE_NOT_FOUND);
 }
 
+struct RequestLog {
+    void onRequest(const CardImageRequest* request) { mRequests.push_back(*request); }
+    std::vector<CardImageRequest> mRequests;
+};
+
+// The card images are asked for a custom configuration whose owner is a joined local user, with
+// the carousel's index in the key; the built-in configuration and a stranger's ask for nothing.
+TEST(TeamSelectionControl, AScrollAsksForTheCardImagesOfACustomConfigurationItsLocalOwnerMade)
+{
+    ExhibitionRig rig;
+    rig.open();
+    Gui::Layout& layout = *rig.entity.layout(ExhibitionMenu::kTeamsLayout);
+    const uint32_t owner = slotUserWord(rig.user(0));
+    const struct {
+        const char* what;
+        int32_t configuration;
+        uint32_t owner;
+        bool asked;
+    } cases[] = {
+        {"a custom configuration of a local user", 200, owner, true},
+        {"the built-in configuration", 0, owner, false},
+        {"a configuration of nobody joined", 200, owner + 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamConfigurationDbInteraction::Teams teams = twelveTeams();
+        teams[4].mConfigurations = {{c.configuration, "Mine", c.owner}};
+        TeamSelectionControl control;
+        Event::ConnectionManager connections;
+        ASSERT_EQ(control.build(&layout, ExhibitionMenu::kTeamCarousels[ExhibitionMenu::kAway], teams, 1, 3, false,
+                                connections),
+                  Plinth::PE_OK);
+        RequestLog log;
+        const Event::ConnectionHandle heard = control.mCardImagesRequested.connect(&RequestLog::onRequest, &log);
+        const std::vector<CardImageRequest>& requests = log.mRequests;
+        control.onScrollStarted();
+        control.selectConfiguration(5, c.configuration);
+        control.onScrollFinished();
+        if (!c.asked) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        const CardImageRequest& request = requests[0];
+        EXPECT_EQ(request.mOwner, owner);
+        EXPECT_EQ(request.mConfigurationID, 200);
+        EXPECT_EQ(request.mTeamID, 5);
+        EXPECT_EQ(request.mIndex, 1u);
+        EXPECT_EQ(request.mReserved, 0u);
+        EXPECT_EQ(request.mUser, rig.user(0));
+    }
+}
+
 TEST(ExhibitionMenu, EgoModeSwapsTheSeatBetweenTheSmallestEgoForAllAndTheFourRemembered)
 {
     ExhibitionRig rig;
