@@ -28,6 +28,15 @@ LineupEntry* findByBattingOrder(Lineup& lineup, int32_t order)
     return found == entries.end() ? nullptr : &*found;
 }
 
+LineupEntry* findBatterByKey(Lineup& lineup, const PlayerKey& key)
+{
+    std::vector<LineupEntry>& entries = lineup.getEntries();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&key](const LineupEntry& entry) {
+        return entry.mBattingOrder >= 1 && entry.getKey().denotesSamePlayer(key);
+    });
+    return found == entries.end() ? nullptr : &*found;
+}
+
 bool shiftBattingOrder(Lineup& lineup, int32_t slot, bool downwards)
 {
     if (!isBattingSlot(slot))

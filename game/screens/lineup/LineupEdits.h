@@ -8,6 +8,7 @@ namespace Vornak::dov {
 
 class Lineup;
 struct LineupEntry;
+struct PlayerKey;
 
 constexpr int32_t kBattingSlots = 9;
 
@@ -15,6 +16,8 @@ constexpr int32_t kBattingSlots = 9;
 int32_t wrapBattingSlot(int32_t slot);
 // The first entry with that batting-order number; null when none has it.
 LineupEntry* findByBattingOrder(Lineup& lineup, int32_t order);
+// The batter of the match's player key (a runner's, say); null when the line-up has none.
+LineupEntry* findBatterByKey(Lineup& lineup, const PlayerKey& key);
 // The batter in the slot changes places in the order with the next one down (9 with 1) or up
 // (1 with 9). False, nothing changed, for a slot outside 1-9 or a slot without its batter.
 bool shiftBattingOrder(Lineup& lineup, int32_t slot, bool downwards);

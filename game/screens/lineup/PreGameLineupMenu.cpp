@@ -24,6 +24,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/RoleOwners.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/menus/CloneWindowRows.h"
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/LoadingTransition.h"
@@ -143,6 +144,20 @@ Game::Actor* activeUserOfWord(uint32_t word)
             return users[i];
     }
     return nullptr;
+}
+
+// The icon at the row's height, or hidden without a row.
+void placeIcon(Gui::Window* icon, Gui::Window* row)
+{
+    show(icon, row != nullptr);
+    if (!icon || !row)
+        return;
+    CEGUI::UVector2 position;
+    icon->getScreenPosition(position);
+    CEGUI::UVector2 rowPosition;
+    row->getScreenPosition(rowPosition);
+    position.d_y = rowPosition.d_y;
+    icon->setScreenPosition(position);
 }
 
 std::string inningDescription(const char* format)
@@ -584,6 +599,11 @@ void PreGameLineupMenu::initialise()
     mContent = layout.findWindow("PreGameLineUp/Content");
     mCurrentBatterIcon = layout.findWindow("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentBatter");
     show(mCurrentBatterIcon, false);
+    for (uint32_t base = 0; base < kBaseCount; ++base) {
+        mOnBaseIcons[base] =
+            layout.getWindowFormatted("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentOnBase%u", base + 1);
+        show(mOnBaseIcons[base], false);
+    }
     for (const ButtonRow& row : kButtonRows)
         (this->*row.mButton)
             .initialise(layout, (std::string(kButtons) + row.mWindow).c_str(), row.mKind, true, mConnections,
@@ -865,23 +885,25 @@ void PreGameLineupMenu::refreshRows()
     }
     setText(mBenchTitle, mSelection.isBullpenShown() ? "BULLPEN" : "BENCH");
     show(mBenchEmptyLabel, list.empty());
-    placeCurrentBatterIcon();
+    placeSubstitutionIcons();
 }
 
-void PreGameLineupMenu::placeCurrentBatterIcon()
+void PreGameLineupMenu::placeSubstitutionIcons()
 {
     Lineup* lineup = shownLineup();
-    const bool shown = lineup && mSelection.getMode() == LineupMode::Batting;
-    show(mCurrentBatterIcon, shown);
-    Gui::Window* row = shown ? lineupRow(int32_t(lineup->getCurrentBattingSlot())) : nullptr;
-    if (!row || !mCurrentBatterIcon)
-        return;
-    CEGUI::UVector2 position;
-    mCurrentBatterIcon->getScreenPosition(position);
-    CEGUI::UVector2 rowPosition;
-    row->getScreenPosition(rowPosition);
-    position.d_y = rowPosition.d_y;
-    mCurrentBatterIcon->setScreenPosition(position);
+    const bool batting = lineup && mSelection.getMode() == LineupMode::Batting;
+    placeIcon(mCurrentBatterIcon, batting ? lineupRow(int32_t(lineup->getCurrentBattingSlot())) : nullptr);
+    const GameStateRoot* root = batting ? getGameStateRoot() : nullptr;
+    for (uint32_t base = 0; base < kBaseCount; ++base) {
+        const LineupEntry* runner = nullptr;
+        if (root) {
+            const RunnerTable& runners = root->getRunnerTable();
+            for (uint32_t line = 0; line < runners.getCount() && !runner; ++line)
+                if (runners[line].base == BaseId(base))
+                    runner = findBatterByKey(*lineup, runners[line].key);
+        }
+        placeIcon(mOnBaseIcons[base], runner ? lineupRow(runner->mBattingOrder) : nullptr);
+    }
 }
 
 void PreGameLineupMenu::setBullpenShown(bool shown)

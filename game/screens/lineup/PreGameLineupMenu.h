@@ -272,6 +272,9 @@ public:
     Gui::Window* mSubstitutionBackground = nullptr;
     Gui::Window* mContent = nullptr;
     Gui::Window* mCurrentBatterIcon = nullptr;
+    // The icons of the runners on first, second and third.
+    static constexpr uint32_t kBaseCount = 3;
+    Gui::Window* mOnBaseIcons[kBaseCount] = {};
 
     // Set by the states: the layout came in with the screen and stays between them.
     bool isLayoutEntered() const { return mLayoutEntered; }
@@ -296,7 +299,8 @@ private:
     // Navigation and the buttons' actions for the users who drive the screen now.
     void bindUsers(Game::Actor* const* users, uint32_t count);
     void showPanelsFor(const LineupEntry& entry, int32_t position);
-    void placeCurrentBatterIcon();
+    // In game while the side bats: the current batter's row and each runner's row marked.
+    void placeSubstitutionIcons();
     int32_t findSide(Game::Actor* user) const;
 
     Gui::Layout* mLayout = nullptr;

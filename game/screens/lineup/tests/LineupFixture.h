@@ -105,7 +105,11 @@ inline void loadLineupTestsScheme()
     loadMenuTestsScheme();
     std::string properties;
     std::vector<std::string> names = {"StressVisible", "StressDescription", "MojoBallColor", "SkillBarColors",
-                                      "Label", "Skill", "TextColours", "BackgroundColours", "Image"};
+                                      "Label", "Skill", "TextColours", "BackgroundColours", "Image",
+                                      // The top bar's ego controls.
+                                      "PlayerLabel", "PlayerLabelFont", "EgoValue", "CentreText",
+                                      "DifficultyDescription", "DifficultyDescriptionColor", "DifficultyOffset",
+                                      "DifficultyTopEdge", "EgoArrowsHorizontalAlignment"};
     for (const AttributeBar& bar : kAttributeBars)
         for (const char* name : {bar.mVisible, bar.mLevel, bar.mBaseline, bar.mBaselineVisible, bar.mPreview,
                                  bar.mPreviewColours})

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <CEGUI/Window.h>
+#include <CEGUI/widgets/LayoutContainer.h>
 
 #include "application/ApplicationAccess.h"
 #include "game/ActivateableComponent.h"
@@ -15,7 +16,10 @@
 #include "game/input/DeviceEvent.h"
 #include "game/gui/Window.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
@@ -70,7 +74,10 @@ std::string lineupLayout()
         context += plain(std::string(name) + "Container", kWhole, glyphButton(name, 0));
     const std::string content = plain(
         "Content", kWhole,
-        plain("CurrentPlayersBox", kWhole, rows + plain("SubstitutionIcons", kWhole, panel("CurrentBatter", kWhole))) +
+        plain("CurrentPlayersBox", kWhole, rows + plain("SubstitutionIcons", kWhole,
+                                                      panel("CurrentBatter", kWhole) + panel("CurrentOnBase1", kWhole) +
+                                                          panel("CurrentOnBase2", kWhole) +
+                                                          panel("CurrentOnBase3", kWhole))) +
             plain("BenchedPlayersBox", kWhole, bench + panel("Title", kWhole) + panel("EmptyLabel", kWhole)) +
             panel("SelectionBoxPrimary", "{{0,100},{0,100},{0,500},{0,140}}") +
             panel("SelectionBoxSecondary", "{{0,100},{0,100},{0,500},{0,140}}") +
@@ -334,6 +341,56 @@ TEST(PreGameLineupMenu, TheToggleShowsOnlyWhileTheSideBatsWithThePitcherSelected
     EXPECT_EQ(rig.benchText(0, "Name"), "A. Kerr");
     EXPECT_EQ(rig.benchText(0, "Role"), "RP");
     EXPECT_EQ(LineupRig::label(rig.menu.mToggleButton), "Show Bench");
+}
+
+// In game, while the side bats, the icons stand at the current batter's row and at each runner's;
+// in the field none shows.
+TEST(PreGameLineupMenu, AtBatTheIconsMarkTheCurrentBatterAndTheRunnersRows)
+{
+    LineupRig rig({}, true, false);
+    Testing::MenuEntity rootEntity{"GameStateRoot"};
+    GameStateRoot root;
+    rootEntity.start(root);
+    root.getSituation().mTopHalf = false;
+    const auto runner = [&rig](int32_t slot, BaseId base) {
+        RunnerRecord record;
+        record.key = findByBattingOrder(rig.home(), slot)->getKey();
+        record.base = base;
+        return record;
+    };
+    root.getRunnerTable().insertAt(0, runner(4, BaseId::Second));
+    root.getRunnerTable().insertAt(0, runner(6, BaseId::First));
+    const auto icon = [&rig](const char* name) {
+        return rig.find(std::string("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/") + name);
+    };
+    // The row an icon stands at, 0 when hidden.
+    const auto rowOf = [&rig](Gui::Window* shown) {
+        if (!shown->getWindow()->isVisible())
+            return 0;
+        CEGUI::UVector2 at;
+        shown->getScreenPosition(at);
+        for (int32_t slot = 1; slot <= 9; ++slot) {
+            CEGUI::UVector2 row;
+            rig.find("PreGameLineUp/Content/CurrentPlayersBox/PlayerContainer/Layout/Player" + std::to_string(slot - 1))
+                ->getScreenPosition(row);
+            if (row.d_y == at.d_y)
+                return slot;
+        }
+        return -1;
+    };
+    // The rows stand one under the other, as the drawing lays them out.
+    static_cast<CEGUI::LayoutContainer*>(
+        rig.find("PreGameLineUp/Content/CurrentPlayersBox/PlayerContainer/Layout")->getWindow())
+        ->layout();
+    rig.home().advanceBattingSlot();
+    ASSERT_EQ(rig.menu.setUp(0, 3, LineupMode::Batting, false), Plinth::PE_OK);
+    EXPECT_EQ(rowOf(icon("CurrentBatter")), 2);
+    EXPECT_EQ(rowOf(icon("CurrentOnBase1")), 6);
+    EXPECT_EQ(rowOf(icon("CurrentOnBase2")), 4);
+    EXPECT_EQ(rowOf(icon("CurrentOnBase3")), 0);
+    ASSERT_EQ(rig.menu.setUp(0, 3, LineupMode::Fielding, true), Plinth::PE_OK);
+    for (const char* name : {"CurrentBatter", "CurrentOnBase1", "CurrentOnBase2", "CurrentOnBase3"})
+        EXPECT_EQ(rowOf(icon(name)), 0) << name;
 }
 
 TEST(PreGameLineupMenu, PinchHittingForTheLastPitcherShowsTheNoticeAndLeavesTheRosterAsItWas)
