@@ -79,6 +79,7 @@ void PlayerStatsPanel::build(Gui::Layout& layout, const char* panelName)
     mPanel = layout.findWindow(panelName);
     for (uint32_t i = 0; i < kAttributeCount; ++i) {
         mBars[i] = layout.getWindowFormatted("%s__auto_FenceBox__auto_%s", panelName, kAttributeBars[i].mName);
+        mBarLabels[i] = layout.getWindowFormatted("%s__auto_FenceBox/%sLabel", panelName, kAttributeBars[i].mName);
         mSkillPulses[i] = mBars[i] && kAttributeBars[i].mBit != 1 ? mBars[i]->getAnimation(kSkillPulse) : nullptr;
     }
     mMojoPulse = mPanel ? mPanel->getAnimation(kMojoPulse) : nullptr;
@@ -98,7 +99,11 @@ void PlayerStatsPanel::setBar(uint32_t bit, bool visible, float current, float b
     const float level = current < kLowestLevel ? kLowestLevel : current;
     mPanel->setProperty(bar.mVisible, visible ? "1" : "0");
     mPanel->setPropertyFloat(bar.mLevel, level);
-    // The bar draws its own length.
+    // The bar draws its own length; a bar the mask leaves out is hidden with its label.
+    for (Gui::Window* window : {mBars[index], mBarLabels[index]}) {
+        if (window)
+            window->setVisibility(visible);
+    }
     if (mBars[index])
         mBars[index]->setPropertyFloat(kBarLevel, level);
     mPanel->setPropertyFloat(bar.mBaseline, base);

@@ -60,6 +60,7 @@ public:
 
     Gui::Window* mPanel = nullptr;
     Gui::Window* mBars[kAttributeCount] = {};
+    Gui::Window* mBarLabels[kAttributeCount] = {};
     Gui::Animation* mSkillPulses[kAttributeCount] = {};
     Gui::Animation* mMojoPulse = nullptr;
     Gui::Window* mPositionWarning = nullptr;

@@ -145,8 +145,10 @@ inline std::string plain(const std::string& name, const std::string& area, const
 inline std::string statsPanel(const std::string& name, const std::string& barType = "LineupTests/Panel")
 {
     std::string bars;
-    for (const AttributeBar& bar : kAttributeBars)
+    for (const AttributeBar& bar : kAttributeBars) {
         bars += window(barType, std::string("__auto_") + bar.mName, std::string("{{0,0},{0,0},{0,200},{0,10}}"));
+        bars += panel(std::string(bar.mName) + "Label", "{{0,0},{0,0},{0,80},{0,10}}");
+    }
     return panel(name, "{{0,0},{0,0},{0,200},{0,200}}",
                  plain("__auto_FenceBox", "{{0,0},{0,0},{1,0},{1,0}}", bars) +
                      panel("PositionWarning", "{{0,0},{0,0},{0,100},{0,20}}"));

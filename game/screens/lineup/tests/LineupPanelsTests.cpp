@@ -96,8 +96,14 @@ TEST(PlayerStatsPanel, TheBarsAndTheStressLineFollowTheEntryAndTheMask)
         entry.mSkills.mBaseSkills.fill(c.base);
         ASSERT_EQ(rig.stats.showAttributes(entry, c.mask, c.stress), Plinth::PE_OK);
         std::string visible;
-        for (const AttributeBar& bar : kAttributeBars) {
+        for (uint32_t i = 0; i < kAttributeCount; ++i) {
+            const AttributeBar& bar = kAttributeBars[i];
             visible += rig.property(bar.mVisible);
+            // The bar and its label show only where the mask has the bar.
+            const bool shown = rig.property(bar.mVisible) == "1";
+            EXPECT_EQ(rig.stats.mBars[i]->getWindow()->isVisible(), shown) << bar.mName;
+            ASSERT_NE(rig.stats.mBarLabels[i], nullptr) << bar.mName;
+            EXPECT_EQ(rig.stats.mBarLabels[i]->getWindow()->isVisible(), shown) << bar.mName;
             EXPECT_NEAR(std::stof(rig.property(bar.mLevel)), std::stof(c.level), 1e-6) << bar.mName;
             EXPECT_NEAR(std::stof(rig.property(bar.mBaseline)), c.base, 1e-6) << bar.mName;
             EXPECT_EQ(rig.property(bar.mBaselineVisible), c.baselineVisible) << bar.mName;
