@@ -32,6 +32,9 @@ struct MatchSetup {
     uint32_t mOptionWords[3] = {};
     bool mOptionByte = false;
     uint32_t mScheduledInnings = 9;
+    // The share of power-ups the match is played with, 0 (none) to 1; the exhibition's choice
+    // sets it, and the line-ups are read with it.
+    float mPowerUps = 0.0f;
     std::string mDescription;
     // Read by the screens before and after the match.
     GameMode mGameMode = GameMode::Exhibition;
