@@ -9,6 +9,7 @@
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/menus/FrontEndBackdrop.h"
 #include "game/menus/MatchParticipants.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/SlotUsers.h"
@@ -41,6 +42,8 @@ std::vector<std::array<std::string, 3>> PreGameOverlay::battingOrderRows(Lineup&
     }
     return rows;
 }
+
+void PreGameOverlay::loadResources() { getFrontEndBackdrop().request(kBackdropTarget, kBackdropBlend_s); }
 
 void PreGameOverlay::initialise()
 {

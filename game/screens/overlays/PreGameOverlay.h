@@ -34,6 +34,9 @@ public:
     static constexpr const char* kHomePanel = "PreGameOverlay/HomeTeam";
     static constexpr const char* kAwayPanel = "PreGameOverlay/AwayTeam";
     static constexpr uint32_t kOpeningCinematic = 0;
+    // The front-end backdrop the overlay asks for, and its blend.
+    static constexpr uint32_t kBackdropTarget = 2;
+    static constexpr float kBackdropBlend_s = 0.5f;
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/InMatchMenus.ags#PreGameOverlayLayouts",
@@ -41,6 +44,8 @@ public:
         .mHideOnPause = true,
     };
 
+    // The overlay's backdrop asked for.
+    void loadResources() override;
     // The panels, the Next button and its bindings, and the match's cinematics when it runs.
     void initialise() override;
     void release() override;

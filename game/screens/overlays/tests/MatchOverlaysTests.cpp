@@ -15,6 +15,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/menus/MatchParticipants.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/FrontEndBackdrop.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
@@ -106,11 +107,17 @@ struct PreGame : OverlayWorld {
     PreGameOverlay overlay;
 };
 
-TEST(PreGameOverlay, ItShowsFromTheOpeningCinematicsStartToItsEndAndNoOtherCinematicMovesIt)
+TEST(PreGameOverlay, ItAsksForItsBackdropAndShowsFromTheOpeningCinematicsStartToItsEndOnly)
 {
+    getFrontEndBackdrop() = FrontEndBackdrop();
     PreGame rig;
+    rig.overlay.loadResources();
     rig.start(rig.entity, rig.overlay);
     EXPECT_FALSE(rig.shown());
+    // Made, it asks for its backdrop.
+    EXPECT_EQ(getFrontEndBackdrop().mRequestedTarget, PreGameOverlay::kBackdropTarget);
+    EXPECT_EQ(getFrontEndBackdrop().mBlend, FrontEndBackdrop::Blend::Running);
+    EXPECT_FLOAT_EQ(getFrontEndBackdrop().mLength_s, PreGameOverlay::kBackdropBlend_s);
     rig.overlay.onCinematicStarting(CinematicStarting(3, false));
     EXPECT_FALSE(rig.shown());
     rig.overlay.onCinematicStarting(CinematicStarting(0, false));
