@@ -13,6 +13,7 @@
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/menus/MatchParticipants.h"
 #include "game/menus/SlotUsers.h"
 #include "game/menus/FrontEndBackdrop.h"
@@ -29,10 +30,18 @@ namespace {
 using Testing::kWhole;
 using Testing::win;
 
+// A team panel: its logo, its controller glyphs and labels, and its team's name.
+std::string teamPanel(const char* name)
+{
+    std::string inside = win("MenuTests/Panel", "Logo", kWhole.c_str()) + win("DefaultWindow", "SideLabel", kWhole.c_str());
+    for (const char* part : {"ControllerIcon1", "ControllerIcon2", "ControllerLabel1", "ControllerLabel2"})
+        inside += win("DefaultWindow", part, kWhole.c_str());
+    return win("DefaultWindow", name, kWhole.c_str(), inside);
+}
+
 const std::string kPreGameLayout = Testing::layoutFile(win(
     "DefaultWindow", "PreGameOverlay", kWhole.c_str(),
-    win("DefaultWindow", "HomeTeam", kWhole.c_str(), win("MenuTests/Panel", "Logo", kWhole.c_str())) +
-        win("DefaultWindow", "AwayTeam", kWhole.c_str(), win("MenuTests/Panel", "Logo", kWhole.c_str())) +
+    teamPanel("HomeTeam") + teamPanel("AwayTeam") +
         win("DefaultWindow", "BottomBar", kWhole.c_str(),
             win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
                 win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
@@ -183,6 +192,56 @@ TEST(PreGameOverlay, NavprocSkipsForAParticipantAndForAnyoneInAComputerOnlyMatch
         rig.world.press("Button_Cross", c.pressingPad);
         EXPECT_TRUE(rig.world.host.takeSounds().empty());
         EXPECT_EQ(match.takeSkips(), 0u);
+    }
+}
+
+struct SideWatch {
+    void on(uint32_t side) { sides.push_back(side); }
+    std::vector<uint32_t> sides;
+};
+
+// Each panel's glyphs and labels as "icons|label 1|label 2", and its team's name.
+TEST(PreGameOverlay, ASidePlayersPlayShowsTheGlyphsAndNamesItsPlayerAndEveryPanelItsTeam)
+{
+    const struct {
+        const char* name;
+        bool seatHome;
+        bool seatUnknownAway;
+        const char* home;
+        const char* away;
+    } cases[] = {
+        {"a computer-only match", false, false, "hidden||", "hidden||"},
+        {"a player at home", true, false, "shown||Player 2", "hidden||"},
+        {"a seat whose player is not found", true, true, "shown||Player 2", "shown||Default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreGame rig;
+        LiveRoot match;
+        ASSERT_NE(match.root, nullptr);
+        match.root->getTeams().getHome().mName = "Pilots";
+        match.root->getTeams().getAway().mName = "Barons";
+        if (c.seatHome)
+            rig.seat(*getMatchSetup().mHomeTeam, 1);
+        if (c.seatUnknownAway)
+            getMatchSetup().mAwayTeam->claimUserSlot(99, UserSlot().mEgos);
+        rig.start(rig.entity, rig.overlay);
+        SideWatch changed;
+        const Event::ConnectionHandle watch = rig.overlay.mControllerIconsChanged.connect(&SideWatch::on, &changed);
+        rig.overlay.onCinematicStarting(CinematicStarting(0, false));
+        EXPECT_EQ(changed.sides, (std::vector<uint32_t>{0, 1}));
+        Gui::Layout& layout = *rig.entity.layout(PreGameOverlay::kLayoutName);
+        const auto panel = [&layout](const char* name) {
+            const auto text = [&](const char* part) { return layout.getWindowFormatted("%s/%s", name, part)->getText(); };
+            const bool shown = layout.getWindowFormatted("%s/ControllerIcon1", name)->getWindow()->isVisible() &&
+                               layout.getWindowFormatted("%s/ControllerIcon2", name)->getWindow()->isVisible();
+            return std::string(shown ? "shown" : "hidden") + "|" + text("ControllerLabel1") + "|" +
+                   text("ControllerLabel2");
+        };
+        EXPECT_EQ(panel(PreGameOverlay::kHomePanel), c.home);
+        EXPECT_EQ(panel(PreGameOverlay::kAwayPanel), c.away);
+        EXPECT_EQ(std::string(layout.getWindowFormatted("%s/SideLabel", PreGameOverlay::kHomePanel)->getText()), "Pilots");
+        EXPECT_EQ(std::string(layout.getWindowFormatted("%s/SideLabel", PreGameOverlay::kAwayPanel)->getText()), "Barons");
     }
 }
 
