@@ -4,7 +4,6 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
-#include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
@@ -30,13 +29,6 @@ namespace {
 constexpr int32_t kPitcherPlace = 1;
 constexpr const char* kPinchHitter = "PH";
 constexpr const char* kSideLabelFadeIn = "AlphaFade01";
-
-// Names come from the save: shown as written, never read as markup.
-void setPlainText(Gui::Window* window, const std::string& text)
-{
-    if (window)
-        window->setText(Gui::escapeMarkup(Gui::fromUtf8(text.c_str())).c_str());
-}
 
 const MatchTeam* sideOf(uint32_t side)
 {

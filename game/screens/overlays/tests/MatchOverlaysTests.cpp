@@ -33,7 +33,8 @@ using Testing::win;
 // A team panel: its logo, its controller glyphs and labels, and its team's name.
 std::string teamPanel(const char* name)
 {
-    std::string inside = win("MenuTests/Panel", "Logo", kWhole.c_str()) + win("DefaultWindow", "SideLabel", kWhole.c_str());
+    std::string inside =
+        win("MenuTests/Panel", "Logo", kWhole.c_str()) + win("DefaultWindow", "SideLabel", kWhole.c_str());
     for (const char* part : {"ControllerIcon1", "ControllerIcon2", "ControllerLabel1", "ControllerLabel2"})
         inside += win("DefaultWindow", part, kWhole.c_str());
     return win("DefaultWindow", name, kWhole.c_str(), inside);
@@ -53,10 +54,10 @@ void loadOverlayTestsScheme()
     std::vector<const char*> properties = {"PlayerName", "PlayerNameFirst", "PlayerImage", "StressVisible"};
     for (const AttributeBar& bar : kAttributeBars)
         properties.push_back(bar.mVisible);
-    std::string look = "<WidgetLook name=\"OverlayTests/Panel\">";
+    std::string definitions;
     for (const char* property : properties)
-        look += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
-    look += "<StateImagery name=\"Enabled\"/><StateImagery name=\"Disabled\"/></WidgetLook>";
+        definitions += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
+    const std::string look = Testing::widgetLook("OverlayTests/Panel", {}, definitions);
     Gui::Testing::GuiFiles files;
     files.publish("OverlayTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + look + "</Falagard>");
     files.publish("OverlayTests.scheme",
@@ -219,7 +220,8 @@ TEST(PreGameOverlay, ASidePlayersPlayShowsTheGlyphsAndNamesItsPlayerAndEveryPane
         PreGame rig;
         LiveRoot match;
         ASSERT_NE(match.root, nullptr);
-        match.root->getTeams().getHome().mName = "Pilots";
+        // A name holding markup is shown as written.
+        match.root->getTeams().getHome().mName = "[Pilots]";
         match.root->getTeams().getAway().mName = "Barons";
         if (c.seatHome)
             rig.seat(*getMatchSetup().mHomeTeam, 1);
@@ -232,7 +234,9 @@ TEST(PreGameOverlay, ASidePlayersPlayShowsTheGlyphsAndNamesItsPlayerAndEveryPane
         EXPECT_EQ(changed.sides, (std::vector<uint32_t>{0, 1}));
         Gui::Layout& layout = *rig.entity.layout(PreGameOverlay::kLayoutName);
         const auto panel = [&layout](const char* name) {
-            const auto text = [&](const char* part) { return layout.getWindowFormatted("%s/%s", name, part)->getText(); };
+            const auto text = [&](const char* part) {
+                return std::string(layout.getWindowFormatted("%s/%s", name, part)->getText());
+            };
             const bool shown = layout.getWindowFormatted("%s/ControllerIcon1", name)->getWindow()->isVisible() &&
                                layout.getWindowFormatted("%s/ControllerIcon2", name)->getWindow()->isVisible();
             return std::string(shown ? "shown" : "hidden") + "|" + text("ControllerLabel1") + "|" +
@@ -240,8 +244,11 @@ TEST(PreGameOverlay, ASidePlayersPlayShowsTheGlyphsAndNamesItsPlayerAndEveryPane
         };
         EXPECT_EQ(panel(PreGameOverlay::kHomePanel), c.home);
         EXPECT_EQ(panel(PreGameOverlay::kAwayPanel), c.away);
-        EXPECT_EQ(std::string(layout.getWindowFormatted("%s/SideLabel", PreGameOverlay::kHomePanel)->getText()), "Pilots");
-        EXPECT_EQ(std::string(layout.getWindowFormatted("%s/SideLabel", PreGameOverlay::kAwayPanel)->getText()), "Barons");
+        const auto sideLabel = [&layout](const char* panel) {
+            return std::string(layout.getWindowFormatted("%s/SideLabel", panel)->getText());
+        };
+        EXPECT_EQ(sideLabel(PreGameOverlay::kHomePanel), "\\[Pilots]");
+        EXPECT_EQ(sideLabel(PreGameOverlay::kAwayPanel), "Barons");
     }
 }
 
@@ -301,7 +308,8 @@ struct Notice : OverlayWorld {
     }
     static SubstitutionMade pinchHitter(int32_t team) { return SubstitutionMade(team, 2, SubstitutionChange{}, false); }
 
-    Testing::MenuEntity entity{SubstitutionOverlay::kEntityName, {{"SubstitutionOverlay.layout", substitutionLayout()}}};
+    Testing::MenuEntity entity{SubstitutionOverlay::kEntityName,
+                               {{"SubstitutionOverlay.layout", substitutionLayout()}}};
     SubstitutionOverlay overlay;
 };
 
