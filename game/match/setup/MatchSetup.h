@@ -21,6 +21,8 @@ struct MatchSetup {
 
     // Stores the number and the level name "Stadium%u" that goes with it.
     void setStadium(uint32_t stadiumNumber);
+    // Side 0 is the home side, any other the away side.
+    MatchTeam* side(uint32_t index) const { return (index == 0 ? mHomeTeam : mAwayTeam).get(); }
 
     uint32_t mStadiumNumber = 1;
     std::string mStadiumName;

@@ -30,12 +30,6 @@ constexpr int32_t kPitcherPlace = 1;
 constexpr const char* kPinchHitter = "PH";
 constexpr const char* kSideLabelFadeIn = "AlphaFade01";
 
-const MatchTeam* sideOf(uint32_t side)
-{
-    const MatchSetup& setup = getMatchSetup();
-    return (side == 0 ? setup.mHomeTeam : setup.mAwayTeam).get();
-}
-
 // The side's first seated player; null for a side only the computer plays.
 const UserSlot* firstSeat(const MatchTeam* team)
 {
@@ -152,7 +146,7 @@ void PreGameOverlay::fillPanel(const char* panel, Lineup& lineup, int32_t teamID
 void PreGameOverlay::updateControllerIcons(uint32_t side)
 {
     ControllerWindows& windows = mControllers[side];
-    const UserSlot* seat = firstSeat(sideOf(side));
+    const UserSlot* seat = firstSeat(getMatchSetup().side(side));
     std::string controller;
     if (seat) {
         const Game::Actor* user = findSlotUser(seat->mUser);

@@ -50,12 +50,6 @@ const SubstitutionKind& kindOf(int32_t kind)
     return kKinds[kind < 0 || kind > last ? last : kind];
 }
 
-const MatchTeam* sideOf(int32_t team)
-{
-    const MatchSetup& setup = getMatchSetup();
-    return (team == 0 ? setup.mHomeTeam : setup.mAwayTeam).get();
-}
-
 bool anyHumanSide()
 {
     const MatchSetup& setup = getMatchSetup();
@@ -145,7 +139,7 @@ void SubstitutionOverlay::resume()
 
 void SubstitutionOverlay::onSubstitutionMade(SubstitutionMade event)
 {
-    const MatchTeam* side = sideOf(event.team);
+    const MatchTeam* side = getMatchSetup().side(uint32_t(event.team));
     if (!side || side->hasUser())
         return;
     const Game::SimulationComponent* component = getOwner();
@@ -168,7 +162,7 @@ void SubstitutionOverlay::showPending(float)
 void SubstitutionOverlay::show(const SubstitutionMade& event)
 {
     holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind);
-    const MatchTeam* side = sideOf(event.team);
+    const MatchTeam* side = getMatchSetup().side(uint32_t(event.team));
     if (mTitle)
         mTitle->setText(substitutionTitle(event.role));
     const float stress = sideStress(event.team);
