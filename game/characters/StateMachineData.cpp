@@ -297,6 +297,15 @@ void StateMachineData::releasePelvisMask()
         topMask->fadeOut(kPelvisMaskFadeOut_s);
 }
 
+void StateMachineData::dropPelvisMask(float fade_s)
+{
+    if (pelvisMaskUsers == 0)
+        return;
+    pelvisMaskUsers = 0;
+    if (topMask)
+        topMask->fadeOut(fade_s);
+}
+
 void StateMachineData::resetMasks()
 {
     setMaskWeightNow(upperBodyMask, 0.0f);

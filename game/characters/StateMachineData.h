@@ -81,6 +81,8 @@ public:
     // the top mask node at once, the last fades it out over 0.2 s.
     void acquirePelvisMask();
     void releasePelvisMask();
+    // The pelvis mask fades out over the time and no user holds it; nothing when none did.
+    void dropPelvisMask(float fade_s);
     // Both masks off at once and no users (a character leaving play).
     void resetMasks();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/gui/Animation.h"
+#include "game/gui/GuiText.h"
 #include "game/gui/Window.h"
 
 namespace Vornak::dov {
@@ -26,6 +27,12 @@ void playAnimationFor(Gui::Window* window, const char* animation, float seconds)
         played->setDuration(seconds);
         played->start();
     }
+}
+
+void setPlainText(Gui::Window* window, const std::string& text)
+{
+    if (window)
+        window->setText(Gui::escapeMarkup(Gui::fromUtf8(text.c_str())).c_str());
 }
 
 } // namespace Vornak::dov

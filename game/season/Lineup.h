@@ -129,6 +129,9 @@ public:
     Plinth::PResult load(Game::DbConnection& connection, uint32_t rotationIndex, const OpponentContext& context,
                          bool isCpuTeam);
 
+    // The entry of that player of this side's team, or of any team when the entry says so; null
+    // when none.
+    LineupEntry* findPlayer(int32_t playerID);
     // Null when no entry has that position / batting order.
     LineupEntry* findAtPosition(int32_t position);
     LineupEntry* currentBatter();
@@ -158,8 +161,6 @@ public:
     void initStatistics(CumulativeStatistics& batch, bool anyTeam) const;
 
 private:
-    LineupEntry* findPlayer(int32_t playerID);
-
     int32_t mSideID = 0;
     uint32_t mUserIndex = 0;
     int32_t mConfigurationID = 0;

@@ -1,7 +1,5 @@
 #include "game/match/flow/BaseballGameBase.h"
 
-#include <algorithm>
-
 #include "base/ClusterObjectFactory.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -145,24 +143,11 @@ void BaseballGameBase::readPlayers(const Game::DbQueryResult& result, bool home)
         return fail(home ? "the home team's players could not be read" : "the away team's players could not be read",
                     result.mResult);
     GameStateTeams& teams = mRoot->getTeams();
-    GameStateTeamRecord& team = home ? teams.getHome() : teams.getAway();
-    std::vector<LineupEntry>& roster = team.mTeam->mLineup.getEntries();
-    uint32_t found = 0;
-    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        const int64_t id = result.getValue(row, "ID").getInt64();
-        const auto entry = std::find_if(roster.begin(), roster.end(),
-                                        [id](const LineupEntry& candidate) { return candidate.mPlayerID == id; });
-        if (entry == roster.end())
-            continue;
-        ++found;
-        // One player per roster entry, once the players' module takes part in the match.
-        if (!hasPlayerSetup())
-            continue;
-        Game::SimulationLogic* player = createPlayerEntity(mServices, *entry, team);
-        if (!player || getOwner()->addChild(*player->getOwner()) != Plinth::PE_OK)
-            return fail("a player could not be made", Plinth::PE_OUT_OF_MEMORY);
-    }
-    if (found == 0)
+    const SpawnedPlayers spawned =
+        spawnTeamPlayers(mServices, *getOwner(), home ? teams.getHome() : teams.getAway(), result);
+    if (spawned.mResult != Plinth::PE_OK)
+        return fail("a player could not be made", spawned.mResult);
+    if (spawned.mFound == 0)
         fail(home ? "the home team has no players" : "the away team has no players", Plinth::PE_NOT_FOUND);
 }
 

@@ -34,7 +34,7 @@ Plinth::PResult readUnreadLineups(Game::DbComponent& database, const Game::DbDes
     MatchSetup& setup = getMatchSetup();
     if (!setup.mHomeTeam || !setup.mAwayTeam)
         return Plinth::PE_INVALID_ARGUMENT;
-    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, database, save,
+    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, database, save, setup.mPowerUps,
                                {!holdsPlayers(*setup.mHomeTeam), !holdsPlayers(*setup.mAwayTeam)});
     return Plinth::PE_OK;
 }
@@ -50,7 +50,7 @@ Plinth::PResult setUpDebugMatch(uint32_t stadiumNumber, int32_t homeTeamID, int3
     // A team's built-in configuration carries the team's own ID.
     setup.mHomeTeam->setTeam(0, homeTeamID, homeTeamID);
     setup.mAwayTeam->setTeam(0, awayTeamID, awayTeamID);
-    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, database, save);
+    getDebugLineupLoad().begin(setup.mHomeTeam, setup.mAwayTeam, database, save, setup.mPowerUps);
     setup.mGameMode = GameMode::Exhibition;
     setup.mScheduledInnings = kDebugInnings;
     return Plinth::PE_OK;

@@ -23,6 +23,7 @@
 #include "game/match/umpires/UmpireCrew.h"
 #include "game/match/umpires/UmpireSim.h"
 #include "game/sql/DbComponent.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 
@@ -133,6 +134,33 @@ Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupE
     if (player)
         team.mPlayers.push_back({&entry, player});
     return player;
+}
+
+SpawnedPlayers spawnTeamPlayers(const MatchServices& services, Game::SimulationComponent& teamComponent,
+                                GameStateTeamRecord& team, const Game::DbQueryResult& rows)
+{
+    SpawnedPlayers spawned;
+    if (!team.mTeam)
+        return spawned;
+    Lineup& roster = team.mTeam->mLineup;
+    for (uint32_t row = 0; row < rows.getRowCount(); ++row) {
+        LineupEntry* entry = roster.findPlayer(int32_t(rows.getValue(row, "ID").getInt64()));
+        if (!entry)
+            continue;
+        ++spawned.mFound;
+        if (!hasPlayerSetup())
+            continue;
+        Game::SimulationLogic* player = createPlayerEntity(services, *entry, team);
+        if (!player) {
+            spawned.mResult = Plinth::PE_OUT_OF_MEMORY;
+            return spawned;
+        }
+        if (const Plinth::PResult result = teamComponent.addChild(*player->getOwner())) {
+            spawned.mResult = result;
+            return spawned;
+        }
+    }
+    return spawned;
 }
 
 UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId,

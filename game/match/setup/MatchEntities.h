@@ -3,6 +3,7 @@
 // whose logic is created by its class name, then wired into the world. Each answers its logic, or
 // null when the entity or its logic could not be made.
 #include "base/ClusterObjectFactory.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "game/SimulationLogic.h"
 #include "game/world/World.h"
 
@@ -11,7 +12,9 @@ class StateMachineScheduler;
 }
 namespace Vornak::Game {
 class DbDescriptor;
-}
+class DbQueryResult;
+class SimulationComponent;
+} // namespace Vornak::Game
 namespace Plinth::PRendering {
 class PMaterial;
 }
@@ -55,6 +58,17 @@ Game::SimulationLogic* createControllerEntity(ClusterObjectFactory& factory, Gam
 // given the services' animation and world, and a character component with its controller; the
 // team's record lists him with his entry. Null when no set-up is installed or a step fails.
 Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupEntry& entry, GameStateTeamRecord& team);
+// The players of a players-of-a-team answer: each row's "ID" looked up in the team's roster (the
+// roster's own team, or any team for an entry that matches any), and, once the players' module
+// takes part, made a player's entity (createPlayerEntity) and added below the team's component.
+// Rows without a roster entry are skipped. The count found, or a failure's code when an entity
+// could not be made or joined.
+struct SpawnedPlayers {
+    uint32_t mFound = 0;
+    Plinth::PResult mResult = Plinth::PE_OK;
+};
+SpawnedPlayers spawnTeamPlayers(const MatchServices& services, Game::SimulationComponent& teamComponent,
+                                GameStateTeamRecord& team, const Game::DbQueryResult& rows);
 // An umpire's entity: an umpire of the crew's voice set and his row of the umpires table, wearing
 // the crew's hat and mask materials, with the services' save (his attribute query) and animation,
 // a character component with its controller, and a database component. Null when a step fails.

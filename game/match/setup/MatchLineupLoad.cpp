@@ -1,5 +1,7 @@
 #include "game/match/setup/MatchLineupLoad.h"
 
+#include <algorithm>
+
 namespace Vornak::dov {
 
 template <uint32_t side, uint32_t step>
@@ -15,12 +17,13 @@ void MatchLineupLoad::onAnswer(const Game::DbQueryResult* answer)
 }
 
 void MatchLineupLoad::begin(const MatchTeamRef& home, const MatchTeamRef& away, Game::DbComponent& database,
-                            const Game::DbDescriptor& save, const std::array<bool, 2>& mustRead)
+                            const Game::DbDescriptor& save, float powerUps, const std::array<bool, 2>& mustRead)
 {
     static constexpr std::array<std::array<Answer, Lineup::kLoadSteps>, 2> kAnswers = {
         answersOf<0>(std::make_integer_sequence<uint32_t, Lineup::kLoadSteps>()),
         answersOf<1>(std::make_integer_sequence<uint32_t, Lineup::kLoadSteps>())};
     mSides = {home, away};
+    mPowerUps = std::clamp(powerUps, 0.0f, 1.0f);
     if (!mustRead[0] && !mustRead[1]) {
         mFinished.raise(Plinth::PE_OK);
         return;

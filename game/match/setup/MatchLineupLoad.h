@@ -17,9 +17,13 @@ namespace Vornak::dov {
 class MatchLineupLoad {
 public:
     // Every read of the sides that `mustRead` names (home, away) queued on `save` through
-    // `database`; with none to read the load finishes at once.
+    // `database`, with the power-ups share held to 0..1; with none to read the load finishes at
+    // once.
     void begin(const MatchTeamRef& home, const MatchTeamRef& away, Game::DbComponent& database,
-               const Game::DbDescriptor& save, const std::array<bool, 2>& mustRead = {true, true});
+               const Game::DbDescriptor& save, float powerUps, const std::array<bool, 2>& mustRead = {true, true});
+
+    // The share the last begin read the line-ups with.
+    float getPowerUps() const { return mPowerUps; }
 
     // Raised once the last read side's last answer is in: PE_OK, or the first failing read's code.
     Event::ImmediateSource<Plinth::PResult> mFinished;
@@ -38,6 +42,7 @@ private:
     std::array<MatchTeamRef, 2> mSides;
     uint32_t mLastSide = 1;
     Plinth::PResult mFirstFailure = Plinth::PE_OK;
+    float mPowerUps = 0.0f;
 };
 
 } // namespace Vornak::dov

@@ -21,6 +21,8 @@ struct MatchSetup {
 
     // Stores the number and the level name "Stadium%u" that goes with it.
     void setStadium(uint32_t stadiumNumber);
+    // Side 0 is the home side, any other the away side.
+    MatchTeam* side(uint32_t index) const { return (index == 0 ? mHomeTeam : mAwayTeam).get(); }
 
     uint32_t mStadiumNumber = 1;
     std::string mStadiumName;
@@ -32,6 +34,9 @@ struct MatchSetup {
     uint32_t mOptionWords[3] = {};
     bool mOptionByte = false;
     uint32_t mScheduledInnings = 9;
+    // The share of power-ups the match is played with, 0 (none) to 1; the exhibition's choice
+    // sets it, and the line-ups are read with it.
+    float mPowerUps = 0.0f;
     std::string mDescription;
     // Read by the screens before and after the match.
     GameMode mGameMode = GameMode::Exhibition;

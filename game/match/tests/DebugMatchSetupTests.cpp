@@ -6,6 +6,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/match/setup/DebugMatchSetup.h"
+#include "game/match/setup/MatchLineupLoad.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -128,6 +129,23 @@ TEST_F(DebugMatchSetupTests, LoadsBothLineupsThroughTheGivenDatabaseComponent)
         ASSERT_EQ(expected.mLineup.load(connection, 0, OpponentContext(), true), Plinth::PE_OK);
         ASSERT_FALSE(expected.mLineup.getEntries().empty());
         EXPECT_EQ(lineupOf(*sides[side]), lineupOf(expected)) << "team " << teams[side];
+    }
+}
+
+// The power-ups share reaches the line-ups' reads held to 0..1.
+TEST_F(DebugMatchSetupTests, TheLineupLoadHoldsThePowerUpsShareBetweenNoneAndAll)
+{
+    Game::Testing::QueryingEntity& entity = makeEntity("debug", mThread);
+    const struct {
+        float given;
+        float held;
+    } cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.75f, 0.75f}, {1.5f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        MatchLineupLoad load;
+        load.begin(getMatchSetup().mHomeTeam, getMatchSetup().mAwayTeam, entity.database, mSave, c.given,
+                   {false, false});
+        EXPECT_FLOAT_EQ(load.getPowerUps(), c.held);
     }
 }
 

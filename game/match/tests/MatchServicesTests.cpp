@@ -12,6 +12,8 @@
 #include "game/match/computer/ComputerPitchChoice.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/setup/MatchEntities.h"
+#include "game/match/state/GameStateTeams.h"
+#include "game/sql/DbQueryResult.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/tests/GameStateFixture.h"
 #include "game/testsupport/EventWords.h"
@@ -236,6 +238,45 @@ TEST_F(MatchEntitiesTest, WithoutABoundClusterNothingIsMade)
     ClusterObjectFactory factory;
     EXPECT_EQ(createGameStateRootEntity(factory, world), nullptr);
     EXPECT_EQ(getGameStateRoot(), nullptr);
+}
+
+// A players-of-a-team answer of those IDs.
+Game::DbQueryResult playerRows(std::initializer_list<uint32_t> ids)
+{
+    Game::DbQueryResult rows;
+    EXPECT_EQ(rows.mColumnNames.resize(1), Plinth::PE_OK);
+    rows.mColumnNames[0].set("ID");
+    for (const uint32_t id : ids) {
+        Game::DbRow row;
+        EXPECT_EQ(row.resizeDiscardingContents(1), Plinth::PE_OK);
+        row[0] = Game::DbValue(id);
+        EXPECT_EQ(rows.appendRow(row), Plinth::PE_OK);
+    }
+    return rows;
+}
+
+// The roster's own players and those that match any team are found; another team's player of the
+// same ID and a player off the roster are not. Without the players' module nothing is made.
+TEST_F(MatchEntitiesTest, SpawningATeamFindsEachListedPlayerOfItsRosterOrOfAnyTeam)
+{
+    ASSERT_FALSE(hasPlayerSetup());
+    GameStateTeamRecord team;
+    team.mTeam = MatchTeamRef(new MatchTeam);
+    team.mTeam->setTeam(0, 5, 5);
+    std::vector<LineupEntry>& roster = team.mTeam->mLineup.getEntries();
+    roster[0].mSideID = 5;
+    roster[0].mPlayerID = 3;
+    roster[1].mSideID = 8;
+    roster[1].mPlayerID = 4;
+    roster[2].mSideID = 8;
+    roster[2].mPlayerID = 6;
+    roster[2].mAnyTeam = true;
+    const SpawnedPlayers spawned =
+        spawnTeamPlayers(MatchServices(), mComponent, team, playerRows({3, 4, 6, 99}));
+    EXPECT_EQ(spawned.mResult, Plinth::PE_OK);
+    EXPECT_EQ(spawned.mFound, 2u);
+    EXPECT_TRUE(team.mPlayers.empty());
+    EXPECT_EQ(spawnTeamPlayers(MatchServices(), mComponent, team, playerRows({4, 99})).mFound, 0u);
 }
 
 } // namespace

@@ -361,6 +361,7 @@ Plinth::PResult ExhibitionMenu::start(Game::Actor* user)
     setup.mAwayTeam = mSides[kAway].mCoop.getSharedTeam();
     setup.setStadium(uint32_t(stadiumID));
     setup.mScheduledInnings = choices.mInnings;
+    setup.mPowerUps = choices.powerUpsShare();
     setup.mGameMode = GameMode::Exhibition;
     setup.mFrontEndReturn = FrontEndReturn::MainMenu;
     setup.mUmpireCrewNumber = randomUint32(getGlobalRandomState()) % kUmpireCrewCount + 1;
@@ -375,7 +376,7 @@ Plinth::PResult ExhibitionMenu::start(Game::Actor* user)
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
         input->deactivateInput();
     mLineupLoadConnection = mLineupLoad.mFinished.connect(&ExhibitionMenu::onLineupsLoaded, this);
-    mLineupLoad.begin(setup.mHomeTeam, setup.mAwayTeam, *database, *save);
+    mLineupLoad.begin(setup.mHomeTeam, setup.mAwayTeam, *database, *save, setup.mPowerUps);
     return Plinth::PE_OK;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "game/gui/Animation.h"
-#include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/SlotUsers.h"
@@ -17,13 +16,6 @@ namespace {
 constexpr const char* kGlyphParts[4] = {"__auto_LeftShoulder", "__auto_RightShoulder", "__auto_LeftTrigger",
                                         "__auto_RightTrigger"};
 constexpr const char* kArrowParts[2] = {"__auto_TeamConfigArrowLeft", "__auto_TeamConfigArrowRight"};
-
-// Names come from the save: shown as written, never read as markup.
-void setPlainText(Gui::Window* window, const std::string& text)
-{
-    if (window)
-        window->setText(Gui::escapeMarkup(Gui::fromUtf8(text.c_str())).c_str());
-}
 
 } // namespace
 

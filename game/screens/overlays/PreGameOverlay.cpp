@@ -9,9 +9,13 @@
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
+#include "game/menus/FrontEndBackdrop.h"
 #include "game/menus/MatchParticipants.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/PlayerLabel.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/WidgetParts.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {
@@ -24,6 +28,16 @@ namespace {
 
 constexpr int32_t kPitcherPlace = 1;
 constexpr const char* kPinchHitter = "PH";
+constexpr const char* kSideLabelFadeIn = "AlphaFade01";
+
+// The side's first seated player; null for a side only the computer plays.
+const UserSlot* firstSeat(const MatchTeam* team)
+{
+    if (!team)
+        return nullptr;
+    const MatchTeam::OccupiedSlots occupied = team->occupiedSlots();
+    return occupied.mCount ? occupied.mSlots[0] : nullptr;
+}
 
 } // namespace
 
@@ -42,11 +56,22 @@ std::vector<std::array<std::string, 3>> PreGameOverlay::battingOrderRows(Lineup&
     return rows;
 }
 
+void PreGameOverlay::loadResources() { getFrontEndBackdrop().request(kBackdropTarget, kBackdropBlend_s); }
+
 void PreGameOverlay::initialise()
 {
     mLayout = layoutOf(*this, kLayoutName);
     if (mLayout) {
         mLayout->setVisibility(false);
+        for (uint32_t side = 0; side < 2; ++side) {
+            const char* panel = side == 0 ? kHomePanel : kAwayPanel;
+            ControllerWindows& windows = mControllers[side];
+            for (uint32_t k = 0; k < 2; ++k) {
+                windows.mIcons[k] = mLayout->getWindowFormatted(kControllerIconFormat, panel, k + 1);
+                windows.mLabels[k] = mLayout->getWindowFormatted(kControllerLabelFormat, panel, k + 1);
+            }
+            windows.mSideLabel = mLayout->getWindowFormatted(kSideLabelFormat, panel);
+        }
         mNextButton.initialise(*mLayout, kNextWindow, ControllerButton::A, true, mConnections, &PreGameOverlay::skip,
                                this);
     }
@@ -90,6 +115,8 @@ void PreGameOverlay::activate()
         fillPanel(kHomePanel, setup.mHomeTeam->mLineup, setup.mHomeTeam->getTeamID());
     if (setup.mAwayTeam)
         fillPanel(kAwayPanel, setup.mAwayTeam->mLineup, setup.mAwayTeam->getTeamID());
+    for (uint32_t side = 0; side < 2; ++side)
+        updateControllerIcons(side);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
         input->activateInput();
     if (mLayout)
@@ -111,10 +138,30 @@ void PreGameOverlay::fillPanel(const char* panel, Lineup& lineup, int32_t teamID
     for (size_t row = 0; row < Lineup::kBattingOrderSize; ++row) {
         for (size_t column = 0; column < 3; ++column) {
             std::snprintf(name, sizeof name, "%s/Grid/Row%zu/Column%zu", panel, row + 1, column);
-            if (Gui::Window* cell = mLayout->getWindow(name))
-                cell->setText(row < rows.size() ? rows[row][column].c_str() : "");
+            setPlainText(mLayout->getWindow(name), row < rows.size() ? rows[row][column] : std::string());
         }
     }
+}
+
+void PreGameOverlay::updateControllerIcons(uint32_t side)
+{
+    ControllerWindows& windows = mControllers[side];
+    const UserSlot* seat = firstSeat(getMatchSetup().side(side));
+    std::string controller;
+    if (seat) {
+        const Game::Actor* user = findSlotUser(seat->mUser);
+        controller = user ? playerSlotName(user, EgoLabelStyle::Disciplines) : kDefaultControllerName;
+    }
+    for (Gui::Window* icon : windows.mIcons)
+        if (icon)
+            icon->setVisibility(seat != nullptr);
+    setPlainText(windows.mLabels[0], std::string());
+    setPlainText(windows.mLabels[1], controller);
+    mControllerIconsChanged.raise(side);
+    const GameStateRoot* root = getGameStateRoot();
+    setPlainText(windows.mSideLabel,
+                 root ? (side == 0 ? root->getTeams().getHome() : root->getTeams().getAway()).mName : std::string());
+    playAnimationFor(windows.mSideLabel, kSideLabelFadeIn, kSideLabelFade_s);
 }
 
 void PreGameOverlay::deactivate()

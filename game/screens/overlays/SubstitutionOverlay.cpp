@@ -5,10 +5,12 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
+#include "game/match/computer/GamePressure.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
+#include "game/menus/WidgetParts.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {
@@ -23,24 +25,29 @@ namespace {
 struct SubstitutionKind {
     const char* mTitle;
     int32_t mSound;
+    uint32_t mStatMask;
 };
+
+// Mojo, velocity, junk, accuracy; mojo, speed, fielding, arm; mojo, power, contact, speed; each
+// with the stress line.
+constexpr uint32_t kPitcherBars = 961;
+constexpr uint32_t kFielderBars = 569;
+constexpr uint32_t kBatterBars = 527;
 
 // By kind; any later kind is an offensive change.
 constexpr SubstitutionKind kKinds[] = {
-    {"Pitching Substitution", 181}, {"Defensive Substitution", -1}, {"Pinch Hitter", 182},
-    {"Pinch Runner", 183},          {"Offensive Substitution", -1},
+    {"Pitching Substitution", 181, kPitcherBars}, {"Defensive Substitution", -1, kFielderBars},
+    {"Pinch Hitter", 182, kBatterBars},           {"Pinch Runner", 183, kBatterBars},
+    {"Offensive Substitution", -1, kBatterBars},
 };
+
+constexpr const char* kFadeIn = "AlphaFade01";
+constexpr const char* kFadeOut = "AlphaFade10";
 
 const SubstitutionKind& kindOf(int32_t kind)
 {
     const int32_t last = int32_t(std::size(kKinds)) - 1;
     return kKinds[kind < 0 || kind > last ? last : kind];
-}
-
-const MatchTeam* sideOf(int32_t team)
-{
-    const MatchSetup& setup = getMatchSetup();
-    return (team == 0 ? setup.mHomeTeam : setup.mAwayTeam).get();
 }
 
 bool anyHumanSide()
@@ -49,30 +56,64 @@ bool anyHumanSide()
     return (setup.mHomeTeam && setup.mHomeTeam->hasUser()) || (setup.mAwayTeam && setup.mAwayTeam->hasUser());
 }
 
-// The player's name as his side's roster has it; empty when he is not on it.
-std::string playerName(const MatchTeam* side, const PlayerKey& player)
+// The player's entry in his side's roster; null when he is not on it.
+const LineupEntry* rosterEntry(const MatchTeam* side, const PlayerKey& player)
 {
     if (!side)
-        return {};
+        return nullptr;
     for (const LineupEntry& entry : side->mLineup.getEntries()) {
         if (entry.mPlayerID != 0 && entry.mPlayerID == player.playerId)
-            return entry.mFirstName + " " + entry.mLastName;
+            return &entry;
     }
-    return {};
+    return nullptr;
+}
+
+// The substituting side's stress: the batting side's while it bats, else the fielding side's.
+float sideStress(int32_t team)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? playerCountPressure(root->getSituation(), team == 0) : 0.0f;
 }
 
 } // namespace
 
 const char* substitutionTitle(int32_t kind) { return kindOf(kind).mTitle; }
 int32_t substitutionSound(int32_t kind) { return kindOf(kind).mSound; }
+uint32_t substitutionStatMask(int32_t kind) { return kindOf(kind).mStatMask; }
+
+void SubstitutionOverlay::PlayerBlock::build(Gui::Layout& layout, const char* blockName)
+{
+    mCardWindow = layout.getWindowFormatted("%s/Card", blockName);
+    const std::string stats = std::string(blockName) + "/Stats";
+    mStats.build(layout, stats.c_str());
+}
+
+void SubstitutionOverlay::PlayerBlock::fill(const MatchTeam* side, const PlayerKey& player, int32_t kind, float stress,
+                                            bool away)
+{
+    const LineupEntry* entry = rosterEntry(side, player);
+    mPlayer.mEntry = entry ? *entry : LineupEntry();
+    mStats.showAttributes(mPlayer.mEntry, substitutionStatMask(kind), stress);
+    mCard.mWindow = mCardWindow;
+    // Portraits are not drawn yet: the card keeps its background.
+    fillPlayerCardFront(mPlayer, side ? side->getTeamID() : 0, away, mCard, nullptr);
+}
+
+void SubstitutionOverlay::PlayerBlock::clear()
+{
+    if (mCard.mWindow)
+        mCard.mWindow->setProperty("PlayerImage", kEmptyCardImage);
+    mCard = PlayerCardFront();
+}
 
 void SubstitutionOverlay::initialise()
 {
     mLayout = layoutOf(*this, kLayoutName);
     if (mLayout) {
+        mRoot = mLayout->getWindow(kRootWindow);
         mTitle = mLayout->getWindow(kTitleWindow);
-        mOutgoing = mLayout->getWindow(kOutgoingWindow);
-        mIncoming = mLayout->getWindow(kIncomingWindow);
+        mOutgoingBlock.build(*mLayout, kOutgoingWindow);
+        mIncomingBlock.build(*mLayout, kIncomingWindow);
         mNextButton.initialise(*mLayout, kNextWindow, ControllerButton::A, true, mConnections,
                                &SubstitutionOverlay::dismiss, this);
         mLayout->setVisibility(false);
@@ -98,7 +139,7 @@ void SubstitutionOverlay::resume()
 
 void SubstitutionOverlay::onSubstitutionMade(SubstitutionMade event)
 {
-    const MatchTeam* side = sideOf(event.team);
+    const MatchTeam* side = getMatchSetup().side(uint32_t(event.team));
     if (!side || side->hasUser())
         return;
     const Game::SimulationComponent* component = getOwner();
@@ -121,18 +162,18 @@ void SubstitutionOverlay::showPending(float)
 void SubstitutionOverlay::show(const SubstitutionMade& event)
 {
     holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind);
-    const MatchTeam* side = sideOf(event.team);
+    const MatchTeam* side = getMatchSetup().side(uint32_t(event.team));
     if (mTitle)
         mTitle->setText(substitutionTitle(event.role));
-    if (mOutgoing)
-        mOutgoing->setText(playerName(side, event.change.outgoing).c_str());
-    if (mIncoming)
-        mIncoming->setText(playerName(side, event.change.incoming).c_str());
+    const float stress = sideStress(event.team);
+    mOutgoingBlock.fill(side, event.change.outgoing, event.role, stress, event.team == 1);
+    mIncomingBlock.fill(side, event.change.incoming, event.role, stress, event.team == 1);
     Game::SimulationComponent* component = getOwner();
     if (component)
         component->disconnectTick(&SubstitutionOverlay::hide, this);
     if (mLayout)
         mLayout->setVisibility(true);
+    playAnimationFor(mRoot, kFadeIn, kFade_s);
     mShowing = true;
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
         mNextButton.bindInputAction(*input, "NAVPROC", nullptr);
@@ -161,16 +202,21 @@ void SubstitutionOverlay::dismiss(const ButtonEvent*)
         input->deactivateInput();
     mConnections.suspendAll();
     releaseInputLayer(mInputLayer);
+    playAnimationFor(mRoot, kFadeOut, kFade_s);
     if (component)
-        component->connectOnce(kFadeOut_s, &SubstitutionOverlay::hide, this, false);
+        component->connectOnce(kFade_s, &SubstitutionOverlay::hide, this, false);
     else
         hide(0.0f);
 }
 
 void SubstitutionOverlay::hide(float)
 {
-    if (mLayout && !mShowing)
+    if (mShowing)
+        return;
+    if (mLayout)
         mLayout->setVisibility(false);
+    mOutgoingBlock.clear();
+    mIncomingBlock.clear();
 }
 
 } // namespace Vornak::dov

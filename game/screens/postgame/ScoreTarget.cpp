@@ -1,6 +1,8 @@
 #include "game/screens/postgame/ScoreTarget.h"
 
 #include "base/TextFormatting.h"
+#include <CEGUI/Window.h>
+
 #include "game/gui/Window.h"
 
 namespace Vornak::dov {
@@ -49,6 +51,28 @@ int64_t ScoreTarget::targetValue() const
 {
     const ScoreThreshold* found = target();
     return found ? found->mThreshold : mBest;
+}
+
+void ScoreTargetReadout::bind(const Gui::Window* scoreDisplay, Gui::Window* targetName, Gui::Window* targetValue)
+{
+    mScoreDisplay = scoreDisplay;
+    mTargetName = targetName;
+    mTargetValue = targetValue;
+}
+
+bool ScoreTargetReadout::isActive() const
+{
+    return mScoreDisplay && mScoreDisplay->getWindow() && mScoreDisplay->getWindow()->isVisible();
+}
+
+bool ScoreTargetReadout::update(int64_t score)
+{
+    if (!isActive())
+        return false;
+    mTarget.update(score);
+    setText(mTargetName, mTarget.targetName().c_str());
+    setGrouped(mTargetValue, mTarget.targetValue());
+    return true;
 }
 
 void StarPointScoreWidget::bind(Gui::Window* targetName, Gui::Window* best, Gui::Window* score, Gui::Window* caption,

@@ -39,6 +39,25 @@ private:
     int64_t mBest = 0;
 };
 
+// The HUD's target read-out: while its score display shows (the display's window visible), each
+// score moves the tracker and the labels show the target's name and value; with no display, or a
+// hidden one, a score changes nothing.
+class ScoreTargetReadout {
+public:
+    // The score display and the two labels, any of which may be null.
+    void bind(const Gui::Window* scoreDisplay, Gui::Window* targetName, Gui::Window* targetValue);
+    bool isActive() const;
+    // False, nothing changed, while the display is not active.
+    bool update(int64_t score);
+
+    ScoreTarget mTarget;
+
+private:
+    const Gui::Window* mScoreDisplay = nullptr;
+    Gui::Window* mTargetName = nullptr;
+    Gui::Window* mTargetValue = nullptr;
+};
+
 class StarPointScoreWidget {
 public:
     // Four labels, any of which may be null: the target's name, the best score, the shown score

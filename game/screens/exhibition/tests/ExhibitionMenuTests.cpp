@@ -359,9 +359,11 @@ TEST(ExhibitionMenu, AComputerGameStartsWithoutTheLineupIntoTheVenuesLevelWithTh
         rig.frames(10);
         ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
         EXPECT_EQ(rig.slotOf(0).mSide, ExhibitionMenu::kNoSide);
-        // In a computer game anyone steers the options.
+        // In a computer game anyone steers the options: one inning fewer, power-ups "high".
         rig.key("Key_Down");
         rig.press(1, "Button_Left");
+        rig.key("Key_Down");
+        rig.press(1, "Button_Right");
         resetGlobalRandomState(c.counter - 1);
         Gui::Testing::ErrorSink errors;
         rig.press(1, "Button_Cross");
@@ -373,6 +375,9 @@ TEST(ExhibitionMenu, AComputerGameStartsWithoutTheLineupIntoTheVenuesLevelWithTh
         EXPECT_EQ(setup.mUmpireCrewNumber, c.crew);
         EXPECT_EQ(setup.mStadiumNumber, 1u);
         EXPECT_EQ(setup.mScheduledInnings, 4u);
+        // The run's power-ups share goes with the set-up to the line-ups' reads.
+        EXPECT_FLOAT_EQ(setup.mPowerUps, 0.75f);
+        EXPECT_FLOAT_EQ(rig.menu.mLineupLoad.getPowerUps(), 0.75f);
         EXPECT_FALSE(setup.mHomeTeam->hasUser());
         EXPECT_FALSE(setup.mAwayTeam->hasUser());
         // The centre teams' configurations, their line-ups read.

@@ -5,16 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "game/ActivateableComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/menus/MatchParticipants.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/FrontEndBackdrop.h"
+#include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/overlays/PreGameOverlay.h"
+#include "game/screens/lineup/LineupPanels.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
 
 namespace Vornak::dov {
@@ -23,23 +30,70 @@ namespace {
 using Testing::kWhole;
 using Testing::win;
 
+// A team panel: its logo, its controller glyphs and labels, and its team's name.
+std::string teamPanel(const char* name)
+{
+    std::string inside =
+        win("MenuTests/Panel", "Logo", kWhole.c_str()) + win("DefaultWindow", "SideLabel", kWhole.c_str());
+    for (const char* part : {"ControllerIcon1", "ControllerIcon2", "ControllerLabel1", "ControllerLabel2"})
+        inside += win("DefaultWindow", part, kWhole.c_str());
+    return win("DefaultWindow", name, kWhole.c_str(), inside);
+}
+
 const std::string kPreGameLayout = Testing::layoutFile(win(
     "DefaultWindow", "PreGameOverlay", kWhole.c_str(),
-    win("DefaultWindow", "HomeTeam", kWhole.c_str(), win("MenuTests/Panel", "Logo", kWhole.c_str())) +
-        win("DefaultWindow", "AwayTeam", kWhole.c_str(), win("MenuTests/Panel", "Logo", kWhole.c_str())) +
+    teamPanel("HomeTeam") + teamPanel("AwayTeam") +
         win("DefaultWindow", "BottomBar", kWhole.c_str(),
             win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
                 win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
 
-const std::string kSubstitutionLayout = Testing::layoutFile(win(
+// "OverlayTests/Panel": a window with the card's and the stats panel's properties that the tests
+// read.
+void loadOverlayTestsScheme()
+{
+    std::vector<const char*> properties = {"PlayerName", "PlayerNameFirst", "PlayerImage", "StressVisible"};
+    for (const AttributeBar& bar : kAttributeBars)
+        properties.push_back(bar.mVisible);
+    std::string definitions;
+    for (const char* property : properties)
+        definitions += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
+    const std::string look = Testing::widgetLook("OverlayTests/Panel", {}, definitions);
+    Gui::Testing::GuiFiles files;
+    files.publish("OverlayTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + look + "</Falagard>");
+    files.publish("OverlayTests.scheme",
+                  "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"OverlayTests\">"
+                  "<LookNFeel filename=\"OverlayTests.looknfeel\"/>" +
+                      Testing::falagardMapping("OverlayTests/Panel", "DefaultWindow", "Core/Default") + "</GUIScheme>");
+    EXPECT_EQ(Gui::guardCegui([] {
+                  CEGUI::SchemeManager::getSingleton().createFromFile("OverlayTests.scheme", "", CEGUI::XREA_RETURN);
+              }),
+              Plinth::PE_OK);
+}
+
+// A player's block: his card and his stats panel with its nine bars.
+std::string playerBlock(const char* name)
+{
+    std::string bars;
+    for (const AttributeBar& bar : kAttributeBars)
+        bars += win("DefaultWindow", (std::string("__auto_") + bar.mName).c_str(), kWhole.c_str());
+    return win("DefaultWindow", name, kWhole.c_str(),
+               win("OverlayTests/Panel", "Card", kWhole.c_str()) +
+                   win("OverlayTests/Panel", "Stats", kWhole.c_str(),
+                       win("DefaultWindow", "__auto_FenceBox", kWhole.c_str(), bars)));
+}
+
+std::string substitutionLayout()
+{
+    loadOverlayTestsScheme();
+    return Testing::layoutFile(win(
     "DefaultWindow", "InGameHelp", kWhole.c_str(),
     win("DefaultWindow", "HelpOverlay", kWhole.c_str(),
-        win("DefaultWindow", "SubstitutionLabel", kWhole.c_str()) +
-            win("DefaultWindow", "OutgoingPlayer", kWhole.c_str()) +
-            win("DefaultWindow", "IncomingPlayer", kWhole.c_str())) +
+        win("DefaultWindow", "SubstitutionLabel", kWhole.c_str()) + playerBlock("OutgoingPlayer") +
+            playerBlock("IncomingPlayer")) +
         win("DefaultWindow", "BottomBar", kWhole.c_str(),
             win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
                 win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
+}
 
 // Both sides are the computer's unless a test seats a pad's user.
 struct OverlayWorld {
@@ -63,11 +117,17 @@ struct PreGame : OverlayWorld {
     PreGameOverlay overlay;
 };
 
-TEST(PreGameOverlay, ItShowsFromTheOpeningCinematicsStartToItsEndAndNoOtherCinematicMovesIt)
+TEST(PreGameOverlay, ItAsksForItsBackdropAndShowsFromTheOpeningCinematicsStartToItsEndOnly)
 {
+    getFrontEndBackdrop() = FrontEndBackdrop();
     PreGame rig;
+    rig.overlay.loadResources();
     rig.start(rig.entity, rig.overlay);
     EXPECT_FALSE(rig.shown());
+    // Made, it asks for its backdrop.
+    EXPECT_EQ(getFrontEndBackdrop().mRequestedTarget, PreGameOverlay::kBackdropTarget);
+    EXPECT_EQ(getFrontEndBackdrop().mBlend, FrontEndBackdrop::Blend::Running);
+    EXPECT_FLOAT_EQ(getFrontEndBackdrop().mLength_s, PreGameOverlay::kBackdropBlend_s);
     rig.overlay.onCinematicStarting(CinematicStarting(3, false));
     EXPECT_FALSE(rig.shown());
     rig.overlay.onCinematicStarting(CinematicStarting(0, false));
@@ -78,6 +138,30 @@ TEST(PreGameOverlay, ItShowsFromTheOpeningCinematicsStartToItsEndAndNoOtherCinem
     EXPECT_FALSE(rig.shown());
     EXPECT_FALSE(rig.entity.activateable().isActive());
 }
+
+// The match's state root in a test application, counting the skips posted at it.
+struct LiveRoot {
+    LiveRoot()
+    {
+        root = static_cast<GameStateRoot*>(
+            buildScreenEntity({}, Plinth::getClassDescriptorFor<GameStateRoot>(),
+                              [](void* place) -> Game::SimulationLogic* { return new (place) GameStateRoot(); }));
+        if (root)
+            skipWatch = root->getComponent().subscribe(&LiveRoot::onSkipped, this);
+    }
+    void onSkipped(CinematicSkipped) { ++skips; }
+    // The skips the world has delivered since the last call.
+    uint32_t takeSkips()
+    {
+        application.getGameWorld().getGameEventQueue().dispatchAll();
+        return std::exchange(skips, 0u);
+    }
+
+    Testing::TestMenuApplication application;
+    GameStateRoot* root = nullptr;
+    Event::ConnectionHandle skipWatch;
+    uint32_t skips = 0;
+};
 
 TEST(PreGameOverlay, NavprocSkipsForAParticipantAndForAnyoneInAComputerOnlyMatch)
 {
@@ -94,17 +178,77 @@ TEST(PreGameOverlay, NavprocSkipsForAParticipantAndForAnyoneInAComputerOnlyMatch
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PreGame rig;
+        LiveRoot match;
+        ASSERT_NE(match.root, nullptr);
         if (c.seated)
             rig.seat(*getMatchSetup().mHomeTeam, 1);
         rig.start(rig.entity, rig.overlay);
         rig.overlay.onCinematicStarting(CinematicStarting(0, false));
         rig.world.host.takeSounds();
         rig.world.press("Button_Cross", c.pressingPad);
-        // Next's push sounds as it skips.
+        // Next's push sounds as it skips, and the match hears the skip once.
         EXPECT_EQ(rig.world.host.takeSounds(), c.skips ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+        EXPECT_EQ(match.takeSkips(), c.skips ? 1u : 0u);
         // The skip turned the overlay's input off: a second press does nothing.
         rig.world.press("Button_Cross", c.pressingPad);
         EXPECT_TRUE(rig.world.host.takeSounds().empty());
+        EXPECT_EQ(match.takeSkips(), 0u);
+    }
+}
+
+struct SideWatch {
+    void on(uint32_t side) { sides.push_back(side); }
+    std::vector<uint32_t> sides;
+};
+
+// Each panel's glyphs and labels as "icons|label 1|label 2", and its team's name.
+TEST(PreGameOverlay, ASidePlayersPlayShowsTheGlyphsAndNamesItsPlayerAndEveryPanelItsTeam)
+{
+    const struct {
+        const char* name;
+        bool seatHome;
+        bool seatUnknownAway;
+        const char* home;
+        const char* away;
+    } cases[] = {
+        {"a computer-only match", false, false, "hidden||", "hidden||"},
+        {"a player at home", true, false, "shown||Player 2", "hidden||"},
+        {"a seat whose player is not found", true, true, "shown||Player 2", "shown||Default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreGame rig;
+        LiveRoot match;
+        ASSERT_NE(match.root, nullptr);
+        // A name holding markup is shown as written.
+        match.root->getTeams().getHome().mName = "[Pilots]";
+        match.root->getTeams().getAway().mName = "Barons";
+        if (c.seatHome)
+            rig.seat(*getMatchSetup().mHomeTeam, 1);
+        if (c.seatUnknownAway)
+            getMatchSetup().mAwayTeam->claimUserSlot(99, UserSlot().mEgos);
+        rig.start(rig.entity, rig.overlay);
+        SideWatch changed;
+        const Event::ConnectionHandle watch = rig.overlay.mControllerIconsChanged.connect(&SideWatch::on, &changed);
+        rig.overlay.onCinematicStarting(CinematicStarting(0, false));
+        EXPECT_EQ(changed.sides, (std::vector<uint32_t>{0, 1}));
+        Gui::Layout& layout = *rig.entity.layout(PreGameOverlay::kLayoutName);
+        const auto panel = [&layout](const char* name) {
+            const auto text = [&](const char* part) {
+                return std::string(layout.getWindowFormatted("%s/%s", name, part)->getText());
+            };
+            const bool shown = layout.getWindowFormatted("%s/ControllerIcon1", name)->getWindow()->isVisible() &&
+                               layout.getWindowFormatted("%s/ControllerIcon2", name)->getWindow()->isVisible();
+            return std::string(shown ? "shown" : "hidden") + "|" + text("ControllerLabel1") + "|" +
+                   text("ControllerLabel2");
+        };
+        EXPECT_EQ(panel(PreGameOverlay::kHomePanel), c.home);
+        EXPECT_EQ(panel(PreGameOverlay::kAwayPanel), c.away);
+        const auto sideLabel = [&layout](const char* panel) {
+            return std::string(layout.getWindowFormatted("%s/SideLabel", panel)->getText());
+        };
+        EXPECT_EQ(sideLabel(PreGameOverlay::kHomePanel), "\\[Pilots]");
+        EXPECT_EQ(sideLabel(PreGameOverlay::kAwayPanel), "Barons");
     }
 }
 
@@ -155,9 +299,17 @@ struct Notice : OverlayWorld {
     {
         return entity.layout(SubstitutionOverlay::kLayoutName)->getWindow(SubstitutionOverlay::kTitleWindow)->getText();
     }
+    std::string property(const char* block, const char* part, const char* name)
+    {
+        Gui::Window* window =
+            entity.layout(SubstitutionOverlay::kLayoutName)->getWindowFormatted("%s/%s", block, part);
+        CEGUI::String value;
+        return window ? window->getProperty(value, name).c_str() : "(no window)";
+    }
     static SubstitutionMade pinchHitter(int32_t team) { return SubstitutionMade(team, 2, SubstitutionChange{}, false); }
 
-    Testing::MenuEntity entity{SubstitutionOverlay::kEntityName, {{"SubstitutionOverlay.layout", kSubstitutionLayout}}};
+    Testing::MenuEntity entity{SubstitutionOverlay::kEntityName,
+                               {{"SubstitutionOverlay.layout", substitutionLayout()}}};
     SubstitutionOverlay overlay;
 };
 
@@ -201,6 +353,50 @@ TEST(SubstitutionOverlay, ANoticeMadeDuringAPauseShowsOnResumeAndOnlyTheLatest)
         rig.entity.step();
     EXPECT_FALSE(rig.overlay.isShowing());
     EXPECT_FALSE(rig.entity.isShown(SubstitutionOverlay::kLayoutName));
+}
+
+// The away side (the computer's) sends Kerr in for Lamb: each block shows its player's card and
+// the bars of the kind of change; once the notice has gone the cards are plain again.
+TEST(SubstitutionOverlay, EachPlayerHasHisCardAndTheBarsOfTheKindOfChange)
+{
+    const struct {
+        int32_t kind;
+        const char* shownBar;
+        const char* hiddenBar;
+    } kinds[] = {{0, "VelocityVisible", "PowerVisible"},
+                 {1, "FieldingVisible", "VelocityVisible"},
+                 {2, "PowerVisible", "VelocityVisible"}};
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.kind);
+        Notice rig;
+        std::vector<LineupEntry>& roster = getMatchSetup().mAwayTeam->mLineup.getEntries();
+        roster[0].mPlayerID = 7;
+        roster[0].mFirstName = "Ann";
+        roster[0].mLastName = "Lamb";
+        roster[1].mPlayerID = 8;
+        roster[1].mFirstName = "Bo";
+        roster[1].mLastName = "Kerr";
+        SubstitutionChange change{};
+        change.outgoing = roster[0].getKey();
+        change.incoming = roster[1].getKey();
+        rig.overlay.onSubstitutionMade(SubstitutionMade(1, c.kind, change, false));
+        ASSERT_TRUE(rig.overlay.isShowing());
+        EXPECT_EQ(rig.property("InGameHelp/HelpOverlay/OutgoingPlayer", "Card", "PlayerName"), "Lamb");
+        EXPECT_EQ(rig.property("InGameHelp/HelpOverlay/IncomingPlayer", "Card", "PlayerName"), "Kerr");
+        for (const char* block : {"InGameHelp/HelpOverlay/OutgoingPlayer", "InGameHelp/HelpOverlay/IncomingPlayer"}) {
+            EXPECT_EQ(rig.property(block, "Stats", "MojoVisible"), "1") << block;
+            EXPECT_EQ(rig.property(block, "Stats", c.shownBar), "1") << block;
+            EXPECT_EQ(rig.property(block, "Stats", c.hiddenBar), "0") << block;
+            EXPECT_EQ(rig.property(block, "Stats", "StressVisible"), "1") << block;
+        }
+        rig.overlay.dismiss(nullptr);
+        for (float waited_s = 0.0f; waited_s < SubstitutionOverlay::kFade_s + 0.1f; waited_s += Testing::kFrame_s)
+            rig.entity.step();
+        EXPECT_FALSE(rig.entity.isShown(SubstitutionOverlay::kLayoutName));
+        // The window keeps the image in the GUI's own naming.
+        EXPECT_EQ(rig.property("InGameHelp/HelpOverlay/IncomingPlayer", "Card", "PlayerImage"),
+                  "TradingCardBackgrounds/BG_01");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The score a player chases: the best score kept, the last listed target above it, "highscore" once
-// every target is passed; and the star-point widget, which shows nothing but its caption until fed.
+// every target is passed; the HUD's read-out, which follows the scores only while its display
+// shows; and the star-point widget, which shows nothing but its caption until fed.
 #include <gtest/gtest.h>
 
 #include "game/gui/Window.h"
@@ -33,6 +34,34 @@ TEST(ScoreTarget, TheTargetIsTheLastListedAboveTheBestScoreOrTheHighscore)
         EXPECT_EQ(target.targetName(), step.name);
         EXPECT_EQ(target.targetValue(), step.value);
     }
+}
+
+TEST(ScoreTargetReadout, OnlyWhileTheScoreDisplayShowsAScoreMovesTheTrackerAndItsLabels)
+{
+    using Testing::window;
+    Testing::MenuTestHost host;
+    Testing::MenuLayout menu{window("MenuTests/Panel", "ScoreContainer", "{{0,0},{0,0},{0,100},{0,20}}") +
+                             window("MenuTests/Panel", "Name", "{{0,0},{0,20},{0,100},{0,40}}") +
+                             window("MenuTests/Panel", "Value", "{{0,0},{0,40},{0,100},{0,60}}")};
+    Gui::Layout& layout = menu.layout();
+    Gui::Window* display = layout.getWindow("Menu/ScoreContainer");
+    ScoreTargetReadout readout;
+    readout.mTarget = ScoreTarget({{2000, "star"}, {1000, "pro"}});
+    // Without a display nothing is active.
+    EXPECT_FALSE(readout.update(500));
+    readout.bind(display, layout.getWindow("Menu/Name"), layout.getWindow("Menu/Value"));
+    display->setVisibility(false);
+    EXPECT_FALSE(readout.update(1500));
+    EXPECT_EQ(readout.mTarget.getBest(), 0);
+    EXPECT_STREQ(layout.getWindow("Menu/Name")->getText(), "");
+    display->setVisibility(true);
+    EXPECT_TRUE(readout.update(1500));
+    EXPECT_EQ(readout.mTarget.getBest(), 1500);
+    EXPECT_STREQ(layout.getWindow("Menu/Name")->getText(), "star");
+    EXPECT_STREQ(layout.getWindow("Menu/Value")->getText(), "2,000");
+    EXPECT_TRUE(readout.update(2500));
+    EXPECT_STREQ(layout.getWindow("Menu/Name")->getText(), "highscore");
+    EXPECT_STREQ(layout.getWindow("Menu/Value")->getText(), "2,500");
 }
 
 TEST(StarPointScoreWidget, OnceFedItShowsTheChosenScoreGroupedWithItsTarget)
