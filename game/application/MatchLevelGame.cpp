@@ -222,6 +222,11 @@ void MatchLevelGame::releaseMatch()
         Plinth::PCluster* const clusters[] = {mCluster.get()};
         mHarvo.getGameWorld().releaseClusters(clusters, mCluster.get(), false);
         mFactory->terminate();
+        // What the cluster keeps until the level's teardown (the characters' trees, their poses)
+        // points into the logics just gone: the world no longer animates, moves or draws it, and
+        // the animation lists are gathered again without its machines.
+        mHarvo.getWorld().removeCluster(*mCluster);
+        mHarvo.markAnimationDirty();
         mClusterReleased = true;
     }
     mLoader = nullptr;
@@ -243,8 +248,6 @@ void MatchLevelGame::onLevelLoaded(bool loaded)
         mFactory.reset();
         mCluster.reset();
         mClusterReleased = false;
-        // The animation lists held the match's machines.
-        mHarvo.markAnimationDirty();
     }
 }
 
