@@ -30,6 +30,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
+#include "game/menus/RestartRecord.h"
 #include "game/screens/overlays/MatchOverlays.h"
 #include "game/screens/pause/PauseMenu.h"
 
@@ -295,6 +296,8 @@ PResult MatchLevelGame::startGame()
             return PLINTH_FAILED_STEP(result, "The match has no cluster");
         mHarvo.getWorld().addCluster(*mCluster);
     }
+    // A restarted match begins from the line-ups its first game began with.
+    dov::getRestartRecord().prepareMatch(dov::getMatchSetup());
     mLoader->setServices({&mHarvo.getGameWorld(), mFactory.get(), &mHarvo.getSaveDatabase(), &mHarvo.getAnimationUpdater()});
     // The level's loader had no services when the level came up: now it builds the game.
     mLoader->initialise();
