@@ -30,6 +30,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
+#include "game/menus/RestartRecord.h"
 #include "game/screens/overlays/MatchOverlays.h"
 #include "game/screens/pause/PauseMenu.h"
 
@@ -222,6 +223,11 @@ void MatchLevelGame::releaseMatch()
         Plinth::PCluster* const clusters[] = {mCluster.get()};
         mHarvo.getGameWorld().releaseClusters(clusters, mCluster.get(), false);
         mFactory->terminate();
+        // What the cluster keeps until the level's teardown (the characters' trees, their poses)
+        // points into the logics just gone: the world no longer animates, moves or draws it, and
+        // the animation lists are gathered again without its machines.
+        mHarvo.getWorld().removeCluster(*mCluster);
+        mHarvo.markAnimationDirty();
         mClusterReleased = true;
     }
     mLoader = nullptr;
@@ -243,8 +249,6 @@ void MatchLevelGame::onLevelLoaded(bool loaded)
         mFactory.reset();
         mCluster.reset();
         mClusterReleased = false;
-        // The animation lists held the match's machines.
-        mHarvo.markAnimationDirty();
     }
 }
 
@@ -292,6 +296,8 @@ PResult MatchLevelGame::startGame()
             return PLINTH_FAILED_STEP(result, "The match has no cluster");
         mHarvo.getWorld().addCluster(*mCluster);
     }
+    // A restarted match begins from the line-ups its first game began with.
+    dov::getRestartRecord().prepareMatch(dov::getMatchSetup());
     mLoader->setServices({&mHarvo.getGameWorld(), mFactory.get(), &mHarvo.getSaveDatabase(), &mHarvo.getAnimationUpdater()});
     // The level's loader had no services when the level came up: now it builds the game.
     mLoader->initialise();

@@ -123,7 +123,8 @@ private:
     // One of each per match, null between matches.
     std::unique_ptr<Plinth::PCluster> mCluster;
     std::unique_ptr<ClusterObjectFactory> mFactory;
-    // Released at a level change, its objects kept until the level is torn down.
+    // Released and out of the world at a level change, its objects kept until the level is torn
+    // down.
     bool mClusterReleased = false;
     Event::ConnectionHandle mGameStartingConnection;
     Event::ConnectionHandle mCinematicEndingConnection;

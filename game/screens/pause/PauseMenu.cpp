@@ -25,6 +25,7 @@
 #include "game/menus/MatchParticipants.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
+#include "game/menus/RestartRecord.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/screens/MatchEntry.h"
@@ -417,15 +418,18 @@ void PauseMenu::onRestartAnswered(bool yes)
         restart();
 }
 
-// The same stadium again behind the game-entry loading screen; the match set-up stays as it is.
+// The same stadium again behind the game-entry loading screen; the match set-up stays as it is,
+// and the next match takes back the line-ups the sides began this one with.
 void PauseMenu::restart()
 {
     Plinth::PString level;
     if (stadiumLevelPath(int32_t(getMatchSetup().mStadiumNumber), level) != Plinth::PE_OK)
         return;
     suspendCurrentState();
-    if (BlackScreenTransition* transition = findBlackScreenTransition())
+    if (BlackScreenTransition* transition = findBlackScreenTransition()) {
+        getRestartRecord().requestRestart();
         transition->fadeToLevel(level.getText(), kLoadingScreenLevel, kRestartFade_s);
+    }
 }
 
 void PauseMenu::onCinematicStarting(CinematicStarting event)

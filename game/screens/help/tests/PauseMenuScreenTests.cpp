@@ -15,6 +15,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/MenuShowcase.h"
+#include "game/menus/RestartRecord.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
@@ -129,8 +130,8 @@ TEST(PauseMenuScreen, AHoldWithoutARoleInThePlayOpensTheMenuOnRelease)
     EXPECT_EQ(world.host.mLayers.calls, std::vector<std::string>{"open 5"});
 }
 
-// Restarting reloads the set-up's stadium by the stadium table's level; a stadium the table lacks
-// is reported and nothing fades.
+// Restarting reloads the set-up's stadium by the stadium table's level, and the next match is asked
+// to begin from this one's line-ups; a stadium the table lacks is reported and nothing fades.
 TEST(PauseMenuScreen, ARestartFadesToTheStadiumTablesLevelOfTheSetupsStadiumOnly)
 {
     const struct {
@@ -151,12 +152,14 @@ TEST(PauseMenuScreen, ARestartFadesToTheStadiumTablesLevelOfTheSetupsStadiumOnly
         Gui::Testing::ErrorSink errors;
         world.menu->onRestartAnswered(true);
         EXPECT_EQ(transition->mCurrentContext == &transition->mLevelContext, c.level != nullptr);
+        EXPECT_EQ(getRestartRecord().isRestartRequested(), c.level != nullptr);
         if (c.level) {
             EXPECT_STREQ(transition->mLevelContext.mLevelPath.getText(), c.level);
             EXPECT_STREQ(transition->mLevelContext.mLoadingScreenPath.getText(),
                          "harvo/media/GameEntryLoadingScreen.plv.qz");
         }
         EXPECT_EQ(errors.errorLines(), c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
+        getRestartRecord().prepareMatch(getMatchSetup());
         resetMatchSetup();
     }
 }
