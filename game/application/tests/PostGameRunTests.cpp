@@ -1,9 +1,9 @@
 // The post-game pages of the quick debug game, its play hurried along at 60 steps a frame (the
-// match is the one the frames would show at one step a frame; only fewer of them are drawn) and
-// its pages at one: the result page shows the winner's logo, then Next shows the line score and
-// Next again the batting box score, whose tables hold one row of glyphs per player line and the
-// totals. A replay script presses Next every 40 frames, which in the match only skips its scenes.
-// Regions are fractions of the 1280 x 720 frame, as the pages' layouts give them.
+// same 1/60 s steps; only fewer frames are drawn) and its pages at one step a frame: the result
+// page shows the winner's logo, then Next shows the line score and Next again the batting box
+// score, whose tables hold one row of glyphs per player line and the totals. A replay script
+// presses Next every 40 frames, which in the match only skips its scenes. Regions are fractions
+// of the 1280 x 720 frame, as the pages' layouts give them.
 #include <cmath>
 #include <string>
 #include <vector>
