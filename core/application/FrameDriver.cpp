@@ -36,7 +36,7 @@ void FrameDriver::start() { mLastFrameTime = now(); }
 void FrameDriver::pace()
 {
     if (mFixedStep) {
-        mStepsThisFrame = 1;
+        mStepsThisFrame = mFixedStepsPerFrame;
         mLastFrameTime = now();
         return;
     }

@@ -3,8 +3,9 @@
 // time keys that slow the simulation clock down, and frame capture to numbered bitmaps. Each frame
 // runs ceil((elapsed + carry) / step) steps, elapsed limited to 4 steps and the carry never
 // positive, so the simulation stays ahead of real time by less than one step and a stall never
-// causes a burst of more than 4 steps. With a fixed step each frame runs one step at once, however
-// long it took, so that a run plays the same steps at the same frames on any machine.
+// causes a burst of more than 4 steps. With a fixed step each frame runs one step at once (or the
+// fixed number of steps a frame asked for), however long it took, so that a run plays the same
+// steps at the same frames on any machine.
 #include <cstdint>
 
 #include "engine/core/containers/PString.h"
@@ -39,6 +40,9 @@ public:
     void start();
     void setFixedStep(bool fixed) { mFixedStep = fixed; }
     bool isFixedStep() const { return mFixedStep; }
+    // A test seam: every frame with a fixed step runs this many steps (at least one) and draws
+    // only the last, so a long stretch of play passes in fewer frames.
+    void setFixedStepsPerFrame(uint32_t steps) { mFixedStepsPerFrame = steps ? steps : 1; }
     // The end of a frame: waits until 0.99 of a step has passed since the last one, asleep but for
     // its last kPolledWaitSeconds, then counts the next frame's steps.
     void pace();
@@ -82,6 +86,7 @@ private:
     uint32_t mStepsThisFrame = 1;
     uint32_t mStepIndex = 0;
     bool mFixedStep = false;
+    uint32_t mFixedStepsPerFrame = 1;
     Plinth::PString mRequestedCapture;
     bool mTimeManipulation = false;
     uint32_t mTimeScaleChannel = 0;

@@ -82,6 +82,8 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
      "with -matchlevel: local players of the home or away side on kbm (keyboard and mouse) or a pad 0 to 3, at most "
      "two a side"},
     {"fixedstep", nullptr, "runs one 1/60 s step per frame, however long the frame takes"},
+    {"stepsperframe", "<n>",
+     "with -fixedstep: runs n steps per frame and draws the last until the match is over, to reach its end quickly"},
     {"capture", "<folder> <n,...>", "with -matchlevel: saves the frames of those steps from the game's start as bitmaps"},
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
@@ -417,6 +419,14 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
     if (const PResult result = mMatchLevelGame.start(options); result != Plinth::PE_OK)
         return result;
     getFrameDriver().setFixedStep(mMatchLevelGame.isFixedStep());
+    if (options.hasOption("stepsperframe")) {
+        int32_t steps = 0;
+        if (!options.getIntOption("stepsperframe", steps) || steps < 1) {
+            Plinth::PError::report(Plinth::PChannel::Error, "-stepsperframe wants a whole number of steps from 1\n");
+            return Plinth::PE_INVALID_ARGUMENT;
+        }
+        getFrameDriver().setFixedStepsPerFrame(uint32_t(steps));
+    }
     if (float hold_s = 0.0f; options.getFloatOption("holdlevelload", hold_s))
         mLoadingScreenFlow.setReleaseHold(hold_s);
     dov::BaseballCrowd::setNoCrowd(options.hasOption("nocrowd"));

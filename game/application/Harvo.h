@@ -58,8 +58,9 @@ public:
     Plinth::PFramework::PApplicationViewport* createViewport() override;
     // Besides the studio's: "matchlevel" names a stadium the game enters as a match does, behind the
     // game-entry loading screen, and plays the quick debug game there (MatchLevelGame, with its
-    // "seed" and "capture"); "fixedstep" runs one step a frame; "holdlevelload" keeps a loaded
-    // level's screen up that many seconds longer.
+    // "seed" and "capture"); "fixedstep" runs one step a frame, or the "stepsperframe" given
+    // (PE_INVALID_ARGUMENT, reported, for anything but a whole number from 1); "holdlevelload"
+    // keeps a loaded level's screen up that many seconds longer.
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
     std::span<const Plinth::PFramework::PSwitchUsage> getGameSwitches() const override;
     // Gives the world the game's shared clusters to load, and asks for the audio project, whose

@@ -189,6 +189,10 @@ PResult MatchLevelGame::update()
         const dov::BaseballGameSim* game = mLoader->getGame();
         if (mFixedStep && game && game->getRoot())
             finishFlightPrediction(*game->getRoot());
+        // "-stepsperframe" hurries the play along; the pages after the last out come at one step
+        // a frame, as a player sees them.
+        if (game && game->getRoot() && game->getRoot()->getSituation().isGameOver())
+            mHarvo.getFrameDriver().setFixedStepsPerFrame(1);
         if (mStepsSinceStart >= 0) {
             for (const uint32_t step : mCaptureSteps) {
                 if (int64_t(step) != mStepsSinceStart)

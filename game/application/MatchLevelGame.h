@@ -13,7 +13,8 @@
 // Two test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
 // before each step, and a batted ball's flight prediction is finished within the step that starts
 // it, so the game plays as the headless games of the tests do; "-capture FOLDER N,..." saves the
-// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp". Main thread only.
+// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp"; the game over
+// ends the many steps a frame of Harvo's "-stepsperframe". Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>

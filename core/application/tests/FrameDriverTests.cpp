@@ -63,6 +63,22 @@ TEST_F(FrameDriverTest, AStallRunsFourStepsAndTheCarryStaysWithinOneStep)
     EXPECT_LE(mDriver.getStepCarry(), 0.0);
 }
 
+TEST_F(FrameDriverTest, AFixedStepRunsItsStepsPerFrameHoweverLongTheFrames)
+{
+    mDriver.setFixedStep(true);
+    mDriver.start();
+    EXPECT_EQ(run({0.1, 1.0, 60.0}), (std::vector<uint32_t>{1, 1, 1, 1}));
+    mDriver.setFixedStepsPerFrame(50);
+    EXPECT_EQ(run({0.1, 1.0, 60.0}), (std::vector<uint32_t>{1, 50, 50, 50}));
+    // None is taken as one.
+    mDriver.setFixedStepsPerFrame(0);
+    EXPECT_EQ(run({60.0}).back(), 1u);
+    // Without a fixed step, real time counts again.
+    mDriver.setFixedStepsPerFrame(50);
+    mDriver.setFixedStep(false);
+    EXPECT_EQ(run({1.0}).back(), 1u);
+}
+
 TEST_F(FrameDriverTest, OverManyFramesTheStepsFollowRealTime)
 {
     mDriver.start();

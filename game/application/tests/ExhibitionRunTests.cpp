@@ -1,8 +1,9 @@
 // The exhibition set-up in the game, reached from the main menu by a replay script at 1/20 s a
-// step: the teams page with a player seated at home, captured before and after he marks ready. The
-// home side's centre logo shows in its colour, and the seat's "READY" is drawn faint until the
-// player is ready and bright after. Regions are fractions of the 1280 x 720 frame, as the page's
-// layout gives them.
+// step, and on to the starting line-up: the teams page with a player seated at home, captured
+// before and after he marks ready, then the line-up his Ready and the set-up page's Start open.
+// The home side's centre logo shows in its colour, and the seat's "READY" is drawn faint until the
+// player is ready and bright after; the line-up names nine batters a row each, row 1 under the
+// selection box. Regions are fractions of the 1280 x 720 frame, as the pages' layouts give them.
 #include <string>
 #include <vector>
 
@@ -15,21 +16,57 @@ namespace Harvo::Testing {
 namespace {
 
 using Plinth::Testing::TemporaryFolder;
+using Vectormath::Scalar::Aos::Vector3;
 
 // The home side's first centre team (logo 10): a brown disc.
-bool isHomeLogoBrown(const Vectormath::Scalar::Aos::Vector3& c)
+bool isHomeLogoBrown(const Vector3& c)
 {
     return c.getX() > 65 && c.getX() < 125 && c.getY() > 30 && c.getY() < 75 && c.getZ() < 50 &&
            c.getX() > c.getY() + 20;
 }
-bool isWhite(const Vectormath::Scalar::Aos::Vector3& c) { return c.getX() > 200 && c.getY() > 200 && c.getZ() > 200; }
+bool isWhite(const Vector3& c) { return c.getX() > 200 && c.getY() > 200 && c.getZ() > 200; }
+// A row's glyphs: white, or cream on the selection box.
+bool isGlyph(const Vector3& c) { return c.getX() > 200 && c.getY() > 180 && c.getZ() > 110; }
+bool isSelectionGold(const Vector3& c)
+{
+    return c.getX() > 100 && c.getX() < 180 && c.getY() > 75 && c.getZ() < 80 && c.getX() > c.getZ() + 60;
+}
 
 // The middle slot of the home carousel, and the ready mark of the home side's first seat.
 constexpr FrameRegion kHomeLogo{0.74f, 0.2f, 0.8f, 0.36f};
 constexpr FrameRegion kHomeReady{0.83f, 0.505f, 0.93f, 0.54f};
 constexpr FrameRegion kAwayReady{0.29f, 0.505f, 0.39f, 0.54f};
 
-// Title, main menu, Exhibition; right from the box to the home side, shot (0); Ready, shot (1).
+// The line-up's batting rows: 40 pixels apart from row 1's middle at 118, the text from the slot
+// number to the position; the box's clear stretch between name and position.
+constexpr float kFirstRowMiddle = 118.0f / kCaptureHeight;
+constexpr float kRowPitch = 40.0f / kCaptureHeight;
+constexpr float kTextHalfHeight = 9.0f / kCaptureHeight;
+constexpr float kGapHalfHeight = 4.0f / kCaptureHeight;
+constexpr float kRowsLeft = 0.03f;
+constexpr float kRowsRight = 0.39f;
+constexpr float kBoxStretchLeft = 0.27f;
+constexpr float kBoxStretchRight = 0.32f;
+
+float rowMiddle(int32_t row) { return kFirstRowMiddle + kRowPitch * float(row - 1); }
+FrameRegion rowText(int32_t row)
+{
+    return {kRowsLeft, rowMiddle(row) - kTextHalfHeight, kRowsRight, rowMiddle(row) + kTextHalfHeight};
+}
+// Halfway to the next row, clear of descenders.
+FrameRegion gapBelow(int32_t row)
+{
+    const float middle = rowMiddle(row) + kRowPitch / 2;
+    return {kRowsLeft, middle - kGapHalfHeight, kRowsRight, middle + kGapHalfHeight};
+}
+FrameRegion boxStretch(int32_t row)
+{
+    const FrameRegion text = rowText(row);
+    return {kBoxStretchLeft, text.y0, kBoxStretchRight, text.y1};
+}
+
+// Title, main menu, Exhibition; right from the box to the home side, shot (0); Ready, shot (1);
+// Ready again to the set-up page, Start, shot (2) once the line-ups are read.
 constexpr const char* kExhibitionScript = "Timestep(0.05)\n"
                                           "Frames(560)\n"
                                           "Keypress(Key_Enter)\nFrames(40)\n"
@@ -38,24 +75,59 @@ constexpr const char* kExhibitionScript = "Timestep(0.05)\n"
                                           "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"
                                           "Keypress(Key_Enter)\nFrames(20)\n"
                                           "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"
+                                          "Keypress(Key_Enter)\nFrames(60)\n"
+                                          "Keypress(Key_Enter)\nFrames(120)\n"
+                                          "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"
                                           "Quit\n";
 
-TEST(ExhibitionRun, APlayerSeatedAtHomeShowsTheHomeLogoAndHisReadyMarkLightsWhenReady)
-{
-    TemporaryFolder temp;
-    std::string report;
-    const std::vector<Frame> shot =
-        runScriptedCapture(kExhibitionScript, {"TEMP=" + temp.path(), "HARVO_CLIENT_ACCOUNT=Tester"}, report);
-    EXPECT_EQ(report, "");
-    ASSERT_EQ(shot.size(), 2u) << report;
-    keepFrame(shot[1], "ExhibitionTeamsReady.bmp");
+// One run of the game serves every check.
+class ExhibitionRun : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        TemporaryFolder temp;
+        std::string report;
+        sShots = runScriptedCapture(kExhibitionScript, {"TEMP=" + temp.path(), "HARVO_CLIENT_ACCOUNT=Tester"}, report);
+        sReport = report;
+    }
+    static void TearDownTestSuite() { sShots.clear(); }
 
-    for (const Frame& frame : shot)
-        EXPECT_GT(regionShare(frame, kHomeLogo, isHomeLogoBrown), 0.25f);
+    void SetUp() override
+    {
+        EXPECT_EQ(sReport, "");
+        ASSERT_EQ(sShots.size(), 3u) << sReport;
+    }
+
+    static std::vector<Frame> sShots;
+    static std::string sReport;
+};
+
+std::vector<Frame> ExhibitionRun::sShots;
+std::string ExhibitionRun::sReport;
+
+TEST_F(ExhibitionRun, APlayerSeatedAtHomeShowsTheHomeLogoAndHisReadyMarkLightsWhenReady)
+{
+    keepFrame(sShots[1], "ExhibitionTeamsReady.bmp");
+    for (size_t shot : {0, 1})
+        EXPECT_GT(regionShare(sShots[shot], kHomeLogo, isHomeLogoBrown), 0.25f);
     // Faint while not ready, bright once ready; the empty away seat shows no mark at all.
-    EXPECT_LT(regionShare(shot[0], kHomeReady, isWhite), 0.01f);
-    EXPECT_GT(regionShare(shot[1], kHomeReady, isWhite), 0.05f);
-    EXPECT_LT(regionShare(shot[1], kAwayReady, isWhite), 0.01f);
+    EXPECT_LT(regionShare(sShots[0], kHomeReady, isWhite), 0.01f);
+    EXPECT_GT(regionShare(sShots[1], kHomeReady, isWhite), 0.05f);
+    EXPECT_LT(regionShare(sShots[1], kAwayReady, isWhite), 0.01f);
+}
+
+TEST_F(ExhibitionRun, TheStartingLineupNamesNineBattersWithTheSelectionBoxOverTheFirst)
+{
+    const Frame& lineup = sShots[2];
+    keepFrame(lineup, "StartingLineup.bmp");
+    for (int32_t row = 1; row <= 9; ++row) {
+        EXPECT_GT(regionShare(lineup, rowText(row), isGlyph), 0.05f) << "row " << row;
+        // Nothing is written between one row and the next.
+        EXPECT_LT(regionShare(lineup, gapBelow(row), isGlyph), 0.005f) << "below row " << row;
+    }
+    EXPECT_GT(regionShare(lineup, boxStretch(1), isSelectionGold), 0.9f);
+    for (int32_t row = 2; row <= 9; ++row)
+        EXPECT_LT(regionShare(lineup, boxStretch(row), isSelectionGold), 0.05f) << "row " << row;
 }
 
 } // namespace

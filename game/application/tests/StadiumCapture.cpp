@@ -200,15 +200,19 @@ void DescribedCamera::project(const Vector3& point, int32_t& x, int32_t& y) cons
     y = int32_t((1.0f - clip.getY() / clip.getW()) * 0.5f * kCaptureHeight);
 }
 
-bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
-                         Frame& frame, std::string& failure, std::string* report)
+bool captureFrameSequence(const std::string& arguments, const std::vector<std::string>& environment,
+                          const std::vector<FrameCheck>& checks, std::vector<Frame>& frames, std::string& failure,
+                          std::string* report, uint32_t patience_ms)
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
     std::string folder = captures.path();
     folder.pop_back();
+    frames.clear();
 
-    GameProcess game("-resolution=720p " + arguments + " -videocapture " + folder, {"TEMP=" + temp.path()});
+    std::vector<std::string> variables = environment;
+    variables.push_back("TEMP=" + temp.path());
+    GameProcess game("-resolution=720p " + arguments + " -videocapture " + folder, variables);
     GameWindow window;
     if (!game.started() || !game.waitForWindow(window)) {
         failure = "the game did not show its window\n" + game.report();
@@ -227,35 +231,42 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     bool held = false;
     CapturedFiles files(folder);
     failure = "no frame was captured";
-    const bool shown = game.waitFor([&] {
-        const int32_t written = files.update();
-        if (written > seen) {
-            seen = written;
-            grew = Clock::now();
-        }
-        const Clock::duration since = Clock::now() - pressed;
-        if (held && since >= std::chrono::milliseconds(500)) {
-            game.sendKey(window, kKeyV, false);
-            held = false;
-        } else if (!held && since >= std::chrono::seconds(2) && Clock::now() - grew >= std::chrono::seconds(2)) {
-            game.sendKey(window, kKeyV, true);
-            held = true;
-            pressed = Clock::now();
-        }
-        // The newest file may still be being written.
-        for (; checked < written - 1; ++checked) {
-            if (!frame.read(files.path(checked)))
-                return false;
-            if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
-                failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
-                continue;
+    const bool shown = game.waitFor(
+        [&] {
+            const int32_t written = files.update();
+            if (written > seen) {
+                seen = written;
+                grew = Clock::now();
             }
-            failure = check(frame);
-            if (failure.empty())
-                return true;
-        }
-        return false;
-    });
+            const Clock::duration since = Clock::now() - pressed;
+            if (held && since >= std::chrono::milliseconds(500)) {
+                game.sendKey(window, kKeyV, false);
+                held = false;
+            } else if (!held && since >= std::chrono::seconds(2) && Clock::now() - grew >= std::chrono::seconds(2)) {
+                game.sendKey(window, kKeyV, true);
+                held = true;
+                pressed = Clock::now();
+            }
+            // The newest file may still be being written.
+            for (; checked < written - 1; ++checked) {
+                Frame frame;
+                if (!frame.read(files.path(checked)))
+                    return false;
+                std::remove(files.path(checked).c_str());
+                if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
+                    failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
+                    continue;
+                }
+                failure = checks[frames.size()](frame);
+                if (!failure.empty())
+                    continue;
+                frames.push_back(std::move(frame));
+                if (frames.size() == checks.size())
+                    return true;
+            }
+            return false;
+        },
+        patience_ms);
     if (held)
         game.sendKey(window, kKeyV, false);
     game.close(window);
@@ -265,6 +276,18 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     if (report)
         *report = game.report();
     return shown;
+}
+
+bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
+                         Frame& frame, std::string& failure, std::string* report)
+{
+    // The frame last checked stays for a look after a failure.
+    const auto keepAndCheck = [&](const Frame& seen) {
+        frame = seen;
+        return check(seen);
+    };
+    std::vector<Frame> frames;
+    return captureFrameSequence(arguments, {}, {keepAndCheck}, frames, failure, report);
 }
 
 } // namespace Harvo::Testing

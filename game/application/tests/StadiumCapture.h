@@ -12,6 +12,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PCamera.h"
+#include "game/application/tests/GameProcess.h"
 
 namespace Harvo::Testing {
 
@@ -77,11 +78,22 @@ struct DescribedCamera {
     void project(const Vectormath::Scalar::Aos::Vector3& point, int32_t& x, int32_t& y) const;
 };
 
+// What a frame must show: the check answers what is still wrong, "" once the frame is right.
+using FrameCheck = std::function<std::string(const Frame&)>;
+
 // Starts the game with the arguments (the level among them) and capture into a folder of its own,
-// presses V until frames come, and hands each finished frame, once and in order, to `check`, which
-// answers what is still wrong ("" once the frame is right). True, with that frame, once a frame is
-// right; false, with the last answer and the game's report, when none was before the game gave up.
-// The game is closed either way and must end with 0; `report` receives what it wrote.
+// in the environment given besides its own TEMP, presses V until frames come, and hands each
+// finished frame, once and in order, to the first check not yet passed; a frame that passes is
+// kept in `frames`. True once every check has passed; false, with the last answer and the game's
+// report, when the game gave up first or `patience_ms` went by. The game is closed either way and
+// must end with 0; `report` receives what it wrote. Frames are deleted once read, so a long
+// capture takes little disk.
+bool captureFrameSequence(const std::string& arguments, const std::vector<std::string>& environment,
+                          const std::vector<FrameCheck>& checks, std::vector<Frame>& frames, std::string& failure,
+                          std::string* report = nullptr, uint32_t patience_ms = kPatience_ms);
+
+// The sequence of one check: true, with that frame, once a frame is right; false with the last
+// frame checked.
 bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
                          Frame& frame, std::string& failure, std::string* report = nullptr);
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <new>
 
-#include <CEGUI/widgets/ListHeader.h>
 #include <CEGUI/widgets/ListboxTextItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
@@ -274,8 +273,10 @@ void fitListHeight(GridControl& grid, float smallest, float largest)
     CEGUI::MultiColumnList* list = grid.getMultiColumnList();
     if (!list || parentHeight(*list) <= 0.0f)
         return;
-    const CEGUI::ListHeader* header = list->getListHeader();
-    const float content = list->getTotalRowsHeight() + (header ? header->getPixelSize().d_height : 0.0f);
+    // The rows and whatever the list's look puts around them (its header and frame): a list only
+    // as tall as its rows and header scrolls, and the scrollbars then cover its totals.
+    const float around = list->getPixelSize().d_height - list->getListRenderArea().getHeight();
+    const float content = list->getTotalRowsHeight() + around;
     list->setHeight(CEGUI::UDim(std::clamp(content / parentHeight(*list), smallest, largest), 0.0f));
     updateScrollIndicators(grid);
 }

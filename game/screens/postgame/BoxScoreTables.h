@@ -72,7 +72,8 @@ struct Balance {
 };
 Balance balanceTables(const ListExtent& away, const ListExtent& home);
 
-// The list's height fitted to its header and rows, between the two fractions of its parent's.
+// The list's height fitted to its rows and all its look puts around them, between the two
+// fractions of its parent's.
 void fitListHeight(GridControl& grid, float smallest, float largest);
 ListExtent listExtent(const GridControl& grid);
 // balanceTables over the two filled lists: the shorter list as tall as the other, the blank rows,

@@ -1,13 +1,16 @@
 // The box scores' tables over small rosters: the order of the rows with substitutes under their
 // slot, the pitchers' table, the season and exhibition columns, a listed player without a line or
 // without a roster record, names shown literally, the balancing of two tables, and one table in a
-// real list.
+// real list, fitted to its rows inside a framed look.
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include <CEGUI/SchemeManager.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
+#include "game/gui/CeguiGuard.h"
+#include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/menus/GridControl.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
@@ -225,6 +228,75 @@ TEST(BoxScoreGrid, TheTableFillsTheListWithItsColumnsCellsAndStripedPlayerRows)
     fillGrid(grid, battingTable(bats(), false));
     EXPECT_EQ(list.getColumnCount(), 8u);
     EXPECT_EQ(list.getRowCount(), 6u);
+}
+
+// A list framed as the game's look frames it: a header 20 pixels high at the top, the rows under it
+// and 2 pixels of frame below them.
+class FramedListLook {
+public:
+    static constexpr const char* kType = "BoxScoreTests/FramedList";
+
+    FramedListLook()
+    {
+        const std::string rows = "<NamedArea name=\"ItemRenderingArea\"><Area>"
+                                 "<Dim type=\"LeftEdge\"><AbsoluteDim value=\"2\"/></Dim>"
+                                 "<Dim type=\"TopEdge\"><AbsoluteDim value=\"20\"/></Dim>"
+                                 "<Dim type=\"RightEdge\"><UnifiedDim scale=\"1\" offset=\"-2\" type=\"RightEdge\"/></Dim>"
+                                 "<Dim type=\"BottomEdge\"><UnifiedDim scale=\"1\" offset=\"-2\" type=\"BottomEdge\"/></Dim>"
+                                 "</Area></NamedArea>";
+        const std::string header = "<Child type=\"MenuTests/ListHeader\" nameSuffix=\"__auto_listheader__\"><Area>"
+                                   "<Dim type=\"LeftEdge\"><AbsoluteDim value=\"0\"/></Dim>"
+                                   "<Dim type=\"TopEdge\"><AbsoluteDim value=\"0\"/></Dim>"
+                                   "<Dim type=\"Width\"><UnifiedDim scale=\"1\" type=\"Width\"/></Dim>"
+                                   "<Dim type=\"Height\"><AbsoluteDim value=\"20\"/></Dim>"
+                                   "</Area></Child>";
+        mFiles.publish("BoxScoreTests.looknfeel",
+                       "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
+                           dov::Testing::widgetLook(kType, {},
+                                                    rows +
+                                                        dov::Testing::childWidget("MenuTests/VertScrollbar",
+                                                                                  "__auto_vscrollbar__") +
+                                                        dov::Testing::childWidget("MenuTests/HorzScrollbar",
+                                                                                  "__auto_hscrollbar__") +
+                                                        header) +
+                           "</Falagard>");
+        mFiles.publish("BoxScoreTests.scheme",
+                       "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"BoxScoreTests\">"
+                       "<LookNFeel filename=\"BoxScoreTests.looknfeel\"/>"
+                       "<WindowRendererSet filename=\"CEGUICoreWindowRendererSet\"/>" +
+                           dov::Testing::falagardMapping(kType, "CEGUI/MultiColumnList", "Core/MultiColumnList") +
+                           "</GUIScheme>");
+        dov::Testing::loadMenuTestsScheme();
+        EXPECT_EQ(Gui::guardCegui([] {
+                      CEGUI::SchemeManager::getSingleton().createFromFile("BoxScoreTests.scheme", "",
+                                                                          CEGUI::XREA_RETURN);
+                  }),
+                  Plinth::PE_OK);
+    }
+
+private:
+    Gui::Testing::GuiFiles mFiles;
+};
+
+TEST(BoxScoreGrid, AFittedListShowsAllItsRowsWithinItsFrame)
+{
+    dov::Testing::EgoControlLooks fonts;
+    Testing::CellFonts cellFonts;
+    FramedListLook look;
+    dov::Testing::MenuLayout menu{
+        dov::Testing::window("DefaultWindow", "Parent", "{{0,0},{0,0},{0,600},{0,600}}",
+                             dov::Testing::window(FramedListLook::kType, "Grid", "{{0,0},{0,0},{1,0},{1,0}}"))};
+    GridControl grid;
+    Event::ConnectionManager connections;
+    grid.initialise(menu.layout(), "Menu/Parent/Grid", nullptr, nullptr, connections);
+    ASSERT_NE(grid.getMultiColumnList(), nullptr);
+    fillGrid(grid, battingTable(bats(), false));
+    fitListHeight(grid, 0.0f, 1.0f);
+    // As tall as the rows (of no height in the test's glyphless fonts), the header and the frame
+    // under the rows: one only as tall as its rows and header scrolls.
+    const ListExtent extent = listExtent(grid);
+    EXPECT_FLOAT_EQ(grid.getMultiColumnList()->getPixelSize().d_height, extent.mRowsHeight_px + 22.0f);
+    EXPECT_TRUE(extent.fits()) << extent.mRowsHeight_px << " rows in " << extent.mVisibleHeight_px;
 }
 
 } // namespace

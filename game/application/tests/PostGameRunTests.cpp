@@ -1,0 +1,143 @@
+// The post-game pages of the quick debug game, its play hurried along at 60 steps a frame (the
+// same 1/60 s steps; only fewer frames are drawn) and its pages at one step a frame: the result
+// page shows the winner's logo, then Next shows the line score and Next again the batting box
+// score, whose tables hold one row of glyphs per player line and the totals. A replay script
+// presses Next every 40 frames, which in the match only skips its scenes. Regions are fractions
+// of the 1280 x 720 frame, as the pages' layouts give them.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/tests/StadiumCapture.h"
+
+namespace Harvo::Testing {
+namespace {
+
+using Vectormath::Scalar::Aos::Vector3;
+
+constexpr const char* kArguments = "-matchlevel Stadium01 -seed 0 -fixedstep -stepsperframe 60 -script=";
+// The keyboard's player, whom the pages answer in a computer game.
+constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
+constexpr int32_t kNextPresses = 100;
+constexpr int32_t kFramesBetweenPresses = 40;
+// The level, the save and two innings on a busy machine.
+constexpr uint32_t kGamePatience_ms = 10u * 60u * 1000u;
+
+// The logos of the home team 1 and the away team 2, as the TeamLogos imageset draws them.
+constexpr float kHomeLogo[] = {191, 26, 31};
+constexpr float kAwayLogo[] = {26, 51, 140};
+
+bool near(const Vector3& c, const float (&colour)[3])
+{
+    return std::abs(c.getX() - colour[0]) < 35 && std::abs(c.getY() - colour[1]) < 35 &&
+           std::abs(c.getZ() - colour[2]) < 35;
+}
+bool isHomeLogo(const Vector3& c) { return near(c, kHomeLogo); }
+bool isAwayLogo(const Vector3& c) { return near(c, kAwayLogo); }
+// The boards' dark green panel.
+bool isBoardGreen(const Vector3& c)
+{
+    return c.getY() > c.getX() + 12 && c.getY() > c.getZ() + 12 && c.getY() < 70 && c.getX() < 40;
+}
+
+bool isWhiteGlyph(const Vector3& c) { return c.getX() > 190 && c.getY() > 190 && c.getZ() > 190; }
+// The totals' figures.
+bool isGoldGlyph(const Vector3& c)
+{
+    return c.getX() > 150 && c.getY() > 110 && c.getZ() < 90 && c.getX() > c.getZ() + 80;
+}
+// A scrollbar's thumb.
+bool isThumbGrey(const Vector3& c)
+{
+    return c.getX() > 110 && c.getX() < 170 && c.getZ() > c.getX() + 10 && c.getZ() < 190;
+}
+
+// The result page's logo, inside its disc; the line score's board.
+constexpr FrameRegion kResultLogo{0.46f, 0.4f, 0.54f, 0.52f};
+constexpr FrameRegion kLineScoreBoard{0.1f, 0.3f, 0.9f, 0.55f};
+
+// The batting tables, away left: the names' column, the figures' columns and the strip where a
+// vertical scrollbar would stand; rows 16 pixels apart from the first's middle at 124, under the
+// header, twelve rows at most on the page.
+struct BattingTable {
+    float namesLeft, namesRight, figuresRight, scrollbarLeft, scrollbarRight;
+};
+constexpr BattingTable kBattingTables[] = {{0.043f, 0.219f, 0.484f, 0.482f, 0.49f},
+                                           {0.512f, 0.688f, 0.953f, 0.95f, 0.962f}};
+constexpr float kFirstRowMiddle = 124.0f / kCaptureHeight;
+constexpr float kRowPitch = 16.0f / kCaptureHeight;
+constexpr float kRowHalfHeight = 5.0f / kCaptureHeight;
+constexpr int32_t kMostRows = 12;
+
+float rowShare(const Frame& frame, float left, float right, int32_t row, bool (*passes)(const Vector3&))
+{
+    const float middle = kFirstRowMiddle + kRowPitch * float(row);
+    return regionShare(frame, {left, middle - kRowHalfHeight, right, middle + kRowHalfHeight}, passes);
+}
+
+// "" when each table names its players a row each, down to a row of gold totals, with nothing
+// written under them and no scrollbar: the table shows all its lines.
+std::string checkBattingTables(const Frame& frame)
+{
+    for (const BattingTable& table : kBattingTables) {
+        int32_t totals = -1;
+        for (int32_t row = 0; row < kMostRows && totals < 0; ++row) {
+            if (rowShare(frame, table.namesRight, table.figuresRight, row, isGoldGlyph) > 0.02f)
+                totals = row;
+            else if (rowShare(frame, table.namesLeft, table.namesRight, row, isWhiteGlyph) < 0.03f)
+                return "row " + std::to_string(row + 1) + " shows no name";
+        }
+        // Nine batters at least before the totals.
+        if (totals < 9)
+            return "no totals under nine named rows";
+        for (int32_t row = totals + 1; row < kMostRows; ++row)
+            if (rowShare(frame, table.namesLeft, table.figuresRight, row, isWhiteGlyph) > 0.005f)
+                return "a row written under the totals";
+        const float top = kFirstRowMiddle - kRowPitch;
+        const float bottom = kFirstRowMiddle + kRowPitch * float(totals + 1);
+        if (regionShare(frame, {table.scrollbarLeft, top, table.scrollbarRight, bottom}, isThumbGrey) > 0.05f)
+            return "the table scrolls";
+    }
+    return "";
+}
+
+TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
+{
+    bool homeLogoShown = false;
+    const auto result = [&](const Frame& frame) -> std::string {
+        const float home = regionShare(frame, kResultLogo, isHomeLogo);
+        const float away = regionShare(frame, kResultLogo, isAwayLogo);
+        if (home < 0.3f && away < 0.3f)
+            return "no team's logo on the result page";
+        homeLogoShown = home > away;
+        return "";
+    };
+    const auto lineScore = [](const Frame& frame) -> std::string {
+        return regionShare(frame, kLineScoreBoard, isBoardGreen) > 0.6f ? "" : "no line score";
+    };
+    Plinth::Testing::TemporaryFolder scripts;
+    const std::string script = scripts / "next.txt";
+    std::string presses;
+    for (int32_t press = 0; press < kNextPresses; ++press)
+        presses += "Frames(" + std::to_string(kFramesBetweenPresses) + ")\nKeypress(Key_Enter)\n";
+    Plinth::Testing::writeWholeFile(script, presses);
+    std::vector<Frame> shots;
+    std::string failure;
+    std::string report;
+    const bool shown = captureFrameSequence(kArguments + script, {kAccount}, {result, lineScore, checkBattingTables},
+                                            shots, failure, &report, kGamePatience_ms);
+    static const char* const kNames[] = {"PostGameResult.bmp", "PostGameLineScore.bmp", "PostGameBatting.bmp"};
+    for (size_t shot = 0; shot < shots.size(); ++shot)
+        keepFrame(shots[shot], kNames[shot]);
+    ASSERT_TRUE(shown) << failure;
+    // The pitcher of the win names the winner ("Decisions: L away #19, W home #1").
+    const bool homeWon = report.find("W home #") != std::string::npos;
+    EXPECT_NE(homeWon, report.find("W away #") != std::string::npos) << report;
+    EXPECT_EQ(homeLogoShown, homeWon) << report;
+}
+
+} // namespace
+} // namespace Harvo::Testing
