@@ -59,6 +59,8 @@ void GameStateTime::reset()
     mLastThrowTime_s = 0.0f;
     mLastRunTime_s = 0.0f;
     mHitStopUsed = false;
+    // A slow-down the last pitch timed has no place in what follows it.
+    mRoot.getComponent().disconnectTick(&GameStateTime::onScaleTimer, this);
     mRoot.getComponent().disconnectTick(&GameStateTime::onHitStopEnd, this);
     moveTimeScale(kNormalScale, 0.0f);
 }

@@ -95,11 +95,14 @@ void expectSoundGame(const WholeGame& game)
 }
 
 // The quick debug game of two innings, played to its end: it ends after two innings, or in extra
-// innings from a tie, within an hour of play, and the finished game is sound.
+// innings from a tie, within an hour of play, and the finished game is sound. From counter 0 it is
+// the same game every time, its line score and decisions pinned.
 TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 {
     startGame(0, 2);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
+    EXPECT_EQ(lineScoreText(), "away 3 0 3 / home 1 2 4");
+    EXPECT_EQ(decisionsText(), "L away #19, W home #1");
     ASSERT_FALSE(halves().empty());
     const HalfInning& last = halves().back();
     EXPECT_GE(last.mInning, 2u);
@@ -168,8 +171,8 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 const NineInningCase kNineInningCases[] = {
     {0, "away 3 0 0 2 3 0 0 7 5 / home 1 1 0 0 0 1 1 0 5", "W away #19, L home #1", 2335190986u, true},
     {0, "away 3 0 0 2 3 0 0 7 5 / home 1 1 0 0 0 1 1 0 5", "W away #19, L home #1", 2335190986u, true},
-    {1, "away 1 9 0 3 1 1 1 0 0 0 / home 5 0 1 7 2 1 0 0 0 1", "L away #23, W home #5", 1596495953u, false},
-    {2, "away 5 1 0 0 0 2 2 0 4 / home 7 1 0 0 3 2 2 3 x", "L away #19, W home #1, S home #4", 3294266509u, false},
+    {1, "away 1 9 0 3 1 1 0 10 0 / home 5 0 1 7 2 2 1 2 3", "W away #24, L home #4", 2062237015u, false},
+    {2, "away 5 6 3 0 4 0 0 3 4 / home 7 1 7 6 1 0 1 6 x", "L away #24, W home #6", 2143034707u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

@@ -196,8 +196,9 @@ public:
             advance(1);
         }
     }
-    // One world update of 1/60 s and the trees' step, `beside()` called once the trees' machines
-    // have advanced, while their networks are evaluated.
+    // One frame of 1/60 s: the world's update and the trees' step, `beside()` called once the trees'
+    // machines have advanced, while their networks are evaluated. Both step the clock's scaled time,
+    // as the application steps them: where the game slows a pitch down, the players slow with it.
     template <class Beside>
     void advanceFrame(Beside&& beside)
     {
@@ -206,14 +207,15 @@ public:
         // What was asked of the database is answered first, so that every run takes the same frames.
         ASSERT_EQ(mWorld->getDatabaseThread().waitUntilIdle(), Plinth::PE_OK);
         clock.update();
-        ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(kFrame_s), Plinth::PE_OK);
-        ASSERT_EQ(mWorld->update(kFrame_s), Plinth::PE_OK);
+        const float step_s = clock.getScaledTimeStep();
+        ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(step_s), Plinth::PE_OK);
+        ASSERT_EQ(mWorld->update(step_s), Plinth::PE_OK);
         mInput.endFrame();
         if (mScheduler.isDirty()) {
             Plinth::PCluster* const clusters[] = {&mCluster};
             ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
         }
-        mScheduler.updateDeterministic(kFrame_s, beside);
+        mScheduler.updateDeterministic(step_s, beside);
     }
 
     // The players' trees are gone before it is: they live in the match's cluster.
