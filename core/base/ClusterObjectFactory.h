@@ -5,6 +5,7 @@
 // one opened.
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/containers/PMap.h"
@@ -53,13 +54,13 @@ public:
     // Detaches the lists and unbinds the cluster; the entries stay until the factory goes.
     Plinth::PResult terminate();
 
-    // A new T in its class's current list; null when no list can be opened or has a free slot,
-    // and when no cluster is bound.
-    template <class T>
-    T* create()
+    // A new T, made from the arguments, in its class's current list; null when no list can be
+    // opened or has a free slot, and when no cluster is bound.
+    template <class T, class... Arguments>
+    T* create(Arguments&&... arguments)
     {
         void* slot = takeSlot(Plinth::getClassDescriptorFor<T>());
-        return slot ? new (slot) T() : nullptr;
+        return slot ? new (slot) T(std::forward<Arguments>(arguments)...) : nullptr;
     }
 
     Plinth::PCluster* getCluster() const { return mCluster; }

@@ -165,8 +165,10 @@ void fillPlayerCardFront(const PlayerRecord& player, int32_t clubNumber, bool al
         return;
     Gui::Window& window = *front.mWindow;
     const LineupEntry& entry = player.mEntry;
+    // Without a portrait set there is no picture to name: the image stays empty.
+    const bool hasPortraits = imageset && *imageset;
     setFormatted(window, "PlayerImage",
-                 std::string("set:") + (imageset ? imageset : "") + " image:" + std::to_string(entry.mPlayerID));
+                 hasPortraits ? std::string("set:") + imageset + " image:" + std::to_string(entry.mPlayerID) : "");
     window.setProperty("PlayerNameFirst", entry.mFirstName.c_str());
     window.setProperty("PlayerName", entry.mLastName.c_str());
     setFormatted(window, "PlayerNumber", numbered("%d", uint32_t(entry.mJerseyNumber)));

@@ -69,7 +69,8 @@ public:
     Gui::Animation* mBackOutAnimation = nullptr;
 };
 
-// The card's sides as the constructor fills them.
+// The card's sides as the constructor fills them; with no portrait imageset (null or empty) the
+// front's picture is left empty.
 void fillPlayerCardFront(const PlayerRecord& player, int32_t clubNumber, bool alternateColours, PlayerCardFront& front,
                          const char* imageset);
 void fillPlayerCardBack(const PlayerRecord& player, Gui::Window& back, bool showQuestionMarks);

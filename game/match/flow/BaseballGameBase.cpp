@@ -19,6 +19,8 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/stats/GameStateStatistics.h"
+#include "game/match/stats/GlobalStatsGatherUtility.h"
+#include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/umpires/UmpireCrew.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
@@ -48,9 +50,10 @@ void BaseballGameBase::fail(const char* what, Plinth::PResult result)
     mFailed = true;
 }
 
-Game::SimulationLogic* BaseballGameBase::createMatchEntity(const char* className)
+Game::SimulationLogic* BaseballGameBase::createMatchEntity(const char* className, bool named)
 {
-    Game::SimulationLogic* logic = createLogicEntity(*mServices.mFactory, *mServices.mWorld, className);
+    Game::SimulationLogic* logic = named ? createNamedLogicEntity(*mServices.mFactory, *mServices.mWorld, className)
+                                         : createLogicEntity(*mServices.mFactory, *mServices.mWorld, className);
     if (!logic || getOwner()->addChild(*logic->getOwner()) != Plinth::PE_OK)
         return nullptr;
     return logic;
@@ -106,8 +109,9 @@ void BaseballGameBase::loadResources()
                 return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);
         }
     }
-    for (const char* gatherer : {"GlobalStatsGatherUtility", "PerPlayerStatsGatherUtility"}) {
-        if (!createMatchEntity(gatherer))
+    // The after-game save and pages find the gatherers by their names.
+    for (const char* gatherer : {kGlobalStatsGatherUtilityName, kPerPlayerStatsGatherUtilityName}) {
+        if (!createMatchEntity(gatherer, true))
             return fail("a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
 

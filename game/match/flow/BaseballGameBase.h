@@ -38,8 +38,9 @@ public:
 
 private:
     // An entity whose simulation component hosts a new logic of the class, wired and placed below
-    // the game's component; null when it cannot be made.
-    Game::SimulationLogic* createMatchEntity(const char* className);
+    // the game's component (named by the class name when asked, for those found by name after
+    // the game); null when it cannot be made.
+    Game::SimulationLogic* createMatchEntity(const char* className, bool named = false);
     // Reported once; the match stays unstarted.
     void fail(const char* what, Plinth::PResult result);
 

@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/scene/PNameComponent.h"
 #include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
@@ -98,6 +99,17 @@ Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::Wo
     return createLogicEntity<Game::SimulationLogic>(
         factory, world, className, [&world](Game::SimulationLogic& logic) { joinWorldPhysics(logic, world); },
         noFurtherComponents);
+}
+
+Game::SimulationLogic* createNamedLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className)
+{
+    return createLogicEntity<Game::SimulationLogic>(
+        factory, world, className, [&world](Game::SimulationLogic& logic) { joinWorldPhysics(logic, world); },
+        [className](ClusterObjectFactory& entityFactory, Plinth::PEntity& entity) {
+            auto* name =
+                entityFactory.create<Plinth::PNameComponent>(Plinth::getClassDescriptorFor<Plinth::PNameComponent>());
+            return name && name->setName(className) == Plinth::PE_OK && entity.addComponent(*name) == Plinth::PE_OK;
+        });
 }
 
 Game::SimulationLogic* createControllerEntity(ClusterObjectFactory& factory, Game::World& world, const char* className)

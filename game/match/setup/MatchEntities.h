@@ -50,6 +50,8 @@ bool hasPlayerSetup();
 // An entity with one simulation component whose logic is made by its class name, wired into the
 // world; a ball, strike zone or bat joins the world's physics hook. Null when a step fails.
 Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
+// The same entity, named by its class name so that code outside the match finds it by that name.
+Game::SimulationLogic* createNamedLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world);
 // A controller's entity: its logic made by the class name, beside an input component and an
 // activateable component (off until the controller's role switches it on), wired into the world.

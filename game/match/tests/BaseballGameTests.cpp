@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
+#include "engine/scene/PNameComponent.h"
 #include "game/match/flow/BaseballGameSim.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
@@ -56,6 +57,17 @@ protected:
         const auto start = std::find(entries.begin(), entries.end(), from);
         const auto end = std::find(start, entries.end(), to);
         return end == entries.end() ? Lines{} : Lines(start, end + 1);
+    }
+    // The logic of the newest entity of that name, as code outside the match finds it after the game.
+    template <class Logic>
+    static const Logic* namedLogic(const char* name)
+    {
+        const Plinth::PNameComponent* named = Plinth::PNameComponent::FindFirstWithName(name);
+        Game::SimulationComponent* simulation = nullptr;
+        if (!named || !named->getEntity() ||
+            Game::SimulationComponent::findSimulationComponent(simulation, *named->getEntity()) != Plinth::PE_OK)
+            return nullptr;
+        return dynamic_cast<const Logic*>(simulation->getLogic());
     }
     int32_t playerInBattingOrder(const MatchTeam& side, int32_t order) const
     {
@@ -163,6 +175,34 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
         }
     }
     EXPECT_EQ(gatherers, 2u);
+}
+
+TEST_F(BaseballGameTest, ASeatedUsersPitchingIsCountedByTheGatherersFoundByName)
+{
+    // The user pitches for the home side, which fields in the top half.
+    constexpr uint32_t kUser = 1;
+    getMatchSetup().mHomeTeam->mSlots[0].mUser = kUser;
+    startMatch({{"sss", "bbbb", "cF", "G"}, {"F", "F", "F"}}, 1);
+    ASSERT_TRUE(runUntil("HalfInningEnding 1 top", kGameLimit_s));
+
+    const auto* perPlayer = namedLogic<PerPlayerStatsGatherUtility>(kPerPlayerStatsGatherUtilityName);
+    ASSERT_NE(perPlayer, nullptr);
+    const struct {
+        PerPlayerStatsGatherUtility::Counter counter;
+        uint32_t count;
+    } pitched[] = {
+        {PerPlayerStatsGatherUtility::kStrikesPitched, 4},
+        {PerPlayerStatsGatherUtility::kSwingingStrikes, 3},
+        {PerPlayerStatsGatherUtility::kBallsPitched, 4},
+        {PerPlayerStatsGatherUtility::kStrikeoutsPitched, 1},
+    };
+    for (const auto& c : pitched)
+        EXPECT_EQ(perPlayer->getCounter(kUser, c.counter), c.count) << c.counter;
+
+    const auto* global = namedLogic<GlobalStatsGatherUtility>(kGlobalStatsGatherUtilityName);
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->getUserAKey(), kUser);
+    EXPECT_EQ(global->getUserA()[4], 1u);
 }
 
 TEST_F(BaseballGameTest, AnInfieldFlyIsTheBattersOutAndARunnersThirdOutAfterThePitchKeepsHimUp)

@@ -47,11 +47,13 @@ std::vector<const char*> backProperties()
     return pointers;
 }
 
+// Plain strings, but the picture is an image, as on the real card: an undefined one is reported.
 std::string lookWith(const char* name, const std::vector<const char*>& properties)
 {
     std::string look = std::string("<WidgetLook name=\"") + name + "\">";
     for (const char* property : properties)
-        look += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
+        look += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"" +
+                (std::string(property) == "PlayerImage" ? "Image" : "String") + "\"/>";
     return look + "<StateImagery name=\"Enabled\"/><StateImagery name=\"Disabled\"/></WidgetLook>";
 }
 
@@ -77,6 +79,9 @@ public:
                            Testing::falagardMapping("CardTests/Tile", "DefaultWindow", "Core/Default") +
                            "</GUIScheme>");
         CEGUI::SchemeManager::getSingleton().createFromFile("CardTests.scheme", "", CEGUI::XREA_RETURN);
+        CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+        if (!images.isDefined("PlayerPhotos/15"))
+            images.create("BasicImage", "PlayerPhotos/15");
         CEGUI::AnimationManager& animations = CEGUI::AnimationManager::getSingleton();
         std::string definitions;
         for (const char* name : {"RotatePlayerCardOut", "RotatePlayerCardIn", "ModifierIconPulse"}) {
@@ -192,6 +197,20 @@ TEST_F(PlayerCardTest, TheFrontShowsThePlayerHisTeamAndOneOfEightBackgrounds)
     EXPECT_NEAR(colours("PlayerNameFontColor").d_top_left.getLumination(), 0.9f, 0.01f);
     team = colours("SecondaryTeamColor");
     EXPECT_EQ(team.d_top_left.getARGB(), CEGUI::Colour(0.1f, 0.2f, 0.4f, 1.0f).getARGB());
+}
+
+TEST_F(PlayerCardTest, AFrontWithoutPortraitsLeavesItsPictureEmptyAndReportsNothing)
+{
+    makeCard();
+    ASSERT_EQ(value(front(), "PlayerImage"), "PlayerPhotos/15");
+    for (const char* imageset : {static_cast<const char*>(nullptr), ""}) {
+        Gui::Testing::ErrorSink reports;
+        SelectablePlayerCard(mPlayer, 2, false, mMenu.layout().getWindow("Menu/Cell"), &front(), &back(), nullptr,
+                             imageset, false);
+        EXPECT_EQ(value(front(), "PlayerImage"), "") << (imageset ? "empty" : "null");
+        EXPECT_EQ(reports.all(), "");
+        EXPECT_EQ(value(front(), "PlayerName"), "Oduya");
+    }
 }
 
 TEST_F(PlayerCardTest, AFrontDrawnWithTheColourCorrectionButNoTableIsReportedAndNotRedrawn)
