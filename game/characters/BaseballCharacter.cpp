@@ -159,7 +159,20 @@ void BaseballCharacter::release()
 {
     setPlaying(false);
     mAnimationEventConnection = Event::ConnectionHandle();
+    releaseTree();
     releaseCluster();
+}
+
+void BaseballCharacter::releaseTree()
+{
+    if (StateMachineData* data = getStateMachineData())
+        data->releaseMaskRamps();
+    if (mBlendTree)
+        mBlendTree->forgetOwner();
+    if (mSkeleton && mSkeleton->m_localToWorldMatrix == &mTransform)
+        mSkeleton->m_localToWorldMatrix = nullptr;
+    mBlendTree = nullptr;
+    mSkeleton = nullptr;
 }
 
 Plinth::PResult BaseballCharacter::createBlendTree(ClusterObjectFactory& factory, Plinth::PAnimation::PAnimationSet* set,

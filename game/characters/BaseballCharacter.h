@@ -119,8 +119,10 @@ public:
     void loadResources() override;
     // Reserves the path for kPathCapacity waypoints.
     void initialise() override;
-    // Lets go of the tree's event connection and the per-frame update; the cluster leaves the
-    // engine world and the render cluster list and goes with what it holds.
+    // Lets go of the tree's event connection and the per-frame update; the tree, which lives on
+    // in its cluster for as long as its owner keeps it, is suspended and left with nothing that
+    // points into the character, and the masks' ramps leave that cluster; the character's own
+    // cluster leaves the engine world and the render cluster list and goes with what it holds.
     void release() override;
 
     virtual bool isMale() const = 0;
@@ -240,6 +242,7 @@ private:
     void onFrame(float timeStep_s);
     void createCluster();
     void releaseCluster();
+    void releaseTree();
 
     struct MeshGroup {
         std::vector<Plinth::PRendering::PMeshInstance*> mMeshes;

@@ -314,6 +314,12 @@ void StateMachineData::resetMasks()
     pelvisMaskUsers = 0;
 }
 
+void StateMachineData::releaseMaskRamps()
+{
+    upperBodyMask.releaseRamp();
+    pelvisMask.releaseRamp();
+}
+
 Plinth::PResult PlayerStateMachineData::bind(Animation::SkeletalBlendTree& boundTree, Plinth::PCluster& cluster,
                                              Plinth::PAnimation::PAnimationSet* set,
                                              Plinth::PRendering::PMeshInstance* skeleton)

@@ -85,6 +85,8 @@ public:
     void dropPelvisMask(float fade_s);
     // Both masks off at once and no users (a character leaving play).
     void resetMasks();
+    // The ramps of both masks leave the tree's cluster, which may outlive the record.
+    void releaseMaskRamps();
 
     // The common part, in the tree's field order.
     Animation::BTMaskNode* locomotionMask = nullptr;

@@ -26,6 +26,8 @@ public:
     // has no keys.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override;
     BTNode* findNode(int32_t) override { return nullptr; }
+    // The record's mask came from a mask node above.
+    void forgetOwner() override { mBlendableClip.mMask = nullptr; }
 
     Plinth::PString mAnimationName;
     // Read by bind: set it before.

@@ -20,6 +20,13 @@ public:
         return bindAll(derived().children(), set, cluster);
     }
     BTNode* findNode(int32_t id) override { return findNodeIn(derived().children(), id); }
+    void forgetOwner() override
+    {
+        for (BTNode* child : derived().children()) {
+            if (child)
+                child->forgetOwner();
+        }
+    }
 
 protected:
     using BTNode::BTNode;

@@ -403,6 +403,13 @@ void BTIKNode::start(float)
     mReselect = true;
 }
 
+void BTIKNode::forgetOwner()
+{
+    mAttachmentCallback = nullptr;
+    mAttachmentMatrix = nullptr;
+    BTContainerNode::forgetOwner();
+}
+
 PResult BTIKNode::bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster)
 {
     if (const PResult result = BTContainerNode::bind(set, cluster))

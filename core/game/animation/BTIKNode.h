@@ -81,6 +81,8 @@ public:
     // lengths differ (by more than 0.0001). Then asks the callback for the attachment. A node
     // without a pose mesh binds its poses and holds the first of them.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override;
+    // No callback and no attachment: the poses then work in the world's frame.
+    void forgetOwner() override;
 
     Vectormath::Scalar::Aos::Point3 mTargetOrigin{0.0f, 0.0f, 0.0f};
     Vectormath::Scalar::Aos::Vector3 mTargetDirection{0.0f, 1.0f, 0.0f};

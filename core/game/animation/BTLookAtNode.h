@@ -37,6 +37,12 @@ public:
     bool onTargetOutside() override;
     // Nothing while inactive or without a skeleton.
     void update(float dt, BTBlendableClip*& list) override;
+    // The target goes with the attachment.
+    void forgetOwner() override
+    {
+        mTargetObject = nullptr;
+        BTIKNode::forgetOwner();
+    }
 
     float mAimWeight = 1.0f;
     Vectormath::Scalar::Aos::Vector3 mTargetPosition{0.0f, 0.0f, 0.0f};

@@ -27,6 +27,12 @@ public:
     // Drops the mask after the update in which its fade-out has ended.
     void update(float dt, BTBlendableClip*& list) override;
     void start(float phase) override;
+    // The mask is the owner's.
+    void forgetOwner() override
+    {
+        mMask = nullptr;
+        BTContainerNode::forgetOwner();
+    }
 
     BTNode* mChildNode = nullptr;
     TargetMaskInstance* mMask = nullptr;

@@ -81,6 +81,9 @@ public:
     virtual Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) = 0;
     // Depth-first below this node (the node itself is not compared); null when none has the id.
     virtual BTNode* findNode(int32_t id) = 0;
+    // The subtree lets go of what its owner gave it (masks, attachment frames and callbacks,
+    // targets), for a tree that outlives him.
+    virtual void forgetOwner() {}
 
     const Plinth::PClassDescriptor* getClassDescriptor() const { return mClassDescriptor; }
     // Weights written by parents are clamped to [0, 1]; rate factors are not.

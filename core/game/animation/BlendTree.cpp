@@ -35,6 +35,15 @@ BTNode* BlendTree::findNode(int32_t id) const
     return mRootNode->mUserID == id ? mRootNode : mRootNode->findNode(id);
 }
 
+void BlendTree::forgetOwner()
+{
+    mSuspended = true;
+    if (mRootNode)
+        mRootNode->forgetOwner();
+    for (uint32_t slot = 0; slot < mSlotCount; ++slot)
+        mSlotFilters[slot].setMask(nullptr);
+}
+
 PResult BlendTree::recreateSlots(uint32_t count)
 {
     std::unique_ptr<WeightedSlotFilter[]> filters(count ? new WeightedSlotFilter[count] : nullptr);

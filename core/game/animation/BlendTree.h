@@ -58,6 +58,11 @@ public:
     HybridAnimationEventController* getSlotController(uint32_t slot) const { return &mSlotControllers[slot]; }
     WeightedSlotFilter* getSlotFilter(uint32_t slot) const { return &mSlotFilters[slot]; }
 
+    // For a tree its owner leaves behind in its cluster: suspended, so that the scheduler neither
+    // updates nor evaluates it, and nothing of it points into the owner any more (the nodes and
+    // the slots let go of his masks, frames and callbacks). A bind makes it active again.
+    void forgetOwner();
+
     // Every event code a clip of the tree crosses reaches the handler at once. A null connection
     // when the event source or the connection cannot be had.
     template <typename Owner, typename Result, typename Declarer>

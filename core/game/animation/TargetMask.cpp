@@ -80,6 +80,13 @@ void TargetMaskInstance::update()
         mOutputSlotWeights[slot] = 1.0f - (1.0f - mTargetMask->mSlotWeights[slot]) * mMaskWeight;
 }
 
+void TargetMaskInstance::releaseRamp()
+{
+    if (mTimedFloatParam && mCluster)
+        mCluster->deleteObjectFromInstanceList(mTimedFloatParam);
+    mTimedFloatParam = nullptr;
+}
+
 void TargetMaskInstance::fadeTo(float strength, float duration_s)
 {
     if (!mTimedFloatParam)

@@ -56,6 +56,9 @@ public:
     // advanced with the cluster's other timed parameters. Nothing without a ramp.
     void fadeIn(float duration_s) { fadeTo(1.0f, duration_s); }
     void fadeOut(float duration_s) { fadeTo(0.0f, duration_s); }
+    // The ramp, which writes the strength, leaves its cluster: for an instance that goes before
+    // the cluster. The strength then stays where it is.
+    void releaseRamp();
 
     Plinth::PCluster* mCluster = nullptr;
     TargetMask* mTargetMask = nullptr;
