@@ -47,7 +47,8 @@ public:
     CEGUI::Texture& getTexture() const override;
     // Grows the texture when the area is narrower or lower than the size; never shrinks it.
     void declareRenderSize(const CEGUI::Sizef& size) override;
-    bool isRenderingInverted() const override { return true; }
+    // Rows land top first, as in any texture, unless the target flips them.
+    bool isRenderingInverted() const override { return mFlipVertically; }
 
     void setFlipVertically(bool flip) { mFlipVertically = flip; }
     const Plinth::PRendering::PViewRecord& getCamera() const { return mCamera; }

@@ -1,6 +1,6 @@
 // GUI geometry drawn on the program's window through the game's GUI shader and read back: vertex
-// colours over a white texture, blending by alpha, clipping by the buffer's region, and draws that
-// fail.
+// colours over a white texture, blending by alpha, clipping by the buffer's region, windows cached
+// in texture targets, and draws that fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <CEGUI/RenderingSurface.h>
+#include <CEGUI/RenderingWindow.h>
+
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/gui/GeometryBuffer.h"
 #include "game/gui/RenderTarget.h"
 #include "game/gui/Texture.h"
+#include "game/gui/TextureTarget.h"
 #include "game/gui/testsupport/GuiDrawFixtures.h"
 #include "game/gui/tests/GuiTestEnvironment.h"
 
@@ -40,6 +44,17 @@ protected:
     // top row first. `beforeDraw` runs once the target is active.
     std::vector<uint8_t> drawFrame(const std::function<void()>& beforeDraw = [] {})
     {
+        return readFrame([&](RenderTarget& screen) {
+            screen.activate();
+            beforeDraw();
+            screen.draw(mBuffer);
+            screen.deactivate();
+        });
+    }
+
+    // What `draw` puts on the screen's GUI target over a blue frame, the top row first.
+    std::vector<uint8_t> readFrame(const std::function<void(RenderTarget&)>& draw)
+    {
         PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
         std::vector<uint8_t> pixels(kSide * kSide * 3, 0xee);
         EXPECT_EQ(renderer.setRenderTarget(nullptr, 0), Plinth::PE_OK);
@@ -48,12 +63,9 @@ protected:
         EXPECT_EQ(renderer.setClearColorPacked(0xff0000ffu), Plinth::PE_OK);
         EXPECT_EQ(renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), Plinth::PE_OK);
         EXPECT_EQ(renderer.endScene(), Plinth::PE_OK);
-        RenderTarget target(mRenderer);
-        target.setArea(CEGUI::Rectf(0.0f, 0.0f, float(kSide), float(kSide)));
-        target.activate();
-        beforeDraw();
-        target.draw(mBuffer);
-        target.deactivate();
+        RenderTarget screen(mRenderer);
+        screen.setArea(CEGUI::Rectf(0.0f, 0.0f, float(kSide), float(kSide)));
+        draw(screen);
         EXPECT_EQ(renderer.readBackBuffer(pixels.data()), Plinth::PE_OK);
         EXPECT_EQ(renderer.endFrame(), Plinth::PE_OK);
         Plinth::PRendering::flushRenderThread();
@@ -128,6 +140,39 @@ TEST_F(DrawTest, ABatchTooLargeForOneDrawIsDrawnWhole)
         for (uint32_t x = 0; x < kSide; x += kQuad)
             expectNear(at(frame, x + kQuad / 2, y + kQuad / 2), {int(x * 255 / kSide), int(y * 255 / kSide), 0},
                        x, y);
+}
+
+TEST_F(DrawTest, AWindowCachedInATextureTargetIsDrawnTheRightWayUp)
+{
+    // Red over the top half and green over the bottom, cached the way CEGUI caches a window with a
+    // surface of its own (an auto-rendering surface, a rotated window), then drawn from the cache;
+    // a target that draws its rows upside down says so, and the quad on the screen turns them back.
+    mBuffer.setClippingActive(false);
+    mBuffer.setActiveTexture(&mTexture);
+    constexpr float kWhole = float(kSide);
+    appendQuad(mBuffer, 0, 0, kWhole, kWhole / 2, CEGUI::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+    appendQuad(mBuffer, 0, kWhole / 2, kWhole, kWhole, CEGUI::Colour(0.0f, 1.0f, 0.0f, 1.0f));
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "rows drawn upside down" : "rows drawn as they are");
+        auto* cache = static_cast<TextureTarget*>(mRenderer.createTextureTarget());
+        cache->setFlipVertically(flipped);
+        const std::vector<uint8_t> frame = readFrame([&](RenderTarget& screen) {
+            CEGUI::RenderingSurface surface(screen);
+            CEGUI::RenderingWindow& window = surface.createRenderingWindow(*cache);
+            window.setSize(CEGUI::Sizef(kWhole, kWhole));
+            window.setClippingRegion(CEGUI::Rectf(0.0f, 0.0f, kWhole, kWhole));
+            window.addGeometryBuffer(CEGUI::RQ_BASE, mBuffer);
+            // The window draws its cache and hands its quad to the surface, which draws it.
+            window.draw();
+            surface.draw();
+            surface.destroyRenderingWindow(window);
+        });
+        mRenderer.destroyTextureTarget(cache);
+        for (const uint32_t x : {4u, kSide / 2, kSide - 4}) {
+            expectNear(at(frame, x, 4), {255, 0, 0}, x, 4);
+            expectNear(at(frame, x, kSide - 4), {0, 255, 0}, x, kSide - 4);
+        }
+    }
 }
 
 TEST_F(DrawTest, AFailedDrawIsReportedOnceWithItsCodeAndTheNextFrameDrawsWhole)
