@@ -128,12 +128,16 @@ add_test(NAME wine_session_end COMMAND ${CMAKE_BINARY_DIR}/wine-run --end-sessio
 set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
 set_tests_properties(wine_session_end PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 300)
 function(harvo_wine_test name)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session ENVIRONMENT HARVO_WINE_SESSION=1)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT HARVO_WINE_SESSION=1)
 endfunction()
 
-# One GoogleTest program per module, run by CTest under wine64.
+# One GoogleTest program per module, run by CTest under wine64. A long program names SHARDS, pairs
+# of a part's name and a GoogleTest filter: each part is its own CTest entry, "<name>_<part>", with its
+# own time limit, and "<name>_rest" runs every test that no filter names. The entries' names are left
+# in <name>_TESTS.
 function(harvo_test_program name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;SHARDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_options(${name} PRIVATE -mconsole)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gtest)
@@ -144,10 +148,31 @@ function(harvo_test_program name)
     endif()
     # Only test programs compile their folder's tests/ (TestFolders.cmake).
     set_target_properties(${name} PROPERTIES HARVO_TEST_PROGRAM ON)
-    add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run --test $<TARGET_FILE:${name}>.so)
-    harvo_wine_test(${name})
+    set(command ${CMAKE_BINARY_DIR}/wine-run --test $<TARGET_FILE:${name}>.so)
+    set(tests)
+    if(ARG_SHARDS)
+        set(named_filters)
+        while(ARG_SHARDS)
+            list(POP_FRONT ARG_SHARDS part filter)
+            add_test(NAME ${name}_${part} COMMAND ${command} --gtest_filter=${filter})
+            set_property(TEST ${name}_${part} APPEND PROPERTY ENVIRONMENT HARVO_TEST_PART=${part})
+            list(APPEND tests ${name}_${part})
+            list(APPEND named_filters ${filter})
+        endwhile()
+        list(JOIN named_filters ":" named_filters)
+        add_test(NAME ${name}_rest COMMAND ${command} --gtest_filter=-${named_filters})
+        set_property(TEST ${name}_rest APPEND PROPERTY ENVIRONMENT HARVO_TEST_PART=rest)
+        list(APPEND tests ${name}_rest)
+    else()
+        add_test(NAME ${name} COMMAND ${command})
+        list(APPEND tests ${name})
+    endif()
+    foreach(test IN LISTS tests)
+        harvo_wine_test(${test})
+    endforeach()
     # A program that hangs fails in bounded time instead of holding the whole run.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    set_tests_properties(${tests} PROPERTIES TIMEOUT 1800)
+    set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # One benchmark program per module, built only by the `benchmarks` target (tools/bench) and never

@@ -1,8 +1,8 @@
 #include "game/screens/postgame/ScoreTarget.h"
 
-#include "base/TextFormatting.h"
 #include <CEGUI/Window.h>
 
+#include "base/TextFormatting.h"
 #include "game/gui/Window.h"
 
 namespace Vornak::dov {
