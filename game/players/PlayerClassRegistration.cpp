@@ -7,6 +7,7 @@
 #include "game/players/computer/AIBaserunning.h"
 #include "game/players/computer/AIBatting.h"
 #include "game/players/computer/AIFielding.h"
+#include "game/players/computer/DebugBatting.h"
 #include "game/players/human/HumanBaserunning.h"
 #include "game/players/human/HumanBatting.h"
 #include "game/players/human/HumanFielding.h"
@@ -30,6 +31,7 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<HumanBatting>,
     registration<HumanFielding>,
     registration<HumanPitching>,
+    registration<DebugBatting>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)

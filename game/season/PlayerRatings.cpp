@@ -1,6 +1,7 @@
 #include "game/season/PlayerRatings.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace Vornak::dov {
 
@@ -35,6 +36,27 @@ PlayerRatings readRatings(const Game::DbQueryResult& result, uint32_t row, bool 
     for (float& rating : ratings)
         rating = std::clamp(rating, 0.0f, 1.0f);
     return PlayerRatings::fromSkills(ratings);
+}
+
+float sumPlayerRatings(std::span<const PlayerRatings* const> players)
+{
+    float sum = 0.0f;
+    for (const PlayerRatings* player : players) {
+        const SkillSet ratings = player->toSkills();
+        sum = std::accumulate(ratings.begin(), ratings.end(), sum);
+    }
+    return sum;
+}
+
+std::array<RankedRating, kSkillCount> sortedRatings(const PlayerRatings& ratings)
+{
+    const SkillSet values = ratings.toSkills();
+    std::array<RankedRating, kSkillCount> ranked;
+    for (uint32_t i = 0; i < kSkillCount; ++i)
+        ranked[i] = {i, values[i]};
+    std::sort(ranked.begin(), ranked.end(),
+              [](const RankedRating& left, const RankedRating& right) { return left.mValue > right.mValue; });
+    return ranked;
 }
 
 } // namespace Vornak::dov

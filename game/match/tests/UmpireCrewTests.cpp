@@ -126,5 +126,30 @@ TEST_F(UmpireCrewTest, TheHomePlateUmpireCallsTimeOnARequestedPauseAndReportsACa
     UmpireSim::setPauseRequested(false);
 }
 
+// A cinematic's end takes back the home-plate umpire's call still to come: its voice stays silent.
+TEST_F(UmpireCrewTest, ACinematicsEndCancelsTheUmpiresPendingCall)
+{
+    startMatch({{"F", "F", "F"}}, 1);
+    frame();
+    frame();
+    UmpireCrew* crew = findCrew();
+    ASSERT_NE(crew, nullptr);
+    UmpireSim* home = nullptr;
+    for (UmpireSim* umpire : crew->getUmpires())
+        home = umpire->isHomePlateUmpire() ? umpire : home;
+    ASSERT_NE(home, nullptr);
+    for (const bool ended : {false, true}) {
+        VoiceSink sink;
+        home->setSoundSink(&sink);
+        home->requestVoice(0.5f, 110);
+        if (ended)
+            mRoot->post(CinematicEnding(9, false));
+        for (int32_t i = 0; i < 20; ++i)
+            frame();
+        home->setSoundSink(nullptr);
+        EXPECT_EQ(sink.mHeard.size(), ended ? 0u : 1u) << ended;
+    }
+}
+
 } // namespace
 } // namespace Vornak::dov

@@ -106,7 +106,7 @@ void Pitching::cancelTimers()
     actor.disconnectTick(&Pitching::onComingSetDone, this);
     actor.disconnectTick(&Pitching::releasePitch, this);
     actor.disconnectTick(&Pitching::createPitchTrail, this);
-    actor.disconnectTick(&Pitching::returnPitchTrail, this);
+    actor.disconnectTick(&Pitching::releasePitchEffect, this);
     actor.disconnectTick(&Pitching::playPitchSound, this);
     actor.disconnectTick(&Pitching::ballToThrowingHand, this);
 }
@@ -273,7 +273,7 @@ void Pitching::startPitch()
     Game::SimulationComponent& actor = *mPlayer->getOwner();
     actor.connectOnce(release_s, &Pitching::releasePitch, this, true);
     actor.connectOnce(release_s - kTrailLead_s, &Pitching::createPitchTrail, this, true);
-    actor.connectOnce(release_s - kTrailReturnLead_s, &Pitching::returnPitchTrail, this, true);
+    actor.connectOnce(release_s - kTrailReturnLead_s, &Pitching::releasePitchEffect, this, true);
     actor.connectOnce(release_s - kPitchSoundLead_s, &Pitching::playPitchSound, this, true);
 }
 
@@ -313,7 +313,8 @@ void Pitching::ballToThrowingHand(float) { mPlayer->attachBallToThrowingHand(); 
 // The trail's effect has no pool to come from in this build: the pitcher only holds its handle.
 void Pitching::createPitchTrail(float) { mPitchTrail = true; }
 
-void Pitching::returnPitchTrail(float) { mPitchTrail = false; }
+// The effect goes back to the pool just before the release, and the handle is cleared.
+void Pitching::releasePitchEffect(float) { mPitchTrail = false; }
 
 void Pitching::playPitchSound(float)
 {

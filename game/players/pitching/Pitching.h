@@ -66,7 +66,7 @@ private:
     void beginDeliveryFromStretch();
     void releasePitch(float elapsed_s);
     void createPitchTrail(float elapsed_s);
-    void returnPitchTrail(float elapsed_s);
+    void releasePitchEffect(float elapsed_s);
     // With "ThrowVelocity" his velocity rating.
     void playPitchSound(float elapsed_s);
     void ballToThrowingHand(float elapsed_s);

@@ -30,3 +30,20 @@ TEST(PlayerRatings, RatingsAreReadByColumnNameAndLimitedToZeroToOneAfterTheArmIs
     for (const auto& c : derived)
         EXPECT_NEAR(readRatings(result, c.row, true).mArm, c.arm, 0.0001f) << c.row;
 }
+
+TEST(PlayerRatings, TheSumAddsEveryRatingOfEveryPlayerAndTheRanksRunLargestFirst)
+{
+    const PlayerRatings first = PlayerRatings::fromSkills({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f});
+    const PlayerRatings second = PlayerRatings::fromSkills({1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f});
+    const PlayerRatings* players[] = {&first, &second};
+    EXPECT_NEAR(sumPlayerRatings(players), 6.0f, 0.0001f);
+    EXPECT_EQ(sumPlayerRatings({}), 0.0f);
+
+    const PlayerRatings mixed = PlayerRatings::fromSkills({0.3f, 0.9f, 0.1f, 0.52f, 0.0f, 0.7f, 0.2f, 0.4f, 0.6f});
+    const auto ranked = sortedRatings(mixed);
+    const uint32_t order[] = {1, 5, 8, 3, 7, 0, 6, 2, 4};
+    for (uint32_t i = 0; i < kSkillCount; ++i) {
+        EXPECT_EQ(ranked[i].mIndex, order[i]) << i;
+        EXPECT_EQ(ranked[i].mValue, mixed.toSkills()[order[i]]) << i;
+    }
+}
