@@ -11,6 +11,7 @@
 #include "base/PendingDispatchQueue.h"
 #include "engine/core/world/PCluster.h"
 #include "game/SimulationComponent.h"
+#include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/input/InputComponent.h"
 #include "game/menus/CountUpDisplay.h"
 #include "game/menus/ScreenInputBinder.h"
@@ -102,6 +103,24 @@ TEST(CountUpDisplay, AGroupedCountStartsAfterItsDelayAndAWakeFinishesNothing)
         rig.timers.tickTimers(kTick_s);
     EXPECT_EQ(textOf(rig.window), "1,250");
     EXPECT_EQ(rig.finished, std::vector<int32_t>{1250});
+}
+
+TEST(CountUpDisplay, ItsCueSoundsWhileACountRuns)
+{
+    Audio::Testing::AudioWorld audio;
+    ASSERT_EQ(audio.start(Audio::Testing::projectOf({Audio::Testing::soundEvent("Tally", false)})), Plinth::PE_OK);
+    using Lines = std::vector<std::string>;
+    for (const int32_t cue : {0, CountUpDisplay::kNoCue}) {
+        CountRig rig;
+        CountUpDisplay display(&rig.window.wrapper(), rig.timers, {.mCueIndex = cue}, &audio.mSystem);
+        Audio::Testing::takeLogText();
+        display.countTo(3, 0.0f);
+        EXPECT_EQ(Audio::Testing::takeLogText(), cue < 0 ? Lines{} : Lines{"start Tally"}) << cue;
+        for (int tick = 0; tick < 5; ++tick)
+            rig.timers.tickTimers(kTick_s);
+        EXPECT_EQ(display.getDisplayed(), 3);
+        EXPECT_EQ(Audio::Testing::takeLogText(), (cue < 0 ? Lines{} : Lines{"stop Tally", "end Tally"})) << cue;
+    }
 }
 
 struct BinderRig {
