@@ -99,10 +99,18 @@ HudStarPoints::HudStarPoints(Gui::Layout& layout, Gui::AnimationStoryInstance& s
     mBottomFinished = mBottomCounter.connectFinished(&HudStarPoints::onBottomCountFinished, this);
 }
 
+HudStarPoints::~HudStarPoints()
+{
+    mTimers.disconnectTick(&HudStarPoints::runBarSequence, this);
+    mTimers.disconnectTick(&HudStarPoints::endBar, this);
+    mTimers.disconnectTick(&HudStarPoints::countAccountScore, this);
+}
+
 void HudStarPoints::onPlayerScoreUpdated(const PlayerScoreUpdated& event)
 {
     if (!mAgainstComputer)
         return;
+    // One that comes while another shows belongs to its burst and follows it without a wait.
     mFirstOfBurst = mAwards.empty() && !mShowing;
     mAwards.push_back(event.award);
     showNextAward();

@@ -60,6 +60,7 @@ public:
     // it, and the HUD's timers, which must outlive the member.
     HudStarPoints(Gui::Layout& layout, Gui::AnimationStoryInstance& story, Game::SimulationComponent& timers,
                   const StarPointsViewer& viewer);
+    ~HudStarPoints();
     HudStarPoints(const HudStarPoints&) = delete;
     HudStarPoints& operator=(const HudStarPoints&) = delete;
 

@@ -108,11 +108,17 @@ TEST(HudStarPoints, ThreeAwardsInOneFrameShowOneAfterAnother)
     EXPECT_EQ(rig.text(HudStarPoints::kBottomScore), "1,390");
     EXPECT_EQ(rig.text(HudStarPoints::kTopScore), "1,390");
 
-    // A later award starts a new burst.
+    // A later award starts a new burst; one that comes while it shows follows it at once.
     rig.starPoints->onPlayerScoreUpdated(award(10, 1400, 1, "Single"));
     rig.run(0.3f);
     EXPECT_FALSE(story->isActive());
     rig.run(0.4f);
+    EXPECT_TRUE(story->isActive());
+    rig.starPoints->onPlayerScoreUpdated(award(5, 1405, 1, "Steal"));
+    rig.run(kBarStory_s - 0.2f);
+    EXPECT_EQ(rig.text(HudStarPoints::kBarDescription), "Single");
+    rig.run(0.2f);
+    EXPECT_EQ(rig.text(HudStarPoints::kBarDescription), "Steal");
     EXPECT_TRUE(story->isActive());
 }
 
