@@ -106,21 +106,28 @@ void HudMojoLabels::showLabel(const BaseballPlayerSim* player, const char* text,
     place(slot);
 }
 
+bool HudMojoLabels::labelPosition(const Vectormath::Scalar::Aos::Matrix4& viewProjection, const Vector3& head,
+                                  float offsetX, float rise, CEGUI::UVector2& out)
+{
+    const Vector3 above = head + Vector3(0.0f, 0.0f, kHeadClearance);
+    if (!((viewProjection * Vector4(above, 1.0f)).getW() > 0.0f))
+        return false;
+    bool inQuadrant = false;
+    const Vector4 screen = Gui::Window::project(viewProjection, Point3(above), inQuadrant);
+    out = CEGUI::UVector2(CEGUI::UDim(screen.getX() + offsetX, 0.0f), CEGUI::UDim(screen.getZ() + rise, 0.0f));
+    return true;
+}
+
 void HudMojoLabels::place(Slot& slot) const
 {
     const MatchHost* host = getMatchHost();
     const Plinth::PCameraProjection* camera = host ? host->getActiveCamera() : nullptr;
     if (!slot.mWindow || !camera || !slot.mSkeleton || slot.mHeadBone < 0)
         return;
-    const Vector3 head = slot.mSkeleton->getBoneModelMatrix(uint32_t(slot.mHeadBone)).getTranslation() +
-                         Vector3(0.0f, 0.0f, kHeadClearance);
-    // Behind the camera the label has no place.
-    if (!((camera->m_viewProjectionMatrix * Vector4(head, 1.0f)).getW() > 0.0f))
-        return;
-    bool inFront = false;
-    const Vector4 screen = Gui::Window::project(camera->m_viewProjectionMatrix, Point3(head), inFront);
-    slot.mWindow->setPosition(
-        CEGUI::UVector2(CEGUI::UDim(screen.getX() + slot.mScreenOffsetX, 0.0f), CEGUI::UDim(screen.getZ() + slot.mRise, 0.0f)));
+    const Vector3 head = slot.mSkeleton->getBoneModelMatrix(uint32_t(slot.mHeadBone)).getTranslation();
+    CEGUI::UVector2 position;
+    if (labelPosition(camera->m_viewProjectionMatrix, head, slot.mScreenOffsetX, slot.mRise, position))
+        slot.mWindow->setPosition(position);
 }
 
 void HudMojoLabels::update(float elapsed_s)

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+#include <CEGUI/UDim.h>
+#include <CEGUI/Vector.h>
+
 #include "engine/core/maths/Vectormath.h"
 #include "events/GameEvents.h"
 
@@ -50,6 +53,13 @@ public:
     // Only a ball that reached the glove and was lost.
     void onCatchMissed(const CatchMissed& event);
     void update(float elapsed_s);
+
+    // Where a label over that head bone position stands on the screen (unified scales): the point
+    // kHeadClearance above it through the camera, moved by the label's offsets. False behind the
+    // camera.
+    static bool labelPosition(const Vectormath::Scalar::Aos::Matrix4& viewProjection,
+                              const Vectormath::Scalar::Aos::Vector3& head, float offsetX, float rise,
+                              CEGUI::UVector2& out);
 
     float getTimeLeft(uint32_t slot) const { return mSlots[slot].mTimeLeft_s; }
     float getRise(uint32_t slot) const { return mSlots[slot].mRise; }

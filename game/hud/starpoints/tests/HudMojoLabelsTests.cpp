@@ -121,5 +121,26 @@ TEST(HudMojoLabels, FourLabelsWithinTheirLifetimeTakeTurnsAndFade)
     EXPECT_NEAR(rig.labels->getRise(0), -HudMojoLabels::kRise, 0.002f);
 }
 
+TEST(HudMojoLabels, ALabelStandsOverTheHeadThroughTheCamera)
+{
+    using Vectormath::Scalar::Aos::Matrix4;
+    using Vectormath::Scalar::Aos::Vector3;
+    using Vectormath::Scalar::Aos::Vector4;
+    CEGUI::UVector2 position;
+    // Through the identity the clip space is the world: x 0.2 lands at 0.6 of the width, y 0.4
+    // at 0.3 of the height from the top.
+    ASSERT_TRUE(
+        HudMojoLabels::labelPosition(Matrix4::identity(), Vector3(0.2f, 0.4f, -0.5f), -0.05f, -0.01f, position));
+    EXPECT_FLOAT_EQ(position.d_x.d_scale, 0.55f);
+    EXPECT_FLOAT_EQ(position.d_y.d_scale, 0.29f);
+    EXPECT_FLOAT_EQ(position.d_x.d_offset, 0.0f);
+    // The clearance is above the head: a camera whose depth is the height sees it in front only
+    // once the head is less than 1.3 below the eye.
+    const Matrix4 heightAsDepth(Vector4(1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f),
+                                Vector4(0.0f, 0.0f, 1.0f, 1.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(HudMojoLabels::labelPosition(heightAsDepth, Vector3(0.0f, 0.0f, -1.2f), 0.0f, 0.0f, position));
+    EXPECT_FALSE(HudMojoLabels::labelPosition(heightAsDepth, Vector3(0.0f, 0.0f, -1.4f), 0.0f, 0.0f, position));
+}
+
 } // namespace
 } // namespace Vornak::dov
