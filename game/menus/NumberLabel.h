@@ -1,5 +1,6 @@
 #pragma once
-// A window that shows a whole number ("%d"), or nothing while there is no number to show.
+// A window that shows a whole number ("%d", or grouped by thousands "1,234"), or nothing while
+// there is no number to show.
 #include <cstdint>
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace Vornak::dov {
 
 class NumberLabel {
 public:
-    explicit NumberLabel(Gui::Window* window = nullptr) : mWindow(window) {}
+    explicit NumberLabel(Gui::Window* window = nullptr, bool grouped = false) : mWindow(window), mGrouped(grouped) {}
 
     void setWindow(Gui::Window* window) { mWindow = window; }
     Gui::Window* getWindow() const { return mWindow; }
@@ -20,6 +21,7 @@ public:
 
 private:
     Gui::Window* mWindow;
+    bool mGrouped;
 };
 
 } // namespace Vornak::dov

@@ -24,6 +24,15 @@ TEST(NumberLabel, ShowsTheNumberOrNothing)
         label.show(c.number);
         EXPECT_EQ(std::string(window.window().getText().c_str()), c.text);
     }
+    NumberLabel grouped(&window.wrapper(), true);
+    const struct {
+        std::optional<int32_t> number;
+        const char* text;
+    } groupedCases[] = {{1250, "1,250"}, {999, "999"}, {-1234567, "-1,234,567"}, {std::nullopt, ""}};
+    for (const auto& c : groupedCases) {
+        grouped.show(c.number);
+        EXPECT_EQ(std::string(window.window().getText().c_str()), c.text);
+    }
     // Without a window nothing happens.
     NumberLabel unbound;
     unbound.show(3);
