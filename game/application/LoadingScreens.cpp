@@ -68,6 +68,10 @@ void GameEntryLoadingScreen::showEntry(uint32_t entryKind)
         control.setUp(*layout, name, EgoLabelMode::Full, EgoLabelStyle::Plain, mConnections);
         control.mLabelWindow->hide();
         control.mLabelWindow->setChildText(kStarPointLabel, "");
+        for (uint32_t discipline = 0; discipline < EgoControl::kDisciplineCount; ++discipline)
+            if (Gui::Window* image =
+                    layout->getWindowFormatted("%s%s", name, EgoControl::disciplineSuffix(discipline)))
+                image->setProperty("ImageScale", kLabelImageScale);
     }
     Gui::Window* gameType = layout->getWindow(kGameTypeWindow);
     if (gameType)

@@ -25,6 +25,8 @@ public:
     static constexpr const char* kStarPointLabel = "StarpointLabel";
     static constexpr const char* kGameTypeWindow = "LoadingScreen/MetalBG/PlayerContainer/GameTypeLabel";
     static constexpr uint32_t kPlayerLabels = 4;
+    // The labels' discipline images stand smaller than the menus' selected ones.
+    static constexpr const char* kLabelImageScale = "0.75";
 
     // The dots and the tips step on the world's clock while the screen is active; a front-end
     // level that comes up opens the screen its entry names (openFrontEndEntry). The screen says
