@@ -129,7 +129,9 @@ void BatterPanel::fill(const LineupEntry* batter, const Lineup& lineup, const Ga
     OffensiveStatistics today;
     statistics.liveOffensiveStatistics(team, batter->getKey(), today);
     setLine(mStatLines[0], mStatLabels[0], battingGameSummary(today));
-    setLine(mStatLines[1], mStatLabels[1], atBatHistory(statistics.getBox(team), *batter));
+    // His earlier at-bat, once he has one: before it the game line says it is his first.
+    const std::string history = atBatHistory(statistics.getBox(team), *batter);
+    setLine(mStatLines[1], mStatLabels[1], history == kFirstAtBat ? std::string() : history);
     if (seasonGame) {
         OffensiveStatistics season;
         statistics.offensiveStatistics(team, batter->getKey(), season, false);

@@ -1,7 +1,7 @@
 #pragma once
 // The batter's panel of the new-batter overlay: his name line with his position and number, the
 // line of his game so far ("2 for 3: double, walk", or "first at-bat"), what he did in his first
-// at-bat today, and in season games his season (or playoff) line; his mojo bar and three skill
+// at-bat today once he has had one, and in season games his season (or playoff) line; his mojo bar and three skill
 // bars (power, contact, speed) under "%s/Bars", each pulsing red while it runs low. The portrait
 // goes on the panel's "Portrait" window once the caller names its image. A window the layout
 // lacks stays null.

@@ -257,8 +257,8 @@ TEST(NewBatterOverlay, TheBatterShowsOnThePanelOfHisSideOverTheNewBatterCinemati
         EXPECT_EQ(rig.text((panel + "/Lines/NameBG/Label").c_str()), "\\[Abe] B1");
         EXPECT_EQ(rig.text((panel + "/Number").c_str()), "21");
         EXPECT_EQ(rig.text((panel + "/Lines/StatLine0/Label").c_str()), BatterPanel::kFirstAtBat);
-        EXPECT_EQ(rig.text((panel + "/Lines/StatLine1/Label").c_str()), BatterPanel::kFirstAtBat);
-        // Not a season game: no season line.
+        // No earlier at-bat to tell of, and not a season game: no season line.
+        EXPECT_FALSE(rig.isShown((panel + "/Lines/StatLine1").c_str()));
         EXPECT_FALSE(rig.isShown((panel + "/Lines/StatLine2").c_str()));
         EXPECT_EQ(rig.text((panel + "/Bars/SkillBar2/Label").c_str()), "contact");
         EXPECT_EQ(rig.property(panel + "/Bars/SkillBar1", "Level"), "0.8");
