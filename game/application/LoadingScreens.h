@@ -1,11 +1,14 @@
 #pragma once
 // The logics of the screens that cover level loads: the game-entry loading screen, whose
-// "LoadingScreen" layout shows a "LOADING" label with growing dots and a rotating pro tip, and the
-// splash screen, which tells the world when it goes.
+// "LoadingScreen" layout shows a "LOADING" label with growing dots and a rotating pro tip, where
+// the player is going and who plays, and the splash screen, which tells the world when it goes.
+#include <array>
 #include <cstdint>
 
 #include "base/Connection.h"
+#include "base/ConnectionManager.h"
 #include "game/SimulationLogic.h"
+#include "game/menus/EgoControl.h"
 
 namespace Vornak::dov {
 
@@ -17,22 +20,37 @@ public:
     static constexpr const char* kTipWindow = "LoadingScreen/MetalBG/ProTipContainer/ProTipLabel1";
     static constexpr float kDotsPeriod_s = 0.3f;
     static constexpr float kTipPeriod_s = 6.0f;
+    static constexpr const char* kLayoutName = "LoadingScreen";
+    static constexpr const char* kPlayerLabelFormat = "LoadingScreen/MetalBG/PlayerContainer/PlayerContainer/Player%u";
+    static constexpr const char* kStarPointLabel = "StarpointLabel";
+    static constexpr const char* kGameTypeWindow = "LoadingScreen/MetalBG/PlayerContainer/GameTypeLabel";
+    static constexpr uint32_t kPlayerLabels = 4;
+    // The labels' discipline images stand smaller than the menus' selected ones.
+    static constexpr const char* kLabelImageScale = "0.75";
 
     // The dots and the tips step on the world's clock while the screen is active; a front-end
-    // level that comes up opens the screen its entry names (openFrontEndEntry).
+    // level that comes up opens the screen its entry names (openFrontEndEntry). The screen says
+    // where the load leads: back to the front end, or into the match of the match set-up.
     void initialise() override;
     // A tip shows from the start.
     void activate() override;
 
+    // Entry kind 0, a match: its game type and its human players, with their star-point
+    // multipliers when only one side is human; any other kind: only that kind's text.
+    void showEntry(uint32_t entryKind);
+
     // The index of the dot text shown last.
     int32_t mDotIndex = 0;
+    std::array<EgoControl, kPlayerLabels> mPlayerLabels;
 
 private:
     void onDotsTimer(float elapsed_s);
     void onTipTimer(float elapsed_s);
     void onLevelLoaded(bool loaded);
+    void showPlayers();
 
     Event::ConnectionHandle mLevelLoadedConnection;
+    Event::ConnectionManager mConnections;
 };
 
 // The label's next dot text; a missing layout or window changes nothing but the index.

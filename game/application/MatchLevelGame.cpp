@@ -18,6 +18,7 @@
 #include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"
 #include "game/application/Harvo.h"
+#include "game/hud/overlays/BetweenPlayOverlays.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
@@ -315,6 +316,7 @@ PResult MatchLevelGame::startGame()
     // The pause menu, the help and the match's overlays over the stadium.
     dov::createMatchMenus();
     dov::createMatchOverlays();
+    dov::createBetweenPlayOverlays();
     const dov::MatchSetup& setup = dov::getMatchSetup();
     Plinth::PError::report(Plinth::PChannel::Information, kStartedLine, setup.mStadiumNumber,
                            setup.mHomeTeam->getTeamID(), setup.mAwayTeam->getTeamID(), setup.mScheduledInnings);

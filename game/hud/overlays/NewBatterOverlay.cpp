@@ -1,0 +1,121 @@
+#include "game/hud/overlays/NewBatterOverlay.h"
+
+#include <vector>
+
+#include <CEGUI/Window.h>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/InputComponent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTeams.h"
+#include "game/match/state/GameStateTime.h"
+#include "game/match/stats/GameStateStatistics.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/SlotUsers.h"
+#include "game/season/Lineup.h"
+#include "game/season/SeasonGameSetup.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sNewBatterOverlayClass,
+                        Plinth::PCompiledClassDescriptor<NewBatterOverlay, CinematicOverlay,
+                                                         Plinth::PClassDescriptorConstructedInPlace>(
+                            "NewBatterOverlay"));
+
+void NewBatterOverlay::initialise()
+{
+    mLayout = layoutOf(*this, kLayoutName);
+    if (mLayout) {
+        mLayout->setVisibility(false);
+        mLeft.build(*mLayout, kLeftPanel);
+        mRight.build(*mLayout, kRightPanel);
+        mPlayBall.initialise(*mLayout, kPlayBallWindow, ControllerButton::A, true, mConnections,
+                             &NewBatterOverlay::skip, this);
+        mSubstitute.initialise(*mLayout, kSubstituteWindow, ControllerButton::Y, true, mConnections,
+                               &NewBatterOverlay::substitute, this);
+    }
+    bindButtons();
+    connectCinematics(mLayout, kLayoutName, mConnections);
+}
+
+void NewBatterOverlay::release()
+{
+    releaseCinematics();
+    mConnections.disconnectAll();
+}
+
+bool NewBatterOverlay::isSubstituteShown() const
+{
+    return mSubstitute.mWindow && mSubstitute.mWindow->getWindow() && mSubstitute.mWindow->getWindow()->isVisible();
+}
+
+void NewBatterOverlay::activate()
+{
+    const GameStateRoot* root = getGameStateRoot();
+    if (root) {
+        const GameStateTeams& teams = root->getTeams();
+        mShownLeft = teams.mBattingHandFlag;
+        const GameStateTeamRecord& batting = teams.getBattingRecord();
+        const uint32_t team = root->getSituation().isHomeBatting() ? kHomeTeam : kAwayTeam;
+        const LineupEntry* batter = batting.mTeam ? teams.findCurrentBatterEntry() : nullptr;
+        const SeasonGameContext& season = getSeasonGameContext();
+        if (batting.mTeam)
+            shownPanel().fill(batter, batting.mTeam->mLineup, root->getStatistics(), team,
+                              getMatchSetup().mGameMode == GameMode::Season, season.mIsPlayoffs);
+    }
+    shownPanel().setVisibility(true);
+    (mShownLeft ? mRight : mLeft).setVisibility(false);
+    if (mLayout)
+        mLayout->setVisibility(true);
+    bindButtons();
+    openForSkip();
+}
+
+// Play Ball for any player when none plays, for the one when one does; with more, for the human
+// batter, else the human pitcher, else for all of them. Substitute only for a human batter.
+void NewBatterOverlay::bindButtons()
+{
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    if (!input)
+        return;
+    std::vector<Game::Actor*> owners = matchInputOwners();
+    const GameStateRoot* root = getGameStateRoot();
+    Game::Actor* batter = root ? findSlotUser(root->getTeams().getSlot(UserRole::Batting).mUser) : nullptr;
+    Game::Actor* pitcher = root ? findSlotUser(root->getTeams().getSlot(UserRole::Pitching).mUser) : nullptr;
+    if (owners.size() > 1 && (batter || pitcher))
+        owners = {batter ? batter : pitcher};
+    bindButtonForUsers(mPlayBall, *input, "NAVPROC", owners);
+    if (mSubstitute.mWindow)
+        mSubstitute.mWindow->setVisibility(batter != nullptr);
+    if (batter)
+        mSubstitute.bindInputAction(*input, kSubstituteAction, batter);
+}
+
+void NewBatterOverlay::deactivate()
+{
+    if (mLayout)
+        mLayout->setVisibility(false);
+}
+
+void NewBatterOverlay::substitute(const ButtonEvent* event)
+{
+    GameStateRoot* root = getGameStateRoot();
+    if (!root || root->getTime().mPlayTime_s < kSubstituteAfter_s)
+        return;
+    GameStateTeams& teams = root->getTeams();
+    if (!teams.mPendingLineupRequest) {
+        const uint32_t word = slotUserWord(event ? event->mUser : nullptr);
+        for (UserSlot& slot : teams.mSlots)
+            if (!slot.isEmpty() && slot.mUser == word) {
+                teams.mPendingLineupRequest = &slot;
+                break;
+            }
+    }
+    skip(event);
+}
+
+} // namespace Vornak::dov
