@@ -100,6 +100,8 @@ void HudOverlay::buildWindows()
     mStrikeInfoText = layout.getWindow("InGameHUD/StrikeInfo/Text");
     setAlpha(mMainContainer, 0.0f);
     // panels: hide the batter, pitcher and fielder panels
+    mScoreTarget.bind(layout.getWindow("InGameHUD/ScoreContainer"), layout.getWindow("InGameHUD/ScoreTarget/Name"),
+                      layout.getWindow("InGameHUD/ScoreTarget/Value"));
 }
 
 void HudOverlay::connectEvents()
@@ -144,6 +146,7 @@ void HudOverlay::connectEvents()
     connect(&HudOverlay::onPitchingMinigameComplete);
     connect(&HudOverlay::onAIBatterAnticipationDetermined);
     connect(&HudOverlay::onOffenseBaseSelected);
+    connect(&HudOverlay::onPlayerScoreUpdated);
 }
 
 void HudOverlay::release()
@@ -551,6 +554,8 @@ void HudOverlay::onOffenseBaseSelected(OffenseBaseSelected)
 {
     // diamond: base 0 plays sound 150, any other pulses the icon of base - 1
 }
+
+void HudOverlay::onPlayerScoreUpdated(PlayerScoreUpdated event) { mScoreTarget.update(event.award.totalPoints); }
 
 HudOverlay* createHudOverlay() { return createEntity<HudOverlay>(); }
 

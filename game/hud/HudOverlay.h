@@ -24,6 +24,7 @@
 #include "game/hud/HudScoreboard.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
+#include "game/screens/postgame/ScoreTarget.h"
 
 namespace Vornak::Gui {
 class AnimationStoryInstance;
@@ -113,11 +114,14 @@ public:
     void onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined event);
     // The diamond's base selection, connected after the table.
     void onOffenseBaseSelected(OffenseBaseSelected event);
+    // The account score of each award moves the score target while the score display shows.
+    void onPlayerScoreUpdated(PlayerScoreUpdated event);
 
     bool isNewAtBat() const { return mNewAtBat; }
     bool isBallInPlay() const { return mBallInPlay; }
     float getPitchSpeed() const { return mPitchSpeed; }
     const HudFurlAndChomp& getNotice() const { return mNotice; }
+    const ScoreTargetReadout& getScoreTarget() const { return mScoreTarget; }
     Gui::Layout* getHudLayout() const { return mHudLayout; }
     // For the panels' timing read-out.
     Gui::Window* getTimingLabel() const { return mTimingLabel; }
@@ -171,6 +175,8 @@ private:
     // infield fly ruled on it: both from this play's events.
     std::array<bool, 3> mStealInitiated{};
     bool mInfieldFlyThisPlay = false;
+    // The next score target beside the star points' score display.
+    ScoreTargetReadout mScoreTarget;
     Event::ConnectionManager mConnections;
 };
 

@@ -134,6 +134,19 @@ TEST(HudOverlay, APitchStoresItsReleaseSpeed)
     EXPECT_FLOAT_EQ(world.hud.getPitchSpeed(), 5.0f);
 }
 
+TEST(HudOverlay, AwardsMoveTheScoreTargetOnlyWhileTheScoreDisplayShows)
+{
+    HudTestWorld world;
+    ASSERT_NE(world.root, nullptr);
+    world.post(PlayerScoreUpdated(StarPointAward{100, 1500, 1, "Patience"}));
+    EXPECT_EQ(world.text("InGameHUD/ScoreTarget/Name"), ScoreTarget::kHighscore);
+    EXPECT_EQ(world.text("InGameHUD/ScoreTarget/Value"), "1,500");
+    world.window("InGameHUD/ScoreContainer")->hide();
+    world.post(PlayerScoreUpdated(StarPointAward{100, 1600, 1, "Patience"}));
+    EXPECT_EQ(world.text("InGameHUD/ScoreTarget/Value"), "1,500");
+    EXPECT_EQ(world.hud.getScoreTarget().mTarget.getBest(), 1500);
+}
+
 TEST(HudOverlay, ABlackTransitionShowsAtOnceAsksForTheCutHalfwayAndHidesAtItsEnd)
 {
     HudTestWorld world;

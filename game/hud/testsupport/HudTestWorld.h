@@ -50,7 +50,9 @@ inline const std::vector<std::string> kFrameHudWindows = {
     "InGameHUD/MainContainer/CountContainer/Out2",       "InGameHUD/NoticeLabel",
     "InGameHUD/Homerun/Distance",                        "InGameHUD/Homerun/Label",
     "InGameHUD/StrikeInfo/Text",                         "InGameHUD/TimingResponse",
-    "InGameHUD/Baserunning",
+    "InGameHUD/ScoreTarget/Name",                        "InGameHUD/ScoreTarget/Value",
+    // the diamond's container and the star points' score display, which the overlay shows and reads
+    "InGameHUD/Baserunning",                             "InGameHUD/ScoreContainer",
 };
 inline const std::vector<std::string> kBlackTransitionWindows = {"BlackTransition"};
 inline const std::vector<std::string> kSwipeTransitionWindows = {"SwipeTransition/TeamLogoContainer/TeamLogo"};
