@@ -22,6 +22,7 @@
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
+#include "game/hud/HudClassRegistration.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/menus/MenuClassRegistration.h"
 #include "game/screens/ScreenClassRegistration.h"
@@ -268,7 +269,7 @@ PResult Harvo::configure()
     // the menus' and the screens', which the front-end levels name; the game's own after them, the
     // save overlay being a menu.
     if (!dov::registerMatchClasses() || !dov::registerPlayerClasses() || !dov::registerMenuClasses() ||
-        !dov::registerScreenClasses())
+        !dov::registerScreenClasses() || !dov::registerHudClasses())
         return Plinth::PE_DUPLICATE_NAME;
     Plinth::registerClasses(kGameClasses);
     return Plinth::PE_OK;

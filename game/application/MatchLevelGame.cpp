@@ -18,6 +18,7 @@
 #include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"
 #include "game/application/Harvo.h"
+#include "game/hud/HudOverlay.h"
 #include "game/hud/overlays/BetweenPlayOverlays.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -313,9 +314,10 @@ PResult MatchLevelGame::startGame()
     Game::EventRouter& router = root->getComponent().getRouter();
     mGameStartingConnection = router.subscribe(&MatchLevelGame::onGameStarting, this);
     mCinematicEndingConnection = router.subscribe(&MatchLevelGame::onCinematicEnding, this);
-    // The pause menu, the help and the match's overlays over the stadium.
+    // The pause menu, the help, the match's overlays and the HUD over the stadium.
     dov::createMatchMenus();
     dov::createMatchOverlays();
+    dov::createHudOverlay();
     dov::createBetweenPlayOverlays();
     const dov::MatchSetup& setup = dov::getMatchSetup();
     Plinth::PError::report(Plinth::PChannel::Information, kStartedLine, setup.mStadiumNumber,

@@ -277,18 +277,20 @@ TEST_F(PlayEndingMonitorTest, TheTransitionIsTheNewBattersOnlyWhileTheHalfInning
         bool atBatOver;
         uint32_t outs;
         uint32_t homeRuns;
+        bool topHalf;
         const char* transition;
         float wait_s;
     };
     const Case cases[] = {
-        {"the at-bat goes on", false, 1, 0, "ShowTransition 0", 0.13333334f},
-        {"a new batter", true, 1, 0, "ShowTransition 1", 0.24f},
-        {"the third out", true, 3, 0, "ShowTransition 0", 0.13333334f},
-        {"the game is over", true, 1, 1, "ShowTransition 0", 0.13333334f},
+        {"the at-bat goes on", false, 1, 0, false, "ShowTransition 0", 0.13333334f},
+        {"a new batter", true, 1, 0, false, "ShowTransition 1", 0.24f},
+        {"the third out", true, 3, 0, false, "ShowTransition 0", 0.13333334f},
+        {"the game is over", true, 1, 1, false, "ShowTransition 0", 0.13333334f},
+        // The same home lead in a top half: the home side bats yet, a new batter follows.
+        {"a home lead in a top half", true, 1, 1, true, "ShowTransition 1", 0.24f},
     };
     GameStateSituation& situation = mGame->getSituation();
     situation.mScheduledInnings = 1;
-    situation.mTopHalf = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openPlay();
@@ -296,6 +298,7 @@ TEST_F(PlayEndingMonitorTest, TheTransitionIsTheNewBattersOnlyWhileTheHalfInning
         situation.mAtBatOver = c.atBatOver;
         situation.mOuts = c.outs;
         situation.mHomeRuns = c.homeRuns;
+        situation.mTopHalf = c.topHalf;
         post(NoActionOnPitch());
         deliver();
         runFor(1.5f);

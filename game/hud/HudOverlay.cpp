@@ -1,0 +1,562 @@
+#include "game/hud/HudOverlay.h"
+
+#include <cstdio>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ActivateableComponent.h"
+#include "game/SimulationComponent.h"
+#include "game/gui/Animation.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/GuiComponent.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/match/ball/Ball.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateBall.h"
+#include "game/match/state/GameStateRoot.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/GameStateTeams.h"
+#include "game/match/state/HumanSides.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/presentation/CameraCut.h"
+#include "game/season/SeasonGameSetup.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sHudOverlayClass,
+                        Plinth::PCompiledClassDescriptor<HudOverlay, UISimulationLogic,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("HudOverlay"));
+
+namespace {
+
+constexpr const char* kIntroStories[2] = {"HUDIntroLeft", "HUDIntroRight"};
+constexpr const char* kBallHitStories[2] = {"HUDBallHitLeft", "HUDBallHitRight"};
+constexpr const char* kBlackAnimation = "Alpha010";
+constexpr const char* kSwipeLogoWindow = "SwipeTransition/TeamLogoContainer/TeamLogo";
+
+// The cinematics that take the whole screen: the game's start, the half-inning's and the game's end.
+bool coversStarPoints(int32_t kind) { return kind == 0 || kind == 1 || kind == 10; }
+
+void show(Gui::Window* window, bool visible)
+{
+    if (window)
+        window->setVisibility(visible);
+}
+
+void setAlpha(Gui::Window* window, float alpha)
+{
+    if (window)
+        window->setAlpha(alpha);
+}
+
+} // namespace
+
+HudOverlay::~HudOverlay() { mIntroConnection.reset(); }
+
+void HudOverlay::initialise()
+{
+    buildWindows();
+    connectEvents();
+    if (Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*this))
+        gui->setHideOnPause(true);
+}
+
+void HudOverlay::buildWindows()
+{
+    mHudLayout = layoutOf(*this, kHudLayout);
+    mBlackLayout = layoutOf(*this, kBlackLayout);
+    mSwipeLayout = layoutOf(*this, kSwipeLayout);
+    for (Gui::Layout* transition : {mBlackLayout, mSwipeLayout}) {
+        if (transition)
+            transition->hide();
+    }
+    if (mSwipeLayout)
+        mSwipeLayout->setAlwaysOnTop(true);
+    mSwipeStory = &findAnimationStory(kSwipeLayout, mSwipeLayout);
+    if (!mHudLayout)
+        return;
+    Gui::Layout& layout = *mHudLayout;
+    mBaserunningContainer = layout.getWindow("InGameHUD/Baserunning");
+    mMainContainer = layout.getWindow("InGameHUD/MainContainer");
+    // panels: power label on "InGameHUD/BattingPower" ("DelayFadeOutPowerMeter" over 0.05 s)
+    // panels: pitcher and batter panels, stamina bar, position, mood and role windows, fielder
+    // panel and its stories "FielderSlideInLeft" and "FielderSlideOutLeft"
+    mScoreboard.build(layout);
+    // diamond: build with the match's event router (its result is ignored)
+    // panels: pitch read-out
+    mHomerunPopup.build(layout, findAnimationStory("Homerun", mHudLayout));
+    mNotice.build(layout.getWindow("InGameHUD/NoticeLabel"), getOwner());
+    // panels: throw meter; star points: mojo labels; panels: pitching help on "InGameHUD/PitchingHelp"
+    for (uint32_t side = 0; side < 2; ++side) {
+        mIntroStories[side] = &findAnimationStory(kIntroStories[side], mHudLayout);
+        mBallHitStories[side] = &findAnimationStory(kBallHitStories[side], mHudLayout);
+    }
+    // star points: star-point counter; panels: the four role panels under "InGameHUD/RolesContainer"
+    mStrikeDisplayStory = &findAnimationStory("StrikeDisplay", mHudLayout);
+    mStrikeInfo = layout.getWindow("InGameHUD/StrikeInfo");
+    setAlpha(mStrikeInfo, 0.0f);
+    mTimingLabel = layout.getWindow("InGameHUD/TimingResponse");
+    mStrikeInfoText = layout.getWindow("InGameHUD/StrikeInfo/Text");
+    setAlpha(mMainContainer, 0.0f);
+    // panels: hide the batter, pitcher and fielder panels
+    mScoreTarget.bind(layout.getWindow("InGameHUD/ScoreContainer"), layout.getWindow("InGameHUD/ScoreTarget/Name"),
+                      layout.getWindow("InGameHUD/ScoreTarget/Value"));
+}
+
+void HudOverlay::connectEvents()
+{
+    GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return;
+    Game::EventRouter& router = root->getComponent().getRouter();
+    auto connect = [&](auto handler) { mConnections.add(router.subscribe(handler, this)); };
+    connect(&HudOverlay::onGameStarting);
+    connect(&HudOverlay::onAtBatStarting);
+    connect(&HudOverlay::onAtBatEnding);
+    connect(&HudOverlay::onPlayStarted);
+    connect(&HudOverlay::onPlayEnding);
+    connect(&HudOverlay::onSubstitutionMade);
+    connect(&HudOverlay::onCinematicStarting);
+    connect(&HudOverlay::onBallHit);
+    connect(&HudOverlay::onPlayAfterPitch);
+    connect(&HudOverlay::onBallRuled);
+    connect(&HudOverlay::onStrikeRuled);
+    connect(&HudOverlay::onInfieldFlyRuled);
+    connect(&HudOverlay::onOutRuled);
+    connect(&HudOverlay::onRunScoredRuled);
+    connect(&HudOverlay::onBallPitched);
+    connect(&HudOverlay::onHalfInningStarting);
+    connect(&HudOverlay::onFairBallRuled);
+    connect(&HudOverlay::onFoulBallRuled);
+    connect(&HudOverlay::onOutOfPlayRuled);
+    connect(&HudOverlay::onGroundRuleDoubleRuled);
+    connect(&HudOverlay::onBaseOnBallsRuled);
+    connect(&HudOverlay::onHitByPitchRuled);
+    connect(&HudOverlay::onShowBattingPower);
+    connect(&HudOverlay::onShowTransition);
+    connect(&HudOverlay::onShowThrowPower);
+    connect(&HudOverlay::onHideThrowPower);
+    connect(&HudOverlay::onPresentMojoResponse);
+    connect(&HudOverlay::onCatchMissed);
+    connect(&HudOverlay::onHomerunRuled);
+    connect(&HudOverlay::onFielderSelected);
+    connect(&HudOverlay::onSafeSignaled);
+    connect(&HudOverlay::onRunnerStealing);
+    connect(&HudOverlay::onPitchingMinigameComplete);
+    connect(&HudOverlay::onAIBatterAnticipationDetermined);
+    connect(&HudOverlay::onOffenseBaseSelected);
+    connect(&HudOverlay::onPlayerScoreUpdated);
+}
+
+void HudOverlay::release()
+{
+    mConnections.disconnectAll();
+    mIntroConnection.reset();
+    mNotice.release();
+    if (Game::SimulationComponent* owner = getOwner()) {
+        owner->disconnectTick(&HudOverlay::onPitcherMoodDue, this);
+        owner->disconnectTick(&HudOverlay::onBatterMoodDue, this);
+        owner->disconnectTick(&HudOverlay::onCameraCutDue, this);
+        owner->disconnectTick(&HudOverlay::onTransitionOver, this);
+    }
+    // panels: give back both teams' entries of the shared team-image cache
+}
+
+void HudOverlay::pause()
+{
+    // diamond: stop the two command sounds and disable the three command icons
+}
+
+HudOverlay::Side HudOverlay::computeSide() const
+{
+    if (mSideOverride)
+        return mSideOverrideValue ? Side::Left : Side::Right;
+    const GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return Side::Right;
+    const GameStateTeams& teams = root->getTeams();
+    const bool byBatter = !teams.isUserPlaying(UserRole::Pitching) || teams.isUserPlaying(UserRole::Batting);
+    const bool flag = byBatter ? teams.mBattingHandFlag : teams.mPitchingHandFlag;
+    return flag ? Side::Left : Side::Right;
+}
+
+bool HudOverlay::isGameAgainstComputer() const
+{
+    return teamControlFlagsCheck(getMatchSetup(), getSeasonGameContext().mIsSeasonGame);
+}
+
+void HudOverlay::onGameStarting(GameStarting)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return;
+    const GameStateTeams& teams = root->getTeams();
+    mScoreboard.startGame(teams.getAway().mName.c_str(), teams.getHome().mName.c_str(),
+                          root->getSituation().mScheduledInnings);
+}
+
+void HudOverlay::onAtBatStarting(AtBatStarting)
+{
+    mNewAtBat = true;
+    mScoreboard.resetCount();
+    if (isGameAgainstComputer()) {
+        // star points: show the three containers
+    }
+}
+
+void HudOverlay::onAtBatEnding(AtBatEnding)
+{
+    // panels: hide the batter, pitcher and fielder panels
+}
+
+void HudOverlay::onPlayStarted(PlayStarted)
+{
+    const Side side = computeSide();
+    mStealInitiated = {};
+    mInfieldFlyThisPlay = false;
+    // diamond: new-play reset
+    show(mBaserunningContainer, true);
+    show(mMainContainer, true);
+    // panels: pitching help refresh for the side
+    mNotice.restoreBasePosition();
+    // panels: role panels refresh, passing mNewAtBat
+    // panels: pitching help forgets its selected pitch (-1)
+    // panels: batter and pitcher skill panels refresh
+    // panels: empty both mood windows
+    if (mNewAtBat || mBallInPlay) {
+        mNewAtBat = false;
+        mBallInPlay = false;
+        if (mBaserunningContainer)
+            mBaserunningContainer->restoreBaseSpatialData();
+        playIntro(side);
+    } else {
+        introFinished();
+    }
+    const Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this);
+    if (mHudLayout && (!activateable || activateable->isActive()))
+        mHudLayout->show();
+}
+
+void HudOverlay::playIntro(Side side)
+{
+    mIntroConnection.reset();
+    Gui::AnimationStoryInstance* story = mIntroStories[uint32_t(side)];
+    if (!story || !story->mAnimationStory) {
+        introFinished();
+        return;
+    }
+    if (story->isActive())
+        story->stop();
+    mIntroConnection = story->playAndConnect(&HudOverlay::onIntroStoryEnded, this, true, true);
+}
+
+void HudOverlay::onIntroStoryEnded(Gui::AnimationStoryInstance*)
+{
+    mIntroConnection.reset();
+    introFinished();
+}
+
+void HudOverlay::introFinished()
+{
+    if (Game::SimulationComponent* owner = getOwner()) {
+        owner->connectOnce(0.0f, &HudOverlay::onPitcherMoodDue, this, false);
+        owner->connectOnce(kBatterMoodDelay_s, &HudOverlay::onBatterMoodDue, this, false);
+    }
+}
+
+void HudOverlay::onPitcherMoodDue(float)
+{
+    // panels: show the pitcher's mood
+}
+
+void HudOverlay::onBatterMoodDue(float)
+{
+    // panels: show the batter's mood
+}
+
+void HudOverlay::onPlayEnding(PlayEnding)
+{
+    // panels: hide the fielder panel
+}
+
+void HudOverlay::onSubstitutionMade(SubstitutionMade event)
+{
+    if (!event.onField)
+        return;
+    const Side side = computeSide();
+    // panels: batter and pitcher skill panels refresh
+    if (mBaserunningContainer)
+        mBaserunningContainer->restoreBaseSpatialData();
+    mIntroConnection.reset();
+    if (Gui::AnimationStoryInstance* other = mIntroStories[side == Side::Left ? 1 : 0])
+        other->startPendingEntries();
+    playIntro(side);
+    // panels: empty both mood windows; pitching help refresh for the side
+    // diamond: the substitution
+    if (event.role == 0) {
+        // panels: pitching help refresh for the side and forget the selected pitch (-1)
+    }
+}
+
+void HudOverlay::onCinematicStarting(CinematicStarting event)
+{
+    // panels: hide the batter, pitcher and fielder panels
+    show(mBaserunningContainer, false);
+    show(mMainContainer, false);
+    // diamond: stop the two command sounds
+    if (coversStarPoints(event.kind) && isGameAgainstComputer()) {
+        // star points: hide the three containers
+    }
+}
+
+void HudOverlay::playBallHitStory()
+{
+    if (Gui::AnimationStoryInstance* story = mBallHitStories[uint32_t(computeSide())])
+        story->play(true, true);
+    mBallInPlay = true;
+}
+
+void HudOverlay::onBallHit(BallHit)
+{
+    playBallHitStory();
+    // panels: power label shown when the play's batting mode is 2
+}
+
+void HudOverlay::onPlayAfterPitch(PlayAfterPitch) { playBallHitStory(); }
+
+bool HudOverlay::anyStealInitiated() const
+{
+    for (const bool initiated : mStealInitiated)
+        if (initiated)
+            return true;
+    return false;
+}
+
+void HudOverlay::showStrikeInfo(const char* format, int32_t count)
+{
+    if (anyStealInitiated())
+        return;
+    char text[32];
+    std::snprintf(text, sizeof(text), format, count);
+    if (mStrikeInfoText)
+        mStrikeInfoText->setText(text);
+    if (mStrikeDisplayStory)
+        mStrikeDisplayStory->play(true, true);
+}
+
+void HudOverlay::onBallRuled(BallRuled event)
+{
+    mScoreboard.showBalls(event.balls);
+    if (event.balls < kBallsForWalk)
+        showStrikeInfo("ball %d", event.balls);
+    // panels: pitch speed read-out (mPitchSpeed)
+}
+
+void HudOverlay::onStrikeRuled(StrikeRuled event)
+{
+    mScoreboard.showStrikes(event.strikes);
+    if (event.strikes >= kStrikesForStrikeout)
+        mNotice.setPosition(kLowNotice.mXScale, kLowNotice.mYScale);
+    else if (event.kind != kFoulStrikeKind)
+        showStrikeInfo("strike %d", event.strikes);
+    // panels: timing label and pitch speed read-out (mPitchSpeed)
+}
+
+void HudOverlay::pushNotice(const char* text, const char* colour) { mNotice.push(text, colour); }
+
+void HudOverlay::pushNoticeAt(const char* text, const char* colour, NoticePosition position)
+{
+    mNotice.setPosition(position.mXScale, position.mYScale);
+    mNotice.push(text, colour);
+}
+
+void HudOverlay::onInfieldFlyRuled(InfieldFlyRuled)
+{
+    mInfieldFlyThisPlay = true;
+    pushNotice("INFIELD FLY!", kNoticeWhite);
+}
+
+void HudOverlay::onOutRuled(OutRuled event)
+{
+    mScoreboard.showOuts(event.outs);
+    std::string storage;
+    const Notice notice = outNotice(event.outsOnPlay, event.outs, storage);
+    if (!*notice.mText)
+        return;
+    if (isFieldOut(event.kind))
+        mNotice.setPosition(kFieldNotice.mXScale, kFieldNotice.mYScale);
+    if (notice.mSound >= 0)
+        playInterfaceSound(notice.mSound);
+    pushNotice(notice.mText, notice.mColour);
+}
+
+void HudOverlay::onRunScoredRuled(RunScoredRuled event)
+{
+    mScoreboard.showScore(event.battingTeam, event.score);
+    const GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return;
+    const GameStateTeams& teams = root->getTeams();
+    const bool scorerIsHome = (event.battingTeam == 0 ? teams.getHome() : teams.getAway()).mIsHome;
+    const GameStateSituation& situation = root->getSituation();
+    const int32_t otherRuns = int32_t(scorerIsHome ? situation.mAwayRuns : situation.mHomeRuns);
+    mNotice.flush();
+    pushNotice(scoreNoticeText(scorerIsHome, event.score, otherRuns).c_str(), kNoticeWhite);
+}
+
+void HudOverlay::onBallPitched(BallPitched event)
+{
+    mPitchSpeed = Vectormath::Scalar::Aos::length(event.velocity.getXYZ());
+    // panels: pitching help fades out when visible; hide the four role panels and disconnect
+    // their windows' handlers
+}
+
+void HudOverlay::onHalfInningStarting(HalfInningStarting event)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    mScoreboard.showHalfInning(event.inning, event.top, root ? root->getSituation().mScheduledInnings : 0);
+    // star points: the leaderboard for innings past the game length
+}
+
+void HudOverlay::onFairBallRuled(FairBallRuled)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    const Ball* ball = root ? root->getBall().mBall : nullptr;
+    if (mInfieldFlyThisPlay || !ball)
+        return;
+    const Vectormath::Scalar::Aos::Vector2 ground = ball->getGroundPosition();
+    if (isNearFoulLine(ground.getX(), ground.getY()))
+        pushNotice("FAIR BALL", kNoticeWhite);
+}
+
+void HudOverlay::onFoulBallRuled(FoulBallRuled) { pushNotice("FOUL BALL", kNoticeRed); }
+
+void HudOverlay::onOutOfPlayRuled(OutOfPlayRuled) { pushNotice("OUT OF PLAY", kNoticeRed); }
+
+void HudOverlay::onGroundRuleDoubleRuled(GroundRuleDoubleRuled) { pushNotice("GROUND-RULE DOUBLE!", kNoticeWhite); }
+
+void HudOverlay::onBaseOnBallsRuled(BaseOnBallsRuled) { pushNoticeAt("BATTER WALKED!", kNoticeWhite, kLowNotice); }
+
+void HudOverlay::onHitByPitchRuled(HitByPitchRuled) { pushNotice("BEANBALL!", kNoticeWhite); }
+
+void HudOverlay::onShowBattingPower(ShowBattingPower)
+{
+    // panels: batting power number at the swing point
+}
+
+void HudOverlay::onShowTransition(ShowTransition event)
+{
+    Game::SimulationComponent* owner = getOwner();
+    if (event.style == int32_t(TransitionStyle::BlackFade)) {
+        Gui::Window* black = mBlackLayout ? mBlackLayout->getWindow(kBlackLayout) : nullptr;
+        if (Gui::Animation* fade = black ? black->getAnimation(kBlackAnimation) : nullptr) {
+            fade->setDuration(event.duration);
+            fade->start();
+        }
+        if (owner)
+            owner->connectOnce(event.duration * 0.5f, &HudOverlay::onCameraCutDue, this, false);
+        if (mBlackLayout)
+            mBlackLayout->show();
+    } else if (event.style == int32_t(TransitionStyle::Wipe)) {
+        playInterfaceSound(kSwipeSound);
+        if (mSwipeStory) {
+            mSwipeStory->setEffectiveTotalTime(event.duration);
+            mSwipeStory->play(true, true);
+        }
+        const GameStateRoot* root = getGameStateRoot();
+        if (root && mSwipeLayout) {
+            const GameStateTeams& teams = root->getTeams();
+            const GameStateTeamRecord& batting = root->getSituation().mTopHalf ? teams.getAway() : teams.getHome();
+            if (Gui::Window* logo = mSwipeLayout->getWindow(kSwipeLogoWindow)) {
+                char image[48];
+                std::snprintf(image, sizeof(image), "set:TeamLogos image:%d",
+                              batting.mTeam ? batting.mTeam->getTeamID() : 0);
+                logo->setProperty("Image", image);
+            }
+        }
+        if (mSwipeLayout)
+            mSwipeLayout->show();
+    }
+    if (owner)
+        owner->connectOnce(event.duration, &HudOverlay::onTransitionOver, this, false);
+}
+
+void HudOverlay::onCameraCutDue(float) { requestCameraCut(); }
+
+void HudOverlay::onTransitionOver(float)
+{
+    for (Gui::Layout* transition : {mBlackLayout, mSwipeLayout}) {
+        if (transition)
+            transition->hide();
+    }
+}
+
+void HudOverlay::onShowThrowPower(ShowThrowPower)
+{
+    // panels: throw meter
+}
+
+void HudOverlay::onHideThrowPower(HideThrowPower)
+{
+    // panels: throw meter hide
+}
+
+void HudOverlay::onPresentMojoResponse(PresentMojoResponse)
+{
+    // star points: mojo gain or loss label over the player
+}
+
+void HudOverlay::onCatchMissed(CatchMissed event)
+{
+    if (!event.deflected())
+        return;
+    // star points: the "!" label over the fielder at event.position (showCatchMissed), next slot
+}
+
+void HudOverlay::onHomerunRuled(HomerunRuled event)
+{
+    mHomerunPopup.show(event.runs, event.distance);
+    // fireworks: a home run's show waits for the effects
+}
+
+void HudOverlay::onFielderSelected(FielderSelected)
+{
+    // panels: fielder panel slides in or out
+}
+
+void HudOverlay::onSafeSignaled(SafeSignaled event)
+{
+    if (event.strength > kSafeNoticeTiming)
+        pushNoticeAt("SAFE!", kNoticeWhite, kFieldNotice);
+}
+
+void HudOverlay::onRunnerStealing(RunnerStealing event)
+{
+    // Stealing toward second, third or home leaves first, second or third.
+    const int32_t left = event.base - 2;
+    if (left >= 0 && left < int32_t(mStealInitiated.size()))
+        mStealInitiated[size_t(left)] = true;
+    // diamond: steal notice animation (speed 2.0 unless running) and sound 158
+}
+
+void HudOverlay::onPitchingMinigameComplete(PitchingMinigameComplete)
+{
+    // panels: pitch grade label
+}
+
+void HudOverlay::onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined)
+{
+    // panels: the pitching-response label shows a copy of the event (AIPitchingResponseLabel::show)
+}
+
+void HudOverlay::onOffenseBaseSelected(OffenseBaseSelected)
+{
+    // diamond: base 0 plays sound 150, any other pulses the icon of base - 1
+}
+
+void HudOverlay::onPlayerScoreUpdated(PlayerScoreUpdated event) { mScoreTarget.update(event.award.totalPoints); }
+
+HudOverlay* createHudOverlay() { return createEntity<HudOverlay>(); }
+
+} // namespace Vornak::dov
