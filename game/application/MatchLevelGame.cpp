@@ -32,6 +32,7 @@
 #include "game/match/stats/GameSummary.h"
 #include "game/menus/RestartRecord.h"
 #include "game/screens/overlays/MatchOverlays.h"
+#include "game/hud/jumbotron/Jumbotron.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::Application {
@@ -315,6 +316,7 @@ PResult MatchLevelGame::startGame()
     // The pause menu, the help and the match's overlays over the stadium.
     dov::createMatchMenus();
     dov::createMatchOverlays();
+    dov::makeJumbotron();
     const dov::MatchSetup& setup = dov::getMatchSetup();
     Plinth::PError::report(Plinth::PChannel::Information, kStartedLine, setup.mStadiumNumber,
                            setup.mHomeTeam->getTeamID(), setup.mAwayTeam->getTeamID(), setup.mScheduledInnings);
