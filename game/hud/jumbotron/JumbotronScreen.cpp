@@ -11,6 +11,8 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
@@ -94,11 +96,26 @@ PResult JumbotronScreen::create(const Plinth::PSharray<Gui::Layout*>& layouts, u
     }
     mMesh = findScreenMesh();
     Plinth::PRendering::PMaterial* material = mMesh ? firstMaterial(*mMesh) : nullptr;
-    if (!material || Graphics::setShaderParameterTexture(*material, kTextureParameter, mTexture, nullptr) !=
-                         Plinth::PE_OK) {
+    const Plinth::PRendering::PShaderParameterDefinition* parameter =
+        material ? Graphics::findShaderParameter(*material, kTextureParameter) : nullptr;
+    const auto* bound = parameter && material->m_parameterBuffer
+                            ? static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
+                                  material->m_parameterBuffer->getShaderParameterData(*parameter))
+                            : nullptr;
+    if (!bound) {
         release();
         return Plinth::PE_NOT_FOUND;
     }
+    // What the material read before, kept before the binding overwrites it.
+    PTexture2D* const texture = bound->m_texture;
+    Plinth::PRendering::PSamplerState* const sampler = bound->m_samplerState;
+    if (Graphics::setShaderParameterTexture(*material, kTextureParameter, mTexture, sampler) != Plinth::PE_OK) {
+        release();
+        return Plinth::PE_NOT_FOUND;
+    }
+    mMaterial = material;
+    mMaterialTexture = texture;
+    mMaterialSampler = sampler;
     return Plinth::PE_OK;
 }
 
@@ -145,6 +162,8 @@ void JumbotronScreen::release()
 {
     if (mTexture) {
         Plinth::PRendering::flushRenderThread();
+        if (mMaterial)
+            Graphics::setShaderParameterTexture(*mMaterial, kTextureParameter, mMaterialTexture, mMaterialSampler);
         detachLayouts();
         if (mTexture->isCreated())
             mTexture->releasePlatformData();
@@ -153,6 +172,9 @@ void JumbotronScreen::release()
     mCluster.deleteAllInstances();
     mTexture = nullptr;
     mMesh = nullptr;
+    mMaterial = nullptr;
+    mMaterialTexture = nullptr;
+    mMaterialSampler = nullptr;
 }
 
 } // namespace Vornak::dov

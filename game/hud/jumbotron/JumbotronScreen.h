@@ -12,7 +12,9 @@
 #include "engine/core/world/PCluster.h"
 
 namespace Plinth::PRendering {
+class PMaterial;
 class PMeshInstance;
+class PSamplerState;
 class PTexture2D;
 } // namespace Plinth::PRendering
 namespace Vornak::Gui {
@@ -42,7 +44,8 @@ public:
     virtual void resize(uint32_t width, uint32_t height);
     // Whether the current camera's view holds some of the mesh's bounds; true without a camera.
     virtual bool isInView() const;
-    // Once queued draws have finished, every layout stops drawing into the texture, which goes.
+    // Once queued draws have finished, every layout stops drawing into the texture, which goes;
+    // the mesh's material reads what it read before.
     virtual void release();
 
     Plinth::PRendering::PTexture2D* getTexture() const { return mTexture; }
@@ -59,6 +62,10 @@ private:
     Plinth::PCluster mCluster;
     Plinth::PRendering::PTexture2D* mTexture = nullptr;
     Plinth::PRendering::PMeshInstance* mMesh = nullptr;
+    // The material drawing the picture, and the texture and sampler it read before.
+    Plinth::PRendering::PMaterial* mMaterial = nullptr;
+    Plinth::PRendering::PTexture2D* mMaterialTexture = nullptr;
+    Plinth::PRendering::PSamplerState* mMaterialSampler = nullptr;
 };
 
 } // namespace Vornak::dov

@@ -156,13 +156,14 @@ protected:
 TEST_F(JumbotronScreenTest, TheTextureTakesTheShownLayoutsColoursAndTheWindowShowsNoneOfThem)
 {
     ScreenActor actor;
+    const auto* bound = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
+        actor.material->m_parameterBuffer->getShaderParameterData(
+            *Graphics::findShaderParameter(*actor.material, JumbotronScreen::kTextureParameter)));
+    const Plinth::PRendering::PTexture2D* before = bound->m_texture;
     ASSERT_EQ(mScreen.create(mLayouts, kTextureWidth, kTextureHeight), Plinth::PE_OK);
     ASSERT_NE(mScreen.getTexture(), nullptr);
     EXPECT_EQ(mScreen.getMeshInstance(), &actor.instance);
     // The mesh's material reads the texture.
-    const auto* bound = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-        actor.material->m_parameterBuffer->getShaderParameterData(
-            *Graphics::findShaderParameter(*actor.material, JumbotronScreen::kTextureParameter)));
     EXPECT_EQ(bound->m_texture, mScreen.getTexture());
     EXPECT_EQ(mScreen.getTexture()->m_width, kTextureWidth);
     EXPECT_EQ(mScreen.getTexture()->getMipLevelsToCreate(), JumbotronScreen::kMostMipLevels);
@@ -184,6 +185,11 @@ TEST_F(JumbotronScreenTest, TheTextureTakesTheShownLayoutsColoursAndTheWindowSho
     const std::vector<uint8_t> homeRun = drawFrame(true);
     expectNear(at(homeRun, 0.5f, 0.1f), {197, 30, 22}, "the home run's red");
     expectNear(at(homeRun, 0.34f, 0.9f), {107, 10, 10}, "the darker red where the card's field was");
+
+    // Released, the texture goes and the material reads what it read before.
+    mScreen.release();
+    EXPECT_EQ(bound->m_texture, before);
+    EXPECT_EQ(mCard.mTextureTarget, nullptr);
 }
 
 TEST_F(JumbotronScreenTest, ADisplayChangeRemakesTheTextureAtTheNewSizeAndTheSameSizeDoesNothing)
