@@ -81,13 +81,9 @@ public:
     // False when initialisation stopped: no texture or no screen mesh.
     bool isLive() const { return mLive; }
     JumbotronScreen* getScreen() const { return mScreen.get(); }
-    int32_t getContentKind() const { return mContentKind; }
     bool isGrandSlam() const { return mGrandSlam; }
     bool isCyclingAdvertisements() const { return mAdCycle; }
     uint32_t getAdvertisementIndex() const { return mAdIndex; }
-    // The layout now shown; null before the first.
-    Gui::Layout* getShownLayout() const { return mShown; }
-    LineScoreBoard& getScoreBoard() { return mScoreBoard; }
 
 protected:
     // The screen the layouts draw on; tests stand in their own.
