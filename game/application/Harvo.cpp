@@ -23,6 +23,7 @@
 #include "game/application/LoadingScreens.h"
 #include "game/application/SaveOverlay.h"
 #include "game/hud/HudClassRegistration.h"
+#include "game/hud/jumbotron/Jumbotron.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/menus/MenuClassRegistration.h"
 #include "game/screens/ScreenClassRegistration.h"
@@ -113,6 +114,7 @@ constexpr Plinth::PClassRegistration kGameClasses[] = {
     Plinth::registration<dov::GameEntryLoadingScreen>,
     Plinth::registration<dov::SaveOverlay>,
     Plinth::registration<dov::AudioEmitter>,
+    Plinth::registration<dov::Jumbotron>,
 };
 
 // What the scene-wide parameters bind for the dither noise; null pointers take them away.

@@ -34,6 +34,7 @@
 #include "game/match/stats/GameSummary.h"
 #include "game/menus/RestartRecord.h"
 #include "game/screens/overlays/MatchOverlays.h"
+#include "game/hud/jumbotron/Jumbotron.h"
 #include "game/screens/pause/PauseMenu.h"
 
 namespace Vornak::Application {
@@ -319,6 +320,7 @@ PResult MatchLevelGame::startGame()
     dov::createMatchOverlays();
     dov::createHudOverlay();
     dov::createBetweenPlayOverlays();
+    dov::makeJumbotron();
     const dov::MatchSetup& setup = dov::getMatchSetup();
     Plinth::PError::report(Plinth::PChannel::Information, kStartedLine, setup.mStadiumNumber,
                            setup.mHomeTeam->getTeamID(), setup.mAwayTeam->getTeamID(), setup.mScheduledInnings);

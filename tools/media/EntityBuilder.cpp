@@ -12,6 +12,7 @@
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
@@ -235,12 +236,39 @@ bool buildAnimation(MediaSource& source, const YAML::Node& animation, MediaClust
     return true;
 }
 
+// The "mesh_instance": an instances component listing the mesh instance of the level's node of
+// that name, for the logic that reaches the mesh through the entity (the stadium's screen).
+bool buildMeshListing(MediaSource& source, const YAML::Node& name, MediaCluster& cluster, PEntity& entity)
+{
+    if (!name.IsScalar())
+        return source.refuse(name, "expected the name of a node");
+    const PScene::PNode* node = findLevelNode(cluster, name.Scalar());
+    if (!node)
+        return source.refuse(name, "no one node is named \"" + name.Scalar() + "\"");
+    PRendering::PMeshInstance* mesh = nullptr;
+    for (PCluster::ObjectIteratorBase it(cluster.objects(), getClassDescriptorFor<PRendering::PMeshInstance>());
+         it.getObject() && !mesh; it.next()) {
+        auto* instance = static_cast<PRendering::PMeshInstance*>(static_cast<PBase*>(it.getObject()));
+        if (instance->m_localToWorldMatrix == node->m_worldMatrix)
+            mesh = instance;
+    }
+    if (!mesh)
+        return source.refuse(name, "the node \"" + name.Scalar() + "\" holds no mesh");
+    auto* instances = static_cast<PInstancesComponent*>(
+        cluster.objects().create(PInstancesComponent::getInstancesClass()).m_object);
+    if (!instances || instances->append(PTypedObject(mesh, &getClassDescriptorFor<PRendering::PMeshInstance>())) != PE_OK ||
+        entity.addComponent(*instances) != PE_OK)
+        return source.refuse(name, "out of memory");
+    entity.setWorldMatrix(node->m_worldMatrix);
+    return true;
+}
+
 // A named entity: its simulation component hosting the named logic class, an activateable component
 // (active once it is added when "active_on_add" says so), with "layouts" or "stories" a GUI
 // component, with "audible" an audible component, with "input" an input component, with "database"
 // a database component, with "position" a place in the world, with "animation" clips played on a
-// node (where it then stands), and with "members" its named values. An entity with an animation may
-// have no logic.
+// node (where it then stands), with "mesh_instance" a node's mesh listed (where it then stands), and
+// with "members" its named values. An entity with an animation or a listed mesh may have no logic.
 bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name, logic;
@@ -248,12 +276,16 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
     if (!description.IsMap())
         return source.refuse(description, "an entity must be a mapping");
     const YAML::Node animation = description["animation"];
+    const YAML::Node listedMesh = description["mesh_instance"];
     if (!source.readString(description, "name", name) ||
-        ((!animation || description["logic"]) && !source.readString(description, "logic", logic)) ||
+        ((!(animation || listedMesh) || description["logic"]) && !source.readString(description, "logic", logic)) ||
         !source.readOptionalFlag(description, "active_on_add", activeOnAdd))
         return false;
     if (animation && description["position"])
         return source.refuse(animation, "an animated entity stands on its root node: it takes no \"position\"");
+    if (listedMesh && (animation || description["position"]))
+        return source.refuse(listedMesh, "an entity listing a mesh stands on its node: it takes no \"position\" "
+                                         "or \"animation\"");
     bool audible = false, input = false, database = false;
     if (!source.readOptionalFlag(description, "audible", audible) || !source.readOptionalFlag(description, "input", input) ||
         !source.readOptionalFlag(description, "database", database))
@@ -283,6 +315,8 @@ bool buildEntity(MediaSource& source, const YAML::Node& description, MediaCluste
     if (!buildGui(source, description, cluster, *entity))
         return false;
     if (animation && !buildAnimation(source, animation, cluster, *entity))
+        return false;
+    if (listedMesh && !buildMeshListing(source, listedMesh, cluster, *entity))
         return false;
     if (logic.empty())
         return true;

@@ -34,19 +34,26 @@ PResult setSamplerParameter(PMaterial& material, const char* name, PSamplerState
     return material.m_parameterBuffer->setSamplerStateParameter(*definition, sampler);
 }
 
+PResult setShaderParameterTexture(PMaterial& material, const char* name, PTexture2D* texture, PSamplerState* sampler)
+{
+    const PShaderParameterDefinition* definition = findShaderParameter(material, name);
+    if (!definition || definition->m_parameterType != PShaderParameterSemantic::texture || !material.m_parameterBuffer)
+        return PE_NOT_FOUND;
+    PShaderParameterCaptureBufferTexture2D record;
+    record.m_texture = texture;
+    record.m_samplerState = sampler;
+    return material.m_parameterBuffer->setTexture2DParameter(*definition, &record);
+}
+
 PResult setShaderParameterFromAsset(PMaterial& material, const char* name, const char* assetPath,
                                     PSamplerState* sampler)
 {
-    const PShaderParameterDefinition* definition = findShaderParameter(material, name);
     const PAssetReference* reference = PAssetReference::find(assetPath);
-    if (!definition || definition->m_parameterType != PShaderParameterSemantic::texture ||
-        !material.m_parameterBuffer || !reference ||
-        !reference->getAssetType().isTypeOf(getClassDescriptorFor<PTexture2D>()))
+    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PTexture2D>()))
         return PE_NOT_FOUND;
-    PShaderParameterCaptureBufferTexture2D record;
-    record.m_texture = static_cast<PTexture2D*>(static_cast<PBase*>(reference->getAsset().m_object));
-    record.m_samplerState = sampler;
-    return material.m_parameterBuffer->setTexture2DParameter(*definition, &record);
+    return setShaderParameterTexture(material, name,
+                                     static_cast<PTexture2D*>(static_cast<PBase*>(reference->getAsset().m_object)),
+                                     sampler);
 }
 
 } // namespace Vornak::Graphics

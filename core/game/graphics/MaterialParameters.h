@@ -7,6 +7,7 @@ namespace Plinth::PRendering {
 class PMaterial;
 class PSamplerState;
 class PShaderParameterDefinition;
+class PTexture2D;
 } // namespace Plinth::PRendering
 
 namespace Vornak::Graphics {
@@ -20,6 +21,12 @@ const Plinth::PRendering::PShaderParameterDefinition* findShaderParameter(const 
 // nothing publishes a texture under the path; the buffer's refusal otherwise.
 Plinth::PResult setShaderParameterFromAsset(Plinth::PRendering::PMaterial& material, const char* name,
                                             const char* assetPath, Plinth::PRendering::PSamplerState* sampler);
+
+// The texture, read through `sampler`, into the texture parameter `name`. PE_NOT_FOUND when the
+// material has no such texture parameter; the buffer's refusal otherwise.
+Plinth::PResult setShaderParameterTexture(Plinth::PRendering::PMaterial& material, const char* name,
+                                          Plinth::PRendering::PTexture2D* texture,
+                                          Plinth::PRendering::PSamplerState* sampler);
 
 // The sampler state into the sampler parameter `name`; PE_NOT_FOUND when the material has none.
 Plinth::PResult setSamplerParameter(Plinth::PRendering::PMaterial& material, const char* name,

@@ -34,7 +34,7 @@ void AnimationStoryInstance::bind(Event::PendingDispatchQueue& queue, Game::Worl
 
 void AnimationStoryInstance::play(bool applyInitialKeyframes, bool resetWindowsToBase)
 {
-    if (mIsActive)
+    if (mIsActive || mIsBlocked)
         return;
     if (!mLayout) {
         Plinth::PError::report(3, "Can not start UI AnimationStoryInstance, provided, no layout was set\n");

@@ -40,7 +40,7 @@ public:
     // while null).
     void bind(Event::PendingDispatchQueue& queue, Game::WorldAudio* soundTarget);
 
-    // Nothing while active. Without a layout, reported; without a story, nothing. Otherwise the
+    // Nothing while active or blocked. Without a layout, reported; without a story, nothing. Otherwise the
     // story time restarts at 0, the windows optionally go back to their base placement, the first
     // keyframes optionally apply, and the entries starting at 0 start (an empty story completes).
     void play(bool applyInitialKeyframes, bool resetWindowsToBase);
@@ -67,6 +67,9 @@ public:
     void resume() { mIsPaused = false; }
     void setPaused(bool paused) { mIsPaused = paused; }
     bool isPaused() const { return mIsPaused; }
+    // A blocked instance does not start (one drawn where nobody sees it); a playing one runs on.
+    void setBlocked(bool blocked) { mIsBlocked = blocked; }
+    bool isBlocked() const { return mIsBlocked; }
     bool isActive() const { return mIsActive; }
     // The total time times the time scale, computed once and kept.
     float getEffectiveTotalTime(bool includeLooping);
@@ -105,6 +108,7 @@ public:
     AnimationStoryEntry* mCurrentEntry = nullptr;
     bool mIsActive = false;
     bool mIsPaused = false;
+    bool mIsBlocked = false;
     // Set when it becomes active; stop stops the entries' animations only while set.
     bool mAnimationsStarted = false;
     Event::BatchSource<AnimationStoryInstance*> mCompletedSource{nullptr};

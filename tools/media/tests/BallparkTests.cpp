@@ -38,9 +38,11 @@
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
 #include "engine/serialization/PClusterReader.h"
@@ -522,12 +524,12 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
          false},
         {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
         {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":22: cannot load \"textures/Plaid.qz\"", false},
-        {"name: Crow01WingR", "name: Crow01WingRight", ":71: no one node is named \"Crow01WingR\"", false},
-        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":71: expected a whole number from 0 to 99", false},
+        {"name: Crow01WingR", "name: Crow01WingRight", ":82: no one node is named \"Crow01WingR\"", false},
+        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":82: expected a whole number from 0 to 99", false},
         {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
-         ":102: no animation set is published as \"Crow_animSet\"", false},
-        {"root: Crow01, publish", "root: Crow01Beak, publish", ":105: no one node is named \"Crow01Beak\"", false},
-        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":105: the name \"Crow01_Paths\" is taken", false},
+         ":116: no animation set is published as \"Crow_animSet\"", false},
+        {"root: Crow01, publish", "root: Crow01Beak, publish", ":119: no one node is named \"Crow01Beak\"", false},
+        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":119: the name \"Crow01_Paths\" is taken", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {
@@ -675,19 +677,35 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const std::vector<PCameraPerspective*> cameras = allOf<PCameraPerspective>(main);
         ASSERT_EQ(cameras.size(), 1u);
         const bool stadium = std::string(level).starts_with("Stadium");
-        // A stadium's field, then its flag pole, which casts the sun's shadow, then its crow.
+        // A stadium's field, then its flag pole, which casts the sun's shadow, its screen, then its crow.
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
         // A stadium's crow on the flag pole: its body and two wings; the locker room's floor, its
         // eighteen lockers and four benches.
-        const size_t expectedInstances = stadium ? 5u : std::string(level) == "LockerRoom" ? 23u : 1u;
+        const size_t expectedInstances = stadium ? 6u : std::string(level) == "LockerRoom" ? 23u : 1u;
         ASSERT_EQ(instances.size(), expectedInstances);
+        // The screen's picture, its mesh's first segment, is drawn with the texture the jumbotron
+        // puts in its "TextureSampler"; the named actor "Jumbotron" lists that mesh.
+        const PRendering::PMeshInstance* screen = stadium ? instances[2] : nullptr;
+        if (screen) {
+            const PNameComponent* named = PNameComponent::FindFirstWithName("Jumbotron");
+            ASSERT_NE(named, nullptr);
+            const PTypedObject listed = named->getEntity()->getComponent(PInstancesComponent::getInstancesClass());
+            ASSERT_NE(listed.m_object, nullptr);
+            EXPECT_EQ(static_cast<const PInstancesComponent*>(listed.m_object)
+                          ->getInstanceOfType(&getClassDescriptorFor<PRendering::PMeshInstance>())
+                          .m_object,
+                      screen);
+            const PRendering::PMaterial* picture = screen->getMaterialSet().getMaterial(0);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_NE(PRendering::findShaderParameterDefinition(*picture->m_effectVariant, "TextureSampler"), nullptr);
+        }
         for (const PRendering::PMeshInstance* instance : instances) {
             ASSERT_NE(instance->m_mesh, nullptr);
-            // Every segment is drawn with a material of the ground effect that the statics publish,
-            // not a stand-in for one that was missing when the level was built.
+            // Every other segment is drawn with a material of the ground effect that the statics
+            // publish, not a stand-in for one that was missing when the level was built.
             const PGeometry::PMaterialSet& materials = instance->getMaterialSet();
             const auto& segments = instance->m_mesh->m_meshSegments;
-            for (uint32_t i = 0; i < segments.getCount(); ++i) {
+            for (uint32_t i = instance == screen ? 1 : 0; i < segments.getCount(); ++i) {
                 const PRendering::PMaterial* material = materials.getMaterial(segments[i].m_materialIndex);
                 ASSERT_NE(material, nullptr) << i;
                 EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), ground->getAsset().m_object) << i;

@@ -40,6 +40,7 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
@@ -520,6 +521,22 @@ level:
 
 // A stadium's sound emitter: an entity with its logic, its place, an audible component and its
 // named members, each of the type its value reads as.
+TEST(MediaLevelTest, AnEntityListsItsNodesMeshInstanceAndStandsWhereItDoes)
+{
+    PCluster meshes;
+    PCluster loaded;
+    ASSERT_NO_FATAL_FAILURE(loadLevel(std::string(kLevel) + "  entities:\n    - {name: Screen, mesh_instance: Ground}\n",
+                                      meshes, loaded));
+    const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(loaded);
+    const auto* listed = firstOf<PInstancesComponent>(loaded);
+    ASSERT_TRUE(instance && listed);
+    EXPECT_EQ(listed->getInstanceOfType(&getClassDescriptorFor<PRendering::PMeshInstance>()).m_object, instance);
+    ASSERT_NE(listed->getEntity(), nullptr);
+    EXPECT_EQ(listed->getEntity()->getWorldMatrix(), instance->m_localToWorldMatrix);
+    // It needs no logic.
+    EXPECT_EQ(firstOf<Vornak::Game::SimulationComponent>(loaded), nullptr);
+}
+
 TEST(MediaLevelTest, AnEntityKeepsItsPlaceAudibleComponentAndNamedMembers)
 {
     PCluster loaded;
@@ -1018,6 +1035,12 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
                      "      position: [0, 0, 0]\n      mesh: Quad\n      bounds: [[1, 0, 0], [0, 1, 1]]\n",
          "bad.yaml:7: the first corner must be the lower one"},
         {buildLevel, "level:\n  nodes: []\n  entities: {a: 1}\n", "bad.yaml:3: \"entities\" must be a sequence"},
+        {buildLevel, "level:\n  nodes: []\n  entities:\n    - {name: A, mesh_instance: Screen}\n",
+         "bad.yaml:4: no one node is named \"Screen\""},
+        {buildLevel, "level:\n  nodes:\n    - {name: Screen, position: [0, 0, 0], children: []}\n  entities:\n"
+                     "    - {name: A, mesh_instance: Screen}\n",
+         "bad.yaml:5: the node \"Screen\" holds no mesh"},
+
         {buildLevel, "level:\n  nodes: []\n  entities:\n    - name: A\n", "bad.yaml:4: missing \"logic\""},
         {buildLevel, "level:\n  nodes: []\n  entities:\n    - {name: A, logic: L, active_on_add: maybe}\n",
          "bad.yaml:4: \"active_on_add\" must be true or false"},

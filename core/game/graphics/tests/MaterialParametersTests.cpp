@@ -15,6 +15,7 @@ using namespace Plinth;
 using namespace Plinth::PRendering;
 using Vornak::Graphics::findShaderParameter;
 using Vornak::Graphics::setShaderParameterFromAsset;
+using Vornak::Graphics::setShaderParameterTexture;
 
 namespace {
 
@@ -62,6 +63,16 @@ TEST_F(MaterialParametersTest, ATextureIsSetByPathWithTheSamplerItIsReadThrough)
     EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, "SecondTextureSampler", "maps/Gear01.png", nullptr), PE_OK);
     EXPECT_EQ(texture("SecondTextureSampler")->m_texture, mTexture);
     EXPECT_EQ(texture("SecondTextureSampler")->m_samplerState, nullptr);
+}
+
+TEST_F(MaterialParametersTest, ATextureIsSetItselfAndOnlyIntoATextureParameter)
+{
+    PTexture2D* drawn = static_cast<PTexture2D*>(mCluster.create(1, getClassDescriptorFor<PTexture2D>()));
+    EXPECT_EQ(setShaderParameterTexture(*mMaterial, "TextureSampler", drawn, &mSampler), PE_OK);
+    EXPECT_EQ(texture("TextureSampler")->m_texture, drawn);
+    EXPECT_EQ(texture("TextureSampler")->m_samplerState, &mSampler);
+    for (const char* other : {"Shininess", "DetailSampler"})
+        EXPECT_EQ(setShaderParameterTexture(*mMaterial, other, drawn, nullptr), PE_NOT_FOUND) << other;
 }
 
 TEST_F(MaterialParametersTest, AMissingParameterOrTextureIsNotFound)

@@ -257,6 +257,23 @@ TEST_F(AnimationStoryTest, PausedStoriesKeepTheirTimeAndResumeFromIt)
     EXPECT_FALSE(played.isActive());
 }
 
+TEST_F(AnimationStoryTest, ABlockedStoryDoesNotStartWhileOnePlayingRunsOn)
+{
+    AnimationStoryInstance& played = instance(story({{"Screen/Panel", "Fade", 0.0f, 1.0f}}));
+    played.setBlocked(true);
+    played.play(false, false);
+    EXPECT_FALSE(played.isActive());
+    EXPECT_FALSE(animationOf("Screen/Panel", "Fade").isRunning());
+    played.setBlocked(false);
+    played.play(false, false);
+    ASSERT_TRUE(played.isActive());
+    played.setBlocked(true);
+    step(0.5f);
+    EXPECT_FLOAT_EQ(played.getStoryTime(), 0.5f);
+    step(0.75f);
+    EXPECT_FALSE(played.isActive());
+}
+
 TEST_F(AnimationStoryTest, HiddenWindowsPlayTheirSoundsOnlyWhenAllowed)
 {
     AnimationStory& sounding = story({});

@@ -21,7 +21,7 @@
 #include "game/gui/Texture.h"
 #include "game/gui/TextureTarget.h"
 #include "game/gui/testsupport/GuiDrawFixtures.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

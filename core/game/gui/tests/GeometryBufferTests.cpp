@@ -10,7 +10,7 @@
 #include "game/gui/GeometryBuffer.h"
 #include "game/gui/ShaderEffect.h"
 #include "game/gui/Texture.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

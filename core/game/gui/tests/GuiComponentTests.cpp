@@ -18,7 +18,7 @@
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 #include "game/world/WorldServices.h"
 
 namespace Vornak::Gui::Testing {

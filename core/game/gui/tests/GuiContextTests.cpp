@@ -10,7 +10,7 @@
 #include <CEGUI/XMLParser.h>
 
 #include "game/gui/GuiResources.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/gui/tests/GuiMediaFixture.h"
+#include "game/gui/testsupport/GuiMediaFixture.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

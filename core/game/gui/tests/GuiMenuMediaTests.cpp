@@ -18,7 +18,7 @@
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/ShaderEffect.h"
 #include "game/gui/Window.h"
-#include "game/gui/tests/GuiMediaFixture.h"
+#include "game/gui/testsupport/GuiMediaFixture.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

@@ -37,7 +37,7 @@
 #include "game/audio/AudioClassRegistration.h"
 #include "game/gui/GuiInput.h"
 #include "game/gui/Window.h"
-#include "game/gui/tests/GuiMediaFixture.h"
+#include "game/gui/testsupport/GuiMediaFixture.h"
 #include "game/gui/tests/HookedWindow.h"
 
 namespace Vornak::Gui::Testing {

@@ -16,7 +16,7 @@
 #include "game/gui/RenderTarget.h"
 #include "game/gui/Texture.h"
 #include "game/gui/TextureTarget.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/gui/LogRedirector.h"
 #include "game/gui/ResourceProvider.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

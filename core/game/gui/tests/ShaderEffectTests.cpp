@@ -7,7 +7,7 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/gui/ShaderEffect.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 namespace {

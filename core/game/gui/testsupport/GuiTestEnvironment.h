@@ -2,7 +2,8 @@
 // The GUI of the test program: the shared device's render thread, an engine renderer recording
 // into a block of its own, the game's GUI shader from the built media, and one GUI context started
 // over it for the whole program (CEGUI's system is a process-wide singleton). Assets the tests
-// publish live in clusters of their own.
+// publish live in clusters of their own. The program defines HARVO_GUI_SHADER_CLUSTER, the shader
+// cluster's path.
 #include <gtest/gtest.h>
 
 #include <vector>

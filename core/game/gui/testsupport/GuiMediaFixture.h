@@ -1,9 +1,11 @@
 #pragma once
-// The game's GUI clusters, as the build makes them, loaded once for the test suite into the GUI
-// running over the engine renderer, with what the game registers before it loads them.
+// The game's GUI clusters, as the build makes them (from HARVO_GUI_CLUSTER_FOLDER), loaded once for
+// the test suite into the GUI running over the engine renderer, with what the game registers before
+// it loads them. A suite of other clusters names its own in its SetUpTestSuite.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/Layout.h"
-#include "game/gui/tests/GuiTestEnvironment.h"
+#include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
 
@@ -24,15 +26,19 @@ class GuiMediaTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // What the game registers before it loads GUI clusters.
+        loadClusters({"HarvoGui", "SharedUIScreens.ags", "front_end_ui.ags",
+                      "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests"});
+    }
+    // What the game registers before it loads GUI clusters, then the clusters in their order.
+    static void loadClusters(std::initializer_list<const char*> names)
+    {
         Plinth::Testing::registerClusterReflection();
         constexpr Plinth::PClassRegistration kReferences[] = {Plinth::registration<Plinth::PAssetReference>,
                                                               Plinth::registration<Plinth::PAssetReferenceImport>};
         Plinth::registerClasses(kReferences);
         ASSERT_TRUE(registerGuiClasses());
         Plinth::PNamespace::initialiseClasses();
-        for (const char* name : {"HarvoGui", "SharedUIScreens.ags", "front_end_ui.ags",
-                                 "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests"})
+        for (const char* name : names)
             ASSERT_NO_FATAL_FAILURE(load(name));
     }
     static void TearDownTestSuite()
