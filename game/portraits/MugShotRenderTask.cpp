@@ -1,5 +1,6 @@
 #include "game/portraits/MugShotRenderTask.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/portraits/CardPoses.h"
@@ -22,6 +23,26 @@ MugShotRenderTask::~MugShotRenderTask()
     if (mReady && mState == State::Loading)
         mStudio.finishPendingLoads();
     mPlayerLoad.reset();
+}
+
+void MugShotRenderTask::waitForLineup(Event::ImmediateSource<const Lineup*>* read)
+{
+    if (!read) {
+        onLineupRead(nullptr);
+        return;
+    }
+    mLineupRead = read->connect(&MugShotRenderTask::onLineupRead, this);
+}
+
+void MugShotRenderTask::onLineupRead(const Lineup* lineup)
+{
+    mLineupRead.reset();
+    mPlayers.clear();
+    if (lineup) {
+        const std::vector<LineupEntry>& entries = lineup->getEntries();
+        mPlayers.assign(entries.begin(), entries.begin() + std::min<size_t>(entries.size(), kMugShotTileCount));
+    }
+    onLineupLoaded();
 }
 
 void MugShotRenderTask::onLineupLoaded()

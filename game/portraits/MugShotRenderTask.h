@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Connection.h"
+#include "base/ImmediateSource.h"
 #include "game/portraits/MugShotKey.h"
 #include "game/season/Lineup.h"
 
@@ -23,6 +24,10 @@ public:
     // The players are the line-up's entries, at most the atlas' tiles; the task waits for
     // onLineupLoaded.
     MugShotRenderTask(const MugShotKey& key, uint32_t atlas, std::vector<LineupEntry> players, PortraitStudio& studio);
+    // A task whose line-up is still to be read: it waits for the read's source. A read that fails
+    // (or cannot start) leaves it with nobody to draw, so it only clears its atlas and the queue
+    // goes on.
+    void waitForLineup(Event::ImmediateSource<const Lineup*>* read);
     ~MugShotRenderTask();
     MugShotRenderTask(const MugShotRenderTask&) = delete;
     MugShotRenderTask& operator=(const MugShotRenderTask&) = delete;
@@ -41,6 +46,7 @@ public:
 private:
     void loadNextPlayer();
     void onPlayerLoaded(bool);
+    void onLineupRead(const Lineup* lineup);
 
     MugShotKey mKey;
     uint32_t mAtlas;
@@ -51,6 +57,7 @@ private:
     uint32_t mRenderedCount = 0;
     uint32_t mPose = 0;
     Event::ConnectionHandle mPlayerLoad;
+    Event::ConnectionHandle mLineupRead;
 };
 
 } // namespace Vornak::dov

@@ -76,7 +76,11 @@ int32_t MugShotRenderer::chooseSlot(uint32_t side) const
     return -1;
 }
 
-bool MugShotRenderer::requestMugShots(const MugShotKey& key, const Lineup& lineup)
+bool MugShotRenderer::requestMugShots(const MugShotKey& key, const Lineup& lineup) { return bind(key, &lineup); }
+
+bool MugShotRenderer::requestCardImages(const MugShotKey& key) { return bind(key, nullptr); }
+
+bool MugShotRenderer::bind(const MugShotKey& key, const Lineup* lineup)
 {
     if (findBindingEntry(key))
         return true;
@@ -103,14 +107,19 @@ bool MugShotRenderer::requestMugShots(const MugShotKey& key, const Lineup& lineu
     return true;
 }
 
-void MugShotRenderer::startRender(const MugShotKey& key, const Lineup& lineup, uint32_t atlas)
+void MugShotRenderer::startRender(const MugShotKey& key, const Lineup* lineup, uint32_t atlas)
 {
     if (!mStudio)
         return;
     const auto queued = [&key](const std::unique_ptr<MugShotRenderTask>& task) { return task->getKey() == key; };
     if (std::any_of(mQueue.begin(), mQueue.end(), queued))
         return;
-    const std::vector<LineupEntry>& players = lineup.getEntries();
+    if (!lineup) {
+        mQueue.push_back(std::make_unique<MugShotRenderTask>(key, atlas, std::vector<LineupEntry>(), *mStudio));
+        mQueue.back()->waitForLineup(mStudio->readLineup(key));
+        return;
+    }
+    const std::vector<LineupEntry>& players = lineup->getEntries();
     if (players.size() > kMugShotTileCount)
         Plinth::PError::report(Plinth::PChannel::Warning,
                                "Mug shots for %s: the atlas holds %u players, %u of the roster's %u are left out\n",

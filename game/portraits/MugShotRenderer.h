@@ -59,6 +59,9 @@ public:
     // Binds the key to a slot and queues its render from the line-up's players; nothing when a
     // slot is bound to it already. False, reported, when both slots are held.
     bool requestMugShots(const MugShotKey& key, const Lineup& lineup);
+    // The same for a card carousel's request, which names a team but holds no line-up: the render
+    // reads it from the save first.
+    bool requestCardImages(const MugShotKey& key);
     // The side's team bound and its atlas held: the slot's image set, built on the first acquire.
     // An empty handle when the request was refused.
     MugShotHandle acquire(const MatchTeam& team, uint32_t side);
@@ -83,7 +86,9 @@ public:
 private:
     // The rules' slot; -1 when both are held.
     int32_t chooseSlot(uint32_t side) const;
-    void startRender(const MugShotKey& key, const Lineup& lineup, uint32_t atlas);
+    // Binds and queues; without a line-up the render reads it.
+    bool bind(const MugShotKey& key, const Lineup* lineup);
+    void startRender(const MugShotKey& key, const Lineup* lineup, uint32_t atlas);
 
     std::array<Slot, kSlotCount> mSlots;
     uint32_t mLastBound = 0;

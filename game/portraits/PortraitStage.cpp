@@ -21,6 +21,13 @@
 
 namespace Vornak::dov {
 
+namespace {
+
+// A slot names a local user by his pad index and this.
+constexpr uint32_t kFirstPadUserWord = 2;
+
+} // namespace
+
 PortraitStage::PortraitStage() = default;
 
 PortraitStage::~PortraitStage()
@@ -61,12 +68,8 @@ void PortraitStage::clearAtlas(uint32_t atlas)
 Event::ImmediateSource<bool>* PortraitStage::dressAs(const LineupEntry& player, const MugShotKey& key)
 {
     const Game::DbDescriptor* save = mApplication ? mApplication->getLoadedSaveDatabase() : nullptr;
-    if (!mCharacter || !save)
-        return nullptr;
-    const Game::SimulationComponent* owner = mCharacter->getOwner();
-    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
-    Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
-    if (!database)
+    Game::DbComponent* database = characterDatabase();
+    if (!save || !database)
         return nullptr;
     // The engine's allocation answers null when it fails.
     if (!mDressed)
@@ -100,15 +103,46 @@ void PortraitStage::completeDressing()
         mDressed->raise(true);
 }
 
+Game::DbComponent* PortraitStage::characterDatabase() const
+{
+    const Game::SimulationComponent* owner = mCharacter ? mCharacter->getOwner() : nullptr;
+    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
+    return entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr;
+}
+
 void PortraitStage::finishPendingLoads()
 {
-    if (!mDressing || !mCharacter)
+    if (!mDressing)
         return;
-    const Game::SimulationComponent* owner = mCharacter->getOwner();
-    const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
-    if (Game::DbComponent* database = entity ? Game::findComponent<Game::DbComponent>(*entity) : nullptr)
+    if (Game::DbComponent* database = characterDatabase())
         database->endAllQueries();
     completeDressing();
+}
+
+void PortraitStage::LineupRead::onFinished(Plinth::PResult result)
+{
+    mDone = true;
+    mRead.raise(result == Plinth::PE_OK ? &mTeam->mLineup : nullptr);
+}
+
+Event::ImmediateSource<const Lineup*>* PortraitStage::readLineup(const MugShotKey& key)
+{
+    const Game::DbDescriptor* save = mApplication ? mApplication->getLoadedSaveDatabase() : nullptr;
+    Game::DbComponent* database = characterDatabase();
+    if (!save || !database)
+        return nullptr;
+    // Reads that have answered go; their requests took what they read.
+    std::erase_if(mLineupReads, [](const std::unique_ptr<LineupRead>& read) { return read->mDone; });
+    auto read = std::make_unique<LineupRead>();
+    read->mTeam = MatchTeamRef(new MatchTeam());
+    read->mTeam->setTeam(key.getUserIndex(), int32_t(key.mTeam[1]), key.getTeamID());
+    // A user's team is read as his configuration has it, not as the computer plays it.
+    if (!key.mComputerSide)
+        read->mTeam->mSlots[0].mUser = key.getUserIndex() + kFirstPadUserWord;
+    read->mFinished = read->mLoad.mFinished.connect(&LineupRead::onFinished, read.get());
+    read->mLoad.begin(read->mTeam, read->mTeam, *database, *save, 0.0f, {true, false});
+    mLineupReads.push_back(std::move(read));
+    return &mLineupReads.back()->mRead;
 }
 
 void PortraitStage::strikePose(uint32_t pose, int32_t outfit)

@@ -9,6 +9,7 @@
 
 #include "base/ClusterObjectFactory.h"
 #include "engine/core/world/PCluster.h"
+#include "game/match/setup/MatchLineupLoad.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/portraits/PortraitRenderer.h"
 #include "game/portraits/PortraitStudio.h"
@@ -23,8 +24,9 @@ namespace Vornak::Application {
 class Application;
 }
 namespace Vornak::Game {
+class DbComponent;
 class DbQueryResult;
-}
+} // namespace Vornak::Game
 
 namespace Vornak::dov {
 
@@ -52,11 +54,23 @@ public:
     std::optional<uint32_t> getViewSetting() const override;
     void renderMugshot(uint32_t atlas, uint32_t tile, uint32_t pose, uint32_t view) override;
     void finishPendingLoads() override;
+    Event::ImmediateSource<const Lineup*>* readLineup(const MugShotKey& key) override;
 
 private:
+    // One line-up read for a request that came without one.
+    struct LineupRead {
+        MatchTeamRef mTeam;
+        MatchLineupLoad mLoad;
+        Event::ConnectionHandle mFinished;
+        Event::ImmediateSource<const Lineup*> mRead;
+        bool mDone = false;
+        void onFinished(Plinth::PResult result);
+    };
+
     // The appearance answer: the character shows the player, then the dressing is complete.
     void onAppearance(const Game::DbQueryResult* result);
     void completeDressing();
+    Game::DbComponent* characterDatabase() const;
 
     PortraitRenderer mRenderer;
     Plinth::PRendering::PRenderer* mEngineRenderer = nullptr;
@@ -69,6 +83,7 @@ private:
     // Made with the first dressing; a dressing whose source could not be made raises nothing.
     std::unique_ptr<Event::ImmediateSource<bool>> mDressed;
     bool mDressing = false;
+    std::vector<std::unique_ptr<LineupRead>> mLineupReads;
 };
 
 } // namespace Vornak::dov

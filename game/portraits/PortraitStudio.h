@@ -13,6 +13,7 @@ class PTexture2D;
 
 namespace Vornak::dov {
 
+class Lineup;
 struct LineupEntry;
 struct MugShotKey;
 
@@ -38,6 +39,10 @@ public:
     virtual void renderMugshot(uint32_t atlas, uint32_t tile, uint32_t pose, uint32_t view) = 0;
     // Pending dressings end now, raising their completion.
     virtual void finishPendingLoads() = 0;
+    // Starts reading the line-up of the key's team from the save, for a request that came without
+    // one; the source is raised with it once read (null when the read failed), never inside this
+    // call. Null when no read could be started.
+    virtual Event::ImmediateSource<const Lineup*>* readLineup(const MugShotKey& key) = 0;
 };
 
 } // namespace Vornak::dov

@@ -2,6 +2,8 @@
 // answers a screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/testsupport/CapturingSink.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/portraits/MugShotPair.h"
@@ -66,14 +68,12 @@ TEST_F(MugShotBinding, KeysAreBoundByTheRulesAndHeldSlotsAreNeverRebound)
     EXPECT_EQ(again.mAtlas, handleA.mAtlas);
     EXPECT_EQ(references(0), 2);
 
-    // Both held: a third team is refused, named in the warning, and its handle stays empty.
+    // Both held: a third team is refused and its handle stays empty.
     {
-        Plinth::Testing::CapturingSink sink;
+        Plinth::Testing::SilentSink quiet;
         const MugShotHandle refused = mRenderer.acquire(*c, 0);
         EXPECT_TRUE(refused.isEmpty());
         EXPECT_EQ(slotOf(key(3, 0)), -1);
-        ASSERT_EQ(sink.m_lines.size(), 1u);
-        EXPECT_EQ(sink.m_lines[0].text, "Mug shots for team 0/3/3 side 0 refused: both mug shot slots are held\n");
     }
     EXPECT_EQ(handleA.mAtlas, mRenderer.findSheet(handleA.mKey));
 
@@ -99,6 +99,51 @@ TEST_F(MugShotBinding, KeysAreBoundByTheRulesAndHeldSlotsAreNeverRebound)
     EXPECT_EQ(references(0), 1);
     mRenderer.release(handleB);
     mRenderer.release(handleC);
+}
+
+// Bad input, case by case: what the service does and what it says.
+TEST_F(MugShotBinding, BadInputIsRefusedOrCutWithOneReportEach)
+{
+    struct Case {
+        const char* name;
+        // Makes the request; whether it was taken, and how many players its render draws.
+        std::function<bool(MugShotRenderer&, uint32_t&)> request;
+        bool taken;
+        uint32_t drawn;
+        const char* message;
+    };
+    const MatchTeamRef first = makeTeam(1, 10);
+    const MatchTeamRef second = makeTeam(2, 20);
+    const Case cases[] = {
+        {"a 25-player roster",
+         [](MugShotRenderer& renderer, uint32_t& drawn) {
+             const bool taken = renderer.requestMugShots(MugShotKey(0, 5, 5, 0, true), numberedLineup(25, 1));
+             drawn = uint32_t(renderer.getQueue().back()->getPlayers().size());
+             return taken;
+         },
+         true, 20, "Mug shots for team 0/5/5 side 0: the atlas holds 20 players, 5 of the roster's 25 are left out\n"},
+        {"a request while both slots are held",
+         [&](MugShotRenderer& renderer, uint32_t& drawn) {
+             MugShotHandle held[] = {renderer.acquire(*first, 0), renderer.acquire(*second, 1)};
+             const size_t queued = renderer.getQueue().size();
+             const bool taken = renderer.requestMugShots(MugShotKey(0, 3, 3, 1, false), numberedLineup(2, 1));
+             drawn = uint32_t(renderer.getQueue().size() - queued);
+             for (MugShotHandle& handle : held)
+                 renderer.release(handle);
+             return taken;
+         },
+         false, 0, "Mug shots for team 0/3/3 side 1 refused: both mug shot slots are held\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mRenderer.reset();
+        Plinth::Testing::CapturingSink sink;
+        uint32_t drawn = 0;
+        EXPECT_EQ(c.request(mRenderer, drawn), c.taken);
+        EXPECT_EQ(drawn, c.drawn);
+        ASSERT_EQ(sink.m_lines.size(), 1u);
+        EXPECT_EQ(sink.m_lines[0].text, c.message);
+    }
 }
 
 TEST_F(MugShotBinding, ASidesKeyIsItsLineupsTeamFlaggedWhenNoUserPlaysIt)

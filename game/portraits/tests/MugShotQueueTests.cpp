@@ -155,16 +155,37 @@ TEST_F(MugShotQueue, WaitsUntilTheStudioIsReady)
     EXPECT_EQ(drain(), 5u);
 }
 
-// A 25-player roster draws twenty portraits and says the rest are left out.
-TEST_F(MugShotQueue, ARosterBeyondTheAtlasDrawsTwentyPortraits)
+// A carousel's card request names a team without its line-up: the render reads it first and
+// draws nothing before; a read that fails leaves only the atlas cleared, and the queue goes on.
+TEST_F(MugShotQueue, ACardRequestReadsItsLineupBeforeDrawingAndAFailedReadOnlyClears)
 {
-    Plinth::Testing::CapturingSink sink;
-    mRenderer.requestMugShots(kHome, numberedLineup(25, 1));
-    EXPECT_EQ(mRenderer.getQueue().front()->getPlayers().size(), 20u);
-    EXPECT_EQ(drain(), 41u);
-    ASSERT_EQ(sink.m_lines.size(), 1u);
-    EXPECT_EQ(sink.m_lines[0].text,
-              "Mug shots for team 0/5/5 side 0: the atlas holds 20 players, 5 of the roster's 25 are left out\n");
+    const MugShotKey card(3, 12, 4, 2, false);
+    ASSERT_TRUE(mRenderer.requestCardImages(card));
+    EXPECT_EQ(mStudio.takeCalls(), (std::vector<std::string>{"read team 3/12/4 side 2"}));
+    for (int i = 0; i < 3; ++i)
+        mRenderer.step();
+    EXPECT_TRUE(mStudio.takeCalls().empty());
+    const Lineup read = numberedLineup(2, 30);
+    mStudio.mLineupRead.raise(&read);
+    EXPECT_EQ(drain(), 5u);
+    EXPECT_EQ(mStudio.takeCalls().size(), 1u + 3u * 2u);
+
+    struct Case {
+        const char* name;
+        bool readable;
+    };
+    for (const Case& c : {Case{"failed", true}, Case{"not started", false}}) {
+        SCOPED_TRACE(c.name);
+        mStudio.mReadable = c.readable;
+        mRenderer.reset();
+        ASSERT_TRUE(mRenderer.requestCardImages(card));
+        if (c.readable)
+            mStudio.mLineupRead.raise(nullptr);
+        mStudio.takeCalls();
+        EXPECT_EQ(drain(), 1u);
+        // The carousel's side is none of the game's: the free slot other than the one bound last.
+        EXPECT_EQ(mStudio.takeCalls(), (std::vector<std::string>{"clear 1"}));
+    }
 }
 
 // A rebound slot's queued request is discarded, and destroyed at the next step after finishing

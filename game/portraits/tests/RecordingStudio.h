@@ -32,6 +32,11 @@ public:
         mCalls.push_back("render " + std::to_string(atlas) + " tile " + std::to_string(tile) + " pose " +
                          std::to_string(pose) + " view " + std::to_string(view));
     }
+    Event::ImmediateSource<const Lineup*>* readLineup(const MugShotKey& key) override
+    {
+        mCalls.push_back("read " + key.describe());
+        return mReadable ? &mLineupRead : nullptr;
+    }
     void finishPendingLoads() override
     {
         mCalls.push_back("finish");
@@ -49,10 +54,12 @@ public:
     std::vector<std::string> takeCalls() { return std::exchange(mCalls, {}); }
 
     bool mReady = true;
+    bool mReadable = true;
     bool mDressing = false;
     std::optional<uint32_t> mViewSetting;
     std::vector<std::string> mCalls;
     Event::ImmediateSource<bool> mDressed;
+    Event::ImmediateSource<const Lineup*> mLineupRead;
 };
 
 // A line-up of `count` players numbered from `first`; the first of them a pitcher when asked.

@@ -653,6 +653,7 @@ void PreGameLineupMenu::releaseMugShots()
 void PreGameLineupMenu::refreshMugShots()
 {
     releaseMugShots();
+    mMugShotSide = mSide;
     MugShotRenderer& renderer = MugShotRenderer::getInstance();
     for (uint32_t side = 0; side < 2; ++side) {
         if (const MatchTeam* team = sideTeam(int32_t(side)))
@@ -694,9 +695,8 @@ void PreGameLineupMenu::onDisplayResized(bool)
 
 Plinth::PResult PreGameLineupMenu::setUp(int32_t side, int32_t slot, LineupMode mode, bool bullpenShown)
 {
-    const bool switched = side != mSide;
     mSide = side;
-    if (switched)
+    if (mSide != mMugShotSide)
         refreshMugShots();
     MatchTeam* team = shownTeam();
     if (!team)

@@ -280,6 +280,8 @@ public:
     // The two player pictures and the mug shots they are drawn from.
     Gui::Window* mPictures[2] = {};
     std::array<MugShotHandle, 2> mMugShots;
+    // The side shown when they were last taken.
+    int32_t mMugShotSide = -1;
     Gui::Window* mSubstitutionBackground = nullptr;
     Gui::Window* mContent = nullptr;
     Gui::Window* mCurrentBatterIcon = nullptr;
