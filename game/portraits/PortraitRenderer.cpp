@@ -133,6 +133,7 @@ void PortraitRenderer::placeCamera(const PortraitCameraRow& row)
     Matrix4 placement;
     mCameraMatrix.setMatrix(Plinth::makeLookAtMatrix4(placement, eye, eye + direction, kUp));
     Plinth::prepareCameraView(mCamera);
+    mCamera.fillViewRecord();
 }
 
 PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uint32_t tile,
@@ -150,7 +151,7 @@ PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uin
         context.m_ambientColor[c] = ambient[c];
     const Plinth::PRendering::PLight* lights[] = {&mKeyLight};
     renderer.setLights(lights, 1);
-    renderer.setCamera(mCamera.fillViewRecord());
+    renderer.setCamera(mCamera.getViewRecord());
     PResult result = drawPortrait(renderer, character, backdrop);
     if (result == Plinth::PE_OK)
         result = copyIntoTile(renderer, atlas, tile);

@@ -61,7 +61,7 @@ public:
     // The ambient colour the portraits are lit with: the mean of the studio's ambient samples.
     static std::array<float, 3> ambientColour();
     // Places the camera for the row: projection for the tile's aspect, then at the row's eye
-    // looking along its direction, Z up.
+    // looking along its direction, Z up; its view record filled for rendering.
     void placeCamera(const PortraitCameraRow& row);
 
 private:

@@ -54,9 +54,9 @@ Plinth::PResult PortraitStage::setUp(Application::Application& application)
 
 bool PortraitStage::isReady() const { return mRenderer.hasTargets() && mCharacter && mEngineRenderer; }
 
-Plinth::PRendering::PTexture2D* PortraitStage::getAtlasTexture(uint32_t atlas) const
+Plinth::PRendering::PTexture2D* PortraitStage::getAtlasTexture(uint32_t atlas)
 {
-    return mRenderer.hasTargets() ? &const_cast<PortraitRenderer&>(mRenderer).getAtlasTexture(atlas) : nullptr;
+    return mRenderer.hasTargets() ? &mRenderer.getAtlasTexture(atlas) : nullptr;
 }
 
 void PortraitStage::clearAtlas(uint32_t atlas)

@@ -47,7 +47,7 @@ public:
     std::vector<Plinth::PRendering::PMeshInstance*> characterMeshes() const;
 
     bool isReady() const override;
-    Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t atlas) const override;
+    Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t atlas) override;
     void clearAtlas(uint32_t atlas) override;
     Event::ImmediateSource<bool>* dressAs(const LineupEntry& player, const MugShotKey& key) override;
     void strikePose(uint32_t pose, int32_t outfit) override;

@@ -24,7 +24,7 @@ public:
     // Targets made and the shared character standing: the queue waits until then.
     virtual bool isReady() const = 0;
     // The atlas' texture for the GUI's image set; null when there is none.
-    virtual Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t atlas) const = 0;
+    virtual Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t atlas) = 0;
     // The whole atlas to white with zero alpha, colour only: tiles not drawn yet stay transparent.
     virtual void clearAtlas(uint32_t atlas) = 0;
     // Starts dressing the shared character as the player of the key's team; the source is raised

@@ -118,7 +118,7 @@ struct PortraitScene {
         m_portraits.placeCamera(Vornak::dov::portraitCameraRow(4, 1));
         const PLight* lights[] = {&m_portraits.getKeyLight()};
         renderer.setLights(lights, 1);
-        renderer.setCamera(const_cast<PCameraPerspective&>(m_portraits.getCamera()).fillViewRecord());
+        renderer.setCamera(m_portraits.getCamera().getViewRecord());
         const PRenderTargetBinding colour(&m_colour.getTarget(), 0);
         const PRenderTargetBinding depth(&m_depth.getTarget(), 0);
         bool drawn = renderer.setRenderTarget(&colour, 0) == PE_OK && renderer.setDepthRenderTarget(&depth) == PE_OK &&

@@ -14,7 +14,7 @@ namespace Vornak::dov::Testing {
 class RecordingStudio : public PortraitStudio {
 public:
     bool isReady() const override { return mReady; }
-    Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t) const override { return nullptr; }
+    Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t) override { return nullptr; }
     void clearAtlas(uint32_t atlas) override { mCalls.push_back("clear " + std::to_string(atlas)); }
     Event::ImmediateSource<bool>* dressAs(const LineupEntry& player, const MugShotKey&) override
     {
