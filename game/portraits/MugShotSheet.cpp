@@ -56,8 +56,12 @@ MugShotSheet::~MugShotSheet()
                 images->destroy(name);
         }
     }
-    if (CEGUI::System* system = CEGUI::System::getSingletonPtr())
-        system->getRenderer()->destroyTexture(*mTexture);
+    // A recorded draw of the GUI may still use the texture's materials.
+    if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) {
+        auto* renderer = static_cast<Gui::Renderer*>(system->getRenderer());
+        renderer->flushRendering();
+        renderer->destroyTexture(*mTexture);
+    }
 }
 
 } // namespace Vornak::dov
