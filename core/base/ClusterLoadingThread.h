@@ -95,6 +95,8 @@ public:
     // Main thread: runs the deferred fix-ups and delivers every finished result, static results
     // first; true while requests are still pending.
     bool deliverResults();
+    // A request is queued or being worked on, or its result waits for delivery.
+    bool hasPendingLoads() const { return mPending != 0; }
     // Stops the worker after the request it is working on, delivers what is finished and frees
     // the requests nobody will work on (their handlers are never called).
     Plinth::PResult shutdown();

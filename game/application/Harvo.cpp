@@ -41,6 +41,8 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
 #include "game/presentation/AudioEmitter.h"
+#include "game/portraits/MugShotRenderer.h"
+#include "game/portraits/PortraitSetUp.h"
 
 namespace Vornak::Application {
 
@@ -378,6 +380,7 @@ PResult Harvo::animate()
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
         return result;
     mSaveDataLoads.processFinishedLoads();
+    dov::MugShotRenderer::getInstance().step();
     mBackgroundPause.update(isInactive(), mConfig, &mInputLayers);
     mInputLayers.update();
     if (const PResult result = Application::animate(); result != Plinth::PE_OK)
@@ -395,6 +398,7 @@ PResult Harvo::exitApplication()
     // meshes goes first.
     mLevelDynamicGeometry.clear();
     mSpawnerScript.stop();
+    dov::releasePortraits();
     // The match's physics bodies leave with its cluster.
     waitForPhysicsStep();
     mMatchLevelGame.stop();

@@ -8,6 +8,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/SlotUsers.h"
 #include "game/menus/WidgetParts.h"
+#include "game/portraits/MugShotRenderer.h"
 
 namespace Vornak::dov {
 
@@ -183,6 +184,8 @@ void TeamSelectionControl::requestCentreCardImages()
     if (!owner)
         return;
     const CardImageRequest request{configuration->mOwner, configuration->mID, item->mTeamID, mIndex, 0, owner};
+    MugShotRenderer::getInstance().requestCardImages(
+        MugShotKey(request.mOwner, request.mConfigurationID, request.mTeamID, request.mIndex, request.mReserved != 0));
     mCardImagesRequested.raise(&request);
 }
 

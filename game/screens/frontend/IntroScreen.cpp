@@ -1,5 +1,6 @@
 #include "game/screens/frontend/IntroScreen.h"
 
+#include "base/ClusterLoadingThread.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
 #include "game/gui/Animation.h"
@@ -71,6 +72,16 @@ void IntroScreen::initialise()
                                                  &IntroScreen::onProceedAction, this) == Plinth::PE_OK)
             mIntroState.mStateConnections.add(binding);
     }
+    if (Game::SimulationComponent* owner = getOwner(); owner && !arePortraitsSetUp())
+        owner->connectEveryTick(&IntroScreen::onPortraitSetUpFrame, this);
+}
+
+void IntroScreen::onPortraitSetUpFrame(float)
+{
+    if (!mPortraitSetUp.onFrame(ClusterLoadingThread::instance().hasPendingLoads()))
+        return;
+    if (Game::SimulationComponent* owner = getOwner())
+        owner->disconnectTick(&IntroScreen::onPortraitSetUpFrame, this);
 }
 
 void IntroScreen::pause()

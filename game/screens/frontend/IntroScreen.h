@@ -2,8 +2,10 @@
 // The attract screen after the splash, on the entity "IntroScreen": its "IntroScreen" layout shows
 // a pulsing prompt to press a button. Once the screen is fully in, the confirm action, a left click
 // or 15 s without either move on, once, to the title menu through a short fade through black.
-// Pausing the game hides the prompt; resuming shows it again and starts the 15 s anew.
+// Pausing the game hides the prompt; resuming shows it again and starts the 15 s anew. Its frames
+// also run the portraits' one-time set-up, on the first one that finds no cluster load pending.
 #include "game/menus/StateMachineMenu.h"
+#include "game/portraits/PortraitSetUp.h"
 
 namespace Vornak::Gui {
 class Animation;
@@ -45,7 +47,7 @@ public:
     IntroScreen();
 
     // The state machine's set-up, the prompt and its pulse, and the bindings of the confirm action
-    // and the left button, live while the state is in.
+    // and the left button, live while the state is in; the portraits' set-up frames start.
     void initialise() override;
     // The navigation stops and the prompt hides.
     void pause() override;
@@ -64,11 +66,13 @@ public:
 private:
     void onProceedAction(const Input::DeviceEvent* event);
     void onIdleTimeout(float elapsed_s);
+    void onPortraitSetUpFrame(float elapsed_s);
 
     IntroScreenState mIntroState;
     Gui::Window* mPrompt = nullptr;
     Gui::Animation* mPromptPulse = nullptr;
     bool mArmed = false;
+    PortraitSetUpTrigger mPortraitSetUp;
 };
 
 } // namespace Vornak::dov

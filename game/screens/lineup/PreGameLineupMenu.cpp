@@ -32,6 +32,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
+#include "game/portraits/MugShotRenderer.h"
 #include "game/screens/MatchEntry.h"
 #include "game/screens/lineup/LineupEdits.h"
 #include "game/screens/lineup/LineupOpeners.h"
@@ -53,6 +54,8 @@ constexpr const char* kBenchTemplate = "PreGameLineUp/Content/BenchedPlayersBox/
 constexpr const char* kBenchParent = "PreGameLineUp/Content/BenchedPlayersBox/PlayerContainer/Layout";
 constexpr const char* kButtons = "PreGameLineUp/Content/LowerBox_Container/";
 constexpr const char* kContextButtons = "PreGameLineUp/Content/ContextMenuContainer/ContextMenu/";
+// What a player picture shows while its mug shots are given back.
+constexpr const char* kCardBackground = "set:TradingCardBackgrounds image:BG_01";
 constexpr const char* kHighlightColours = "tl:AACE560E tr:AACE560E bl:AACE560E br:AACE560E";
 constexpr const char* kPlainColours = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
 constexpr const char* kPulse = "RedColorTextPulse";
@@ -595,6 +598,8 @@ void PreGameLineupMenu::initialise()
     mContextMenuContainer = layout.findWindow("PreGameLineUp/Content/ContextMenuContainer");
     mContextMenu = layout.findWindow("PreGameLineUp/Content/ContextMenuContainer/ContextMenu");
     mSecondCard = layout.findWindow("PreGameLineUp/Content/SelectedPlayer2/FlipPivot");
+    mPictures[0] = layout.findWindow("PreGameLineUp/Content/SelectedPlayer1/Card");
+    mPictures[1] = layout.findWindow("PreGameLineUp/Content/SelectedPlayer2/FlipPivot/Card");
     mSubstitutionBackground = layout.findWindow("PreGameLineUp/SubstitutionBG");
     mContent = layout.findWindow("PreGameLineUp/Content");
     mCurrentBatterIcon = layout.findWindow("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentBatter");
@@ -623,6 +628,7 @@ void PreGameLineupMenu::release()
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
     mConnections.disconnectAll();
+    releaseMugShots();
     StateMachineMenu::release();
 }
 
@@ -630,6 +636,29 @@ void PreGameLineupMenu::activate()
 {
     mLayoutEntered = false;
     StateMachineMenu::activate();
+    refreshMugShots();
+}
+
+void PreGameLineupMenu::releaseMugShots()
+{
+    for (Gui::Window* picture : mPictures) {
+        if (picture)
+            picture->setProperty("PlayerImage", kCardBackground);
+    }
+    MugShotRenderer& renderer = MugShotRenderer::getInstance();
+    for (MugShotHandle& handle : mMugShots)
+        renderer.release(handle);
+}
+
+void PreGameLineupMenu::refreshMugShots()
+{
+    releaseMugShots();
+    mMugShotSide = mSide;
+    MugShotRenderer& renderer = MugShotRenderer::getInstance();
+    for (uint32_t side = 0; side < 2; ++side) {
+        if (const MatchTeam* team = sideTeam(int32_t(side)))
+            mMugShots[side] = renderer.acquire(*team, side);
+    }
 }
 
 void PreGameLineupMenu::deactivate()
@@ -667,6 +696,8 @@ void PreGameLineupMenu::onDisplayResized(bool)
 Plinth::PResult PreGameLineupMenu::setUp(int32_t side, int32_t slot, LineupMode mode, bool bullpenShown)
 {
     mSide = side;
+    if (mSide != mMugShotSide)
+        refreshMugShots();
     MatchTeam* team = shownTeam();
     if (!team)
         return Plinth::PE_NOT_FOUND;

@@ -6,6 +6,7 @@
 // the match; in the match the same screen makes substitutions, opened from the pause menu, at a
 // play's start when a player asked for it, or when his side must bring in a pitcher. Four
 // states: browse, edit the order (pre-game), swap two positions, substitute from the lower list.
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
+#include "game/portraits/MugShotKey.h"
 #include "game/screens/lineup/LineupPanels.h"
 #include "game/screens/lineup/LineupSelection.h"
 
@@ -175,6 +177,12 @@ public:
     void deactivate() override;
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
     void onDisplayResized(bool resized) override;
+    // Both sides' mug shots given back and taken again (side 0, then side 1), the two player
+    // pictures showing the card background meanwhile: on activation and on a switch of the side
+    // shown.
+    void refreshMugShots();
+    void releaseMugShots();
+    const MugShotHandle& getMugShots(uint32_t side) const { return mMugShots[side]; }
 
     // The side shown with the slot selected (the swap target the next slot), the lower list at
     // its top, the logo of the side's team.
@@ -269,6 +277,11 @@ public:
     Gui::Window* mContextMenu = nullptr;
     Gui::Window* mContextMenuContainer = nullptr;
     Gui::Window* mSecondCard = nullptr;
+    // The two player pictures and the mug shots they are drawn from.
+    Gui::Window* mPictures[2] = {};
+    std::array<MugShotHandle, 2> mMugShots;
+    // The side shown when they were last taken.
+    int32_t mMugShotSide = -1;
     Gui::Window* mSubstitutionBackground = nullptr;
     Gui::Window* mContent = nullptr;
     Gui::Window* mCurrentBatterIcon = nullptr;

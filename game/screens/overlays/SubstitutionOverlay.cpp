@@ -95,8 +95,10 @@ void SubstitutionOverlay::PlayerBlock::fill(const MatchTeam* side, const PlayerK
     mPlayer.mEntry = entry ? *entry : LineupEntry();
     mStats.showAttributes(mPlayer.mEntry, substitutionStatMask(kind), stress);
     mCard.mWindow = mCardWindow;
-    // Portraits are not drawn yet: the card keeps its background.
-    fillPlayerCardFront(mPlayer, side ? side->getTeamID() : 0, away, mCard, nullptr);
+    // A player of no roster has no face: the card keeps its background.
+    const std::string portraits =
+        side && entry ? mMugShots.imageFor(*side, away ? 1 : 0, mPlayer.mEntry.mPlayerID).mImageset : std::string();
+    fillPlayerCardFront(mPlayer, side ? side->getTeamID() : 0, away, mCard, portraits.c_str());
 }
 
 void SubstitutionOverlay::PlayerBlock::clear()
@@ -104,6 +106,7 @@ void SubstitutionOverlay::PlayerBlock::clear()
     if (mCard.mWindow)
         mCard.mWindow->setProperty("PlayerImage", kEmptyCardImage);
     mCard = PlayerCardFront();
+    mMugShots.release();
 }
 
 void SubstitutionOverlay::initialise()

@@ -16,6 +16,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/SelectablePlayerCard.h"
 #include "game/menus/UISimulationLogic.h"
+#include "game/portraits/MugShotPair.h"
 #include "game/screens/lineup/LineupPanels.h"
 #include "game/season/PlayerRecord.h"
 
@@ -75,13 +76,14 @@ public:
         void build(Gui::Layout& layout, const char* blockName);
         // The player's bars and card; a player not on the roster leaves the block empty.
         void fill(const MatchTeam* side, const PlayerKey& player, int32_t kind, float stress, bool away);
-        // The card back to its plain background and out of the block.
+        // The card back to its plain background and out of the block, its mug shots given back.
         void clear();
 
         Gui::Window* mCardWindow = nullptr;
         PlayerStatsPanel mStats;
         PlayerRecord mPlayer;
         PlayerCardFront mCard;
+        MugShotPair mMugShots;
     };
     PlayerBlock mOutgoingBlock;
     PlayerBlock mIncomingBlock;

@@ -20,6 +20,7 @@
 #include "game/menus/SelectablePlayerCard.h"
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
+#include "game/portraits/MugShotPair.h"
 #include "game/season/PlayerRecord.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 #include "game/screens/postgame/PostGameFlow.h"
@@ -147,6 +148,8 @@ public:
         std::vector<PlayerRecord> mPlayers;
         std::array<SelectablePlayerCard, postgame::kStarCount> mCards;
         std::array<Gui::Window*, postgame::kStarCount> mCardWindows{};
+        // The stars' faces, from their sides' atlases.
+        MugShotPair mMugShots;
         SelectionBox mSelectionBox;
         uint32_t mFocused = 0;
         ButtonControl mNext;

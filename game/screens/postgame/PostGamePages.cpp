@@ -313,11 +313,14 @@ void PostGameMenu::ThreeStarsState::fill(PostGameMenu& menu, Gui::Layout& layout
         PlayerRecord& player = mPlayers.emplace_back();
         if (star.mPlayer)
             player.mEntry = *star.mPlayer;
+        const MatchTeam* side = getMatchSetup().side(star.mSide);
+        const std::string portraits =
+            side ? mMugShots.imageFor(*side, star.mSide, player.mEntry.mPlayerID).mImageset : std::string();
         mCards[card] = SelectablePlayerCard(
             player, int32_t(team.mLogo), star.mSide == kAwayTeam, window,
             layout.getWindowFormatted("PostGameThreeStars_Container/Content/Card%u/Front", card + 1),
             layout.getWindowFormatted("PostGameThreeStars_Container/Content/Card%u/Back", card + 1), &mSelectionBox,
-            nullptr, !sideHasUser(team));
+            portraits.c_str(), !sideHasUser(team));
         mCards[card].mRotationEnabled = false;
         if (label)
             setText(label, postgame::fitAtCommas(postgame::performanceText(star), label->getPixelSize().d_x.d_offset,

@@ -23,6 +23,7 @@
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/portraits/MugShotRenderer.h"
 #include "game/screens/lineup/LineupEdits.h"
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
@@ -226,6 +227,34 @@ TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastRe
     EXPECT_EQ(rig.menu.getSide(), 0);
     EXPECT_EQ(rig.rowText(1, "Name"), "A. Ames");
 
+}
+
+// While the line-up shows, both sides' mug shots are held, each side's team in its own slot; a
+// switch of the side shown gives them back and takes them again.
+TEST(PreGameLineupMenu, HoldsBothSidesMugShotsAndTakesThemAgainOnASideSwitch)
+{
+    MugShotRenderer& renderer = MugShotRenderer::getInstance();
+    renderer.reset();
+    LineupRig rig({}, true, true);
+    ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
+    rig.open();
+    const auto heldOnce = [&] {
+        for (uint32_t side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side);
+            EXPECT_EQ(rig.menu.getMugShots(side).mKey, MugShotKey::forSide(*getMatchSetup().side(side), side));
+            EXPECT_EQ(renderer.getSlot(side).mReferences, 1);
+        }
+    };
+    heldOnce();
+    rig.press("Button_Cross");
+    rig.press("Button_Cross");
+    rig.frames(30);
+    ASSERT_EQ(rig.menu.getSide(), 1);
+    heldOnce();
+    rig.menu.releaseMugShots();
+    EXPECT_EQ(renderer.getSlot(0).mReferences, 0);
+    EXPECT_EQ(renderer.getSlot(1).mReferences, 0);
+    EXPECT_TRUE(rig.menu.getMugShots(0).isEmpty());
 }
 
 // The loading transition brings the starting line-up in once the screen's own work is done.

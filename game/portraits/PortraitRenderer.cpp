@@ -1,0 +1,201 @@
+#include "game/portraits/PortraitRenderer.h"
+
+#include "engine/core/maths/PMatrix.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
+#include "game/portraits/CardPoses.h"
+#include "game/portraits/MugShotAtlasLayout.h"
+
+namespace Vornak::dov {
+
+using Plinth::PResult;
+using Plinth::PRendering::PRenderer;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Point3;
+using Vectormath::Scalar::Aos::Vector3;
+
+namespace {
+
+// The studio's ambient light: twelve directions and their linear colours; only their colours
+// reach the flat ambient term.
+constexpr float kAmbientSamples[12][3] = {
+    {0.207059f, 0.211765f, 0.254118f}, {0.207059f, 0.211765f, 0.254118f}, {0.207059f, 0.211765f, 0.254118f},
+    {0.207059f, 0.211765f, 0.254118f}, {0.151961f, 0.110784f, 0.073529f}, {0.438235f, 0.620588f, 0.688235f},
+    {0.151961f, 0.110784f, 0.073529f}, {0.151961f, 0.110784f, 0.073529f}, {0.151961f, 0.110784f, 0.073529f},
+    {0.151961f, 0.110784f, 0.073529f}, {0.151961f, 0.110784f, 0.073529f}, {0.205882f, 0.207843f, 0.208824f},
+};
+
+const Point3 kLightEye(8.993179f, -8.882640f, 17.499081f);
+const Point3 kLightTarget(0.0f, 0.0f, 2.0f);
+const Vector3 kUp(0.0f, 0.0f, 1.0f);
+
+PResult firstFailure(std::initializer_list<PResult> results)
+{
+    for (const PResult result : results) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    return Plinth::PE_OK;
+}
+
+PResult renderPass(PRenderer& renderer, const char* pass, PortraitRenderer::MeshList meshes)
+{
+    if (meshes.empty())
+        return Plinth::PE_OK;
+    renderer.setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::findOrCreate(pass));
+    return renderer.renderMeshInstances(meshes.data(), meshes.data() + meshes.size(), nullptr, 0, nullptr);
+}
+
+} // namespace
+
+PortraitRenderer::PortraitRenderer()
+{
+    mKeyLight.setColorRGBA(0.9f, 0.854118f, 0.825882f, 1.0f);
+    mKeyLight.m_lightType = &Plinth::PRendering::PLightType::getBuiltIn(Plinth::PRendering::PLightType::BuiltIn::Spot);
+    mKeyLight.setInnerConeAngle(0.05f);
+    mKeyLight.setOuterConeAngle(0.1f);
+    mKeyLight.setIntensity(1.1f);
+    mKeyLight.setRange(60.0f, 64.0f);
+    Matrix4 placement;
+    mLightMatrix.setMatrix(Plinth::makeLookAtMatrix4(placement, kLightEye, kLightTarget, kUp));
+    mKeyLight.setLocalToWorldMatrix(&mLightMatrix);
+    mCamera.m_localToWorldMatrix = &mCameraMatrix;
+    mCamera.updateProjection();
+}
+
+PortraitRenderer::~PortraitRenderer()
+{
+    for (Plinth::PSceneRenderBuffer& atlas : mAtlases)
+        atlas.release();
+    mColour.release();
+    mDepth.release();
+}
+
+std::array<float, 3> PortraitRenderer::ambientColour()
+{
+    std::array<float, 3> sum{};
+    for (const auto& sample : kAmbientSamples) {
+        for (uint32_t c = 0; c < 3; ++c)
+            sum[c] += sample[c] / float(std::size(kAmbientSamples));
+    }
+    return sum;
+}
+
+PResult PortraitRenderer::createRenderTargets(PRenderer& renderer)
+{
+    using Plinth::PRendering::PTextureFormatBase;
+    const PTextureFormatBase* colour = PTextureFormatBase::findStaticFormat("RGBA8");
+    const PTextureFormatBase* depth = PTextureFormatBase::findStaticFormat("DEPTH24");
+    for (uint32_t i = 0; i < kAtlasCount; ++i) {
+        if (const PResult result = mAtlases[i].setUp(kMugShotAtlasSide, kMugShotAtlasSide, colour);
+            result != Plinth::PE_OK)
+            return result;
+        const Plinth::PRendering::PRenderTargetBinding target(&mAtlases[i].getTarget(), 0);
+        if (const PResult result = firstFailure({renderer.setClearColor(0.0f, 0.0f, 0.0f, 0.0f),
+                                                 renderer.setRenderTarget(&target, 0),
+                                                 renderer.setDepthRenderTarget(nullptr),
+                                                 renderer.beginScene(PRenderer::kClearColor), renderer.endScene(),
+                                                 renderer.setRenderTarget(nullptr, 0)});
+            result != Plinth::PE_OK)
+            return result;
+    }
+    if (const PResult result =
+            firstFailure({mColour.setUp(kMugShotTileWidth, kMugShotTileHeight, colour),
+                          mDepth.setUp(kMugShotTileWidth, kMugShotTileHeight, depth)});
+        result != Plinth::PE_OK)
+        return result;
+    mHasTargets = true;
+    return Plinth::PE_OK;
+}
+
+PResult PortraitRenderer::clearAtlas(PRenderer& renderer, uint32_t atlas)
+{
+    const Plinth::PRendering::PRenderTargetBinding target(&mAtlases[atlas].getTarget(), 0);
+    return firstFailure({renderer.setClearColor(kAtlasClear[0], kAtlasClear[1], kAtlasClear[2], kAtlasClear[3]),
+                         renderer.setRenderTarget(&target, 0), renderer.setDepthRenderTarget(nullptr),
+                         renderer.beginScene(PRenderer::kClearColor), renderer.endScene(),
+                         renderer.setRenderTarget(nullptr, 0)});
+}
+
+void PortraitRenderer::placeCamera(const PortraitCameraRow& row)
+{
+    mCamera.setNearPlane(kPortraitNear);
+    mCamera.setFarPlane(kPortraitFar);
+    mCamera.m_aspect = kPortraitAspect;
+    mCamera.m_FOV = portraitFieldOfView(row);
+    mCamera.updateProjection();
+    const Point3 eye(row.mEye[0], row.mEye[1], row.mEye[2]);
+    const Vector3 direction(row.mDirection[0], row.mDirection[1], row.mDirection[2]);
+    Matrix4 placement;
+    mCameraMatrix.setMatrix(Plinth::makeLookAtMatrix4(placement, eye, eye + direction, kUp));
+    Plinth::prepareCameraView(mCamera);
+    mCamera.fillViewRecord();
+}
+
+PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uint32_t tile,
+                                        const PortraitCameraRow& row, MeshList character, MeshList backdrop)
+{
+    if (!mHasTargets || atlas >= kAtlasCount || tile >= kMugShotTileCount)
+        return Plinth::PE_INVALID_ARGUMENT;
+    placeCamera(row);
+    const Plinth::PRendering::PViewRecord* previousCamera = renderer.getCamera();
+    Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
+    const std::array<float, 3> previousAmbient = {context.m_ambientColor[0], context.m_ambientColor[1],
+                                                  context.m_ambientColor[2]};
+    const std::array<float, 3> ambient = ambientColour();
+    for (uint32_t c = 0; c < 3; ++c)
+        context.m_ambientColor[c] = ambient[c];
+    const Plinth::PRendering::PLight* lights[] = {&mKeyLight};
+    renderer.setLights(lights, 1);
+    renderer.setCamera(mCamera.getViewRecord());
+    PResult result = drawPortrait(renderer, character, backdrop);
+    if (result == Plinth::PE_OK)
+        result = copyIntoTile(renderer, atlas, tile);
+    // Whoever draws next sets lights of his own; none of the portrait's may outlive it.
+    renderer.setLights(nullptr, 0);
+    for (uint32_t c = 0; c < 3; ++c)
+        context.m_ambientColor[c] = previousAmbient[c];
+    if (previousCamera)
+        renderer.setCamera(*previousCamera);
+    return result;
+}
+
+PResult PortraitRenderer::drawPortrait(PRenderer& renderer, MeshList character, MeshList backdrop)
+{
+    const Plinth::PRendering::PRenderTargetBinding colour(&mColour.getTarget(), 0);
+    const Plinth::PRendering::PRenderTargetBinding depth(&mDepth.getTarget(), 0);
+    if (const PResult result = firstFailure(
+            {renderer.setRenderTarget(&colour, 0), renderer.setDepthRenderTarget(&depth), renderer.setClearDepth(1.0f),
+             renderer.setClearColor(0.0f, 0.0f, 0.0f, 0.0f),
+             renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth),
+             renderer.setViewport(0, 0, kMugShotTileWidth, kMugShotTileHeight)});
+        result != Plinth::PE_OK)
+        return result;
+    PResult drawn = renderPass(renderer, "Opaque", character);
+    if (const PResult result = renderPass(renderer, "Opaque", backdrop); result != Plinth::PE_OK)
+        drawn = result;
+    if (const PResult result = renderPass(renderer, "Transparent", backdrop); result != Plinth::PE_OK)
+        drawn = result;
+    const PResult ended = firstFailure({renderer.endScene(), renderer.setDepthRenderTarget(nullptr)});
+    return drawn != Plinth::PE_OK ? drawn : ended;
+}
+
+PResult PortraitRenderer::copyIntoTile(PRenderer& renderer, uint32_t atlas, uint32_t tile)
+{
+    const Plinth::PRendering::PRenderTargetBinding target(&mAtlases[atlas].getTarget(), 0);
+    const Plinth::PRendering::PRenderTargetBinding portrait(&mColour.getTarget(), 0);
+    const MugShotTileRect rect = mugShotViewportTile(tile);
+    // The copy is a blit of the whole portrait drawn into the tile's viewport. Blits run outside any
+    // scene, so an empty scene first puts the atlas in place, which the tile's viewport is counted
+    // in.
+    return firstFailure({renderer.setRenderTarget(&target, 0), renderer.beginScene(0), renderer.endScene(),
+                         renderer.setViewport(rect.mX, rect.mY, rect.mWidth, rect.mHeight),
+                         renderer.setScissorRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight),
+                         renderer.stretchBlit(target, portrait, 1), renderer.setRenderTarget(nullptr, 0)});
+}
+
+} // namespace Vornak::dov

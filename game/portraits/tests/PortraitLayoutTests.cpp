@@ -1,0 +1,102 @@
+// Where a mug shot lies in its atlas, how the GUI names it, and how its character is posed and
+// framed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "game/portraits/CardPoses.h"
+#include "game/portraits/MugShotAtlasLayout.h"
+#include "game/portraits/MugShotSheet.h"
+#include "game/season/Lineup.h"
+
+namespace Vornak::dov {
+namespace {
+
+// The renderer's tiles count from the bottom, the GUI's images from the top: the same pixels.
+TEST(MugShotAtlas, TilesLieInRowsOfFiveFromTheTopLeftInBothCoordinateSystems)
+{
+    struct Case {
+        uint32_t tile;
+        MugShotTileRect viewport;
+        MugShotTileRect image;
+    };
+    const Case cases[] = {
+        {0, {0, 1536}, {0, 0}},
+        {4, {1464, 1536}, {1464, 0}},
+        {5, {0, 1024}, {0, 512}},
+        {12, {732, 512}, {732, 1024}},
+        {19, {1464, 0}, {1464, 1536}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tile);
+        EXPECT_EQ(mugShotViewportTile(c.tile), c.viewport);
+        EXPECT_EQ(mugShotImageTile(c.tile), c.image);
+        EXPECT_EQ(mugShotViewportTile(c.tile).mY, kMugShotRows * kMugShotTileHeight - c.image.mY - kMugShotTileHeight);
+    }
+    EXPECT_EQ(mugShotViewportTile(0).mWidth, 366u);
+    EXPECT_EQ(mugShotViewportTile(0).mHeight, 512u);
+}
+
+TEST(MugShotAtlas, SetsAndImagesAreNamedByUserTeamSideAndPlayerNumber)
+{
+    EXPECT_EQ(mugShotImagesetName(1, 12, 0), "MugShots_1_12_0");
+    EXPECT_EQ(mugShotImageName("MugShots_1_12_0", 407), "set:MugShots_1_12_0 image:407");
+    EXPECT_EQ(mugShotImageName("", 407), "");
+}
+
+// A 25-player roster: the first twenty get an image over their tile, named by player number.
+TEST(MugShotAtlas, ASheetDefinesAtMostTwentyImagesInLineupOrder)
+{
+    std::vector<LineupEntry> roster(25);
+    for (uint32_t i = 0; i < roster.size(); ++i)
+        roster[i].mPlayerID = int32_t(100 + i);
+    const MugShotSheet sheet("MugShots_0_3_1", roster, nullptr);
+    EXPECT_EQ(sheet.getName(), "MugShots_0_3_1");
+    EXPECT_FALSE(sheet.isDefined());
+    ASSERT_EQ(sheet.getImages().size(), 20u);
+    for (uint32_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sheet.getImages()[i].mName, std::to_string(100 + i));
+        EXPECT_EQ(sheet.getImages()[i].mArea, mugShotImageTile(i));
+    }
+}
+
+TEST(PortraitCamera, ARowIsTheViewPlusThreeTimesThePoseWithItsFieldOfViewWidenedForTheTile)
+{
+    const PortraitCameraRow& row = portraitCameraRow(3, 1);
+    EXPECT_FLOAT_EQ(row.mEye[0], -0.8371f);
+    EXPECT_FLOAT_EQ(row.mEye[1], -7.0725f);
+    EXPECT_FLOAT_EQ(row.mEye[2], 1.2299f);
+    EXPECT_FLOAT_EQ(row.mDirection[0], 0.1590f);
+    EXPECT_FLOAT_EQ(row.mDirection[1], 0.9872f);
+    EXPECT_FLOAT_EQ(row.mDirection[2], -0.0145f);
+    EXPECT_NEAR(portraitFieldOfView(row), 0.5843f, 1e-4f);
+    // Values are taken mod 3: a large setting picks a view of the same pose.
+    EXPECT_EQ(&portraitCameraRow(3, 7), &row);
+    EXPECT_FLOAT_EQ(portraitCameraRow(0, 0).mEye[0], -4.7633f);
+    EXPECT_FLOAT_EQ(portraitCameraRow(26, 2).mFieldOfView_deg, 54.4322f);
+}
+
+// A pitcher takes one of the pitcher's seven poses, anyone else one of the two others', by player
+// id; pose 25 and the poses of no role are never taken.
+TEST(CardPose, ThePoseIsThePlayersIdAmongTheCandidatesOfHisRole)
+{
+    const uint32_t pitcher[] = {2, 5, 6, 7, 8, 9, 20};
+    const uint32_t other[] = {3, 4};
+    for (int32_t id = 0; id < 14; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(chooseCardPose(id, kPitcherRole), pitcher[id % 7]);
+        EXPECT_EQ(chooseCardPose(id, 0), other[id % 2]);
+    }
+    struct Case {
+        uint32_t pose;
+        int32_t outfit;
+    };
+    const Case outfits[] = {{2, 2}, {3, 1}, {4, 1}, {5, 2}, {9, 2}, {20, 2}, {11, 1}, {14, 1}, {21, 1}, {0, 5}, {26, 5}};
+    for (const Case& c : outfits)
+        EXPECT_EQ(cardPoseOutfit(c.pose), c.outfit) << c.pose;
+}
+
+} // namespace
+} // namespace Vornak::dov

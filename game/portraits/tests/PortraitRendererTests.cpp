@@ -1,0 +1,175 @@
+// The portrait renderer on the device: a mesh standing where the character stands is drawn through
+// a pose's framing into its tile of the atlas; the rest of the atlas keeps its transparent white
+// clear, and the renderer's light list is empty again after the draw.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/PUtility.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/d3d11/PD3D11CommandTable.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
+#include "engine/d3d11/testsupport/ShadowedCubeAsset.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
+#include "game/portraits/CardPoses.h"
+#include "game/portraits/MugShotAtlasLayout.h"
+#include "game/portraits/PortraitRenderer.h"
+
+namespace Vornak::dov {
+namespace {
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector4;
+
+constexpr uint32_t kFrame = Plinth::Testing::D3D11TestEnvironment::kWidth;
+
+class PortraitRendererTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kDataBytes = 16 * 4096;
+    static constexpr uint32_t kCommandBytes = 16 * 32 * sizeof(PRenderCommand);
+    static constexpr uint32_t kRingBytes = 1u << 20;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
+        ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
+        ASSERT_EQ(PRenderThread::instance().initialize(), PE_OK);
+        PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+        ASSERT_EQ(mRenderer.initializeCommandBuffer(mBlock.data(), kDataBytes, kCommandBytes), PE_OK);
+        mRing = allocateAligned(kRingBytes, 16);
+        ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(mRing, kRingBytes), PE_OK);
+        std::string error;
+        ASSERT_EQ(Testing::writeShadowedCubeAsset(mBytes, error), PE_OK) << error;
+        ASSERT_EQ(Testing::loadCluster(mBytes, mAsset), PE_OK);
+        PGeometry::PMesh* mesh = Testing::firstOf<PGeometry::PMesh>(mAsset);
+        ASSERT_NE(mesh, nullptr);
+        // A column 1 x 1 x 2 standing on the origin, where the portraits' character stands.
+        mPlacement = PWorldMatrix(
+            Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.5f, -0.5f, 0, 1)));
+        mInstance = std::make_unique<PMeshInstance>(*mesh);
+        mInstance->m_localToWorldMatrix = &mPlacement;
+        mRenderer.setSceneWideSource(&getSceneWideParameterSet());
+    }
+
+    void TearDown() override
+    {
+        mPortraits.reset();
+        mInstance.reset();
+        mAsset.deleteAllInstances();
+        mRenderer.finishRecording();
+        PRenderThread::instance().terminate();
+        EXPECT_EQ(PPreprocessRingBuffer::instance().terminate(), PE_OK);
+        deallocate(mRing);
+        PUtility::find("Geometry")->terminate();
+        PSerialization::PUtilitySerialization::instance().terminate();
+    }
+
+    // The atlas shrunk onto the 64 x 64 back buffer, cleared to red first: rows of red, green and
+    // blue, bottom row first.
+    std::vector<uint8_t> readAtlas(uint32_t atlas)
+    {
+        std::vector<uint8_t> pixels(kFrame * kFrame * 3, 0xee);
+        const PRenderTargetBinding backBuffer(nullptr, 0);
+        const PRenderTargetBinding source(&mPortraits->getAtlasTarget(atlas), 0);
+        EXPECT_EQ(mRenderer.setRenderTarget(nullptr, 0), PE_OK);
+        EXPECT_EQ(mRenderer.setViewport(0, 0, kFrame, kFrame), PE_OK);
+        EXPECT_EQ(mRenderer.setClearColor(1.0f, 0.0f, 0.0f, 1.0f), PE_OK);
+        EXPECT_EQ(mRenderer.beginScene(PRenderer::kClearColor), PE_OK);
+        EXPECT_EQ(mRenderer.endScene(), PE_OK);
+        EXPECT_EQ(mRenderer.setViewport(0, 0, kFrame, kFrame), PE_OK);
+        EXPECT_EQ(mRenderer.stretchBlit(backBuffer, source, 1), PE_OK);
+        EXPECT_EQ(mRenderer.readBackBuffer(pixels.data()), PE_OK);
+        EXPECT_EQ(mRenderer.endFrame(), PE_OK);
+        flushRenderThread();
+        return pixels;
+    }
+
+    // How many back-buffer pixels of the tile (well inside it) are white, and how many are
+    // neither white nor black.
+    struct TileCount {
+        uint32_t white = 0;
+        uint32_t coloured = 0;
+    };
+    static TileCount countTile(const std::vector<uint8_t>& pixels, uint32_t tile)
+    {
+        const MugShotTileRect rect = mugShotViewportTile(tile);
+        const float scale = float(kFrame) / float(kMugShotAtlasSide);
+        TileCount count;
+        for (uint32_t row = uint32_t(rect.mY * scale) + 1; row + 1 < uint32_t((rect.mY + rect.mHeight) * scale); ++row) {
+            for (uint32_t column = uint32_t(rect.mX * scale) + 1;
+                 column + 1 < uint32_t((rect.mX + rect.mWidth) * scale); ++column) {
+                const uint8_t* at = &pixels[(row * kFrame + column) * 3];
+                const bool white = at[0] > 250 && at[1] > 250 && at[2] > 250;
+                const bool black = at[0] < 5 && at[1] < 5 && at[2] < 5;
+                count.white += white ? 1 : 0;
+                count.coloured += !white && !black ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    std::vector<uint8_t> mBlock = std::vector<uint8_t>(kDataBytes + kCommandBytes);
+    PRenderer mRenderer{&getD3D11Context()};
+    void* mRing = nullptr;
+    std::string mBytes;
+    PCluster mAsset;
+    PWorldMatrix mPlacement;
+    std::unique_ptr<PMeshInstance> mInstance;
+    std::unique_ptr<PortraitRenderer> mPortraits = std::make_unique<PortraitRenderer>();
+};
+
+TEST_F(PortraitRendererTest, APortraitLandsInItsTileAndTheRestOfTheAtlasStaysClear)
+{
+    ASSERT_EQ(mPortraits->createRenderTargets(mRenderer), PE_OK);
+    ASSERT_EQ(mPortraits->clearAtlas(mRenderer, 1), PE_OK);
+    PMeshInstance* const character[] = {mInstance.get()};
+    // Tile 6: second row, second column.
+    ASSERT_EQ(mPortraits->renderMugshot(mRenderer, 1, 6, portraitCameraRow(0, 2), character, {}), PE_OK);
+    EXPECT_EQ(mRenderer.getLightCount(), 0u);
+
+    const std::vector<uint8_t> pixels = readAtlas(1);
+    const TileCount drawn = countTile(pixels, 6);
+    EXPECT_GT(drawn.coloured, 0u);
+    EXPECT_EQ(drawn.white, 0u);
+    for (const uint32_t tile : {0u, 5u, 7u, 11u, 19u}) {
+        SCOPED_TRACE(tile);
+        const TileCount other = countTile(pixels, tile);
+        EXPECT_EQ(other.coloured, 0u);
+        EXPECT_GT(other.white, 0u);
+    }
+}
+
+TEST_F(PortraitRendererTest, TheCameraTakesTheRowsEyeAndWidenedFieldOfView)
+{
+    const PortraitCameraRow& row = portraitCameraRow(3, 1);
+    mPortraits->placeCamera(row);
+    const PCameraPerspective& camera = mPortraits->getCamera();
+    EXPECT_NEAR(camera.m_FOV, 0.5843f, 1e-4f);
+    EXPECT_FLOAT_EQ(camera.m_aspect, kPortraitAspect);
+    EXPECT_FLOAT_EQ(camera.m_nearPlane, kPortraitNear);
+    EXPECT_FLOAT_EQ(camera.m_farPlane, kPortraitFar);
+    const Matrix4 placement = camera.getLocalToWorldMatrix()->getMatrix4();
+    EXPECT_NEAR(placement.getTranslation().getX(), -0.8371f, 1e-5f);
+    EXPECT_NEAR(placement.getTranslation().getY(), -7.0725f, 1e-5f);
+    EXPECT_NEAR(placement.getTranslation().getZ(), 1.2299f, 1e-5f);
+    // The camera looks down its -Z.
+    EXPECT_NEAR(-placement.getCol(2).getY(), 0.9872f, 1e-3f);
+}
+
+} // namespace
+} // namespace Vornak::dov
