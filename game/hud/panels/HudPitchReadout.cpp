@@ -97,12 +97,13 @@ void AIPitchingResponseLabel::show(const AIBatterAnticipationDetermined& event)
     const bool batterSide = root->getTeams().mBattingHandFlag;
     mLabel->setAlpha(1.0f);
     mLabel->show();
-    tiltLabel(mLabel, !batterSide);
     if (Gui::Animation* shown = mLabel->getAnimation(batterSide ? "ShowAIPitchingResponseLabelRight"
                                                                 : "ShowAIPitchingResponseLabelLeft")) {
         shown->setDuration(kShown_s);
         shown->startFromBase(true);
     }
+    // After the animation's return to the base, which would undo it.
+    tiltLabel(mLabel, !batterSide);
 }
 
 HudPitchReadout::HudPitchReadout(const HudMemberContext& context) : mResponse(context)
