@@ -1,7 +1,5 @@
 #include "game/hud/panels/HudMoods.h"
 
-#include <iterator>
-
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
@@ -10,7 +8,6 @@ namespace Vornak::dov {
 
 namespace {
 
-constexpr const char* kMoodNames[] = {"", "worried", "confident", "panicked", "nervous", "psyched", "in the zone"};
 constexpr float kNoMoodBelow = 0.6f;
 constexpr float kStrongMoodFrom = 0.8f;
 constexpr int32_t kTenseSound = 178;
@@ -18,11 +15,6 @@ constexpr int32_t kEagerSound = 177;
 constexpr float kPulse_s = 0.4f;
 
 } // namespace
-
-const char* moodName(int32_t kind)
-{
-    return kind >= 0 && kind < int32_t(std::size(kMoodNames)) ? kMoodNames[kind] : "";
-}
 
 MoodKind moodKind(float pressure, float mojo)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// How a player at the plate or on the mound feels under the moment's pressure: one table of words
-// that the HUD's mood labels and the season screens' disposition names both read, the kind chosen
-// from the pressure and the player's mojo, and the label that shows it with its cue.
+// How a player at the plate or on the mound feels: the kind chosen from the moment's pressure and
+// his mojo, and the label that shows its word with its cue.
 #include <cstdint>
+
+#include "game/season/MoodNames.h"
 
 namespace Vornak::Gui {
 class Window;
@@ -10,11 +11,6 @@ class Window;
 
 namespace Vornak::dov {
 
-enum class MoodKind : int32_t { None = 0, Worried, Confident, Panicked, Nervous, Psyched, InTheZone };
-
-// "worried", "confident", "panicked", "nervous", "psyched", "in the zone"; the empty text for
-// None and any value outside the table.
-const char* moodName(int32_t kind);
 // From a pressure and a mojo, both 0..1, with s = 2 mojo - 1: none below 0.6; up to 0.8 worried
 // (s < -0.5) or confident (s > 0.5); from 0.8 panicked, nervous, psyched or in the zone as s
 // passes -0.5, 0 and 0.5.
