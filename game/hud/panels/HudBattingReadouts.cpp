@@ -30,8 +30,6 @@ struct TimingRow {
 // By timing category, very early to very late.
 constexpr TimingRow kTimings[] = {{"VERY EARLY!", 166}, {"EARLY", 165}, {"LATE", 165}, {"VERY LATE!", 165}};
 
-int32_t percent(float value) { return int32_t(value * 99.99f); }
-
 const char* sided(HudSide side, const char* left, const char* right) { return side == HudSide::Right ? right : left; }
 
 } // namespace
@@ -52,7 +50,7 @@ void HudPowerLabel::onShowBattingPower(const ShowBattingPower& event)
     if (!root || batterController() == 0 || root->getControls().mSwingKind == kContactSwing || !mLabel)
         return;
     const float x = event.power;
-    mLabel->setText(std::to_string(percent(x)).c_str());
+    mLabel->setText(std::to_string(shownPercent(x)).c_str());
     const CEGUI::Colour colour = x >= mLastPower ? CEGUI::Colour(1.0f - x, 1.0f, 1.0f - x, 1.0f)
                                                  : CEGUI::Colour(1.0f, 1.0f - x, 1.0f - x, 1.0f);
     mLabel->setTextColours(CEGUI::ColourRect(colour));
@@ -74,7 +72,7 @@ void HudPowerLabel::onBallHit(const BallHit&, HudSide side)
         mFade->stop();
     mLabel->setAlpha(1.0f);
     mLabel->show();
-    const int32_t power = percent(mLastPower);
+    const int32_t power = shownPercent(mLastPower);
     mLabel->setText(("power: " + std::to_string(power)).c_str());
     if (Gui::Animation* shown = mLabel->getAnimation(sided(side, "ShowTimingLabelLeft", "ShowTimingLabelRight"))) {
         shown->setDuration(kContactLabel_s);

@@ -39,6 +39,9 @@ struct MugShotName {
 // From a team id and a player id; none while the portraits have no image for him.
 using MugShotLookup = std::function<std::optional<MugShotName>(int32_t teamId, int32_t playerId)>;
 
+// A 0..1 value as the HUD's numbers show it: 0 to 99, cut towards zero.
+inline int32_t shownPercent(float fraction) { return int32_t(fraction * 99.99f); }
+
 // Tilts the label by 5 to 23 degrees about its z axis, the amount drawn from the shared counter;
 // `negate` turns it the other way. Nothing is drawn for a null window.
 void tiltLabel(Gui::Window* label, bool negate);

@@ -37,8 +37,6 @@ constexpr int32_t kMissedGrade = 5;
 constexpr int32_t kGreatSound = 172;
 constexpr int32_t kMissedSound = 173;
 
-int32_t percent(float value) { return int32_t(value * 99.99f); }
-
 // The pitch-type guess of a computer batter: the nearer of the aim's two candidates.
 const char* guessedPitch(const GameStateRoot& root)
 {
@@ -147,7 +145,7 @@ void HudPitchReadout::onPitchingMinigameComplete(const PitchingMinigameComplete&
     const int32_t grade = event.grade;
     const char* prefix = grade >= 0 && grade < int32_t(std::size(kGradePrefixes)) ? kGradePrefixes[grade] : "";
     if (mGrade) {
-        mGrade->setText((std::string(prefix) + " " + std::to_string(percent(x))).c_str());
+        mGrade->setText((std::string(prefix) + " " + std::to_string(shownPercent(x))).c_str());
         const CEGUI::Colour colour = x < 0.5f ? CEGUI::Colour(1.0f, 2.0f * x, 2.0f * x, 1.0f)
                                               : CEGUI::Colour(1.0f - 2.0f * (x - 0.5f), 1.0f,
                                                               1.0f - 2.0f * (x - 0.5f), 1.0f);

@@ -61,7 +61,7 @@ void HudThrowMeter::onShowThrowPower(const ShowThrowPower& event)
         mShow->play(true, true);
     }
     if (mAmount)
-        mAmount->setText(std::to_string(int32_t(c * 99.99f)).c_str());
+        mAmount->setText(std::to_string(shownPercent(c)).c_str());
     if (mTarget)
         mTarget->setText(throwTargetLabel(event.target));
     const float t = std::clamp((c - kRedUpTo) / (kYellowFrom - kRedUpTo), 0.0f, 1.0f);
