@@ -32,7 +32,8 @@ protected:
         ASSERT_TRUE(registerGuiClasses());
         Plinth::PNamespace::initialiseClasses();
         for (const char* name : {"HarvoGui", "SharedUIScreens.ags", "front_end_ui.ags",
-                                 "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests"})
+                                 "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests",
+                                 "InGameUI.ags", "animations/InGameHUDAnimations.ags"})
             ASSERT_NO_FATAL_FAILURE(load(name));
     }
     static void TearDownTestSuite()
