@@ -242,6 +242,59 @@ TEST_F(GuiMediaTest, TheDialogsWindowsTakeWhatTheirMenusWriteIntoThem)
     EXPECT_EQ(ceguiErrors(), "");
 }
 
+// The HUD's panels and read-outs: each window their members look up, the player card's and the
+// meters' properties, the role icons' images and the animations they start by name.
+TEST_F(GuiMediaTest, TheHudPanelsWindowsTakeWhatTheirMembersWriteIntoThem)
+{
+    Layout* hud = layoutOf("harvo/media/gui/InGameUI.ags#HudOverlayLayouts", "InGameHUD.layout");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->load(), Plinth::PE_OK);
+    const std::string pitcher = "InGameHUD/Pitcher/";
+    const std::string batter = "InGameHUD/Batter/";
+    const std::string help = "InGameHUD/PitchingHelp/";
+    const std::string meter = "InGameHUD/ThrowMeterContainer/";
+    for (const std::string& name :
+         {pitcher + "NameBG/Name", pitcher + "NameBG/role", pitcher + "PitcherImage/Clipper/Mugshot/state",
+          batter + "BatterSkills/NameBG/Name", batter + "BatterSkills/NameBG/position",
+          batter + "BatterImage/Clipper/Mugshot/state", std::string("InGameHUD/Fielder/NameBG/Name"),
+          std::string("InGameHUD/PitchSpeedInfo/Text"), std::string("InGameHUD/AIPitchingResponse/Details"),
+          help + "Stick", help + "Ball", help + "Description", help + "Speed", help + "0", help + "7",
+          meter + "Meter/ThrowAmount", meter + "YellowCircle/Label"})
+        EXPECT_NE(hud->findWindow(name.c_str()), nullptr) << name;
+    for (const char* card : {"InGameHUD/Pitcher", "InGameHUD/Batter/BatterSkills", "InGameHUD/Fielder"}) {
+        Window* shown = hud->findWindow(card);
+        ASSERT_NE(shown, nullptr) << card;
+        shown->setProperty("PressureAmount", "extreme");
+        shown->setProperty("MojoBallColor", "FFFFFFFF");
+        shown->setPropertyFloat("MojoAmount", 0.3f);
+        for (int bar = 1; bar <= 3; ++bar) {
+            const std::string number = std::to_string(bar);
+            shown->setProperty(("DynLabel" + number).c_str(), "arm");
+            shown->setPropertyFloat(("DynBarAmount" + number).c_str(), 0.5f);
+            shown->setPropertyFloat(("DynBarBaseAmount" + number).c_str(), 0.6f);
+            shown->setProperty(("DynBarBaseAmountVisible" + number).c_str(), "True");
+            shown->setProperty(("DynBarColor" + number).c_str(), "tl:FFfcf20d tr:FFfcf20d bl:FFda9f00 br:FFda9f00");
+            EXPECT_NE(shown->getAnimation(("SkillBar" + number + "ColorPulseRed").c_str()), nullptr) << card << bar;
+        }
+    }
+    hud->findWindow((pitcher + "StaminaBar").c_str())->setPropertyFloat("Skill", 0.4f);
+    for (const char* role : {"Pitching", "Fielding", "Batting", "Baserunning"})
+        hud->findWindow("InGameHUD/RolesContainer/P4Role/Icon")
+            ->setProperty("Image", (std::string("set:MultiplayerRoles image:") + role).c_str());
+    for (const char* half : {"Meter/ContainerR/ThrowMeter", "Meter/ContainerL/ThrowMeter"})
+        hud->findWindow((meter + half).c_str())
+            ->setProperty("BackgroundColours", "tl:FFda2021 tr:FFda2021 bl:FF4c0c0c br:FF4c0c0c");
+    Window* power = hud->findWindow("InGameHUD/BattingPower");
+    power->setTextColours(CEGUI::ColourRect(CEGUI::Colour(1.0f, 0.5f, 0.5f, 1.0f)));
+    for (const char* animation : {"DelayFadeOutPowerMeter", "ShowTimingLabelLeft", "ShowTimingLabelRight",
+                                  "ShowAIPitchingResponseLabelLeft", "ShowAIPitchingResponseLabelRight",
+                                  "AlphaFadeOutAndHide", "HudPlayerInfoPulse", "HudSlideInLeft"})
+        EXPECT_NE(power->getAnimation(animation), nullptr) << animation;
+    EXPECT_NE(hud->findWindow("InGameHUD/RolesContainer/P1Role/EgoControl__auto_uparrow"), nullptr);
+    EXPECT_EQ(ceguiErrors(), "");
+    hud->unload();
+}
+
 TEST_F(GuiMediaTest, TheMenusFontsDrawTheirGlyphsLargestToSmallest)
 {
     Layout& screen = layout("GuiTests");

@@ -27,7 +27,8 @@ protected:
     static void SetUpTestSuite()
     {
         loadClusters({"HarvoGui", "SharedUIScreens.ags", "front_end_ui.ags",
-                      "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests"});
+                      "animations/ConfirmationDialogAnimations.ags", "LoadingScreen", "GuiTests", "InGameUI.ags",
+                      "animations/InGameHUDAnimations.ags"});
     }
     // What the game registers before it loads GUI clusters, then the clusters in their order.
     static void loadClusters(std::initializer_list<const char*> names)
