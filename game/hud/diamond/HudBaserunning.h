@@ -9,7 +9,7 @@
 // The scene (DiamondScene) names its nodes "Base1" to "Base3", "HomePlate", "Player1" to "Player4",
 // "Arrow1" to "Arrow4" and the three command icons; a node's meshes are those on its world matrix (a
 // shape and its highlight twin), drawn only while the node is shown: the diamond draws its own
-// list, never the whole scene.
+// list, never the whole scene. The diamond goes before its layout is unloaded.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -133,7 +133,7 @@ public:
 
     struct RunnerIcon {
         Plinth::PScene::PNode* mNode = nullptr;
-        // The icon meshes "Player%d" and "PlayerR%d".
+        // The disc and its rim on the node "Player%d"; the arrow on "Arrow%d".
         Plinth::PArray<Plinth::PRendering::PMeshInstance*> mMeshes;
         Plinth::PScene::PNode* mArrow = nullptr;
         Plinth::PArray<Plinth::PRendering::PMeshInstance*> mArrowMeshes;
