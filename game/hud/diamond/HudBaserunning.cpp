@@ -390,11 +390,13 @@ void HudBaserunning::onRunnerSelected(RunnerSelected event)
 
 void HudBaserunning::onSendRunnerToBase(SendRunnerToBase event)
 {
+    if (!findActiveIcon(event.runner))
+        return;
     if (event.base == 0) {
         playSound(kNoBaseSound);
         return;
     }
-    if (event.base < 1 || event.base > int32_t(kBaseCount) || !findActiveIcon(event.runner))
+    if (event.base < 1 || event.base > int32_t(kBaseCount))
         return;
     playSound(kFlashSound);
     Base& base = mBases[event.base - 1];

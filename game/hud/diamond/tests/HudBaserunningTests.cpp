@@ -30,6 +30,7 @@
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 #include "game/EventRouter.h"
+#include "game/gui/Animation.h"
 #include "game/gui/GuiContext.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -212,6 +213,16 @@ protected:
                   }),
                   Plinth::PE_OK);
         Testing::loadGameLooks({"Harvo/SkillBar"});
+        // The meters' fade.
+        CEGUI::AnimationManager& animations = CEGUI::AnimationManager::getSingleton();
+        if (!animations.isAnimationPresent("AlphaFade10")) {
+            CEGUI::Animation* fade = animations.createAnimation("AlphaFade10");
+            fade->setDuration(1.0f);
+            fade->setReplayMode(CEGUI::Animation::RM_Once);
+            CEGUI::Affector* alpha = fade->createAffector("Alpha", "float");
+            alpha->createKeyFrame(0.0f, "1");
+            alpha->createKeyFrame(1.0f, "0");
+        }
     }
 
     HudBaserunningTest()
@@ -418,6 +429,7 @@ TEST_F(HudBaserunningTest, BasesLightInTheSelectorsColourAndFlashWhenARunnerIsSe
 
     // Base 0 only sounds; a runner without an icon is ignored; a sent runner's base flashes 0.2 s.
     post(SendRunnerToBase(runner(1), 0));
+    post(SendRunnerToBase(runner(9), 0));
     post(SendRunnerToBase(runner(9), 3));
     post(SendRunnerToBase(runner(1), 3));
     EXPECT_EQ(mSounds.take(), (std::vector<std::string>{"play 150", "play 151"}));
@@ -524,6 +536,28 @@ TEST_F(HudBaserunningTest, MetersShowTheCatchersArmAndTheRunnersSpeedsAtThePlays
     diamond().onSubstitutionMade(
         SubstitutionMade(1, 1, SubstitutionChange{{2, 5, false}, {2, 4, false}, runner(5), runner(4)}, true));
     EXPECT_FLOAT_EQ(property("InGameHUD/Baserunning/CatcherArm", "Level"), 0.4f);
+}
+
+TEST_F(HudBaserunningTest, MeterFadesStartAtThePitchAndAreNotRestartedWhileTheyRun)
+{
+    mMatch.mCatcherArm = HudBaserunning::SkillReading{0.5f, 0.5f};
+    mMatch.add(runner(1), Vector2(27.4f, 27.4f), BaseId::Second, RunIntention::kNoTarget);
+    diamond();
+    post(PlayStarting());
+    Gui::Window& arm = window("InGameHUD/Baserunning/CatcherArm");
+    Gui::Animation* fade = arm.getAnimation("AlphaFade10");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FALSE(fade->isRunning());
+    post(PitchStarted(0.5f));
+    EXPECT_TRUE(fade->isRunning());
+    fade->setPosition(0.1f);
+    post(PitchStarted(0.5f));
+    EXPECT_FLOAT_EQ(fade->getPosition(), 0.1f);
+    // The next play shows the meter at full alpha again.
+    arm.setAlpha(0.3f);
+    post(PlayStarting());
+    EXPECT_FALSE(fade->isRunning());
+    EXPECT_FLOAT_EQ(arm.alpha(), 1.0f);
 }
 
 TEST_F(HudBaserunningTest, AStealAlwaysSounds)
