@@ -28,7 +28,8 @@
 namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sGameEntryLoadingScreenClass,
-                        Plinth::PCompiledClassDescriptor<GameEntryLoadingScreen, Game::SimulationLogic>(
+                        Plinth::PCompiledClassDescriptor<GameEntryLoadingScreen, Game::SimulationLogic,
+                                                         Plinth::PClassDescriptorConstructedInPlace>(
                             "GameEntryLoadingScreen"));
 PLINTH_CLASS_DESCRIPTOR(sSplashScreenClass,
                         Plinth::PCompiledClassDescriptor<SplashScreen, Game::SimulationLogic>("SplashScreen"));

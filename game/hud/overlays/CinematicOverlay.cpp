@@ -71,10 +71,15 @@ void CinematicOverlay::openForSkip()
 
 void CinematicOverlay::onCinematicStarting(CinematicStarting event)
 {
-    if (event.kind != mCinematicKind)
+    Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this);
+    if (!activateable)
         return;
-    if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
+    // Another cinematic cuts this one short without its end (the game-over shot after a new
+    // batter's): the overlay goes with it.
+    if (event.kind == mCinematicKind)
         activateable->activate();
+    else if (activateable->isActive())
+        activateable->deactivate();
 }
 
 void CinematicOverlay::onCinematicEnding(CinematicEnding event)

@@ -54,8 +54,6 @@ constexpr const char* kBenchTemplate = "PreGameLineUp/Content/BenchedPlayersBox/
 constexpr const char* kBenchParent = "PreGameLineUp/Content/BenchedPlayersBox/PlayerContainer/Layout";
 constexpr const char* kButtons = "PreGameLineUp/Content/LowerBox_Container/";
 constexpr const char* kContextButtons = "PreGameLineUp/Content/ContextMenuContainer/ContextMenu/";
-// What a player picture shows while its mug shots are given back.
-constexpr const char* kCardBackground = "set:TradingCardBackgrounds image:BG_01";
 constexpr const char* kHighlightColours = "tl:AACE560E tr:AACE560E bl:AACE560E br:AACE560E";
 constexpr const char* kPlainColours = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
 constexpr const char* kPulse = "RedColorTextPulse";
@@ -598,8 +596,6 @@ void PreGameLineupMenu::initialise()
     mContextMenuContainer = layout.findWindow("PreGameLineUp/Content/ContextMenuContainer");
     mContextMenu = layout.findWindow("PreGameLineUp/Content/ContextMenuContainer/ContextMenu");
     mSecondCard = layout.findWindow("PreGameLineUp/Content/SelectedPlayer2/FlipPivot");
-    mPictures[0] = layout.findWindow("PreGameLineUp/Content/SelectedPlayer1/Card");
-    mPictures[1] = layout.findWindow("PreGameLineUp/Content/SelectedPlayer2/FlipPivot/Card");
     mSubstitutionBackground = layout.findWindow("PreGameLineUp/SubstitutionBG");
     mContent = layout.findWindow("PreGameLineUp/Content");
     mCurrentBatterIcon = layout.findWindow("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentBatter");
@@ -641,10 +637,6 @@ void PreGameLineupMenu::activate()
 
 void PreGameLineupMenu::releaseMugShots()
 {
-    for (Gui::Window* picture : mPictures) {
-        if (picture)
-            picture->setProperty("PlayerImage", kCardBackground);
-    }
     MugShotRenderer& renderer = MugShotRenderer::getInstance();
     for (MugShotHandle& handle : mMugShots)
         renderer.release(handle);

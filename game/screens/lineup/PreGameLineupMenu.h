@@ -277,8 +277,7 @@ public:
     Gui::Window* mContextMenu = nullptr;
     Gui::Window* mContextMenuContainer = nullptr;
     Gui::Window* mSecondCard = nullptr;
-    // The two player pictures and the mug shots they are drawn from.
-    Gui::Window* mPictures[2] = {};
+    // The two sides' mug shots, held while the menu shows them.
     std::array<MugShotHandle, 2> mMugShots;
     // The side shown when they were last taken.
     int32_t mMugShotSide = -1;

@@ -341,6 +341,16 @@ TEST(NewBatterOverlay, PlayBallIsBoundToTheHumanBatterThenPitcherThenEveryPlayer
     }
 }
 
+TEST(NewBatterOverlay, AnotherCinematicCuttingItsOwnShortTakesTheOverlayAway)
+{
+    NewBatter rig;
+    rig.start();
+    ASSERT_TRUE(rig.entity.isShown(NewBatterOverlay::kLayoutName));
+    // The game-over shot starts before the new batter's has ended.
+    rig.overlay.onCinematicStarting(CinematicStarting(10, false));
+    EXPECT_FALSE(rig.entity.isShown(NewBatterOverlay::kLayoutName));
+}
+
 TEST(NewBatterOverlay, InAComputerOnlyMatchAnyoneOrAClickSkipsOncePerShowing)
 {
     NewBatter rig;
