@@ -11,10 +11,11 @@
 // somebody human bats, the negation of the batter's batting-side flag, else the negation of the
 // pitcher's throwing-hand flag. Side 0 is the left variant.
 //
-// The members of the panels, the star points and the diamond join after their own libraries do:
-// each handler names the member call it makes ("panels: ...") where that call goes.
+// The members are built in initialise, on the HUD's layout and its simulation component's timers,
+// and go in release, before the component does.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
@@ -22,6 +23,14 @@
 #include "game/hud/HudFurlAndChomp.h"
 #include "game/hud/HudNotices.h"
 #include "game/hud/HudScoreboard.h"
+#include "game/hud/panels/HudBattingReadouts.h"
+#include "game/hud/panels/HudPitchReadout.h"
+#include "game/hud/panels/HudPitchingHelp.h"
+#include "game/hud/panels/HudPlayerPanels.h"
+#include "game/hud/panels/HudRolePanels.h"
+#include "game/hud/panels/HudThrowMeter.h"
+#include "game/hud/starpoints/HudMojoLabels.h"
+#include "game/hud/starpoints/HudStarPoints.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
 #include "game/screens/postgame/ScoreTarget.h"
@@ -54,17 +63,16 @@ public:
     static constexpr float kBatterMoodDelay_s = 0.3f;
     static constexpr int32_t kBallsForWalk = 4;
     static constexpr int32_t kStrikesForStrikeout = 3;
-    // A foul that is a strike shows no strike text.
-    static constexpr int32_t kFoulStrikeKind = 2;
 
-    enum class Side : uint32_t { Left, Right };
+    using Side = HudSide;
 
     // The first play of a match runs the intro.
     HudOverlay() = default;
     ~HudOverlay() override;
 
     void initialise() override;
-    // The connections and the notice's pending tick go.
+    // The connections, the notice's pending tick and the members go; the player panels give back
+    // the mug shots they took.
     void release() override;
     // The members of the diamond keep their own pause state.
     void pause() override;
@@ -119,7 +127,8 @@ public:
 
     bool isNewAtBat() const { return mNewAtBat; }
     bool isBallInPlay() const { return mBallInPlay; }
-    float getPitchSpeed() const { return mPitchSpeed; }
+    // Metres per second, as the pitch read-out stored it.
+    float getPitchSpeed() const { return mPitchReadout ? mPitchReadout->mPitchSpeed : 0.0f; }
     const HudFurlAndChomp& getNotice() const { return mNotice; }
     const ScoreTargetReadout& getScoreTarget() const { return mScoreTarget; }
     Gui::Layout* getHudLayout() const { return mHudLayout; }
@@ -143,18 +152,23 @@ private:
     void pushNoticeAt(const char* text, const char* colour, NoticePosition position);
     void onCameraCutDue(float elapsed_s);
     void onTransitionOver(float elapsed_s);
-    bool isGameAgainstComputer() const;
     bool anyStealInitiated() const;
 
     Gui::Layout* mHudLayout = nullptr;
     Gui::Layout* mBlackLayout = nullptr;
     Gui::Layout* mSwipeLayout = nullptr;
     Gui::AnimationStoryInstance* mSwipeStory = nullptr;
-    // panels: role panels P1-P4, power label, pitch read-out, pitching help, throw meter
+    std::optional<HudRolePanels> mRolePanels;
+    std::optional<HudPowerLabel> mPowerLabel;
     HudScoreboard mScoreboard;
+    std::optional<HudPitchReadout> mPitchReadout;
     HudFurlAndChomp mNotice;
-    // diamond: baserunning diamond; star points: star-point counter and mojo labels
+    // diamond: baserunning diamond
+    std::optional<HudStarPoints> mStarPoints;
     HudHomerunPopup mHomerunPopup;
+    std::optional<HudThrowMeter> mThrowMeter;
+    std::optional<HudMojoLabels> mMojoLabels;
+    std::optional<HudPitchingHelp> mPitchingHelp;
     Gui::Window* mMainContainer = nullptr;
     Gui::Window* mBaserunningContainer = nullptr;
     Gui::Window* mTimingLabel = nullptr;
@@ -163,11 +177,10 @@ private:
     std::array<Gui::AnimationStoryInstance*, 2> mIntroStories{};
     std::array<Gui::AnimationStoryInstance*, 2> mBallHitStories{};
     Gui::AnimationStoryInstance* mStrikeDisplayStory = nullptr;
-    // panels: pitcher, batter and fielder panels, stamina bar, position, mood and role windows and
-    // the fielder's slide stories
+    std::optional<HudSwingTiming> mSwingTiming;
+    std::optional<HudPlayerPanels> mPlayerPanels;
     bool mNewAtBat = true;
     bool mBallInPlay = false;
-    float mPitchSpeed = 0.0f;
     Event::ConnectionHandle mIntroConnection;
     bool mSideOverrideValue = false;
     bool mSideOverride = false;
