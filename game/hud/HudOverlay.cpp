@@ -12,6 +12,7 @@
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
@@ -82,7 +83,7 @@ void HudOverlay::buildWindows()
     mPowerLabel.emplace(members);
     mPlayerPanels.emplace(members);
     mScoreboard.build(layout);
-    // diamond: build with the match's event router (its result is ignored)
+    buildDiamond(layout);
     mPitchReadout.emplace(members);
     mHomerunPopup.build(layout, findAnimationStory("Homerun", mHudLayout));
     mNotice.build(layout.getWindow("InGameHUD/NoticeLabel"), owner);
@@ -106,6 +107,21 @@ void HudOverlay::buildWindows()
     mPlayerPanels->hideAll();
     mScoreTarget.bind(layout.getWindow("InGameHUD/ScoreContainer"), layout.getWindow("InGameHUD/ScoreTarget/Name"),
                       layout.getWindow("InGameHUD/ScoreTarget/Value"));
+}
+
+void HudOverlay::buildDiamond(Gui::Layout& layout)
+{
+    GameStateRoot* root = getGameStateRoot();
+    Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*this);
+    Game::SimulationComponent* owner = getOwner();
+    if (!root || !gui || !gui->getContext() || !owner)
+        return;
+    mDiamond.emplace(root->getComponent().getRouter(), layout, *gui->getContext(), gui, *root, getMatchAudio());
+    if (mDiamond->build() != Plinth::PE_OK) {
+        mDiamond.reset();
+        return;
+    }
+    owner->connectEveryTick(&HudBaserunning::update, &mDiamond->diamond());
 }
 
 void HudOverlay::connectEvents()
@@ -149,7 +165,6 @@ void HudOverlay::connectEvents()
     connect(&HudOverlay::onRunnerStealing);
     connect(&HudOverlay::onPitchingMinigameComplete);
     connect(&HudOverlay::onAIBatterAnticipationDetermined);
-    connect(&HudOverlay::onOffenseBaseSelected);
     connect(&HudOverlay::onPlayerScoreUpdated);
 }
 
@@ -163,6 +178,8 @@ void HudOverlay::release()
         owner->disconnectTick(&HudOverlay::onBatterMoodDue, this);
         owner->disconnectTick(&HudOverlay::onCameraCutDue, this);
         owner->disconnectTick(&HudOverlay::onTransitionOver, this);
+        if (mDiamond)
+            owner->disconnectTick(&HudBaserunning::update, &mDiamond->diamond());
     }
     // Their timers are the simulation component's, which goes after the overlay's release; the
     // player panels give back both sides' mug shots as they go.
@@ -170,6 +187,7 @@ void HudOverlay::release()
     mSwingTiming.reset();
     mRolePanels.reset();
     mStarPoints.reset();
+    mDiamond.reset();
     mPitchingHelp.reset();
     mMojoLabels.reset();
     mThrowMeter.reset();
@@ -179,7 +197,8 @@ void HudOverlay::release()
 
 void HudOverlay::pause()
 {
-    // diamond: stop the two command sounds and disable the three command icons
+    if (mDiamond)
+        mDiamond->diamond().pause();
 }
 
 HudOverlay::Side HudOverlay::computeSide() const
@@ -225,7 +244,8 @@ void HudOverlay::onPlayStarted(PlayStarted event)
     const Side side = computeSide();
     mStealInitiated = {};
     mInfieldFlyThisPlay = false;
-    // diamond: new-play reset
+    if (mDiamond)
+        mDiamond->diamond().newPlay();
     show(mBaserunningContainer, true);
     show(mMainContainer, true);
     // The help forgets its selected pitch as it refreshes.
@@ -313,7 +333,8 @@ void HudOverlay::onSubstitutionMade(SubstitutionMade event)
     // A pitcher's change also forgets the selected pitch.
     if (mPitchingHelp)
         mPitchingHelp->onSubstitutionMade(event, side);
-    // diamond: the substitution
+    if (mDiamond)
+        mDiamond->diamond().onSubstitutionMade(event);
 }
 
 void HudOverlay::onCinematicStarting(CinematicStarting event)
@@ -322,7 +343,8 @@ void HudOverlay::onCinematicStarting(CinematicStarting event)
         mPlayerPanels->onCinematicStarting(event);
     show(mBaserunningContainer, false);
     show(mMainContainer, false);
-    // diamond: stop the two command sounds
+    if (mDiamond)
+        mDiamond->diamond().stopCommandSounds();
     // The whole-screen cinematics hide the star points.
     if (mStarPoints)
         mStarPoints->onCinematicStarting(event);
@@ -570,7 +592,8 @@ void HudOverlay::onRunnerStealing(RunnerStealing event)
     const int32_t left = event.base - 2;
     if (left >= 0 && left < int32_t(mStealInitiated.size()))
         mStealInitiated[size_t(left)] = true;
-    // diamond: steal notice animation (speed 2.0 unless running) and sound 158
+    if (mDiamond)
+        mDiamond->diamond().onRunnerStealing(event);
 }
 
 void HudOverlay::onPitchingMinigameComplete(PitchingMinigameComplete event)
@@ -583,11 +606,6 @@ void HudOverlay::onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined
 {
     if (mPitchReadout)
         mPitchReadout->onAIBatterAnticipationDetermined(event);
-}
-
-void HudOverlay::onOffenseBaseSelected(OffenseBaseSelected)
-{
-    // diamond: base 0 plays sound 150, any other pulses the icon of base - 1
 }
 
 void HudOverlay::onPlayerScoreUpdated(PlayerScoreUpdated event)

@@ -23,6 +23,7 @@
 #include "game/hud/HudFurlAndChomp.h"
 #include "game/hud/HudNotices.h"
 #include "game/hud/HudScoreboard.h"
+#include "game/hud/diamond/DiamondMatch.h"
 #include "game/hud/panels/HudBattingReadouts.h"
 #include "game/hud/panels/HudPitchReadout.h"
 #include "game/hud/panels/HudPitchingHelp.h"
@@ -74,7 +75,7 @@ public:
     // The connections, the notice's pending tick and the members go; the player panels give back
     // the mug shots they took.
     void release() override;
-    // The members of the diamond keep their own pause state.
+    // The diamond's command sounds stop and its command icons hide.
     void pause() override;
 
     Side computeSide() const;
@@ -120,8 +121,6 @@ public:
     void onRunnerStealing(RunnerStealing event);
     void onPitchingMinigameComplete(PitchingMinigameComplete event);
     void onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined event);
-    // The diamond's base selection, connected after the table.
-    void onOffenseBaseSelected(OffenseBaseSelected event);
     // The account score of each award moves the score target while the score display shows.
     void onPlayerScoreUpdated(PlayerScoreUpdated event);
 
@@ -137,6 +136,9 @@ public:
 
 private:
     void buildWindows();
+    // The diamond in the HUD's window, drawn and moved every frame; left out when it cannot be
+    // built (reported).
+    void buildDiamond(Gui::Layout& layout);
     void connectEvents();
     // The intro of the side, restarted, its end running the intro-finished step; a missing story
     // runs the step at once.
@@ -163,7 +165,8 @@ private:
     HudScoreboard mScoreboard;
     std::optional<HudPitchReadout> mPitchReadout;
     HudFurlAndChomp mNotice;
-    // diamond: baserunning diamond
+    // None when its scene or window is missing: the HUD runs on without it.
+    std::optional<MatchDiamond> mDiamond;
     std::optional<HudStarPoints> mStarPoints;
     HudHomerunPopup mHomerunPopup;
     std::optional<HudThrowMeter> mThrowMeter;
