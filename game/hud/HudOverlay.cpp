@@ -18,7 +18,6 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/match/state/HumanSides.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/presentation/CameraCut.h"
