@@ -556,12 +556,17 @@ void HudBaserunning::newPlay()
     mFirstSelection = true;
 }
 
-void HudBaserunning::pause()
+void HudBaserunning::stopCommandSounds()
 {
     if (mCommand != Command::None && mSetup.mSounds) {
         mSetup.mSounds->stop(kAdvanceSound);
         mSetup.mSounds->stop(kReturnSound);
     }
+}
+
+void HudBaserunning::pause()
+{
+    stopCommandSounds();
     mCommand = Command::None;
     for (CommandIcon& icon : mCommandIcons)
         icon.mShown = false;

@@ -197,6 +197,8 @@ public:
     void newPlay();
     // The overlay's pause: the command sounds stop and the command icons hide.
     void pause();
+    // The overlay's cinematics: the command sounds stop, the command stays.
+    void stopCommandSounds();
     // Once a frame from the overlay's update.
     void update(float dt);
 
