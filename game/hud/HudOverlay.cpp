@@ -10,13 +10,14 @@
 #include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/input/InputComponent.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/setup/MatchHost.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/match/state/HumanSides.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/presentation/CameraCut.h"
@@ -34,9 +35,6 @@ constexpr const char* kIntroStories[2] = {"HUDIntroLeft", "HUDIntroRight"};
 constexpr const char* kBallHitStories[2] = {"HUDBallHitLeft", "HUDBallHitRight"};
 constexpr const char* kBlackAnimation = "Alpha010";
 constexpr const char* kSwipeLogoWindow = "SwipeTransition/TeamLogoContainer/TeamLogo";
-
-// The cinematics that take the whole screen: the game's start, the half-inning's and the game's end.
-bool coversStarPoints(int32_t kind) { return kind == 0 || kind == 1 || kind == 10; }
 
 void show(Gui::Window* window, bool visible)
 {
@@ -74,34 +72,55 @@ void HudOverlay::buildWindows()
     if (mSwipeLayout)
         mSwipeLayout->setAlwaysOnTop(true);
     mSwipeStory = &findAnimationStory(kSwipeLayout, mSwipeLayout);
-    if (!mHudLayout)
+    Game::SimulationComponent* owner = getOwner();
+    if (!mHudLayout || !owner)
         return;
     Gui::Layout& layout = *mHudLayout;
+    const HudMemberContext members{layout, *this, *owner, componentOf<Game::InputComponent>(*this)};
     mBaserunningContainer = layout.getWindow("InGameHUD/Baserunning");
     mMainContainer = layout.getWindow("InGameHUD/MainContainer");
-    // panels: power label on "InGameHUD/BattingPower" ("DelayFadeOutPowerMeter" over 0.05 s)
-    // panels: pitcher and batter panels, stamina bar, position, mood and role windows, fielder
-    // panel and its stories "FielderSlideInLeft" and "FielderSlideOutLeft"
+    mPowerLabel.emplace(members);
+    mPlayerPanels.emplace(members);
     mScoreboard.build(layout);
-    // diamond: build with the match's event router (its result is ignored)
-    // panels: pitch read-out
+    buildDiamond(layout);
+    mPitchReadout.emplace(members);
     mHomerunPopup.build(layout, findAnimationStory("Homerun", mHudLayout));
-    mNotice.build(layout.getWindow("InGameHUD/NoticeLabel"), getOwner());
-    // panels: throw meter; star points: mojo labels; panels: pitching help on "InGameHUD/PitchingHelp"
+    mNotice.build(layout.getWindow("InGameHUD/NoticeLabel"), owner);
+    mThrowMeter.emplace(members);
+    mMojoLabels.emplace(layout, *owner);
+    mPitchingHelp.emplace(members);
     for (uint32_t side = 0; side < 2; ++side) {
         mIntroStories[side] = &findAnimationStory(kIntroStories[side], mHudLayout);
         mBallHitStories[side] = &findAnimationStory(kBallHitStories[side], mHudLayout);
     }
-    // star points: star-point counter; panels: the four role panels under "InGameHUD/RolesContainer"
+    mStarPoints.emplace(layout, findAnimationStory(HudStarPoints::kStory, mHudLayout), *owner,
+                        starPointsViewerOf(getMatchSetup(), getSeasonGameContext().mIsSeasonGame));
+    mRolePanels.emplace(members);
     mStrikeDisplayStory = &findAnimationStory("StrikeDisplay", mHudLayout);
     mStrikeInfo = layout.getWindow("InGameHUD/StrikeInfo");
     setAlpha(mStrikeInfo, 0.0f);
     mTimingLabel = layout.getWindow("InGameHUD/TimingResponse");
+    mSwingTiming.emplace(members);
     mStrikeInfoText = layout.getWindow("InGameHUD/StrikeInfo/Text");
     setAlpha(mMainContainer, 0.0f);
-    // panels: hide the batter, pitcher and fielder panels
+    mPlayerPanels->hideAll();
     mScoreTarget.bind(layout.getWindow("InGameHUD/ScoreContainer"), layout.getWindow("InGameHUD/ScoreTarget/Name"),
                       layout.getWindow("InGameHUD/ScoreTarget/Value"));
+}
+
+void HudOverlay::buildDiamond(Gui::Layout& layout)
+{
+    GameStateRoot* root = getGameStateRoot();
+    Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*this);
+    Game::SimulationComponent* owner = getOwner();
+    if (!root || !gui || !gui->getContext() || !owner)
+        return;
+    mDiamond.emplace(root->getComponent().getRouter(), layout, *gui->getContext(), gui, *root, getMatchAudio());
+    if (mDiamond->build() != Plinth::PE_OK) {
+        mDiamond.reset();
+        return;
+    }
+    owner->connectEveryTick(&HudBaserunning::update, &mDiamond->diamond());
 }
 
 void HudOverlay::connectEvents()
@@ -145,7 +164,6 @@ void HudOverlay::connectEvents()
     connect(&HudOverlay::onRunnerStealing);
     connect(&HudOverlay::onPitchingMinigameComplete);
     connect(&HudOverlay::onAIBatterAnticipationDetermined);
-    connect(&HudOverlay::onOffenseBaseSelected);
     connect(&HudOverlay::onPlayerScoreUpdated);
 }
 
@@ -159,13 +177,27 @@ void HudOverlay::release()
         owner->disconnectTick(&HudOverlay::onBatterMoodDue, this);
         owner->disconnectTick(&HudOverlay::onCameraCutDue, this);
         owner->disconnectTick(&HudOverlay::onTransitionOver, this);
+        if (mDiamond)
+            owner->disconnectTick(&HudBaserunning::update, &mDiamond->diamond());
     }
-    // panels: give back both teams' entries of the shared team-image cache
+    // Their timers are the simulation component's, which goes after the overlay's release; the
+    // player panels give back both sides' mug shots as they go.
+    mPlayerPanels.reset();
+    mSwingTiming.reset();
+    mRolePanels.reset();
+    mStarPoints.reset();
+    mDiamond.reset();
+    mPitchingHelp.reset();
+    mMojoLabels.reset();
+    mThrowMeter.reset();
+    mPitchReadout.reset();
+    mPowerLabel.reset();
 }
 
 void HudOverlay::pause()
 {
-    // diamond: stop the two command sounds and disable the three command icons
+    if (mDiamond)
+        mDiamond->diamond().pause();
 }
 
 HudOverlay::Side HudOverlay::computeSide() const
@@ -181,11 +213,6 @@ HudOverlay::Side HudOverlay::computeSide() const
     return flag ? Side::Left : Side::Right;
 }
 
-bool HudOverlay::isGameAgainstComputer() const
-{
-    return teamControlFlagsCheck(getMatchSetup(), getSeasonGameContext().mIsSeasonGame);
-}
-
 void HudOverlay::onGameStarting(GameStarting)
 {
     const GameStateRoot* root = getGameStateRoot();
@@ -196,34 +223,39 @@ void HudOverlay::onGameStarting(GameStarting)
                           root->getSituation().mScheduledInnings);
 }
 
-void HudOverlay::onAtBatStarting(AtBatStarting)
+void HudOverlay::onAtBatStarting(AtBatStarting event)
 {
     mNewAtBat = true;
     mScoreboard.resetCount();
-    if (isGameAgainstComputer()) {
-        // star points: show the three containers
-    }
+    // Only in a game against the computer.
+    if (mStarPoints)
+        mStarPoints->onAtBatStarting(event);
 }
 
-void HudOverlay::onAtBatEnding(AtBatEnding)
+void HudOverlay::onAtBatEnding(AtBatEnding event)
 {
-    // panels: hide the batter, pitcher and fielder panels
+    if (mPlayerPanels)
+        mPlayerPanels->onAtBatEnding(event);
 }
 
-void HudOverlay::onPlayStarted(PlayStarted)
+void HudOverlay::onPlayStarted(PlayStarted event)
 {
     const Side side = computeSide();
     mStealInitiated = {};
     mInfieldFlyThisPlay = false;
-    // diamond: new-play reset
+    if (mDiamond)
+        mDiamond->diamond().newPlay();
     show(mBaserunningContainer, true);
     show(mMainContainer, true);
-    // panels: pitching help refresh for the side
+    // The help forgets its selected pitch as it refreshes.
+    if (mPitchingHelp)
+        mPitchingHelp->onPlayStarted(event, side);
     mNotice.restoreBasePosition();
-    // panels: role panels refresh, passing mNewAtBat
-    // panels: pitching help forgets its selected pitch (-1)
-    // panels: batter and pitcher skill panels refresh
-    // panels: empty both mood windows
+    if (mRolePanels)
+        mRolePanels->onPlayStarted(event, mNewAtBat);
+    // The skill panels refreshed and both moods emptied.
+    if (mPlayerPanels)
+        mPlayerPanels->onPlayStarted(event);
     if (mNewAtBat || mBallInPlay) {
         mNewAtBat = false;
         mBallInPlay = false;
@@ -267,17 +299,20 @@ void HudOverlay::introFinished()
 
 void HudOverlay::onPitcherMoodDue(float)
 {
-    // panels: show the pitcher's mood
+    if (mPlayerPanels)
+        mPlayerPanels->showPitcherMood();
 }
 
 void HudOverlay::onBatterMoodDue(float)
 {
-    // panels: show the batter's mood
+    if (mPlayerPanels)
+        mPlayerPanels->showBatterMood();
 }
 
-void HudOverlay::onPlayEnding(PlayEnding)
+void HudOverlay::onPlayEnding(PlayEnding event)
 {
-    // panels: hide the fielder panel
+    if (mPlayerPanels)
+        mPlayerPanels->onPlayEnding(event);
 }
 
 void HudOverlay::onSubstitutionMade(SubstitutionMade event)
@@ -285,29 +320,33 @@ void HudOverlay::onSubstitutionMade(SubstitutionMade event)
     if (!event.onField)
         return;
     const Side side = computeSide();
-    // panels: batter and pitcher skill panels refresh
+    // The skill panels refreshed and both moods emptied.
+    if (mPlayerPanels)
+        mPlayerPanels->onSubstitutionMade(event);
     if (mBaserunningContainer)
         mBaserunningContainer->restoreBaseSpatialData();
     mIntroConnection.reset();
     if (Gui::AnimationStoryInstance* other = mIntroStories[side == Side::Left ? 1 : 0])
         other->startPendingEntries();
     playIntro(side);
-    // panels: empty both mood windows; pitching help refresh for the side
-    // diamond: the substitution
-    if (event.role == 0) {
-        // panels: pitching help refresh for the side and forget the selected pitch (-1)
-    }
+    // A pitcher's change also forgets the selected pitch.
+    if (mPitchingHelp)
+        mPitchingHelp->onSubstitutionMade(event, side);
+    if (mDiamond)
+        mDiamond->diamond().onSubstitutionMade(event);
 }
 
 void HudOverlay::onCinematicStarting(CinematicStarting event)
 {
-    // panels: hide the batter, pitcher and fielder panels
+    if (mPlayerPanels)
+        mPlayerPanels->onCinematicStarting(event);
     show(mBaserunningContainer, false);
     show(mMainContainer, false);
-    // diamond: stop the two command sounds
-    if (coversStarPoints(event.kind) && isGameAgainstComputer()) {
-        // star points: hide the three containers
-    }
+    if (mDiamond)
+        mDiamond->diamond().stopCommandSounds();
+    // The whole-screen cinematics hide the star points.
+    if (mStarPoints)
+        mStarPoints->onCinematicStarting(event);
 }
 
 void HudOverlay::playBallHitStory()
@@ -317,10 +356,12 @@ void HudOverlay::playBallHitStory()
     mBallInPlay = true;
 }
 
-void HudOverlay::onBallHit(BallHit)
+void HudOverlay::onBallHit(BallHit event)
 {
     playBallHitStory();
-    // panels: power label shown when the play's batting mode is 2
+    // Only after a power swing.
+    if (mPowerLabel)
+        mPowerLabel->onBallHit(event, computeSide());
 }
 
 void HudOverlay::onPlayAfterPitch(PlayAfterPitch) { playBallHitStory(); }
@@ -350,7 +391,8 @@ void HudOverlay::onBallRuled(BallRuled event)
     mScoreboard.showBalls(event.balls);
     if (event.balls < kBallsForWalk)
         showStrikeInfo("ball %d", event.balls);
-    // panels: pitch speed read-out (mPitchSpeed)
+    if (mPitchReadout)
+        mPitchReadout->onBallRuled(event, computeSide());
 }
 
 void HudOverlay::onStrikeRuled(StrikeRuled event)
@@ -360,7 +402,11 @@ void HudOverlay::onStrikeRuled(StrikeRuled event)
         mNotice.setPosition(kLowNotice.mXScale, kLowNotice.mYScale);
     else if (event.kind != kFoulStrikeKind)
         showStrikeInfo("strike %d", event.strikes);
-    // panels: timing label and pitch speed read-out (mPitchSpeed)
+    const Side side = computeSide();
+    if (mSwingTiming)
+        mSwingTiming->onStrikeRuled(event, side);
+    if (mPitchReadout)
+        mPitchReadout->onStrikeRuled(event, side);
 }
 
 void HudOverlay::pushNotice(const char* text, const char* colour) { mNotice.push(text, colour); }
@@ -407,16 +453,19 @@ void HudOverlay::onRunScoredRuled(RunScoredRuled event)
 
 void HudOverlay::onBallPitched(BallPitched event)
 {
-    mPitchSpeed = Vectormath::Scalar::Aos::length(event.velocity.getXYZ());
-    // panels: pitching help fades out when visible; hide the four role panels and disconnect
-    // their windows' handlers
+    if (mPitchReadout)
+        mPitchReadout->onBallPitched(event);
+    if (mPitchingHelp)
+        mPitchingHelp->onBallPitched(event);
+    if (mRolePanels)
+        mRolePanels->onBallPitched(event);
 }
 
 void HudOverlay::onHalfInningStarting(HalfInningStarting event)
 {
     const GameStateRoot* root = getGameStateRoot();
     mScoreboard.showHalfInning(event.inning, event.top, root ? root->getSituation().mScheduledInnings : 0);
-    // star points: the leaderboard for innings past the game length
+    // The leaderboard for innings past the game length waits for the platform's leaderboards.
 }
 
 void HudOverlay::onFairBallRuled(FairBallRuled)
@@ -440,9 +489,10 @@ void HudOverlay::onBaseOnBallsRuled(BaseOnBallsRuled) { pushNoticeAt("BATTER WAL
 
 void HudOverlay::onHitByPitchRuled(HitByPitchRuled) { pushNotice("BEANBALL!", kNoticeWhite); }
 
-void HudOverlay::onShowBattingPower(ShowBattingPower)
+void HudOverlay::onShowBattingPower(ShowBattingPower event)
 {
-    // panels: batting power number at the swing point
+    if (mPowerLabel)
+        mPowerLabel->onShowBattingPower(event);
 }
 
 void HudOverlay::onShowTransition(ShowTransition event)
@@ -492,26 +542,29 @@ void HudOverlay::onTransitionOver(float)
     }
 }
 
-void HudOverlay::onShowThrowPower(ShowThrowPower)
+void HudOverlay::onShowThrowPower(ShowThrowPower event)
 {
-    // panels: throw meter
+    if (mThrowMeter)
+        mThrowMeter->onShowThrowPower(event);
 }
 
-void HudOverlay::onHideThrowPower(HideThrowPower)
+void HudOverlay::onHideThrowPower(HideThrowPower event)
 {
-    // panels: throw meter hide
+    if (mThrowMeter)
+        mThrowMeter->onHideThrowPower(event);
 }
 
-void HudOverlay::onPresentMojoResponse(PresentMojoResponse)
+void HudOverlay::onPresentMojoResponse(PresentMojoResponse event)
 {
-    // star points: mojo gain or loss label over the player
+    if (mMojoLabels)
+        mMojoLabels->onPresentMojoResponse(event);
 }
 
 void HudOverlay::onCatchMissed(CatchMissed event)
 {
-    if (!event.deflected())
-        return;
-    // star points: the "!" label over the fielder at event.position (showCatchMissed), next slot
+    // Only a ball that reached the glove and was lost.
+    if (mMojoLabels)
+        mMojoLabels->onCatchMissed(event);
 }
 
 void HudOverlay::onHomerunRuled(HomerunRuled event)
@@ -520,9 +573,10 @@ void HudOverlay::onHomerunRuled(HomerunRuled event)
     // fireworks: a home run's show waits for the effects
 }
 
-void HudOverlay::onFielderSelected(FielderSelected)
+void HudOverlay::onFielderSelected(FielderSelected event)
 {
-    // panels: fielder panel slides in or out
+    if (mPlayerPanels)
+        mPlayerPanels->onFielderSelected(event);
 }
 
 void HudOverlay::onSafeSignaled(SafeSignaled event)
@@ -537,25 +591,28 @@ void HudOverlay::onRunnerStealing(RunnerStealing event)
     const int32_t left = event.base - 2;
     if (left >= 0 && left < int32_t(mStealInitiated.size()))
         mStealInitiated[size_t(left)] = true;
-    // diamond: steal notice animation (speed 2.0 unless running) and sound 158
+    if (mDiamond)
+        mDiamond->diamond().onRunnerStealing(event);
 }
 
-void HudOverlay::onPitchingMinigameComplete(PitchingMinigameComplete)
+void HudOverlay::onPitchingMinigameComplete(PitchingMinigameComplete event)
 {
-    // panels: pitch grade label
+    if (mPitchReadout)
+        mPitchReadout->onPitchingMinigameComplete(event);
 }
 
-void HudOverlay::onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined)
+void HudOverlay::onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined event)
 {
-    // panels: the pitching-response label shows a copy of the event (AIPitchingResponseLabel::show)
+    if (mPitchReadout)
+        mPitchReadout->onAIBatterAnticipationDetermined(event);
 }
 
-void HudOverlay::onOffenseBaseSelected(OffenseBaseSelected)
+void HudOverlay::onPlayerScoreUpdated(PlayerScoreUpdated event)
 {
-    // diamond: base 0 plays sound 150, any other pulses the icon of base - 1
+    mScoreTarget.update(event.award.totalPoints);
+    if (mStarPoints)
+        mStarPoints->onPlayerScoreUpdated(event);
 }
-
-void HudOverlay::onPlayerScoreUpdated(PlayerScoreUpdated event) { mScoreTarget.update(event.award.totalPoints); }
 
 HudOverlay* createHudOverlay() { return createEntity<HudOverlay>(); }
 

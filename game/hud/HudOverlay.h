@@ -11,10 +11,11 @@
 // somebody human bats, the negation of the batter's batting-side flag, else the negation of the
 // pitcher's throwing-hand flag. Side 0 is the left variant.
 //
-// The members of the panels, the star points and the diamond join after their own libraries do:
-// each handler names the member call it makes ("panels: ...") where that call goes.
+// The members are built in initialise, on the HUD's layout and its simulation component's timers,
+// and go in release, before the component does.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
@@ -22,6 +23,15 @@
 #include "game/hud/HudFurlAndChomp.h"
 #include "game/hud/HudNotices.h"
 #include "game/hud/HudScoreboard.h"
+#include "game/hud/diamond/DiamondMatch.h"
+#include "game/hud/panels/HudBattingReadouts.h"
+#include "game/hud/panels/HudPitchReadout.h"
+#include "game/hud/panels/HudPitchingHelp.h"
+#include "game/hud/panels/HudPlayerPanels.h"
+#include "game/hud/panels/HudRolePanels.h"
+#include "game/hud/panels/HudThrowMeter.h"
+#include "game/hud/starpoints/HudMojoLabels.h"
+#include "game/hud/starpoints/HudStarPoints.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
 #include "game/screens/postgame/ScoreTarget.h"
@@ -54,19 +64,18 @@ public:
     static constexpr float kBatterMoodDelay_s = 0.3f;
     static constexpr int32_t kBallsForWalk = 4;
     static constexpr int32_t kStrikesForStrikeout = 3;
-    // A foul that is a strike shows no strike text.
-    static constexpr int32_t kFoulStrikeKind = 2;
 
-    enum class Side : uint32_t { Left, Right };
+    using Side = HudSide;
 
     // The first play of a match runs the intro.
     HudOverlay() = default;
     ~HudOverlay() override;
 
     void initialise() override;
-    // The connections and the notice's pending tick go.
+    // The connections, the notice's pending tick and the members go; the player panels give back
+    // the mug shots they took.
     void release() override;
-    // The members of the diamond keep their own pause state.
+    // The diamond's command sounds stop and its command icons hide.
     void pause() override;
 
     Side computeSide() const;
@@ -112,14 +121,13 @@ public:
     void onRunnerStealing(RunnerStealing event);
     void onPitchingMinigameComplete(PitchingMinigameComplete event);
     void onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined event);
-    // The diamond's base selection, connected after the table.
-    void onOffenseBaseSelected(OffenseBaseSelected event);
     // The account score of each award moves the score target while the score display shows.
     void onPlayerScoreUpdated(PlayerScoreUpdated event);
 
     bool isNewAtBat() const { return mNewAtBat; }
     bool isBallInPlay() const { return mBallInPlay; }
-    float getPitchSpeed() const { return mPitchSpeed; }
+    // Metres per second, as the pitch read-out stored it.
+    float getPitchSpeed() const { return mPitchReadout ? mPitchReadout->mPitchSpeed : 0.0f; }
     const HudFurlAndChomp& getNotice() const { return mNotice; }
     const ScoreTargetReadout& getScoreTarget() const { return mScoreTarget; }
     Gui::Layout* getHudLayout() const { return mHudLayout; }
@@ -128,6 +136,9 @@ public:
 
 private:
     void buildWindows();
+    // The diamond in the HUD's window, drawn and moved every frame; left out when it cannot be
+    // built (reported).
+    void buildDiamond(Gui::Layout& layout);
     void connectEvents();
     // The intro of the side, restarted, its end running the intro-finished step; a missing story
     // runs the step at once.
@@ -143,18 +154,24 @@ private:
     void pushNoticeAt(const char* text, const char* colour, NoticePosition position);
     void onCameraCutDue(float elapsed_s);
     void onTransitionOver(float elapsed_s);
-    bool isGameAgainstComputer() const;
     bool anyStealInitiated() const;
 
     Gui::Layout* mHudLayout = nullptr;
     Gui::Layout* mBlackLayout = nullptr;
     Gui::Layout* mSwipeLayout = nullptr;
     Gui::AnimationStoryInstance* mSwipeStory = nullptr;
-    // panels: role panels P1-P4, power label, pitch read-out, pitching help, throw meter
+    std::optional<HudRolePanels> mRolePanels;
+    std::optional<HudPowerLabel> mPowerLabel;
     HudScoreboard mScoreboard;
+    std::optional<HudPitchReadout> mPitchReadout;
     HudFurlAndChomp mNotice;
-    // diamond: baserunning diamond; star points: star-point counter and mojo labels
+    // None when its scene or window is missing: the HUD runs on without it.
+    std::optional<MatchDiamond> mDiamond;
+    std::optional<HudStarPoints> mStarPoints;
     HudHomerunPopup mHomerunPopup;
+    std::optional<HudThrowMeter> mThrowMeter;
+    std::optional<HudMojoLabels> mMojoLabels;
+    std::optional<HudPitchingHelp> mPitchingHelp;
     Gui::Window* mMainContainer = nullptr;
     Gui::Window* mBaserunningContainer = nullptr;
     Gui::Window* mTimingLabel = nullptr;
@@ -163,11 +180,10 @@ private:
     std::array<Gui::AnimationStoryInstance*, 2> mIntroStories{};
     std::array<Gui::AnimationStoryInstance*, 2> mBallHitStories{};
     Gui::AnimationStoryInstance* mStrikeDisplayStory = nullptr;
-    // panels: pitcher, batter and fielder panels, stamina bar, position, mood and role windows and
-    // the fielder's slide stories
+    std::optional<HudSwingTiming> mSwingTiming;
+    std::optional<HudPlayerPanels> mPlayerPanels;
     bool mNewAtBat = true;
     bool mBallInPlay = false;
-    float mPitchSpeed = 0.0f;
     Event::ConnectionHandle mIntroConnection;
     bool mSideOverrideValue = false;
     bool mSideOverride = false;

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "game/gui/Window.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/portraits/MugShotAtlasLayout.h"
 #include "game/portraits/MugShotRenderer.h"
 #include "game/portraits/MugShotSheet.h"
 
 namespace Vornak::dov {
+
+bool showMugShot(Gui::Window* window, const MugShotImage& image)
+{
+    if (window)
+        window->setProperty("Image", image.mImage.c_str());
+    return !image.mImage.empty();
+}
 
 const MugShotHandle& MugShotPair::getForPlayer(const PlayerKey& player)
 {

@@ -9,6 +9,10 @@
 #include "events/PlayerKey.h"
 #include "game/portraits/MugShotKey.h"
 
+namespace Vornak::Gui {
+class Window;
+}
+
 namespace Vornak::dov {
 
 class MatchTeam;
@@ -19,6 +23,10 @@ struct MugShotImage {
     // "set:%s image:%d"; empty with the image set.
     std::string mImage;
 };
+
+// The window's "Image" names the mug shot; an image with empty names clears it. Whether there is
+// a mug shot to show.
+bool showMugShot(Gui::Window* window, const MugShotImage& image);
 
 class MugShotPair {
 public:

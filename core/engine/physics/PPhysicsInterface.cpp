@@ -89,12 +89,6 @@ PResult PPhysicsInterfaceBullet::initialize(const PPhysicsInterfaceParameters& p
     }
     if (!m_collisionConfiguration)
         return PE_RESOURCE_UNAVAILABLE;
-    if (!m_dispatcher)
-        m_dispatcher = newBulletObject<btCollisionDispatcher>(m_collisionConfiguration);
-    if (!m_solver)
-        m_solver = newBulletObject<btSequentialImpulseConstraintSolver>();
-    if (!m_dispatcher || !m_solver)
-        return PE_RESOURCE_UNAVAILABLE;
     return startThread();
 }
 
@@ -135,10 +129,6 @@ PResult PPhysicsInterfaceBullet::terminate()
         // Without semaphores a later step request must be refused, not handed to nobody.
         thread.m_ready = false;
     }
-    deleteBulletObject(m_solver);
-    m_solver = nullptr;
-    deleteBulletObject(m_dispatcher);
-    m_dispatcher = nullptr;
     deleteBulletObject(m_collisionConfiguration);
     m_collisionConfiguration = nullptr;
     return PE_OK;

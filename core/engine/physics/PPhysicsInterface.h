@@ -10,8 +10,6 @@
 #include "engine/core/threads/PThread.h"
 
 class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
-class btSequentialImpulseConstraintSolver;
 
 namespace Plinth::PScripting {
 class PScheduler;
@@ -78,7 +76,7 @@ public:
     // The process-wide interface, built on first use.
     static PPhysicsInterfaceBullet& getInterface();
 
-    // Creates the shared Bullet objects and starts the physics thread; answers the thread start.
+    // Creates the collision configuration every world shares and starts the physics thread; answers the thread start.
     PResult initialize(const PPhysicsInterfaceParameters& parameters);
     // Stops the thread (when started) and deletes the shared objects.
     PResult terminate();
@@ -86,8 +84,6 @@ public:
     PResult waitForStep() { return m_thread.waitForStep(); }
 
     btDefaultCollisionConfiguration* m_collisionConfiguration = nullptr;
-    btCollisionDispatcher* m_dispatcher = nullptr;
-    btSequentialImpulseConstraintSolver* m_solver = nullptr;
     PPhysicsBulletThread m_thread;
 };
 

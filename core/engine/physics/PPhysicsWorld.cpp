@@ -67,11 +67,18 @@ PPhysicsWorldBullet::~PPhysicsWorldBullet()
 
 PResult PPhysicsWorldBullet::createBulletWorld()
 {
-    if (m_dynamicsWorld || m_broadphase)
+    if (m_dynamicsWorld || m_broadphase || m_dispatcher)
         return PE_OK;
     PPhysicsInterfaceBullet& physics = PPhysicsInterfaceBullet::getInterface();
-    if (!physics.m_collisionConfiguration || !physics.m_dispatcher || !physics.m_solver)
+    if (!physics.m_collisionConfiguration)
         return PE_NOT_INITIALISED;
+    // A dispatcher keeps every manifold it made in one list and a world's islands solve the whole
+    // list, so each world has its own, and its own solver: a shared one made the flight prediction's
+    // world solve the match world's contacts.
+    m_dispatcher = newBulletObject<btCollisionDispatcher>(physics.m_collisionConfiguration);
+    m_solver = newBulletObject<btSequentialImpulseConstraintSolver>();
+    if (!m_dispatcher || !m_solver)
+        return PE_RESOURCE_UNAVAILABLE;
     m_broadphase = newBulletObject<btAxisSweep3>(toBullet(m_worldMin), toBullet(m_worldMax),
                                                  static_cast<unsigned short>(kBroadphaseHandles), nullptr, false);
     if (!m_broadphase)
@@ -80,7 +87,7 @@ PResult PPhysicsWorldBullet::createBulletWorld()
     if (!m_ghostPairCallback)
         return PE_RESOURCE_UNAVAILABLE;
     m_broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_ghostPairCallback);
-    m_dynamicsWorld = newBulletObject<btDiscreteDynamicsWorld>(physics.m_dispatcher, m_broadphase, physics.m_solver,
+    m_dynamicsWorld = newBulletObject<btDiscreteDynamicsWorld>(m_dispatcher, m_broadphase, m_solver,
                                                                physics.m_collisionConfiguration);
     if (!m_dynamicsWorld)
         return PE_RESOURCE_UNAVAILABLE;
@@ -104,6 +111,8 @@ PResult PPhysicsWorldBullet::destroyBulletWorld()
     deleteAndClear(m_dynamicsWorld);
     deleteAndClear(m_broadphase);
     deleteAndClear(m_ghostPairCallback);
+    deleteAndClear(m_solver);
+    deleteAndClear(m_dispatcher);
     m_raycastRequests.destroy();
     m_raycastResults.destroy();
     m_raycastCapacity = 0;

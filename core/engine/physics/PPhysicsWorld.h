@@ -11,6 +11,8 @@
 #include "engine/physics/PPhysicsTypes.h"
 
 class btDiscreteDynamicsWorld;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
 class btAxisSweep3;
 class btGhostPairCallback;
 class btDynamicsWorld;
@@ -157,6 +159,8 @@ public:
                                const btCollisionObjectWrapper* object1, int part1, int index1);
 
     btDiscreteDynamicsWorld* m_dynamicsWorld = nullptr;
+    btCollisionDispatcher* m_dispatcher = nullptr;
+    btSequentialImpulseConstraintSolver* m_solver = nullptr;
     btAxisSweep3* m_broadphase = nullptr;
     btGhostPairCallback* m_ghostPairCallback = nullptr;
     uint16_t m_groupMasks[kCollisionGroupCount];

@@ -29,8 +29,6 @@ PLINTH_CLASS_DESCRIPTOR(sJumbotronClass,
 
 namespace {
 
-JumbotronPortraitLookup sPortraitLookup = nullptr;
-
 CEGUI::Sizef displaySize()
 {
     const CEGUI::System* system = CEGUI::System::getSingletonPtr();
@@ -38,8 +36,6 @@ CEGUI::Sizef displaySize()
 }
 
 } // namespace
-
-void setJumbotronPortraitLookup(JumbotronPortraitLookup lookup) { sPortraitLookup = lookup; }
 
 Jumbotron::Jumbotron() = default;
 
@@ -89,6 +85,7 @@ void Jumbotron::release()
     if (mScreen)
         mScreen->release();
     mScreen.reset();
+    mMugShots.release();
     mLive = false;
 }
 
@@ -259,11 +256,9 @@ void Jumbotron::showBatterCard()
             std::snprintf(image, sizeof image, "set:TeamLogos image:%d", int(teamId));
             logo->setProperty("Image", image);
         }
-        const JumbotronPortrait portrait = sPortraitLookup ? sPortraitLookup(teamId, batter->getKey()) : JumbotronPortrait();
-        if (Gui::Window* mugshot = card->getWindow(kMugshotWindow)) {
-            std::snprintf(image, sizeof image, "set:%s image:%s", portrait.mImageSet.c_str(), portrait.mImage.c_str());
-            mugshot->setProperty("Image", portrait.mImageSet.empty() ? "" : image);
-        }
+        // Side 0 of the portraits is the home side; without an image the card shows no face.
+        showMugShot(card->getWindow(kMugshotWindow),
+                    mMugShots.imageFor(*batting.mTeam, batting.mIsHome ? 0 : 1, batter->mPlayerID));
     }
     fillScoreBoard();
 }

@@ -17,6 +17,7 @@
 #include "game/hud/jumbotron/JumbotronScreen.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
+#include "game/portraits/MugShotPair.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 
 namespace Vornak::Gui {
@@ -25,16 +26,6 @@ class Layout;
 } // namespace Vornak::Gui
 
 namespace Vornak::dov {
-
-// A batter's mug shot as the portrait service answers for it: the image set of his team's
-// portraits and his image there. Empty names: no portrait, and the card shows none.
-struct JumbotronPortrait {
-    std::string mImageSet;
-    std::string mImage;
-};
-using JumbotronPortraitLookup = JumbotronPortrait (*)(int32_t teamId, const PlayerKey& player);
-// The portrait service answers the batter card from then on; null: the card shows no face.
-void setJumbotronPortraitLookup(JumbotronPortraitLookup lookup);
 
 class Jumbotron : public UISimulationLogic {
 public:
@@ -115,6 +106,8 @@ private:
 
     std::unique_ptr<JumbotronScreen> mScreen;
     LineScoreBoard mScoreBoard;
+    // The batter card's mug shots, both sides held until release.
+    MugShotPair mMugShots;
     Gui::Layout* mShown = nullptr;
     Gui::AnimationStoryInstance* mStory = nullptr;
     Event::ConnectionHandle mStoryEnd;

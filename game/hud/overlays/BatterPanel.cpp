@@ -12,6 +12,7 @@
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/menus/StatsText.h"
 #include "game/menus/WidgetParts.h"
+#include "game/portraits/MugShotPair.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {
@@ -165,18 +166,10 @@ void BatterPanel::fillSkills(const LineupEntry& batter)
     }
 }
 
-void BatterPanel::showPortrait(const char* imageSetName, int32_t imageIndex)
+void BatterPanel::showPortrait(const MugShotImage& image)
 {
-    if (!mPortrait)
-        return;
-    if (!imageSetName || !*imageSetName) {
-        mPortrait->hide();
-        return;
-    }
-    char image[96];
-    std::snprintf(image, sizeof image, "set:%s image:%d", imageSetName, int(imageIndex));
-    mPortrait->setProperty("Image", image);
-    mPortrait->show();
+    if (mPortrait)
+        mPortrait->setVisibility(showMugShot(mPortrait, image));
 }
 
 } // namespace Vornak::dov

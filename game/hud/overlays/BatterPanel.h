@@ -21,6 +21,7 @@ class GameStateStatistics;
 class Lineup;
 class OffensiveStatistics;
 struct LineupEntry;
+struct MugShotImage;
 struct TeamBox;
 
 // A batter's game so far in words ("2 for 3: double, walk"); "first at-bat" before he has batted.
@@ -41,8 +42,8 @@ public:
     // The batter of `team` (0 home, 1 away) from the lineup; with none the panel is emptied.
     void fill(const LineupEntry* batter, const Lineup& lineup, const GameStateStatistics& statistics, uint32_t team,
               bool seasonGame, bool playoffs);
-    // The mug shot's "Image", "set:%s image:%d"; an empty set name hides the portrait.
-    void showPortrait(const char* imageSetName, int32_t imageIndex);
+    // The mug shot on "Portrait"; one the portraits have no image for hides it.
+    void showPortrait(const MugShotImage& image);
     void setVisibility(bool visible);
 
     Gui::Window* mPanel = nullptr;

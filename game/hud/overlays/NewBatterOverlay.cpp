@@ -46,6 +46,7 @@ void NewBatterOverlay::release()
 {
     releaseCinematics();
     mConnections.disconnectAll();
+    mMugShots.release();
 }
 
 bool NewBatterOverlay::isSubstituteShown() const
@@ -63,9 +64,14 @@ void NewBatterOverlay::activate()
         const uint32_t team = root->getSituation().isHomeBatting() ? kHomeTeam : kAwayTeam;
         const LineupEntry* batter = batting.mTeam ? teams.findCurrentBatterEntry() : nullptr;
         const SeasonGameContext& season = getSeasonGameContext();
-        if (batting.mTeam)
+        if (batting.mTeam) {
             shownPanel().fill(batter, batting.mTeam->mLineup, root->getStatistics(), team,
                               getMatchSetup().mGameMode == GameMode::Season, season.mIsPlayoffs);
+            // Side 0 of the portraits is the home side.
+            if (batter)
+                shownPanel().showPortrait(
+                    mMugShots.imageFor(*batting.mTeam, batting.mIsHome ? 0 : 1, batter->mPlayerID));
+        }
     }
     shownPanel().setVisibility(true);
     (mShownLeft ? mRight : mLeft).setVisibility(false);

@@ -10,6 +10,7 @@
 #include "game/hud/overlays/CinematicOverlay.h"
 #include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
+#include "game/portraits/MugShotPair.h"
 
 namespace Vornak::Gui {
 class Layout;
@@ -41,8 +42,10 @@ public:
     NewBatterOverlay() : CinematicOverlay(kCinematicKind) {}
 
     void initialise() override;
+    // The connections go and the portraits get both sides back.
     void release() override;
-    // The batter's panel filled, the layout shown and Play Ball (and Substitute) bound.
+    // The batter's panel filled with his mug shot, the layout shown and Play Ball (and Substitute)
+    // bound.
     void activate() override;
     void deactivate() override;
 
@@ -62,6 +65,7 @@ private:
     bool mShownLeft = false;
     ButtonControl mPlayBall;
     ButtonControl mSubstitute;
+    MugShotPair mMugShots;
     Event::ConnectionManager mConnections;
 };
 

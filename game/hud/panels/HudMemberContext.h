@@ -3,9 +3,6 @@
 // holds the stories, the component whose timers it runs on and the input it binds actions through.
 // The overlay owns every member and calls its handlers from its own event handlers.
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
 
 namespace Vornak::Game {
 class InputComponent;
@@ -30,14 +27,6 @@ struct HudMemberContext {
 
 // Which variant of a left-and-right element the HUD shows: the overlay's side rule decides.
 enum class HudSide : uint32_t { Left = 0, Right = 1 };
-
-// A player's mug shot in an image set of the portrait service: "set:SET image:IMAGE".
-struct MugShotName {
-    std::string mImageSet;
-    std::string mImage;
-};
-// From a team id and a player id; none while the portraits have no image for him.
-using MugShotLookup = std::function<std::optional<MugShotName>(int32_t teamId, int32_t playerId)>;
 
 // A 0..1 value as the HUD's numbers show it: 0 to 99, cut towards zero.
 inline int32_t shownPercent(float fraction) { return int32_t(fraction * 99.99f); }

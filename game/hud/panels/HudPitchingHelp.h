@@ -5,6 +5,7 @@
 // delivery starts, so that the batter cannot read the pitch.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "events/GameEvents.h"
 #include "game/hud/panels/HudMemberContext.h"

@@ -6,8 +6,8 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/hud/panels/HudMemberContext.h"
 #include "game/menus/WidgetParts.h"
+#include "game/portraits/MugShotPair.h"
 #include "game/season/Lineup.h"
 #include "game/season/NumericHelpers.h"
 
@@ -63,7 +63,7 @@ void HudPlayerCard::hide()
     }
 }
 
-Plinth::PResult HudPlayerCard::fill(const LineupEntry& player, CardKind kind, const MugShotName* mugShot,
+Plinth::PResult HudPlayerCard::fill(const LineupEntry& player, CardKind kind, const MugShotImage* mugShot,
                                     float pressure)
 {
     if (const Plinth::PResult result = fillPlayerCard(*this, player, kind, pressure))
@@ -72,11 +72,8 @@ Plinth::PResult HudPlayerCard::fill(const LineupEntry& player, CardKind kind, co
     setPlainText(mName, player.mFirstName + " " + player.mLastName);
     if (mName)
         mName->show();
-    if (mMugshot && mugShot) {
-        if (mImage)
-            mImage->show();
-        mMugshot->setProperty("Image", ("set:" + mugShot->mImageSet + " image:" + mugShot->mImage).c_str());
-    }
+    if (mMugshot && mugShot && showMugShot(mMugshot, *mugShot) && mImage)
+        mImage->show();
     return Plinth::PE_OK;
 }
 

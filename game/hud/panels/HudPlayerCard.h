@@ -15,7 +15,7 @@ class Window;
 namespace Vornak::dov {
 
 struct LineupEntry;
-struct MugShotName;
+struct MugShotImage;
 
 // Which three skills a card shows: a pitcher's, a batter's or a fielder's.
 enum class CardKind : int32_t { Pitcher = 0, Batter = 1, Fielder = 2 };
@@ -29,8 +29,8 @@ struct HudPlayerCard {
     // The card, its name line and its image hidden.
     void hide();
     // The card's properties for the player, then the card and his name shown; the mug shot only
-    // with an image window and a name for it. PE_NOT_FOUND, nothing shown, without a card.
-    Plinth::PResult fill(const LineupEntry& player, CardKind kind, const MugShotName* mugShot, float pressure);
+    // with an image window and an image for it. PE_NOT_FOUND, nothing shown, without a card.
+    Plinth::PResult fill(const LineupEntry& player, CardKind kind, const MugShotImage* mugShot, float pressure);
 
     Gui::Window* mCard = nullptr;
     Gui::Animation* mMojoPulse = nullptr;

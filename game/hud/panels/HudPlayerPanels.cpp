@@ -20,14 +20,11 @@ namespace {
 
 constexpr const char* kRoleTexts[] = {"", "SP", "RP", "CP"};
 
-// The fielding side's pitcher (the first entry at the pitcher's position) and its team.
-const LineupEntry* currentPitcher(const GameStateTeams& teams, int32_t& teamId)
+// The fielding side's pitcher: the first entry at the pitcher's position.
+const LineupEntry* currentPitcher(const GameStateTeams& teams)
 {
     const GameStateTeamRecord& fielding = teams.getFieldingRecord();
-    if (!fielding.mTeam)
-        return nullptr;
-    teamId = fielding.mTeam->getTeamID();
-    return fielding.mTeam->mLineup.findAtPosition(kPitcherPosition);
+    return fielding.mTeam ? fielding.mTeam->mLineup.findAtPosition(kPitcherPosition) : nullptr;
 }
 
 } // namespace
@@ -101,8 +98,7 @@ void HudPlayerPanels::onSlideOutDue(float) { mSlideOut->play(true, true); }
 void HudPlayerPanels::showPitcherMood()
 {
     const GameStateRoot* root = getGameStateRoot();
-    int32_t teamId = 0;
-    const LineupEntry* pitcher = root ? currentPitcher(root->getTeams(), teamId) : nullptr;
+    const LineupEntry* pitcher = root ? currentPitcher(root->getTeams()) : nullptr;
     if (pitcher)
         showMood(mPitcherMood, moodKind(pitchingPressure(root->getSituation()), pitcher->skill(Skill::Mojo)));
 }
@@ -121,14 +117,13 @@ void HudPlayerPanels::refreshSkills()
     if (!root)
         return;
     const GameStateTeams& teams = root->getTeams();
-    const auto mugShotOf = [this](int32_t teamId, const LineupEntry& player) {
-        return mMugShots ? mMugShots(teamId, player.mPlayerID) : std::optional<MugShotName>();
+    // Side 0 of the portraits is the home side.
+    const auto mugShotOf = [this](const GameStateTeamRecord& side, const LineupEntry& player) {
+        return mMugShots.imageFor(*side.mTeam, side.mIsHome ? 0 : 1, player.mPlayerID);
     };
-    int32_t pitcherTeam = 0;
-    if (const LineupEntry* pitcher = currentPitcher(teams, pitcherTeam)) {
-        const std::optional<MugShotName> mugShot = mugShotOf(pitcherTeam, *pitcher);
-        mPitcher.fill(*pitcher, CardKind::Pitcher, mugShot ? &*mugShot : nullptr,
-                      pitchingPressure(root->getSituation()));
+    if (const LineupEntry* pitcher = currentPitcher(teams)) {
+        const MugShotImage mugShot = mugShotOf(teams.getFieldingRecord(), *pitcher);
+        mPitcher.fill(*pitcher, CardKind::Pitcher, &mugShot, pitchingPressure(root->getSituation()));
         if (mStaminaBar)
             mStaminaBar->setPropertyFloat("Skill", 1.0f - pitcher->mSkills.mFatigue);
         if (mPitcherRole)
@@ -137,9 +132,8 @@ void HudPlayerPanels::refreshSkills()
     const GameStateTeamRecord& batting = teams.getBattingRecord();
     const LineupEntry* batter = teams.findCurrentBatterEntry();
     if (batter && batting.mTeam) {
-        const std::optional<MugShotName> mugShot = mugShotOf(batting.mTeam->getTeamID(), *batter);
-        mBatter.fill(*batter, CardKind::Batter, mugShot ? &*mugShot : nullptr,
-                     battingPressure(root->getSituation()));
+        const MugShotImage mugShot = mugShotOf(batting, *batter);
+        mBatter.fill(*batter, CardKind::Batter, &mugShot, battingPressure(root->getSituation()));
         if (mBatterPosition)
             mBatterPosition->setText(batterPositionText(*batter, batting.mTeam->mLineup).c_str());
     }

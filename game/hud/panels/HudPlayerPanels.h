@@ -2,12 +2,14 @@
 // The HUD's cards of the players in play: the pitcher's and the batter's through an at-bat, with
 // the pitcher's stamina and role, the batter's line-up place and position and both players' moods
 // over their mug shots, and the fielder's card that slides in while a human picks a fielder.
-// Everything shown is read from the live match state when asked; the cards keep no game data.
+// Everything shown is read from the live match state when asked; the cards keep no game data. The
+// at-bat cards' mug shots come from the portraits, whose two sides the panels hold until they go.
 #include <string>
 
 #include "events/GameEvents.h"
 #include "game/hud/panels/HudMemberContext.h"
 #include "game/hud/panels/HudPlayerCard.h"
+#include "game/portraits/MugShotPair.h"
 
 namespace Vornak::Gui {
 class AnimationStoryInstance;
@@ -27,9 +29,6 @@ public:
     ~HudPlayerPanels();
     HudPlayerPanels(const HudPlayerPanels&) = delete;
     HudPlayerPanels& operator=(const HudPlayerPanels&) = delete;
-
-    // Where the at-bat cards find their mug shots; without one they show none.
-    void setMugShotLookup(MugShotLookup lookup) { mMugShots = std::move(lookup); }
 
     // The at-bat cards afresh and both moods emptied.
     void onPlayStarted(const PlayStarted& event);
@@ -53,6 +52,8 @@ public:
     void clearMoods();
     void hideAll();
 
+    const MugShotPair& getMugShots() const { return mMugShots; }
+
     HudPlayerCard mPitcher;
     HudPlayerCard mBatter;
     HudPlayerCard mFielder;
@@ -68,7 +69,7 @@ private:
     Game::SimulationComponent& mTimers;
     Gui::AnimationStoryInstance* mSlideIn = nullptr;
     Gui::AnimationStoryInstance* mSlideOut = nullptr;
-    MugShotLookup mMugShots;
+    MugShotPair mMugShots;
 };
 
 // "SP", "RP" or "CP" for a pitcher's role 1 to 3; the empty text for any other.

@@ -136,8 +136,10 @@ TEST(HudOverlay, APitchStoresItsReleaseSpeed)
 
 TEST(HudOverlay, AwardsMoveTheScoreTargetOnlyWhileTheScoreDisplayShows)
 {
-    HudTestWorld world;
+    // The star points show their score display in a game against the computer.
+    HudTestWorld world(Testing::kFrameHudWindows, Testing::kFrameHudStories, Testing::HudTestPlayers::OneOnTheHomeSide);
     ASSERT_NE(world.root, nullptr);
+    world.post(AtBatStarting(PlayerKey{}));
     world.post(PlayerScoreUpdated(StarPointAward{100, 1500, 1, "Patience"}));
     EXPECT_EQ(world.text("InGameHUD/ScoreTarget/Name"), ScoreTarget::kHighscore);
     EXPECT_EQ(world.text("InGameHUD/ScoreTarget/Value"), "1,500");

@@ -73,7 +73,7 @@ TEST(HudScoreboard, AStrikeoutAndItsOutLightTheirLightsAndATwoStrikeFoulShowsNoS
     world.post(StrikeRuled(1, 0));
     EXPECT_EQ(strikeInfo(world), "strike 1");
     // A foul that is a strike: the lights as the event says, the text unchanged.
-    world.post(StrikeRuled(2, HudOverlay::kFoulStrikeKind));
+    world.post(StrikeRuled(2, kFoulStrikeKind));
     EXPECT_EQ(lights(world, "Strike", 2), "11");
     EXPECT_EQ(strikeInfo(world), "strike 1");
     world.post(StrikeRuled(3, 0));

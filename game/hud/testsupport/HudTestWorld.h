@@ -34,12 +34,15 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/SlotUsers.h"
+#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 
 namespace Vornak::dov::Testing {
 
-// The overlay's own windows of "InGameHUD", and the containers it shows and hides.
+// The windows of "InGameHUD": the overlay's own and the containers it shows and hides, then its
+// members'.
 inline const std::vector<std::string> kFrameHudWindows = {
     "InGameHUD/MainContainer/ScoreWindow/HomeTeamName",  "InGameHUD/MainContainer/ScoreWindow/AwayTeamName",
     "InGameHUD/MainContainer/ScoreWindow/HomeTeamScore", "InGameHUD/MainContainer/ScoreWindow/AwayTeamScore",
@@ -53,6 +56,29 @@ inline const std::vector<std::string> kFrameHudWindows = {
     "InGameHUD/ScoreTarget/Name",                        "InGameHUD/ScoreTarget/Value",
     // the diamond's container and the star points' score display, which the overlay shows and reads
     "InGameHUD/Baserunning",                             "InGameHUD/ScoreContainer",
+    // the panels
+    "InGameHUD/Pitcher/NameBG/Name", "InGameHUD/Pitcher/NameBG/role", "InGameHUD/Pitcher/StaminaBar",
+    "InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot/state", "InGameHUD/Batter/BatterSkills/NameBG/Name",
+    "InGameHUD/Batter/BatterSkills/NameBG/position", "InGameHUD/Batter/BatterImage/Clipper/Mugshot/state",
+    "InGameHUD/Fielder/NameBG/Name", "InGameHUD/BattingPower", "InGameHUD/PitchSpeedInfo/Text",
+    "InGameHUD/PitchingPower", "InGameHUD/AIPitchingResponse/Details", "InGameHUD/PitchingHelp/Stick",
+    "InGameHUD/PitchingHelp/Ball", "InGameHUD/PitchingHelp/Description", "InGameHUD/PitchingHelp/Speed",
+    "InGameHUD/PitchingHelp/0", "InGameHUD/PitchingHelp/1", "InGameHUD/PitchingHelp/2", "InGameHUD/PitchingHelp/3",
+    "InGameHUD/PitchingHelp/4", "InGameHUD/PitchingHelp/5", "InGameHUD/PitchingHelp/6", "InGameHUD/PitchingHelp/7",
+    "InGameHUD/ThrowMeterContainer/Meter/ThrowAmount", "InGameHUD/ThrowMeterContainer/Meter/ContainerR/ThrowMeter",
+    "InGameHUD/ThrowMeterContainer/Meter/ContainerL/ThrowMeter", "InGameHUD/ThrowMeterContainer/YellowCircle/Label",
+    "InGameHUD/RolesContainer/P1Role/EgoControl", "InGameHUD/RolesContainer/P1Role/Label",
+    "InGameHUD/RolesContainer/P1Role/Icon", "InGameHUD/RolesContainer/P2Role/EgoControl",
+    "InGameHUD/RolesContainer/P2Role/Label", "InGameHUD/RolesContainer/P2Role/Icon",
+    "InGameHUD/RolesContainer/P3Role/EgoControl", "InGameHUD/RolesContainer/P3Role/Label",
+    "InGameHUD/RolesContainer/P3Role/Icon", "InGameHUD/RolesContainer/P4Role/EgoControl",
+    "InGameHUD/RolesContainer/P4Role/Label", "InGameHUD/RolesContainer/P4Role/Icon",
+    // the star points
+    "InGameHUD/TopScoreContainer/AccountScore", "InGameHUD/TopScoreContainer/PlayerName",
+    "InGameHUD/ScoreContainer/AccountScore", "InGameHUD/ScoreContainer/PlayerName",
+    "InGameHUD/PointsContainer/YellowBar/Score", "InGameHUD/PointsContainer/YellowBar/Multiplier",
+    "InGameHUD/PointsContainer/YellowBar/Description", "InGameHUD/MojoLabels/MojoGain1",
+    "InGameHUD/MojoLabels/MojoGain2", "InGameHUD/MojoLabels/MojoGain3",
 };
 inline const std::vector<std::string> kBlackTransitionWindows = {"BlackTransition"};
 inline const std::vector<std::string> kSwipeTransitionWindows = {"SwipeTransition/TeamLogoContainer/TeamLogo"};
@@ -63,7 +89,7 @@ struct HudStory {
     float mSeconds;
 };
 
-// The overlay's stories, each one entry long.
+// The stories of the overlay and its members, each one entry long.
 inline const std::vector<HudStory> kFrameHudStories = {
     {"HUDIntroLeft", "InGameHUD/MainContainer", 0.5f},
     {"HUDIntroRight", "InGameHUD/MainContainer", 0.5f},
@@ -72,6 +98,15 @@ inline const std::vector<HudStory> kFrameHudStories = {
     {"StrikeDisplay", "InGameHUD/StrikeInfo", 0.2f},
     {"Homerun", "InGameHUD/Homerun", 1.0f},
     {"SwipeTransition", "SwipeTransition/TeamLogoContainer", 0.8f},
+    // the panels
+    {"FielderSlideInLeft", "InGameHUD/Fielder", 0.25f},
+    {"FielderSlideOutLeft", "InGameHUD/Fielder", 0.25f},
+    {"PitchSpeedDisplayLeft", "InGameHUD/PitchSpeedInfo", 1.0f},
+    {"PitchSpeedDisplayRight", "InGameHUD/PitchSpeedInfo", 1.0f},
+    {"ThrowMeterShow", "InGameHUD/ThrowMeterContainer", 0.25f},
+    {"ThrowMeterHide", "InGameHUD/ThrowMeterContainer", 0.25f},
+    // the star points
+    {"PlayerStarPoints", "InGameHUD/PointsContainer", 2.0f},
 };
 
 // "HudTests/Panel": a window with the image and text-colour properties the HUD sets.
@@ -91,7 +126,8 @@ inline void loadHudTestsScheme()
               Plinth::PE_OK);
 }
 
-// A layout file of the windows at the paths (parents made as needed), each filling its parent.
+// A layout file of the windows at the paths (parents made as needed), each filling its parent; a
+// window named "EgoControl" is an ego control with its arrows and discipline labels.
 inline std::string layoutOfPaths(const std::vector<std::string>& paths)
 {
     std::map<std::string, std::vector<std::string>> children;
@@ -109,6 +145,8 @@ inline std::string layoutOfPaths(const std::vector<std::string>& paths)
         note(path.find('/') == std::string::npos ? "" : path.substr(0, path.rfind('/')), path);
     }
     auto markup = [&](auto& self, const std::string& path) -> std::string {
+        if (path.substr(path.rfind('/') + 1) == "EgoControl")
+            return egoControlWindow("EgoControl", "{{0,0},{0,0},{1,0},{1,0}}");
         std::string inside = property("Area", "{{0,0},{0,0},{1,0},{1,0}}");
         for (const std::string& child : children[path])
             inside += self(self, child);
@@ -121,16 +159,26 @@ inline std::string layoutOfPaths(const std::vector<std::string>& paths)
     return layoutFile(windows);
 }
 
+// Whom the world's match has at its controls.
+enum class HudTestPlayers { None, OneOnTheHomeSide };
+
 class HudTestWorld {
 public:
     HudTestWorld(const std::vector<std::string>& hudWindows = kFrameHudWindows,
-                 const std::vector<HudStory>& stories = kFrameHudStories)
+                 const std::vector<HudStory>& stories = kFrameHudStories,
+                 HudTestPlayers players = HudTestPlayers::None)
         : mScheme((loadHudTestsScheme(), 0)),
           mEntity(HudOverlay::kEntityName, {{"InGameHUD.layout", layoutOfPaths(hudWindows)},
                                             {"BlackTransition.layout", layoutOfPaths(kBlackTransitionWindows)},
                                             {"SwipeTransition.layout", layoutOfPaths(kSwipeTransitionWindows)}})
     {
         resetMatchSetup();
+        // A human on one side only: a game against the computer.
+        if (players == HudTestPlayers::OneOnTheHomeSide) {
+            Game::Actor& pad = host.addUser(1);
+            pad.mName.set("Pad Player");
+            getMatchSetup().side(0)->claimUserSlot(slotUserWord(&pad), Egos{30, 12, 40, 50});
+        }
         root = static_cast<GameStateRoot*>(
             buildScreenEntity({}, Plinth::getClassDescriptorFor<GameStateRoot>(),
                               [](void* place) -> Game::SimulationLogic* { return new (place) GameStateRoot(); }));
@@ -208,6 +256,7 @@ public:
 
 private:
     int mScheme;
+    EgoControlLooks mEgoLooks;
     MenuEntity mEntity;
 
 public:

@@ -194,6 +194,13 @@ void BallStateHit::ruleAwardAfterFair(const E& event, const char* label)
     mAwardRuled = true;
 }
 
+void BallStateHit::ruleOutOfPlayAfterFair()
+{
+    // A fly ruled fair that bounces into the foul-ground stands leaves the field as one over the
+    // fence does: two bases. Without the award the dead ball would leave the play with no end.
+    ruleAwardAfterFair(GroundRuleDoubleRuled(), nullptr);
+}
+
 void BallStateHit::end()
 {
     mOwner.setVisible(false);
@@ -208,11 +215,13 @@ void BallStateHit::onContact(const Plinth::PPhysics::PPhysicsRigidBody*, uint32_
         return;
     case kSurfaceFoulOutOfSight:
         ruleFoul("FOUL: out of play, out of sight");
+        ruleOutOfPlayAfterFair();
         mOwner.showModel(false);
         mOwner.disableBody();
         return end();
     case kSurfaceFoulOutOfPlay:
         ruleFoul("FOUL: out of play");
+        ruleOutOfPlayAfterFair();
         return end();
     case kSurfaceBeyondWall:
     case kSurfaceHomeRunZone:

@@ -145,6 +145,8 @@ private:
     void ruleAwardAfterFair(const E& event, const char* label);
     HomerunRuled makeHomerun() const;
     void landingRuling(bool onGround);
+    // Two bases for a ball ruled fair that goes out of play over a foul-ground barrier.
+    void ruleOutOfPlayAfterFair();
     // The ball is out of the play.
     void end();
 

@@ -282,6 +282,12 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
          {touch(20, 20, 0, 12), roll(21, 21, 5, 5), touch(100, 100, 0, 8)}, {"Fair"},
          "FAIR: on ground fair travelling fair"},
         {"a foul fly into the stands", Ball::kHit, {touch(-20, 40, 15, 32)}, {"Foul"}, "FOUL: out of play"},
+        {"a fly landing fair, then bouncing into the foul stands", Ball::kHit,
+         {touch(60, 10, 0, 11), touch(100, -0.2f, 1, 32)}, {"Fair", "GroundRuleDouble"},
+         "FAIR: landed fair, in the outfield"},
+        {"a fly landing fair, then bouncing out of sight", Ball::kHit,
+         {touch(60, 10, 0, 11), touch(100, -0.2f, 1, 35)}, {"Fair", "GroundRuleDouble"},
+         "FAIR: landed fair, in the outfield"},
         {"a batted ball through the strike zone", Ball::kHit, {touch(0.7f, 0.7f, 1, 4)}, {}, nullptr},
         // Fielders.
         {"a fly caught in the air", Ball::kHit, {take()}, {"CaughtForOut"}, nullptr},

@@ -101,7 +101,7 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 {
     startGame(0, 2);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 3 0 3 / home 1 2 4");
+    EXPECT_EQ(lineScoreText(), "away 2 0 / home 7 x");
     EXPECT_EQ(decisionsText(), "L away #19, W home #1");
     ASSERT_FALSE(halves().empty());
     const HalfInning& last = halves().back();
@@ -169,10 +169,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 3 0 0 2 3 0 0 7 5 / home 1 1 0 0 0 1 1 0 5", "W away #19, L home #1", 2335190986u, true},
-    {0, "away 3 0 0 2 3 0 0 7 5 / home 1 1 0 0 0 1 1 0 5", "W away #19, L home #1", 2335190986u, true},
-    {1, "away 1 9 0 3 1 1 0 10 0 / home 5 0 1 7 2 2 1 2 3", "W away #24, L home #4", 2062237015u, false},
-    {2, "away 5 6 3 0 4 0 0 3 4 / home 7 1 7 6 1 0 1 6 x", "L away #24, W home #6", 2143034707u, false},
+    {0, "away 2 0 0 1 6 0 4 3 11 / home 7 1 5 1 0 3 0 9 2", "L away #19, W home #7", 3457142583u, true},
+    {0, "away 2 0 0 1 6 0 4 3 11 / home 7 1 5 1 0 3 0 9 2", "L away #19, W home #7", 3457142583u, true},
+    {1, "away 0 1 1 2 9 0 2 1 2 / home 2 0 7 3 0 3 1 0 1", "W away #24, L home #4", 1310196829u, false},
+    {2, "away 6 1 7 1 0 0 7 1 0 / home 2 4 3 7 1 1 10 0 x", "L away #25, W home #5", 4138200948u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

@@ -17,6 +17,32 @@ Quat Quat::operator*(const Quat& q) const
     return Quat(b * getW() + a * q.getW() + cross(a, b), getW() * q.getW() - dot(a, b));
 }
 
+Quat::Quat(const Matrix3& m)
+{
+    // The largest of the four squared components is found first, so no root is taken of a small,
+    // imprecise value.
+    const Vector3 c0 = m.getCol(0), c1 = m.getCol(1), c2 = m.getCol(2);
+    const float m00 = c0.getX(), m11 = c1.getY(), m22 = c2.getZ();
+    const float trace = m00 + m11 + m22;
+    if (trace >= 0.0f) {
+        const float r = std::sqrt(trace + 1.0f);
+        const float s = 0.5f / r;
+        *this = Quat((c1.getZ() - c2.getY()) * s, (c2.getX() - c0.getZ()) * s, (c0.getY() - c1.getX()) * s, 0.5f * r);
+    } else if (m00 >= m11 && m00 >= m22) {
+        const float r = std::sqrt(1.0f + 2.0f * m00 - trace);
+        const float s = 0.5f / r;
+        *this = Quat(0.5f * r, (c0.getY() + c1.getX()) * s, (c2.getX() + c0.getZ()) * s, (c1.getZ() - c2.getY()) * s);
+    } else if (m11 >= m22) {
+        const float r = std::sqrt(1.0f + 2.0f * m11 - trace);
+        const float s = 0.5f / r;
+        *this = Quat((c0.getY() + c1.getX()) * s, 0.5f * r, (c1.getZ() + c2.getY()) * s, (c2.getX() - c0.getZ()) * s);
+    } else {
+        const float r = std::sqrt(1.0f + 2.0f * m22 - trace);
+        const float s = 0.5f / r;
+        *this = Quat((c2.getX() + c0.getZ()) * s, (c1.getZ() + c2.getY()) * s, 0.5f * r, (c0.getY() - c1.getX()) * s);
+    }
+}
+
 Matrix3::Matrix3(const Vector3& col0, const Vector3& col1, const Vector3& col2)
 {
     setCol(0, col0);
@@ -34,6 +60,20 @@ Matrix3::Matrix3(const Quat& q)
     setCol(0, Vector3(1.0f - yy - zz, xy + wz, xz - wy));
     setCol(1, Vector3(xy - wz, 1.0f - xx - zz, yz + wx));
     setCol(2, Vector3(xz + wy, yz - wx, 1.0f - xx - yy));
+}
+
+Matrix3 Matrix3::rotation(float radians, const Vector3& a)
+{
+    const float s = std::sin(radians), c = std::cos(radians), t = 1.0f - c;
+    const float x = a.getX(), y = a.getY(), z = a.getZ();
+    return Matrix3(Vector3(t * x * x + c, t * x * y + s * z, t * x * z - s * y),
+                   Vector3(t * x * y - s * z, t * y * y + c, t * y * z + s * x),
+                   Vector3(t * x * z + s * y, t * y * z - s * x, t * z * z + c));
+}
+
+Matrix3 Matrix3::scale(const Vector3& f)
+{
+    return Matrix3(Vector3(f.getX(), 0.0f, 0.0f), Vector3(0.0f, f.getY(), 0.0f), Vector3(0.0f, 0.0f, f.getZ()));
 }
 
 Matrix3& Matrix3::setCol(int c, const Vector3& v)
@@ -121,6 +161,68 @@ Matrix4 Matrix4::identity()
 {
     return Matrix4(Vector4(1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),
                    Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+Matrix4 Matrix4::rotationY(float radians)
+{
+    const float s = std::sin(radians), c = std::cos(radians);
+    return Matrix4(Vector4(c, 0.0f, -s, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(s, 0.0f, c, 0.0f),
+                   Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+Matrix4 Matrix4::rotationZ(float radians)
+{
+    const float s = std::sin(radians), c = std::cos(radians);
+    return Matrix4(Vector4(c, s, 0.0f, 0.0f), Vector4(-s, c, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),
+                   Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+Matrix4 Matrix4::scale(const Vector3& f)
+{
+    return Matrix4(Matrix3::scale(f), Vector3(0.0f));
+}
+
+Transform3::Transform3(const Vector3& col0, const Vector3& col1, const Vector3& col2, const Vector3& col3)
+{
+    setCol(0, col0);
+    setCol(1, col1);
+    setCol(2, col2);
+    setCol(3, col3);
+}
+
+Transform3::Transform3(const Matrix3& basis, const Vector3& translation)
+    : Transform3(basis.getCol(0), basis.getCol(1), basis.getCol(2), translation)
+{
+}
+
+Transform3 Transform3::identity()
+{
+    return Transform3(Matrix3::scale(Vector3(1.0f)), Vector3(0.0f));
+}
+
+Transform3& Transform3::setCol(int c, const Vector3& v)
+{
+    m_elements[4 * c] = v.getX();
+    m_elements[4 * c + 1] = v.getY();
+    m_elements[4 * c + 2] = v.getZ();
+    m_elements[4 * c + 3] = 0.0f;
+    return *this;
+}
+
+Vector3 Transform3::operator*(const Vector3& v) const
+{
+    return getCol(0) * v.getX() + getCol(1) * v.getY() + getCol(2) * v.getZ();
+}
+
+Point3 Transform3::operator*(const Point3& p) const
+{
+    return Point3(*this * Vector3(p) + getTranslation());
+}
+
+Transform3 Transform3::operator*(const Transform3& t) const
+{
+    return Transform3(*this * t.getCol(0), *this * t.getCol(1), *this * t.getCol(2),
+                      Vector3(*this * Point3(t.getTranslation())));
 }
 
 Matrix4 transpose(const Matrix4& m)

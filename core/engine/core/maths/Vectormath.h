@@ -7,11 +7,18 @@ namespace Vectormath::Scalar::Aos {
 
 class Vector3;
 class Point3;
+class Matrix3;
 
 class Vector2 {
 public:
     Vector2() = default;
+    explicit Vector2(float s) : m_elements{s, s} {}
     Vector2(float x, float y) : m_elements{x, y} {}
+
+    static Vector2 mulPerElem(const Vector2& a, const Vector2& b)
+    {
+        return {a.getX() * b.getX(), a.getY() * b.getY()};
+    }
 
     float getX() const { return m_elements[0]; }
     float getY() const { return m_elements[1]; }
@@ -35,7 +42,9 @@ public:
 class alignas(16) Vector3 {
 public:
     Vector3() = default;
+    explicit Vector3(float s) : m_elements{s, s, s, 0.0f} {}
     Vector3(float x, float y, float z) : m_elements{x, y, z, 0.0f} {}
+    Vector3(const Vector2& xy, float z) : Vector3(xy.getX(), xy.getY(), z) {}
     explicit Vector3(const Point3& p);
 
     float getX() const { return m_elements[0]; }
@@ -88,8 +97,13 @@ inline Vector3::Vector3(const Point3& p) : Vector3(p.getX(), p.getY(), p.getZ())
 class alignas(16) Vector4 {
 public:
     Vector4() = default;
+    explicit Vector4(float s) : m_elements{s, s, s, s} {}
     Vector4(float x, float y, float z, float w) : m_elements{x, y, z, w} {}
     Vector4(const Vector3& xyz, float w) : Vector4(xyz.getX(), xyz.getY(), xyz.getZ(), w) {}
+    // A direction: w = 0.
+    explicit Vector4(const Vector3& xyz) : Vector4(xyz, 0.0f) {}
+    // A position: w = 1.
+    explicit Vector4(const Point3& p) : Vector4(p.getX(), p.getY(), p.getZ(), 1.0f) {}
 
     float getX() const { return m_elements[0]; }
     float getY() const { return m_elements[1]; }
@@ -126,6 +140,8 @@ public:
     Quat() = default;
     Quat(float x, float y, float z, float w) : m_elements{x, y, z, w} {}
     Quat(const Vector3& xyz, float w) : Quat(xyz.getX(), xyz.getY(), xyz.getZ(), w) {}
+    // The unit quaternion of a rotation matrix.
+    explicit Quat(const Matrix3& rotation);
 
     static Quat identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
     // Rotation by `radians` about a unit axis.
@@ -157,6 +173,10 @@ public:
     // The rotation of a unit quaternion.
     explicit Matrix3(const Quat& unitQuat);
 
+    // Rotation by `radians` about a unit axis (callers normalise it).
+    static Matrix3 rotation(float radians, const Vector3& unitAxis);
+    static Matrix3 scale(const Vector3& factors);
+
     Vector3 getCol(int c) const { return {m_elements[4 * c], m_elements[4 * c + 1], m_elements[4 * c + 2]}; }
     Matrix3& setCol(int c, const Vector3& v);
 
@@ -174,6 +194,9 @@ public:
     // Basis columns with w = 0, translation with w = 1.
     Matrix4(const Matrix3& basis, const Vector3& translation);
     static Matrix4 identity();
+    static Matrix4 rotationY(float radians);
+    static Matrix4 rotationZ(float radians);
+    static Matrix4 scale(const Vector3& factors);
 
     Vector4 getCol(int c) const;
     Matrix4& setCol(int c, const Vector4& v);
@@ -190,6 +213,28 @@ public:
     Matrix4 operator*(const Matrix4& m) const;
 
     float m_elements[16];
+};
+
+// An affine transform in four Vector3 columns: the basis axes, then the translation.
+class alignas(16) Transform3 {
+public:
+    Transform3() = default;
+    Transform3(const Vector3& col0, const Vector3& col1, const Vector3& col2, const Vector3& col3);
+    Transform3(const Matrix3& basis, const Vector3& translation);
+    static Transform3 identity();
+
+    Vector3 getCol(int c) const { return {m_elements[4 * c], m_elements[4 * c + 1], m_elements[4 * c + 2]}; }
+    Transform3& setCol(int c, const Vector3& v);
+    Matrix3 getUpper3x3() const { return Matrix3(getCol(0), getCol(1), getCol(2)); }
+    Vector3 getTranslation() const { return getCol(3); }
+
+    // Direction transform by the basis alone: the translation is not applied.
+    Vector3 operator*(const Vector3& v) const;
+    Point3 operator*(const Point3& p) const;
+    // Applies the right operand first.
+    Transform3 operator*(const Transform3& t) const;
+
+    float m_elements[16]; // floats 3, 7, 11 and 15 carry no component
 };
 
 inline Vector2 operator*(float s, const Vector2& v) { return v * s; }

@@ -266,7 +266,7 @@ TEST(NewBatterOverlay, TheBatterShowsOnThePanelOfHisSideOverTheNewBatterCinemati
                   "tl:FFfcf20d tr:FFfcf20d bl:FFda9f00 br:FFda9f00");
         // The weak bar pulses instead of taking the steady colours.
         EXPECT_EQ(rig.property(panel + "/Bars/SkillBar2", "SkillBarColors"), "");
-        // No portrait until one is named.
+        // No portraits are drawn here: no face on the card.
         EXPECT_FALSE(rig.isShown((panel + "/Portrait").c_str()));
         rig.overlay.onCinematicEnding(CinematicEnding(1, false));
         EXPECT_TRUE(rig.entity.isShown(NewBatterOverlay::kLayoutName));

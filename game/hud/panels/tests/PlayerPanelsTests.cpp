@@ -4,7 +4,6 @@
 // and the fielder's card kept in when he is picked again before it slides out.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,24 +141,20 @@ TEST(PlayerPanelTexts, APinchHitterInThePitchersPlaceAndThePitchersRoles)
         EXPECT_STREQ(pitcherRoleText(role), roles[role]) << role;
 }
 
-TEST_F(PlayerPanelsTest, TheMugShotsComeFromThePortraitsAndWithoutThemNoImageShows)
+TEST_F(PlayerPanelsTest, TheAtBatCardsHoldBothSidesPortraitsAndShowOnlyAnImageTheyHave)
 {
     HudPlayerPanels panels(context());
     panels.onPlayStarted(PlayStarted());
+    // Each side's portraits are held under its own key; none are drawn here, so no image shows.
+    EXPECT_EQ(panels.getMugShots().getHandle(0).mKey, MugShotKey::forSide(home(), 0));
+    EXPECT_EQ(panels.getMugShots().getHandle(1).mKey, MugShotKey::forSide(away(), 1));
     EXPECT_FALSE(isShown("InGameHUD/Pitcher/PitcherImage"));
+    EXPECT_FALSE(isShown("InGameHUD/Batter/BatterImage"));
 
-    std::vector<std::pair<int32_t, int32_t>> asked;
-    panels.setMugShotLookup([&asked](int32_t team, int32_t player) -> std::optional<MugShotName> {
-        asked.emplace_back(team, player);
-        if (player != 11)
-            return std::nullopt;
-        return MugShotName{"MugShots_0_4_1", "11"};
-    });
-    panels.onPlayStarted(PlayStarted());
-    EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{home().getTeamID(), 11}, {away().getTeamID(), 21}}));
+    const MugShotImage image{"MugShots_0_4_1", "set:MugShots_0_4_1 image:11"};
+    EXPECT_EQ(panels.mPitcher.fill(*mPitcher, CardKind::Pitcher, &image, 0.0f), Plinth::PE_OK);
     EXPECT_TRUE(isShown("InGameHUD/Pitcher/PitcherImage"));
     EXPECT_EQ(propertyOf("InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot", "Image"), "MugShots_0_4_1/11");
-    EXPECT_FALSE(isShown("InGameHUD/Batter/BatterImage"));
 }
 
 TEST_F(PlayerPanelsTest, AFielderPickedAgainBeforeHisCardSlidesOutKeepsItIn)
