@@ -358,6 +358,14 @@ bool isRunsYellow(const Vector3& c)
     return c.getX() > 200.0f && c.getY() > 150.0f && c.getZ() < 120.0f;
 }
 
+// A runner's icon on the baserunning diamond, a light grey.
+bool isRunnerGrey(const Vector3& c)
+{
+    const float least = std::min({c.getX(), c.getY(), c.getZ()});
+    const float most = std::max({c.getX(), c.getY(), c.getZ()});
+    return least >= 200.0f && most <= 235.0f && most - least < 10.0f;
+}
+
 // The batter card's line score board, a dark green.
 bool isCardGreen(const Vector3& c)
 {
@@ -430,16 +438,19 @@ struct WindowReading {
 // overlays and the jumbotron where their layouts place them: at the first pitch the score window
 // holds both team names, every count light is an empty ring, and the stadium's screen shows the
 // batter card's gold name band and green line score; after the second batter's first ball one ball
-// light is filled; the new-inning cinematic shows the line score's digits; the second batter's
-// panel (a right-handed batter's, on the left) shows his name.
+// light is filled, with nobody on; with the second batter on first the diamond shows his icon; the
+// new-inning cinematic shows the line score's digits; the second batter's panel (a right-handed
+// batter's, on the left) shows his name.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
     constexpr uint32_t kNewBatter = 1800;
     constexpr uint32_t kAfterTheFirstBall = 2150;
+    constexpr uint32_t kRunnerOn = 3200;
     constexpr uint32_t kNewInning = 11800;
-    const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kAfterTheFirstBall, kNewInning};
-    const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudFirstBall.bmp", "HudNewInning.bmp"};
+    const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kAfterTheFirstBall, kRunnerOn, kNewInning};
+    const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudFirstBall.bmp", "HudRunnerOn.bmp",
+                                 "HudNewInning.bmp"};
     std::vector<Frame> frames;
     captureSteps("-stepsperframe 8", steps, frames);
     ASSERT_EQ(frames.size(), steps.size());
@@ -460,21 +471,26 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
     const std::string strike1 = light("Strike1"), strike2 = light("Strike2");
     const std::string out1 = light("Out1"), out2 = light("Out2");
     std::vector<WindowReading> readings = {
-        {0, hud, "InGameHUD/MainContainer/ScoreWindow/AwayTeamName", 1.0f, isBright, 0.04f, 0.6f, "the visitors' name"},
-        {0, hud, "InGameHUD/MainContainer/ScoreWindow/HomeTeamName", 1.0f, isBright, 0.04f, 0.6f, "the home team's name"},
+        {0, hud, "InGameHUD/MainContainer/ScoreWindow/AwayTeamName", 1.0f, isBright, 0.04f, 0.6f,
+         "the visitors' name"},
+        {0, hud, "InGameHUD/MainContainer/ScoreWindow/HomeTeamName", 1.0f, isBright, 0.04f, 0.6f,
+         "the home team's name"},
         {0, card, "PlayerStats/Content/NameContainer", 0.8f, isCardGold, 0.5f, 1.0f, "the card's name band", true},
         {0, card, "PlayerStats/Content/ScoreBoard", 0.8f, isCardGreen, 0.5f, 1.0f, "the card's line score", true},
         {1, "NewBatterOverlay.layout", "NewBatterOverlay/BatterL/Lines/NameBG/Label", 1.0f, isBright, 0.04f, 0.6f,
          "the new batter's name"},
         {2, hud, ball1.c_str(), 0.4f, isBright, 0.7f, 1.0f, "the first ball's light, filled"},
         {2, hud, ball2.c_str(), 0.4f, isBright, 0.0f, 0.1f, "the second ball's light, empty"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_1", 1.0f, isBright, 0.03f, 0.6f,
+        {2, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.0f, 0.0045f,
+         "the diamond without runners"},
+        {3, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.006f, 1.0f, "a runner's icon on first"},
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_1", 1.0f, isBright, 0.03f, 0.6f,
          "the visitors' runs in the first"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_2", 1.0f, isBright, 0.0f, 0.005f,
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_2", 1.0f, isBright, 0.0f, 0.005f,
          "the second inning, not yet played"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
          "the visitors' total"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Home_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Home_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
          "the home team's total"},
     };
     // Every light is an empty ring at the first pitch: a clear middle inside a drawn ring.
