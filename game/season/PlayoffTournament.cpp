@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/Stadiums.h"
@@ -72,6 +74,21 @@ Plinth::PResult PlayoffTournament::read(const Game::DbQueryResult& playoffSchedu
             return result;
     }
     mSeries = std::move(series);
+    return checkSeriesNumbers(playoffSchedule);
+}
+
+Plinth::PResult PlayoffTournament::checkSeriesNumbers(const Game::DbQueryResult& playoffSchedule)
+{
+    // An edited save may name a series the bracket lacks: its games stay out, the others are kept.
+    const int32_t column = playoffSchedule.getColumnIndex("playoffSeriesNumber");
+    for (uint32_t row = 0; row < playoffSchedule.getRowCount(); ++row) {
+        const Game::DbValue& number = playoffSchedule.getValueAt(row, column);
+        if (!number.isNull() && (number.getInt64() < 0 || number.getInt64() >= int64_t(kSeriesCount))) {
+            Plinth::PError::report(Plinth::PChannel::Error, "playoff series %lld outside the bracket\n",
+                                   static_cast<long long>(number.getInt64()));
+            return Plinth::PE_OUT_OF_RANGE;
+        }
+    }
     return Plinth::PE_OK;
 }
 

@@ -40,7 +40,8 @@ class PlayoffTournament {
 public:
     static constexpr uint32_t kSeriesCount = 3;
 
-    // Rebuilds the series from the playoff schedule answer.
+    // Rebuilds the series from the playoff schedule answer. A row of a series outside the bracket
+    // is reported and left out: PE_OUT_OF_RANGE, the other series read.
     Plinth::PResult read(const Game::DbQueryResult& playoffSchedule, std::vector<StandingsRecord>& standings,
                          uint32_t seriesLength);
 
@@ -68,6 +69,8 @@ public:
                                    RandomState& random, std::vector<Game::DbQuery>& queries) const;
 
 private:
+    static Plinth::PResult checkSeriesNumbers(const Game::DbQueryResult& playoffSchedule);
+
     std::array<PlayoffSeries, kSeriesCount> mSeries;
 };
 

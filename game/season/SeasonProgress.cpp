@@ -153,6 +153,12 @@ PlayoffStepDecision SeasonProgress::nextPlayoffStep(Game::DbConnection& connecti
     return decision;
 }
 
+uint32_t SeasonProgress::playoffSimulationTarget() const
+{
+    const PlayoffSeries* playerSeries = mTournament.findSeriesOfTeam(mTeamID);
+    return playerSeries && !playerSeries->isDecided() ? playerSeries->played() : mSeriesLength;
+}
+
 PlayoffStepDecision SeasonProgress::planPlayoffStep(RandomState& random)
 {
     PlayoffStepDecision decision;
@@ -168,7 +174,7 @@ PlayoffStepDecision SeasonProgress::planPlayoffStep(RandomState& random)
     const PlayoffSeries* playerSeries = mTournament.findSeriesOfTeam(mTeamID);
     const bool playerSeriesDecided = playerSeries && playerSeries->isDecided();
     const bool playerKnockedOut = playerSeriesDecided && playerSeries->winner() != mTeamID;
-    decision.mTarget = playerSeries && !playerSeriesDecided ? playerSeries->played() : mSeriesLength;
+    decision.mTarget = playoffSimulationTarget();
     for (const PlayoffSeries* series : round) {
         if (!series->isDecided() && series->played() < decision.mTarget) {
             decision.mStep = SeasonStep::PlayoffSimGames;

@@ -81,6 +81,9 @@ public:
     PlayoffStepDecision nextPlayoffStep(Game::DbConnection& connection, RandomState& random);
     // The same decision with its writes and the reload left to the caller; the event names no connection.
     PlayoffStepDecision planPlayoffStep(RandomState& random);
+    // The played games each undecided series of the round catches up to: those of the player's
+    // series while it is undecided, else the whole series length.
+    uint32_t playoffSimulationTarget() const;
     // The playoff schedule's read, answered through onLoadAnswer.
     PendingRead playoffsRead() const;
 
