@@ -119,6 +119,21 @@ bool PlayoffTournament::hasGames() const
     return std::any_of(mSeries.begin(), mSeries.end(), [](const PlayoffSeries& s) { return !s.mGames.empty(); });
 }
 
+Plinth::PResult PlayoffTournament::revealResult(const SeasonGameRecord& game, int32_t homeRuns, int32_t awayRuns)
+{
+    for (PlayoffSeries& series : mSeries) {
+        for (SeasonGameRecord& record : series.mGames) {
+            if (&record != &game)
+                continue;
+            record.mHomeRuns = homeRuns;
+            record.mAwayRuns = awayRuns;
+            record.mPlayed = true;
+            return Plinth::PE_OK;
+        }
+    }
+    return Plinth::PE_NOT_FOUND;
+}
+
 int32_t PlayoffTournament::champion() const { return mSeries[0].winner(); }
 
 std::vector<Game::DbQuery> PlayoffTournament::scheduleSeries(int32_t seasonID, int32_t seriesNumber,

@@ -195,6 +195,16 @@ PlayoffStepDecision SeasonProgress::planPlayoffStep(RandomState& random)
     return decision;
 }
 
+Plinth::PResult SeasonProgress::revealSimulatedResult(const SeasonGameRecord& game, int32_t homeRuns,
+                                                      int32_t awayRuns)
+{
+    for (SeasonGameRecord& record : mGames) {
+        if (&record == &game)
+            return recordResult(record, mStandings, homeRuns, awayRuns);
+    }
+    return mTournament.revealResult(game, homeRuns, awayRuns);
+}
+
 SeasonProgress::PendingRead SeasonProgress::playoffsRead() const
 {
     return {LoadRead::Playoffs, scheduleQuery(mSeasonID, true)};

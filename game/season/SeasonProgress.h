@@ -84,6 +84,9 @@ public:
     // The played games each undecided series of the round catches up to: those of the player's
     // series while it is undecided, else the whole series length.
     uint32_t playoffSimulationTarget() const;
+    // A simulated game stored in the save joins the picture: played with its runs and, in the regular
+    // season, counted in the standings. PE_NOT_FOUND for a game the picture does not hold.
+    Plinth::PResult revealSimulatedResult(const SeasonGameRecord& game, int32_t homeRuns, int32_t awayRuns);
     // The playoff schedule's read, answered through onLoadAnswer.
     PendingRead playoffsRead() const;
 

@@ -45,6 +45,8 @@ public:
                        const PlayoffTournament* tournament = nullptr);
 
     const SeasonProgress& getProgress() const { return mProgress; }
+    // For the presentation, which reveals the stored games one by one.
+    SeasonProgress& getProgress() { return mProgress; }
     const SeasonGameSetup& getGameSetup() const { return mGameSetup; }
     // The first failing step's code since setUpGame.
     Plinth::PResult getGameSetupResult() const { return mGameSetupResult; }

@@ -31,9 +31,12 @@
 #include "game/season/SeasonStatistics.h"
 #include "game/season/Standings.h"
 #include "game/screens/season/progress/HelpTicker.h"
+#include "game/screens/season/progress/SeasonSimulationRun.h"
+#include "game/screens/season/progress/SimulationTextPlayer.h"
 
 namespace Vornak::Gui {
 class Animation;
+class AnimationStoryInstance;
 class Layout;
 class Window;
 } // namespace Vornak::Gui
@@ -179,21 +182,32 @@ public:
         bool isIdle() const { return mPhase == SimulationPhase::Idle; }
 
         // The simulation's side: start, completion, presentation.
-        void onProceed(SeasonProgressMenu&) override {}
-        void onSaveCompleted(SeasonProgressMenu&) override {}
-        void presentGame(SeasonProgressMenu&, uint32_t) {}
-        void revealResult(SeasonProgressMenu&) {}
+        void onProceed(SeasonProgressMenu& menu) override;
+        void onSaveCompleted(SeasonProgressMenu& menu) override;
+        void presentGame(SeasonProgressMenu& menu, uint32_t game);
+        void revealResult(SeasonProgressMenu& menu);
         // The presentation's windows and stories, looked up with the menu's layouts.
-        void bindWindows(SeasonProgressMenu&, Gui::Layout&) {}
+        void bindWindows(SeasonProgressMenu& menu, Gui::Layout& layout);
+
+        void onSlidOut(Gui::AnimationStoryInstance* story);
+        void waitingTick(float elapsed_s);
+        void presentationTick(float elapsed_s);
+        void onMarkShown(Gui::AnimationStoryInstance* story);
+        void onMarkMoved(float elapsed_s);
+        void onEndShown(Gui::AnimationStoryInstance* story);
 
         SimulationPhase mPhase = SimulationPhase::Idle;
         std::vector<const SeasonGameRecord*> mGames;
-        // Made when a simulation starts, for its season and phase.
-        std::optional<TeamStatisticsCache> mTeamData;
+        SeasonSimulationRun mRun;
         uint32_t mPresentedGame = 0;
         uint32_t mWaitingTicks = 0;
-        Event::ConnectionHandle mSimulationDone;
         SimulationWindows mWindows;
+        Gui::Layout* mLayout = nullptr;
+        SimulationTextPlayer mTextPlayer;
+        // The waiting label's ticks, the presentation's frames and its story or timer under way.
+        Event::ConnectionHandle mWaiting;
+        Event::ConnectionHandle mFrames;
+        Event::ConnectionHandle mPresentationStep;
     };
 
     class PlayoffStateBase : public SeasonProgressMenuState, public TickerControl::DataSource {
@@ -259,22 +273,29 @@ public:
         void onShowRegularSeason(SeasonProgressMenu&) override {}
 
         // The simulation's side.
-        void onProceed(SeasonProgressMenu&) override {}
-        void onSaveCompleted(SeasonProgressMenu&) override {}
-        void simulateCurrentGame(SeasonProgressMenu&) {}
-        void openingTick(float) {}
-        void simulationTick(float) {}
-        void finishGame(SeasonProgressMenu&) {}
-        void presentGame(SeasonProgressMenu&, uint32_t) {}
-        void revealResult(SeasonProgressMenu&) {}
+        void onProceed(SeasonProgressMenu& menu) override;
+        void onSaveCompleted(SeasonProgressMenu& menu) override;
+        void simulateCurrentGame(SeasonProgressMenu& menu);
+        void openingTick(float elapsed_s);
+        void simulationTick(float elapsed_s);
+        void finishGame(SeasonProgressMenu& menu);
+        void presentGame(SeasonProgressMenu& menu, uint32_t game);
+        void revealResult(SeasonProgressMenu& menu);
+        // The simulation windows of the bracket, looked up with the menu's layouts.
+        void bindWindows(SeasonProgressMenu& menu, Gui::Layout& bracket);
 
         SimulationPhase mPhase = SimulationPhase::Idle;
         std::vector<const SeasonGameRecord*> mGames;
-        // Made when a simulation starts, for its season and phase.
-        std::optional<TeamStatisticsCache> mTeamData;
+        SeasonSimulationRun mRun;
         uint32_t mPresentedGame = 0;
         uint32_t mWaitingTicks = 0;
-        Event::ConnectionHandle mSimulationDone;
+        Gui::Layout* mBracket = nullptr;
+        Gui::Window* mSimulationWindow = nullptr;
+        Gui::Window* mWaitingWindow = nullptr;
+        SimulationTextPlayer mTextPlayer;
+        Event::ConnectionHandle mWaiting;
+        // The series whose cards this simulation has turned to their game logs.
+        std::array<bool, kSeriesCount> mTurnedCards{};
     };
 
     class PlayoffStartState final : public SeasonProgressMenuState {
