@@ -131,9 +131,9 @@ std::string inningText(const SimulationEventText& text)
     return out;
 }
 
-void SimulationTextPlayer::start(const SimulatedSeasonGame& job)
+void SimulationTextPlayer::start(const std::vector<SimulationEventText>& texts)
 {
-    mTexts = &job.getState().mEventTexts;
+    mTexts = &texts;
     mDuration_s = float(mTexts->size()) * kTextInterval_s;
     mShown = 0;
     mElapsed_s = 0.0f;

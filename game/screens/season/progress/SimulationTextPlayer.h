@@ -60,7 +60,9 @@ public:
     // Prepares the game's presentation: its message schedule (index and step draws in turn, the
     // first message at 0 s, the next ones 0.5 to 1 s apart while the texts last), meter at 0, both
     // scores "0", "top of 1st" and the first message. The job must outlive the presentation.
-    void start(const SimulatedSeasonGame& job);
+    void start(const SimulatedSeasonGame& job) { start(job.getState().mEventTexts); }
+    // The same for a game's texts, which must outlive the presentation.
+    void start(const std::vector<SimulationEventText>& texts);
     // One frame: the meter (a draw decides its steps between 5 % and 95 %), the next text when its
     // interval has passed, the message the schedule has reached. True once every text has shown.
     bool advance(float dt);

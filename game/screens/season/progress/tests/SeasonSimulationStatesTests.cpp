@@ -14,6 +14,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SimulationSeasonSave.h"
+#include "game/season/QueryRunner.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/SeasonResultsLogic.h"
 #include "game/season/SeasonSimulationStep.h"
@@ -55,6 +56,29 @@ std::string simulationLayout()
                                       window("DefaultWindow", "Content", "{{0,0},{0,0},{1,0},{1,0}}", content)));
 }
 
+std::string bracketLayout()
+{
+    const auto label = [](const std::string& name) {
+        return window("DefaultWindow", name, "{{0,0},{0,0},{0,100},{0,20}}", "");
+    };
+    std::string panel = label("SimulationInningLabel") + label("SimulationText") + label("ScoreAway") +
+                        label("ScoreHome") +
+                        window("DefaultWindow", "ProgressBar", "{{0,0},{0,0},{0,300},{0,20}}",
+                               window("DefaultWindow", "BG_Gray", "{{0,0},{0,0},{1,0},{1,0}}",
+                                      label("CurrentLevelMeter")));
+    for (int i = 1; i <= 4; ++i)
+        panel += label("AwayInfoLabel" + std::to_string(i)) + label("HomeInfoLabel" + std::to_string(i));
+    std::string series;
+    for (int i = 0; i < 3; ++i)
+        series += window("DefaultWindow", "Series" + std::to_string(i), "{{0,0},{0,0},{0,300},{0,100}}",
+                         window("DefaultWindow", "Container", "{{0,0},{0,0},{1,0},{1,0}}", ""));
+    const std::string content = window("DefaultWindow", "Simulation", "{{0,0},{0,0},{0,400},{0,300}}", panel) +
+                                label("InitializingSimulator") +
+                                window("DefaultWindow", "Bracket", "{{0,0},{0,0},{1,0},{1,0}}", series);
+    return Testing::layoutFile(window("DefaultWindow", "SeasonPlayoffsBrackets", "{{0,0},{0,0},{1,0},{1,0}}",
+                                      window("DefaultWindow", "Content", "{{0,0},{0,0},{1,0},{1,0}}", content)));
+}
+
 struct SaveCopy : Game::DbDescriptor {
     const char* getDatabasePath() const override { return mPath.c_str(); }
     std::string mPath;
@@ -69,10 +93,8 @@ public:
         SimulationSeasonSave::SetUp();
         writeSeason(kPlayerTeam);
         load();
-        storeResult(progress.getGames().front());
+        prepareSeason();
         load();
-        due = uint32_t(buildRegularSeasonSimulationList(progress.getGames(), kPlayerTeam).size());
-        ASSERT_GT(due, 1u);
 
         save.mPath = path;
         host.mSaveDatabase = &save;
@@ -90,6 +112,14 @@ public:
         menu.mSeason = &logic;
         menu.mRandom = &random;
         state.bindWindows(menu, *entity.layout(SeasonProgressMenu::kRegularSeasonLayout));
+    }
+    // The player's first game is stored, so the computer games before his second are due.
+    virtual void prepareSeason()
+    {
+        storeResult(progress.getGames().front());
+        load();
+        due = uint32_t(buildRegularSeasonSimulationList(progress.getGames(), kPlayerTeam).size());
+        ASSERT_GT(due, 1u);
     }
     void TearDown() override
     {
@@ -131,7 +161,9 @@ public:
     Testing::MenuEntity resultsEntity{SeasonSimulationRun::kResultsEntityName};
     SeasonProgressLogic logic;
     SeasonResultsLogic results;
-    Testing::MenuEntity entity{SeasonProgressMenu::kEntityName, {{"SeasonProgressMenu.layout", simulationLayout()}}};
+    Testing::MenuEntity entity{SeasonProgressMenu::kEntityName,
+                               {{"SeasonProgressMenu.layout", simulationLayout()},
+                                {"SeasonPlayoffsBrackets.layout", bracketLayout()}}};
     SeasonProgressMenu menu;
     SeasonProgressMenu::RegularSeasonSimState& state = menu.mRegularSeasonSim;
     MatchTeamRef holder = new MatchTeam;
@@ -218,6 +250,72 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
     EXPECT_EQ(winsAfter, winsBefore + due);
     for (const auto& job : logic.getSimulationStep().mJobs)
         EXPECT_TRUE(job->getGame().mPlayed);
+}
+
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+namespace {
+
+// The regular season is over; the player's best-of-three series against team 4 has played its
+// first game, the other series (team 7 against team 8) none.
+class PlayoffSimulationRig : public SimulationRig {
+public:
+    void prepareSeason() override
+    {
+        exec("update seasons set playoffSeriesLength = 3;");
+        exec("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select ID, 2, 1 from "
+             "season_scheduled_games;");
+        RandomState seeding{9};
+        ASSERT_EQ(runQueries(connection, PlayoffTournament::scheduleSeries(seasonID, 1, {kPlayerTeam, 4}, 3, seeding)),
+                  Plinth::PE_OK);
+        ASSERT_EQ(runQueries(connection, PlayoffTournament::scheduleSeries(seasonID, 2, {7, 8}, 3, seeding)),
+                  Plinth::PE_OK);
+        load();
+        storeResult(progress.getTournament().getSeries(1).mGames.front());
+    }
+    SeasonProgressMenu::PlayoffSimGamesState& playoffs = menu.mPlayoffSimGames;
+};
+
+} // namespace
+
+// The other series catches up with the player's: its first game is played and stored once, the
+// save follows, then the game is played back on the bracket's panel over its series and joins it.
+TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
+{
+    Gui::Testing::ErrorSink quiet;
+    Gui::Layout& bracket = *entity.layout(SeasonProgressMenu::kBracketLayout);
+    Gui::Window* panel = bracket.getWindow("SeasonPlayoffsBrackets/Content/Simulation");
+    playoffs.onProceed(menu);
+    playoffs.onProceed(menu);
+    EXPECT_EQ(playoffs.mPhase, Phase::Simulating);
+    ASSERT_EQ(playoffs.mGames.size(), 1u);
+    EXPECT_EQ(playoffs.mGames.front()->mPlayoffSeriesNumber, 2);
+    answer(logicEntity);
+    EXPECT_FALSE(menu.mSaveRequested);
+    answer(resultsEntity);
+    EXPECT_TRUE(menu.mSaveRequested);
+    EXPECT_EQ(Game::Testing::answerOf(connection, "select count(*) from season_game_results r join "
+                                                  "season_scheduled_games g on g.ID = r.ID where g.playoffSeriesNumber = 2;")
+                  .at(0)
+                  .at(0),
+              "1");
+    // The bracket still shows the series unplayed until the game is presented.
+    EXPECT_EQ(menu.getTournament()->getSeries(2).played(), 0u);
+    playoffs.onSaveCompleted(menu);
+
+    int frame = 0;
+    while (playoffs.mPhase == Phase::Saved && frame++ < 600)
+        frames(1);
+    ASSERT_EQ(playoffs.mPhase, Phase::Presenting);
+    EXPECT_GE(playoffs.mWaitingTicks, 4u);
+    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    EXPECT_TRUE(panel->getWindow()->isVisible());
+    for (frame = 0; playoffs.mPhase == Phase::Presenting && frame < 60 * 60; ++frame)
+        frames(1);
+    EXPECT_EQ(playoffs.mPhase, Phase::Idle);
+    EXPECT_FALSE(panel->getWindow()->isVisible());
+    EXPECT_EQ(menu.getTournament()->getSeries(2).played(), 1u);
 }
 
 } // namespace Vornak::dov
