@@ -1,0 +1,158 @@
+#include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <CEGUI/widgets/MultiColumnList.h>
+
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/CEGUIEventWrapper.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/menus/ListCells.h"
+#include "game/menus/ListRows.h"
+#include "game/menus/UISimulationLogic.h"
+#include "game/season/PlayoffTournament.h"
+#include "game/screens/season/SeasonTeamLogo.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+// The log's columns: team 0's runs, team 1's.
+constexpr float kLogColumnWidth = 0.5f;
+
+Gui::AnimationStoryInstance* findStory(const UISimulationLogic& menu, Gui::Layout& bracket, const char* format,
+                                       uint32_t seriesNumber)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, format, int(seriesNumber));
+    return &menu.findAnimationStory(name, &bracket);
+}
+
+} // namespace
+
+void SeasonPlayoffSeriesControl::initialise(const UISimulationLogic& menu, Gui::Layout& bracket,
+                                            uint32_t seriesNumber)
+{
+    mConnections.disconnectAll();
+    mFlipEnd.reset();
+    mSeriesNumber = seriesNumber;
+    const int number = int(seriesNumber);
+    mContainer = bracket.getWindowFormatted(kContainer, number);
+    for (int team = 0; team < 2; ++team) {
+        mTeams[team] = bracket.getWindowFormatted(kTeam, number, team);
+        mRedX[team] = bracket.getWindowFormatted(kRedX, number, team);
+        mHighlights[team] = bracket.getWindowFormatted(kHighlight, number, team);
+    }
+    mScore = bracket.getWindowFormatted(kScore, number);
+    char log[128], up[128], down[128];
+    std::snprintf(log, sizeof log, kGameLog, number);
+    std::snprintf(up, sizeof up, kGameLogArrowUp, number);
+    std::snprintf(down, sizeof down, kGameLogArrowDown, number);
+    mGameLog.initialise(bracket, log, up, down, mConnections);
+    mFlipFront = findStory(menu, bracket, kFlipFrontStory, seriesNumber);
+    mFlipBack = findStory(menu, bracket, kFlipBackStory, seriesNumber);
+    for (Gui::Window* clickable : {bracket.getWindowFormatted(kLogos, number), mGameLog.mWindow})
+        if (clickable)
+            mConnections.add(Gui::subscribeEvent(*clickable, "MouseClick", &SeasonPlayoffSeriesControl::onClick, this));
+    mFrontShowing = true;
+    mContainerArea = mContainer ? mContainer->getArea(mContainerArea) : CEGUI::URect();
+}
+
+void SeasonPlayoffSeriesControl::fill(const PlayoffSeries& series)
+{
+    const bool hasTeams = series.teamA() != 0 && series.teamB() != 0;
+    const std::array<int32_t, 2> teams = {series.teamA(), series.teamB()};
+    const auto [winsA, winsB] = series.getWins();
+    const std::array<uint32_t, 2> wins = {winsA, winsB};
+    for (uint32_t team = 0; team < 2; ++team) {
+        if (hasTeams) {
+            showTeamLogo(mTeams[team], teams[team]);
+        } else if (mTeams[team]) {
+            mTeams[team]->setProperty("Image", kNoTeamLogo);
+            mTeams[team]->show();
+        }
+        const bool won = hasTeams && wins[team] >= series.needed();
+        const bool lost = hasTeams && wins[1 - team] >= series.needed();
+        if (mHighlights[team])
+            mHighlights[team]->setAlpha(won ? 1.0f : 0.0f);
+        if (mRedX[team])
+            mRedX[team]->setAlpha(lost ? 1.0f : 0.0f);
+    }
+    char score[32] = "";
+    if (hasTeams)
+        std::snprintf(score, sizeof score, "%d - %d", int(winsA), int(winsB));
+    if (mScore)
+        mScore->setText(score);
+
+    CEGUI::MultiColumnList* log = mGameLog.getMultiColumnList();
+    if (!log)
+        return;
+    resetMultiColumnList(mGameLog);
+    addListColumnScaled(*log, kLogColumnWidth);
+    addListColumnScaled(*log, kLogColumnWidth);
+    for (const SeasonGameRecord& game : series.mGames) {
+        const uint32_t row = addListRow(mGameLog);
+        if (!game.mPlayed) {
+            placeCell(*log, makeColouredText(kUnplayedGame, CEGUI::Colour(1.0f, 1.0f, 1.0f)), 0, row);
+            continue;
+        }
+        // Team A is at home in some games and away in others; the log keeps team A's runs left.
+        const bool aAtHome = game.mHomeTeamID == teams[0];
+        placeCell(*log, makeCountItem(uint32_t(aAtHome ? game.mHomeRuns : game.mAwayRuns)), 0, row);
+        placeCell(*log, makeCountItem(uint32_t(aAtHome ? game.mAwayRuns : game.mHomeRuns)), 1, row);
+    }
+    updateScrollIndicators(mGameLog);
+}
+
+bool SeasonPlayoffSeriesControl::flip()
+{
+    if (mFlipEnd)
+        return false;
+    Gui::AnimationStoryInstance* story = mFrontShowing ? mFlipBack : mFlipFront;
+    // A missing story turns the card at once: nothing would ever end the turn.
+    if (story && story->mAnimationStory && story->getLayout())
+        mFlipEnd = story->playAndConnect(&SeasonPlayoffSeriesControl::onFlipEnded, this, true, true);
+    mFrontShowing = !mFrontShowing;
+    return true;
+}
+
+void SeasonPlayoffSeriesControl::flipSeriesIfIdle()
+{
+    if (!mFrontShowing)
+        flip();
+}
+
+void SeasonPlayoffSeriesControl::onClick(const CEGUI::EventArgs*)
+{
+    mClicked.raise(mSeriesNumber);
+}
+
+void SeasonPlayoffSeriesControl::onFlipEnded(Gui::AnimationStoryInstance*)
+{
+    mFlipEnd.reset();
+}
+
+void fillBracketPanels(const std::array<std::shared_ptr<SeasonPlayoffSeriesControl>, 3>& controls,
+                       const PlayoffTournament& tournament)
+{
+    float widest = 0.0f;
+    for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : controls) {
+        if (!control)
+            continue;
+        control->fill(tournament.getSeries(control->getSeriesNumber()));
+        if (control->mContainer)
+            widest = std::max(widest, control->mContainer->getPixelSize().d_x.d_offset);
+    }
+    for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : controls) {
+        Gui::Window* container = control ? control->mContainer : nullptr;
+        CEGUI::Window* parent = container ? container->getWindow()->getParent() : nullptr;
+        if (!parent)
+            continue;
+        const float parentWidth = parent->getPixelSize().d_width;
+        container->setWidth(CEGUI::UDim(parentWidth > 0.0f ? widest / parentWidth : 0.0f, 0.0f));
+    }
+}
+
+} // namespace Vornak::dov
