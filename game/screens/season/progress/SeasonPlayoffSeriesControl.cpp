@@ -11,7 +11,6 @@
 #include "game/gui/Window.h"
 #include "game/menus/ListCells.h"
 #include "game/menus/ListRows.h"
-#include "game/menus/UISimulationLogic.h"
 #include "game/season/PlayoffTournament.h"
 #include "game/screens/season/SeasonTeamLogo.h"
 
@@ -22,18 +21,17 @@ namespace {
 // The log's columns: team 0's runs, team 1's.
 constexpr float kLogColumnWidth = 0.5f;
 
-Gui::AnimationStoryInstance* findStory(const UISimulationLogic& menu, Gui::Layout& bracket, const char* format,
-                                       uint32_t seriesNumber)
-{
-    char name[96];
-    std::snprintf(name, sizeof name, format, int(seriesNumber));
-    return &menu.findAnimationStory(name, &bracket);
-}
+constexpr int32_t kOtherSemiFinalUpSound = 6;
+constexpr int32_t kOtherSemiFinalDownSound = 5;
+constexpr int32_t kToFinalSound = 8;
+constexpr int32_t kToSemiFinalSound = 7;
+constexpr uint32_t kFinal = 0;
 
 } // namespace
 
-void SeasonPlayoffSeriesControl::initialise(const UISimulationLogic& menu, Gui::Layout& bracket,
-                                            uint32_t seriesNumber)
+void SeasonPlayoffSeriesControl::initialise(Gui::Layout& bracket, uint32_t seriesNumber,
+                                            Gui::AnimationStoryInstance* flipFront,
+                                            Gui::AnimationStoryInstance* flipBack)
 {
     mConnections.disconnectAll();
     mFlipEnd.reset();
@@ -51,8 +49,8 @@ void SeasonPlayoffSeriesControl::initialise(const UISimulationLogic& menu, Gui::
     std::snprintf(up, sizeof up, kGameLogArrowUp, number);
     std::snprintf(down, sizeof down, kGameLogArrowDown, number);
     mGameLog.initialise(bracket, log, up, down, mConnections);
-    mFlipFront = findStory(menu, bracket, kFlipFrontStory, seriesNumber);
-    mFlipBack = findStory(menu, bracket, kFlipBackStory, seriesNumber);
+    mFlipFront = flipFront;
+    mFlipBack = flipBack;
     for (Gui::Window* clickable : {bracket.getWindowFormatted(kLogos, number), mGameLog.mWindow})
         if (clickable)
             mConnections.add(Gui::subscribeEvent(*clickable, "MouseClick", &SeasonPlayoffSeriesControl::onClick, this));
@@ -132,6 +130,26 @@ void SeasonPlayoffSeriesControl::onClick(const CEGUI::EventArgs*)
 void SeasonPlayoffSeriesControl::onFlipEnded(Gui::AnimationStoryInstance*)
 {
     mFlipEnd.reset();
+}
+
+int32_t navigateBracket(uint32_t& selected, uint32_t& lastSemiFinal, NavigationDirection direction,
+                        bool finalHasGames)
+{
+    if (selected == kFinal) {
+        if (direction != NavigationDirection::Left)
+            return kNoMove;
+        selected = lastSemiFinal;
+        return kToSemiFinalSound;
+    }
+    if (direction == NavigationDirection::Up || direction == NavigationDirection::Down) {
+        selected = selected == 1 ? 2 : 1;
+        return direction == NavigationDirection::Up ? kOtherSemiFinalUpSound : kOtherSemiFinalDownSound;
+    }
+    if (direction != NavigationDirection::Right || !finalHasGames)
+        return kNoMove;
+    lastSemiFinal = selected;
+    selected = kFinal;
+    return kToFinalSound;
 }
 
 void fillBracketPanels(const std::array<std::shared_ptr<SeasonPlayoffSeriesControl>, 3>& controls,

@@ -14,6 +14,7 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "game/menus/GridControl.h"
+#include "game/menus/NavigateableMenu.h"
 #include "game/season/PlayoffTournament.h"
 
 namespace Vornak::Gui {
@@ -23,8 +24,6 @@ class Window;
 } // namespace Vornak::Gui
 
 namespace Vornak::dov {
-
-class UISimulationLogic;
 
 class SeasonPlayoffSeriesControl {
 public:
@@ -45,9 +44,10 @@ public:
     static constexpr const char* kNoTeamLogo = "set:HarvoLogo image:Logo";
     static constexpr const char* kUnplayedGame = "scheduled";
 
-    // The windows and flip stories of the series (found through the menu, bound to the bracket),
-    // the log's arrows and the clicks; the front shows.
-    void initialise(const UISimulationLogic& menu, Gui::Layout& bracket, uint32_t seriesNumber);
+    // The windows of the series, its flip stories (bound to the bracket), the log's arrows and the
+    // clicks; the front shows.
+    void initialise(Gui::Layout& bracket, uint32_t seriesNumber, Gui::AnimationStoryInstance* flipFront,
+                    Gui::AnimationStoryInstance* flipBack);
     // The front and the log from the series: both logos, "A - B" and the winner's highlight, one
     // log row a game; a series without teams shows the league's logo twice and no score.
     void fill(const PlayoffSeries& series);
@@ -84,6 +84,13 @@ private:
     Event::ConnectionHandle mFlipEnd;
     Event::ConnectionManager mConnections;
 };
+
+// The bracket's selection: a semi-final (1, 2) or the final (0), and the semi-final it came from.
+// Up and down alternate the semi-finals, right goes from a semi-final to a final that has games,
+// left from the final back; the interface sound of a move, kNoMove when nothing moved.
+inline constexpr int32_t kNoMove = -1;
+int32_t navigateBracket(uint32_t& selected, uint32_t& lastSemiFinal, NavigationDirection direction,
+                        bool finalHasGames);
 
 // The bracket's three cards from the tournament, the final first; then every card takes the width
 // of the widest (a fraction of its parent, 0 when the parent has no width).

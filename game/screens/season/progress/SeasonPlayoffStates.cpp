@@ -26,10 +26,6 @@ namespace {
 using Menu = SeasonProgressMenu;
 
 constexpr uint32_t kFinal = 0;
-constexpr int32_t kOtherSemiFinalUpSound = 6;
-constexpr int32_t kOtherSemiFinalDownSound = 5;
-constexpr int32_t kToFinalSound = 8;
-constexpr int32_t kToSemiFinalSound = 7;
 constexpr float kSelectionFadeIn_s = 0.15f;
 constexpr float kGodRaysParameter = 2.0f;
 constexpr const char* kBracketPlayers[2] = {"SeasonPlayoffsBrackets/Content/BGTOPBAR/Player1",
@@ -47,6 +43,12 @@ constexpr const char* kAverageEgoText = "season average ego: %d";
 constexpr const char* kChampionFormat = "The %s win!!";
 
 bool isSemiFinal(uint32_t series) { return series == 1 || series == 2; }
+
+bool finalHasGames(const Menu& menu)
+{
+    const PlayoffTournament* tournament = menu.getTournament();
+    return tournament && !tournament->getSeries(kFinal).mGames.empty();
+}
 
 void setVisible(Gui::Window* window, bool visible)
 {
@@ -87,7 +89,11 @@ void SeasonProgressMenu::bindPlayoffWindows(Gui::Layout& bracket, Gui::Layout&)
     for (uint32_t series = 0; series < kSeriesCount; ++series) {
         if (!mSeriesControls[series])
             mSeriesControls[series] = std::make_shared<SeasonPlayoffSeriesControl>();
-        mSeriesControls[series]->initialise(*this, bracket, series);
+        char front[96], back[96];
+        std::snprintf(front, sizeof front, SeasonPlayoffSeriesControl::kFlipFrontStory, int(series));
+        std::snprintf(back, sizeof back, SeasonPlayoffSeriesControl::kFlipBackStory, int(series));
+        mSeriesControls[series]->initialise(bracket, series, &findAnimationStory(front, &bracket),
+                                            &findAnimationStory(back, &bracket));
     }
     // The box is laid out over the first semi-final's card, where it starts.
     mSelectionBox.bind(bracket.getWindow(PlayoffStateBase::kSelectionBox), mSeriesControls[1]->getContainer());
@@ -118,9 +124,10 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
         mStatistics.bindInputAction(*input, "NAVALTERNATE2", nullptr);
         mRegularSeason.bindInputAction(*input, "NAV_SEASON_PROGRESS_SHOW_REGULAR_SEASON", nullptr);
     }
-    for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : menu.mSeriesControls)
-        if (control && !mStateConnections.isConnected(&PlayoffStateBase::onSeriesClicked, this))
-            mStateConnections.add(control->mClicked.connect(&PlayoffStateBase::onSeriesClicked, this));
+    if (!mStateConnections.isConnected(&PlayoffStateBase::onSeriesClicked, this))
+        for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : menu.mSeriesControls)
+            if (control)
+                mStateConnections.add(control->mClicked.connect(&PlayoffStateBase::onSeriesClicked, this));
     setVisible(menu.mSelectionBox.mBox, false);
     mMenu = &menu;
     if (const Plinth::PResult result = populateBracket(menu, *bracket); result != Plinth::PE_OK)
@@ -186,8 +193,7 @@ Plinth::PResult Menu::PlayoffStateBase::populateBracket(SeasonProgressMenu& menu
 
 bool Menu::PlayoffStateBase::selectSeries(SeasonProgressMenu& menu, uint32_t series)
 {
-    const PlayoffTournament* tournament = menu.getTournament();
-    if (series >= kSeriesCount || (series == kFinal && (!tournament || tournament->getSeries(kFinal).mGames.empty())))
+    if (series >= kSeriesCount || (series == kFinal && !finalHasGames(menu)))
         return false;
     if (isSemiFinal(menu.mSelectedSeries) && series == kFinal)
         menu.mLastSemiFinal = menu.mSelectedSeries;
@@ -202,18 +208,11 @@ bool Menu::PlayoffStateBase::selectSeries(SeasonProgressMenu& menu, uint32_t ser
 
 void Menu::PlayoffStateBase::onNavigate(SeasonProgressMenu& menu, NavigationDirection direction)
 {
-    const uint32_t selected = menu.mSelectedSeries;
-    if (isSemiFinal(selected)) {
-        if (direction == NavigationDirection::Up || direction == NavigationDirection::Down) {
-            playInterfaceSound(direction == NavigationDirection::Up ? kOtherSemiFinalUpSound : kOtherSemiFinalDownSound);
-            selectSeries(menu, selected == 1 ? 2 : 1);
-        } else if (direction == NavigationDirection::Right && selectSeries(menu, kFinal)) {
-            playInterfaceSound(kToFinalSound);
-        }
-    } else if (direction == NavigationDirection::Left) {
-        playInterfaceSound(kToSemiFinalSound);
-        selectSeries(menu, menu.mLastSemiFinal);
-    }
+    const int32_t sound = navigateBracket(menu.mSelectedSeries, menu.mLastSemiFinal, direction, finalHasGames(menu));
+    if (sound == kNoMove)
+        return;
+    playInterfaceSound(sound);
+    selectSeries(menu, menu.mSelectedSeries);
 }
 
 void Menu::PlayoffStateBase::onFlipSeries(SeasonProgressMenu& menu)
@@ -351,7 +350,6 @@ Plinth::PResult Menu::PlayoffSimGamesState::populateBracket(SeasonProgressMenu& 
     PlayoffStateBase::populateBracket(menu, bracket);
     setVisible(mProceed.mWindow, true);
     mProceed.setLabel("Simulate");
-    selectSeries(menu, menu.firstSimGameNumber());
     return Plinth::PE_OK;
 }
 

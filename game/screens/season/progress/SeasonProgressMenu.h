@@ -282,7 +282,7 @@ public:
         const char* getName() const override { return "SimulatePlayoffGamesState"; }
         // Leaving also hides the simulation's window.
         Plinth::PResult exitWithArgs(StateMachineMenu& menu, ExitArgs& args) override;
-        // "Simulate", the series of the first game due selected.
+        // "Simulate" on the proceed button, shown.
         Plinth::PResult populateBracket(SeasonProgressMenu& menu, Gui::Layout& bracket) override;
         bool isIdle() const { return mPhase == SimulationPhase::Idle; }
 
