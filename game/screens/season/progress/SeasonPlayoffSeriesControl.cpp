@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <CEGUI/Image.h>
+#include <CEGUI/ImageManager.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "game/gui/AnimationStoryInstance.h"
@@ -26,6 +28,28 @@ constexpr int32_t kOtherSemiFinalDownSound = 5;
 constexpr int32_t kToFinalSound = 8;
 constexpr int32_t kToSemiFinalSound = 7;
 constexpr uint32_t kFinal = 0;
+
+// A share of the parent's width; 0 when the parent has none.
+CEGUI::UDim widthInParent(const CEGUI::Window& window, float pixels)
+{
+    const CEGUI::Window* parent = window.getParent();
+    const float parentWidth = parent ? parent->getPixelSize().d_width : 0.0f;
+    return CEGUI::UDim(parentWidth > 0.0f ? pixels / parentWidth : 0.0f, 0.0f);
+}
+
+// The logo's width follows its height by the image's aspect ratio; an unknown image keeps it.
+void keepAspectRatio(Gui::Window* logo)
+{
+    CEGUI::String image;
+    if (!logo || !logo->getWindow() || logo->getProperty(image, "Image").empty() ||
+        !CEGUI::ImageManager::getSingleton().isDefined(image))
+        return;
+    const CEGUI::Sizef size = CEGUI::ImageManager::getSingleton().get(image).getRenderedSize();
+    if (size.d_height <= 0.0f)
+        return;
+    logo->setWidth(widthInParent(*logo->getWindow(),
+                                 logo->getPixelSize().d_y.d_offset * size.d_width / size.d_height));
+}
 
 } // namespace
 
@@ -164,12 +188,12 @@ void fillBracketPanels(const std::array<std::shared_ptr<SeasonPlayoffSeriesContr
             widest = std::max(widest, control->mContainer->getPixelSize().d_x.d_offset);
     }
     for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : controls) {
-        Gui::Window* container = control ? control->mContainer : nullptr;
-        CEGUI::Window* parent = container ? container->getWindow()->getParent() : nullptr;
-        if (!parent)
+        if (!control)
             continue;
-        const float parentWidth = parent->getPixelSize().d_width;
-        container->setWidth(CEGUI::UDim(parentWidth > 0.0f ? widest / parentWidth : 0.0f, 0.0f));
+        if (Gui::Window* container = control->mContainer; container && container->getWindow())
+            container->setWidth(widthInParent(*container->getWindow(), widest));
+        for (Gui::Window* logo : control->mTeams)
+            keepAspectRatio(logo);
     }
 }
 

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/ImageManager.h>
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/CeguiGuard.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/testsupport/MenuTestHost.h"
@@ -206,8 +209,16 @@ TEST(SeasonPlayoffSeriesControl, ASeriesWithoutTeamsShowsTheLeagueLogoAndNoScore
     EXPECT_EQ(rig.log(0).getRowCount(), 0u);
 }
 
-TEST(SeasonPlayoffSeriesControl, TheThreeCardsTakeTheWidestCardsWidth)
+TEST(SeasonPlayoffSeriesControl, TheThreeCardsTakeTheWidestCardsWidthAndTheLogosTheirImagesShape)
 {
+    // The league's logo twice as wide as high, on logos 40 pixels high.
+    ASSERT_EQ(Gui::guardCegui([] {
+                  CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+                  if (!images.isDefined("HarvoLogo/Logo"))
+                      static_cast<CEGUI::BasicImage&>(images.create("BasicImage", "HarvoLogo/Logo"))
+                          .setArea(CEGUI::Rectf(0.0f, 0.0f, 64.0f, 32.0f));
+              }),
+              Plinth::PE_OK);
     PlayoffTournament tournament;
     {
         BracketRig rig;
@@ -218,6 +229,10 @@ TEST(SeasonPlayoffSeriesControl, TheThreeCardsTakeTheWidestCardsWidth)
             // 300 pixels of the series window's 400.
             EXPECT_FLOAT_EQ(area.getWidth().d_scale, 0.75f) << number;
             EXPECT_FLOAT_EQ(rig.card(number).mContainer->getPixelSize().d_x.d_offset, 300.0f) << number;
+            for (Gui::Window* logo : rig.card(number).mTeams) {
+                EXPECT_FLOAT_EQ(logo->getPixelSize().d_x.d_offset, 80.0f) << number;
+                EXPECT_FLOAT_EQ(logo->getArea(area).getWidth().d_scale, 80.0f / 300.0f) << number;
+            }
         }
     }
     // A parent without width gives its card no width.
