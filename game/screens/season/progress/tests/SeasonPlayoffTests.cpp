@@ -10,6 +10,7 @@
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
+#include "game/gui/Animation.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/Layout.h"
@@ -17,6 +18,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
+#include "game/screens/season/progress/SeasonProgressMenu.h"
 
 namespace Vornak::dov {
 namespace {
@@ -58,7 +60,11 @@ std::string bracketLayout(int finalSeriesWidth = 400)
         "DefaultWindow", "SeasonPlayoffsBrackets", "{{0,0},{0,0},{0,1280},{0,720}}",
         window("DefaultWindow", "Content", whole,
                window("DefaultWindow", "Bracket", whole,
-                      seriesCard(0, finalSeriesWidth, 250) + seriesCard(1, 400, 200) + seriesCard(2, 400, 300)))));
+                      seriesCard(0, finalSeriesWidth, 250) + seriesCard(1, 400, 200) + seriesCard(2, 400, 300)) +
+                   window("MenuTests/Panel", "SelectionBox", "{{0,0},{0,200},{0,200},{0,380}}",
+                          Testing::property("MousePassThroughEnabled", "true") +
+                          window("DefaultWindow", "ButtonFlip", "{{0,0},{0,0},{0,20},{0,20}}",
+                                 window("MenuTests/Panel", "Image", whole))))));
 }
 
 SeasonGameRecord game(int32_t home, int32_t away, int32_t homeRuns, int32_t awayRuns, bool played = true)
@@ -288,6 +294,69 @@ TEST(SeasonPlayoffSeriesControl, AClickOnACardNamesItsSeries)
     for (float y : {350.0f, 550.0f, 150.0f})
         Testing::clickAt(100.0f, y);
     EXPECT_EQ(clicked, (std::vector<uint32_t>{1, 2, 0}));
+}
+
+// The hub's bracket pages without a season: no final has games yet.
+struct BracketPagesRig {
+    BracketPagesRig()
+    {
+        entity.start(menu);
+        menu.bindPlayoffWindows(bracket(), bracket());
+        host.takeSounds();
+    }
+    Gui::Layout& bracket() { return *entity.layout("SeasonPlayoffsBrackets.layout"); }
+    // The selection box's top, in pixels: each series lies 200 pixels below the one before.
+    float boxTop() { return menu.mSelectionBox.mBox->getWindow()->getUnclippedOuterRect().get().top(); }
+
+    Testing::MenuTestHost host;
+    Testing::MenuEntity entity{"SeasonProgressMenu", {{"SeasonPlayoffsBrackets.layout", bracketLayout()}}};
+    SeasonProgressMenu menu;
+};
+
+TEST(SeasonPlayoffPages, NavigationMovesTheBoxWithItsSoundsAndTheSimulatingBracketHearsItOnlyWhileIdle)
+{
+    using D = NavigationDirection;
+    BracketPagesRig rig;
+    SeasonProgressMenu& menu = rig.menu;
+    ASSERT_EQ(menu.mSelectedSeries, 1u);
+    menu.mPlayoffProgress.onNavigate(menu, D::Down);
+    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    EXPECT_FLOAT_EQ(rig.boxTop(), 400.0f);
+    // No final yet: right stays, silently.
+    menu.mPlayoffProgress.onNavigate(menu, D::Right);
+    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    menu.mPlayoffProgress.onNavigate(menu, D::Up);
+    EXPECT_FLOAT_EQ(rig.boxTop(), 200.0f);
+    EXPECT_EQ(rig.host.takeSounds(), (std::vector<int32_t>{5, 6}));
+
+    SeasonProgressMenu::PlayoffSimGamesState& simulating = menu.mPlayoffSimGames;
+    simulating.mPhase = SeasonProgressMenu::SimulationPhase::Simulating;
+    simulating.onNavigate(menu, D::Down);
+    simulating.onFlipSeries(menu);
+    simulating.onSeriesClicked(2);
+    EXPECT_EQ(menu.mSelectedSeries, 1u);
+    EXPECT_TRUE(menu.mSeriesControls[1]->isFrontShowing());
+    EXPECT_TRUE(rig.host.takeSounds().empty());
+    simulating.mPhase = SeasonProgressMenu::SimulationPhase::Idle;
+    simulating.mMenu = &menu;
+    simulating.onSeriesClicked(2);
+    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    simulating.onFlipSeries(menu);
+    EXPECT_FALSE(menu.mSeriesControls[2]->isFrontShowing());
+}
+
+TEST(SeasonPlayoffPages, FlippingTurnsTheSelectedCardAndPushesTheFlipButton)
+{
+    BracketPagesRig rig;
+    SeasonProgressMenu& menu = rig.menu;
+    Gui::Animation* push = rig.bracket()
+                               .getWindow(SeasonProgressMenu::PlayoffStateBase::kFlipButtonImage)
+                               ->getAnimation("ButtonControlButtonPushed");
+    ASSERT_NE(push, nullptr);
+    menu.mPlayoffProgress.onFlipSeries(menu);
+    EXPECT_FALSE(menu.mSeriesControls[1]->isFrontShowing());
+    EXPECT_TRUE(menu.mSeriesControls[2]->isFrontShowing());
+    EXPECT_TRUE(push->isRunning());
 }
 
 } // namespace
