@@ -72,7 +72,8 @@ TEST(PlayoffTournament, SeriesArithmeticAndHomePatterns)
 TEST(PlayoffTournament, EachTeamsWinsAndTheWinnerOfABestOfThree)
 {
     // Team 4 is team A (home in the first game); a game not yet played counts for nobody.
-    const SeasonGameRecord aWins = played(4, 2, 3, 1, 1), bWins = played(2, 4, 5, 0, 1), aWinsAway = played(2, 4, 0, 2, 1);
+    const SeasonGameRecord aWins = played(4, 2, 3, 1, 1), bWins = played(2, 4, 5, 0, 1);
+    const SeasonGameRecord aWinsAway = played(2, 4, 0, 2, 1);
     const SeasonGameRecord unplayed = [] {
         SeasonGameRecord game;
         game.mHomeTeamID = 4;

@@ -176,8 +176,7 @@ int32_t navigateBracket(uint32_t& selected, uint32_t& lastSemiFinal, NavigationD
     return kToFinalSound;
 }
 
-void fillBracketPanels(const std::array<std::shared_ptr<SeasonPlayoffSeriesControl>, 3>& controls,
-                       const PlayoffTournament& tournament)
+void fillBracketPanels(const SeriesControls& controls, const PlayoffTournament& tournament)
 {
     float widest = 0.0f;
     for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : controls) {

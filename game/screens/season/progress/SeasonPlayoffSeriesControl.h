@@ -95,7 +95,7 @@ int32_t navigateBracket(uint32_t& selected, uint32_t& lastSemiFinal, NavigationD
 // The bracket's three cards from the tournament, the final first; then every card takes the width
 // of the widest and every logo the width its image's aspect ratio gives its height (fractions of
 // their parents, 0 when a parent has no width).
-void fillBracketPanels(const std::array<std::shared_ptr<SeasonPlayoffSeriesControl>, PlayoffTournament::kSeriesCount>& controls,
-                       const PlayoffTournament& tournament);
+using SeriesControls = std::array<std::shared_ptr<SeasonPlayoffSeriesControl>, PlayoffTournament::kSeriesCount>;
+void fillBracketPanels(const SeriesControls& controls, const PlayoffTournament& tournament);
 
 } // namespace Vornak::dov

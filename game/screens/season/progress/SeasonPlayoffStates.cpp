@@ -2,6 +2,7 @@
 // bar, series cards, selection and flips), the player's next game and the champion, and the
 // simulating bracket's gating.
 #include <cstdio>
+#include <string>
 
 #include "game/gui/Animation.h"
 #include "game/gui/AnimationStoryInstance.h"
@@ -144,10 +145,12 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
     menu.mTicker.addSource(*this);
     menu.mTicker.fadeInNextText();
     if (menu.mScores) {
+        // The hub's display keeps the season's board and user; the bracket shows them in its bar.
         AccountScoreDisplay& scores = *menu.mScores;
+        const std::string board = scores.mBoardName;
         scores.bind(bracket->getWindow(kBracketScores[0]), bracket->getWindow(kBracketScores[1]),
                     bracket->getWindow(kBracketScores[2]), bracket->getWindow(kBracketScores[3]),
-                    scores.mPlatformUserIndex, scores.mBoardName.c_str());
+                    scores.mPlatformUserIndex, board.c_str());
     }
     writeAverageEgo(bracket->getWindow(kBracketEgoLabel), progress);
     return Plinth::PE_OK;
@@ -172,7 +175,8 @@ Plinth::PResult Menu::PlayoffStateBase::resumeConnections(StateMachineMenu& stat
     SelectionBox& box = menu.mSelectionBox;
     setVisible(box.mBox, true);
     playAnimationFor(box.mBox, "AlphaFadeIn", kSelectionFadeIn_s);
-    const std::shared_ptr<SeasonPlayoffSeriesControl>& selected = menu.mSeriesControls[menu.mSelectedSeries % kSeriesCount];
+    const std::shared_ptr<SeasonPlayoffSeriesControl>& selected =
+        menu.mSeriesControls[menu.mSelectedSeries % kSeriesCount];
     if (selected && selected->getContainer())
         box.moveTo(*selected->getContainer());
     return result;
@@ -217,7 +221,8 @@ void Menu::PlayoffStateBase::onNavigate(SeasonProgressMenu& menu, NavigationDire
 
 void Menu::PlayoffStateBase::onFlipSeries(SeasonProgressMenu& menu)
 {
-    const std::shared_ptr<SeasonPlayoffSeriesControl>& control = menu.mSeriesControls[menu.mSelectedSeries % kSeriesCount];
+    const std::shared_ptr<SeasonPlayoffSeriesControl>& control =
+        menu.mSeriesControls[menu.mSelectedSeries % kSeriesCount];
     if (!control)
         return;
     control->flip();

@@ -213,7 +213,8 @@ public:
         static constexpr const char* kWinWindow = "SeasonPlayoffsBrackets/Content/PlayoffsSuccessContainer";
         static constexpr const char* kLoseWindow = "SeasonPlayoffsBrackets/Content/PlayoffsFailContainer";
         static constexpr const char* kChampionText = "SeasonPlayoffsBrackets/Content/ChampionshipResult";
-        static constexpr const char* kChampionName = "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo/TeamName";
+        static constexpr const char* kChampionName =
+            "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo/TeamName";
         static constexpr const char* kShowStars = "SeasonPlayoffsBrackets_ShowStars";
         static constexpr const char* kHideStars = "SeasonPlayoffsBrackets_HideStars";
         static constexpr const char* kShowClouds = "SeasonPlayoffsBrackets_ShowClouds";
@@ -321,7 +322,8 @@ public:
         static constexpr const char* kText = "SeasonPlayoffsStart_Container/Content/PlayoffText";
         static constexpr const char* kTeamLogo =
             "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/TeamLogosContainer/TeamLogo";
-        static constexpr const char* kGodRays = "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/GodRays";
+        static constexpr const char* kGodRays =
+            "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/GodRays";
         static constexpr const char* kEgoLabel = "SeasonPlayoffsStart_Container/Background/BGTOPBAR/SeasonEgoLabel";
         static constexpr const char* kPlayers[2] = {"SeasonPlayoffsStart_Container/Background/BGTOPBAR/Player1",
                                                     "SeasonPlayoffsStart_Container/Background/BGTOPBAR/Player2"};

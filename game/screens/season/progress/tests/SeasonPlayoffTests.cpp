@@ -2,6 +2,7 @@
 // fronts and game logs, their common width, and their flips on the cards' stories.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
@@ -24,6 +26,18 @@ namespace Vornak::dov {
 namespace {
 
 constexpr uint32_t kA = 4, kB = 9;
+
+// The menus' fonts for the whole program: a page's labels and list cells draw with them, and a
+// font that went with one test must not stay CEGUI's default for the next.
+class PlayoffFonts : public ::testing::Environment {
+public:
+    void SetUp() override { mLooks = std::make_unique<Testing::EgoControlLooks>(); }
+    void TearDown() override { mLooks.reset(); }
+
+private:
+    std::unique_ptr<Testing::EgoControlLooks> mLooks;
+};
+::testing::Environment* const g_playoffFonts = ::testing::AddGlobalTestEnvironment(new PlayoffFonts);
 
 std::string window(const std::string& type, const std::string& name, const std::string& area,
                    const std::string& inside = "")
@@ -40,8 +54,8 @@ std::string seriesCard(int number, int seriesWidth, int containerWidth)
                       window("MenuTests/Panel", "RedX", "{{0,0},{0,0},{1,0},{1,0}}") +
                           window("MenuTests/Panel", "Highlight", "{{0,0},{0,0},{1,0},{1,0}}"));
     };
-    const std::string logos = window("DefaultWindow", "Logos", "{{0,0},{0,0},{1,0},{1,0}}",
-                                     team(0) + team(1) + window("MenuTests/Panel", "Score", "{{0,0},{0,0},{0,40},{0,20}}"));
+    const std::string score = window("MenuTests/Panel", "Score", "{{0,0},{0,0},{0,40},{0,20}}");
+    const std::string logos = window("DefaultWindow", "Logos", "{{0,0},{0,0},{1,0},{1,0}}", team(0) + team(1) + score);
     const std::string log = window("MenuTests/List", "GameLog", "{{0,0},{0,0},{1,0},{0,100}}",
                                    window("MenuTests/Button", "ArrowUp", "{{0,0},{0,0},{0,10},{0,10}}") +
                                        window("MenuTests/Button", "ArrowDown", "{{0,0},{0,0},{0,10},{0,10}}"));
@@ -98,7 +112,8 @@ struct BracketRig {
         : entity{"SeasonProgressMenu", {{"SeasonPlayoffsBrackets.layout", std::move(layoutText)}}}
     {
         for (uint32_t number = 0; number < 3; ++number) {
-            const std::string card = "SeasonPlayoffsBrackets/Content/Bracket/Series" + std::to_string(number) + "/Container";
+            const std::string card =
+                "SeasonPlayoffsBrackets/Content/Bracket/Series" + std::to_string(number) + "/Container";
             const std::string logos = card + "/Logos", log = card + "/GameLog";
             flipBack[number] = &story("FlipBack" + std::to_string(number), logos);
             flipFront[number] = &story("FlipFront" + std::to_string(number), log);
@@ -357,6 +372,59 @@ TEST(SeasonPlayoffPages, FlippingTurnsTheSelectedCardAndPushesTheFlipButton)
     EXPECT_FALSE(menu.mSeriesControls[1]->isFrontShowing());
     EXPECT_TRUE(menu.mSeriesControls[2]->isFrontShowing());
     EXPECT_TRUE(push->isRunning());
+}
+
+std::string startLayout()
+{
+    Testing::loadMenuTestsScheme();
+    const std::string whole = "{{0,0},{0,0},{1,0},{1,0}}";
+    auto panel = [&whole](const std::string& name, const std::string& inside = "") {
+        return window("MenuTests/Panel", name, whole, inside);
+    };
+    const std::string bar =
+        window("DefaultWindow", "BGTOPBAR", whole,
+               panel("PlayoffTitle") + panel("SeasonEgoLabel") +
+                   Testing::egoControlWindow("Player1", "{{0,0},{0,0},{0,300},{0,60}}") +
+                   Testing::egoControlWindow("Player2", "{{0,0},{0,60},{0,300},{0,120}}"));
+    const std::string box = window(
+        "DefaultWindow", "YourTeamBox", whole,
+        window("DefaultWindow", "FencedBox_Small", whole,
+               panel("GodRays") + window("DefaultWindow", "TeamLogosContainer", whole, panel("TeamLogo"))));
+    const std::string content =
+        box + panel("PlayoffText") + panel("SeasonSuccessContainer") + panel("SeasonFailContainer") +
+        window("DefaultWindow", "LowerBox_Container", whole,
+               window("MenuTests/Button", "ButtonProceed", "{{0,0},{0,0},{0,100},{0,40}}", panel("__auto_buttonimage")));
+    return Testing::layoutFile(window("DefaultWindow", "SeasonPlayoffsStart_Container", whole,
+                                      window("DefaultWindow", "Background", whole, bar) +
+                                          window("DefaultWindow", "Content", whole, content)));
+}
+
+TEST(SeasonPlayoffPages, TheStartPageTellsATeamThatMissedThePlayoffsSo)
+{
+    using Start = SeasonProgressMenu::PlayoffStartState;
+    Testing::MenuTestHost host;
+    Testing::MenuEntity entity{"SeasonProgressMenu", {{"SeasonPlayoffsStart.layout", startLayout()}}};
+    Gui::AnimationStoryInstance& clouds =
+        entity.addTimedStory("SeasonPlayoffsStart_ShowClouds", Start::kBranches[1].mWindow, 0.5f);
+    Gui::AnimationStoryInstance& stars =
+        entity.addTimedStory("SeasonPlayoffsStart_ShowStars", Start::kBranches[0].mWindow, 0.5f);
+    SeasonProgressMenu menu;
+    entity.start(menu);
+    Gui::Layout& start = *entity.layout("SeasonPlayoffsStart.layout");
+
+    StateMachineMenu::EnterArgs args;
+    ASSERT_EQ(menu.mPlayoffStart.enterWithArgs(menu, args), Plinth::PE_OK);
+    auto text = [&start](const char* name) { return std::string(start.getWindow(name)->getText()); };
+    auto shown = [&start](const char* name) { return start.getWindow(name)->getWindow()->isVisible(); };
+    EXPECT_EQ(text(Start::kTitle), "You missed the playoffs");
+    EXPECT_EQ(text(Start::kText), "No playoffs for you!  Try again next season.");
+    CEGUI::String label;
+    EXPECT_EQ(std::string(menu.mPlayoffStart.mProceed.mWindow->getProperty(label, "ButtonLabel").c_str()), "D'OH!");
+    EXPECT_EQ(text(Start::kEgoLabel), "season average ego: 0");
+    EXPECT_TRUE(shown(Start::kBranches[1].mWindow));
+    EXPECT_FALSE(shown(Start::kBranches[0].mWindow));
+    EXPECT_TRUE(clouds.isActive());
+    EXPECT_FALSE(stars.isActive());
 }
 
 } // namespace
