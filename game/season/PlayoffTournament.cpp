@@ -56,6 +56,18 @@ uint32_t PlayoffSeries::played() const
     return uint32_t(std::count_if(mGames.begin(), mGames.end(), [](const SeasonGameRecord& game) { return game.mPlayed; }));
 }
 
+uint32_t PlayoffSeries::countWins(int32_t teamID) const
+{
+    return uint32_t(std::count_if(mGames.begin(), mGames.end(), [teamID](const SeasonGameRecord& game) {
+        return game.mPlayed && (game.mAwayRuns < game.mHomeRuns ? game.mHomeTeamID : game.mAwayTeamID) == teamID;
+    }));
+}
+
+uint32_t PlayoffSeries::countOpponentWins(int32_t teamID) const
+{
+    return countWins(teamID == teamA() ? teamB() : teamA());
+}
+
 bool isTeamAAtHome(uint32_t seriesLength, uint32_t gameIndex)
 {
     const char* pattern = patternOf(seriesLength);

@@ -27,6 +27,9 @@ struct PlayoffSeries {
     // 0 while undecided.
     int32_t winner() const;
     uint32_t played() const;
+    // Played games won by the team, and by the series' other team.
+    uint32_t countWins(int32_t teamID) const;
+    uint32_t countOpponentWins(int32_t teamID) const;
 
     int32_t mSeriesNumber = 0;
     uint32_t mSeriesLength = 0;

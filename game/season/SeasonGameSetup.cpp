@@ -52,9 +52,8 @@ SeasonGameContext& getSeasonGameContext()
 
 SeriesStanding seriesStandingOf(const PlayoffSeries& series, int32_t playerTeamID)
 {
-    const auto [winsA, winsB] = series.getWins();
-    const bool playerIsA = series.teamA() == playerTeamID;
-    return {series.mSeriesNumber == 0, playerIsA ? winsA : winsB, playerIsA ? winsB : winsA, series.mSeriesLength};
+    return {series.mSeriesNumber == 0, series.countWins(playerTeamID), series.countOpponentWins(playerTeamID),
+            series.mSeriesLength};
 }
 
 Game::DbQuery startSeasonGame(int32_t gameID, const MatchTeamRef& playerHolder,

@@ -69,6 +69,42 @@ TEST(PlayoffTournament, SeriesArithmeticAndHomePatterns)
     }
 }
 
+TEST(PlayoffTournament, EachTeamsWinsAndTheWinnerOfABestOfThree)
+{
+    // Team 4 is team A (home in the first game); a game not yet played counts for nobody.
+    const SeasonGameRecord aWins = played(4, 2, 3, 1, 1), bWins = played(2, 4, 5, 0, 1);
+    const SeasonGameRecord aWinsAway = played(2, 4, 0, 2, 1);
+    const SeasonGameRecord unplayed = [] {
+        SeasonGameRecord game;
+        game.mHomeTeamID = 4;
+        game.mAwayTeamID = 2;
+        game.mHomeRuns = 9;
+        return game;
+    }();
+    const struct {
+        const char* what;
+        std::vector<SeasonGameRecord> games;
+        uint32_t winsOf4, winsOf2;
+        int32_t winner;
+    } cases[] = {
+        {"nothing played", {unplayed, unplayed, unplayed}, 0, 0, 0},
+        {"1-1", {aWins, bWins, unplayed}, 1, 1, 0},
+        {"2-0", {aWins, aWinsAway, unplayed}, 2, 0, 4},
+        {"1-2", {aWins, bWins, played(4, 2, 1, 4, 1)}, 1, 2, 2},
+    };
+    for (const auto& c : cases) {
+        PlayoffSeries series;
+        series.mSeriesLength = 3;
+        series.mGames = c.games;
+        EXPECT_EQ(series.countWins(4), c.winsOf4) << c.what;
+        EXPECT_EQ(series.countWins(2), c.winsOf2) << c.what;
+        EXPECT_EQ(series.countOpponentWins(4), c.winsOf2) << c.what;
+        EXPECT_EQ(series.countOpponentWins(2), c.winsOf4) << c.what;
+        EXPECT_EQ(series.winner(), c.winner) << c.what;
+        EXPECT_EQ(series.isDecided(), c.winner != 0) << c.what;
+    }
+}
+
 TEST(SeasonResults, LeavingAGameLosesItUnlessAlreadyBehind)
 {
     const struct {

@@ -220,24 +220,50 @@ public:
         static constexpr const char* kRegularSeasonButton =
             "SeasonPlayoffsBrackets/Content/LowerBox_Container/ButtonRegularSeason";
 
+        static constexpr const char* kTeamLogo = "SeasonPlayoffsBrackets/Content/BGTOPBAR/TeamLogo";
+        static constexpr const char* kSelectionBox = "SeasonPlayoffsBrackets/Content/SelectionBox";
+        static constexpr const char* kFlipButtonImage = "SeasonPlayoffsBrackets/Content/SelectionBox/ButtonFlip/Image";
+        static constexpr const char* kWinWindow = "SeasonPlayoffsBrackets/Content/PlayoffsSuccessContainer";
+        static constexpr const char* kLoseWindow = "SeasonPlayoffsBrackets/Content/PlayoffsFailContainer";
+        static constexpr const char* kChampionText = "SeasonPlayoffsBrackets/Content/ChampionshipResult";
+        static constexpr const char* kChampionName =
+            "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo/TeamName";
+        static constexpr const char* kShowStars = "SeasonPlayoffsBrackets_ShowStars";
+        static constexpr const char* kHideStars = "SeasonPlayoffsBrackets_HideStars";
+        static constexpr const char* kShowClouds = "SeasonPlayoffsBrackets_ShowClouds";
+        static constexpr const char* kHideClouds = "SeasonPlayoffsBrackets_HideClouds";
+        static constexpr const char* kHopTrophy = "SeasonPlayoffsBrackets_HopTrophy";
+
         const char* getLayoutName() const override { return kBracketLayout; }
         const Plinth::PString& getTickerText() override { return mTickerText; }
+        // The buttons, the top bar, the ticker and the bracket the state populates.
+        Plinth::PResult enterWithArgs(StateMachineMenu& menu, EnterArgs& args) override;
+        // The top bar's players and the ticker let go, the selection box and the marks hidden.
+        Plinth::PResult exitWithArgs(StateMachineMenu& menu, ExitArgs& args) override;
+        // The selection box fades in over the selected series.
+        Plinth::PResult resumeConnections(StateMachineMenu& menu) override;
 
-        void onNavigate(SeasonProgressMenu&, NavigationDirection) override {}
-        void onFlipSeries(SeasonProgressMenu&) override {}
+        // Up and down alternate the semi-finals, right goes to a final with games, left back.
+        void onNavigate(SeasonProgressMenu& menu, NavigationDirection direction) override;
+        void onFlipSeries(SeasonProgressMenu& menu) override;
 
-        virtual Plinth::PResult populateBracket(SeasonProgressMenu&, Gui::Layout&) { return Plinth::PE_OK; }
+        virtual Plinth::PResult populateBracket(SeasonProgressMenu& menu, Gui::Layout& bracket);
         virtual void onProceed(SeasonProgressMenu&) {}
-        virtual void onBack(SeasonProgressMenu&) {}
-        virtual void onMyTeam(SeasonProgressMenu&) {}
-        virtual void onStatistics(SeasonProgressMenu&) {}
-        virtual void onShowRegularSeason(SeasonProgressMenu&) {}
+        virtual void onBack(SeasonProgressMenu& menu);
+        virtual void onMyTeam(SeasonProgressMenu& menu);
+        virtual void onStatistics(SeasonProgressMenu& menu);
+        virtual void onShowRegularSeason(SeasonProgressMenu& menu);
+        // A click on a series card selects it, as the navigation would.
+        virtual void onSeriesClicked(uint32_t series);
 
-        void onProceedPressed(const ButtonEvent*) {}
-        void onBackPressed(const ButtonEvent*) {}
-        void onMyTeamPressed(const ButtonEvent*) {}
-        void onStatisticsPressed(const ButtonEvent*) {}
-        void onRegularSeasonPressed(const ButtonEvent*) {}
+        // The series selected, the box moved onto it; false (nothing done) for a final without games.
+        bool selectSeries(SeasonProgressMenu& menu, uint32_t series);
+
+        void onProceedPressed(const ButtonEvent* event);
+        void onBackPressed(const ButtonEvent* event);
+        void onMyTeamPressed(const ButtonEvent* event);
+        void onStatisticsPressed(const ButtonEvent* event);
+        void onRegularSeasonPressed(const ButtonEvent* event);
 
         ButtonControl mProceed;
         ButtonControl mBack;
@@ -251,26 +277,37 @@ public:
     class PlayoffProgressState final : public PlayoffStateBase {
     public:
         const char* getName() const override { return "PlayoffProgressState"; }
-        Plinth::PResult populateBracket(SeasonProgressMenu&, Gui::Layout&) override { return Plinth::PE_OK; }
-        void onProceed(SeasonProgressMenu&) override {}
+        Plinth::PResult exitWithArgs(StateMachineMenu& menu, ExitArgs& args) override;
+        // The player's next game, his series won or lost, the champion.
+        Plinth::PResult populateBracket(SeasonProgressMenu& menu, Gui::Layout& bracket) override;
+        // The next game through the line-up with its series standing.
+        void onProceed(SeasonProgressMenu& menu) override;
+        void onTrophyHopped(Gui::AnimationStoryInstance* story);
 
         // Null when the player's team has no game due.
         const SeasonGameRecord* mNextGame = nullptr;
+        Event::ConnectionHandle mChampionStory;
     };
 
     class PlayoffSimGamesState final : public PlayoffStateBase {
     public:
+        static constexpr const char* kSimulationWindow = "SeasonPlayoffsBrackets/Content/Simulation";
+
         const char* getName() const override { return "SimulatePlayoffGamesState"; }
-        Plinth::PResult populateBracket(SeasonProgressMenu&, Gui::Layout&) override { return Plinth::PE_OK; }
+        // Leaving also hides the simulation's window.
+        Plinth::PResult exitWithArgs(StateMachineMenu& menu, ExitArgs& args) override;
+        // "Simulate" on the proceed button, shown.
+        Plinth::PResult populateBracket(SeasonProgressMenu& menu, Gui::Layout& bracket) override;
         bool isIdle() const { return mPhase == SimulationPhase::Idle; }
 
         // While a simulation runs only proceed is heard, and ignored.
-        void onNavigate(SeasonProgressMenu&, NavigationDirection) override {}
-        void onFlipSeries(SeasonProgressMenu&) override {}
-        void onBack(SeasonProgressMenu&) override {}
-        void onMyTeam(SeasonProgressMenu&) override {}
-        void onStatistics(SeasonProgressMenu&) override {}
-        void onShowRegularSeason(SeasonProgressMenu&) override {}
+        void onNavigate(SeasonProgressMenu& menu, NavigationDirection direction) override;
+        void onFlipSeries(SeasonProgressMenu& menu) override;
+        void onBack(SeasonProgressMenu& menu) override;
+        void onMyTeam(SeasonProgressMenu& menu) override;
+        void onStatistics(SeasonProgressMenu& menu) override;
+        void onShowRegularSeason(SeasonProgressMenu& menu) override;
+        void onSeriesClicked(uint32_t series) override;
 
         // The simulation's side.
         void onProceed(SeasonProgressMenu& menu) override;
@@ -300,16 +337,41 @@ public:
 
     class PlayoffStartState final : public SeasonProgressMenuState {
     public:
-        static constexpr const char* kButton = "SeasonPlayoffsStart_Container/LowerBox_Container/ButtonProceed";
+        static constexpr const char* kButton = "SeasonPlayoffsStart_Container/Content/LowerBox_Container/ButtonProceed";
+        static constexpr const char* kTitle = "SeasonPlayoffsStart_Container/Background/BGTOPBAR/PlayoffTitle";
+        static constexpr const char* kText = "SeasonPlayoffsStart_Container/Content/PlayoffText";
+        static constexpr const char* kTeamLogo =
+            "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/TeamLogosContainer/TeamLogo";
+        static constexpr const char* kGodRays =
+            "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/GodRays";
+        static constexpr const char* kEgoLabel = "SeasonPlayoffsStart_Container/Background/BGTOPBAR/SeasonEgoLabel";
+        static constexpr const char* kPlayers[2] = {"SeasonPlayoffsStart_Container/Background/BGTOPBAR/Player1",
+                                                    "SeasonPlayoffsStart_Container/Background/BGTOPBAR/Player2"};
+        // Made the playoffs, missed them: the window shown and its two stories.
+        struct Branch {
+            const char* mWindow;
+            const char* mShow;
+            const char* mHide;
+        };
+        static constexpr Branch kBranches[2] = {
+            {"SeasonPlayoffsStart_Container/Content/SeasonSuccessContainer", "SeasonPlayoffsStart_ShowStars",
+             "SeasonPlayoffsStart_HideStars"},
+            {"SeasonPlayoffsStart_Container/Content/SeasonFailContainer", "SeasonPlayoffsStart_ShowClouds",
+             "SeasonPlayoffsStart_HideClouds"}};
 
         const char* getName() const override { return "PlayoffStartState"; }
         const char* getLayoutName() const override { return kPlayoffStartLayout; }
-        Plinth::PResult enterWithArgs(StateMachineMenu&, EnterArgs&) override { return Plinth::PE_OK; }
-        Plinth::PResult close(StateMachineMenu&, float&) override { return Plinth::PE_OK; }
-        Plinth::PResult exitWithArgs(StateMachineMenu&, ExitArgs&) override { return Plinth::PE_OK; }
-        void onProceedPressed(const ButtonEvent*) {}
+        // The made-it or missed-it texts, the logo, the players and the branch's story.
+        Plinth::PResult enterWithArgs(StateMachineMenu& menu, EnterArgs& args) override;
+        // The branch's story runs to its pending entries, then the layout's close story.
+        Plinth::PResult close(StateMachineMenu& menu, float& time_s) override;
+        Plinth::PResult exitWithArgs(StateMachineMenu& menu, ExitArgs& args) override;
+        // On to the bracket when the team made the playoffs, else to the others' simulation.
+        void onProceedPressed(const ButtonEvent* event);
 
         ButtonControl mProceed;
+        bool mMadePlayoffs = false;
+        Gui::AnimationStoryInstance* mShown = nullptr;
     };
 
     SeasonProgressMenu();
@@ -317,7 +379,7 @@ public:
     void initialise() override;
     void release() override;
     // The bracket's and the playoff start's windows, the three series controls made.
-    void bindPlayoffWindows(Gui::Layout&, Gui::Layout&) {}
+    void bindPlayoffWindows(Gui::Layout& bracket, Gui::Layout& start);
     // The save a finished simulation asked for, then a waiting state change.
     void postUpdate() override;
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
