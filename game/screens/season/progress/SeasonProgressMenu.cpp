@@ -349,15 +349,18 @@ const PlayoffTournament* SeasonProgressMenu::getTournament() const
 
 int32_t SeasonProgressMenu::userTeamID() const { return mSeason ? mSeason->getProgress().getTeamID() : 0; }
 
+Game::Actor* SeasonProgressMenu::seasonUser() const
+{
+    return mHolder && !mHolder->mSlots[0].isEmpty() ? findSlotUser(mHolder->mSlots[0].mUser) : nullptr;
+}
+
 void SeasonProgressMenu::bindInputs()
 {
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (!input)
         return;
     input->getBindings().disconnectAll();
-    Game::Actor* owner = nullptr;
-    if (mHolder && !mHolder->mSlots[0].isEmpty())
-        owner = findSlotUser(mHolder->mSlots[0].mUser);
+    Game::Actor* owner = seasonUser();
     if (owner)
         bindNavigation(owner, InputOwnerMode::Claimed);
     else

@@ -355,6 +355,8 @@ public:
     const std::vector<StandingsRecord>& getStandings() const;
     const PlayoffTournament* getTournament() const;
     int32_t userTeamID() const;
+    // The local user who plays the season; null when the holder has none.
+    Game::Actor* seasonUser() const;
 
     RegularSeasonSimState mRegularSeasonSim;
     RegularSeasonProgressState mRegularSeasonProgress;

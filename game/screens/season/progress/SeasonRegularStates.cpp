@@ -14,7 +14,6 @@
 #include "game/menus/ListRows.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
-#include "game/menus/SlotUsers.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
 #include "game/screens/season/SeasonTeamLogo.h"
@@ -47,12 +46,6 @@ constexpr const char* kStatisticsScreen = "SeasonStatsMenu";
 Gui::Window* topBarWindow(Gui::Layout& layout, const char* part)
 {
     return layout.getWindowFormatted("%s/%s", kTopBar, part);
-}
-
-Game::Actor* ownerOf(const Menu& menu)
-{
-    return menu.mHolder && !menu.mHolder->mSlots[0].isEmpty() ? findSlotUser(menu.mHolder->mSlots[0].mUser)
-                                                              : nullptr;
 }
 
 } // namespace
@@ -122,7 +115,7 @@ void Menu::RegularSeasonStateBase::enterRegularSeason(Menu& menu, EnterArgs& arg
         {mToggle, kToggleButton, ControllerButton::TriggerRight, &RegularSeasonStateBase::onTogglePressed,
          "NAV_SEASON_PROGRESS_TOGGLESCHEDULE"},
     };
-    Game::Actor* owner = ownerOf(menu);
+    Game::Actor* owner = menu.seasonUser();
     for (const Binding& binding : bindings) {
         binding.mButton.initialise(*layout, binding.mWindow, binding.mKind, true, mStateConnections, binding.mHandler,
                                    this);

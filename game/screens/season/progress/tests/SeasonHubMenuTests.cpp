@@ -15,6 +15,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/progress/tests/SeasonListImages.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/SeasonRecords.h"
@@ -79,6 +80,7 @@ public:
         save.mPath = folder.path() + "/save.sqlite";
         std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
         host.mSaveDatabase = &save;
+        Testing::defineSeasonListImages();
         EXPECT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
         database.setDatabaseThread(&thread);
         EXPECT_EQ(logicEntity.entity().addComponent(database), Plinth::PE_OK);
@@ -158,6 +160,8 @@ public:
 
     Testing::MenuTestHost host;
     Testing::EgoControlLooks looks;
+    // The hub's windows are of the menus' test types.
+    bool mScheme = (Testing::loadMenuTestsScheme(), true);
     Game::Testing::DatabaseFolder folder;
     SaveCopy save;
     Game::DatabaseThread thread;
@@ -183,6 +187,12 @@ TEST(SeasonHub, ANewSeasonOpensOnTheHubWithTheNextGameAndFillsTheScheduleAFewRow
     ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
     EXPECT_EQ(rig.holder->getTeamID(), kPlayerTeam);
     ASSERT_NE(rig.menu.mRegularSeasonProgress.mNextGame, nullptr);
+    EXPECT_EQ(std::string(rig.entity.layout(SeasonProgressMenu::kRegularSeasonLayout)
+                              ->getWindow("SeasonProgressMenu/Background/BGTOPBAR/TeamLogo")
+                              ->getWindow()
+                              ->getProperty("Image")
+                              .c_str()),
+              "TeamLogos/1");
     EXPECT_EQ(rig.menu.mRegularSeasonProgress.mNextGame, rig.menu.findNextGame());
     EXPECT_EQ(rig.label(kProceed), "Next Game");
     EXPECT_EQ(rig.label(kToggle), "All Games");
@@ -221,7 +231,7 @@ TEST(SeasonHub, ANewSeasonOpensOnTheHubWithTheNextGameAndFillsTheScheduleAFewRow
 }
 
 // Once the player's games are all played, the hub page offers the playoffs; other teams' games
-// still due make the season's step the simulation page.
+// still due make the season's step the simulation page, also when the player proceeds.
 TEST(SeasonHub, WithThePlayersGamesPlayedTheProceedLabelReadsPlayoffs)
 {
     HubRig rig;
@@ -236,6 +246,11 @@ TEST(SeasonHub, WithThePlayersGamesPlayedTheProceedLabelReadsPlayoffs)
     ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
     EXPECT_EQ(rig.menu.mRegularSeasonProgress.mNextGame, nullptr);
     EXPECT_EQ(rig.label(kProceed), "Playoffs");
+
+    // Proceeding with no game of the player's due asks the season's step again: the others' games.
+    rig.menu.mRegularSeasonProgress.onProceed(rig.menu);
+    rig.frames(60);
+    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonSim);
 }
 
 // A finished simulation asks for one save, however often it asks before the next frame; the

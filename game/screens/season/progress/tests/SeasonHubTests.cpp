@@ -17,6 +17,7 @@
 #include "game/screens/season/progress/HelpTicker.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/StandingsLists.h"
+#include "game/screens/season/progress/tests/SeasonListImages.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/Standings.h"
 #include "game/testsupport/SaveFixtures.h"
@@ -84,6 +85,7 @@ protected:
     {
         mSchedule.initialise(mMenu.layout(), "Menu/Schedule", "Menu/Up", "Menu/Down", mConnections);
         mStandings.initialise(mMenu.layout(), "Menu/Standings", nullptr, nullptr, mConnections);
+        Testing::defineSeasonListImages();
     }
     static std::string cell(CEGUI::MultiColumnList& list, uint32_t row, uint32_t column)
     {
