@@ -137,11 +137,14 @@ void SeasonProgressMenu::activate()
 {
     if (mPendingStep == PendingStep::Load) {
         mPendingStep = PendingStep::None;
-        const Plinth::PResult loaded = mSeason ? mSeason->getProgress().getLoadResult() : Plinth::PE_NOT_INITIALISED;
-        if (loaded != Plinth::PE_OK)
+        // A season read only in part shows what was read on the hub page, and takes no step.
+        if (const Plinth::PResult loaded = loadResult()) {
             Plinth::PError::report(Plinth::PChannel::Error, "The season %d could not be read: error %d\n", mSeasonID,
                                    int(loaded));
-        mCurrentState = stateForStep(mSeason ? mSeason->getProgress().stepAfterLoad() : SeasonStep::None);
+            mCurrentState = &mRegularSeasonProgress;
+        } else {
+            mCurrentState = stateForStep(mSeason->getProgress().stepAfterLoad());
+        }
     }
     StateMachineMenu::activate();
 }
@@ -164,9 +167,15 @@ StateMachineMenu::State* SeasonProgressMenu::stateForStep(SeasonStep step)
     return &mPlayoffProgress;
 }
 
+Plinth::PResult SeasonProgressMenu::loadResult() const
+{
+    return mSeason ? mSeason->getProgress().getLoadResult() : Plinth::PE_NOT_INITIALISED;
+}
+
 void SeasonProgressMenu::goToNextStep()
 {
-    if (!mSeason)
+    // Nothing is written over a season that could not be read.
+    if (loadResult() != Plinth::PE_OK)
         return;
     const SeasonStep regular = mSeason->getProgress().nextRegularSeasonStep();
     if (regular != SeasonStep::None) {

@@ -315,8 +315,10 @@ public:
                                    AccountScoreDisplay* scores);
     // The page of that step.
     State* stateForStep(SeasonStep step);
+    // The first failing read of the season's load; PE_NOT_INITIALISED before a set-up.
+    Plinth::PResult loadResult() const;
     // The regular season's next page, else the playoff step's, entered once its writes and the
-    // bracket's read are answered.
+    // bracket's read are answered; nothing when the season could not be read.
     void goToNextStep();
     // The menu saves the player's season on its next update, once.
     void requestSave() { mSaveRequested = true; }

@@ -253,6 +253,30 @@ TEST(SeasonHub, WithThePlayersGamesPlayedTheProceedLabelReadsPlayoffs)
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonSim);
 }
 
+// A season that cannot be read whole is reported; the hub shows what was read and takes no step, so
+// nothing is written over it.
+TEST(SeasonHub, ASeasonThatCannotBeReadTakesNoStep)
+{
+    HubRig rig;
+    rig.exec("drop view v_season_schedule;");
+    Gui::Testing::ErrorSink reports;
+    rig.open();
+    EXPECT_EQ(reports.count("could not be read: error 9"), 1u);
+    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
+    rig.menu.mRegularSeasonProgress.onProceed(rig.menu);
+    rig.frames(30);
+    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
+    EXPECT_EQ(rig.logicEntity.simulation().getPendingWork(), 0);
+    Game::DbConnection connection;
+    ASSERT_EQ(connection.open(rig.save.mPath.c_str()), Plinth::PE_OK);
+    Game::DbQueryResult playoffs;
+    ASSERT_EQ(connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
+                                                "playoffSeriesNumber is not null"),
+                                  playoffs),
+              Plinth::PE_OK);
+    EXPECT_EQ(playoffs.getValue(0, "n").getInt64(), 0);
+}
+
 // A finished simulation asks for one save, however often it asks before the next frame; the
 // menu hears it end once.
 TEST(SeasonHub, ARequestedSaveStartsOnceOnTheNextFrameAndIsHeardToItsEnd)
