@@ -29,6 +29,7 @@
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/options/GraphicsOptions.h"
 #include "game/screens/options/OptionsHost.h"
+#include "game/season/SeasonClassRegistration.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -270,10 +271,10 @@ PResult Harvo::configure()
     Plinth::PType::registerType(&s_harvoDescriptor);
     s_harvoDescriptor.addToNamespace();
     // The match's and the players' logics, which the stadium levels and the match make by name, and
-    // the menus' and the screens', which the front-end levels name; the game's own after them, the
-    // save overlay being a menu.
+    // the menus', the screens' and the season's, which the front-end levels name; the game's own
+    // after them, the save overlay being a menu.
     if (!dov::registerMatchClasses() || !dov::registerPlayerClasses() || !dov::registerMenuClasses() ||
-        !dov::registerScreenClasses() || !dov::registerHudClasses())
+        !dov::registerScreenClasses() || !dov::registerHudClasses() || !dov::registerSeasonClasses())
         return Plinth::PE_DUPLICATE_NAME;
     Plinth::registerClasses(kGameClasses);
     return Plinth::PE_OK;

@@ -43,18 +43,22 @@ CEGUI::MultiColumnList* GridControl::getMultiColumnList() const
     return dynamic_cast<CEGUI::MultiColumnList*>(mList);
 }
 
-bool GridControl::scrollSteps(float steps)
+bool GridControl::scrollSteps(float steps) { return scrollBy(steps, false, kUpSound, kDownSound); }
+
+bool GridControl::scrollPages(float pages) { return scrollBy(pages, true, kPageUpSound, kPageDownSound); }
+
+bool GridControl::scrollBy(float amount, bool pages, int32_t upSound, int32_t downSound)
 {
     CEGUI::MultiColumnList* list = getMultiColumnList();
     CEGUI::Scrollbar* scrollbar = list ? list->getVertScrollbar() : nullptr;
     if (!scrollbar || !scrollbar->isEffectiveVisible() || scrollbar->getDocumentSize() <= scrollbar->getPageSize())
         return false;
     const float before = scrollbar->getScrollPosition();
-    scrollbar->setScrollPosition(before + steps * scrollbar->getStepSize());
+    scrollbar->setScrollPosition(before + amount * (pages ? scrollbar->getPageSize() : scrollbar->getStepSize()));
     if (scrollbar->getScrollPosition() == before)
         return false;
-    playInterfaceSound(steps < 0.0f ? kUpSound : kDownSound);
-    (steps < 0.0f ? mUpArrow : mDownArrow).flash();
+    playInterfaceSound(amount < 0.0f ? upSound : downSound);
+    (amount < 0.0f ? mUpArrow : mDownArrow).flash();
     return true;
 }
 

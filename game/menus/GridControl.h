@@ -53,6 +53,8 @@ class GridControl {
 public:
     static constexpr int32_t kUpSound = 6;
     static constexpr int32_t kDownSound = 5;
+    static constexpr int32_t kPageUpSound = 47;
+    static constexpr int32_t kPageDownSound = 48;
 
     // Arrow names may be null: that arrow stays without a window.
     void initialise(Gui::Layout& layout, const char* listName, const char* upArrowName, const char* downArrowName,
@@ -63,6 +65,8 @@ public:
     void onScrollAction(const Input::DeviceEvent* event);
     // One scrollbar step up (negative) or down, only when the list can scroll; true when it moved.
     bool scrollSteps(float steps);
+    // The same by pages of the list, with the page sounds.
+    bool scrollPages(float pages);
     // Null when the grid's window is no multi-column list.
     CEGUI::MultiColumnList* getMultiColumnList() const;
 
@@ -70,6 +74,9 @@ public:
     Gui::Window* mWindow = nullptr;
     ArrowButton mUpArrow;
     ArrowButton mDownArrow;
+
+private:
+    bool scrollBy(float amount, bool pages, int32_t upSound, int32_t downSound);
 };
 
 } // namespace Vornak::dov

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 
 namespace Vornak::dov {
 
@@ -67,8 +69,12 @@ Plinth::PResult readScheduleRows(const Game::DbQueryResult& result, std::vector<
         game.mGameID = int32_t(cell(row, columns.gameID).getInt64());
         game.mHomeTeamID = int32_t(cell(row, columns.homeTeamID).getInt64());
         game.mAwayTeamID = int32_t(cell(row, columns.awayTeamID).getInt64());
-        if (!isTeamOf(standings, game.mHomeTeamID) || !isTeamOf(standings, game.mAwayTeamID))
-            return Plinth::PE_OUT_OF_RANGE;
+        for (const int32_t team : {game.mHomeTeamID, game.mAwayTeamID}) {
+            if (!isTeamOf(standings, team)) {
+                Plinth::PError::report(Plinth::PChannel::Error, "schedule names team %d\n", int(team));
+                return Plinth::PE_OUT_OF_RANGE;
+            }
+        }
         game.mHomeGameNumber = int32_t(cell(row, columns.homeGameNumber).getInt64());
         game.mAwayGameNumber = int32_t(cell(row, columns.awayGameNumber).getInt64());
         game.mPlayoffSeriesNumber = series.isNull() ? kRegularSeasonSeries : int32_t(series.getInt64());

@@ -38,7 +38,8 @@ Game::DbQuery scheduleQuery(int32_t seasonID, bool playoffs);
 
 // Keeps the regular-season rows (no series given) or the rows of one series and replaces `games`
 // with them; results of regular-season rows go into the standings. A row naming a team outside
-// the standings is refused: PE_OUT_OF_RANGE, games and standings unchanged.
+// the standings is refused ("schedule names team <n>" reported): PE_OUT_OF_RANGE, games and
+// standings unchanged.
 Plinth::PResult readScheduleRows(const Game::DbQueryResult& result, std::vector<StandingsRecord>& standings,
                                  std::vector<SeasonGameRecord>& games, std::optional<int32_t> seriesNumber = {});
 

@@ -1,5 +1,5 @@
-// A multi-column list with its two arrows: steps by arrow and by the scroll action, the sounds and
-// flashes of a real move, and the lists that cannot move.
+// A multi-column list with its two arrows: steps by arrow and by the scroll action, pages, the
+// sounds and flashes of a real move, and the lists that cannot move.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +106,24 @@ TEST_F(GridControlTest, TheScrollActionStepsUpForPositiveValuesAndDownForNegativ
         mGrid.onScrollAction(&scroll);
         EXPECT_EQ(position(), c.position) << c.value;
         EXPECT_EQ(mHost.takeSounds(), c.sounds) << c.value;
+    }
+}
+
+// Pages move by the scrollbar's page with the page sounds, and stop silent at either end.
+TEST_F(GridControlTest, PagesMoveAWholePageWithTheirOwnSoundsUntilAnEnd)
+{
+    scrollbar().setScrollPosition(150.0f);
+    const struct {
+        float pages;
+        bool moved;
+        float position;
+        Sounds sounds;
+    } cases[] = {{-1.0f, true, 50.0f, {47}}, {-1.0f, true, 0.0f, {47}}, {-1.0f, false, 0.0f, {}},
+                 {1.0f, true, 100.0f, {48}}, {20.0f, true, 900.0f, {48}}, {1.0f, false, 900.0f, {}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(mGrid.scrollPages(c.pages), c.moved) << c.position;
+        EXPECT_EQ(position(), c.position);
+        EXPECT_EQ(mHost.takeSounds(), c.sounds) << c.position;
     }
 }
 

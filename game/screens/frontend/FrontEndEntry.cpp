@@ -9,6 +9,8 @@
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
 #include "game/screens/frontend/MainMenu.h"
+#include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/season/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 
@@ -28,7 +30,7 @@ constexpr float kEntryMusicFade_s = 0.5f;
 constexpr EntryRow kEntries[] = {
     {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
     {FrontEndReturn::MyTeam, "TeamAdvancementMyTeam", true, -1},
-    {FrontEndReturn::SeasonStandings, "SeasonProgressMenu", true, -1},
+    {FrontEndReturn::SeasonStandings, SeasonProgressMenu::kEntityName, true, -1},
     {kReturnToMyTeamWithMusic, "TeamAdvancementMyTeam", true, 1},
     {FrontEndReturn::CharacterEditor, "CharacterEditorMenu", false, -1},
 };
@@ -63,10 +65,15 @@ Plinth::PResult openFrontEndEntry(FrontEndReturn value)
         releaseSideUsers(getMatchSetup());
     if (row->mMusicTrack >= 0)
         requestFrontEndMusic(row->mMusicTrack, kEntryMusicFade_s);
-    // Only the main menu has joined the game so far: the others are missing, and the main menu
-    // stands in for them.
-    if (row->mValue != FrontEndReturn::MainMenu)
+    // After a season game the hub opens for its season; a screen that is missing, or the hub
+    // refusing its season, leaves the main menu standing in.
+    if (row->mValue == FrontEndReturn::SeasonStandings) {
+        const SeasonGameContext& game = getSeasonGameContext();
+        if (openSeasonProgress({.mSeasonID = game.mSeasonID, .mHolder = game.mPlayerHolder}) == Plinth::PE_OK)
+            return Plinth::PE_OK;
+    } else if (row->mValue != FrontEndReturn::MainMenu) {
         reportMissingScreen(row->mScreen);
+    }
     return openMainMenu(nullptr);
 }
 

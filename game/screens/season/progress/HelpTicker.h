@@ -33,9 +33,13 @@ public:
     bool isEnabled() const { return mEnabled; }
     void setEnabled(bool enabled) { mEnabled = enabled; }
     uint32_t getSourceIndex() const { return mSourceIndex; }
+    // The leading text's left edge in pixels.
+    float getLeadingPosition() const { return mLeadingX; }
 
 private:
-    void showNextText(float displayWidth);
+    // The source after the current one that has a text, the current one when none other has.
+    uint32_t nextSourceWithText() const;
+    void place(Gui::Window* window, float x, float width) const;
 
     Gui::Window* mContainer = nullptr;
     Gui::Window* mLeading = nullptr;
@@ -45,6 +49,9 @@ private:
     bool mEnabled = false;
     bool mFade = false;
     bool mStarted = false;
+    float mLeadingX = 0.0f;
+    float mLeadingWidth = 0.0f;
+    float mTrailingWidth = 0.0f;
 };
 
 } // namespace Vornak::dov

@@ -65,6 +65,8 @@ public:
     static constexpr float kMusicFade_s = 1.5f;
     static constexpr uint32_t kScheduleRowsPerFrame = 3;
     static constexpr uint32_t kSeriesCount = PlayoffTournament::kSeriesCount;
+    // The experience database of the team screens; the experience bars show only beside it.
+    static constexpr const char* kExperienceDatabase = "XPDb";
 
     // The phases of both simulation states; Finished is the regular season's only.
     enum class SimulationPhase : uint32_t { Idle = 0, Simulating = 1, Saved = 2, Presenting = 3, Finished = 4 };
@@ -116,7 +118,9 @@ public:
         // What both regular-season pages do on entering: the slide-in story, music, the top bar
         // (players, scores, ego, ticker), the five buttons and the team button's notice.
         void enterRegularSeason(SeasonProgressMenu& menu, EnterArgs& args);
-        // The schedule in that view from its first row, the toggle's label, the fill connected.
+        // The team button stops hopping and takes its place again.
+        void resetMyTeamNotice();
+        // The schedule in that view from its first row, the toggle's label, the list following.
         void showSchedule(SeasonProgressMenu& menu, bool allGames);
         // One scroll of the schedule by steps (page false) or pages; true when it moved.
         bool scrollSchedule(SeasonProgressMenu& menu, float amount, bool page);
@@ -384,19 +388,28 @@ public:
     void postUpdate() override;
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
-    // The opener's set-up: the season loaded for the holder (its team and configuration written
-    // there); the page is chosen once the load is answered. The load's or the look-up's code.
+    // Once the season is read: the page its next step asks for.
+    void activate() override;
+
+    // The opener's set-up: the season's read is issued for the holder (its team and configuration
+    // written there), the screen waits for the answers. PE_NOT_FOUND without the progress logic,
+    // PE_NULL_POINTER without a holder, PE_NOT_INITIALISED before the save is loaded.
     Plinth::PResult setUpForSeason(int32_t seasonID, ActivationCondition*& condition, const MatchTeamRef& holder,
                                    AccountScoreDisplay* scores);
-    // The state the season's next step asks for; the playoff step's writes are issued.
+    // The page of that step.
     State* stateForStep(SeasonStep step);
-    // The regular season's next step, or the playoff step it leads to.
-    State* chooseNextState();
+    // The first failing read of the season's load; PE_NOT_INITIALISED before a set-up.
+    Plinth::PResult loadResult() const;
+    // The regular season's next page, else the playoff step's, entered once its writes and the
+    // bracket's read are answered; nothing when the season could not be read.
+    void goToNextStep();
     // The menu saves the player's season on its next update, once.
     void requestSave() { mSaveRequested = true; }
     void onSaved(bool saved);
+    // The game's set-up and line-ups read, then the line-up screen for it.
+    void proceedToGame(const SeasonGameRecord& game);
 
-    // Both standings lists, the teams given tinted.
+    // Both standings lists, the teams of the game given tinted.
     void refillStandings(const SeasonGameRecord* highlighted = nullptr);
     // The player's first unplayed game; null when none.
     const SeasonGameRecord* findNextGame() const;
@@ -406,6 +419,9 @@ public:
     void collectRegularSeasonSimGames(std::vector<const SeasonGameRecord*>& games) const;
     void collectPlayoffSimGames(std::vector<const SeasonGameRecord*>& games) const;
 
+    // The schedule emptied and filled again in that view, a few rows each frame.
+    void showSchedule(bool allGames);
+    void disconnectScheduleFill();
     // The per-frame forwarders of the schedule fill and of the menu's inputs.
     void forwardFillAllGames(float elapsed_s);
     void forwardFillMyGames(float elapsed_s);
@@ -424,6 +440,8 @@ public:
     const std::vector<StandingsRecord>& getStandings() const;
     const PlayoffTournament* getTournament() const;
     int32_t userTeamID() const;
+    // The local user who plays the season; null when the holder has none.
+    Game::Actor* seasonUser() const;
 
     RegularSeasonSimState mRegularSeasonSim;
     RegularSeasonProgressState mRegularSeasonProgress;
@@ -436,12 +454,10 @@ public:
     // The player's side of the season: user, team, configuration and egos.
     MatchTeamRef mHolder;
     int32_t mSeasonID = 0;
-    RandomState* mRandom = nullptr;
 
     GridControl mSchedule;
     std::array<GridControl, 2> mStandings;
     Gui::Window* mTeamLogo = nullptr;
-    Gui::Animation* mSlideIn = nullptr;
     // True: every game of the league; false: the player's games. Kept across the pages.
     bool mShowAllGames = false;
     Event::ConnectionHandle mScheduleFill;
@@ -461,7 +477,16 @@ public:
     Event::ConnectionHandle mSaveConnection;
 
 private:
+    // What the menu waits for the progress logic's answers to do.
+    enum class PendingStep { None, Load, Playoffs, GameSetup };
+
     void bindInputs();
+    void onFrame(float elapsed_s);
+    void startRequestedSave();
+    void onGameSetUp();
+
+    PendingStep mPendingStep = PendingStep::None;
+    SeasonStep mPlayoffStep = SeasonStep::None;
     Event::ConnectionManager mConnections;
 };
 

@@ -1,56 +1,324 @@
 // The season hub's regular-season pages: their content on entering, the schedule and its scrolling,
 // the buttons, and the simulating page's gating.
+#include <algorithm>
+#include <cstdio>
+
+#include "application/ApplicationAccess.h"
+#include "game/gui/Animation.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/GuiComponent.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/ListRows.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/ScreenMoves.h"
+#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/frontend/FrontEndMusic.h"
+#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/season/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 
-Plinth::PResult SeasonProgressMenu::SeasonProgressMenuState::enterWithArgs(StateMachineMenu&, EnterArgs&)
+namespace {
+
+using Menu = SeasonProgressMenu;
+
+constexpr const char* kTopBar = "SeasonProgressMenu/Background/BGTOPBAR";
+constexpr const char* kPlayerWindows[2] = {"SeasonProgressMenu/Background/BGTOPBAR/Player1",
+                                           "SeasonProgressMenu/Background/BGTOPBAR/Player2"};
+constexpr const char* kEgoLabel = "SeasonProgressMenu/Background/BGTOPBAR/SeasonEgoLabel";
+constexpr const char* kTicker = "SeasonProgressMenu/Background/BGTOPBAR/HelpTicker";
+constexpr const char* kTickerTexts[2] = {"SeasonProgressMenu/Background/BGTOPBAR/HelpTicker/TickerA",
+                                         "SeasonProgressMenu/Background/BGTOPBAR/HelpTicker/TickerB"};
+constexpr const char* kEgoLabelFormat = "season average ego: %d";
+constexpr const char* kSlideInStory = "SeasonProgressMenu_Lower_SlideIn";
+// The team screens are a later part of the game: until their entity exists My Team only answers
+// with the refusal sound.
+constexpr const char* kMyTeamScreen = "TeamAdvancementMyTeam";
+constexpr int32_t kRefusedSound = 4;
+constexpr const char* kStatisticsScreen = "SeasonStatsMenu";
+
+// The window of the top bar's score container part ("TopScoreContainer/PlayerName" ...).
+Gui::Window* topBarWindow(Gui::Layout& layout, const char* part)
 {
+    return layout.getWindowFormatted("%s/%s", kTopBar, part);
+}
+
+} // namespace
+
+Plinth::PResult Menu::SeasonProgressMenuState::enterWithArgs(StateMachineMenu& menu, EnterArgs&)
+{
+    requestFrontEndMusic(kMusicTrack, kMusicFade_s);
+    mMenu = &static_cast<Menu&>(menu);
+    mMenu->mTicker.setEnabled(true);
     return Plinth::PE_OK;
 }
 
-Plinth::PResult SeasonProgressMenu::RegularSeasonStateBase::exitWithArgs(StateMachineMenu&, ExitArgs&)
+void Menu::RegularSeasonStateBase::enterRegularSeason(Menu& menu, EnterArgs& args)
 {
-    return Plinth::PE_UNSUPPORTED;
-}
-void SeasonProgressMenu::RegularSeasonStateBase::onNavigate(SeasonProgressMenu&, NavigationDirection) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onPageUp(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onPageDown(SeasonProgressMenu&) {}
-bool SeasonProgressMenu::RegularSeasonStateBase::fillAllGames(SeasonProgressMenu&) { return false; }
-bool SeasonProgressMenu::RegularSeasonStateBase::fillMyGames(SeasonProgressMenu&) { return false; }
-void SeasonProgressMenu::RegularSeasonStateBase::onMainMenu(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onMyTeam(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onStatistics(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onToggleSchedule(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonStateBase::enterRegularSeason(SeasonProgressMenu&, EnterArgs&) {}
-void SeasonProgressMenu::RegularSeasonStateBase::showSchedule(SeasonProgressMenu&, bool) {}
-bool SeasonProgressMenu::RegularSeasonStateBase::scrollSchedule(SeasonProgressMenu&, float, bool) { return false; }
-void SeasonProgressMenu::RegularSeasonStateBase::onProceedPressed(const ButtonEvent*) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onMainMenuPressed(const ButtonEvent*) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onMyTeamPressed(const ButtonEvent*) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onStatisticsPressed(const ButtonEvent*) {}
-void SeasonProgressMenu::RegularSeasonStateBase::onTogglePressed(const ButtonEvent*) {}
+    Gui::Layout* layout = layoutOf(menu, kRegularSeasonLayout);
+    const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(menu);
+    if (Gui::AnimationStoryInstance* story = gui ? gui->getAnimationStoryInstance(kSlideInStory) : nullptr;
+        story && layout) {
+        story->stop();
+        story->setLayout(layout);
+        args.mMinimumTime_s = std::max(args.mMinimumTime_s, story->getEffectiveTotalTime(true));
+        story->play(true, true);
+    }
+    SeasonProgressMenuState::enterWithArgs(menu, args);
+    if (!layout)
+        return;
 
-Plinth::PResult SeasonProgressMenu::RegularSeasonProgressState::enterWithArgs(StateMachineMenu&, EnterArgs&)
+    Game::InputComponent* input = componentOf<Game::InputComponent>(menu);
+    menu.mPlayers.setAssignment(menu.mHolder.get());
+    menu.mPlayers.setUp(*layout, kPlayerWindows[0], kPlayerWindows[1], EgoLabelMode::Full, EgoLabelStyle::Plain,
+                        mStateConnections);
+    if (input)
+        menu.mPlayers.attach(*input, menu.getOwner(), EgoControlPair::kCoopPrompt);
+
+    const SeasonProgress* progress = menu.getProgress();
+    if (menu.mScores)
+        menu.mScores->bind(topBarWindow(*layout, "TopScoreContainer/PlayerName"),
+                           topBarWindow(*layout, "TopScoreContainer/AccountScore"),
+                           topBarWindow(*layout, "ScoreContainer/PlayerName"),
+                           topBarWindow(*layout, "ScoreContainer/AccountScore"),
+                           menu.mHolder ? menu.mHolder->getUserIndex() : 0, "");
+    if (Gui::Window* ego = layout->getWindow(kEgoLabel)) {
+        char text[64];
+        std::snprintf(text, sizeof text, kEgoLabelFormat, int32_t(progress ? progress->getAverageEgo() : 0));
+        ego->setText(text);
+    }
+    showTeamLogo(menu.mTeamLogo, menu.userTeamID());
+
+    menu.mTicker.setWindows(layout->getWindow(kTicker), layout->getWindow(kTickerTexts[0]),
+                            layout->getWindow(kTickerTexts[1]));
+    menu.mTicker.clear();
+    menu.mTicker.setEnabled(true);
+
+    struct Binding {
+        ButtonControl& mButton;
+        const char* mWindow;
+        ControllerButton mKind;
+        void (RegularSeasonStateBase::*mHandler)(const ButtonEvent*);
+        const char* mAction;
+    };
+    const Binding bindings[] = {
+        {mProceed, kProceedButton, ControllerButton::A, &RegularSeasonStateBase::onProceedPressed, "NAVPROC"},
+        {mMainMenu, kMainMenuButton, ControllerButton::B, &RegularSeasonStateBase::onMainMenuPressed, "NAVBACK"},
+        {mMyTeam, kMyTeamButton, ControllerButton::X, &RegularSeasonStateBase::onMyTeamPressed, "NAVALTERNATE1"},
+        {mStatistics, kStatisticsButton, ControllerButton::Y, &RegularSeasonStateBase::onStatisticsPressed,
+         "NAVALTERNATE2"},
+        {mToggle, kToggleButton, ControllerButton::TriggerRight, &RegularSeasonStateBase::onTogglePressed,
+         "NAV_SEASON_PROGRESS_TOGGLESCHEDULE"},
+    };
+    Game::Actor* owner = menu.seasonUser();
+    for (const Binding& binding : bindings) {
+        binding.mButton.initialise(*layout, binding.mWindow, binding.mKind, true, mStateConnections, binding.mHandler,
+                                   this);
+        if (input)
+            binding.mButton.bindInputAction(*input, binding.mAction, owner);
+    }
+    resetMyTeamNotice();
+}
+
+void Menu::RegularSeasonStateBase::resetMyTeamNotice()
 {
+    Gui::Window* button = mMyTeam.mWindow;
+    if (!button)
+        return;
+    if (Gui::Animation* hop = button->getAnimation(ButtonControl::kHopAnimation); hop && hop->isRunning())
+        hop->stop();
+    button->restoreBaseSpatialData();
+}
+
+Plinth::PResult Menu::RegularSeasonStateBase::exitWithArgs(StateMachineMenu& menu, ExitArgs&)
+{
+    auto& hub = static_cast<Menu&>(menu);
+    hub.disconnectScheduleFill();
+    hub.mPlayers.clearBinding();
+    hub.mTicker.setEnabled(false);
     return Plinth::PE_OK;
 }
-void SeasonProgressMenu::RegularSeasonProgressState::onProceed(SeasonProgressMenu&) {}
 
-Plinth::PResult SeasonProgressMenu::RegularSeasonSimState::enterWithArgs(StateMachineMenu&, EnterArgs&)
+void Menu::RegularSeasonStateBase::showSchedule(Menu& menu, bool allGames)
 {
+    menu.showSchedule(allGames);
+    // The label names the view the button switches to.
+    mToggle.setLabel(allGames ? "My Games" : "All Games");
+    mFollow = true;
+}
+
+bool Menu::RegularSeasonStateBase::scrollSchedule(Menu& menu, float amount, bool page)
+{
+    mFollow = false;
+    const bool moved = page ? menu.mSchedule.scrollPages(amount) : menu.mSchedule.scrollSteps(amount);
+    if (moved)
+        updateScrollIndicators(menu.mSchedule);
+    return moved;
+}
+
+void Menu::RegularSeasonStateBase::onNavigate(Menu& menu, NavigationDirection direction)
+{
+    if (direction == NavigationDirection::Down)
+        scrollSchedule(menu, 1.0f, false);
+    else if (direction == NavigationDirection::Up)
+        scrollSchedule(menu, -1.0f, false);
+}
+
+void Menu::RegularSeasonStateBase::onPageUp(Menu& menu) { scrollSchedule(menu, -1.0f, true); }
+
+void Menu::RegularSeasonStateBase::onPageDown(Menu& menu) { scrollSchedule(menu, 1.0f, true); }
+
+bool Menu::RegularSeasonStateBase::fillAllGames(Menu& menu)
+{
+    return fillScheduleRows(menu.mSchedule, menu.getGames(), menu.getStandings(), {true, menu.userTeamID()},
+                            kScheduleRowsPerFrame, mFollow);
+}
+
+bool Menu::RegularSeasonStateBase::fillMyGames(Menu& menu)
+{
+    return fillScheduleRows(menu.mSchedule, menu.getGames(), menu.getStandings(), {false, menu.userTeamID()},
+                            kScheduleRowsPerFrame, mFollow);
+}
+
+void Menu::RegularSeasonStateBase::onMainMenu(Menu& menu)
+{
+    menu.disconnectScheduleFill();
+    openMainMenuFrom(&menu);
+}
+
+void Menu::RegularSeasonStateBase::onMyTeam(Menu& menu)
+{
+    Game::SimulationLogic* screen = Application::findLogicOfEntityName(kMyTeamScreen);
+    if (!screen) {
+        playInterfaceSound(kRefusedSound);
+        return;
+    }
+    menu.disconnectScheduleFill();
+    transitionTo(&menu, entityOf(*screen), nullptr);
+}
+
+void Menu::RegularSeasonStateBase::onStatistics(Menu&)
+{
+    // The statistics screen joins the game with its own opener; until then it is reported missing.
+    reportMissingScreen(kStatisticsScreen);
+}
+
+void Menu::RegularSeasonStateBase::onToggleSchedule(Menu& menu) { showSchedule(menu, !menu.mShowAllGames); }
+
+void Menu::RegularSeasonStateBase::onProceedPressed(const ButtonEvent*)
+{
+    if (mMenu)
+        onProceed(*mMenu);
+}
+
+void Menu::RegularSeasonStateBase::onMainMenuPressed(const ButtonEvent*)
+{
+    if (mMenu)
+        onMainMenu(*mMenu);
+}
+
+void Menu::RegularSeasonStateBase::onMyTeamPressed(const ButtonEvent*)
+{
+    if (mMenu)
+        onMyTeam(*mMenu);
+}
+
+void Menu::RegularSeasonStateBase::onStatisticsPressed(const ButtonEvent*)
+{
+    if (mMenu)
+        onStatistics(*mMenu);
+}
+
+void Menu::RegularSeasonStateBase::onTogglePressed(const ButtonEvent*)
+{
+    if (mMenu)
+        onToggleSchedule(*mMenu);
+}
+
+Plinth::PResult Menu::RegularSeasonProgressState::enterWithArgs(StateMachineMenu& menu, EnterArgs& args)
+{
+    auto& hub = static_cast<Menu&>(menu);
+    mNextGame = hub.findNextGame();
+    enterRegularSeason(hub, args);
+    mProceed.setLabel(mNextGame ? "Next Game" : "Playoffs");
+    showSchedule(hub, hub.mShowAllGames);
+    hub.refillStandings();
     return Plinth::PE_OK;
 }
-Plinth::PResult SeasonProgressMenu::RegularSeasonSimState::exitWithArgs(StateMachineMenu&, ExitArgs&)
+
+void Menu::RegularSeasonProgressState::onProceed(Menu& menu)
 {
-    return Plinth::PE_UNSUPPORTED;
+    // The schedule may have changed since the page was entered.
+    mNextGame = menu.findNextGame();
+    if (mNextGame)
+        menu.proceedToGame(*mNextGame);
+    else
+        menu.goToNextStep();
 }
-void SeasonProgressMenu::RegularSeasonSimState::onNavigate(SeasonProgressMenu&, NavigationDirection) {}
-void SeasonProgressMenu::RegularSeasonSimState::onPageUp(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonSimState::onPageDown(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonSimState::onMainMenu(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonSimState::onMyTeam(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonSimState::onStatistics(SeasonProgressMenu&) {}
-void SeasonProgressMenu::RegularSeasonSimState::onToggleSchedule(SeasonProgressMenu&) {}
+
+Plinth::PResult Menu::RegularSeasonSimState::enterWithArgs(StateMachineMenu& menu, EnterArgs& args)
+{
+    auto& hub = static_cast<Menu&>(menu);
+    enterRegularSeason(hub, args);
+    mProceed.setLabel("Simulate");
+    showSchedule(hub, true);
+    hub.refillStandings();
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult Menu::RegularSeasonSimState::exitWithArgs(StateMachineMenu& menu, ExitArgs& args)
+{
+    if (mPhase == SimulationPhase::Finished)
+        mPhase = SimulationPhase::Idle;
+    return RegularSeasonStateBase::exitWithArgs(menu, args);
+}
+
+// While a simulation runs the page keeps the player where he is.
+void Menu::RegularSeasonSimState::onNavigate(Menu& menu, NavigationDirection direction)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onNavigate(menu, direction);
+}
+
+void Menu::RegularSeasonSimState::onPageUp(Menu& menu)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onPageUp(menu);
+}
+
+void Menu::RegularSeasonSimState::onPageDown(Menu& menu)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onPageDown(menu);
+}
+
+void Menu::RegularSeasonSimState::onMainMenu(Menu& menu)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onMainMenu(menu);
+}
+
+void Menu::RegularSeasonSimState::onMyTeam(Menu& menu)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onMyTeam(menu);
+}
+
+void Menu::RegularSeasonSimState::onStatistics(Menu& menu)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onStatistics(menu);
+}
+
+void Menu::RegularSeasonSimState::onToggleSchedule(Menu& menu)
+{
+    if (isIdle())
+        RegularSeasonStateBase::onToggleSchedule(menu);
+}
 
 } // namespace Vornak::dov
