@@ -21,6 +21,7 @@
 #include "game/screens/overlays/SubstitutionOverlay.h"
 #include "game/screens/pause/PauseMenu.h"
 #include "game/screens/postgame/PostGameMenu.h"
+#include "game/screens/season/setup/SeasonSetupMenu.h"
 
 namespace Vornak::dov {
 
@@ -41,6 +42,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<TitleMenu>,
     registration<MainMenu>,
     registration<ExhibitionMenu>,
+    registration<SeasonSetupMenu>,
     registration<CreditsScreen>,
     registration<OptionsMenu>,
     registration<InGameHelpOverlay>,
