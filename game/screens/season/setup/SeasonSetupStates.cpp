@@ -6,6 +6,7 @@
 #include <CEGUI/Window.h>
 
 #include "game/gui/Animation.h"
+#include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
@@ -39,6 +40,7 @@ constexpr const char* kXpBars[] = {"SeasonPicker/Background/BGTOPBAR/PlayerXPCon
                                    "SeasonSetupTeamsMenu/Background/BGTOPBAR/PlayerXPControl",
                                    "SeasonSetupMenu2/Background/BGTOPBAR/PlayerXPControl"};
 constexpr const char* kExperienceEntity = "XPDb";
+constexpr const char* kTwinkleStory = "SeasonSetupTeamsMenu_TwinkleStars";
 
 SeasonSetupMenu& setupOf(StateMachineMenu& menu) { return static_cast<SeasonSetupMenu&>(menu); }
 
@@ -253,9 +255,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
     Gui::Layout* layout = layoutOf(menu, kTeamsLayout);
     setUpTopBar(setup, layout, kTeamsTags);
     if (layout)
-        if (Gui::Window* stars = layout->findWindow(kTeamsLayout))
-            if (Gui::Animation* twinkle = stars->getAnimation("SeasonSetupTeamsMenu_TwinkleStars"))
-                twinkle->start();
+        setup.findAnimationStory(kTwinkleStory, layout).play(true, true);
     const TeamChoice user = getUserTeamConfiguration(setup);
     mUserTeamID = user.mTeamID;
     if (layout)
@@ -269,7 +269,10 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
 
 Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::exit(StateMachineMenu& menu, float& time_s)
 {
-    setupOf(menu).mSlots.mSeats.clearBinding();
+    SeasonSetupMenu& setup = setupOf(menu);
+    setup.mSlots.mSeats.clearBinding();
+    if (Gui::Layout* layout = layoutOf(menu, kTeamsLayout))
+        setup.findAnimationStory(kTwinkleStory, layout).startPendingEntries();
     return State::exit(menu, time_s);
 }
 
