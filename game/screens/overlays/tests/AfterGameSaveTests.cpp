@@ -1,7 +1,7 @@
 // The after-game save on a copy of the built template: what a finished match writes (an exhibition's
 // account counters, a season game's score, a changed line-up), what a season game's start and its
-// quit store, in the order writes, barrier,
-// upload, answer, and the false answer of a save that failed anywhere, logged once.
+// quit store, in the order writes, barrier, upload, answer, and the false answer of a save that
+// failed anywhere, logged once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
