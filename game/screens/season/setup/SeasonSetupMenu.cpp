@@ -18,6 +18,7 @@
 #include "game/menus/SlotUsers.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/sql/DbComponent.h"
 
@@ -30,7 +31,6 @@ PLINTH_CLASS_DESCRIPTOR(sSeasonSetupMenuClass,
 namespace {
 
 constexpr const char* kCarouselWindow = "SeasonSetupMenu/Content/TeamSelectionControl";
-constexpr const char* kSeasonHub = "SeasonProgressMenu";
 constexpr const char* kCreateFailedLine = "The new season could not be written: %s\n";
 
 } // namespace
@@ -512,11 +512,9 @@ void SeasonSetupMenu::onOptionsBackPressed(const ButtonEvent*) { setState(&mTeam
 
 // Leaving the set-up.
 
-Plinth::PResult SeasonSetupMenu::openSeasonHub(int32_t)
+Plinth::PResult SeasonSetupMenu::openSeasonHub(int32_t seasonID)
 {
-    // The hub's opener takes the player there once the hub is in the game; until then it is a
-    // missing screen.
-    return reportMissingScreen(kSeasonHub);
+    return openSeasonProgressFrom(this, seasonID, mSlots.mSeats.getAssignment());
 }
 
 Plinth::PResult openSeasonSetup(StateMachineMenu* caller, Game::Actor* owner)

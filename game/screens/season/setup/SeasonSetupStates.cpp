@@ -13,6 +13,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
+#include "game/screens/season/SeasonTeamLogo.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/sql/DbComponent.h"
@@ -69,15 +70,6 @@ void bindButton(StateMachineMenu& menu, ButtonControl& button, const char* actio
         button.bindInputAction(*input, action, nullptr);
 }
 
-void showLogo(Gui::Window* window, int32_t teamID)
-{
-    if (!window)
-        return;
-    char image[48];
-    std::snprintf(image, sizeof image, "set:TeamLogos image:%d", teamID);
-    window->setProperty("Image", image);
-}
-
 // The page's player tags on the season's slots and its experience bar hidden until there is
 // experience to show.
 void setUpTopBar(SeasonSetupMenu& menu, Gui::Layout* layout, const char* const (&tags)[2])
@@ -110,8 +102,10 @@ Plinth::PResult SeasonSetupMenu::StartOrContinueState::enter(StateMachineMenu& m
     setEnabled(mConfigurations, season.mPresent);
     if (layout) {
         if (Gui::Window* logo = layout->findWindow("SeasonPicker/TeamLogo")) {
-            logo->setVisibility(season.mPresent);
-            showLogo(logo, season.mTeamID);
+            if (season.mPresent)
+                showTeamLogo(logo, season.mTeamID);
+            else
+                logo->hide();
         }
         if (Gui::Window* ego = layout->findWindow("SeasonPicker/Background/BGTOPBAR/SeasonEgoLabel")) {
             char text[48];
@@ -259,7 +253,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
     const TeamChoice user = getUserTeamConfiguration(setup);
     mUserTeamID = user.mTeamID;
     if (layout)
-        showLogo(layout->findWindow("SeasonSetupTeamsMenu/Background/BGTOPBAR/TeamLogo"), user.mTeamID);
+        showTeamLogo(layout->findWindow("SeasonSetupTeamsMenu/Background/BGTOPBAR/TeamLogo"), user.mTeamID);
     for (uint32_t row = 0; row < kTeamCount; ++row)
         if (mRows[row].getTeamID() == user.mTeamID)
             mSelectedRow = row;
@@ -387,7 +381,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState2::enter(StateMachineMenu& menu
     Gui::Layout* layout = layoutOf(menu, kOptionsLayout);
     setUpTopBar(setup, layout, kOptionsTags);
     if (layout)
-        showLogo(layout->findWindow("SeasonSetupMenu2/Background/BGTOPBAR/TeamLogo"), setup.carouselChoice().mTeamID);
+        showTeamLogo(layout->findWindow("SeasonSetupMenu2/Background/BGTOPBAR/TeamLogo"), setup.carouselChoice().mTeamID);
     showLength();
     return State::enter(menu, time_s);
 }

@@ -9,6 +9,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
+#include "game/screens/season/SeasonTeamLogo.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 
 namespace Vornak::dov {
@@ -141,11 +142,8 @@ void SeasonSetupMenu::TeamSpinner::setSelected(bool selected, int32_t highlighte
 
 void SeasonSetupMenu::TeamSpinner::show()
 {
-    if (mLogo) {
-        char image[48];
-        std::snprintf(image, sizeof image, "set:TeamLogos image:%d", getTeamID());
-        mLogo->setProperty("Image", image);
-    }
+    if (mLogo)
+        showTeamLogo(mLogo, getTeamID());
     const size_t count = configurationCount();
     setPlainText(mSpinner.mWindow, count ? mNames[mChoice.mSelected] : std::string());
     if (mCount) {

@@ -278,7 +278,6 @@ public:
     std::string question() { return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText(); }
 
     Gui::Testing::GuiFiles files;
-    Gui::Testing::ErrorSink errors;
     Testing::MenuTestHost host;
     Input::Testing::InputTestWorld input;
     Testing::TestWidgets widgets;
@@ -518,8 +517,9 @@ TEST(SeasonSetupMenu, AcceptingTheLengthWritesTheSeasonAndItsScheduleWithTheRows
     EXPECT_EQ(answerOf(rig.connection, ("SELECT count(*) FROM season_team_configuration_joins WHERE "
                                         "teamConfigurationID = " + std::to_string(chosen)).c_str()),
               (Answer{{"1"}}));
-    // The hub is not in this test's world.
-    EXPECT_EQ(rig.errors.count("Unable to find screen SeasonProgressMenu"), 1u);
+    EXPECT_TRUE(rig.menu.mSavedSeason.mPresent);
+    EXPECT_EQ(answerOf(rig.connection, "SELECT ID FROM seasons"),
+              (Answer{{std::to_string(rig.menu.mSavedSeason.mSeasonID)}}));
     seasonLengthIndex() = 0;
 }
 
