@@ -152,8 +152,6 @@ void SeasonSetupMenu::buildPages()
         state.mLength.initialise(*options, "SeasonSetupMenu2/Content/OptionsContainer/SeasonLengthOption", live);
         state.showLength();
     }
-    mTeamsState.mNext.setLabel("Next");
-    mTeamsState.mBack.setLabel("Back");
 }
 
 Plinth::PResult SeasonSetupMenu::openForOwner(Game::Actor* owner, ActivationCondition*& condition)

@@ -15,6 +15,7 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
+#include "game/menus/AccountScoreDisplay.h"
 #include "game/menus/ButtonControl.h"
 #include "game/menus/MenuArrow.h"
 #include "game/menus/MenuOption.h"
@@ -203,6 +204,9 @@ public:
         void onBackPressed(const ButtonEvent*);
 
         SeasonSetupMenu* mMenu = nullptr;
+        // Both pages show the same buttons under their own labels.
+        const char* mNextLabel = "Next";
+        const char* mBackLabel = "Back";
         std::array<TeamSpinner, kTeamCount> mRows;
         uint32_t mSelectedRow = 0;
         int32_t mUserTeamID = 0;
@@ -222,6 +226,11 @@ public:
 
     class EditConfigurationTeamsState final : public SeasonSetupTeamsStateBase {
     public:
+        EditConfigurationTeamsState()
+        {
+            mNextLabel = "OK";
+            mBackLabel = "Cancel";
+        }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         TeamChoice getUserTeamConfiguration(SeasonSetupMenu& menu) override;
         void onConfigurationChanged(SeasonSetupMenu&, const TeamChoice&) override {}
@@ -273,7 +282,8 @@ public:
     void fillTeamRows(const TeamConfigurationDbInteraction::Teams& teams);
     // The new season written, then its schedule; the options page hears when both are in.
     Plinth::PResult createSeason();
-    // Back to the main menu, the co-op partner leaving first.
+    // The co-op partner leaves, then the user is asked whether to stop playing; yes goes back to
+    // the main menu.
     void confirmStopPlaying(Game::Actor* user);
 
     void onTeamsListed(const TeamConfigurationDbInteraction::Teams* teams);
@@ -319,6 +329,7 @@ public:
     EditConfigurationTeamsState mEditState;
 
     TeamSelectionControl mCarousel;
+    AccountScoreDisplay mScores;
     InteractiveCoopTeam mSlots;
     TeamConfigurationDbInteractionRef mTeamListing;
     Game::Actor* mOwner = nullptr;

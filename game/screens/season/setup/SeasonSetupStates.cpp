@@ -113,6 +113,15 @@ Plinth::PResult SeasonSetupMenu::StartOrContinueState::enter(StateMachineMenu& m
             ego->setText(season.mPresent ? text : "");
         }
     }
+    if (layout) {
+        // The scores stay as bound until the game asks the leaderboards for them.
+        const char* bar = "SeasonPicker/Background/BGTOPBAR";
+        setup.mScores.bind(layout->getWindowFormatted("%s/TopScoreContainer/PlayerName", bar),
+                           layout->getWindowFormatted("%s/TopScoreContainer/AccountScore", bar),
+                           layout->getWindowFormatted("%s/ScoreContainer/PlayerName", bar),
+                           layout->getWindowFormatted("%s/ScoreContainer/AccountScore", bar),
+                           setup.mOwner ? localUserNumber(*setup.mOwner) : 0, "");
+    }
     if (Gui::Window* resume = mOptions[kResume]; resume && resume->getWindow())
         resume->getWindow()->setEnabled(season.mPresent);
     choose(setup, season.mPresent ? mChosen : kStartNew);
@@ -244,6 +253,8 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
 {
     SeasonSetupMenu& setup = setupOf(menu);
     mMenu = &setup;
+    mNext.setLabel(mNextLabel);
+    mBack.setLabel(mBackLabel);
     bindButton(menu, mNext, "NAVPROC");
     bindButton(menu, mBack, "NAVBACK");
     Gui::Layout* layout = layoutOf(menu, kTeamsLayout);
@@ -337,8 +348,6 @@ void SeasonSetupMenu::SeasonSetupTeamsState::onBack(SeasonSetupMenu& menu) { men
 
 Plinth::PResult SeasonSetupMenu::EditConfigurationTeamsState::enter(StateMachineMenu& menu, float& time_s)
 {
-    mNext.setLabel("OK");
-    mBack.setLabel("Cancel");
     for (uint32_t row = 0; row < kTeamCount; ++row)
         mShownOnEntering[row] = mRows[row].chosenID();
     return SeasonSetupTeamsStateBase::enter(menu, time_s);

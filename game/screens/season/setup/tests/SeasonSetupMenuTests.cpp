@@ -274,6 +274,13 @@ public:
             chosen.push_back(row.chosenID());
         return chosen;
     }
+    std::string teamsButtonLabel(const char* button)
+    {
+        Gui::Window* found =
+            entity.layout(SeasonSetupMenu::kTeamsLayout)
+                ->findWindow((std::string("SeasonSetupTeamsMenu/LowerBox_Container/") + button).c_str());
+        return found ? found->getWindow()->getProperty("ButtonLabel").c_str() : "(missing)";
+    }
     bool dialogShown() { return dialogEntity.activateable().isActive(); }
     std::string question() { return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText(); }
 
@@ -379,6 +386,27 @@ TEST(SeasonSetupMenu, WithASavedSeasonOnlyItsUserTogglesTheChoiceAndStartNewAsks
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mPickerState);
 }
 
+TEST(SeasonSetupMenu, APartnerJoinsTheSecondSlotOnceAndLeavesBeforeBackAsksToStopPlaying)
+{
+    SetupRig rig;
+    rig.open();
+    rig.go(rig.menu.mSetupState);
+    EgoControlPair& seats = rig.menu.mSlots.mSeats;
+    EXPECT_FALSE(rig.menu.isSlotUser(rig.user(1)));
+    seats.mJoinRequested.raise(rig.user(1));
+    seats.mJoinRequested.raise(rig.user(1));
+    const MatchTeam& holder = *rig.menu.mSlots.getSharedTeam();
+    EXPECT_EQ(holder.findSlot(slotUserWord(rig.user(0))), 0);
+    EXPECT_EQ(holder.findSlot(slotUserWord(rig.user(1))), 1);
+
+    rig.menu.onSetupBackPressed(nullptr);
+    rig.frames(30);
+    EXPECT_TRUE(holder.mSlots[1].isEmpty());
+    ASSERT_TRUE(rig.dialogShown());
+    EXPECT_EQ(rig.question(), SeasonSetupMenu::kStopPlayingQuestion);
+    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+}
+
 TEST(SeasonSetupMenu, TeamRowsMoveRoundTheDivisionsAndOnlyATeamWithAChoiceSpins)
 {
     SetupRig rig;
@@ -436,6 +464,8 @@ TEST(SeasonSetupMenu, TheRunningSeasonsConfigurationsAreSavedWithOkAndPutBackWit
     rig.frames(30);
     ASSERT_EQ(rig.menu.getCurrentState(), &edit);
     EXPECT_EQ(std::string(edit.getName()), "SeasonSetupState2");
+    EXPECT_EQ(rig.teamsButtonLabel("ButtonNext"), "OK");
+    EXPECT_EQ(rig.teamsButtonLabel("ButtonBack"), "Cancel");
     const std::vector<int32_t> shown = rig.rowChoices(edit);
     for (uint32_t row = 0; row < 12; ++row)
         EXPECT_EQ(std::to_string(shown[row]), before[row][1]) << row;
@@ -464,6 +494,10 @@ TEST(SeasonSetupMenu, TheRunningSeasonsConfigurationsAreSavedWithOkAndPutBackWit
     Answer expected = before;
     expected[3][1] = std::to_string(second);
     EXPECT_EQ(joins(), expected);
+    // The new season's page shares the buttons under its own labels.
+    rig.go(rig.menu.mTeamsState);
+    EXPECT_EQ(rig.teamsButtonLabel("ButtonNext"), "Next");
+    EXPECT_EQ(rig.teamsButtonLabel("ButtonBack"), "Back");
 }
 
 TEST(SeasonSetupMenu, TheLengthPageShowsGamesAndSeriesOfTheLengthAndKeepsItForTheNextVisit)
