@@ -13,6 +13,7 @@
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -103,25 +104,53 @@ void SaveSimulationState::save(GameEnd end) { saveMatch(readFinishedMatch(seated
 
 void SaveSimulationState::saveMatch(const FinishedMatch& match, GameEnd end)
 {
+    if (!beginStore(seatedLocalUsers()))
+        return;
+    writeSeasonResult(match, end);
+    writeChangedLineups();
+    saveAwards(match);
+    finishStore();
+}
+
+void SaveSimulationState::recordMatchStart()
+{
+    const MatchSetup& setup = getMatchSetup();
+    const SeasonGameContext& context = getSeasonGameContext();
+    if (!context.mIsSeasonGame || !setup.mHomeTeam || !setup.mAwayTeam)
+        return;
+    // The save uploaded is the season player's alone.
+    std::vector<uint32_t> users = seatedLocalUsers();
+    users.resize(std::min<size_t>(users.size(), 1));
+    if (!beginStore(std::move(users)))
+        return;
+    for (const Game::DbQuery& query : recordProvisionalResult(context, *setup.mHomeTeam, *setup.mAwayTeam))
+        issue(query);
+    finishStore();
+}
+
+bool SaveSimulationState::beginStore(std::vector<uint32_t> users)
+{
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->activate();
     mFailure = nullptr;
-    mUsers = seatedLocalUsers();
+    mUsers = std::move(users);
     // A game only the computer played leaves nothing of a player's behind.
     if (mUsers.empty()) {
         finish();
-        return;
+        return false;
     }
     mSave = getMenuHost().getSaveDatabase();
     if (!mDatabase || !mSave) {
         fail("there is no save database to write");
         mUsers.clear();
         finish();
-        return;
+        return false;
     }
-    writeSeasonResult(match, end);
-    writeChangedLineups();
-    saveAwards(match);
+    return true;
+}
+
+void SaveSimulationState::finishStore()
+{
     mDatabase->query(*mSave, Game::DbQuery(kWritesBarrier), &SaveSimulationState::onWritesDone, this);
 }
 
@@ -130,6 +159,7 @@ void SaveSimulationState::writeSeasonResult(const FinishedMatch& match, GameEnd 
     const SeasonGameContext& context = getSeasonGameContext();
     if (!context.mIsSeasonGame || !match.mOutcome.mHome || !match.mOutcome.mAway)
         return;
+    markSeasonStatisticsChanged();
     if (end == GameEnd::Quit) {
         for (const Game::DbQuery& query : recordForfeit(context, match.mOutcome))
             issue(query);

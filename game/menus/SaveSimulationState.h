@@ -2,8 +2,8 @@
 // The logic that writes what a match left behind into the save database, on the entity named
 // "SaveSimulationState", and tells its listeners when that is done. The writes go through the
 // entity's database component in order: a season game's result (its real score at the end, the
-// forfeit when the player quits), the line-ups the players changed, and the account statistics
-// with any championship awards; then a "SELECT 0" barrier, whose answer asks the host for one
+// forfeit when the player quits; either marks the season's statistics changed), the line-ups the
+// players changed, and the account statistics with any championship awards; then a "SELECT 0" barrier, whose answer asks the host for one
 // upload of the save per local user who played. The completed source hears true when every write
 // and upload worked, false when any failed (a failed write does not stop the rest); an upload that
 // reports nothing within kUploadPatience_s counts as failed, and so does one the player gives up at
@@ -67,11 +67,20 @@ public:
     void save(GameEnd end = GameEnd::Finished);
     // The same for the match given.
     void saveMatch(const FinishedMatch& match, GameEnd end);
+    // When a season match starts: the game stands as the player's loss until it ends, the line-ups
+    // changed before it are saved, and the season player's save is uploaded. Nothing for another
+    // kind of match.
+    void recordMatchStart();
 
     // Null before initialise and after release.
     Event::ImmediateSource<bool>* getCompletedSource() { return mCompleted.get(); }
 
 private:
+    // The entity on, the users whose save goes up and the save found; false, answered at once,
+    // when no user played or there is no save.
+    bool beginStore(std::vector<uint32_t> users);
+    // The barrier after every write, answered by the uploads.
+    void finishStore();
     void writeSeasonResult(const FinishedMatch& match, GameEnd end);
     void writeChangedLineups();
     // The account batch, the championship awards in it.

@@ -22,6 +22,7 @@
 #include "game/screens/pause/PauseMenu.h"
 #include "game/screens/postgame/PostGameMenu.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/setup/SeasonSetupMenu.h"
 
 namespace Vornak::dov {
 
@@ -42,6 +43,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<TitleMenu>,
     registration<MainMenu>,
     registration<ExhibitionMenu>,
+    registration<SeasonSetupMenu>,
     registration<CreditsScreen>,
     registration<OptionsMenu>,
     registration<InGameHelpOverlay>,

@@ -95,7 +95,7 @@ void addStatistics(PitchingStatistics& target, const PitchingStatistics& source)
     target.mTotalPitches += source.mTotalPitches;
 }
 
-void PitchingStatistics::describe(std::string& text, uint32_t flags, uint32_t abbreviated) const
+void PitchingStatistics::appendLine(std::string& text, uint32_t flags, uint32_t abbreviated) const
 {
     const bool isAbbreviated = abbreviated == 1;
     if (flags & kPitchingLineInnings)

@@ -63,7 +63,7 @@ struct StatisticsWord {
 // Appends the count and a blank when it is above 1, then the word for that count.
 void appendCountedWord(std::string& text, uint32_t count, const StatisticsWord& word, bool abbreviated);
 
-// The parts of a pitcher's line that `describe` writes, in its order.
+// The parts of a pitcher's line that `appendLine` writes, in its order.
 enum PitchingLineFlags : uint32_t {
     kPitchingLineInnings = 1u << 0,
     kPitchingLineHits = 1u << 1,
@@ -77,7 +77,7 @@ public:
     float performanceScore() const override;
     // Appends the chosen parts of the line ("6.2 IP, 3 hits, earned run"), each after ", " when the
     // text is not empty; a count of 0 is left out. Abbreviated (1) writes "3 H" and "H" for one.
-    void describe(std::string& text, uint32_t flags, uint32_t abbreviated) const;
+    void appendLine(std::string& text, uint32_t flags, uint32_t abbreviated) const;
 
     uint32_t mWins = 0;
     uint32_t mLosses = 0;

@@ -1,6 +1,7 @@
 #include "game/season/SeasonResultsLogic.h"
 
 #include "game/season/SeasonSimulationStep.h"
+#include "game/season/SeasonStatisticsMark.h"
 
 namespace Vornak::dov {
 
@@ -15,18 +16,21 @@ void SeasonResultsLogic::recordProvisionalResult(const SeasonGameContext& contex
 void SeasonResultsLogic::recordForfeit(const SeasonGameContext& context, const MatchOutcome& match)
 {
     issueWrites(dov::recordForfeit(context, match));
+    markSeasonStatisticsChanged();
 }
 
 void SeasonResultsLogic::recordFinishedGame(const SeasonGameContext& context, const MatchOutcome& match,
                                             const FinishedGameScore& score)
 {
     issueWrites(dov::recordFinishedGame(context, match, score));
+    markSeasonStatisticsChanged();
 }
 
 void SeasonResultsLogic::storeSimulatedGames(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
                                              const TeamStatisticsCache& cache, uint32_t minEgo)
 {
     issueWrites(dov::storeSimulatedGames(jobs, cache, minEgo));
+    markSeasonStatisticsChanged();
 }
 
 void SeasonResultsLogic::storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
@@ -34,6 +38,7 @@ void SeasonResultsLogic::storePlayoffSimulation(std::span<const std::unique_ptr<
                                                 const PlayoffTournament& tournament)
 {
     issueWrites(dov::storePlayoffSimulation(jobs, cache, minEgo, tournament));
+    markSeasonStatisticsChanged();
 }
 
 } // namespace Vornak::dov

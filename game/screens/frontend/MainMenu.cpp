@@ -20,6 +20,7 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/season/setup/SeasonSetupMenu.h"
 
 namespace Vornak::dov {
 
@@ -30,7 +31,6 @@ PLINTH_CLASS_DESCRIPTOR(sMainMenuClass,
 namespace {
 
 // The season's screen and the leaderboards have not joined the game.
-constexpr const char* kSeasonScreen = "SeasonSetupMenu";
 constexpr const char* kLeaderboardsScreen = "LeaderboardsOverlay";
 
 // A prompt of the lower bar or the high-score window: its window, glyph, the input action that
@@ -165,16 +165,22 @@ void MainMenu::playIdleAnimation()
     playFor(findWindowOrPlaceholder(layout, kRunnerFigureWindow), "RedRunLoop", 0.5f);
 }
 
-void MainMenu::onModePressed(const ButtonEvent* event) { openModeScreen(Mode(event ? event->mIndex : 0)); }
+void MainMenu::onModePressed(const ButtonEvent* event)
+{
+    openModeScreen(Mode(event ? event->mIndex : 0), event ? event->mUser : getClickUser());
+}
 
-void MainMenu::onStartPressed(const ButtonEvent*) { openModeScreen(getSelectedMode()); }
+void MainMenu::onStartPressed(const ButtonEvent* event)
+{
+    openModeScreen(getSelectedMode(), event ? event->mUser : getClickUser());
+}
 
-void MainMenu::openModeScreen(Mode mode)
+void MainMenu::openModeScreen(Mode mode, Game::Actor* user)
 {
     if (mode == Mode::Exhibition)
         openExhibitionMenu(this);
     else
-        reportMissingScreen(kSeasonScreen);
+        openSeasonSetup(this, user);
 }
 
 void MainMenu::onLeaderboardsPressed(const ButtonEvent*) { reportMissingScreen(kLeaderboardsScreen); }

@@ -97,7 +97,8 @@ public:
 
 private:
     void onIdleTimer(float elapsed_s);
-    void openModeScreen(Mode mode);
+    // The season is set up for the user who chose it.
+    void openModeScreen(Mode mode, Game::Actor* user);
     void stepVariant(const ButtonEvent* event, int32_t direction);
 
     GameModeState mGameModeState;

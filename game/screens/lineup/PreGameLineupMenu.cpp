@@ -30,6 +30,7 @@
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
+#include "game/menus/SaveSimulationState.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/portraits/MugShotRenderer.h"
@@ -1047,6 +1048,9 @@ void PreGameLineupMenu::returnToMatch()
 void PreGameLineupMenu::startMatch()
 {
     suspendCurrentState();
+    // A season game stands as the player's loss from its start, so that leaving it any way counts.
+    if (auto* store = Application::findLogicByEntityName<SaveSimulationState>(SaveSimulationState::kEntityName))
+        store->recordMatchStart();
     enterMatchStadium();
 }
 

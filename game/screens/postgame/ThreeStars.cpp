@@ -76,7 +76,7 @@ std::string performanceText(const Star& star)
     const bool pitcher = star.mPitching && (!star.mPlayer || star.mPlayer->isPitcher() || !star.mBatting);
     if (pitcher) {
         std::string text;
-        star.mPitching->describe(text, kPitchingFlags, kShortForms);
+        star.mPitching->appendLine(text, kPitchingFlags, kShortForms);
         return text;
     }
     if (!star.mBatting)

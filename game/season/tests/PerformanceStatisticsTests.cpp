@@ -116,7 +116,7 @@ TEST(PerformanceStatistics, DescribeWritesTheChosenPartsOfAPitchersLine)
         line.mBaseOnBalls = c.mWalks;
         line.mStrikeOuts = c.mStrikeouts;
         std::string text;
-        line.describe(text, c.mFlags, c.mAbbreviated);
+        line.appendLine(text, c.mFlags, c.mAbbreviated);
         EXPECT_EQ(text, c.mText) << "flags " << c.mFlags << ", abbreviated " << c.mAbbreviated;
     }
 
@@ -124,7 +124,7 @@ TEST(PerformanceStatistics, DescribeWritesTheChosenPartsOfAPitchersLine)
     PitchingStatistics reliever;
     reliever.mStrikeOuts = 2;
     std::string text = "Reliever";
-    reliever.describe(text, kPitchingLineStrikeouts, 1);
+    reliever.appendLine(text, kPitchingLineStrikeouts, 1);
     EXPECT_EQ(text, "Reliever, 2 K");
 }
 

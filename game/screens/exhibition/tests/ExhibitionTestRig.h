@@ -19,6 +19,7 @@
 #include "game/menus/BlackScreenTransition.h"
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/testsupport/CarouselMarkup.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
@@ -62,24 +63,6 @@ inline void loadExhibitionLabelLook(Gui::Testing::GuiFiles& files)
 inline std::string label(const std::string& name, const std::string& inside = "")
 {
     return window("ExhibitionTests/Label", name, kFull, inside);
-}
-
-// Five slots of 200 pixels across the window, each with its overlay and button, and the parts a
-// team carousel names.
-inline std::string carouselWindow(const std::string& name, const std::string& area)
-{
-    std::string slots;
-    for (int k = 0; k < 5; ++k)
-        slots += window("MenuTests/Panel", "__auto_Image_" + std::to_string(k),
-                        "{{" + std::to_string(0.2 * k) + ",0},{0,0},{" + std::to_string(0.2 * (k + 1)) + ",0},{1,0}}",
-                        window("MenuTests/Button", "__auto_imagebutton", kFull) +
-                            window("DefaultWindow", "__auto_overlay", kFull));
-    std::string parts = window("DefaultWindow", "__auto_ImageContainer", kFull, slots);
-    for (const char* part : {"__auto_GodRays", "__auto_LeftShoulder", "__auto_RightShoulder", "__auto_LeftTrigger",
-                             "__auto_RightTrigger", "__auto_TeamConfigArrowLeft", "__auto_TeamConfigArrowRight",
-                             "__auto_TeamConfigOwnerName", "__auto_TeamConfigName", "__auto_TeamDescriptionLabel"})
-        parts += window("DefaultWindow", part, "{{0,0},{0,0},{0,10},{0,10}}", "");
-    return window("DefaultWindow", name, area, parts);
 }
 
 // The window markup with one more child before its end.

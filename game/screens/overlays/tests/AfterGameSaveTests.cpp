@@ -1,6 +1,7 @@
 // The after-game save on a copy of the built template: what a finished match writes (an exhibition's
-// account counters, a season game's score, a changed line-up), in the order writes, barrier,
-// upload, answer, and the false answer of a save that failed anywhere, logged once.
+// account counters, a season game's score, a changed line-up), what a season game's start and its
+// quit store, in the order writes, barrier, upload, answer, and the false answer of a save that
+// failed anywhere, logged once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/season/SeasonRecords.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -76,6 +78,31 @@ protected:
         host.mSaveFinished.raise(uploaded);
     }
     Answer accountStats() { return answerOf(connection, "SELECT ID, value FROM account_stats ORDER BY ID"); }
+    Answer gameResult() { return answerOf(connection, "SELECT homeRunsScored, awayRunsScored FROM season_game_results"); }
+    // A season of the home side's team (the player's), its first game the one being played.
+    void startSeasonGame()
+    {
+        int32_t seasonID = 0;
+        Game::DbQueryResult answer;
+        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(1, 0, {30, 40, 50, 60}).getText()), answer),
+                  Plinth::PE_OK);
+        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
+        NewSeasonChoices choices;
+        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
+        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
+        choices.mPlayerTeamID = 1;
+        for (int32_t team = 1; team <= 12; ++team)
+            choices.mTeamConfigurationIDs.push_back(team);
+        RandomState random{0};
+        Plinth::PString script;
+        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+        SeasonGameContext& context = getSeasonGameContext();
+        context.mIsSeasonGame = true;
+        context.mSeasonID = seasonID;
+        context.mGameID = 1;
+        context.mPlayerHolder = getMatchSetup().mHomeTeam;
+    }
 
     Game::Testing::DatabaseFolder folder;
     SaveFile save;
@@ -124,31 +151,10 @@ TEST_F(AfterGameSave, TheOrderIsWritesThenBarrierThenOneUploadThenTheAnswerEachO
 
 TEST_F(AfterGameSave, ASeasonGameStoresItsRealScore)
 {
-    int32_t seasonID = 0;
-    {
-        Game::DbQueryResult answer;
-        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(1, 0, {30, 40, 50, 60}).getText()), answer),
-                  Plinth::PE_OK);
-        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
-        NewSeasonChoices choices;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = 1;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
-        RandomState random{0};
-        Plinth::PString script;
-        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
-    }
-    SeasonGameContext& context = getSeasonGameContext();
-    context.mIsSeasonGame = true;
-    context.mSeasonID = seasonID;
-    context.mGameID = 1;
-    context.mPlayerHolder = getMatchSetup().mHomeTeam;
+    startSeasonGame();
     // The match's start left it standing as a loss.
     for (const Game::DbQuery& query :
-         recordProvisionalResult(context, *getMatchSetup().mHomeTeam, *getMatchSetup().mAwayTeam)) {
+         recordProvisionalResult(getSeasonGameContext(), *getMatchSetup().mHomeTeam, *getMatchSetup().mAwayTeam)) {
         Game::DbQueryResult answer;
         ASSERT_EQ(connection.runQuery(query, answer), Plinth::PE_OK) << query.getSql();
     }
@@ -163,6 +169,55 @@ TEST_F(AfterGameSave, ASeasonGameStoresItsRealScore)
     // A season game won, no exhibition.
     EXPECT_EQ(accountStats(), (Answer{{"0", "1"}, {"1", "1"}}));
     EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+TEST_F(AfterGameSave, ASeasonMatchStandsAsTheHomePlayersLossFromItsStartAndUploadsOnceAfterTheWrites)
+{
+    // Outside the season nothing is stored at the start.
+    state.recordMatchStart();
+    answerWrites();
+    EXPECT_EQ(host.mSaveRequests, 0);
+    EXPECT_TRUE(heard.empty());
+
+    startSeasonGame();
+    // A co-op partner plays too; the season player's save alone goes up.
+    getMatchSetup().mHomeTeam->claimUserSlot(kPlayer + 1, UserSlot().mEgos);
+    state.recordMatchStart();
+    EXPECT_EQ(host.mSaveRequests, 0);
+    answerWrites();
+    EXPECT_EQ(gameResult(), (Answer{{"0", "1"}}));
+    EXPECT_EQ(host.mSaveRequests, 1);
+    host.mSaveFinished.raise(true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+TEST_F(AfterGameSave, QuittingASeasonGameStoresTheForfeitAndMarksTheStatisticsChanged)
+{
+    startSeasonGame();
+    const struct {
+        int32_t home, away;
+        Answer stored;
+    } cases[] = {{5, 2, {{"0", "1"}}}, {2, 5, {{"2", "5"}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home);
+        heard.clear();
+        ASSERT_EQ(connection.exec("DELETE FROM season_game_results;"), Plinth::PE_OK);
+        state.recordMatchStart();
+        answerWrites();
+        host.mSaveFinished.raise(true);
+        takeSeasonStatisticsChanged();
+        FinishedMatch match;
+        match.mOutcome.mHome = getMatchSetup().mHomeTeam;
+        match.mOutcome.mAway = getMatchSetup().mAwayTeam;
+        match.mOutcome.mHomeRuns = c.home;
+        match.mOutcome.mAwayRuns = c.away;
+        state.saveMatch(match, GameEnd::Quit);
+        answerWrites();
+        host.mSaveFinished.raise(true);
+        EXPECT_EQ(gameResult(), c.stored);
+        EXPECT_TRUE(takeSeasonStatisticsChanged());
+        EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+    }
 }
 
 TEST_F(AfterGameSave, AChangedLineupIsSavedAndAnUnchangedOneIsNot)
