@@ -21,6 +21,7 @@
 #include "game/screens/overlays/SubstitutionOverlay.h"
 #include "game/screens/pause/PauseMenu.h"
 #include "game/screens/postgame/PostGameMenu.h"
+#include "game/screens/season/stats/SeasonStatsMenu.h"
 
 namespace Vornak::dov {
 
@@ -49,6 +50,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<PreGameOverlay>,
     registration<SubstitutionOverlay>,
     registration<PostGameMenu>,
+    registration<SeasonStatsMenu>,
 };
 
 } // namespace
