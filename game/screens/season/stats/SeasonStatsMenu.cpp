@@ -192,16 +192,7 @@ void SeasonStatsMenu::TeamStatsState::onLeagueLeaders(const ButtonEvent*)
 void SeasonStatsMenu::TeamStatsState::onPageLoaded(uint32_t page, const Game::DbQueryResult& answer)
 {
     TeamGrid& grid = mPages[page];
-    grid.fill(answer);
-    const uint32_t firstStat = TeamGrid::kNameColumns;
-    if (grid.isPitching()) {
-        grid.selectColumn(firstStat + 1);
-        grid.sort(firstStat + 1, TeamGrid::SortDirection::Ascending);
-    } else {
-        grid.selectColumn(firstStat);
-        grid.sort(1, TeamGrid::SortDirection::Descending);
-        grid.sort(firstStat, TeamGrid::SortDirection::Descending);
-    }
+    grid.onLoaded(answer);
     if (page == mCurrentPage && mMenu) {
         const StatColumn* selected = grid.getSelectedStat();
         mMenu->showSelectedStat(grid.getColumns(), selected ? selected->mColumnName : nullptr);

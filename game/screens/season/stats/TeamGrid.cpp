@@ -155,6 +155,19 @@ void TeamGrid::fill(const Game::DbQueryResult& answer)
     paintCells();
 }
 
+void TeamGrid::onLoaded(const Game::DbQueryResult& answer)
+{
+    fill(answer);
+    if (mPitching) {
+        selectColumn(kNameColumns + 1);
+        sort(kNameColumns + 1, SortDirection::Ascending);
+    } else {
+        selectColumn(kNameColumns);
+        sort(1, SortDirection::Descending);
+        sort(kNameColumns, SortDirection::Descending);
+    }
+}
+
 void TeamGrid::sort(uint32_t column, SortDirection direction)
 {
     CEGUI::MultiColumnList* names = mNames.getMultiColumnList();

@@ -43,6 +43,9 @@ public:
     // Both lists cleared and filled from the answer, one row per result row; the no-rows window
     // shows when there is none (a failed answer shows an empty grid).
     void fill(const Game::DbQueryResult& answer);
+    // The page's first answer: filled, then a batting page selects "G" and sorts by the player and
+    // then by games, descending; a pitching page selects "L" and sorts by it, ascending.
+    void onLoaded(const Game::DbQueryResult& answer);
     // Nothing without rows. The column becomes the selected one, the list that holds it is sorted,
     // the other follows its order; the colours are redrawn and the ranks numbered from 1 again.
     void sort(uint32_t column, SortDirection direction);
