@@ -1,0 +1,50 @@
+#pragma once
+// The season pages' help ticker: the texts of its sources scroll right to left through the
+// ticker's window, one after another with a gap between them, at a fixed share of the display's
+// width a second. Each source has one text; a source without text is passed over.
+#include <cstdint>
+#include <vector>
+
+#include "game/menus/TickerControl.h"
+
+namespace Vornak::Gui {
+class Window;
+}
+
+namespace Vornak::dov {
+
+class HelpTicker {
+public:
+    // Shares of the display width: the speed a second, the gap between two texts.
+    static constexpr float kSpeed = 1.0f / 15.0f;
+    static constexpr float kGap = 0.05f;
+    static constexpr const char* kFadeAnimation = "AlphaFade01";
+
+    // The container and its two text windows; the texts start over.
+    void setWindows(Gui::Window* container, Gui::Window* leading, Gui::Window* trailing);
+    // Both windows empty, no source, the first text next.
+    void clear();
+    void addSource(TickerControl::DataSource& source);
+    // The container fades in with the next text that comes.
+    void fadeInNextText() { mFade = true; }
+    // One frame: the texts move left by the speed over the elapsed time.
+    void update(float elapsed_s, float displayWidth);
+
+    bool isEnabled() const { return mEnabled; }
+    void setEnabled(bool enabled) { mEnabled = enabled; }
+    uint32_t getSourceIndex() const { return mSourceIndex; }
+
+private:
+    void showNextText(float displayWidth);
+
+    Gui::Window* mContainer = nullptr;
+    Gui::Window* mLeading = nullptr;
+    Gui::Window* mTrailing = nullptr;
+    std::vector<TickerControl::DataSource*> mSources;
+    uint32_t mSourceIndex = 0;
+    bool mEnabled = false;
+    bool mFade = false;
+    bool mStarted = false;
+};
+
+} // namespace Vornak::dov
