@@ -10,6 +10,7 @@
 #include "game/menus/ListCells.h"
 #include "game/menus/ListRows.h"
 #include "game/menus/StatColumns.h"
+#include "game/screens/season/SeasonTeamLogo.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
@@ -96,7 +97,11 @@ void LeaderBox::onLeadersLoaded(const Game::DbQueryResult& answer, int32_t highl
         char text[160];
         std::snprintf(text, sizeof text, "%d", int32_t(rank + 1));
         placeCell(*list, makePrefixedText(prefix, text), 0, row);
-        std::snprintf(text, sizeof text, kLogoMarkup, int32_t(leader.mTeamID));
+        // A team outside the league (an edited save) shows no logo rather than a missing image.
+        if (isLeagueTeam(leader.mTeamID))
+            std::snprintf(text, sizeof text, kLogoMarkup, int32_t(leader.mTeamID));
+        else
+            text[0] = '\0';
         placeCell(*list, makePrefixedText(text, ""), 1, row);
         const std::string name = leader.mFirstName + " " + leader.mLastName;
         placeCell(*list, makePrefixedText(prefix, name.c_str()), 2, row);

@@ -17,6 +17,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/StatColumns.h"
+#include "game/screens/season/SeasonTeamLogo.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
@@ -71,6 +72,7 @@ void SeasonStatsMenu::TeamStatsState::setUp(SeasonStatsMenu& menu)
         TeamGrid& grid = mPages[page];
         grid.initialise(*layout, kPageWindows[page], columnsOf(page % 2 == 1), page / 2, page % 2 == 1,
                         mStateConnections);
+        menu.mConnections.add(grid.mSelectionChanged.connect(&TeamStatsState::onSelectionChanged, this));
         Event::ConnectionHandle scroll;
         if (input && Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld,
                                                  menu.mOwnerUser, &TeamGrid::onScrollAction,
@@ -134,9 +136,15 @@ void SeasonStatsMenu::TeamStatsState::showPage(uint32_t page)
     setText(mHeading, heading);
     mContextToggle.setLabel(kContextLabels[1 - context]);
     mRoleToggle.setLabel(kRoleNames[1 - role]);
-    const StatColumn* selected = grid.getSelectedStat();
-    if (mMenu)
-        mMenu->showSelectedStat(grid.getColumns(), selected ? selected->mColumnName : nullptr);
+    onSelectionChanged(&grid);
+}
+
+void SeasonStatsMenu::TeamStatsState::onSelectionChanged(const TeamGrid* grid)
+{
+    if (!mMenu || grid != &mPages[mCurrentPage])
+        return;
+    const StatColumn* selected = grid->getSelectedStat();
+    mMenu->showSelectedStat(grid->getColumns(), selected ? selected->mColumnName : nullptr);
 }
 
 void SeasonStatsMenu::TeamStatsState::onNavigate(NavigationDirection direction)
@@ -150,12 +158,8 @@ void SeasonStatsMenu::TeamStatsState::onNavigate(NavigationDirection direction)
     case NavigationDirection::Left:
     case NavigationDirection::Right: {
         const bool next = direction == NavigationDirection::Right;
-        if (!grid.stepColumn(next ? 1 : -1))
-            break;
-        playInterfaceSound(next ? kNextColumnSound : kPreviousColumnSound);
-        const StatColumn* selected = grid.getSelectedStat();
-        if (mMenu)
-            mMenu->showSelectedStat(grid.getColumns(), selected ? selected->mColumnName : nullptr);
+        if (grid.stepColumn(next ? 1 : -1))
+            playInterfaceSound(next ? kNextColumnSound : kPreviousColumnSound);
         break;
     }
     default:
@@ -191,12 +195,7 @@ void SeasonStatsMenu::TeamStatsState::onLeagueLeaders(const ButtonEvent*)
 
 void SeasonStatsMenu::TeamStatsState::onPageLoaded(uint32_t page, const Game::DbQueryResult& answer)
 {
-    TeamGrid& grid = mPages[page];
-    grid.onLoaded(answer);
-    if (page == mCurrentPage && mMenu) {
-        const StatColumn* selected = grid.getSelectedStat();
-        mMenu->showSelectedStat(grid.getColumns(), selected ? selected->mColumnName : nullptr);
-    }
+    mPages[page].onLoaded(answer);
 }
 
 void SeasonStatsMenu::LeagueLeadersState::setUp(SeasonStatsMenu& menu)
@@ -356,11 +355,7 @@ Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID
     mLeagueLeaders.setUp(*this);
     mTeamStats.setUp(*this);
 
-    if (Gui::Window* logo = mTeamStats.mLogo) {
-        char image[48];
-        std::snprintf(image, sizeof image, "set:TeamLogos image:%d", int32_t(teamID));
-        logo->setProperty("Image", image);
-    }
+    showTeamLogo(mTeamStats.mLogo, teamID);
     mPending.clear();
     mNextAnswer = 0;
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();

@@ -88,8 +88,9 @@ public:
         void onRoleToggle(const ButtonEvent* event);
         void onContextToggle(const ButtonEvent* event);
         void onLeagueLeaders(const ButtonEvent* event);
-        // The page's first answer, and the selected statistic named when the page shows.
         void onPageLoaded(uint32_t page, const Game::DbQueryResult& answer);
+        // The current page's selected statistic named and described.
+        void onSelectionChanged(const TeamGrid* grid);
         static uint32_t pageOf(uint32_t context, bool pitching) { return context * 2 + (pitching ? 1 : 0); }
 
         std::array<TeamGrid, kTeamPages> mPages;

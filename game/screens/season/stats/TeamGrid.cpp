@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <CEGUI/ImageManager.h>
+#include <CEGUI/widgets/ListHeader.h>
 #include <CEGUI/widgets/ListHeaderSegment.h>
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
@@ -127,6 +128,15 @@ void TeamGrid::fill(const Game::DbQueryResult& answer)
     if (stats)
         for (uint32_t n = 0; n < statCount; ++n)
             addHeaderColumnWithData(*stats, (*mColumns)[n].mAbbreviation, CEGUI::UDim(0.1f, 0.0f), &(*mColumns)[n]);
+    // The lists do not sort themselves (the other would not follow): a header click comes here.
+    for (CEGUI::MultiColumnList* list : {names, stats}) {
+        for (uint32_t column = 0; list && column < list->getColumnCount(); ++column) {
+            CEGUI::ListHeaderSegment& segment = list->getHeaderSegmentForColumn(column);
+            segment.setClickable(true);
+            segment.subscribeEvent(CEGUI::ListHeaderSegment::EventSegmentClicked,
+                                   CEGUI::Event::Subscriber(&TeamGrid::onHeaderClicked, this));
+        }
+    }
     const uint32_t rows = answer.mResult == Plinth::PE_OK ? answer.getRowCount() : 0;
     if (mNoRows)
         mNoRows->setVisibility(rows == 0);
@@ -174,6 +184,7 @@ void TeamGrid::sort(uint32_t column, SortDirection direction)
     CEGUI::MultiColumnList* stats = mStats.getMultiColumnList();
     if (!names || !stats || names->getRowCount() == 0)
         return;
+    const bool changed = column != mSelectedColumn;
     mSelectedColumn = column;
     mSortedColumn = column;
     mSortDirection = direction;
@@ -189,12 +200,33 @@ void TeamGrid::sort(uint32_t column, SortDirection direction)
     followOrder(follower, sorted);
     paintCells();
     renumberRanks();
+    if (changed)
+        mSelectionChanged.raise(this);
 }
 
 void TeamGrid::sortSelectedColumn()
 {
-    const bool descending = mSortedColumn == mSelectedColumn && mSortDirection == SortDirection::Descending;
-    sort(mSelectedColumn, descending ? SortDirection::Ascending : SortDirection::Descending);
+    sortByHeader(mSelectedColumn);
+}
+
+void TeamGrid::sortByHeader(uint32_t column)
+{
+    const bool descending = mSortedColumn == column && mSortDirection == SortDirection::Descending;
+    sort(column, descending ? SortDirection::Ascending : SortDirection::Descending);
+}
+
+bool TeamGrid::onHeaderClicked(const CEGUI::EventArgs& args)
+{
+    const auto* segment =
+        dynamic_cast<const CEGUI::ListHeaderSegment*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
+    for (GridControl* grid : {&mNames, &mStats}) {
+        CEGUI::MultiColumnList* list = grid->getMultiColumnList();
+        if (!segment || !list || !list->getListHeader()->isChild(segment))
+            continue;
+        const uint32_t firstColumn = grid == &mNames ? 0 : kNameColumns;
+        sortByHeader(firstColumn + list->getListHeader()->getColumnFromSegment(*segment));
+    }
+    return true;
 }
 
 bool TeamGrid::selectColumn(uint32_t column)
@@ -203,6 +235,7 @@ bool TeamGrid::selectColumn(uint32_t column)
         return false;
     mSelectedColumn = column;
     paintCells();
+    mSelectionChanged.raise(this);
     return true;
 }
 

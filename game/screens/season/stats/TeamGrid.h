@@ -4,12 +4,13 @@
 // right. Grid columns are counted across both: 0 "Rank", 1 "Player", 2 "POS", then 3 + n for the
 // table's entry n. Each row of the answer is a row of both lists with its index as the row id, so
 // the two lists keep one order when either is sorted. The selected column is tinted orange-yellow
-// and every second row green.
+// and every second row green. The grid sorts its lists itself, so that both follow one order.
 #include <cstdint>
 
 #include <CEGUI/Event.h>
 
 #include "base/ConnectionManager.h"
+#include "base/ImmediateSource.h"
 #include "engine/core/containers/PArray.h"
 #include "game/menus/GridControl.h"
 #include "game/season/StatColumn.h"
@@ -51,6 +52,8 @@ public:
     void sort(uint32_t column, SortDirection direction);
     // The selected column sorted descending, or ascending when that is how it is sorted now.
     void sortSelectedColumn();
+    // A click on a column's header sorts by it the same way.
+    void sortByHeader(uint32_t column);
     // The selected column and the colours; true when it changed.
     bool selectColumn(uint32_t column);
     // The previous (negative) or next statistic column, stopping at the first and the last one.
@@ -69,11 +72,14 @@ public:
 
     Gui::Window* mWindow = nullptr;
     Gui::Window* mNoRows = nullptr;
+    // Raised with the grid whenever its selected column changes.
+    Event::ImmediateSource<const TeamGrid*> mSelectionChanged;
     GridControl mNames;
     GridControl mStats;
 
 private:
     bool onStatsScrolled(const CEGUI::EventArgs& args);
+    bool onHeaderClicked(const CEGUI::EventArgs& args);
     void paintCells();
     void renumberRanks();
 

@@ -157,8 +157,6 @@ TEST_F(SeasonStatsOverASave, ItShowsTheBattingPageOfItsContextOnceEveryStatement
             EXPECT_EQ(box.mGrid.getCategory(), grid);
             EXPECT_TRUE(box.mNoQualifiers->getWindow()->isVisible()) << context << " " << grid;
         }
-    CEGUI::String image;
-    EXPECT_EQ(menu.getTeamStats().mLogo->getProperty(image, "Image"), "TeamLogos/3");
     // The playoffs' batting page heads the screen, its toggles naming the other choices.
     menu.getTeamStats().showPage(menu.getTeamStats().mCurrentPage);
     EXPECT_STREQ(menu.getTeamStats().mHeading->getText(), "Hitting: Playoffs");

@@ -56,6 +56,11 @@ std::string playerRow(int id, const char* first, const char* last, int position,
     return text + stats;
 }
 
+struct SelectionLog {
+    void onChanged(const TeamGrid* grid) { mColumns.push_back(grid->getSelectedColumn()); }
+    std::vector<uint32_t> mColumns;
+};
+
 class TeamGridTest : public ::testing::Test {
 protected:
     CEGUI::MultiColumnList& names() { return *mGrid.mNames.getMultiColumnList(); }
@@ -122,6 +127,23 @@ TEST_F(TeamGridTest, ABattingPageOpensInDescendingGamesWithRanksFromOneAndItsCol
     EXPECT_EQ(column(stats(), 0), (std::vector<std::string>{"3", "7", "10"}));
     EXPECT_EQ(column(names(), 1), (std::vector<std::string>{"Ann Able", "Cid Cole", "Bob Baker"}));
     EXPECT_EQ(column(names(), 0), (std::vector<std::string>{"1", "2", "3"}));
+
+    // A header click on an unsorted column sorts it descending, a second click ascending; the
+    // statistics follow a sort of the names, and the grid tells of its new selected column.
+    SelectionLog told;
+    const Event::ConnectionHandle listener = mGrid.mSelectionChanged.connect(&SelectionLog::onChanged, &told);
+    const auto click = [](CEGUI::MultiColumnList& list, uint32_t index) {
+        CEGUI::ListHeaderSegment& segment = list.getHeaderSegmentForColumn(index);
+        CEGUI::WindowEventArgs args(&segment);
+        segment.fireEvent(CEGUI::ListHeaderSegment::EventSegmentClicked, args);
+    };
+    click(names(), 1);
+    EXPECT_EQ(column(names(), 1), (std::vector<std::string>{"Cid Cole", "Bob Baker", "Ann Able"}));
+    EXPECT_EQ(column(stats(), 0), (std::vector<std::string>{"7", "10", "3"}));
+    click(names(), 1);
+    EXPECT_EQ(column(names(), 1), (std::vector<std::string>{"Ann Able", "Bob Baker", "Cid Cole"}));
+    EXPECT_EQ(mGrid.getSelectedColumn(), 1u);
+    EXPECT_EQ(told.mColumns, (std::vector<uint32_t>{1}));
 }
 
 TEST_F(TeamGridTest, APitchingPageOpensInAscendingLossesAndItsColumnsStopAtBothEnds)
@@ -169,10 +191,11 @@ TEST(LeaderBox, RowsShowRankLogoNameAndValueWithTheUsersTeamInGold)
     box.initialise(menu.layout(), "Menu/Grid0");
     box.mGrid.request(0, 1, false);
     box.onLeadersLoaded(answerOf("select 0.3336 as battingAverage, 3 as teamID, 'Ann' as firstName, 'Able' as "
-                                 "lastName union all select 0.25, 5, 'Bob', '[Baker'"),
+                                 "lastName union all select 0.25, 5, 'Bob', '[Baker' union all select 0.2, 13, 'Cid', "
+                                 "'Cole'"),
                         5);
     auto& list = *static_cast<CEGUI::MultiColumnList*>(box.mList->getWindow());
-    ASSERT_EQ(list.getRowCount(), 2u);
+    ASSERT_EQ(list.getRowCount(), 3u);
     const auto cell = [&](uint32_t row, uint32_t column) {
         return std::string(list.getItemAtGridReference(CEGUI::MCLGridRef(row, column))->getText().c_str());
     };
@@ -184,6 +207,9 @@ TEST(LeaderBox, RowsShowRankLogoNameAndValueWithTheUsersTeamInGold)
     EXPECT_EQ(cell(1, 0), "[colour='FFffd200']2");
     EXPECT_EQ(cell(1, 2), "[colour='FFffd200']Bob \\[Baker");
     EXPECT_EQ(cell(1, 3), "[colour='FFffd200'].250");
+    // A team outside the league (an edited save) shows no logo.
+    EXPECT_EQ(cell(2, 1), "");
+    EXPECT_EQ(cell(2, 2), "Cid Cole");
     EXPECT_STREQ(box.mHeading->getText(), "Batting Average");
     EXPECT_FALSE(box.mNoQualifiers->getWindow()->isVisible());
 
