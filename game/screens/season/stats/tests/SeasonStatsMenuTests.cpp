@@ -20,6 +20,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
+#include "game/screens/testsupport/SeasonStatsLayouts.h"
 #include "game/season/SeasonRecords.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
@@ -30,53 +31,9 @@
 namespace Vornak::dov {
 namespace {
 
-using Testing::layoutFile;
+using Testing::leadersLayout;
 using Testing::MenuEntity;
-using Testing::window;
-
-const std::string kList = "{{0,0},{0,0},{0,400},{0,300}}";
-
-std::string list(const std::string& name, const std::string& inside = "")
-{
-    return Testing::window("MenuTests/List", name, kList, inside);
-}
-
-std::string teamLayout()
-{
-    Testing::loadMenuTestsScheme();
-    std::string pages;
-    for (const char* page : SeasonStatsMenu::TeamStatsState::kPageWindows)
-        pages += window(std::string(page).substr(std::strlen("Content/")),
-                        list("Names") + list("Stats") + window("ArrowUp") + window("ArrowDown") + window("NoRows"));
-    const std::string top =
-        window("Background", window("BGTOPBAR", "<Window type=\"MenuTests/Panel\" name=\"TeamLogo\"/>" + window("Heading")));
-    std::string buttons;
-    for (const char* button :
-         {"ButtonLeagueLeaders", "ButtonBack", "ButtonSort", "ButtonRoleToggle", "ButtonContextToggle"})
-        buttons += window(button);
-    return layoutFile(window("Content", top + window("SelectedStat", window("Name") + window("Description")) + pages +
-                                            window("LowerBox_Container", buttons)));
-}
-
-std::string leadersLayout()
-{
-    std::string pages;
-    for (uint32_t p = 0; p < SeasonStatsMenu::kLeaderPages; ++p) {
-        std::string contexts;
-        for (const char* context : {"RegularSeason", "Playoffs"}) {
-            std::string grids;
-            for (uint32_t b = 0; b < 3; ++b)
-                grids += list("Grid" + std::to_string(3 * p + b), window("Heading") + window("NoQualifiers"));
-            contexts += window(context, grids);
-        }
-        pages += window("Page" + std::to_string(p), contexts);
-    }
-    std::string buttons;
-    for (const char* button : {"ButtonTeamStats", "ButtonBack", "ButtonContextToggle"})
-        buttons += window(button);
-    return layoutFile(window("SeasonLeagueStatsMenu", window("Background", window("BGTOPBAR", window("Title"))) +
-                                                          window("Content", pages + window("LowerBox_Container", buttons))));
-}
+using Testing::teamLayout;
 
 struct SaveFile : Game::DbDescriptor {
     const char* getDatabasePath() const override { return mPath.c_str(); }
