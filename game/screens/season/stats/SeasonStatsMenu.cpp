@@ -347,6 +347,8 @@ Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID
     mOwnerUser = owner;
     mAssignment = assignment;
     mReturnEntity = returnEntity;
+    // A visit's own connections (the grids' selection, the paging keys, a page change) start anew.
+    mConnections.disconnectAll();
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (input)
         input->getBindings().disconnectAll();
