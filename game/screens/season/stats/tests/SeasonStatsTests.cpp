@@ -1,6 +1,7 @@
 // The season statistics screen's parts: a team page filled, sorted and tinted from an answer, the
 // page that the save could not answer, the leader boxes with the user's team in gold, the leaders'
-// title, and the leader pages turned from the first to the last.
+// title, the equal ERAs and short outings of a leader statement, and the leader pages turned from
+// the first to the last.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/season/stats/TeamGrid.h"
+#include "game/season/LeagueLeaders.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
@@ -237,6 +239,29 @@ TEST(LeaderBox, ValuesFollowTheirCategorysFormatAndTheTitleNamesTheOtherContext)
     EXPECT_STREQ(leadersTitle(0).mToggleLabel, "Playoffs");
     EXPECT_STREQ(leadersTitle(1).mTitle, "Playoff Leaders");
     EXPECT_STREQ(leadersTitle(1).mToggleLabel, "Reg. Season");
+}
+
+// A stand-in of the pitching view with the columns the ERA category reads.
+TEST(LeagueLeaders, EqualErasOrderByLastNameThenFirstNameIgnoringCaseAndShortOutingsDoNotQualify)
+{
+    Game::DbConnection connection;
+    ASSERT_EQ(connection.open(":memory:"), Plinth::PE_OK);
+    ASSERT_EQ(connection.exec("create table v_season_stats_pitching (seasonID, isPlayoffs, teamID, firstName, lastName, "
+                              "ERA, inningsPitchedPerGame);"
+                              "insert into v_season_stats_pitching values "
+                              "(4, 0, 1, 'zed', 'baker', 2.5, 1.0), (4, 0, 2, 'Amy', 'Baker', 2.5, 6.0), "
+                              "(4, 0, 3, 'Al', 'able', 2.5, 2.0), (4, 0, 4, 'Low', 'Short', 0.5, 0.9), "
+                              "(4, 0, 5, 'No', 'Era', null, 7.0), (4, 0, 6, 'Top', 'Ace', 1.5, 5.0), "
+                              "(4, 1, 7, 'Play', 'Off', 0.1, 9.0);"),
+              Plinth::PE_OK);
+    LeaderGrid grid;
+    DbQueryResult answer;
+    ASSERT_EQ(connection.runQuery(grid.request(13, 4, false), answer), Plinth::PE_OK);
+    grid.onLeadersLoaded(answer);
+    std::vector<std::string> names;
+    for (const LeaderRow& row : grid.getRows())
+        names.push_back(row.mFirstName + " " + row.mLastName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Top Ace", "Al able", "Amy Baker", "zed baker"}));
 }
 
 TEST(LeagueLeaders, RightTurnsThePagesUpToTheSeventhAndLeftBackToTheFirstWithTheirSounds)
