@@ -46,11 +46,13 @@ Plinth::PString& formatIntegerWithSeparators(Plinth::PString& out, int64_t value
     return out;
 }
 
-Plinth::PString& formatAverage(Plinth::PString& out, float average)
+Plinth::PString& formatAverage(Plinth::PString& out, double average)
 {
-    if (average >= 1.0f)
-        return Plinth::PString::format(out, "%.3f", double(average));
-    return Plinth::PString::format(out, ".%.3d", int32_t(std::lround(average * 1000.0f)));
+    const long thousandths = std::lround(average * 1000.0);
+    // Below one, thousandths that round up to a whole one print as one, never as ".1000".
+    if (average >= 1.0 || thousandths >= 1000)
+        return Plinth::PString::format(out, "%.3f", average);
+    return Plinth::PString::format(out, ".%.3d", int32_t(thousandths));
 }
 
 void appendIntegerWithSeparators(uint64_t value, Plinth::PStringBuilder& builder)

@@ -14,8 +14,8 @@ Plinth::PString& formatOrdinal(Plinth::PString& out, uint32_t n);
 // Groups of three digits separated by commas, "-" first for negative values.
 Plinth::PString& formatIntegerWithSeparators(Plinth::PString& out, int64_t value);
 // A batting average: "%.3f" from 1 up ("1.000"), below it the thousandths rounded half away from
-// zero after the point (".250", ".000").
-Plinth::PString& formatAverage(Plinth::PString& out, float average);
+// zero after the point (".250", ".000"); thousandths that round to a whole one show "1.000".
+Plinth::PString& formatAverage(Plinth::PString& out, double average);
 // Appends the grouped digits of a magnitude.
 void appendIntegerWithSeparators(uint64_t value, Plinth::PStringBuilder& builder);
 

@@ -8,6 +8,7 @@
 
 #include "base/TextFormatting.h"
 #include "game/gui/GuiText.h"
+#include "game/sql/DbValue.h"
 
 namespace Vornak::dov {
 
@@ -32,6 +33,20 @@ CEGUI::ListboxTextItem* makeText(const CEGUI::String& text)
 CEGUI::String markedText(const char* markup, const char* text)
 {
     return Gui::fromUtf8(markup) + Gui::escapeMarkup(Gui::fromUtf8(text));
+}
+
+// A view computes its rates as reals but may answer a whole number as an integer.
+double numberOf(const Game::DbValue& value)
+{
+    return value.getType() == Game::DbValue::kInteger ? double(value.getInt64()) : value.getReal();
+}
+
+template <class Item>
+CEGUI::ListboxItem* emptyOr(const Game::DbValue& value, Item* (*make)(const Game::DbValue&))
+{
+    if (value.isNull())
+        return new Item(0, "", true);
+    return make(value);
 }
 
 } // namespace
@@ -82,6 +97,26 @@ WideListboxItem* makeWideCountItem(int64_t value, const char* prefix)
 {
     const std::string text = std::string(prefix ? prefix : "") + std::to_string(value);
     return new WideListboxItem(value, text.c_str());
+}
+
+CEGUI::ListboxItem* makeCountCell(const Game::DbValue& value)
+{
+    return emptyOr<CountListboxItem>(value, [](const Game::DbValue& v) { return makeCountItem(uint32_t(numberOf(v))); });
+}
+
+CEGUI::ListboxItem* makeAverageCell(const Game::DbValue& value)
+{
+    return emptyOr<DecimalListboxItem>(value, [](const Game::DbValue& v) { return makeAverageItem(float(numberOf(v))); });
+}
+
+CEGUI::ListboxItem* makeRatioCell(const Game::DbValue& value)
+{
+    return emptyOr<DecimalListboxItem>(value, [](const Game::DbValue& v) { return makeDecimalItem(float(numberOf(v))); });
+}
+
+CEGUI::ListboxItem* makeInningsCell(const Game::DbValue& value)
+{
+    return emptyOr<CountListboxItem>(value, [](const Game::DbValue& v) { return makeInningsItem(uint32_t(numberOf(v))); });
 }
 
 CEGUI::ListboxTextItem* makeColouredText(const char* text, const CEGUI::Colour& colour)

@@ -11,7 +11,11 @@
 #include "game/gui/NumericListboxItem.h"
 
 namespace CEGUI {
+class ListboxItem;
 class ListboxTextItem;
+} // namespace CEGUI
+namespace Vornak::Game {
+class DbValue;
 }
 
 namespace Vornak::dov {
@@ -34,6 +38,13 @@ DecimalListboxItem* makeDecimalItem(float value);
 DecimalListboxItem* makeNoValueItem();
 // The prefix and the whole 64-bit value in decimal.
 WideListboxItem* makeWideCountItem(int64_t value, const char* prefix);
+
+// The cells of a statistics view's values, one factory per kind of column: the count, the average's
+// text, "%.2f" and innings from outs. A null value gives an empty cell, sorted as no value.
+CEGUI::ListboxItem* makeCountCell(const Game::DbValue& value);
+CEGUI::ListboxItem* makeAverageCell(const Game::DbValue& value);
+CEGUI::ListboxItem* makeRatioCell(const Game::DbValue& value);
+CEGUI::ListboxItem* makeInningsCell(const Game::DbValue& value);
 
 // The text in the colour on all four corners.
 CEGUI::ListboxTextItem* makeColouredText(const char* text, const CEGUI::Colour& colour);

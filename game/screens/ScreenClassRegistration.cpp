@@ -23,6 +23,7 @@
 #include "game/screens/postgame/PostGameMenu.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
+#include "game/screens/season/stats/SeasonStatsMenu.h"
 
 namespace Vornak::dov {
 
@@ -53,6 +54,7 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<SubstitutionOverlay>,
     registration<PostGameMenu>,
     registration<SeasonProgressMenu>,
+    registration<SeasonStatsMenu>,
 };
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "game/season/SeasonStatistics.h"
 
-#include <iterator>
-
 #include "engine/core/containers/PStringBuilder.h"
 #include "game/db/StatisticsRowReader.h"
 
@@ -29,21 +27,6 @@ constexpr const char* kStatisticsListPitchingSource =
     " from v_season_stats_pitching stats where stats.[teamID] = :1 and stats.[seasonID] = :2 and stats.[isPlayoffs] = "
     ":3;";
 constexpr uint32_t kRosterSize = 18;
-
-// The lists' columns in display order.
-constexpr const char* kBattingListColumns[] = {
-    "gamesBatting", "atBats",      "hits",          "homeruns",       "rbi",          "battingAverage",
-    "onBasePct",    "sluggingPct", "onBasePlusSlugging", "runs",      "totalBases",   "doubles",
-    "triples",      "baseOnBalls", "strikeOuts",    "stolenBases",    "caughtStealing", "hitByPitch",
-    "sacrificeHits", "sacrificeFlies", "extraBaseHits", "plateAppearances", "babip",  "atBatsPerHomeRun",
-    "strikeoutPct", "extraBaseHitsPct", "baseOnBallsPct"};
-constexpr const char* kPitchingListColumns[] = {
-    "wins",         "losses",      "ERA",           "WHIP",           "games",        "gamesStarted",
-    "saves",        "outsPitched", "hits",          "opponent_AVG",   "strikeOuts",   "baseOnBalls",
-    "earnedRuns",   "homeRuns",    "completeGames", "shutouts",       "battersHitByPitch", "battersFaced",
-    "totalPitches", "winPct",      "opponent_OBP",  "strikeouts_9",   "baseOnBalls_9", "hits_9",
-    "strikeoutsPerWalk", "pitchesPerInningPitched"};
-static_assert(std::size(kBattingListColumns) == 27 && std::size(kPitchingListColumns) == 26);
 
 template <typename Record, size_t Count>
 Game::DbQuery buildTeamStatsQuery(const char* table, const std::array<StatisticsColumn<Record>, Count>& columns,
@@ -157,19 +140,13 @@ Game::DbQuery buildTeamBattingRowsQuery(int32_t seasonID, int32_t teamID)
     return Game::DbQuery(kSelectTeamBattingRows, seasonID, teamID);
 }
 
-std::span<const char* const> getStatisticsListColumns(StatisticsList list)
-{
-    if (list == StatisticsList::Batting)
-        return kBattingListColumns;
-    return kPitchingListColumns;
-}
-
-Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32_t seasonID, bool isPlayoffs)
+Game::DbQuery buildTeamStatsListQuery(StatisticsList list, std::span<const StatColumn> columns, int32_t teamID,
+                                      int32_t seasonID, bool isPlayoffs)
 {
     Plinth::PStringBuilder text;
     text.append(kStatisticsListPlayerColumns);
-    for (const char* column : getStatisticsListColumns(list))
-        text.appendFormatted(", %s", column);
+    for (const StatColumn& column : columns)
+        text.appendFormatted(", %s", column.mColumnName);
     text.append(list == StatisticsList::Batting ? kStatisticsListBattingSource : kStatisticsListPitchingSource);
     Game::DbQuery query(text.getText());
     query.addValue(teamID);

@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "game/season/PerformanceStatistics.h"
 #include "game/season/QueryRunner.h"
+#include "game/season/StatColumn.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
@@ -40,10 +41,11 @@ bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& bat
 // A team's stored batting rows of a season.
 Game::DbQuery buildTeamBattingRowsQuery(int32_t seasonID, int32_t teamID);
 
-// The season statistics screen's team lists: the fixed player columns, then the display columns.
+// The season statistics screen's team lists: the fixed player columns, then each column of the
+// list's table in order, from the list's statistics view.
 enum class StatisticsList { Batting, Pitching };
-std::span<const char* const> getStatisticsListColumns(StatisticsList list);
-Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32_t seasonID, bool isPlayoffs);
+Game::DbQuery buildTeamStatsListQuery(StatisticsList list, std::span<const StatColumn> columns, int32_t teamID,
+                                      int32_t seasonID, bool isPlayoffs);
 
 // One row per pitcher who threw in the game.
 void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,

@@ -67,10 +67,11 @@ TEST(TextFormatting, IntegersAreGroupedByThousands)
 TEST(TextFormatting, AveragesShowThousandthsAfterThePointBelowOne)
 {
     const struct {
-        float average;
+        double average;
         const char* text;
-    } cases[] = {{0.25f, ".250"}, {0.0f, ".000"}, {0.0625f, ".063"}, {0.999f, ".999"},
-                 {1.0f, "1.000"}, {1.5f, "1.500"}, {12.0f, "12.000"}};
+    } cases[] = {{0.25, ".250"},   {0.0, ".000"},    {0.0625, ".063"}, {0.999, ".999"},  {0.3336, ".334"},
+                 {0.2866, ".287"}, {0.05, ".050"},   {0.9996, "1.000"}, {0.99951, "1.000"}, {1.0, "1.000"},
+                 {1.5, "1.500"},   {12.0, "12.000"}};
     for (const auto& c : cases) {
         PString text;
         EXPECT_STREQ(formatAverage(text, c.average).getText(), c.text) << c.average;

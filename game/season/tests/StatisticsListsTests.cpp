@@ -40,29 +40,32 @@ struct SeasonWithGames : SeasonSave {
 
 } // namespace
 
-TEST_F(SeasonWithGames, TeamListsShowEveryPlayerWithTheDisplayColumns)
+TEST_F(SeasonWithGames, TeamListsShowEveryPlayerWithTheColumnsOfTheirTable)
 {
     const int32_t team = games[0].mHomeTeamID;
+    // Two columns of each view, in an order of the test's own: the statement keeps the table's order.
+    const StatColumn battingColumns[] = {{"rbi", nullptr, "RBI", "", ""}, {"gamesBatting", nullptr, "G", "", ""}};
+    const StatColumn pitchingColumns[] = {{"outsPitched", nullptr, "IP", "", ""}, {"wins", nullptr, "W", "", ""}};
     const struct {
         StatisticsList list;
-        size_t columns;
+        std::span<const StatColumn> columns;
         const char* sql;
     } lists[] = {
-        {StatisticsList::Batting, 27, "select count(*) from v_season_stats_batting where teamID = %d and isPlayoffs = 0"},
-        {StatisticsList::Pitching, 26, "select count(*) from v_season_stats_pitching where teamID = %d and isPlayoffs = 0"},
+        {StatisticsList::Batting, battingColumns, "select count(*) from v_season_stats_batting where teamID = %d and isPlayoffs = 0"},
+        {StatisticsList::Pitching, pitchingColumns, "select count(*) from v_season_stats_pitching where teamID = %d and isPlayoffs = 0"},
     };
     for (const auto& l : lists) {
-        ASSERT_EQ(getStatisticsListColumns(l.list).size(), l.columns);
-        const DbQueryResult rows = run(buildTeamStatsListQuery(l.list, team, seasonID, false));
-        ASSERT_EQ(rows.mColumnNames.getCount(), 8 + l.columns);
+        const DbQueryResult rows = run(buildTeamStatsListQuery(l.list, l.columns, team, seasonID, false));
+        ASSERT_EQ(rows.mColumnNames.getCount(), 10u);
         EXPECT_STREQ(rows.mColumnNames[7].getText(), "rotationIndex");
-        EXPECT_STREQ(rows.mColumnNames[8].getText(), getStatisticsListColumns(l.list)[0]);
+        EXPECT_STREQ(rows.mColumnNames[8].getText(), l.columns[0].mColumnName);
+        EXPECT_STREQ(rows.mColumnNames[9].getText(), l.columns[1].mColumnName);
         char sql[200];
         snprintf(sql, sizeof sql, l.sql, team);
         EXPECT_GT(rows.getRowCount(), 0u);
         EXPECT_EQ(std::to_string(rows.getRowCount()), Vornak::Game::Testing::answerOf(connection, sql).at(0).at(0));
         // The playoffs have no rows yet.
-        EXPECT_EQ(run(buildTeamStatsListQuery(l.list, team, seasonID, true)).getRowCount(), 0u);
+        EXPECT_EQ(run(buildTeamStatsListQuery(l.list, l.columns, team, seasonID, true)).getRowCount(), 0u);
     }
     // The stored batting rows of the team: one per player.
     const DbQueryResult batting = run(buildTeamBattingRowsQuery(seasonID, team));

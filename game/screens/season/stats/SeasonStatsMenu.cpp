@@ -1,0 +1,476 @@
+#include "game/screens/season/stats/SeasonStatsMenu.h"
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/SimulationComponent.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/Actor.h"
+#include "game/input/DeviceEvent.h"
+#include "game/input/InputBinding.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/StatColumns.h"
+#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/season/SeasonStatistics.h"
+#include "game/sql/DbComponent.h"
+#include "game/sql/DbQueryResult.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sSeasonStatsMenuClass,
+                        Plinth::PCompiledClassDescriptor<SeasonStatsMenu, StateMachineMenu,
+                                                         Plinth::PClassDescriptorConstructedInPlace>("SeasonStatsMenu"));
+
+namespace {
+
+constexpr int32_t kPreviousColumnSound = 39;
+constexpr int32_t kNextColumnSound = 40;
+constexpr int32_t kPreviousPageSound = 37;
+constexpr int32_t kNextPageSound = 38;
+constexpr const char* kContextNames[SeasonStatsMenu::kContexts] = {"RegularSeason", "Playoffs"};
+constexpr const char* kContextTitles[SeasonStatsMenu::kContexts] = {"Regular Season", "Playoffs"};
+constexpr const char* kContextLabels[SeasonStatsMenu::kContexts] = {"Reg. Season", "Playoffs"};
+constexpr const char* kRoleNames[] = {"Hitting", "Pitching"};
+constexpr const char* kToggleContextAction = "NAV_SEASON_STATS_TEAM_TOGGLE_CONTEXT";
+// The team pages are asked for in this order.
+constexpr uint32_t kTeamPageOrder[] = {1, 0, 3, 2};
+
+Plinth::PArray<StatColumn>& columnsOf(bool pitching)
+{
+    return pitching ? pitchingStatColumns() : battingStatColumns();
+}
+
+void setText(Gui::Window* window, const char* text)
+{
+    if (window)
+        window->setText(text);
+}
+
+} // namespace
+
+void SeasonStatsMenu::SeasonStatsMenuState::onBack(const ButtonEvent*)
+{
+    if (mMenu)
+        goBack(*mMenu);
+}
+
+void SeasonStatsMenu::TeamStatsState::setUp(SeasonStatsMenu& menu)
+{
+    mMenu = &menu;
+    Gui::Layout* layout = layoutOf(menu, getLayoutName());
+    if (!layout)
+        return;
+    Game::InputComponent* input = componentOf<Game::InputComponent>(menu);
+    for (uint32_t page = 0; page < kTeamPages; ++page) {
+        TeamGrid& grid = mPages[page];
+        grid.initialise(*layout, kPageWindows[page], columnsOf(page % 2 == 1), page / 2, page % 2 == 1,
+                        mStateConnections);
+        menu.mConnections.add(grid.mSelectionChanged.connect(&TeamStatsState::onSelectionChanged, this));
+        Event::ConnectionHandle scroll;
+        if (input && Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld,
+                                                 menu.mOwnerUser, &TeamGrid::onScrollAction,
+                                                 &grid) == Plinth::PE_OK)
+            mStateConnections.add(scroll);
+    }
+    mCurrentPage = 0;
+    mLogo = layout->getWindow("Content/Background/BGTOPBAR/TeamLogo");
+    mHeading = layout->getWindow("Content/Background/BGTOPBAR/Heading");
+    mStatName = layout->getWindow("Content/SelectedStat/Name");
+    mStatDescription = layout->getWindow("Content/SelectedStat/Description");
+    const struct {
+        ButtonControl& button;
+        const char* window;
+        ControllerButton kind;
+        void (TeamStatsState::*handler)(const ButtonEvent*);
+    } buttons[] = {
+        {mLeagueLeaders, "Content/LowerBox_Container/ButtonLeagueLeaders", ControllerButton::Y,
+         &TeamStatsState::onLeagueLeaders},
+        {mBack, "Content/LowerBox_Container/ButtonBack", ControllerButton::B, &TeamStatsState::onBack},
+        {mSort, "Content/LowerBox_Container/ButtonSort", ControllerButton::A, &TeamStatsState::onSort},
+        {mRoleToggle, "Content/LowerBox_Container/ButtonRoleToggle", ControllerButton::X, &TeamStatsState::onRoleToggle},
+        {mContextToggle, "Content/LowerBox_Container/ButtonContextToggle", ControllerButton::ShoulderRight,
+         &TeamStatsState::onContextToggle},
+    };
+    for (const auto& b : buttons)
+        b.button.initialise(*layout, b.window, b.kind, true, mStateConnections, b.handler, this);
+}
+
+Plinth::PResult SeasonStatsMenu::TeamStatsState::enter(StateMachineMenu& menu, float& time_s)
+{
+    const Plinth::PResult result = State::enter(menu, time_s);
+    if (result != Plinth::PE_OK || !mMenu)
+        return result;
+    showPage(mCurrentPage);
+    LeagueLeadersState& leaders = mMenu->mLeagueLeaders;
+    mMenu->bindButtons({{&mLeagueLeaders, "NAVALTERNATE1"},
+                        {&mBack, "NAVBACK"},
+                        {&mSort, "NAVPROC"},
+                        {&mRoleToggle, "NAVALTERNATE2"},
+                        {&mContextToggle, kToggleContextAction}},
+                       {&leaders.mTeamStats, &leaders.mBack, &leaders.mContextToggle});
+    return result;
+}
+
+void SeasonStatsMenu::TeamStatsState::showPage(uint32_t page)
+{
+    if (page >= kTeamPages)
+        return;
+    mCurrentPage = page;
+    for (TeamGrid& grid : mPages)
+        if (grid.mWindow)
+            grid.mWindow->hide();
+    TeamGrid& grid = mPages[page];
+    if (grid.mWindow)
+        grid.mWindow->show();
+    const uint32_t context = grid.getContext();
+    const uint32_t role = grid.isPitching() ? 1 : 0;
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "%s: %s", kRoleNames[role], kContextTitles[context]);
+    setText(mHeading, heading);
+    mContextToggle.setLabel(kContextLabels[1 - context]);
+    mRoleToggle.setLabel(kRoleNames[1 - role]);
+    onSelectionChanged(&grid);
+}
+
+void SeasonStatsMenu::TeamStatsState::onSelectionChanged(const TeamGrid* grid)
+{
+    if (!mMenu || grid != &mPages[mCurrentPage])
+        return;
+    const StatColumn* selected = grid->getSelectedStat();
+    mMenu->showSelectedStat(grid->getColumns(), selected ? selected->mColumnName : nullptr);
+}
+
+void SeasonStatsMenu::TeamStatsState::onNavigate(NavigationDirection direction)
+{
+    TeamGrid& grid = mPages[mCurrentPage];
+    switch (direction) {
+    case NavigationDirection::Up:
+    case NavigationDirection::Down:
+        grid.scroll(direction == NavigationDirection::Up ? -1.0f : 1.0f);
+        break;
+    case NavigationDirection::Left:
+    case NavigationDirection::Right: {
+        const bool next = direction == NavigationDirection::Right;
+        if (grid.stepColumn(next ? 1 : -1))
+            playInterfaceSound(next ? kNextColumnSound : kPreviousColumnSound);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SeasonStatsMenu::TeamStatsState::onSort(const ButtonEvent*)
+{
+    mPages[mCurrentPage].sortSelectedColumn();
+}
+
+void SeasonStatsMenu::TeamStatsState::onRoleToggle(const ButtonEvent*)
+{
+    const TeamGrid& grid = mPages[mCurrentPage];
+    showPage(pageOf(grid.getContext(), !grid.isPitching()));
+}
+
+void SeasonStatsMenu::TeamStatsState::onContextToggle(const ButtonEvent*)
+{
+    const TeamGrid& grid = mPages[mCurrentPage];
+    showPage(pageOf(1 - grid.getContext(), grid.isPitching()));
+}
+
+void SeasonStatsMenu::TeamStatsState::onLeagueLeaders(const ButtonEvent*)
+{
+    if (!mMenu)
+        return;
+    mMenu->mContext = mPages[mCurrentPage].getContext();
+    mMenu->mLeagueLeaders.mContext = mMenu->mContext;
+    mMenu->setState(&mMenu->mLeagueLeaders);
+}
+
+void SeasonStatsMenu::TeamStatsState::onPageLoaded(uint32_t page, const Game::DbQueryResult& answer)
+{
+    mPages[page].onLoaded(answer);
+}
+
+void SeasonStatsMenu::LeagueLeadersState::setUp(SeasonStatsMenu& menu)
+{
+    mMenu = &menu;
+    Gui::Layout* layout = layoutOf(menu, getLayoutName());
+    if (!layout)
+        return;
+    mTitle = layout->getWindow("SeasonLeagueStatsMenu/Background/BGTOPBAR/Title");
+    for (uint32_t p = 0; p < kLeaderPages; ++p) {
+        Page& page = mPages[p];
+        page.mWindow = layout->getWindowFormatted("SeasonLeagueStatsMenu/Content/Page%u", p);
+        for (uint32_t context = 0; context < kContexts; ++context) {
+            page.mContextWindows[context] =
+                layout->getWindowFormatted("SeasonLeagueStatsMenu/Content/Page%u/%s", p, kContextNames[context]);
+            for (uint32_t b = 0; b < kBoxesPerPage; ++b) {
+                char name[96];
+                std::snprintf(name, sizeof name, "SeasonLeagueStatsMenu/Content/Page%u/%s/Grid%u", p,
+                              kContextNames[context], p * kBoxesPerPage + b);
+                page.mBoxes[context][b].initialise(*layout, name);
+            }
+        }
+    }
+    const struct {
+        ButtonControl& button;
+        const char* window;
+        ControllerButton kind;
+        void (LeagueLeadersState::*handler)(const ButtonEvent*);
+    } buttons[] = {
+        {mTeamStats, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonTeamStats", ControllerButton::Y,
+         &LeagueLeadersState::onTeamStats},
+        {mBack, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonBack", ControllerButton::B,
+         &LeagueLeadersState::onBack},
+        {mContextToggle, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonContextToggle",
+         ControllerButton::ShoulderRight, &LeagueLeadersState::onContextToggle},
+    };
+    for (const auto& b : buttons)
+        b.button.initialise(*layout, b.window, b.kind, true, mStateConnections, b.handler, this);
+    mCurrentPage = 0;
+    mContext = kRegularSeason;
+    mPageChanging = false;
+}
+
+Plinth::PResult SeasonStatsMenu::LeagueLeadersState::enter(StateMachineMenu& menu, float& time_s)
+{
+    const Plinth::PResult result = State::enter(menu, time_s);
+    if (result != Plinth::PE_OK || !mMenu)
+        return result;
+    showPage();
+    TeamStatsState& team = mMenu->mTeamStats;
+    mMenu->bindButtons({{&mTeamStats, "NAVALTERNATE1"}, {&mBack, "NAVBACK"}, {&mContextToggle, kToggleContextAction}},
+                       {&team.mLeagueLeaders, &team.mBack, &team.mSort, &team.mRoleToggle, &team.mContextToggle});
+    return result;
+}
+
+void SeasonStatsMenu::LeagueLeadersState::showPage()
+{
+    for (uint32_t p = 0; p < kLeaderPages; ++p) {
+        Page& page = mPages[p];
+        if (page.mWindow)
+            page.mWindow->setVisibility(p == mCurrentPage);
+        for (uint32_t context = 0; context < kContexts; ++context)
+            if (page.mContextWindows[context])
+                page.mContextWindows[context]->setVisibility(context == mContext);
+    }
+    const LeadersTitle title = leadersTitle(mContext);
+    setText(mTitle, title.mTitle);
+    mContextToggle.setLabel(title.mToggleLabel);
+}
+
+void SeasonStatsMenu::LeagueLeadersState::onNavigate(NavigationDirection direction)
+{
+    if (mPageChanging || !mMenu)
+        return;
+    if (direction == NavigationDirection::Left && mCurrentPage > 0) {
+        --mCurrentPage;
+        playInterfaceSound(kPreviousPageSound);
+    } else if (direction == NavigationDirection::Right && mCurrentPage + 1 < kLeaderPages) {
+        ++mCurrentPage;
+        playInterfaceSound(kNextPageSound);
+    } else {
+        return;
+    }
+    showPage();
+    mPageChanging = true;
+    if (Game::SimulationComponent* timers = mMenu->getOwner())
+        mMenu->mConnections.add(
+            timers->connectOnce(kPageChange_s, &LeagueLeadersState::onPageChangeDone, this, false));
+    else
+        mPageChanging = false;
+}
+
+void SeasonStatsMenu::LeagueLeadersState::onPageChangeDone(float)
+{
+    mPageChanging = false;
+}
+
+void SeasonStatsMenu::LeagueLeadersState::onContextToggle(const ButtonEvent*)
+{
+    mContext = 1 - mContext;
+    if (mMenu)
+        mMenu->mContext = mContext;
+    showPage();
+}
+
+void SeasonStatsMenu::LeagueLeadersState::onTeamStats(const ButtonEvent*)
+{
+    if (!mMenu)
+        return;
+    mMenu->mTeamStats.mCurrentPage = TeamStatsState::pageOf(mContext, false);
+    mMenu->setState(&mMenu->mTeamStats);
+}
+
+SeasonStatsMenu::SeasonStatsMenu() { mCurrentState = &mTeamStats; }
+
+SeasonStatsMenu::~SeasonStatsMenu() = default;
+
+void SeasonStatsMenu::release()
+{
+    mConnections.disconnectAll();
+    mPending.clear();
+    mNextAnswer = 0;
+    mAssignment = nullptr;
+    StateMachineMenu::release();
+}
+
+void SeasonStatsMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+{
+    if (auto* state = dynamic_cast<SeasonStatsMenuState*>(getCurrentState()))
+        state->onNavigate(direction);
+}
+
+void SeasonStatsMenu::onLeftAction(const Input::DeviceEvent*)
+{
+    onInputAction(NavigationDirection::Left, mOwnerUser);
+}
+
+void SeasonStatsMenu::onRightAction(const Input::DeviceEvent*)
+{
+    onInputAction(NavigationDirection::Right, mOwnerUser);
+}
+
+Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID, Plinth::PEntity* returnEntity,
+                                                ActivationCondition*& condition, Game::Actor* owner,
+                                                MatchTeam* assignment, uint32_t context)
+{
+    mSeasonID = seasonID;
+    mTeamID = teamID;
+    mOwnerUser = owner;
+    mAssignment = assignment;
+    mReturnEntity = returnEntity;
+    // A visit's own connections (the grids' selection, the paging keys, a page change) start anew.
+    mConnections.disconnectAll();
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    if (input)
+        input->getBindings().disconnectAll();
+    if (const Plinth::PResult result = bindNavigation(owner, InputOwnerMode::Claimed))
+        return result;
+    mLeagueLeaders.setUp(*this);
+    mTeamStats.setUp(*this);
+
+    showTeamLogo(mTeamStats.mLogo, teamID);
+    mPending.clear();
+    mNextAnswer = 0;
+    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
+    Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
+    const auto ask = [&](const Game::DbQuery& query, PendingAnswer pending) {
+        if (!save || !database)
+            return;
+        mPending.push_back(pending);
+        database->query(*save, query, &SeasonStatsMenu::onAnswer, this);
+    };
+    for (uint32_t phase = 0; phase < kContexts; ++phase)
+        for (uint32_t grid = 0; grid < getLeaderCategories().size(); ++grid) {
+            LeaderBox& box = mLeagueLeaders.box(phase, grid);
+            ask(box.mGrid.request(grid, seasonID, phase == kPlayoffs), {kNoPage, &box});
+        }
+    for (uint32_t page : kTeamPageOrder) {
+        const bool pitching = page % 2 == 1;
+        const Plinth::PArray<StatColumn>& columns = columnsOf(pitching);
+        ask(buildTeamStatsListQuery(pitching ? StatisticsList::Pitching : StatisticsList::Batting,
+                                    std::span<const StatColumn>(columns.getElements(), columns.getCount()), teamID,
+                                    seasonID, page / 2 == kPlayoffs),
+            {page, nullptr});
+    }
+
+    mContext = context < kContexts ? context : kRegularSeason;
+    mTeamStats.mCurrentPage = TeamStatsState::pageOf(mContext, false);
+    mCurrentState = &mTeamStats;
+    if (!getOwner())
+        return Plinth::PE_NOT_FOUND;
+    if (input) {
+        input->deactivateInput();
+        Event::ConnectionHandle left;
+        Event::ConnectionHandle right;
+        if (Game::InputBinding::connect(*input, left, "NAV_SEASON_STATS_LEFT", Input::kInputPressed, owner,
+                                        &SeasonStatsMenu::onLeftAction, this) == Plinth::PE_OK)
+            mConnections.add(left);
+        if (Game::InputBinding::connect(*input, right, "NAV_SEASON_STATS_RIGHT", Input::kInputPressed, owner,
+                                        &SeasonStatsMenu::onRightAction, this) == Plinth::PE_OK)
+            mConnections.add(right);
+    }
+    mCondition.mDependency = getOwner();
+    condition = &mCondition;
+    return Plinth::PE_OK;
+}
+
+void SeasonStatsMenu::showSelectedStat(const Plinth::PArray<StatColumn>* columns, const char* key)
+{
+    const StatColumn* found = nullptr;
+    for (uint32_t i = 0; columns && key && i < columns->getCount() && !found; ++i)
+        if (std::strcmp((*columns)[i].mColumnName, key) == 0)
+            found = &(*columns)[i];
+    char name[96] = "";
+    if (found)
+        std::snprintf(name, sizeof name, "%s:", found->mTitle);
+    setText(mTeamStats.mStatName, name);
+    setText(mTeamStats.mStatDescription, found ? found->mDescription : "");
+}
+
+void SeasonStatsMenu::onAnswer(const Game::DbQueryResult* answer)
+{
+    if (mNextAnswer >= mPending.size())
+        return;
+    const PendingAnswer pending = mPending[mNextAnswer++];
+    Game::DbQueryResult failed;
+    failed.mResult = Plinth::PE_NOT_FOUND;
+    if (!answer || answer->mResult != Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Error, "The season statistics could not be read: %d\n",
+                               int(answer ? answer->mResult : failed.mResult));
+        if (!answer)
+            answer = &failed;
+    }
+    if (pending.mBox)
+        pending.mBox->onLeadersLoaded(*answer, mTeamID);
+    else if (pending.mTeamPage < kTeamPages)
+        mTeamStats.onPageLoaded(pending.mTeamPage, *answer);
+}
+
+void SeasonStatsMenu::bindButtons(std::initializer_list<std::pair<ButtonControl*, const char*>> bound,
+                                  std::initializer_list<ButtonControl*> released)
+{
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    if (!input)
+        return;
+    for (ButtonControl* button : released)
+        input->getBindings().disconnect(&ButtonControl::onInputAction, button);
+    for (const auto& [button, action] : bound)
+        button->bindInputAction(*input, action, mOwnerUser);
+}
+
+namespace {
+
+Plinth::PResult openSeasonStats(StateMachineMenu& caller, int32_t seasonID, int32_t teamID, Game::Actor* user,
+                                MatchTeam* assignment, uint32_t context)
+{
+    Plinth::PEntity* callerEntity = entityOf(caller);
+    return openScreen<SeasonStatsMenu>(
+        &caller, SeasonStatsMenu::kEntityName, [&](SeasonStatsMenu& screen, ActivationCondition*& condition) {
+            return screen.setUpForSeason(seasonID, teamID, callerEntity, condition, user, assignment, context);
+        });
+}
+
+} // namespace
+
+Plinth::PResult openSeasonStatsFromSeason(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
+                                          Game::Actor* user, MatchTeam* assignment)
+{
+    return openSeasonStats(caller, seasonID, teamID, user, assignment, SeasonStatsMenu::kRegularSeason);
+}
+
+Plinth::PResult openSeasonStatsFromPlayoffs(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
+                                            Game::Actor* user, MatchTeam* assignment)
+{
+    return openSeasonStats(caller, seasonID, teamID, user, assignment, SeasonStatsMenu::kPlayoffs);
+}
+
+} // namespace Vornak::dov

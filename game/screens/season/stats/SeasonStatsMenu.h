@@ -1,0 +1,205 @@
+#pragma once
+// The season's statistics, opened from the season hub on the entity "SeasonStatsMenu": the user's
+// team on four pages (regular season and playoffs, batting and pitching), each a grid of the
+// players and the statistic columns, and the league leaders of 21 categories on seven pages, three
+// boxes a page for each context. The opener sets it up for the season and the user's team; all 46
+// statements are asked of the save at once and the screen shows once they are answered, on the
+// team page of the context it was opened from.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "base/ConnectionManager.h"
+#include "game/ActivateableComponent.h"
+#include "game/menus/ButtonControl.h"
+#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/ScreenMoves.h"
+#include "game/menus/StateMachineMenu.h"
+#include "game/screens/season/stats/LeaderBox.h"
+#include "game/screens/season/stats/TeamGrid.h"
+#include "game/season/MatchTeam.h"
+
+namespace Vornak::Game {
+class Actor;
+class DbQueryResult;
+class InputComponent;
+} // namespace Vornak::Game
+namespace Vornak::Gui {
+class Window;
+}
+namespace Vornak::Input {
+struct DeviceEvent;
+}
+
+namespace Vornak::dov {
+
+class SeasonStatsMenu : public StateMachineMenu {
+public:
+    PLINTH_REFLECTED_CLASS(SeasonStatsMenu);
+
+    static constexpr const char* kEntityName = "SeasonStatsMenu";
+    static constexpr ScreenEntityRow kEntityRow{
+        .mEntityName = kEntityName,
+        .mLayouts = "harvo/media/gui/SeasonStatsScreens.ags#SeasonStatsLayouts",
+        .mStories = "harvo/media/gui/SeasonStatsScreens.ags#SeasonStats_anim_stories",
+        .mInput = true,
+        .mDatabase = true,
+        .mHideOnPause = true,
+    };
+    static constexpr uint32_t kRegularSeason = 0;
+    static constexpr uint32_t kPlayoffs = 1;
+    static constexpr uint32_t kContexts = 2;
+    static constexpr uint32_t kTeamPages = 4;
+    static constexpr uint32_t kLeaderPages = 7;
+    static constexpr uint32_t kBoxesPerPage = 3;
+    static constexpr float kPageChange_s = 0.25f;
+    static constexpr const char* kTeamLayout = "SeasonTeamStatsMenu";
+    static constexpr const char* kLeadersLayout = "SeasonLeagueStatsMenu";
+
+    class SeasonStatsMenuState : public State {
+    public:
+        SeasonStatsMenuState() : State(kUseBackground | kSlidingFence) {}
+        // Left and right come as NavigationDirection::Left (3) and Right (4).
+        virtual void onNavigate(NavigationDirection direction) = 0;
+        void onBack(const ButtonEvent* event);
+
+        SeasonStatsMenu* mMenu = nullptr;
+    };
+
+    class TeamStatsState final : public SeasonStatsMenuState {
+    public:
+        // Page p: context p / 2, pitching when p is odd.
+        static constexpr const char* kPageWindows[kTeamPages] = {"Content/RegularSeasonBatting",
+                                                                 "Content/RegularSeasonPitching",
+                                                                 "Content/PlayoffBatting", "Content/PlayoffPitching"};
+
+        const char* getName() const override { return "TeamStatsState"; }
+        const char* getLayoutName() const override { return kTeamLayout; }
+        Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
+
+        void setUp(SeasonStatsMenu& menu);
+        // Only the page's window shows, with its heading and the toggles naming the other choice.
+        void showPage(uint32_t page);
+        // Up and down scroll the grid, left and right select the previous or next statistic.
+        void onNavigate(NavigationDirection direction) override;
+        void onSort(const ButtonEvent* event);
+        void onRoleToggle(const ButtonEvent* event);
+        void onContextToggle(const ButtonEvent* event);
+        void onLeagueLeaders(const ButtonEvent* event);
+        void onPageLoaded(uint32_t page, const Game::DbQueryResult& answer);
+        // The current page's selected statistic named and described.
+        void onSelectionChanged(const TeamGrid* grid);
+        static uint32_t pageOf(uint32_t context, bool pitching) { return context * 2 + (pitching ? 1 : 0); }
+
+        std::array<TeamGrid, kTeamPages> mPages;
+        uint32_t mCurrentPage = 0;
+        Gui::Window* mLogo = nullptr;
+        Gui::Window* mHeading = nullptr;
+        Gui::Window* mStatName = nullptr;
+        Gui::Window* mStatDescription = nullptr;
+        ButtonControl mLeagueLeaders;
+        ButtonControl mBack;
+        ButtonControl mSort;
+        ButtonControl mRoleToggle;
+        ButtonControl mContextToggle;
+    };
+
+    class LeagueLeadersState final : public SeasonStatsMenuState {
+    public:
+        struct Page {
+            Gui::Window* mWindow = nullptr;
+            // By context, then box: grid 3p + box.
+            std::array<std::array<LeaderBox, kBoxesPerPage>, kContexts> mBoxes;
+            std::array<Gui::Window*, kContexts> mContextWindows{};
+        };
+
+        const char* getName() const override { return "LeagueLeadersState"; }
+        const char* getLayoutName() const override { return kLeadersLayout; }
+        Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
+
+        void setUp(SeasonStatsMenu& menu);
+        // The current page's boxes of the context, the title and the toggle's label.
+        void showPage();
+        // Left and right turn the page; input waits while a page change runs.
+        void onNavigate(NavigationDirection direction) override;
+        void onPageChangeDone(float elapsed_s);
+        void onContextToggle(const ButtonEvent* event);
+        void onTeamStats(const ButtonEvent* event);
+        LeaderBox& box(uint32_t context, uint32_t grid) { return mPages[grid / kBoxesPerPage].mBoxes[context][grid % kBoxesPerPage]; }
+
+        std::array<Page, kLeaderPages> mPages;
+        uint32_t mCurrentPage = 0;
+        uint32_t mContext = kRegularSeason;
+        bool mPageChanging = false;
+        Gui::Window* mTitle = nullptr;
+        ButtonControl mTeamStats;
+        ButtonControl mBack;
+        ButtonControl mContextToggle;
+    };
+
+    SeasonStatsMenu();
+    ~SeasonStatsMenu() override;
+
+    void release() override;
+    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+
+    // For the openers: returns to `returnEntity`; both states' windows and buttons for the owner,
+    // the leader boxes' and then the team pages' statements asked of the save, the team page of
+    // the context current. The wait condition is the screen's own, met once every answer is in.
+    Plinth::PResult setUpForSeason(int32_t seasonID, int32_t teamID, Plinth::PEntity* returnEntity,
+                                   ActivationCondition*& condition, Game::Actor* owner, MatchTeam* assignment,
+                                   uint32_t context);
+    // "<title>:" and the description of the table's column of that key; both empty without one.
+    void showSelectedStat(const Plinth::PArray<StatColumn>* columns, const char* key);
+    // Each answer goes to the box or page that asked, in the order they were asked; a failed one is
+    // reported with its code and leaves its page or box without rows.
+    void onAnswer(const Game::DbQueryResult* answer);
+    void onLeftAction(const Input::DeviceEvent* event);
+    void onRightAction(const Input::DeviceEvent* event);
+
+    TeamStatsState& getTeamStats() { return mTeamStats; }
+    LeagueLeadersState& getLeagueLeaders() { return mLeagueLeaders; }
+    uint32_t getContext() const { return mContext; }
+    int32_t getTeamID() const { return mTeamID; }
+    Game::Actor* getOwnerUser() const { return mOwnerUser; }
+    MatchTeamRef getAssignment() const { return mAssignment; }
+
+private:
+    friend class TeamStatsState;
+    friend class LeagueLeadersState;
+
+    // The state's buttons take their actions for the owner; the other state's let go of them.
+    void bindButtons(std::initializer_list<std::pair<ButtonControl*, const char*>> bound,
+                     std::initializer_list<ButtonControl*> released);
+
+    // Who asked for each answer still due: a team page, else a leader box.
+    struct PendingAnswer {
+        uint32_t mTeamPage;
+        LeaderBox* mBox;
+    };
+    static constexpr uint32_t kNoPage = ~0u;
+
+    LeagueLeadersState mLeagueLeaders;
+    TeamStatsState mTeamStats;
+    Game::SimDependencyActivationCondition mCondition;
+    MatchTeamRef mAssignment;
+    Game::Actor* mOwnerUser = nullptr;
+    int32_t mSeasonID = 0;
+    int32_t mTeamID = 0;
+    uint32_t mContext = kRegularSeason;
+    std::vector<PendingAnswer> mPending;
+    size_t mNextAnswer = 0;
+    Event::ConnectionManager mConnections;
+};
+
+// The hub's statistics button: the regular-season states open the regular season's team page,
+// the playoff states the playoffs'. The calling menu closes once the screen is set up; a missing
+// screen is reported and nothing closes.
+Plinth::PResult openSeasonStatsFromSeason(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
+                                          Game::Actor* user, MatchTeam* assignment);
+Plinth::PResult openSeasonStatsFromPlayoffs(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
+                                            Game::Actor* user, MatchTeam* assignment);
+
+} // namespace Vornak::dov

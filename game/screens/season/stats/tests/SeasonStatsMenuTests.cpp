@@ -1,0 +1,159 @@
+// The season statistics screen set up by its opener's set-up over a save of the test's own: it
+// returns to its caller, asks all its statements at once and shows once they are answered, on the
+// batting page of the context it was opened from; a statement the save cannot answer is reported
+// with SQLite's text, its pages show their no-rows window and the rest of the screen still works.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/input/Actor.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/screens/season/stats/SeasonStatsMenu.h"
+#include "game/screens/testsupport/SeasonStatsLayouts.h"
+#include "game/season/SeasonRecords.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/sql/DbComponent.h"
+#include "game/sql/DbConnection.h"
+#include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/InputTestWorld.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::leadersLayout;
+using Testing::MenuEntity;
+using Testing::teamLayout;
+
+struct SaveFile : Game::DbDescriptor {
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+    std::string mPath;
+};
+
+class SeasonStatsOverASave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        save.mPath = folder / "save.sqlite";
+        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        Game::DbQueryResult created;
+        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kTeam, 0, {50, 50, 50, 50}).getText()), created),
+                  Plinth::PE_OK);
+        ASSERT_TRUE(readNewSeasonID(created, seasonID));
+        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+        world.joinPads({0});
+        host.attach(&world);
+        host.mSaveDatabase = &save;
+        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
+        database.setDatabaseThread(&thread);
+        entity.input().setRouter(&world.router());
+        entity.start(menu);
+    }
+    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
+
+    // Sets the screen up from the context and lets the save answer: whether it could show before.
+    bool openAndAnswer(uint32_t context)
+    {
+        ActivationCondition* condition = nullptr;
+        EXPECT_EQ(menu.setUpForSeason(seasonID, kTeam, &caller.entity(), condition, world.userOfPad(0), nullptr,
+                                      context),
+                  Plinth::PE_OK);
+        const bool metBefore = condition && condition->isMet();
+        for (int round = 0; round < 100 && condition && !condition->isMet(); ++round) {
+            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        }
+        EXPECT_TRUE(condition && condition->isMet());
+        return metBefore;
+    }
+    bool noRowsShown(uint32_t page) { return menu.getTeamStats().mPages[page].mNoRows->getWindow()->isVisible(); }
+
+    static constexpr int32_t kTeam = 3;
+    int32_t seasonID = 0;
+    Game::Testing::DatabaseFolder folder;
+    SaveFile save;
+    Game::DatabaseThread thread;
+    Input::Testing::InputTestWorld world;
+    Testing::MenuTestHost host;
+    MenuEntity caller{"SeasonProgressMenu"};
+    MenuEntity entity{SeasonStatsMenu::kEntityName,
+                      {{"SeasonTeamStatsMenu.layout", teamLayout()}, {"SeasonLeagueStatsMenu.layout", leadersLayout()}}};
+    Game::DbComponent database;
+    SeasonStatsMenu menu;
+};
+
+// A season without a game played yet: every page and box is asked for and answered, with no rows.
+TEST_F(SeasonStatsOverASave, ItShowsTheBattingPageOfItsContextOnceEveryStatementIsAnswered)
+{
+    Gui::Testing::ErrorSink errors;
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kPlayoffs));
+    EXPECT_EQ(errors.count("The season statistics could not be read"), 0u) << errors.all();
+    EXPECT_EQ(menu.mReturnEntity, &caller.entity());
+    EXPECT_EQ(menu.getCurrentState(), &menu.getTeamStats());
+    EXPECT_EQ(menu.getTeamStats().mCurrentPage, 2u);
+    for (uint32_t page = 0; page < SeasonStatsMenu::kTeamPages; ++page) {
+        EXPECT_TRUE(noRowsShown(page)) << page;
+        EXPECT_EQ(menu.getTeamStats().mPages[page].mStats.getMultiColumnList()->getColumnCount(),
+                  page % 2 == 0 ? 27u : 26u);
+    }
+    for (uint32_t context = 0; context < SeasonStatsMenu::kContexts; ++context)
+        for (uint32_t grid = 0; grid < 21; ++grid) {
+            LeaderBox& box = menu.getLeagueLeaders().box(context, grid);
+            EXPECT_EQ(box.mGrid.getCategory(), grid);
+            EXPECT_TRUE(box.mNoQualifiers->getWindow()->isVisible()) << context << " " << grid;
+        }
+    // The playoffs' batting page heads the screen, its toggles naming the other choices.
+    menu.getTeamStats().showPage(menu.getTeamStats().mCurrentPage);
+    EXPECT_STREQ(menu.getTeamStats().mHeading->getText(), "Hitting: Playoffs");
+    EXPECT_STREQ(menu.getTeamStats().mStatName->getText(), "Games batting:");
+}
+
+// The batting view fails when it is read: its pages and boxes show nothing, the others do.
+TEST_F(SeasonStatsOverASave, AStatementTheSaveCannotAnswerIsReportedWithSqlitesTextAndShowsNoRows)
+{
+    {
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        Plinth::PString view;
+        ASSERT_EQ(connection.querySingleText("select sql from sqlite_master where name = 'v_season_stats_batting'", view),
+                  Plinth::PE_OK);
+        std::string kept = view.getText();
+        kept.replace(kept.find("v_season_stats_batting"), std::strlen("v_season_stats_batting"), "v_kept_batting");
+        ASSERT_EQ(connection.exec(kept.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec("drop view v_season_stats_batting; create view v_season_stats_batting as select * "
+                                  "from v_kept_batting where abs(-9223372036854775808);"),
+                  Plinth::PE_OK);
+    }
+    Gui::Testing::ErrorSink errors;
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    // Two batting pages and twelve batting categories in each context.
+    EXPECT_EQ(errors.count("The season statistics could not be read: 9"), 26u) << errors.all();
+    EXPECT_GE(errors.count("sqlite: integer overflow"), 26u) << errors.all();
+    EXPECT_TRUE(noRowsShown(0));
+    EXPECT_EQ(menu.getTeamStats().mPages[0].getRowCount(), 0u);
+    EXPECT_TRUE(menu.getLeagueLeaders().box(SeasonStatsMenu::kRegularSeason, 6).mNoQualifiers->getWindow()->isVisible());
+
+    // Still usable: the role toggle shows the pitching page, and left and right pick its columns.
+    SeasonStatsMenu::TeamStatsState& team = menu.getTeamStats();
+    team.onRoleToggle(nullptr);
+    EXPECT_EQ(team.mCurrentPage, 1u);
+    team.onNavigate(NavigationDirection::Left);
+    EXPECT_STREQ(team.mPages[1].getSelectedStat()->mAbbreviation, "W");
+    EXPECT_STREQ(team.mStatName->getText(), "Wins:");
+    EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{39});
+}
+
+} // namespace
+} // namespace Vornak::dov

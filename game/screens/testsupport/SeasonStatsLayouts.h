@@ -1,0 +1,58 @@
+#pragma once
+// Small layouts of the season statistics screen for its tests and its benchmark: every window the
+// screen finds, its lists of the menu tests' scheme, nothing else.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/screens/season/stats/SeasonStatsMenu.h"
+
+namespace Vornak::dov::Testing {
+
+inline const std::string kStatsListArea = "{{0,0},{0,0},{0,400},{0,300}}";
+
+inline std::string statsList(const std::string& name, const std::string& inside = "")
+{
+    return window("MenuTests/List", name, kStatsListArea, inside);
+}
+
+inline std::string teamLayout()
+{
+    loadMenuTestsScheme();
+    std::string pages;
+    for (const char* page : SeasonStatsMenu::TeamStatsState::kPageWindows)
+        pages += window(std::string(page).substr(std::strlen("Content/")),
+                        statsList("Names") + statsList("Stats") + window("ArrowUp") + window("ArrowDown") + window("NoRows"));
+    const std::string top =
+        window("Background", window("BGTOPBAR", "<Window type=\"MenuTests/Panel\" name=\"TeamLogo\"/>" + window("Heading")));
+    std::string buttons;
+    for (const char* button :
+         {"ButtonLeagueLeaders", "ButtonBack", "ButtonSort", "ButtonRoleToggle", "ButtonContextToggle"})
+        buttons += window(button);
+    return layoutFile(window("Content", top + window("SelectedStat", window("Name") + window("Description")) + pages +
+                                            window("LowerBox_Container", buttons)));
+}
+
+inline std::string leadersLayout()
+{
+    std::string pages;
+    for (uint32_t p = 0; p < SeasonStatsMenu::kLeaderPages; ++p) {
+        std::string contexts;
+        for (const char* context : {"RegularSeason", "Playoffs"}) {
+            std::string grids;
+            for (uint32_t b = 0; b < 3; ++b)
+                grids += statsList("Grid" + std::to_string(3 * p + b), window("Heading") + window("NoQualifiers"));
+            contexts += window(context, grids);
+        }
+        pages += window("Page" + std::to_string(p), contexts);
+    }
+    std::string buttons;
+    for (const char* button : {"ButtonTeamStats", "ButtonBack", "ButtonContextToggle"})
+        buttons += window(button);
+    return layoutFile(window("SeasonLeagueStatsMenu", window("Background", window("BGTOPBAR", window("Title"))) +
+                                                          window("Content", pages + window("LowerBox_Container", buttons))));
+}
+
+} // namespace Vornak::dov::Testing
