@@ -12,13 +12,12 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
-#include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/screens/frontend/FrontEndMoves.h"
-#include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/stats/SeasonStatsMenu.h"
 
 namespace Vornak::dov {
 
@@ -245,7 +244,10 @@ void Menu::PlayoffStateBase::onMyTeam(SeasonProgressMenu& menu)
     menu.mRegularSeasonProgress.onMyTeam(menu);
 }
 
-void Menu::PlayoffStateBase::onStatistics(SeasonProgressMenu&) {}
+void Menu::PlayoffStateBase::onStatistics(SeasonProgressMenu& menu)
+{
+    openSeasonStatsFromPlayoffs(menu, menu.mSeasonID, menu.userTeamID(), menu.seasonUser(), menu.mHolder.get());
+}
 
 void Menu::PlayoffStateBase::onShowRegularSeason(SeasonProgressMenu& menu)
 {
@@ -340,12 +342,8 @@ void Menu::PlayoffProgressState::onTrophyHopped(Gui::AnimationStoryInstance* sto
 
 void Menu::PlayoffProgressState::onProceed(SeasonProgressMenu& menu)
 {
-    const PlayoffTournament* tournament = menu.getTournament();
-    if (!mNextGame || !tournament || !menu.mSeason)
-        return;
-    const PlayoffSeries& series = tournament->getSeries(uint32_t(mNextGame->mPlayoffSeriesNumber));
-    menu.mSeason->setUpGame(mNextGame->mGameID, menu.mHolder, seriesStandingOf(series, menu.userTeamID()), {});
-    openSeasonGameLineup(&menu);
+    if (mNextGame)
+        menu.proceedToGame(*mNextGame);
 }
 
 // --- The bracket while the other series play ------------------------------------------------------
@@ -355,6 +353,7 @@ Plinth::PResult Menu::PlayoffSimGamesState::populateBracket(SeasonProgressMenu& 
     PlayoffStateBase::populateBracket(menu, bracket);
     setVisible(mProceed.mWindow, true);
     mProceed.setLabel("Simulate");
+    selectSeries(menu, menu.firstSimGameNumber());
     return Plinth::PE_OK;
 }
 

@@ -183,7 +183,7 @@ void SeasonProgressMenu::goToNextStep()
         return;
     }
     // The playoffs' writes and the bracket's new read are answered before the page shows them.
-    const PlayoffStepDecision decision = mSeason->nextPlayoffStep(getGlobalRandomState());
+    const PlayoffStepDecision decision = mSeason->nextPlayoffStep(*mRandom);
     if (decision.mResult != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error, "The playoffs could not go on: error %d\n",
                                int(decision.mResult));

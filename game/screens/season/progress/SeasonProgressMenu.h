@@ -335,8 +335,6 @@ public:
         Gui::Window* mWaitingWindow = nullptr;
         SimulationTextPlayer mTextPlayer;
         Event::ConnectionHandle mWaiting;
-        // The series whose cards this simulation has turned to their game logs.
-        std::array<bool, kSeriesCount> mTurnedCards{};
     };
 
     class PlayoffStartState final : public SeasonProgressMenuState {
@@ -454,6 +452,8 @@ public:
     // The player's side of the season: user, team, configuration and egos.
     MatchTeamRef mHolder;
     int32_t mSeasonID = 0;
+    // The shared counter every draw of the season's simulations and steps takes from.
+    RandomState* mRandom = &getGlobalRandomState();
 
     GridControl mSchedule;
     std::array<GridControl, 2> mStandings;

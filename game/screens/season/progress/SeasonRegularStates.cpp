@@ -19,6 +19,7 @@
 #include "game/screens/season/SeasonTeamLogo.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/season/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
@@ -40,7 +41,6 @@ constexpr const char* kSlideInStory = "SeasonProgressMenu_Lower_SlideIn";
 // with the refusal sound.
 constexpr const char* kMyTeamScreen = "TeamAdvancementMyTeam";
 constexpr int32_t kRefusedSound = 4;
-constexpr const char* kStatisticsScreen = "SeasonStatsMenu";
 
 // The window of the top bar's score container part ("TopScoreContainer/PlayerName" ...).
 Gui::Window* topBarWindow(Gui::Layout& layout, const char* part)
@@ -202,10 +202,9 @@ void Menu::RegularSeasonStateBase::onMyTeam(Menu& menu)
     transitionTo(&menu, entityOf(*screen), nullptr);
 }
 
-void Menu::RegularSeasonStateBase::onStatistics(Menu&)
+void Menu::RegularSeasonStateBase::onStatistics(Menu& menu)
 {
-    // The statistics screen joins the game with its own opener; until then it is reported missing.
-    reportMissingScreen(kStatisticsScreen);
+    openSeasonStatsFromSeason(menu, menu.mSeasonID, menu.userTeamID(), menu.seasonUser(), menu.mHolder.get());
 }
 
 void Menu::RegularSeasonStateBase::onToggleSchedule(Menu& menu) { showSchedule(menu, !menu.mShowAllGames); }

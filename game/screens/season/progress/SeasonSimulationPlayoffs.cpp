@@ -8,6 +8,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/MenuEntity.h"
+#include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/SeasonProgressLogic.h"
 
@@ -72,7 +73,6 @@ void SimState::onProceed(SeasonProgressMenu& menu)
     mPhase = SimulationPhase::Simulating;
     menu.collectPlayoffSimGames(mGames);
     mPresentedGame = 0;
-    mTurnedCards = {};
     mRun.start(menu, mGames, true);
     mWaitingTicks = 0;
     openingTick(0.0f);
@@ -109,11 +109,9 @@ void SimState::simulateCurrentGame(SeasonProgressMenu& menu)
     if (Gui::Window* container = mBracket ? mBracket->getWindowFormatted(kSeriesContainer, int(series)) : nullptr)
         menu.mSelectionBox.moveTo(*container);
     menu.mSelectedSeries = series;
-    // The series' card turns to its game log once; the page's own flip is held while it plays.
-    if (!mTurnedCards[series]) {
-        mTurnedCards[series] = true;
-        PlayoffStateBase::onFlipSeries(menu);
-    }
+    // The series' card shows its game log while its game plays; a card still turning is left alone.
+    if (SeasonPlayoffSeriesControl* card = menu.mSeriesControls[series].get(); card && card->isFrontShowing())
+        card->flip();
     if (Game::SimulationComponent* component = menu.getOwner())
         component->connectEveryTick(&SimState::simulationTick, this);
     presentGame(menu, mPresentedGame);
@@ -148,8 +146,7 @@ void SimState::finishGame(SeasonProgressMenu& menu)
     mPhase = SimulationPhase::Idle;
     if (mSimulationWindow)
         mSimulationWindow->hide();
-    if (State* next = menu.chooseNextState())
-        menu.setState(next);
+    menu.goToNextStep();
 }
 
 void SimState::revealResult(SeasonProgressMenu& menu)

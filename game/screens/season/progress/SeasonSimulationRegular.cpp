@@ -182,7 +182,7 @@ void SimState::onMarkShown(Gui::AnimationStoryInstance*)
     const std::vector<StandingsRecord>& standings = mMenu->getStandings();
     const int32_t away = divisionOf(standings, record.mAwayTeamID);
     const int32_t home = divisionOf(standings, record.mHomeTeamID);
-    const float time_s = 0.2f + 0.1f * randomFloat01(mMenu->mRandom ? *mMenu->mRandom : getGlobalRandomState());
+    const float time_s = 0.2f + 0.1f * randomFloat01(*mMenu->mRandom);
     char name[48];
     std::snprintf(name, sizeof name, kAwayMarkMove, int(away), int(home));
     playAnimationFor(mWindows.mWinLose[kAway], name, time_s);
@@ -214,8 +214,8 @@ void SimState::revealResult(SeasonProgressMenu& menu)
 void SimState::onEndShown(Gui::AnimationStoryInstance*)
 {
     mPresentationStep.reset();
-    if (State* next = mMenu ? mMenu->chooseNextState() : nullptr)
-        mMenu->setState(next);
+    if (mMenu)
+        mMenu->goToNextStep();
 }
 
 } // namespace Vornak::dov
