@@ -438,16 +438,16 @@ struct WindowReading {
 // overlays and the jumbotron where their layouts place them: at the first pitch the score window
 // holds both team names, every count light is an empty ring, and the stadium's screen shows the
 // batter card's gold name band and green line score; after the second batter's first ball one ball
-// light is filled, with nobody on; with the second batter on first the diamond shows his icon; the
-// new-inning cinematic shows the line score's digits; the second batter's panel (a right-handed
-// batter's, on the left) shows his name.
+// light is filled, with one out and nobody on; with two runners on the diamond shows their icons;
+// the new-inning cinematic after the top of the first shows the visitors' runs in the line score and
+// both totals; the second batter's panel (a right-handed batter's, on the left) shows his name.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
     constexpr uint32_t kNewBatter = 1800;
-    constexpr uint32_t kAfterTheFirstBall = 2150;
-    constexpr uint32_t kRunnerOn = 3200;
-    constexpr uint32_t kNewInning = 11800;
+    constexpr uint32_t kAfterTheFirstBall = 2250;
+    constexpr uint32_t kRunnerOn = 3450;
+    constexpr uint32_t kNewInning = 11850;
     const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kAfterTheFirstBall, kRunnerOn, kNewInning};
     const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudFirstBall.bmp", "HudRunnerOn.bmp",
                                  "HudNewInning.bmp"};
@@ -483,7 +483,7 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
         {2, hud, ball2.c_str(), 0.4f, isBright, 0.0f, 0.1f, "the second ball's light, empty"},
         {2, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.0f, 0.0045f,
          "the diamond without runners"},
-        {3, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.006f, 1.0f, "a runner's icon on first"},
+        {3, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.006f, 1.0f, "the runners' icons"},
         {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_1", 1.0f, isBright, 0.03f, 0.6f,
          "the visitors' runs in the first"},
         {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_2", 1.0f, isBright, 0.0f, 0.005f,
