@@ -445,7 +445,7 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
     constexpr uint32_t kNewBatter = 1800;
-    constexpr uint32_t kAfterTheFirstBall = 2250;
+    constexpr uint32_t kAfterTheFirstBall = 2100;
     constexpr uint32_t kRunnerOn = 3450;
     constexpr uint32_t kNewInning = 11850;
     const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kAfterTheFirstBall, kRunnerOn, kNewInning};
