@@ -26,6 +26,7 @@ namespace {
 using Harvo::Testing::describeColour;
 using Harvo::Testing::DescribedCamera;
 using Harvo::Testing::Frame;
+using Harvo::Testing::FrameRegion;
 using Harvo::Testing::GameProcess;
 using Harvo::Testing::GameWindow;
 using Harvo::Testing::keepFrame;
@@ -337,6 +338,179 @@ TEST(MatchLevelCapture, TheBattingViewShowsTheFrameCornersAndTheSwingTargetWhere
     }
     const Vector3 seen = colourAt(0.0f, 0.0f);
     EXPECT_LT(length(seen - swingColour), 40.0f) << describeColour(seen);
+}
+
+
+bool isBright(const Vector3& c)
+{
+    return c.getX() > 170.0f && c.getY() > 170.0f && c.getZ() > 170.0f;
+}
+
+// The batter card's name band, gold from its top to its foot.
+bool isCardGold(const Vector3& c)
+{
+    return c.getX() > 140.0f && c.getY() > 80.0f && c.getY() < 200.0f && c.getZ() < 90.0f && c.getX() > c.getY();
+}
+
+// The line score's runs, a warm yellow.
+bool isRunsYellow(const Vector3& c)
+{
+    return c.getX() > 200.0f && c.getY() > 150.0f && c.getZ() < 120.0f;
+}
+
+// A runner's icon on the baserunning diamond, a light grey.
+bool isRunnerGrey(const Vector3& c)
+{
+    const float least = std::min({c.getX(), c.getY(), c.getZ()});
+    const float most = std::max({c.getX(), c.getY(), c.getZ()});
+    return least >= 200.0f && most <= 235.0f && most - least < 10.0f;
+}
+
+// The batter card's line score board, a dark green.
+bool isCardGreen(const Vector3& c)
+{
+    return c.getY() > c.getX() + 10.0f && c.getY() > c.getZ() + 5.0f && c.getY() < 130.0f;
+}
+
+// The average colour of a region, for failure messages.
+Vector3 meanColour(const Frame& frame, const FrameRegion& region)
+{
+    const int32_t x0 = int32_t(region.x0 * Harvo::Testing::kCaptureWidth);
+    const int32_t x1 = int32_t(region.x1 * Harvo::Testing::kCaptureWidth);
+    const int32_t y0 = int32_t(region.y0 * Harvo::Testing::kCaptureHeight);
+    const int32_t y1 = int32_t(region.y1 * Harvo::Testing::kCaptureHeight);
+    Vector3 sum(0.0f, 0.0f, 0.0f);
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x)
+            sum += frame.pixelAt(x, y);
+    return sum / float(std::max((x1 - x0) * (y1 - y0), 1));
+}
+
+// The middle of a region, the given share of its width and height.
+FrameRegion middleOf(const FrameRegion& region, float share)
+{
+    const float inX = (region.x1 - region.x0) * (1.0f - share) * 0.5f;
+    const float inY = (region.y1 - region.y0) * (1.0f - share) * 0.5f;
+    return {region.x0 + inX, region.y0 + inY, region.x1 - inX, region.y1 - inY};
+}
+
+// Where the stadium's screen lands in the batting view: the box around its mesh's corners as the
+// level places the screen (its mesh's width across, its height up).
+FrameRegion jumbotronScreen(const DescribedCamera& view)
+{
+    const YAML::Node level = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/Stadium01.plv.yaml")["level"];
+    FrameRegion box{1.0f, 1.0f, 0.0f, 0.0f};
+    for (const YAML::Node& node : level["nodes"]) {
+        if (node["name"].as<std::string>() != "JumbotronScreen")
+            continue;
+        const Vector3 position = Harvo::Testing::readVector(node["position"]);
+        const Vector3 facing = Harvo::Testing::readVector(node["target"]) - position;
+        const Vector3 across = normalize(cross(facing, Vector3(0.0f, 0.0f, 1.0f)));
+        const Vector3 low = Harvo::Testing::readVector(node["bounds"][0]);
+        const Vector3 high = Harvo::Testing::readVector(node["bounds"][1]);
+        for (float x : {low.getX(), high.getX()})
+            for (float y : {low.getY(), high.getY()}) {
+                int32_t px = 0, py = 0;
+                view.project(position + across * x + Vector3(0.0f, 0.0f, y), px, py);
+                box = {std::min(box.x0, float(px) / Harvo::Testing::kCaptureWidth),
+                       std::min(box.y0, float(py) / Harvo::Testing::kCaptureHeight),
+                       std::max(box.x1, float(px) / Harvo::Testing::kCaptureWidth),
+                       std::max(box.y1, float(py) / Harvo::Testing::kCaptureHeight)};
+            }
+    }
+    return box;
+}
+
+// One reading of a captured frame: the share of a window's pixels (or of its middle) that pass,
+// the window placed over the whole frame or over the stadium's screen.
+struct WindowReading {
+    size_t frame;
+    const char* layout;
+    const char* path;
+    float middle; // the share of the window's width and height read
+    bool (*passes)(const Vector3&);
+    float least, most;
+    const char* what;
+    bool onScreen = false;
+};
+
+// The debug game at the stadium from counter 0, hurried along, shows the HUD, the between-play
+// overlays and the jumbotron where their layouts place them: at the first pitch the score window
+// holds both team names, every count light is an empty ring, and the stadium's screen shows the
+// batter card's gold name band and green line score; after the second batter's first ball one ball
+// light is filled, with one out and nobody on; with two runners on the diamond shows their icons;
+// the new-inning cinematic after the top of the first shows the visitors' runs in the line score and
+// both totals; the second batter's panel (a right-handed batter's, on the left) shows his name.
+TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
+{
+    constexpr uint32_t kFirstPitch = 1198;
+    constexpr uint32_t kNewBatter = 1800;
+    constexpr uint32_t kAfterTheFirstBall = 2100;
+    constexpr uint32_t kRunnerOn = 3450;
+    constexpr uint32_t kNewInning = 11850;
+    const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kAfterTheFirstBall, kRunnerOn, kNewInning};
+    const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudFirstBall.bmp", "HudRunnerOn.bmp",
+                                 "HudNewInning.bmp"};
+    std::vector<Frame> frames;
+    captureSteps("-stepsperframe 8", steps, frames);
+    ASSERT_EQ(frames.size(), steps.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        keepFrame(frames[i], names[i]);
+
+    // The first batter bats right-handed.
+    DescribedCamera view;
+    view.place(Vector3(-3.35f, -2.65f, 1.9f), Vector3(14.0f, 12.0f, -0.5f), 42.0f, 1.2f, 1000.0f);
+    const FrameRegion screen = jumbotronScreen(view);
+
+    const char* const hud = "InGameHUD.layout";
+    const char* const card = "Ads_Jumbotron_PlayerStats.layout";
+    const char* const inning = "NewInningOverlay.layout";
+    const char* const lights = "InGameHUD/MainContainer/CountContainer/";
+    const auto light = [&](const char* name) { return std::string(lights) + name; };
+    const std::string ball1 = light("Ball1"), ball2 = light("Ball2"), ball3 = light("Ball3");
+    const std::string strike1 = light("Strike1"), strike2 = light("Strike2");
+    const std::string out1 = light("Out1"), out2 = light("Out2");
+    std::vector<WindowReading> readings = {
+        {0, hud, "InGameHUD/MainContainer/ScoreWindow/AwayTeamName", 1.0f, isBright, 0.04f, 0.6f,
+         "the visitors' name"},
+        {0, hud, "InGameHUD/MainContainer/ScoreWindow/HomeTeamName", 1.0f, isBright, 0.04f, 0.6f,
+         "the home team's name"},
+        {0, card, "PlayerStats/Content/NameContainer", 0.8f, isCardGold, 0.5f, 1.0f, "the card's name band", true},
+        {0, card, "PlayerStats/Content/ScoreBoard", 0.8f, isCardGreen, 0.5f, 1.0f, "the card's line score", true},
+        {1, "NewBatterOverlay.layout", "NewBatterOverlay/BatterL/Lines/NameBG/Label", 1.0f, isBright, 0.04f, 0.6f,
+         "the new batter's name"},
+        {2, hud, ball1.c_str(), 0.4f, isBright, 0.7f, 1.0f, "the first ball's light, filled"},
+        {2, hud, ball2.c_str(), 0.4f, isBright, 0.0f, 0.1f, "the second ball's light, empty"},
+        {2, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.0f, 0.0045f,
+         "the diamond without runners"},
+        {3, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.006f, 1.0f, "the runners' icons"},
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_1", 1.0f, isBright, 0.03f, 0.6f,
+         "the visitors' runs in the first"},
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_2", 1.0f, isBright, 0.0f, 0.005f,
+         "the second inning, not yet played"},
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
+         "the visitors' total"},
+        {4, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Home_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
+         "the home team's total"},
+    };
+    // Every light is an empty ring at the first pitch: a clear middle inside a drawn ring.
+    for (const std::string* name : {&ball1, &ball2, &ball3, &strike1, &strike2, &out1, &out2}) {
+        readings.push_back({0, hud, name->c_str(), 0.4f, isBright, 0.0f, 0.1f, "an empty light's middle"});
+        readings.push_back({0, hud, name->c_str(), 1.0f, isBright, 0.05f, 0.5f, "an empty light's ring"});
+    }
+    for (const WindowReading& reading : readings) {
+        FrameRegion region{};
+        ASSERT_TRUE(Harvo::Testing::readLayoutRegion(reading.layout, reading.path, region,
+                                                     reading.onScreen ? screen : FrameRegion{0.0f, 0.0f, 1.0f, 1.0f}))
+            << reading.layout << " has no window " << reading.path;
+        region = middleOf(region, reading.middle);
+        const Frame& frame = frames[reading.frame];
+        const float share = Harvo::Testing::regionShare(frame, region, reading.passes);
+        EXPECT_TRUE(share >= reading.least && share <= reading.most)
+            << reading.what << " at step " << steps[reading.frame] << " (" << names[reading.frame] << "): " << share
+            << " of " << reading.path << " passes, not " << reading.least << " to " << reading.most
+            << "; its mean colour is " << describeColour(meanColour(frame, region));
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,68 @@ std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder
         clips[size_t(files.clip(frame))].push_back(files.path(frame));
     }
     return clips;
+}
+
+namespace {
+
+// The value of an attribute within one tag's text; empty when the tag has none.
+std::string attribute(const std::string& tag, const char* name)
+{
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t start = tag.find(key);
+    if (start == std::string::npos)
+        return {};
+    const size_t from = start + key.size();
+    return tag.substr(from, tag.find('"', from) - from);
+}
+
+// An area "{{sx,ox},{sy,oy},{sx,ox},{sy,oy}}" placed within its parent's region of the frame.
+bool placeArea(const std::string& area, const FrameRegion& parent, FrameRegion& placed)
+{
+    float scale[4], offset[4];
+    if (std::sscanf(area.c_str(), "{{%f,%f},{%f,%f},{%f,%f},{%f,%f}}", &scale[0], &offset[0], &scale[1], &offset[1],
+                    &scale[2], &offset[2], &scale[3], &offset[3]) != 8)
+        return false;
+    const float width = parent.x1 - parent.x0, height = parent.y1 - parent.y0;
+    placed = {parent.x0 + scale[0] * width + offset[0] / kCaptureWidth,
+              parent.y0 + scale[1] * height + offset[1] / kCaptureHeight,
+              parent.x0 + scale[2] * width + offset[2] / kCaptureWidth,
+              parent.y0 + scale[3] * height + offset[3] / kCaptureHeight};
+    return true;
+}
+
+} // namespace
+
+bool readLayoutRegion(const std::string& layout, const std::string& path, FrameRegion& region,
+                      const FrameRegion& within)
+{
+    std::ifstream file(HARVO_MEDIA_SOURCE "/harvo/gui/" + layout);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The open windows from the root down: their path and region. A window's "Area" comes before
+    // its children in the layouts.
+    std::vector<std::pair<std::string, FrameRegion>> open;
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const std::string tag = text.substr(at, text.find('>', at) + 1 - at);
+        if (tag.rfind("</Window", 0) == 0) {
+            if (open.empty())
+                return false;
+            if (open.back().first == path) {
+                region = open.back().second;
+                return true;
+            }
+            open.pop_back();
+        } else if (tag.rfind("<Window ", 0) == 0) {
+            const FrameRegion parent = open.empty() ? within : open.back().second;
+            open.emplace_back((open.empty() ? "" : open.back().first + "/") + attribute(tag, "name"), parent);
+            if (tag.size() > 1 && tag[tag.size() - 2] == '/')
+                open.pop_back();
+        } else if (tag.rfind("<Property ", 0) == 0 && attribute(tag, "name") == "Area" && !open.empty()) {
+            const FrameRegion parent = open.size() > 1 ? open[open.size() - 2].second : within;
+            if (!placeArea(attribute(tag, "value"), parent, open.back().second))
+                return false;
+        }
+    }
+    return false;
 }
 
 float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&))

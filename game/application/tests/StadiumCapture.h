@@ -44,6 +44,13 @@ struct FrameRegion {
     float x0, y0, x1, y1;
 };
 
+// Where a window of a layout file under media/harvo/gui lands in the captured frame: the window at
+// `path` ("Root/Child/..."), each "Area" placed within its parent's, the root's within `within` (the
+// whole frame, or where the layout is drawn on a mesh). False when the layout has no window at that
+// path.
+bool readLayoutRegion(const std::string& layout, const std::string& path, FrameRegion& region,
+                      const FrameRegion& within = {0.0f, 0.0f, 1.0f, 1.0f});
+
 // The share of the region's pixels whose red, green and blue pass.
 float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vectormath::Scalar::Aos::Vector3&));
 

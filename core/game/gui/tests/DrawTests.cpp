@@ -56,23 +56,11 @@ protected:
     std::vector<uint8_t> readFrame(const std::function<void(RenderTarget&)>& draw)
     {
         PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
-        std::vector<uint8_t> pixels(kSide * kSide * 3, 0xee);
-        EXPECT_EQ(renderer.setRenderTarget(nullptr, 0), Plinth::PE_OK);
-        EXPECT_EQ(renderer.setViewport(0, 0, kSide, kSide), Plinth::PE_OK);
-        EXPECT_EQ(renderer.setScissorRect(0, 0, kSide, kSide), Plinth::PE_OK);
-        EXPECT_EQ(renderer.setClearColorPacked(0xff0000ffu), Plinth::PE_OK);
-        EXPECT_EQ(renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), Plinth::PE_OK);
-        EXPECT_EQ(renderer.endScene(), Plinth::PE_OK);
+        beginBlueFrame(renderer, kSide);
         RenderTarget screen(mRenderer);
         screen.setArea(CEGUI::Rectf(0.0f, 0.0f, float(kSide), float(kSide)));
         draw(screen);
-        EXPECT_EQ(renderer.readBackBuffer(pixels.data()), Plinth::PE_OK);
-        EXPECT_EQ(renderer.endFrame(), Plinth::PE_OK);
-        Plinth::PRendering::flushRenderThread();
-        std::vector<uint8_t> topFirst(pixels.size());
-        for (uint32_t row = 0; row < kSide; ++row)
-            std::copy_n(&pixels[(kSide - 1 - row) * kSide * 3], kSide * 3, &topFirst[row * kSide * 3]);
-        return topFirst;
+        return endFrameReadTopFirst(renderer, kSide);
     }
 
     static std::array<int, 3> at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y)

@@ -34,6 +34,7 @@
 #include "game/gui/GuiContext.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/gui/testsupport/GuiDrawFixtures.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/hud/diamond/DiamondScene.h"
 #include "game/hud/diamond/HudBaserunning.h"
@@ -589,17 +590,10 @@ protected:
     {
         PRenderer& renderer = DiamondDeviceEnvironment::sRenderer;
         diamond().render(renderer);
-        std::vector<uint8_t> pixels(kSide * kSide * 3, 0xee);
         const Plinth::PRendering::PRenderTargetBinding screen;
         const Plinth::PRendering::PRenderTargetBinding target(diamond().getColourTarget(), 0);
         EXPECT_EQ(renderer.stretchBlit(screen, target, 0), Plinth::PE_OK);
-        EXPECT_EQ(renderer.readBackBuffer(pixels.data()), Plinth::PE_OK);
-        EXPECT_EQ(renderer.endFrame(), Plinth::PE_OK);
-        Plinth::PRendering::flushRenderThread();
-        std::vector<uint8_t> topFirst(pixels.size());
-        for (uint32_t row = 0; row < kSide; ++row)
-            std::copy_n(&pixels[(kSide - 1 - row) * kSide * 3], kSide * 3, &topFirst[row * kSide * 3]);
-        return topFirst;
+        return Gui::Testing::endFrameReadTopFirst(renderer, kSide);
     }
 
     // The pixel where the diamond's camera sees the ground point.

@@ -97,13 +97,7 @@ protected:
     std::vector<uint8_t> drawFrame(bool showTexture)
     {
         PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
-        std::vector<uint8_t> pixels(kSide * kSide * 3, 0xee);
-        EXPECT_EQ(renderer.setRenderTarget(nullptr, 0), Plinth::PE_OK);
-        EXPECT_EQ(renderer.setViewport(0, 0, kSide, kSide), Plinth::PE_OK);
-        EXPECT_EQ(renderer.setScissorRect(0, 0, kSide, kSide), Plinth::PE_OK);
-        EXPECT_EQ(renderer.setClearColorPacked(0xff0000ffu), Plinth::PE_OK);
-        EXPECT_EQ(renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), Plinth::PE_OK);
-        EXPECT_EQ(renderer.endScene(), Plinth::PE_OK);
+        Gui::Testing::beginBlueFrame(renderer, kSide);
         GuiTestEnvironment::sContext.update(0.1f);
         GuiTestEnvironment::sContext.render(renderer);
         Gui::Renderer& gui = GuiTestEnvironment::renderer();
@@ -119,16 +113,11 @@ protected:
             window.draw(buffer);
             window.deactivate();
         }
-        EXPECT_EQ(renderer.readBackBuffer(pixels.data()), Plinth::PE_OK);
-        EXPECT_EQ(renderer.endFrame(), Plinth::PE_OK);
-        Plinth::PRendering::flushRenderThread();
+        std::vector<uint8_t> pixels = Gui::Testing::endFrameReadTopFirst(renderer, kSide);
         gui.destroyGeometryBuffer(buffer);
         if (texture)
             gui.destroyTexture(*texture);
-        std::vector<uint8_t> topFirst(pixels.size());
-        for (uint32_t row = 0; row < kSide; ++row)
-            std::copy_n(&pixels[(kSide - 1 - row) * kSide * 3], kSide * 3, &topFirst[row * kSide * 3]);
-        return topFirst;
+        return pixels;
     }
 
     // The picture's pixel at that fraction of its width and height from its top-left corner. The

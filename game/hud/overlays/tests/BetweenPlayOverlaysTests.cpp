@@ -275,38 +275,39 @@ TEST(NewBatterOverlay, TheBatterShowsOnThePanelOfHisSideOverTheNewBatterCinemati
     }
 }
 
-TEST(NewBatterOverlay, SubstituteIsRefusedInThePlaysFirstQuarterSecondAndAfterItAsksTheLineupAndSkips)
+TEST(NewBatterOverlay, SubstituteIsOfferedToAHumanBatterAndAcceptedOnlyAfterThePlaysFirstQuarterSecond)
 {
-    NewBatter rig;
-    rig.seat(1, 1);
-    rig.giveRole(UserRole::Batting, 1);
-    rig.root->getTime().mPlayTime_s = 0.1f;
-    rig.start();
-    ASSERT_TRUE(rig.overlay.isSubstituteShown());
-    rig.world.press("Button_Triangle", 1);
-    EXPECT_EQ(rig.root->getTeams().mPendingLineupRequest, nullptr);
-    EXPECT_EQ(rig.takeSkips(), 0u);
-    rig.root->getTime().mPlayTime_s = 0.3f;
-    rig.world.press("Button_Triangle", 1);
-    // The line-up takes the batter's slot at the next play's start.
-    EXPECT_EQ(rig.root->getTeams().mPendingLineupRequest, &rig.root->getTeams().mSlots[uint32_t(UserRole::Batting)]);
-    EXPECT_EQ(rig.takeSkips(), 1u);
-    // The input is off after the skip.
-    rig.world.press("Button_Cross", 1);
-    EXPECT_EQ(rig.takeSkips(), 0u);
-}
-
-TEST(NewBatterOverlay, WithoutAHumanBatterThereIsNoSubstitute)
-{
-    NewBatter rig;
-    rig.seat(0, 1);
-    rig.giveRole(UserRole::Pitching, 1);
-    rig.root->getTime().mPlayTime_s = 1.0f;
-    rig.start();
-    EXPECT_FALSE(rig.overlay.isSubstituteShown());
-    rig.world.press("Button_Triangle", 1);
-    EXPECT_EQ(rig.root->getTeams().mPendingLineupRequest, nullptr);
-    EXPECT_EQ(rig.takeSkips(), 0u);
+    const struct {
+        const char* name;
+        uint32_t side; // of the one human, who holds the role
+        UserRole role;
+        float playTime_s;
+        bool offered;
+        bool accepted;
+    } cases[] = {
+        {"a human batter in the first quarter second", 1, UserRole::Batting, 0.1f, true, false},
+        {"a human batter after it", 1, UserRole::Batting, 0.3f, true, true},
+        {"a human pitcher only", 0, UserRole::Pitching, 1.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewBatter rig;
+        rig.seat(c.side, 1);
+        rig.giveRole(c.role, 1);
+        rig.root->getTime().mPlayTime_s = c.playTime_s;
+        rig.start();
+        EXPECT_EQ(rig.overlay.isSubstituteShown(), c.offered);
+        rig.world.press("Button_Triangle", 1);
+        // The line-up takes the batter's slot at the next play's start.
+        EXPECT_EQ(rig.root->getTeams().mPendingLineupRequest,
+                  c.accepted ? &rig.root->getTeams().mSlots[uint32_t(UserRole::Batting)] : nullptr);
+        EXPECT_EQ(rig.takeSkips(), c.accepted ? 1u : 0u);
+        if (!c.accepted)
+            continue;
+        // The input is off after the skip.
+        rig.world.press("Button_Cross", 1);
+        EXPECT_EQ(rig.takeSkips(), 0u);
+    }
 }
 
 TEST(NewBatterOverlay, PlayBallIsBoundToTheHumanBatterThenPitcherThenEveryPlayerOfTwoOnOneSide)
