@@ -30,7 +30,7 @@ PLINTH_CLASS_DESCRIPTOR(sMainMenuClass,
 
 namespace {
 
-// The season's screen and the leaderboards have not joined the game.
+// The leaderboards have not joined the game.
 constexpr const char* kLeaderboardsScreen = "LeaderboardsOverlay";
 
 // A prompt of the lower bar or the high-score window: its window, glyph, the input action that

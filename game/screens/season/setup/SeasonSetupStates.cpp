@@ -72,16 +72,15 @@ void bindButton(StateMachineMenu& menu, ButtonControl& button, const char* actio
 
 // The page's player tags on the season's slots and its experience bar hidden until there is
 // experience to show.
-void setUpTopBar(SeasonSetupMenu& menu, Gui::Layout* layout, const char* const (&tags)[2])
+void setUpTopBar(SeasonSetupMenu& menu, Gui::Layout* layout, const char* const (&tags)[2], const char* xpBar)
 {
     if (!layout)
         return;
     menu.mSlots.setUpPlayerTags(*layout, tags[0], tags[1], menu.getStateConnections());
     if (Application::findLogicByEntityName<Game::SimulationLogic>(kExperienceEntity))
         return;
-    for (const char* bar : kXpBars)
-        if (Gui::Window* window = layout->findWindow(bar))
-            window->hide();
+    if (Gui::Window* window = layout->findWindow(xpBar))
+        window->hide();
 }
 
 } // namespace
@@ -96,7 +95,7 @@ Plinth::PResult SeasonSetupMenu::StartOrContinueState::enter(StateMachineMenu& m
     bindButton(menu, mAdjustEgo, "NAVALTERNATE2");
     bindButton(menu, mConfigurations, "NAVALTERNATE1");
     Gui::Layout* layout = layoutOf(menu, kPickerLayout);
-    setUpTopBar(setup, layout, kPickerTags);
+    setUpTopBar(setup, layout, kPickerTags, kXpBars[0]);
     const SavedSeason& season = setup.mSavedSeason;
     setEnabled(mAdjustEgo, season.mPresent);
     setEnabled(mConfigurations, season.mPresent);
@@ -258,7 +257,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
     bindButton(menu, mNext, "NAVPROC");
     bindButton(menu, mBack, "NAVBACK");
     Gui::Layout* layout = layoutOf(menu, kTeamsLayout);
-    setUpTopBar(setup, layout, kTeamsTags);
+    setUpTopBar(setup, layout, kTeamsTags, kXpBars[2]);
     if (layout)
         setup.findAnimationStory(kTwinkleStory, layout).play(true, true);
     const TeamChoice user = getUserTeamConfiguration(setup);
@@ -388,7 +387,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState2::enter(StateMachineMenu& menu
     bindButton(menu, mAccept, "NAVPROC");
     bindButton(menu, mBack, "NAVBACK");
     Gui::Layout* layout = layoutOf(menu, kOptionsLayout);
-    setUpTopBar(setup, layout, kOptionsTags);
+    setUpTopBar(setup, layout, kOptionsTags, kXpBars[3]);
     if (layout)
         showTeamLogo(layout->findWindow("SeasonSetupMenu2/Background/BGTOPBAR/TeamLogo"), setup.carouselChoice().mTeamID);
     showLength();
