@@ -35,7 +35,11 @@ bool near(const Vector3& c, const float (&colour)[3])
     return std::abs(c.getX() - colour[0]) < 35 && std::abs(c.getY() - colour[1]) < 35 &&
            std::abs(c.getZ() - colour[2]) < 35;
 }
+// The result page's panel, whose plain grey-green no frame of the match shows.
+constexpr float kResultPanel[] = {69, 74, 69};
+
 bool isHomeLogo(const Vector3& c) { return near(c, kHomeLogo); }
+bool isResultPanel(const Vector3& c) { return near(c, kResultPanel); }
 bool isAwayLogo(const Vector3& c) { return near(c, kAwayLogo); }
 // The boards' dark green panel.
 bool isBoardGreen(const Vector3& c)
@@ -57,6 +61,9 @@ bool isThumbGrey(const Vector3& c)
 
 // The result page's logo, inside its disc; the line score's board.
 constexpr FrameRegion kResultLogo{0.46f, 0.4f, 0.54f, 0.52f};
+// A strip of the result page's panel left of the logo: a red wall in the match's camera can fill
+// the logo's region too.
+constexpr FrameRegion kResultPanelStrip{0.22f, 0.3f, 0.4f, 0.6f};
 constexpr FrameRegion kLineScoreBoard{0.1f, 0.3f, 0.9f, 0.55f};
 
 // The batting tables, away left: the names' column, the figures' columns and the strip where a
@@ -108,6 +115,8 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
 {
     bool homeLogoShown = false;
     const auto result = [&](const Frame& frame) -> std::string {
+        if (regionShare(frame, kResultPanelStrip, isResultPanel) < 0.8f)
+            return "no result page";
         const float home = regionShare(frame, kResultLogo, isHomeLogo);
         const float away = regionShare(frame, kResultLogo, isAwayLogo);
         if (home < 0.3f && away < 0.3f)
