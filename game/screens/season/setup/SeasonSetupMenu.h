@@ -120,6 +120,9 @@ public:
         // The further value of each configuration: its owner.
         std::vector<uint32_t> mOwners;
         Gui::Window* mRow = nullptr;
+        // The row's size in the layout, a share of its division's box; the plain scale shrinks it.
+        float mRowWidth = 0.0f;
+        float mRowHeight = 0.0f;
         Gui::Window* mLogo = nullptr;
         Gui::Window* mCount = nullptr;
         SpinnerControl mSpinner;

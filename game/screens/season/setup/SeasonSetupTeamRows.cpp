@@ -60,6 +60,12 @@ void SeasonSetupMenu::TeamSpinner::buildTeamRow(Gui::Layout& layout, uint32_t ro
 {
     const char* group = kDivisionGroups[rowNumber > kDivisionSize ? 1 : 0];
     mRow = layout.getWindowFormatted("SeasonSetupTeamsMenu/%s/Team%u", group, rowNumber);
+    if (mRow) {
+        CEGUI::URect area;
+        mRow->getArea(area);
+        mRowWidth = area.getWidth().d_scale;
+        mRowHeight = area.getHeight().d_scale;
+    }
     mLogo = layout.getWindowFormatted("SeasonSetupTeamsMenu/%s/Team%u/LogoContainer/Logo", group, rowNumber);
     mCount = layout.getWindowFormatted("SeasonSetupTeamsMenu/%s/Team%u/Spinner/XofY", group, rowNumber);
     char spinner[96];
@@ -134,7 +140,7 @@ void SeasonSetupMenu::TeamSpinner::setSelected(bool selected, int32_t highlighte
     }
     if (mRow) {
         const float scale = selected ? 1.0f : kPlainScale;
-        mRow->setSize(CEGUI::USize(CEGUI::UDim(scale, 0.0f), CEGUI::UDim(scale, 0.0f)));
+        mRow->setSize(CEGUI::USize(CEGUI::UDim(mRowWidth * scale, 0.0f), CEGUI::UDim(mRowHeight * scale, 0.0f)));
     }
     if (mCount)
         mCount->setVisibility(selected);
