@@ -117,10 +117,4 @@ int measure()
 
 } // namespace
 
-int main()
-{
-    Vornak::Gui::Testing::g_nullGuiEnvironment->SetUp();
-    const int status = measure();
-    Vornak::Gui::Testing::g_nullGuiEnvironment->TearDown();
-    return status;
-}
+int main() { return Vornak::Gui::Testing::runOverNullGui(measure); }

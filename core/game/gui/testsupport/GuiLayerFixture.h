@@ -78,6 +78,15 @@ private:
 inline NullGuiEnvironment* const g_nullGuiEnvironment = static_cast<NullGuiEnvironment*>(
     ::testing::AddGlobalTestEnvironment(new NullGuiEnvironment));
 
+// A benchmark's run over the null-renderer GUI, which is up around it; the run's status.
+inline int runOverNullGui(int (*run)())
+{
+    g_nullGuiEnvironment->SetUp();
+    const int status = run();
+    g_nullGuiEnvironment->TearDown();
+    return status;
+}
+
 // GUI files published under their names for as long as the object lives.
 class GuiFiles {
 public:
