@@ -21,6 +21,7 @@
 #include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/flow/GameFlowMonitor.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/flow/PlayEndingMonitor.h"
@@ -74,6 +75,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<UmpireCrew>,
     registration<PreviewBall>,
     registration<BattingPitchingControls>,
+    registration<PlayerStarpointSystem>,
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
@@ -109,11 +110,13 @@ void BaseballGameBase::loadResources()
                 return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);
         }
     }
-    // The after-game save and pages find the gatherers by their names.
+    // The after-game save and pages find the gatherers and the star points by their names.
     for (const char* gatherer : {kGlobalStatsGatherUtilityName, kPerPlayerStatsGatherUtilityName}) {
         if (!createMatchEntity(gatherer, true))
             return fail("a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
+    if (!createMatchEntity(PlayerStarpointSystem::kEntityName, true))
+        return fail("the star points could not be made", Plinth::PE_OUT_OF_MEMORY);
 
     Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
     if (!database)

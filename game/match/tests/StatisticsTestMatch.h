@@ -61,8 +61,10 @@ protected:
     void post(const E& event)
     {
         getGameStateRoot()->post(event);
-        mQueue.dispatchAll();
+        flush();
     }
+    // Delivers what timers posted.
+    void flush() { mQueue.dispatchAll(); }
 
     GameStateStatistics& statistics() const { return getGameStateRoot()->getStatistics(); }
     GameStateSituation& situation() const { return getGameStateRoot()->getSituation(); }
