@@ -209,7 +209,7 @@ void fillPlayerCardBack(const PlayerRecord& player, Gui::Window& back, bool show
     }
     const uint32_t slots = std::min<uint32_t>(uint32_t(player.mModifierSlots.size()), kModifierSlotCount);
     for (uint32_t slot = 1; slot <= slots; ++slot) {
-        const ModifierSlot& held = player.mModifierSlots[slot - 1];
+        const CardModifierSlot& held = player.mModifierSlots[slot - 1];
         std::string icon;
         std::string stars;
         if (showQuestionMarks) {

@@ -13,6 +13,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "events/PlayerKey.h"
 #include "game/season/PerformanceStatistics.h"
+#include "game/season/advancement/ModifierSystem.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
@@ -20,8 +21,8 @@
 namespace Vornak::dov {
 
 enum class Skill : uint32_t { Power, Contact, Speed, Fielding, Arm, Mojo, Velocity, Junk, Accuracy };
-constexpr uint32_t kSkillCount = 9;
-using SkillSet = std::array<float, kSkillCount>;
+constexpr uint32_t kSkillCount = kEffectCount;
+using SkillSet = EffectSet;
 
 enum class GameState : int32_t { Bench = 0, Starting = 1, Substitute = 2, Removed = 3 };
 
@@ -41,6 +42,8 @@ struct SkillState {
     void recomputeSkills(int32_t position, uint32_t misplacement, float pressure);
 
     SkillSet mGameSkills{};
+    // The player's unlocked slots and the ranks assigned to them.
+    PlayerModifierLoadout mLoadout;
     float mMojoBonus = 0.0f;
     float mFatigue = 0.0f;
     float mRatingReach = 0.0f;

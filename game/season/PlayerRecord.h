@@ -30,7 +30,7 @@ struct ModifierGroupRecord {
 
 enum class ModifierSlotType : int32_t { Gear = 1, Training = 2, Coaching = 3, Vanity = 4 };
 
-struct ModifierSlot {
+struct CardModifierSlot {
     ModifierSlotType mType = ModifierSlotType::Gear;
     // Null for an empty slot.
     const ModifierRecord* mModifier = nullptr;
@@ -42,7 +42,7 @@ struct PlayerRecord {
     LineupEntry mEntry;
     // By position ID; null leaves every abbreviation empty.
     const PositionAbbreviations* mPositionAbbreviations = nullptr;
-    std::vector<ModifierSlot> mModifierSlots;
+    std::vector<CardModifierSlot> mModifierSlots;
 };
 
 // The icon's image: the small form by quality ("set:Modifiers_Micro_Bronze image:%s", Silver,

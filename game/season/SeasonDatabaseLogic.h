@@ -25,6 +25,8 @@ public:
     Plinth::PResult getWriteResult() const { return mWriteResult; }
 
 protected:
+    Game::DbComponent* getDatabase() const { return mDatabase; }
+    const Game::DbDescriptor* getSave() const { return mSave; }
     // False, and nothing issued, while the logic has no component or no save.
     template <class Owner, class Declarer>
     bool query(const Game::DbQuery& query, void (Declarer::*answer)(const Game::DbQueryResult*), Owner* owner);
