@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
@@ -27,9 +28,6 @@ PLINTH_CLASS_DESCRIPTOR(sSaveSimulationStateClass,
 namespace {
 
 constexpr const char* kWritesBarrier = "SELECT 0";
-
-// Star points come with the star-point system: until then a side has none.
-uint32_t noStarPoints(const MatchTeam&) { return 0; }
 
 bool humanSideWon(const MatchOutcome& outcome)
 {
@@ -77,6 +75,10 @@ FinishedMatch readFinishedMatch(const std::vector<uint32_t>& users)
             match.mCounterSums[counter] = gatherer->sumOverLocalUsers(PerPlayerStatsGatherUtility::Counter(counter),
                                                                       users.data(), uint32_t(users.size()));
     }
+    const MatchTeamRef humanSide = getHumanSideHolder();
+    if (auto* starPoints = Application::findLogicByEntityName<PlayerStarpointSystem>(PlayerStarpointSystem::kEntityName);
+        starPoints && humanSide)
+        match.mHumanSideStarPoints = uint32_t(std::max(starPoints->getSideStarPoints(*humanSide), 0));
     return match;
 }
 
@@ -100,9 +102,9 @@ void SaveSimulationState::activate()
         mSelfConnection = mCompleted->connect(&SaveSimulationState::deactivateOwnEntity, this);
 }
 
-void SaveSimulationState::save(GameEnd end) { saveMatch(readFinishedMatch(seatedLocalUsers()), end); }
+void SaveSimulationState::save(GameEnd end) { saveResults(readFinishedMatch(seatedLocalUsers()), end); }
 
-void SaveSimulationState::saveMatch(const FinishedMatch& match, GameEnd end)
+void SaveSimulationState::saveResults(const FinishedMatch& match, GameEnd end)
 {
     if (!beginStore(seatedLocalUsers()))
         return;
@@ -166,7 +168,8 @@ void SaveSimulationState::writeSeasonResult(const FinishedMatch& match, GameEnd 
         return;
     }
     FinishedGameScore score;
-    scoreFinishedGame(*match.mOutcome.mHome, *match.mOutcome.mAway, noStarPoints, score);
+    scoreFinishedGame(*match.mOutcome.mHome, *match.mOutcome.mAway,
+                      [&match](const MatchTeam&) { return match.mHumanSideStarPoints; }, score);
     for (const Game::DbQuery& query : recordFinishedGame(context, match.mOutcome, score))
         issue(query);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The logic that writes what a match left behind into the save database, on the entity named
 // "SaveSimulationState", and tells its listeners when that is done. The writes go through the
-// entity's database component in order: a season game's result (its real score at the end, the
-// forfeit when the player quits; either marks the season's statistics changed), the line-ups the
+// entity's database component in order: a season game's result (its real score and the human side's
+// star points at the end, the forfeit when the player quits; either marks the season's statistics
+// changed), the line-ups the
 // players changed, and the account statistics with any championship awards; then a "SELECT 0" barrier, whose answer asks the host for one
 // upload of the save per local user who played. The completed source hears true when every write
 // and upload worked, false when any failed (a failed write does not stop the rest); an upload that
@@ -30,10 +31,11 @@ struct DbQueryResult;
 namespace Vornak::dov {
 
 // What the save reads of the match: both sides with the score and their season totals (this
-// game's lines added), and the local users' counters.
+// game's lines added), the local users' counters and the star points of the side humans played.
 struct FinishedMatch {
     MatchOutcome mOutcome;
     GameCounterSums mCounterSums{};
+    uint32_t mHumanSideStarPoints = 0;
 };
 
 // How the match ended.
@@ -66,7 +68,7 @@ public:
     // source.
     void save(GameEnd end = GameEnd::Finished);
     // The same for the match given.
-    void saveMatch(const FinishedMatch& match, GameEnd end);
+    void saveResults(const FinishedMatch& match, GameEnd end);
     // When a season match starts: the game stands as the player's loss until it ends, the line-ups
     // changed before it are saved, and the season player's save is uploaded. Nothing for another
     // kind of match.

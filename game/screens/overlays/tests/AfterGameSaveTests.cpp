@@ -73,7 +73,7 @@ protected:
     // Saved, answered, and the upload reported as given.
     void saveAndUpload(const FinishedMatch& match, bool uploaded = true)
     {
-        state.saveMatch(match, GameEnd::Finished);
+        state.saveResults(match, GameEnd::Finished);
         answerWrites();
         host.mSaveFinished.raise(uploaded);
     }
@@ -132,7 +132,7 @@ TEST_F(AfterGameSave, AnExhibitionWithOneUserAddsTheMatchsCountersToTheAccountSt
 TEST_F(AfterGameSave, TheOrderIsWritesThenBarrierThenOneUploadThenTheAnswerEachOnce)
 {
     FinishedMatch match;
-    state.saveMatch(match, GameEnd::Finished);
+    state.saveResults(match, GameEnd::Finished);
     // Nothing is uploaded before the writes have run.
     EXPECT_EQ(host.mSaveRequests, 0);
     answerWrites();
@@ -149,7 +149,7 @@ TEST_F(AfterGameSave, TheOrderIsWritesThenBarrierThenOneUploadThenTheAnswerEachO
     EXPECT_EQ(host.mSaveRequests, 1);
 }
 
-TEST_F(AfterGameSave, ASeasonGameStoresItsRealScore)
+TEST_F(AfterGameSave, ASeasonGameStoresItsRealScoreAndTheHumanSidesStarPoints)
 {
     startSeasonGame();
     // The match's start left it standing as a loss.
@@ -163,9 +163,11 @@ TEST_F(AfterGameSave, ASeasonGameStoresItsRealScore)
     match.mOutcome.mAway = getMatchSetup().mAwayTeam;
     match.mOutcome.mHomeRuns = 5;
     match.mOutcome.mAwayRuns = 3;
+    match.mHumanSideStarPoints = 1234;
     saveAndUpload(match);
-    EXPECT_EQ(answerOf(connection, "SELECT homeRunsScored, awayRunsScored FROM season_game_results WHERE ID = 1"),
-              (Answer{{"5", "3"}}));
+    EXPECT_EQ(answerOf(connection,
+                       "SELECT homeRunsScored, awayRunsScored, starPoints FROM season_game_results WHERE ID = 1"),
+              (Answer{{"5", "3", "1234"}}));
     // A season game won, no exhibition.
     EXPECT_EQ(accountStats(), (Answer{{"0", "1"}, {"1", "1"}}));
     EXPECT_EQ(heard, std::vector<bool>{true});
@@ -211,7 +213,7 @@ TEST_F(AfterGameSave, QuittingASeasonGameStoresTheForfeitAndMarksTheStatisticsCh
         match.mOutcome.mAway = getMatchSetup().mAwayTeam;
         match.mOutcome.mHomeRuns = c.home;
         match.mOutcome.mAwayRuns = c.away;
-        state.saveMatch(match, GameEnd::Quit);
+        state.saveResults(match, GameEnd::Quit);
         answerWrites();
         host.mSaveFinished.raise(true);
         EXPECT_EQ(gameResult(), c.stored);
@@ -271,7 +273,7 @@ TEST_F(AfterGameSave, AFailedWriteOrUploadStillRunsTheSequenceEndsWithFalseAndIs
         if (c.breakWrites) {
             ASSERT_EQ(connection.exec("ALTER TABLE account_stats RENAME TO gone;"), Plinth::PE_OK);
         }
-        state.saveMatch(FinishedMatch(), GameEnd::Finished);
+        state.saveResults(FinishedMatch(), GameEnd::Finished);
         answerWrites();
         // The upload is asked for even after a failed write.
         EXPECT_EQ(host.mSaveRequests, 1);
@@ -296,7 +298,7 @@ TEST_F(AfterGameSave, AFailedWriteOrUploadStillRunsTheSequenceEndsWithFalseAndIs
 TEST_F(AfterGameSave, AGameOnlyTheComputerPlayedWritesNothingAndAnswersTrueAtOnce)
 {
     resetMatchSetup();
-    state.saveMatch(FinishedMatch(), GameEnd::Finished);
+    state.saveResults(FinishedMatch(), GameEnd::Finished);
     EXPECT_EQ(heard, std::vector<bool>{true});
     answerWrites();
     EXPECT_EQ(host.mSaveRequests, 0);
