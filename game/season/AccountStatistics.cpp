@@ -3,11 +3,81 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+
 namespace Vornak::dov {
 
 namespace {
 
-enum StatID : uint32_t { kSeasonGamesPlayed = 0, kSeasonGamesWon = 1, kExhibitionGamesPlayed = 2 };
+enum StatID : uint32_t {
+    kSeasonGamesPlayed = 0,
+    kSeasonGamesWon = 1,
+    kExhibitionGamesPlayed = 2,
+    kHomeRuns = 3,
+    kBasesStolen = 4,
+    kPitchesThrown = 5,
+    kBeanBalls = 6,
+    kDoublePlays = 16,
+    kTriplePlays = 17,
+    kSwingsTaken = 18,
+    kSwingsAgainst = 19,
+    kDivingCatches = 20,
+    kBallsHitFoul = 21,
+    kBallsPitched = 22,
+    kStrikesPitched = 23,
+    kSwingingStrikes = 24,
+    kHits = 25,
+    kRunsBattedIn = 26,
+    kCaughtStealing = 27,
+};
+
+// How a listed row shows its statistic.
+enum class RowKind : uint32_t { Plain, StealAttempts, ShareOfSeasonGames, ShareOfAttempts, WhiffRate };
+
+struct ListedStatistic {
+    const char* mLabel;
+    uint32_t mStatID;
+    RowKind mKind;
+};
+
+constexpr ListedStatistic kListedStatistics[] = {
+    {"Season Games Played", kSeasonGamesPlayed, RowKind::Plain},
+    {"Season Games Won", kSeasonGamesWon, RowKind::ShareOfSeasonGames},
+    {"Exhibition Games Played", kExhibitionGamesPlayed, RowKind::Plain},
+    {"Hits", kHits, RowKind::Plain},
+    {"Home Runs Hit", kHomeRuns, RowKind::Plain},
+    {"Runs Batted In", kRunsBattedIn, RowKind::Plain},
+    {"Steal Attempts", kBasesStolen, RowKind::StealAttempts},
+    {"Bases Stolen", kBasesStolen, RowKind::ShareOfAttempts},
+    {"Pitches Thrown", kPitchesThrown, RowKind::Plain},
+    {"Bean Balls Thrown", kBeanBalls, RowKind::Plain},
+    {"Double Plays Fielded", kDoublePlays, RowKind::Plain},
+    {"Triple Plays Fielded", kTriplePlays, RowKind::Plain},
+    {"Swings Taken", kSwingsTaken, RowKind::Plain},
+    {"Diving Catches", kDivingCatches, RowKind::Plain},
+    {"Balls Hit Foul", kBallsHitFoul, RowKind::Plain},
+    {"Balls Pitched", kBallsPitched, RowKind::Plain},
+    {"Strikes Pitched", kStrikesPitched, RowKind::Plain},
+    {"Whiff Rate", kSwingingStrikes, RowKind::WhiffRate},
+};
+
+std::string countText(int32_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+// "0" when there is nothing to share.
+std::string countWithShare(int32_t value, int32_t of)
+{
+    if (of == 0)
+        return "0";
+    char text[48];
+    std::snprintf(text, sizeof text, "%d  (%.0f%%)", value, 100.0 * double(value) / double(of));
+    return text;
+}
 
 struct CounterStat {
     uint32_t mStatID;
@@ -102,6 +172,75 @@ Game::DbQuery buildAccountStatsUpdate(const GameCounterSums& sums, const SeasonG
         query.addValue(statID);
     }
     return query;
+}
+
+void AccountStatistics::load(Game::DbComponent& database, const Game::DbDescriptor& save, Game::Actor* user)
+{
+    mRequestingUser = user;
+    database.query(save, Game::DbQuery(kLoadQuery), &AccountStatistics::onAnswer, this);
+}
+
+Plinth::PResult AccountStatistics::read(const Game::DbQueryResult& result)
+{
+    clear();
+    Plinth::PResult read = Plinth::PE_OK;
+    const int32_t idColumn = result.getColumnIndex("ID");
+    const int32_t valueColumn = result.getColumnIndex("value");
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const int64_t id = result.getValueAt(row, idColumn).getInt64();
+        if (id < 0 || id >= int64_t(kAccountStatCount)) {
+            Plinth::PError::report(Plinth::PChannel::Error, kSkippedRow, static_cast<long long>(id));
+            read = Plinth::PE_OUT_OF_RANGE;
+            continue;
+        }
+        mValues[size_t(id)] = int32_t(result.getValueAt(row, valueColumn).getInt64());
+    }
+    return read;
+}
+
+void AccountStatistics::onAnswer(const Game::DbQueryResult* result)
+{
+    if (result->mResult != Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Error, kFailedRead, int(result->mResult));
+        clear();
+        return;
+    }
+    read(*result);
+    if (result->getRowCount() > 0)
+        mLoaded.raise(mRequestingUser);
+}
+
+std::vector<AccountStatisticRow> accountStatisticRows(const AccountStatistics& statistics)
+{
+    std::vector<AccountStatisticRow> rows;
+    for (const ListedStatistic& listed : kListedStatistics) {
+        const int32_t value = statistics.value(listed.mStatID);
+        const int32_t attempts = statistics.value(kBasesStolen) + statistics.value(kCaughtStealing);
+        std::string text;
+        switch (listed.mKind) {
+        case RowKind::Plain:
+            text = countText(value);
+            break;
+        case RowKind::StealAttempts:
+            text = countText(attempts);
+            break;
+        case RowKind::ShareOfSeasonGames:
+            text = countWithShare(value, statistics.value(kSeasonGamesPlayed));
+            break;
+        case RowKind::ShareOfAttempts:
+            text = countWithShare(value, attempts);
+            break;
+        case RowKind::WhiffRate: {
+            const int32_t against = statistics.value(kSwingsAgainst);
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%.0f%%", against == 0 ? 0.0 : 100.0 * double(value) / double(against));
+            text = against == 0 ? "-" : rate;
+            break;
+        }
+        }
+        rows.push_back({listed.mLabel, text});
+    }
+    return rows;
 }
 
 } // namespace Vornak::dov

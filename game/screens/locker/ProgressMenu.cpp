@@ -12,6 +12,8 @@
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
+#include "game/menus/ListCells.h"
+#include "game/menus/ListRows.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/PlayerLabel.h"
@@ -29,20 +31,10 @@ namespace {
 constexpr const char* kSeasonLengths[] = {"ShortSeason", "MediumSeason", "HardSeason"};
 constexpr const char* kUserName = "ProgressMenu/Background/BGTOPBAR/UserName";
 constexpr const char* kExperienceBar = "ProgressMenu/Background/BGTOPBAR/PlayerXPControl";
+constexpr float kEvenRowAlpha = 0.1f;
+constexpr float kOddRowAlpha = 0.4f;
 
 } // namespace
-
-void ProgressMenu::ProgressRecord::read(const Game::DbQueryResult& result)
-{
-    mValues.fill(0);
-    const int32_t idColumn = result.getColumnIndex("ID");
-    const int32_t valueColumn = result.getColumnIndex("value");
-    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        const int64_t id = result.getValueAt(row, idColumn).getInt64();
-        if (id >= 0 && id < int64_t(kStatisticCount))
-            mValues[size_t(id)] = result.getValueAt(row, valueColumn).getInt64();
-    }
-}
 
 void ProgressMenu::ProgressRow::setUp(Gui::Layout& layout, const char* rowWindow, uint32_t ego)
 {
@@ -127,7 +119,8 @@ void ProgressMenu::initialise()
 void ProgressMenu::release()
 {
     mConnections.disconnectAll();
-    mRecord = ProgressRecord();
+    mStatisticsLoaded.reset();
+    mStatistics.clear();
     StateMachineMenu::release();
 }
 
@@ -151,26 +144,38 @@ Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Game::Actor* user, 
     mState.setUp(*this, user);
     if (input)
         input->deactivateInput();
+    mStatistics.clear();
+    showStatistics();
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
     Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
-    if (save && database)
-        database->query(*save, Game::DbQuery(kStatisticsQuery), &ProgressMenu::onStatistics, this);
+    if (save && database) {
+        mStatisticsLoaded = mStatistics.getLoadedSource().connect(&ProgressMenu::onStatisticsLoaded, this);
+        mStatistics.load(*database, *save, user);
+    }
     mCondition.mDependency = getOwner();
     condition = &mCondition;
     return Plinth::PE_OK;
 }
 
-void ProgressMenu::onStatistics(const Game::DbQueryResult* result)
+void ProgressMenu::onStatisticsLoaded(Game::Actor*) { showStatistics(); }
+
+void ProgressMenu::showStatistics()
 {
-    if (!result || result->mResult != Plinth::PE_OK) {
-        Plinth::PError::report(Plinth::PChannel::Error, "The progress screen could not read the account's statistics: %d\n",
-                               int(result ? result->mResult : Plinth::PE_NOT_FOUND));
-        mRecord = ProgressRecord();
-    } else {
-        mRecord.read(*result);
-    }
     for (uint32_t row = 0; row < kRowCount; ++row)
-        mState.mRows[row].showTrophy(mRecord.mValues[ProgressRecord::kFirstTrophy + row]);
+        mState.mRows[row].showTrophy(mStatistics.value(AccountStatistics::kFirstChampionship + row));
+    GridControl& grid = mState.mGrid;
+    resetMultiColumnList(grid);
+    CEGUI::MultiColumnList* list = grid.getMultiColumnList();
+    if (!list)
+        return;
+    addListColumnScaled(*list, 0.5f);
+    addListColumnScaled(*list, 0.5f);
+    for (const AccountStatisticRow& statistic : accountStatisticRows(mStatistics)) {
+        const uint32_t row = addListRow(grid);
+        placeCell(*list, makePrefixedText("", statistic.mLabel), 0, row);
+        placeCell(*list, makePrefixedText("", statistic.mValue.c_str()), 1, row);
+        tintRow(grid, row, CEGUI::Colour(0.0f, 0.0f, 0.0f, row % 2 == 0 ? kEvenRowAlpha : kOddRowAlpha));
+    }
 }
 
 Plinth::PResult openProgressMenu(StateMachineMenu* caller, Game::Actor* user)

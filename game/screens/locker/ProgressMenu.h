@@ -3,8 +3,8 @@
 // of statistics and nine rows of trophies, one per season length (short, medium, hard) and
 // difficulty, on the entity "ProgressMenu". The opener sets it up for its user: the screen reads the
 // account's statistics from the save and shows once they are in, each row with the logo of the
-// team that won its trophy; the back button or "NAVBACK" returns to the opener. The grid's
-// statistics come with the account's statistics screen.
+// team that won its trophy, and lists them in its grid; the back button or "NAVBACK" returns to the
+// opener.
 #include <array>
 #include <cstdint>
 
@@ -17,6 +17,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
+#include "game/season/AccountStatistics.h"
 
 namespace Vornak::Game {
 class Actor;
@@ -35,7 +36,6 @@ public:
     static constexpr const char* kEntityName = "ProgressMenu";
     static constexpr const char* kLayout = "ProgressMenu";
     static constexpr uint32_t kRowCount = 9;
-    static constexpr const char* kStatisticsQuery = "select * from account_stats";
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/ProgressMenu.ags#ProgressMenuLayouts",
@@ -43,18 +43,6 @@ public:
         .mInput = true,
         .mDatabase = true,
         .mHideOnPause = true,
-    };
-
-    // The account's statistics by ID, 0 where the save holds none. IDs 7 to 15 are the trophies
-    // in row order; each holds the ID of the team that won it, 0 while it is not won.
-    struct ProgressRecord {
-        static constexpr uint32_t kStatisticCount = 28;
-        static constexpr uint32_t kFirstTrophy = 7;
-
-        // Cleared, then each row's "value" at its "ID"; rows with an ID outside the table are skipped.
-        void read(const Game::DbQueryResult& result);
-
-        std::array<int64_t, kStatisticCount> mValues{};
     };
 
     // One season length and difficulty: its team logo, the circle behind it and the checkmark of a
@@ -105,19 +93,23 @@ public:
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the opener: returns to the caller's entity; the user's name, the state's widgets bound
-    // for the user and held until the screen enters, and the account's statistics asked of the
-    // save. The wait condition is the screen's own, met once the answer is in.
+    // for the user and held until the screen enters, every trophy empty and the grid cleared, and
+    // the account's statistics asked of the save. The wait condition is the screen's own, met once
+    // the answer is in.
     Plinth::PResult setUp(Plinth::PEntity* caller, Game::Actor* user, ActivationCondition*& condition);
-    // The statistics read into the record and the trophies shown on their rows; a failed read
-    // is reported and shows every trophy empty.
-    void onStatistics(const Game::DbQueryResult* result);
+    // The trophies shown on their rows (statistics 7 to 15 in row order, each the winning team) and
+    // the grid filled: two half-width columns of labels and values, rows striped 0.1 and 0.4.
+    void onStatisticsLoaded(Game::Actor* user);
 
     ProgressMenuState& getState() { return mState; }
-    const ProgressRecord& getRecord() const { return mRecord; }
+    const AccountStatistics& getStatistics() const { return mStatistics; }
 
 private:
+    void showStatistics();
+
     ProgressMenuState mState;
-    ProgressRecord mRecord;
+    AccountStatistics mStatistics;
+    Event::ConnectionHandle mStatisticsLoaded;
     Game::SimDependencyActivationCondition mCondition;
     Event::ConnectionManager mConnections;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/Window.h>
+#include <CEGUI/widgets/ListboxItem.h>
+#include <CEGUI/widgets/MultiColumnList.h>
 
 #include <filesystem>
 #include <string>
@@ -66,7 +68,9 @@ std::string progressLayout()
     }
     const std::string topBar = window("Background", window("BGTOPBAR", window("UserName") + window("PlayerXPControl")));
     const std::string content =
-        window("Content", seasons + window("StatsGridContainer", window("ArrowUp") + window("ArrowDown")) +
+        window("Content", seasons +
+                              window("StatsGridContainer", "<Window type=\"MenuTests/List\" name=\"StatsGrid\"/>" +
+                                                               window("ArrowUp") + window("ArrowDown")) +
                               window("LowerBox_Container", window("ButtonBack")));
     return layoutFile(window("ProgressMenu", topBar + content));
 }
@@ -161,7 +165,8 @@ protected:
 };
 
 // The account has won two trophies, with the team 3 at the short season's ego 10 (ID 7) and the
-// team 12 at the medium season's ego 50 (ID 11), and has a statistic beyond the table.
+// team 12 at the medium season's ego 50 (ID 11), and has a statistic beyond the table, which is
+// skipped and reported; the grid lists the others.
 TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrophy)
 {
     std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
@@ -171,9 +176,18 @@ TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOf
         ASSERT_EQ(connection.exec("insert into account_stats (ID, value) values (0, 31), (7, 3), (11, 12), (40, 9);"),
                   Plinth::PE_OK);
     }
+    Gui::Testing::ErrorSink errors;
     EXPECT_FALSE(openAndAnswer());
-    EXPECT_EQ(menu.getRecord().mValues[0], 31);
+    EXPECT_EQ(errors.count("account statistic 40 skipped"), 1u) << errors.all();
+    EXPECT_EQ(menu.getStatistics().value(0), 31);
     EXPECT_EQ(wonRows(), (std::vector<uint32_t>{0, 4}));
+    CEGUI::MultiColumnList* grid = menu.getState().mGrid.getMultiColumnList();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->getColumnCount(), 2u);
+    ASSERT_EQ(grid->getRowCount(), 18u);
+    EXPECT_EQ(grid->getItemAtGridReference(CEGUI::MCLGridRef(0, 0))->getText(), "Season Games Played");
+    EXPECT_EQ(grid->getItemAtGridReference(CEGUI::MCLGridRef(0, 1))->getText(), "31");
+    EXPECT_EQ(grid->getItemAtGridReference(CEGUI::MCLGridRef(17, 0))->getText(), "Whiff Rate");
     CEGUI::String image;
     EXPECT_EQ(menu.getState().mRows[0].mLogo->getProperty(image, "Image"), "TeamLogosMicro/3");
     EXPECT_EQ(menu.getState().mRows[4].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12");
@@ -188,7 +202,7 @@ TEST_F(ProgressMenuOverASave, AFailedReadIsReportedAndShowsEveryTrophyEmpty)
     }
     Gui::Testing::ErrorSink errors;
     EXPECT_FALSE(openAndAnswer());
-    EXPECT_EQ(errors.count("The progress screen could not read the account's statistics: "), 1u) << errors.all();
+    EXPECT_EQ(errors.count("The account's statistics could not be read: "), 1u) << errors.all();
     EXPECT_EQ(wonRows(), std::vector<uint32_t>{});
 }
 
