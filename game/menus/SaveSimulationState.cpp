@@ -15,6 +15,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/season/SeasonStatisticsMark.h"
+#include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -79,6 +80,9 @@ FinishedMatch readFinishedMatch(const std::vector<uint32_t>& users)
     if (auto* starPoints = Application::findLogicByEntityName<PlayerStarpointSystem>(PlayerStarpointSystem::kEntityName);
         starPoints && humanSide)
         match.mHumanSideStarPoints = uint32_t(std::max(starPoints->getSideStarPoints(*humanSide), 0));
+    // Every local user shares the account's one record.
+    if (auto* experience = Application::findLogicByEntityName<XPDbInteraction>(XPDbInteraction::kEntityName))
+        match.mExperience = experience->findActorXP(nullptr);
     return match;
 }
 
@@ -172,6 +176,11 @@ void SaveSimulationState::writeSeasonResult(const FinishedMatch& match, GameEnd 
                       [&match](const MatchTeam&) { return match.mHumanSideStarPoints; }, score);
     for (const Game::DbQuery& query : recordFinishedGame(context, match.mOutcome, score))
         issue(query);
+    // What the star-point summary awarded stays in memory until now.
+    if (ActorXP* experience = match.mExperience) {
+        experience->mSlotUnlocker.saveNewSlots(*mDatabase, *mSave);
+        issue(experience->saveQuery());
+    }
 }
 
 void SaveSimulationState::writeChangedLineups()

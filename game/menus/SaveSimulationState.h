@@ -1,9 +1,10 @@
 #pragma once
 // The logic that writes what a match left behind into the save database, on the entity named
 // "SaveSimulationState", and tells its listeners when that is done. The writes go through the
-// entity's database component in order: a season game's result (its real score and the human side's
-// star points at the end, the forfeit when the player quits; either marks the season's statistics
-// changed), the line-ups the
+// entity's database component in order: a season game's result (at the end its real score and the
+// human side's star points, then the modifier slots the levels gained unlocked and the experience
+// record; the forfeit when the player quits; either marks the season's statistics changed), the
+// line-ups the
 // players changed, and the account statistics with any championship awards; then a "SELECT 0" barrier, whose answer asks the host for one
 // upload of the save per local user who played. The completed source hears true when every write
 // and upload worked, false when any failed (a failed write does not stop the rest); an upload that
@@ -30,12 +31,16 @@ struct DbQueryResult;
 
 namespace Vornak::dov {
 
+class ActorXP;
+
 // What the save reads of the match: both sides with the score and their season totals (this
-// game's lines added), the local users' counters and the star points of the side humans played.
+// game's lines added), the local users' counters, the star points of the side humans played and
+// the account's experience record (null without one), whose new slots and values are stored.
 struct FinishedMatch {
     MatchOutcome mOutcome;
     GameCounterSums mCounterSums{};
     uint32_t mHumanSideStarPoints = 0;
+    ActorXP* mExperience = nullptr;
 };
 
 // How the match ended.

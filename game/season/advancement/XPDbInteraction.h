@@ -59,6 +59,7 @@ using ActorXPRef = std::shared_ptr<ActorXP>;
 class XPDbInteraction : public SeasonDatabaseLogic {
 public:
     PLINTH_REFLECTED_CLASS(XPDbInteraction);
+    static constexpr const char* kEntityName = "XPDb";
 
     ~XPDbInteraction() override;
 

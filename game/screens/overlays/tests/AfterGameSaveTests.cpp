@@ -19,6 +19,8 @@
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/season/SeasonRecords.h"
+#include "game/season/advancement/ExperienceLevels.h"
+#include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -104,6 +106,19 @@ protected:
         context.mPlayerHolder = getMatchSetup().mHomeTeam;
     }
 
+    // The record as a load reads it from the save: the players, their slots, then the xp row.
+    void loadRecord(ActorXP& record)
+    {
+        Game::DbQueryResult players, slots, xp;
+        ASSERT_EQ(connection.runQuery(ModifierPlayerSlotUnlocker::playersQuery(), players), Plinth::PE_OK);
+        record.mSlotUnlocker.onPlayersLoaded(players);
+        ASSERT_EQ(connection.runQuery(ModifierPlayerSlotUnlocker::slotsQuery(), slots), Plinth::PE_OK);
+        record.mSlotUnlocker.onSlotsLoaded(slots);
+        ASSERT_EQ(connection.runQuery(ActorXP::loadQuery(), xp), Plinth::PE_OK);
+        RandomState random{0};
+        record.onXpLoaded(xp, random);
+    }
+
     Game::Testing::DatabaseFolder folder;
     SaveFile save;
     Game::DbConnection connection;
@@ -171,6 +186,38 @@ TEST_F(AfterGameSave, ASeasonGameStoresItsRealScoreAndTheHumanSidesStarPoints)
     // A season game won, no exhibition.
     EXPECT_EQ(accountStats(), (Answer{{"0", "1"}, {"1", "1"}}));
     EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+// The summary gained a level: the reloaded save holds the new level, experience and seed, and the
+// slots of the first load and of the level gained.
+TEST_F(AfterGameSave, ASeasonGameStoresTheExperienceRecordAndTheSlotsItsLevelsUnlocked)
+{
+    startSeasonGame();
+    ActorXP record(nullptr);
+    loadRecord(record);
+    const uint32_t firstSlots = record.mSlotUnlocker.countUnlockedSlots();
+    ASSERT_EQ(firstSlots, modifierSlotsForLevel(1));
+    record.addExperience(experienceForLevel(2) + 5);
+    ++record.mSeed;
+    ASSERT_EQ(record.mLevelsGained, std::vector<uint32_t>{2});
+    RandomState random{0};
+    record.mSlotUnlocker.unlockSlots(1, 2, modifierSlotsForLevel(2) - modifierSlotsForLevel(1), random);
+
+    FinishedMatch match;
+    match.mOutcome.mHome = getMatchSetup().mHomeTeam;
+    match.mOutcome.mAway = getMatchSetup().mAwayTeam;
+    match.mOutcome.mHomeRuns = 2;
+    match.mOutcome.mAwayRuns = 1;
+    match.mExperience = &record;
+    saveAndUpload(match);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+
+    ActorXP reloaded(nullptr);
+    loadRecord(reloaded);
+    EXPECT_EQ(reloaded.mLevel, 2u);
+    EXPECT_EQ(reloaded.mXp, record.mXp);
+    EXPECT_EQ(reloaded.mSeed, record.mSeed);
+    EXPECT_EQ(reloaded.mSlotUnlocker.countUnlockedSlots(), modifierSlotsForLevel(2));
 }
 
 TEST_F(AfterGameSave, ASeasonMatchStandsAsTheHomePlayersLossFromItsStartAndUploadsOnceAfterTheWrites)
