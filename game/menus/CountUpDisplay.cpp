@@ -46,6 +46,16 @@ void CountUpDisplay::countTo(int32_t value, float delay_s)
         mOwner.connectOnce(delay_s, &CountUpDisplay::startCount, this, true);
 }
 
+void CountUpDisplay::setCountTiming(float step_s, int32_t steps)
+{
+    mSettings.mTickInterval_s = step_s;
+    mSettings.mSteps = std::max(steps, 1);
+    mOwner.disconnectTick(&CountUpDisplay::tick, this);
+    mTickConnection = mOwner.connectRepeating(mSettings.mTickInterval_s, &CountUpDisplay::tick, this, true);
+    if (mTickConnection)
+        mTickConnection->suspend();
+}
+
 void CountUpDisplay::startCount(float)
 {
     if (!mCounting && !mCue.isEmpty())

@@ -46,6 +46,9 @@ public:
     void setValue(int32_t value);
     // Counts from the shown value to `value`, starting now (delay 0) or after `delay_s`.
     void countTo(int32_t value, float delay_s);
+    // The next counts take `steps` ticks of `step_s` each: the tick moves to a new repeating timer,
+    // which waits for countTo.
+    void setCountTiming(float step_s, int32_t steps);
 
     template <typename Owner, typename Result, typename Declarer>
     Event::ConnectionHandle connectFinished(Result (Declarer::*handler)(int32_t), Owner* owner)
