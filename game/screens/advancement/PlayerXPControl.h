@@ -1,6 +1,6 @@
 #pragma once
 // A level widget: the bar's "XP" property and the "LevelName" text of the account's level, from
-// the experience record of the "XPDb" entity.
+// the experience record of the "XPDb" entity's logic.
 #include <cstdint>
 
 namespace Vornak::Game {
@@ -12,6 +12,8 @@ class Window;
 } // namespace Vornak::Gui
 
 namespace Vornak::dov {
+
+class XPDbInteraction;
 
 class PlayerXPControl {
 public:
@@ -28,5 +30,11 @@ public:
 private:
     Gui::Window* mWidget;
 };
+
+// The "XPDb" entity's logic, given the menus' save and the local users the first time it is asked
+// for; null without the entity.
+XPDbInteraction* findExperience();
+// The bar shows the actor's level while there is experience to show, else it is hidden.
+void showExperienceBar(Gui::Window* bar, const Game::Actor* actor);
 
 } // namespace Vornak::dov

@@ -1,11 +1,8 @@
 #include "game/season/advancement/SkillPreview.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Vornak::dov {
-
-int32_t skillNumber(float skill) { return int32_t(std::lround(skill * 100.0f)); }
 
 SkillPreview previewModifier(const SkillState& skills, const ModifierRank& modifier, const ModifierRank* replaced,
                              bool ignoreReplaced, bool remove)
@@ -21,13 +18,6 @@ SkillPreview previewModifier(const SkillState& skills, const ModifierRank& modif
         preview[i].mShown = std::clamp(added - old + now, 0, 100);
     }
     return preview;
-}
-
-PreviewColour previewColour(const SkillPreviewCell& cell)
-{
-    if (cell.mChange >= 1)
-        return PreviewColour::Green;
-    return cell.mChange < 0 ? PreviewColour::Red : PreviewColour::White;
 }
 
 } // namespace Vornak::dov

@@ -2,6 +2,7 @@
 // What a player's skill numbers would read with a modifier assigned, replaced or taken off: the
 // assign screen's preview on the player grid, one cell per skill.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "game/season/Lineup.h"
@@ -20,11 +21,16 @@ struct SkillPreviewCell {
 using SkillPreview = std::array<SkillPreviewCell, kSkillCount>;
 
 // The grid's number of a skill: 100 x the skill, halves away from zero.
-int32_t skillNumber(float skill);
+inline int32_t skillNumber(float skill) { return int32_t(std::lround(skill * 100.0f)); }
 // From the game skills and the loadout's effects in play, without variation, place or fatigue.
 SkillPreview previewModifier(const SkillState& skills, const ModifierRank& modifier, const ModifierRank* replaced,
                              bool ignoreReplaced, bool remove);
 // Green for a gain of at least one, red for a loss, else white.
-PreviewColour previewColour(const SkillPreviewCell& cell);
+inline PreviewColour previewColour(const SkillPreviewCell& cell)
+{
+    if (cell.mChange >= 1)
+        return PreviewColour::Green;
+    return cell.mChange < 0 ? PreviewColour::Red : PreviewColour::White;
+}
 
 } // namespace Vornak::dov
