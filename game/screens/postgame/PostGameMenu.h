@@ -22,6 +22,10 @@
 #include "game/menus/StateMachineMenu.h"
 #include "game/portraits/MugShotPair.h"
 #include "game/season/PlayerRecord.h"
+#include "game/season/advancement/ModifierSlots.h"
+#include "game/menus/CountUpDisplay.h"
+#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/postgame/LevelBarRun.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 #include "game/screens/postgame/PostGameFlow.h"
 #include "game/screens/postgame/PostGameRecords.h"
@@ -172,21 +176,59 @@ public:
         ButtonControl mBack;
     };
 
+    // In a season game the first Next shows the leveling widgets, whose end turns the game's star
+    // points into the account's experience: the level bar then runs (LevelBarRun) while the star
+    // points count down, playing kLevelGainedStory at each level gained, and the button comes back,
+    // hopping, when it stops. The record and the slots its levels unlocked stay in memory for the
+    // after-game save.
     class StartpointsSummaryState final : public PostGameMenuState {
     public:
         static constexpr const char* kShowLevelingStory = "StartpointsSummaryState_ShowLevelingWidgets";
+        static constexpr const char* kLevelGainedStory = "StartpointsSummaryState_LevelGained";
+        static constexpr const char* kLevelWidget = "StarpointSummary/Background/LevelUpContainer/LeveMeterContainer";
+        static constexpr const char* kGamePoints = "StarpointSummary/Background/InGameStarpoints/Amount";
         static constexpr float kHopRate = 0.35f;
+        // Bar per tick: a whole level takes a second and a half.
+        static constexpr float kFillSpeed = 1.0f / 90.0f;
+        static constexpr float kCountStep_s = 1.0f / 60.0f;
         StartpointsSummaryState() : PostGameMenuState("PostGameStarpointSummary", "PostGameStarpointSummary") {}
         void fill(PostGameMenu& menu, Gui::Layout& layout) override;
         void onNext(const ButtonEvent* event);
-        // The leveling widgets are up: the button comes back, hopping.
+        // The leveling widgets are up: the experience is awarded once and the bar starts; without an
+        // experience record the button comes back at once, hopping.
         void onLevelingShown();
+
+        // The human participants' star points into the record's experience, the levels gained
+        // queued and their slots unlocked; false without the record.
+        bool awardExperience(PostGameMenu& menu);
+        void unlockSlotsForLevel(uint32_t level, PostGameMenu& menu);
+        void advanceLevelBar(float);
+        void onLevelGainedShown();
+        void startStarPointCountdown();
+
+        const postgame::LevelBarRun& getLevelBar() const { return mBar; }
+        const std::vector<CollectedSlot>& getUnlockedSlots() const { return mUnlockedSlots; }
+        uint32_t getLevelBefore() const { return mLevelBefore; }
+        const CountUpDisplay* getStarPointCounter() const { return mStarPointCounter.get(); }
+
+    private:
+        // The button enabled, hopping the first time.
+        void bringBackButton();
 
         StarPointScoreWidget mScore;
         ButtonControl mNext;
         bool mDisabled = false;
         bool mLevelingShown = false;
+        bool mLevelingStarted = false;
+        bool mButtonHopping = false;
+        uint32_t mLevelBefore = 0;
+        int32_t mGamePoints = 0;
+        std::vector<CollectedSlot> mUnlockedSlots;
+        postgame::LevelBarRun mBar;
+        PlayerXPControl mLevelWidget;
+        std::unique_ptr<CountUpDisplay> mStarPointCounter;
         Event::ConnectionHandle mStoryConnection;
+        Event::ConnectionHandle mTickConnection;
     };
 
     class LevelUpSummaryState final : public PostGameMenuState {
@@ -223,6 +265,7 @@ public:
     // The three stars' ticks.
     void onStarTick(float elapsed_s);
     void onLevelingShown() { mStarpointSummary.onLevelingShown(); }
+    void onLevelGainedShown() { mStarpointSummary.onLevelGainedShown(); }
 
     // Humans' counts of the match set-up's sides.
     postgame::HumanCount getHumans() const;

@@ -8,6 +8,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/menus/ListRows.h"
 #include "game/menus/ListCells.h"
@@ -16,9 +17,11 @@
 #include "game/menus/PlayerLabel.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/postgame/BoxScoreTables.h"
+#include "game/screens/postgame/ExperienceAward.h"
 #include "game/screens/postgame/PostGameMenu.h"
 #include "game/screens/postgame/PostGameTexts.h"
 #include "game/season/SeasonGameSetup.h"
+#include "game/season/advancement/XPDbInteraction.h"
 
 #include <CEGUI/widgets/MultiColumnList.h>
 
@@ -514,7 +517,20 @@ void PostGameMenu::StartpointsSummaryState::fill(PostGameMenu& menu, Gui::Layout
         window->setProperty("Amount", rows[row].mAmount.c_str());
         window->show();
     }
-    setGrouped(layout.getWindow("StarpointSummary/Background/InGameStarpoints/Amount"), gamePoints);
+    setGrouped(layout.getWindow(kGamePoints), gamePoints);
+    mLevelingStarted = false;
+    mButtonHopping = false;
+    mUnlockedSlots.clear();
+    mTickConnection.reset();
+    mGamePoints = int32_t(gamePoints);
+    mLevelWidget.setWidget(layout.getWindow(kLevelWidget));
+    CountUpDisplay::Settings counting;
+    counting.mGrouped = true;
+    mStarPointCounter.reset();
+    if (Game::SimulationComponent* owner = menu.getOwner())
+        mStarPointCounter = std::make_unique<CountUpDisplay>(layout.getWindow(kGamePoints), *owner, counting);
+    if (mStarPointCounter)
+        mStarPointCounter->setValue(mGamePoints);
     // The account's total shows at once.
     mScore.bind(nullptr, nullptr, layout.getWindow("StarpointSummary/Background/TotalStarPoints/Amount"), nullptr, {});
     mScore.setScores(gamePoints, total);
@@ -544,16 +560,110 @@ void PostGameMenu::StartpointsSummaryState::onNext(const ButtonEvent*)
     mMenu->finish();
 }
 
-// The end of the leveling widgets' story: the button is pressed again to finish.
+// The end of the leveling widgets' story: the bar runs, and then the button is pressed again to
+// finish.
 void PostGameMenu::StartpointsSummaryState::onLevelingShown()
 {
     mStoryConnection.reset();
-    mDisabled = false;
     mLevelingShown = true;
-    if (mNext.mWindow) {
-        mNext.mWindow->setProperty("Disabled", "False");
-        startAnimation(mNext.mWindow, ButtonControl::kHopAnimation, 1.0f / kHopRate);
+    if (mLevelingStarted || !awardExperience(*mMenu)) {
+        bringBackButton();
+        return;
     }
+    startStarPointCountdown();
+    if (Game::SimulationComponent* owner = mMenu->getOwner())
+        mTickConnection = owner->connectEveryTick(&StartpointsSummaryState::advanceLevelBar, this);
+}
+
+void PostGameMenu::StartpointsSummaryState::bringBackButton()
+{
+    mDisabled = false;
+    if (!mNext.mWindow)
+        return;
+    mNext.mWindow->setProperty("Disabled", "False");
+    setVisible(mNext.mWindow, true);
+    if (!mButtonHopping) {
+        startAnimation(mNext.mWindow, ButtonControl::kHopAnimation, 1.0f / kHopRate);
+        mButtonHopping = true;
+    }
+}
+
+bool PostGameMenu::StartpointsSummaryState::awardExperience(PostGameMenu& menu)
+{
+    mLevelingStarted = true;
+    const XPDbInteraction* experience = findExperience();
+    ActorXP* record = experience ? experience->findActorXP(nullptr) : nullptr;
+    const MatchTeamRef human = getHumanSideHolder();
+    if (!record || !human)
+        return false;
+    mLevelBefore = record->mLevel;
+    const float progressBefore = record->getLevelProgress();
+    const auto* starPoints =
+        Application::findLogicByEntityName<PlayerStarpointSystem>(PlayerStarpointSystem::kEntityName);
+    // The humans of both sides in slot order; the i-th takes slot i of the human side.
+    std::vector<postgame::ParticipantPoints> participants;
+    for (const uint32_t side : {kHomeTeam, kAwayTeam}) {
+        const MatchTeamRef& team = menu.side(side).mTeam;
+        if (!team)
+            continue;
+        for (const UserSlot* slot : team->occupiedSlots()) {
+            const uint32_t index = uint32_t(participants.size());
+            participants.push_back(
+                {starPoints ? starPoints->getParticipantStarPoints(true, true, *human, index) : 0,
+                 smallestEgo(slot->mEgos)});
+        }
+    }
+    const std::vector<uint32_t> levels =
+        postgame::awardExperience(*record, postgame::experienceGain(participants, mLevelBefore));
+    for (const uint32_t level : levels)
+        unlockSlotsForLevel(level, menu);
+    mBar.start(mLevelBefore, progressBefore, levels, record->getLevelProgress(), kFillSpeed, mGamePoints);
+    return true;
+}
+
+void PostGameMenu::StartpointsSummaryState::unlockSlotsForLevel(uint32_t level, PostGameMenu&)
+{
+    const XPDbInteraction* experience = findExperience();
+    ActorXP* record = experience ? experience->findActorXP(nullptr) : nullptr;
+    const MatchTeamRef human = getHumanSideHolder();
+    if (!record || !human)
+        return;
+    const uint32_t levels[] = {level};
+    const std::vector<CollectedSlot> slots =
+        postgame::unlockSlotsForLevels(*record, levels, uint32_t(human->getTeamID()), getGlobalRandomState());
+    mUnlockedSlots.insert(mUnlockedSlots.end(), slots.begin(), slots.end());
+}
+
+void PostGameMenu::StartpointsSummaryState::advanceLevelBar(float)
+{
+    const postgame::LevelBarRun::Step step = mBar.advance();
+    if (step.mLevelGained) {
+        if (mTickConnection)
+            mTickConnection->suspend();
+        mStoryConnection = mMenu->playStoryThen<PostGameMenu, &PostGameMenu::onLevelGainedShown>(
+            kLevelGainedStory, layoutOf(*mMenu, getLayoutName()));
+    } else if (step.mFinished) {
+        bringBackButton();
+        mTickConnection.reset();
+    }
+    mLevelWidget.showLevel(step.mShown, step.mLevel);
+}
+
+void PostGameMenu::StartpointsSummaryState::onLevelGainedShown()
+{
+    mStoryConnection.reset();
+    startStarPointCountdown();
+    if (mTickConnection)
+        mTickConnection->resume();
+}
+
+void PostGameMenu::StartpointsSummaryState::startStarPointCountdown()
+{
+    const postgame::LevelBarRun::Countdown countdown = mBar.retargetCountdown();
+    if (!mStarPointCounter)
+        return;
+    mStarPointCounter->setCountTiming(kCountStep_s, countdown.mTicks);
+    mStarPointCounter->countTo(countdown.mTarget, 0.0f);
 }
 
 // --- The level-ups ---------------------------------------------------------------------------
