@@ -111,25 +111,35 @@ void PlayerStarpointSystem::awardPlayerScore(uint32_t type, const UserSlot& part
 int32_t PlayerStarpointSystem::getParticipantStarPoints(bool includePlay, bool includeBonuses,
                                                         const LineupHolder& holder, uint32_t slot) const
 {
-    if (slot >= MatchTeam::kSlotCount || holder.mSlots[slot].isEmpty())
-        return 0;
-    const uint32_t user = holder.mSlots[slot].mUser;
-    const UserScoreRecord* own = nullptr;
-    uint32_t allRawPoints = 0;
-    for (const UserScoreRecord& record : mParticipants) {
-        allRawPoints += record.mPoints;
-        if (record.mSlot.mUser == user)
-            own = &record;
-    }
+    const UserScoreRecord* own = findRecordOf(holder, slot);
     int32_t points = includePlay && own ? int32_t(own->mScoredPoints) : 0;
-    if (!includeBonuses)
-        return points;
-    const float share = allRawPoints == 0 || !own ? 0.0f : float(own->mPoints) / float(allRawPoints);
-    for (const uint32_t type : mGameBonuses) {
-        const StarPointType& row = kStarPointTypes[type];
-        points += bonusValue(row, computeSideScore(holder, slot, row.mCategory), share, mInningsPlayed);
-    }
+    if (includeBonuses)
+        for (const uint32_t type : mGameBonuses)
+            points += getBonusStarPoints(type, holder, slot);
     return points;
+}
+
+int32_t PlayerStarpointSystem::getBonusStarPoints(uint32_t type, const LineupHolder& holder, uint32_t slot) const
+{
+    const UserScoreRecord* own = findRecordOf(holder, slot);
+    const StarPointType* row = findStarPointType(type);
+    if (!own || !row)
+        return 0;
+    uint32_t allRawPoints = 0;
+    for (const UserScoreRecord& record : mParticipants)
+        allRawPoints += record.mPoints;
+    const float share = allRawPoints == 0 ? 0.0f : float(own->mPoints) / float(allRawPoints);
+    return bonusValue(*row, computeSideScore(holder, slot, row->mCategory), share, mInningsPlayed);
+}
+
+const UserScoreRecord* PlayerStarpointSystem::findRecordOf(const LineupHolder& holder, uint32_t slot) const
+{
+    if (slot >= MatchTeam::kSlotCount || holder.mSlots[slot].isEmpty())
+        return nullptr;
+    for (const UserScoreRecord& record : mParticipants)
+        if (record.mSlot.mUser == holder.mSlots[slot].mUser)
+            return &record;
+    return nullptr;
 }
 
 int32_t PlayerStarpointSystem::getSideStarPoints(const LineupHolder& holder) const

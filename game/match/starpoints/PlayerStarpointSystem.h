@@ -43,6 +43,9 @@ public:
     }
     // Over the holder's slots that hold a user: what the season stores and the boards receive.
     int32_t getSideStarPoints(const LineupHolder& holder) const;
+    // The slot's part of one earned bonus: its share of every human's raw points, weighed by its own
+    // score for the bonus and scaled by the innings played.
+    int32_t getBonusStarPoints(uint32_t type, const LineupHolder& holder, uint32_t slot) const;
 
     const std::vector<UserScoreRecord>& getParticipants() const { return mParticipants; }
     const std::vector<uint32_t>& getGameBonuses() const { return mGameBonuses; }
@@ -74,6 +77,8 @@ private:
     void awardHalfInning(float, uint32_t battingTeam);
 
     void award(StarPoint type, StarPointRecipient recipient);
+    // The record of the user in the holder's slot; null for an empty slot or one never awarded.
+    const UserScoreRecord* findRecordOf(const LineupHolder& holder, uint32_t slot) const;
 
     std::vector<UserScoreRecord> mParticipants;
     std::vector<uint32_t> mGameBonuses;

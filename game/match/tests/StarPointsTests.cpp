@@ -398,7 +398,9 @@ TEST_F(StarPointsTest, TheSidesStarPointsAddEachSlotsShareOfTheBonuses)
         int32_t bonuses = 0;
         for (const uint32_t type : expectedBonuses) {
             const StarPointType& row = kStarPointTypes[type];
-            bonuses += int32_t(computeSideScore(away(), slot, row.mCategory) * share * float(row.mPoints));
+            const int32_t bonus = int32_t(computeSideScore(away(), slot, row.mCategory) * share * float(row.mPoints));
+            EXPECT_EQ(mSystem->getBonusStarPoints(type, away(), slot), bonus) << row.mName;
+            bonuses += bonus;
         }
         EXPECT_EQ(mSystem->getParticipantStarPoints(false, true, away(), slot), bonuses) << slot;
         EXPECT_EQ(mSystem->getSlotStarPoints(away(), slot), int32_t(record.mScoredPoints) + bonuses) << slot;

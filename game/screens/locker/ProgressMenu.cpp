@@ -17,6 +17,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/PlayerLabel.h"
+#include "game/screens/advancement/PlayerXPControl.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 
@@ -136,6 +137,7 @@ Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Game::Actor* user, 
     Gui::Layout* layout = layoutOf(*this, kLayout);
     if (Gui::Window* name = layout && user ? layout->getWindow(kUserName) : nullptr)
         name->setText(user->mName.getText());
+    showExperienceBar(layout ? layout->getWindow(kExperienceBar) : nullptr, user);
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (input)
         input->getBindings().disconnectAll();

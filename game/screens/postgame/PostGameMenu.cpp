@@ -7,6 +7,7 @@
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/menus/BlackScreenTransition.h"
 #include "game/menus/MenuEntity.h"
@@ -144,6 +145,12 @@ void PostGameMenu::startPostGame(postgame::GameRecords records)
 {
     mRecords = std::move(records);
     mFinishing = false;
+    if (const auto* system =
+            Application::findLogicByEntityName<PlayerStarpointSystem>(PlayerStarpointSystem::kEntityName)) {
+        mSystemReport.setSystem(system);
+        mSystemReport.setLevels(0, 1);
+        setStarPoints(&mSystemReport);
+    }
     mControllers.clear();
     mStatistics.clearStatisticsHolders();
     for (uint32_t side : {kHomeTeam, kAwayTeam})

@@ -31,6 +31,7 @@
 #include "game/screens/postgame/PostGameRecords.h"
 #include "game/screens/postgame/ScoreTarget.h"
 #include "game/screens/postgame/StarPointSummary.h"
+#include "game/screens/postgame/StarPointSystemReport.h"
 #include "game/screens/postgame/StatisticsHolders.h"
 #include "game/screens/postgame/ThreeStars.h"
 
@@ -279,8 +280,10 @@ public:
     // Home 0 or away 1.
     const postgame::SideRecord& side(uint32_t index) const { return mRecords.mSides[index]; }
     const postgame::StarPointReport& getStarPoints() const { return *mStarPoints; }
-    // The stand-in until the star-point system reports; null restores it.
+    // The match's star-point system's report once the game is over, the stand-in without one; null
+    // restores the stand-in.
     void setStarPoints(const postgame::StarPointReport* report);
+    postgame::StarPointSystemReport& getSystemReport() { return mSystemReport; }
     bool isFinishing() const { return mFinishing; }
     int32_t getMusicTrack() const { return mMusicTrack; }
     postgame::Step getLastStep() const { return mLastStep; }
@@ -306,6 +309,7 @@ private:
     std::vector<Game::Actor*> mControllers;
     StatisticsHolderList mStatistics;
     postgame::NoStarPoints mNoStarPoints;
+    postgame::StarPointSystemReport mSystemReport;
     const postgame::StarPointReport* mStarPoints = &mNoStarPoints;
     bool mFinishing = false;
     int32_t mMusicTrack = 0;

@@ -617,6 +617,7 @@ bool PostGameMenu::StartpointsSummaryState::awardExperience(PostGameMenu& menu)
         postgame::awardExperience(*record, postgame::experienceGain(participants, mLevelBefore));
     for (const uint32_t level : levels)
         unlockSlotsForLevel(level, menu);
+    menu.getSystemReport().setLevels(uint32_t(levels.size()), record->mLevel);
     mBar.start(mLevelBefore, progressBefore, levels, record->getLevelProgress(), kFillSpeed, mGamePoints);
     return true;
 }
