@@ -22,6 +22,9 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
+#include "game/season/AccountStatistics.h"
+#include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonRecords.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -191,6 +194,53 @@ TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOf
     CEGUI::String image;
     EXPECT_EQ(menu.getState().mRows[0].mLogo->getProperty(image, "Image"), "TeamLogosMicro/3");
     EXPECT_EQ(menu.getState().mRows[4].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12");
+}
+
+// Team 12 wins the final of a medium season (32 games) played at an average ego of 55: the award
+// write earns the trophies of 32 games at 20 and 50, and the screen shows them with its logo.
+TEST_F(ProgressMenuOverASave, AWonMediumSeasonAtEgo55ShowsItsTeamOnTheRowsOf20And50)
+{
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    {
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        constexpr int32_t kTeam = 12;
+        constexpr uint32_t kMediumSeason = 1;
+        Game::DbQueryResult answer;
+        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kTeam, kMediumSeason, {55, 55, 55, 55}).getText()),
+                                      answer),
+                  Plinth::PE_OK);
+        int32_t seasonID = 0;
+        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
+        NewSeasonChoices choices;
+        choices.mLengthIndex = kMediumSeason;
+        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
+        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
+        choices.mPlayerTeamID = kTeam;
+        for (int32_t team = 1; team <= 12; ++team)
+            choices.mTeamConfigurationIDs.push_back(team);
+        RandomState random{0};
+        Plinth::PString script;
+        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec(("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) "
+                                   "select ID, 1, 0, 55 from season_scheduled_games where playoffSeriesNumber is null "
+                                   "and (homeTeamID = 12 or awayTeamID = 12) and seasonID = " +
+                                   std::to_string(seasonID))
+                                      .c_str()),
+                  Plinth::PE_OK);
+        SeasonGameContext final;
+        final.mIsSeasonGame = true;
+        final.mSeasonID = seasonID;
+        final.mIsPlayoffs = true;
+        final.mSeries = {true, 2, 1, 5};
+        ASSERT_EQ(connection.runQuery(buildAccountStatsUpdate(GameCounterSums{}, final, true), answer), Plinth::PE_OK);
+    }
+    openAndAnswer();
+    EXPECT_EQ(wonRows(), (std::vector<uint32_t>{3, 4}));
+    CEGUI::String image;
+    for (const uint32_t row : {3u, 4u})
+        EXPECT_EQ(menu.getState().mRows[row].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12") << row;
 }
 
 // A save without the account's table: the failed read is reported and the trophies show empty.
