@@ -71,7 +71,6 @@ const GameStateTeamRecord& teamRecord(const GameStateTeams& teams, uint32_t team
 void PlayerStarpointSystem::initialise()
 {
     Game::SimulationComponent& component = *getOwner();
-    component.subscribe(&PlayerStarpointSystem::onHalfInningStarting, this);
     component.subscribe(&PlayerStarpointSystem::onAtBatStarting, this);
     component.subscribe(&PlayerStarpointSystem::onHitPredictionAvailable, this);
     component.subscribe(&PlayerStarpointSystem::onFoulBallRuled, this);
@@ -156,8 +155,6 @@ void PlayerStarpointSystem::award(StarPoint type, StarPointRecipient recipient)
     if (const GameStateRoot* root = getGameStateRoot())
         awardPlayerScore(uint32_t(type), root->getTeams().getSlot(roleOf(recipient)));
 }
-
-void PlayerStarpointSystem::onHalfInningStarting(HalfInningStarting) {}
 
 void PlayerStarpointSystem::onAtBatStarting(AtBatStarting) { mBallStreak = 0; }
 

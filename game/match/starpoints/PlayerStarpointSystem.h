@@ -53,7 +53,6 @@ public:
     const std::vector<uint32_t>& getDebugAwards() const { return mDebugAwards; }
 
 private:
-    void onHalfInningStarting(HalfInningStarting event);
     void onAtBatStarting(AtBatStarting event);
     void onHitPredictionAvailable(HitPredictionAvailable event);
     void onFoulBallRuled(FoulBallRuled event);
@@ -91,7 +90,8 @@ private:
     uint32_t mInningsPlayed = 0;
 };
 
-// The first side's holder when a user plays it, else the second's; null without a match set-up.
+// The home side's holder when a user plays it, else the away side's; null without a match set-up.
+// The home side is the first side: it wins the game bonuses' ties.
 MatchTeamRef getHumanSideHolder();
 
 } // namespace Vornak::dov
