@@ -64,8 +64,8 @@ TEST_F(StaffedGame, TheHomeSidePlaysWithItsStaffsModifiersAndTheGameRepeats)
     EXPECT_NEAR(homeBase(mStarter, Skill::Velocity) - plainBase(mStarter, Skill::Velocity), 0.102f, 1e-5f);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
     // Not the template's game ("away 2 0 / home 7 x"), and the same one every time.
-    EXPECT_EQ(lineScoreText(), "?");
-    EXPECT_EQ(decisionsText(), "?");
+    EXPECT_EQ(lineScoreText(), "away 2 0 / home 0 3");
+    EXPECT_EQ(decisionsText(), "L away #19, W home #1");
     EXPECT_TRUE(runsMatchLineScore());
     EXPECT_TRUE(halfInningsHadThreeOuts());
 }
