@@ -11,17 +11,24 @@
 
 namespace Vornak::dov {
 
+bool PlayerXPControl::isLevelWidget() const
+{
+    return mWidget && mWidget->hasProperty(kBarProperty) && mWidget->hasProperty(kLevelProperty);
+}
+
 void PlayerXPControl::showLevel(float progress, uint32_t level) const
 {
-    if (!mWidget)
+    if (!isLevelWidget())
         return;
     const bool top = level >= kMaxLevel;
-    mWidget->setPropertyFloat("XP", top ? 0.0f : progress);
-    mWidget->setProperty("LevelName", top ? "max" : ("Level " + std::to_string(level)).c_str());
+    mWidget->setPropertyFloat(kBarProperty, top ? 0.0f : progress);
+    mWidget->setProperty(kLevelProperty, top ? "max" : ("Level " + std::to_string(level)).c_str());
 }
 
 bool PlayerXPControl::refresh(const Game::Actor* actor) const
 {
+    if (!isLevelWidget())
+        return false;
     const XPDbInteraction* logic = findExperience();
     const ActorXP* record = logic ? logic->findActorXP(actor) : nullptr;
     if (!record)
@@ -42,12 +49,8 @@ XPDbInteraction* findExperience()
 
 void showExperienceBar(Gui::Window* bar, const Game::Actor* actor)
 {
-    if (!bar)
-        return;
-    const bool shown = findExperience() != nullptr;
-    bar->setVisibility(shown);
-    if (shown)
-        PlayerXPControl(bar).refresh(actor);
+    if (bar)
+        bar->setVisibility(PlayerXPControl(bar).refresh(actor));
 }
 
 } // namespace Vornak::dov
