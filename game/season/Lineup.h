@@ -114,6 +114,8 @@ public:
     void onLineupLoaded(const Game::DbQueryResult& result);
     // Skills for each player's place, then the entries strongest batter first.
     void onLoadComplete();
+    // Each player's skills for his place, with his loadout as it is now.
+    void recomputeSkills();
     // The four reads by step (positions, players, rotation, line-up), then a "SELECT 0" barrier whose
     // answer completes the load: queued after the reads, and after whatever the caller queued
     // behind them (a season game's pitch counts), so the skills see the pitchers' fatigue.
