@@ -2,9 +2,15 @@
 
 #include <utility>
 
+#include "application/ApplicationAccess.h"
+#include "game/menus/MenuHost.h"
+#include "game/season/advancement/XPDbInteraction.h"
+
 namespace Vornak::dov {
 
 namespace {
+
+constexpr const char* kExperienceEntity = "XPDb";
 
 CustomizeTeamInfoRef& sharedMenuData()
 {
@@ -23,6 +29,31 @@ CustomizeTeamInfo::CustomizeTeamInfo(MatchTeamRef team, uint32_t userIndex, int3
 CustomizeTeamInfo::CustomizeTeamInfo(MatchTeamRef team, MatchTeamRef seasonSide)
     : mTeam(std::move(team)), mSeasonSide(std::move(seasonSide)), mMode(kModeSeason)
 {
+    if (mSeasonSide)
+        mLineup.setConfiguration(mSeasonSide->getUserIndex(), mSeasonSide->getTeamConfigurationID(),
+                                 mSeasonSide->getTeamID());
+}
+
+void CustomizeTeamInfo::requestStaff(Game::DbComponent& database)
+{
+    if (mStaff.isLoaded()) {
+        mStaffReadySource.raise(this);
+        return;
+    }
+    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
+    // One sequence at a time; without a save there is nothing to read yet.
+    if (!save || !mStaff.isIdle())
+        return;
+    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceEntity);
+    const ActorXP* record = experience ? experience->findActorXP(nullptr) : nullptr;
+    mStaffReady = mStaff.getReadySource().connect(&CustomizeTeamInfo::onStaffReady, this);
+    mStaff.request(*save, database, record, mLineup);
+}
+
+void CustomizeTeamInfo::onStaffReady(StaffLoadSequence*)
+{
+    mStaffReady = {};
+    mStaffReadySource.raise(this);
 }
 
 const CustomizeTeamInfoRef& getSharedMenuData() { return sharedMenuData(); }
