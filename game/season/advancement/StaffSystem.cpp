@@ -5,6 +5,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/season/Lineup.h"
+#include "game/season/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
 
 namespace Vornak::dov {
@@ -107,23 +108,45 @@ Game::DbQuery StaffSystem::poolStateQuery(int32_t teamConfigurationID)
 
 Game::DbQuery StaffSystem::unlockedQuery(uint32_t level) { return Game::DbQuery(kUnlockedSelect, level); }
 
+Game::DbQuery StaffSystem::loadQuery(uint32_t step, int32_t teamConfigurationID, uint32_t level)
+{
+    switch (step) {
+    case 0: return hiredQuery(teamConfigurationID);
+    case 1: return forHireQuery(teamConfigurationID);
+    case 2: return poolStateQuery(teamConfigurationID);
+    default: return unlockedQuery(level);
+    }
+}
+
 void StaffSystem::load(const Game::DbDescriptor& save, Game::DbComponent& database, int32_t teamConfigurationID,
                        uint32_t level)
 {
     issueReads(save, database, teamConfigurationID, level);
 }
 
-void StaffSystem::issueReads(const Game::DbDescriptor& save, Game::DbComponent& database,
-                             int32_t teamConfigurationID, uint32_t level)
+void StaffSystem::beginLoad(int32_t teamConfigurationID, uint32_t level)
 {
     ++mLoadsIssued;
-    database.query(save, hiredQuery(teamConfigurationID), &StaffSystem::onHiredLoaded, this);
-    database.query(save, forHireQuery(teamConfigurationID), &StaffSystem::onForHireLoaded, this);
-    database.query(save, poolStateQuery(teamConfigurationID), &StaffSystem::onPoolStateLoaded, this);
-    database.query(save, unlockedQuery(level), &StaffSystem::onUnlockedLoaded, this);
     mTeamConfigurationID = teamConfigurationID;
     mLevel = level;
     mPool.mLevel = level;
+}
+
+void StaffSystem::issueReads(const Game::DbDescriptor& save, Game::DbComponent& database,
+                             int32_t teamConfigurationID, uint32_t level)
+{
+    beginLoad(teamConfigurationID, level);
+    for (uint32_t step = 0; step < kLoadReads; ++step)
+        database.query(save, loadQuery(step, teamConfigurationID, level), kLoadAnswers[step], this);
+}
+
+Plinth::PResult StaffSystem::load(Game::DbConnection& connection, int32_t teamConfigurationID, uint32_t level)
+{
+    beginLoad(teamConfigurationID, level);
+    runSteps(
+        connection, kLoadReads, [&](uint32_t step) { return loadQuery(step, teamConfigurationID, level); },
+        [this](uint32_t step, const Game::DbQueryResult& result) { (this->*kLoadAnswers[step])(&result); });
+    return mLoadResult;
 }
 
 void StaffSystem::keepLoadResult(Plinth::PResult result)

@@ -10,6 +10,7 @@
 #include "base/ImmediateSource.h"
 #include "game/season/advancement/StaffPool.h"
 #include "game/sql/DbComponent.h"
+#include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 
 namespace Vornak::dov {
@@ -33,6 +34,7 @@ public:
     static Game::DbQuery poolStateQuery(int32_t teamConfigurationID);
     static Game::DbQuery unlockedQuery(uint32_t level);
     static constexpr uint32_t kLoadReads = 4;
+    static Game::DbQuery loadQuery(uint32_t step, int32_t teamConfigurationID, uint32_t level);
 
     // Issues the four reads; the last answer raises `loaded`. A handler given runs once, when the
     // answers of its own load are in (loads issued before it raise without it), and replaces a
@@ -43,6 +45,10 @@ public:
     void load(const Game::DbDescriptor& save, Game::DbComponent& database, int32_t teamConfigurationID,
               uint32_t level, void (Declarer::*handler)(const StaffSystem*), Owner* owner);
     // The answers; each reader's code (see StaffPool's readers) is kept for the load's result.
+    // The four reads answered in order on one connection; the load's result.
+    Plinth::PResult load(Game::DbConnection& connection, int32_t teamConfigurationID, uint32_t level);
+    // Records a load's arguments: the answers that follow are read for them.
+    void beginLoad(int32_t teamConfigurationID, uint32_t level);
     void onHiredLoaded(const Game::DbQueryResult* result);
     void onForHireLoaded(const Game::DbQueryResult* result);
     void onPoolStateLoaded(const Game::DbQueryResult* result);
@@ -82,6 +88,11 @@ public:
     Event::ImmediateSource<const StaffSystem*>& getLoadedSource() { return mLoaded; }
 
 private:
+    using LoadAnswer = void (StaffSystem::*)(const Game::DbQueryResult*);
+    static constexpr LoadAnswer kLoadAnswers[kLoadReads] = {&StaffSystem::onHiredLoaded, &StaffSystem::onForHireLoaded,
+                                                            &StaffSystem::onPoolStateLoaded,
+                                                            &StaffSystem::onUnlockedLoaded};
+
     void issueReads(const Game::DbDescriptor& save, Game::DbComponent& database, int32_t teamConfigurationID,
                     uint32_t level);
     void keepLoadResult(Plinth::PResult result);
