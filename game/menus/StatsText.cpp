@@ -1,10 +1,10 @@
 #include "game/menus/StatsText.h"
 
-#include <iterator>
 #include <string>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "game/season/advancement/ModifierSystem.h"
 
 namespace Vornak::dov {
 
@@ -42,7 +42,8 @@ constexpr BattingPhraseItem kBattingPhraseItems[] = {
     {kBattingPhraseHitByPitch, counted<&OffensiveStatistics::mHitByPitch>, {"HBP", "hit by pitch", "hit by pitches"}},
 };
 
-constexpr const char* kRatingAbbreviations[] = {"pow", "con", "spd", "fld", "arm", "moj", "vel", "jnk", "acc", ""};
+// The nine skills, then the empty text.
+constexpr uint32_t kRatingCount = kEffectCount + 1;
 
 } // namespace
 
@@ -69,11 +70,11 @@ Plinth::PResult StatsText::describeHits(const OffensiveStatistics& line, Plinth:
 
 const char* ratingAbbreviation(uint32_t index)
 {
-    if (index >= std::size(kRatingAbbreviations)) {
+    if (index >= kRatingCount) {
         Plinth::PError::report(Plinth::PChannel::Error, "There is no rating %u\n", index);
         return "";
     }
-    return kRatingAbbreviations[index];
+    return effectShortName(index);
 }
 
 } // namespace Vornak::dov

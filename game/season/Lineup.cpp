@@ -4,6 +4,7 @@
 
 #include "engine/core/containers/PStringBuilder.h"
 #include "game/season/PlayerRatings.h"
+#include "base/GlobalRandomState.h"
 #include "game/season/QueryRunner.h"
 
 namespace Vornak::dov {
@@ -33,6 +34,8 @@ constexpr float kStarterFatiguePerPitch[2] = {0.012f, 0.006f};
 constexpr float kOtherFatiguePerPitch[2] = {0.007f, 0.0035f};
 
 constexpr int32_t kNoEntry = -1;
+// A player's chance to vary grows by his slots over this many.
+constexpr float kVarianceSlots = 11.0f;
 
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
@@ -46,18 +49,41 @@ float mean3(const SkillSet& skills, Skill a, Skill b, Skill c)
 
 } // namespace
 
-void SkillState::recomputeSkills(int32_t position, uint32_t misplacement, float pressure)
+void SkillState::applyModifiers()
 {
-    // No modifiers are assigned yet: the loadout adds nothing and the random part never applies.
     mCurrentSkills = mGameSkills;
+    for (ModifierSlot& slot : mLoadout.slots())
+        slot.mEffect.refresh();
+    const EffectSet effects = sumLoadoutEffects(mLoadout);
+    for (uint32_t i = 0; i < kSkillCount; ++i)
+        mCurrentSkills[i] = clamp01(mCurrentSkills[i] + effects[i]);
+}
+
+void SkillState::applyVariation()
+{
+    uint32_t counter = mVarianceSeed;
+    // A player without slots never varies: 0 / 11 is never above a draw.
+    const float slotShare = float(mLoadout.slots().size()) / kVarianceSlots;
+    const float threshold = 1.0f - mVarianceScale + 0.8f * mVarianceScale;
+    const auto varies = [&] { return mVarianceEnabled && slotShare > counterFloat01(++counter) * threshold; };
+    if (varies())
+        at(mCurrentSkills, Skill::Mojo) += (counterFloat01(++counter) * 0.6f - 0.3f) * mVarianceScale;
     for (uint32_t i = 0; i < kSkillCount; ++i) {
         if (i == uint32_t(Skill::Mojo))
             continue;
+        if (varies())
+            mCurrentSkills[i] += mVarianceScale * kStoredEffectScale * (counterFloat01(++counter) * 1.5f + 0.1f);
         const float game = mGameSkills[i];
         mCurrentSkills[i] += (game * kInverseGameSkillScale - game) * mRatingReach;
     }
     for (float& skill : mCurrentSkills)
         skill = clamp01(skill);
+}
+
+void SkillState::recomputeSkills(int32_t position, uint32_t misplacement, float pressure)
+{
+    applyModifiers();
+    applyVariation();
     mBaseSkills = mCurrentSkills;
 
     float& mojo = at(mCurrentSkills, Skill::Mojo);
@@ -137,6 +163,19 @@ Game::DbQuery Lineup::rotationQuery(bool isCpuTeam) const
 Game::DbQuery Lineup::lineupQuery(bool isCpuTeam) const
 {
     return Game::DbQuery(kSelectLineup, isCpuTeam ? mBuiltInConfigurationID : mConfigurationID);
+}
+
+Game::DbQuery Lineup::loadoutsQuery(bool isCpuTeam) const
+{
+    return PlayerModifierLoadout::rosterQuery(mConfigurationID, isCpuTeam ? mBuiltInConfigurationID : mConfigurationID);
+}
+
+void Lineup::onLoadoutsLoaded(const Game::DbQueryResult& result)
+{
+    mLoadoutResult = Plinth::PE_OK;
+    for (LineupEntry& entry : mEntries)
+        keepFirstFailure(mLoadoutResult,
+                         entry.mSkills.mLoadout.onRosterLoaded(result, entry.mPlayerID, ModifierSystem::instance()));
 }
 
 Game::DbQuery Lineup::barrierQuery() { return Game::DbQuery(kLoadBarrier); }
@@ -298,6 +337,8 @@ Game::DbQuery Lineup::loadQuery(uint32_t step, bool isCpuTeam) const
         return rotationQuery(isCpuTeam);
     case 3:
         return lineupQuery(isCpuTeam);
+    case 4:
+        return loadoutsQuery(isCpuTeam);
     default:
         return barrierQuery();
     }
@@ -306,7 +347,8 @@ Game::DbQuery Lineup::loadQuery(uint32_t step, bool isCpuTeam) const
 void Lineup::onLoadAnswer(uint32_t step, const Game::DbQueryResult& result)
 {
     static constexpr void (Lineup::*kHandlers[kLoadReads])(const Game::DbQueryResult&) = {
-        &Lineup::onPositionsLoaded, &Lineup::onPlayersLoaded, &Lineup::onRotationLoaded, &Lineup::onLineupLoaded};
+        &Lineup::onPositionsLoaded, &Lineup::onPlayersLoaded, &Lineup::onRotationLoaded, &Lineup::onLineupLoaded,
+        &Lineup::onLoadoutsLoaded};
     if (step < kLoadReads)
         (this->*kHandlers[step])(result);
     else

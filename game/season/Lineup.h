@@ -40,6 +40,11 @@ struct OpponentContext {
 struct SkillState {
     // Recomputes base and current skills for a position; misplacement 0 natural, 1 secondary, 2 other.
     void recomputeSkills(int32_t position, uint32_t misplacement, float pressure);
+    // The game skills with the loadout's effects added, each refreshed first.
+    void applyModifiers();
+    // The player's own draws from his ID: a random gain that grows with the slots he holds (only
+    // for a side with variation), then the reach toward his full ratings.
+    void applyVariation();
 
     SkillSet mGameSkills{};
     // The player's unlocked slots and the ranks assigned to them.
@@ -116,10 +121,17 @@ public:
     void onLoadComplete();
     // Each player's skills for his place, with his loadout as it is now.
     void recomputeSkills();
-    // The four reads by step (positions, players, rotation, line-up), then a "SELECT 0" barrier whose
-    // answer completes the load: queued after the reads, and after whatever the caller queued
-    // behind them (a season game's pitch counts), so the skills see the pitchers' fatigue.
-    static constexpr uint32_t kLoadReads = 4;
+    // The loadouts of every player of the side's configuration in one read, each filled by the
+    // configuration the side plays with (a computer side's built-in one); the ranks come from the
+    // modifier system, which the caller loads before the line-up.
+    Game::DbQuery loadoutsQuery(bool isCpuTeam) const;
+    void onLoadoutsLoaded(const Game::DbQueryResult& result);
+    // PE_NOT_FOUND when a loadout named a rank the modifier system lacks (its slot reads empty).
+    Plinth::PResult getLoadoutResult() const { return mLoadoutResult; }
+    // The five reads by step (positions, players, rotation, line-up, loadouts), then a "SELECT 0"
+    // barrier whose answer completes the load: queued after the reads, and after whatever the caller
+    // queued behind them (a season game's pitch counts), so the skills see the pitchers' fatigue.
+    static constexpr uint32_t kLoadReads = 5;
     static constexpr uint32_t kLoadSteps = kLoadReads + 1;
     Game::DbQuery loadQuery(uint32_t step, bool isCpuTeam) const;
     void onLoadAnswer(uint32_t step, const Game::DbQueryResult& result);
@@ -176,6 +188,7 @@ private:
     std::array<int32_t, kRotationSize> mRotation{};
     std::array<std::string, kPositionCount> mPositionAbbreviations;
     uint32_t mCurrentBattingSlot = 1;
+    Plinth::PResult mLoadoutResult = Plinth::PE_OK;
     // Entry indices by batting-order number - 1; indices, not pointers, so a reordered or
     // regrown roster cannot leave the table dangling.
     std::array<int32_t, kBattingOrderSize> mBattingTable;

@@ -5,6 +5,8 @@
 #include "game/season/LineupSaveLogic.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/SeasonResultsLogic.h"
+#include "game/season/advancement/ModifierSystem.h"
+#include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
 
@@ -17,6 +19,8 @@ constexpr Plinth::PClassRegistration LogicClasses[] = {
     registration<SeasonProgressLogic>,
     registration<SeasonResultsLogic>,
     registration<LineupSaveLogic>,
+    registration<XPDbInteraction>,
+    registration<ModifierActivations>,
 };
 
 } // namespace

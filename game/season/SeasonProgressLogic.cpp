@@ -1,6 +1,7 @@
 #include "game/season/SeasonProgressLogic.h"
 
 #include "game/season/QueryRunner.h"
+#include "game/season/advancement/ModifierSystem.h"
 
 namespace Vornak::dov {
 
@@ -76,8 +77,15 @@ void SeasonProgressLogic::onGameSetUp(const Game::DbQueryResult* answer)
     static constexpr std::array<Answer, kSideReadSteps> kSides[2] = {
         stepAnswers<0>(std::make_integer_sequence<uint32_t, kSideReadSteps>()),
         stepAnswers<1>(std::make_integer_sequence<uint32_t, kSideReadSteps>())};
+    loadModifiers();
     for (const SideRead& read : beginSideReads(mGameSetup, mContexts))
         query(read.mQuery, kSides[read.mSide][read.mStep], this);
+}
+
+void SeasonProgressLogic::loadModifiers()
+{
+    if (getDatabase() && getSave())
+        ModifierSystem::instance().load(*getDatabase(), *getSave());
 }
 
 PlayoffStepDecision SeasonProgressLogic::nextPlayoffStep(RandomState& random)

@@ -60,6 +60,8 @@ private:
     void onLoadAnswer(const Game::DbQueryResult* answer);
     void issue(const SeasonProgress::PendingRead& read);
     void onGameSetUp(const Game::DbQueryResult* answer);
+    // The modifier system, read before the line-ups that resolve their loadouts in it.
+    void loadModifiers();
     // Read groups: a side's line-up reads (0 home, 1 away) or a simulated game's reads.
     static constexpr uint32_t kSimulationReads = 2;
     template <uint32_t group, uint32_t step>

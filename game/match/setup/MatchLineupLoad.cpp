@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/season/advancement/ModifierSystem.h"
+
 namespace Vornak::dov {
 
 template <uint32_t side, uint32_t step>
@@ -29,6 +31,8 @@ void MatchLineupLoad::begin(const MatchTeamRef& home, const MatchTeamRef& away, 
         return;
     }
     mLastSide = mustRead[1] ? 1 : 0;
+    // Read first: the loadouts resolve their ranks in it.
+    ModifierSystem::instance().load(database, save);
     for (uint32_t side = 0; side < mSides.size(); ++side) {
         if (!mustRead[side])
             continue;

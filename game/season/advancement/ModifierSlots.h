@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "events/PlayerKey.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQuery.h"
@@ -58,9 +59,12 @@ public:
     // The two selects in issue order.
     static Game::DbQuery playersQuery();
     static Game::DbQuery slotsQuery();
-    void onPlayersLoaded(const Game::DbQueryResult& result);
-    // Rows of a team or player the players select did not give are reported and skipped.
-    void onSlotsLoaded(const Game::DbQueryResult& result);
+    // Team records by team ID - 1: a row whose team has no record (team IDs that skip a number) is
+    // reported and skipped, PE_OUT_OF_RANGE.
+    Plinth::PResult onPlayersLoaded(const Game::DbQueryResult& result);
+    // Rows of a team or player the players select did not give are reported and skipped,
+    // PE_OUT_OF_RANGE; players with all seven slots leave the open lists.
+    Plinth::PResult onSlotsLoaded(const Game::DbQueryResult& result);
 
     // Team filter 0 every team, n the team with ID n; tag 0 every slot unlocked here, else only
     // those of that level.

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "game/sql/DbComponent.h"
@@ -97,8 +99,9 @@ public:
     // Made empty on first use, destroyed at exit.
     static ModifierSystem& instance();
 
-    // Clears the system and asks for the ranks, then the modifiers; the reads issued after it
-    // through the same database see the system filled.
+    // Asks for the ranks, then the modifiers; the answers replace what the system holds, and the
+    // reads issued after it through the same database see it filled. A save with the same ranks
+    // keeps them in place, so references taken before stay valid.
     void load(Game::DbComponent& database, const Game::DbDescriptor& save);
     // The two selects in issue order, and their answers.
     static Game::DbQuery ranksQuery();
@@ -123,13 +126,16 @@ private:
     std::vector<ModifierRank> mRanks;
     std::vector<ModifierGroup> mGroups;
     std::map<uint32_t, const ModifierRank*> mRankMap;
+    // Each missing rank is reported once per load.
+    mutable std::set<int32_t> mReportedMissing;
     std::array<std::vector<const ModifierRank*>, kModifierCategoryCount> mCategoryLists;
 };
 
 // What a slot's assignment does: the rank (null when empty), the staff member it comes from, and
 // the effects in play once refreshed.
 struct ModifierEffect {
-    void readRow(const Game::DbQueryResult& result, uint32_t row, const ModifierSystem& system);
+    // PE_NOT_FOUND, the slot left empty, when the save lacks the row's rank.
+    Plinth::PResult readRow(const Game::DbQueryResult& result, uint32_t row, const ModifierSystem& system);
     // The rank's effects, scaled by its condition when it has one; an on/off rank is in effect
     // only while its condition is positive.
     void refresh();
@@ -141,7 +147,7 @@ struct ModifierEffect {
 };
 
 struct ModifierSlot {
-    void readRow(const Game::DbQueryResult& result, uint32_t row, const ModifierSystem& system);
+    Plinth::PResult readRow(const Game::DbQueryResult& result, uint32_t row, const ModifierSystem& system);
 
     int32_t mModifiersCategoryID = 0;
     int32_t mSlotJoinID = 0;
@@ -160,10 +166,12 @@ public:
     // The slots of every player of the configuration's roster in one read, each row naming its
     // player, a player's slots in the order `query` gives them.
     static Game::DbQuery rosterQuery(int32_t rosterConfigurationID, int32_t loadoutConfigurationID);
-    // Replaces the slots with the answer's rows.
-    void onLoaded(const Game::DbQueryResult& result, const ModifierSystem& system);
+    // Replaces the slots with the answer's rows; the first failing row's code, the later rows still
+    // read.
+    Plinth::PResult onLoaded(const Game::DbQueryResult& result, const ModifierSystem& system);
     // Replaces the slots with the answer's rows of that player.
-    void onRosterLoaded(const Game::DbQueryResult& result, int32_t baseballPlayerID, const ModifierSystem& system);
+    Plinth::PResult onRosterLoaded(const Game::DbQueryResult& result, int32_t baseballPlayerID,
+                                   const ModifierSystem& system);
 
     std::vector<ModifierSlot>& slots() { return mSlots; }
     const std::vector<ModifierSlot>& slots() const { return mSlots; }

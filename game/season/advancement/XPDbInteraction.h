@@ -28,10 +28,10 @@ public:
     // new save are written through it too.
     void load(Game::DbComponent& database, const Game::DbDescriptor& save);
     static Game::DbQuery loadQuery();
-    // The row's level, xp and seed (without a row they stay as held, reported); on a new save, level
-    // 1 with no slot on the first team, the 22 slots of level 1 are unlocked on every team from the
-    // random state. Empties the levels gained. True when it unlocked slots.
-    bool onXpLoaded(const Game::DbQueryResult& result, RandomState& random);
+    // The row's level, xp and seed (without a row they stay as held: reported, PE_NOT_FOUND); then,
+    // on a new save (level 1, no slot on the first team), the 22 slots of level 1 are unlocked on
+    // every team from the random state. Empties the levels gained.
+    Plinth::PResult onXpLoaded(const Game::DbQueryResult& result, RandomState& random);
     // Raises the level by at most one, keeping no more of the new level than was reached of the old.
     void addExperience(uint32_t amount);
     float getLevelProgress() const;
