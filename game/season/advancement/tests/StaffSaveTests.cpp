@@ -59,8 +59,8 @@ protected:
 TEST_F(StaffSaveTest, BadStaffAnswersAreReportedAndTheRestStillReads)
 {
     storeMember(1, 1, {1, 2, 4});
-    storeMember(2, 1, {7, 8, 10});
-    storeMember(3, 1, {13});
+    storeMember(2, 1, {10, 11, 13});
+    storeMember(3, 1, {16});
     const struct {
         int32_t configurationID;
         Plinth::PResult result;
@@ -84,8 +84,8 @@ TEST_F(StaffSaveTest, BadStaffAnswersAreReportedAndTheRestStillReads)
     staff.load(connection, 1, 10);
     const StaffMemberHiredRef second = staff.findHired(2);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->getCategoryID(), 3);
-    EXPECT_EQ(second->mRanks[2]->mModifierRankID, 10);
+    EXPECT_EQ(second->getCategoryID(), 2);
+    EXPECT_EQ(second->mRanks[2]->mModifierRankID, 13);
     EXPECT_EQ(second->contractRemaining(5), 6u);
     EXPECT_FALSE(second->mIsNew);
 }
@@ -94,7 +94,7 @@ TEST_F(StaffSaveTest, TheHiredScriptWritesItsStatementsInOrder)
 {
     const int32_t slot = storeSlot(1, 1);
     storeMember(5, 1, {1, 2, 4}, slot);
-    storeMember(6, 1, {7, 8, 10});
+    storeMember(6, 1, {10, 11, 13});
     staff.load(connection, 1, 10);
     staff.findHired(5)->mSlotJoinIDs[1] = slot;
     StaffMemberHiredRef fresh = staff.getPool().hire(newCandidate("Ida", "Moss", 1), 3);
@@ -155,7 +155,7 @@ TEST_F(StaffSaveTest, HiringAssigningAndFiringReachTheSaveWithNamesAsTheyAre)
     EXPECT_EQ(rows("select FirstName, LastName, teamConfigurationID, seed, contractLength from modifiers_staff_pool"),
               (Answer{{"Pat", "O'Neil", "1", "4", "11"}}));
     EXPECT_EQ(rows("select staffReplenishmentFactor, lastPermuteSeed from team_configurations where ID = 1"),
-              (Answer{{"0.25", "4"}}));
+              (Answer{{"0.250000", "4"}}));
 
     staff.load(connection, 1, 10);
     ASSERT_EQ(pool.mForHire.size(), 1u);
@@ -208,7 +208,7 @@ protected:
     {
         StaffSaveTest::SetUp();
         storeMember(1, 2, {1, 2, 4});
-        storeMember(2, 3, {7, 8, 10});
+        storeMember(2, 3, {10, 11, 13});
         ModifierSystem::instance().clear();
         ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
         database.setDatabaseThread(&thread);
@@ -225,8 +225,11 @@ protected:
             ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
         }
     }
+
+public:
     void onReady(StaffLoadSequence* ready) { readied.push_back(ready); }
 
+protected:
     Vornak::Game::DatabaseThread thread;
     Vornak::Game::DbComponent database;
     SaveDescriptor save{path};
