@@ -47,11 +47,15 @@ void CustomizeTeamInfo::requestStaff(Game::DbComponent& database)
     const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceEntity);
     const ActorXP* record = experience ? experience->findActorXP(nullptr) : nullptr;
     mStaffReady = mStaff.getReadySource().connect(&CustomizeTeamInfo::onStaffReady, this);
+    mSelfWhileLoading = this;
     mStaff.request(*save, database, record, mLineup);
 }
 
 void CustomizeTeamInfo::onStaffReady(StaffLoadSequence*)
 {
+    // Released last: it may be the record's last holder.
+    const CustomizeTeamInfoRef self = mSelfWhileLoading;
+    mSelfWhileLoading = CustomizeTeamInfoRef();
     mStaffReady = {};
     mStaffReadySource.raise(this);
 }

@@ -55,6 +55,8 @@ private:
 
     Event::ImmediateSource<CustomizeTeamInfo*> mStaffReadySource;
     Event::ConnectionHandle mStaffReady;
+    // Held while the sequence runs: its answers come back to the record, whoever lets go of it.
+    IntrusivePtr<CustomizeTeamInfo> mSelfWhileLoading;
 };
 
 template <class Listener, class Declarer>

@@ -25,6 +25,7 @@
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/season/SeasonProgressLogic.h"
+#include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
 
@@ -98,6 +99,15 @@ void SeasonProgressMenu::onInputAction(NavigationDirection direction, Game::Acto
 {
     if (SeasonProgressMenuState* state = currentSeasonState())
         state->onNavigate(*this, direction);
+}
+
+void SeasonProgressMenu::refreshStaffNotifications(ButtonControl& button)
+{
+    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceDatabase);
+    Game::DbComponent* database = experience ? componentOf<Game::DbComponent>(*experience) : nullptr;
+    if (!database || !mHolder)
+        return;
+    mStaffNotifications.watch(CustomizeTeamInfoRef(new CustomizeTeamInfo(mHolder, mHolder)), *database, &button);
 }
 
 Plinth::PResult SeasonProgressMenu::setUpForSeason(int32_t seasonID, ActivationCondition*& condition,
