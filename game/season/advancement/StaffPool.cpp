@@ -167,15 +167,22 @@ void StaffPool::generateCandidate(RandomState& teamCounter, std::span<const int3
 StaffMemberHiredRef StaffPool::hire(StaffMemberForHireRef candidate, uint32_t seed)
 {
     StaffMemberHiredRef hired(StaffMemberHired::hireFrom(*candidate, seed));
+    leave(candidate);
+    return hired;
+}
+
+void StaffPool::leave(const StaffMemberForHireRef& candidate)
+{
+    // Held here: the lists may hold the last references.
+    const StaffMemberForHireRef leaving = candidate;
     // An unwritten candidate's ID is provisional and may name another configuration's row.
-    if (!candidate->mIsNew)
-        mDepartedIDs.push_back(candidate->mID);
+    if (!leaving->mIsNew)
+        mDepartedIDs.push_back(leaving->mID);
     for (auto* list : {&mNewCandidates, &mForHire}) {
-        const auto found = std::find(list->begin(), list->end(), candidate);
+        const auto found = std::find(list->begin(), list->end(), leaving);
         if (found != list->end())
             list->erase(found);
     }
-    return hired;
 }
 
 StaffMemberForHire* StaffPool::findCandidate(int32_t id) const

@@ -33,6 +33,8 @@ public:
 
     // The candidate becomes a member hired at `seed` and leaves the pool.
     StaffMemberHiredRef hire(StaffMemberForHireRef candidate, uint32_t seed);
+    // Out of the pool (a dismissal's walk-aways go so); the next save deletes a written one's row.
+    void leave(const StaffMemberForHireRef& candidate);
     // The first candidate of forHire with that ID, or null.
     StaffMemberForHire* findCandidate(int32_t id) const;
 

@@ -64,7 +64,8 @@ public:
     void removeHired(const StaffMemberHiredRef& member, Lineup& lineup);
     // Dismisses the member. Before the contract is up part of the pool walks away (drawn from the
     // process-wide counter) and the attraction rate falls by the share that stays; the candidates
-    // who walk are returned but stay in the pool. `penalty` tells whether the contract ran on.
+    // who walk are returned and stay in the pool until the dismissal's consequences let them leave
+    // (StaffPool::leave). `penalty` tells whether the contract ran on.
     std::vector<StaffMemberForHireRef> fire(int32_t staffID, Lineup& lineup, uint32_t seed, bool& penalty);
 
     // The new members with their modifier joins, the read members' joins rewritten, the fired

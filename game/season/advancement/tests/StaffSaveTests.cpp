@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
 #include "game/season/Lineup.h"
+#include "game/db/SaveDatabaseUpgrade.h"
 #include "game/season/advancement/StaffLoadSequence.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"
@@ -18,6 +20,20 @@ using Vornak::Game::Testing::Answer;
 using Vornak::dov::Testing::memberOf;
 
 namespace {
+
+// Each statement of a script up to its values (or its variable's name), blanks trimmed.
+std::vector<std::string> statementHeads(const std::string& sql)
+{
+    std::vector<std::string> heads;
+    for (size_t start = 0; sql.find_first_not_of(' ', start) != std::string::npos;) {
+        const size_t end = sql.find(';', start);
+        std::string statement = sql.substr(start, end - start);
+        statement.erase(0, statement.find_first_not_of(' '));
+        heads.push_back(statement.substr(0, std::min(statement.find(" VALUES"), statement.find(" WHERE Name"))));
+        start = end + 1;
+    }
+    return heads;
+}
 
 // Staff rows of the template's configuration 1: a member's three modifiers, each a join row.
 class StaffSaveTest : public Testing::StaffSave {
@@ -104,18 +120,8 @@ TEST_F(StaffSaveTest, TheHiredScriptWritesItsStatementsInOrder)
     Lineup lineup;
     staff.fire(6, lineup, 40, penalty);
 
-    std::vector<std::string> heads;
+    const std::vector<std::string> heads = statementHeads(staff.hiredSaveScript().getSql());
     const std::string sql = staff.hiredSaveScript().getSql();
-    for (size_t start = 0; start < sql.size();) {
-        const size_t end = sql.find(';', start);
-        std::string statement = sql.substr(start, end - start);
-        statement.erase(0, statement.find_first_not_of(' '));
-        const size_t cut = statement.find(" VALUES");
-        heads.push_back(statement.substr(0, std::min(cut, statement.find(" WHERE Name"))));
-        start = end + 1;
-        if (sql.find_first_not_of(' ', start) == std::string::npos)
-            break;
-    }
     const std::string join = "INSERT INTO modifiers_staff_modifiers_join (modifiersStaffID, modifierRankID";
     const std::string rewrite = "UPDATE modifiers_staff_modifiers_join SET modifiersUnlockedSlotBaseballPlayerJoinID=";
     EXPECT_EQ(heads, (std::vector<std::string>{
@@ -137,6 +143,55 @@ TEST_F(StaffSaveTest, TheHiredScriptWritesItsStatementsInOrder)
                          "END TRANSACTION",
                      }));
     EXPECT_TRUE(staff.getFiredIDs().size() == 1);
+
+    StaffPool& pool = staff.getPool();
+    pool.mDepartedIDs = {31, 32};
+    pool.mNewCandidates = {newCandidate("Kim", "Park", 3)};
+    EXPECT_EQ(statementHeads(pool.saveScript().getSql()),
+              (std::vector<std::string>{
+                  "BEGIN TRANSACTION",
+                  heads[1],
+                  "INSERT INTO _Variables (Name, IntegerValue)",
+                  "DELETE FROM modifiers_staff_pool WHERE ID=:1",
+                  "DELETE FROM modifiers_staff_pool WHERE ID=:1",
+                  "INSERT INTO modifiers_staff_pool (FirstName, LastName, teamConfigurationID, seed, contractLength)",
+                  "UPDATE _Variables SET IntegerValue=last_insert_rowid()",
+                  "INSERT INTO modifiers_staff_pool_modifiers_join (modifiersStaffPoolID, modifierRankID)",
+                  "INSERT INTO modifiers_staff_pool_modifiers_join (modifiersStaffPoolID, modifierRankID)",
+                  "INSERT INTO modifiers_staff_pool_modifiers_join (modifiersStaffPoolID, modifierRankID)",
+                  "DROP TABLE _Variables",
+                  "UPDATE team_configurations SET staffReplenishmentFactor=:1 WHERE ID = :2",
+                  "UPDATE team_configurations SET lastPermuteSeed=:1 WHERE ID = :2",
+                  "END TRANSACTION",
+              }));
+}
+
+TEST(StaffUpgradedSave, ASaveUpgradedFromVersion26RunsTheStaffScriptsLikeAFreshOne)
+{
+    Vornak::Game::Testing::DatabaseFolder folder;
+    const std::string path = folder / "old.sqlite";
+    db::Testing::makeSaveOfVersion(path, 26);
+    ASSERT_EQ(db::upgradeSaveDatabase(path.c_str()), Plinth::PE_OK);
+    Vornak::Game::DbConnection connection;
+    ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+    Testing::loadModifierSystem(connection);
+    StaffSystem staff;
+    // The user's configuration of team 1.
+    ASSERT_EQ(staff.load(connection, 13, 20), Plinth::PE_OK);
+    Vornak::RandomState team{99};
+    staff.getPool().replenish(team, 1, ModifierSystem::instance());
+    ASSERT_FALSE(staff.getPool().mNewCandidates.empty());
+    const size_t candidates = staff.getPool().mNewCandidates.size();
+    EXPECT_EQ(runQuery(connection, staff.getPool().saveScript()).mResult, Plinth::PE_OK);
+    staff.getPool().forgetSavedChanges();
+    ASSERT_EQ(staff.load(connection, 13, 20), Plinth::PE_OK);
+    ASSERT_EQ(staff.getPool().mForHire.size(), candidates);
+    hireCandidate(staff, *staff.getPool().mForHire[0], 1);
+    EXPECT_EQ(runQuery(connection, staff.getPool().saveScript()).mResult, Plinth::PE_OK);
+    EXPECT_EQ(runQuery(connection, staff.hiredSaveScript()).mResult, Plinth::PE_OK);
+    ASSERT_EQ(staff.load(connection, 13, 20), Plinth::PE_OK);
+    EXPECT_EQ(staff.getHired().size(), 1u);
+    EXPECT_EQ(staff.getPool().mForHire.size(), candidates - 1);
 }
 
 TEST_F(StaffSaveTest, HiringAssigningAndFiringReachTheSaveWithNamesAsTheyAre)

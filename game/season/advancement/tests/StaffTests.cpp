@@ -277,8 +277,14 @@ TEST_F(StaffFiringTest, FiringBeforeTheContractIsUpSendsDistinctCandidatesAwayAn
     for (const StaffMemberForHireRef& candidate : walking)
         ids.insert(candidate->mID);
     EXPECT_EQ(ids.size(), walking.size());
-    // They are shown as gone; the pool keeps them until the screens take them out.
+    // They are shown as gone, then taken out, so that no later step can hire them.
     EXPECT_EQ(staff.getPool().mForHire.size(), 10u);
+    for (const StaffMemberForHireRef& candidate : walking)
+        staff.getPool().leave(candidate);
+    EXPECT_EQ(staff.getPool().mForHire.size(), 6u);
+    EXPECT_EQ(std::set<int32_t>(staff.getPool().mDepartedIDs.begin(), staff.getPool().mDepartedIDs.end()), ids);
+    for (const StaffMemberForHireRef& candidate : walking)
+        EXPECT_EQ(staff.getPool().findCandidate(candidate->mID), nullptr);
     EXPECT_FLOAT_EQ(staff.getPool().mReplenishmentFactor, 0.8f * keep);
     EXPECT_TRUE(staff.getHired().empty());
     EXPECT_EQ(staff.getFiredIDs(), std::vector<int32_t>{70});
