@@ -44,11 +44,16 @@ void CustomizeTeamInfo::requestStaff(Game::DbComponent& database)
     // One sequence at a time; without a save there is nothing to read yet.
     if (!save || !mStaff.isIdle())
         return;
-    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceEntity);
-    const ActorXP* record = experience ? experience->findActorXP(nullptr) : nullptr;
     mStaffReady = mStaff.getReadySource().connect(&CustomizeTeamInfo::onStaffReady, this);
     mSelfWhileLoading = this;
-    mStaff.request(*save, database, record, mLineup);
+    mStaff.request(*save, database, findExperienceRecord(), mLineup);
+}
+
+const ActorXP* CustomizeTeamInfo::findExperienceRecord()
+{
+    // Every local user shares the platform's user index, so the first record is the user's.
+    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceEntity);
+    return experience ? experience->findActorXP(nullptr) : nullptr;
 }
 
 void CustomizeTeamInfo::onStaffReady(StaffLoadSequence*)

@@ -14,6 +14,8 @@
 
 namespace Vornak::dov {
 
+class ActorXP;
+
 class CustomizeTeamInfo {
 public:
     // How the screens reached the team: the customisation of a local player's own configuration,
@@ -40,6 +42,8 @@ public:
     // The same for a caller that waits for nothing.
     void requestStaff(Game::DbComponent& database);
     Event::ImmediateSource<CustomizeTeamInfo*>& getStaffReadySource() { return mStaffReadySource; }
+    // The local user's record of the "XPDb" logic; null while there is none.
+    static const ActorXP* findExperienceRecord();
 
     MatchTeamRef mTeam;
     Lineup mLineup;

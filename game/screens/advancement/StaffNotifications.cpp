@@ -1,6 +1,5 @@
 #include "game/screens/advancement/StaffNotifications.h"
 
-#include "application/ApplicationAccess.h"
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
 #include "game/menus/ButtonControl.h"
@@ -9,12 +8,6 @@
 #include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
-
-namespace {
-
-constexpr const char* kExperienceEntity = "XPDb";
-
-} // namespace
 
 void StaffNotifications::watch(CustomizeTeamInfoRef team, Game::DbComponent& database, ButtonControl* hopButton)
 {
@@ -27,8 +20,7 @@ void StaffNotifications::watch(CustomizeTeamInfoRef team, Game::DbComponent& dat
 
 void StaffNotifications::onStaffReady(CustomizeTeamInfo* team)
 {
-    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceEntity);
-    const ActorXP* record = experience ? experience->findActorXP(nullptr) : nullptr;
+    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
     rebuild(team->mStaff.getStaff(), record ? record->mLevel : 1, record ? record->mSeed : 0);
 }
 

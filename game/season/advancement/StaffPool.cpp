@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffNames.h"
+#include "game/season/advancement/StaffScript.h"
 
 namespace Vornak::dov {
 
@@ -51,11 +51,6 @@ uint32_t drawContractLength(RandomState& teamCounter, float effectSum)
     return uint32_t(std::max(int32_t(base + sign * weight * (base * kContractSpread)), kShortestContract));
 }
 
-constexpr const char* kOpenScript =
-    " BEGIN TRANSACTION;"
-    " CREATE TEMP TABLE _Variables(Name TEXT PRIMARY KEY, RealValue REAL, IntegerValue INTEGER, BlobValue BLOB,"
-    " TextValue TEXT);"
-    " INSERT INTO _Variables (Name, IntegerValue) VALUES ('newStaffID', 0);";
 constexpr const char* kDeleteCandidate = " DELETE FROM modifiers_staff_pool WHERE ID=:1;";
 constexpr const char* kInsertCandidate =
     " INSERT INTO modifiers_staff_pool (FirstName, LastName, teamConfigurationID, seed, contractLength)"
@@ -196,37 +191,30 @@ StaffMemberForHire* StaffPool::findCandidate(int32_t id) const
 
 Game::DbQuery StaffPool::saveScript() const
 {
-    std::string sql = kOpenScript;
-    for (size_t i = 0; i < mDepartedIDs.size(); ++i)
-        sql += kDeleteCandidate;
+    StaffScript script;
+    for (const int32_t id : mDepartedIDs) {
+        script.append(kDeleteCandidate);
+        script.addInteger(id);
+    }
     for (const StaffMemberForHireRef& candidate : mNewCandidates) {
-        sql += kInsertCandidate;
+        script.append(kInsertCandidate);
+        script.addText(candidate->mFirstName);
+        script.addText(candidate->mLastName);
+        script.addInteger(mTeamConfigurationID);
+        script.addInteger(candidate->mSeed);
+        script.addInteger(candidate->mContractLength);
         for (const ModifierRank* rank : candidate->mRanks) {
-            if (rank)
-                sql += kInsertCandidateRank;
+            if (!rank)
+                continue;
+            script.append(kInsertCandidateRank);
+            script.addInteger(rank->mModifierRankID);
         }
     }
-    sql += kCloseScript;
-
-    Game::DbQuery query(sql.c_str());
-    for (const int32_t id : mDepartedIDs)
-        query.addValue(id);
-    for (const StaffMemberForHireRef& candidate : mNewCandidates) {
-        query.addValue(candidate->mFirstName.c_str());
-        query.addValue(candidate->mLastName.c_str());
-        query.addValue(mTeamConfigurationID);
-        query.addValue(candidate->mSeed);
-        query.addValue(candidate->mContractLength);
-        for (const ModifierRank* rank : candidate->mRanks) {
-            if (rank)
-                query.addValue(rank->mModifierRankID);
-        }
-    }
-    query.addValue(double(mReplenishmentFactor));
-    query.addValue(mTeamConfigurationID);
-    query.addValue(mLastPermuteSeed);
-    query.addValue(mTeamConfigurationID);
-    return query;
+    script.addReal(double(mReplenishmentFactor));
+    script.addInteger(mTeamConfigurationID);
+    script.addInteger(mLastPermuteSeed);
+    script.addInteger(mTeamConfigurationID);
+    return script.finish(kCloseScript);
 }
 
 void StaffPool::save(const Game::DbDescriptor& save, Game::DbComponent& database)

@@ -1,12 +1,12 @@
 #include "game/season/advancement/StaffSystem.h"
 
 #include <algorithm>
-#include <string>
 
 #include "base/GlobalRandomState.h"
 #include "game/season/Lineup.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
+#include "game/season/advancement/StaffScript.h"
 
 namespace Vornak::dov {
 
@@ -32,11 +32,6 @@ constexpr const char* kPoolStateSelect =
 constexpr const char* kUnlockedSelect =
     "SELECT COUNT(*) as unlockedModifiers FROM modifiers_ranks WHERE levelRequired <= :1";
 
-constexpr const char* kOpenScript =
-    " BEGIN TRANSACTION;"
-    " CREATE TEMP TABLE _Variables(Name TEXT PRIMARY KEY, RealValue REAL, IntegerValue INTEGER, BlobValue BLOB,"
-    " TextValue TEXT);"
-    " INSERT INTO _Variables (Name, IntegerValue) VALUES ('newStaffID', 0);";
 constexpr const char* kInsertMember =
     " INSERT INTO modifiers_staff (FirstName, LastName, teamConfigurationID, hiredAtSeed, contractLength)"
     " VALUES (:1, :2, :3, :4, :5);"
@@ -241,26 +236,24 @@ std::vector<StaffMemberForHireRef> StaffSystem::fire(int32_t staffID, Lineup& li
 
 Game::DbQuery StaffSystem::hiredSaveScript() const
 {
-    std::string sql = kOpenScript;
-    std::vector<Game::DbValue> values;
-    const auto integer = [&values](int64_t value) { values.push_back(Game::DbValue::fromInt64(value)); };
+    StaffScript script;
     for (const StaffMemberHiredRef& member : mHired) {
         if (!member->mIsNew)
             continue;
-        sql += kInsertMember;
-        values.emplace_back(member->mFirstName.c_str());
-        values.emplace_back(member->mLastName.c_str());
-        integer(mHiredTeamConfigurationID);
-        integer(member->mHiredAtSeed);
-        integer(member->mContractLength);
+        script.append(kInsertMember);
+        script.addText(member->mFirstName);
+        script.addText(member->mLastName);
+        script.addInteger(mHiredTeamConfigurationID);
+        script.addInteger(member->mHiredAtSeed);
+        script.addInteger(member->mContractLength);
         for (uint32_t k = 0; k < StaffMemberBase::kRankCount; ++k) {
             if (!member->mRanks[k])
                 continue;
             const bool assigned = member->mSlotJoinIDs[k] != 0;
-            sql += assigned ? kInsertAssignedJoin : kInsertJoin;
-            integer(member->mRanks[k]->mModifierRankID);
+            script.append(assigned ? kInsertAssignedJoin : kInsertJoin);
+            script.addInteger(member->mRanks[k]->mModifierRankID);
             if (assigned)
-                integer(member->mSlotJoinIDs[k]);
+                script.addInteger(member->mSlotJoinIDs[k]);
         }
     }
     for (const StaffMemberHiredRef& member : mHired) {
@@ -268,22 +261,17 @@ Game::DbQuery StaffSystem::hiredSaveScript() const
             continue;
         for (uint32_t k = 0; k < StaffMemberBase::kRankCount; ++k) {
             const bool assigned = member->mSlotJoinIDs[k] != 0;
-            sql += assigned ? kAssignJoin : kUnassignJoin;
+            script.append(assigned ? kAssignJoin : kUnassignJoin);
             if (assigned)
-                integer(member->mSlotJoinIDs[k]);
-            integer(member->mJoinIDs[k]);
+                script.addInteger(member->mSlotJoinIDs[k]);
+            script.addInteger(member->mJoinIDs[k]);
         }
     }
     for (const int32_t id : mFiredIDs) {
-        sql += kDeleteMember;
-        integer(id);
+        script.append(kDeleteMember);
+        script.addInteger(id);
     }
-    sql += kCloseScript;
-
-    Game::DbQuery query(sql.c_str());
-    for (const Game::DbValue& value : values)
-        query.addValue(value);
-    return query;
+    return script.finish(kCloseScript);
 }
 
 } // namespace Vornak::dov
