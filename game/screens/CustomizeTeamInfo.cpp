@@ -56,6 +56,11 @@ const ActorXP* CustomizeTeamInfo::findExperienceRecord()
     return experience ? experience->findActorXP(nullptr) : nullptr;
 }
 
+bool CustomizeTeamInfo::showsFirstTimeStaffHelp() const
+{
+    return mStaff.getStaffMemberCount() == 0 && mStaff.getStaff().getHired().empty() && !mStaffHelpSeen;
+}
+
 void CustomizeTeamInfo::onStaffReady(StaffLoadSequence*)
 {
     // Released last: it may be the record's last holder.

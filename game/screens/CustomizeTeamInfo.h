@@ -44,6 +44,9 @@ public:
     Event::ImmediateSource<CustomizeTeamInfo*>& getStaffReadySource() { return mStaffReadySource; }
     // The local user's record of the "XPDb" logic; null while there is none.
     static const ActorXP* findExperienceRecord();
+    // The hire screen opens on its first-time help while no staff was ever hired in the save, none
+    // is hired here and the help was not dismissed (mStaffHelpSeen, set by its Got it).
+    bool showsFirstTimeStaffHelp() const;
 
     MatchTeamRef mTeam;
     Lineup mLineup;
@@ -53,6 +56,7 @@ public:
     int32_t mReferenceCount = 0;
     // The managed configuration's staff, ready once its loading sequence has run.
     StaffLoadSequence mStaff;
+    bool mStaffHelpSeen = false;
 
 private:
     void onStaffReady(StaffLoadSequence* staff);

@@ -76,6 +76,11 @@ TEST_F(CustomizeTeamStaffTest, TheStaffIsReadyOnceItsSequenceRanAndLaterRequests
     readied.clear();
     const Event::ConnectionHandle second = team->requestStaff(database, &CustomizeTeamStaffTest::onReady, this);
     EXPECT_EQ(readied, std::vector<CustomizeTeamInfo*>{team.get()});
+
+    // No staff in the save, none hired: the first-time help, until it is dismissed.
+    EXPECT_TRUE(team->showsFirstTimeStaffHelp());
+    team->mStaffHelpSeen = true;
+    EXPECT_FALSE(team->showsFirstTimeStaffHelp());
 }
 
 TEST_F(CustomizeTeamStaffTest, ARecordLetGoWhileItsStaffLoadsLivesUntilTheLastAnswer)

@@ -221,7 +221,8 @@ std::vector<StaffMemberForHireRef> StaffSystem::fire(int32_t staffID, Lineup& li
     RandomState& shared = getGlobalRandomState();
     const float keep = dismissalKeepShare(length, hiredAt, seed, randomFloat01(shared));
     const auto candidates = uint32_t(mPool.mForHire.size());
-    const uint32_t leave = candidates - uint32_t(float(candidates) * keep);
+    // A seed before the hire (a damaged save) cannot send more than everyone away.
+    const uint32_t leave = candidates - uint32_t(float(candidates) * std::clamp(keep, 0.0f, 1.0f));
     std::vector<uint32_t> bag(candidates);
     for (uint32_t i = 0; i < candidates; ++i)
         bag[i] = i;

@@ -44,11 +44,11 @@ public:
     template <class Owner, class Declarer>
     void load(const Game::DbDescriptor& save, Game::DbComponent& database, int32_t teamConfigurationID,
               uint32_t level, void (Declarer::*handler)(const StaffSystem*), Owner* owner);
-    // The answers; each reader's code (see StaffPool's readers) is kept for the load's result.
     // The four reads answered in order on one connection; the load's result.
     Plinth::PResult load(Game::DbConnection& connection, int32_t teamConfigurationID, uint32_t level);
     // Records a load's arguments: the answers that follow are read for them.
     void beginLoad(int32_t teamConfigurationID, uint32_t level);
+    // The answers; each reader's code (see StaffPool's readers) is kept for the load's result.
     void onHiredLoaded(const Game::DbQueryResult* result);
     void onForHireLoaded(const Game::DbQueryResult* result);
     void onPoolStateLoaded(const Game::DbQueryResult* result);
