@@ -46,6 +46,8 @@ void CustomizeTeamInfo::requestStaff(Game::DbComponent& database)
         return;
     mStaffReady = mStaff.getReadySource().connect(&CustomizeTeamInfo::onStaffReady, this);
     mSelfWhileLoading = this;
+    mStaffDatabase = &database;
+    mStaffSave = save;
     mStaff.request(*save, database, findExperienceRecord(), mLineup);
 }
 
@@ -63,11 +65,15 @@ bool CustomizeTeamInfo::showsFirstTimeStaffHelp() const
 
 void CustomizeTeamInfo::onStaffReady(StaffLoadSequence*)
 {
-    // Released last: it may be the record's last holder.
-    const CustomizeTeamInfoRef self = mSelfWhileLoading;
-    mSelfWhileLoading = CustomizeTeamInfoRef();
     mStaffReady = {};
+    mStaffDatabase->query(*mStaffSave, Lineup::barrierQuery(), &CustomizeTeamInfo::onStaffSettled, this);
     mStaffReadySource.raise(this);
+}
+
+void CustomizeTeamInfo::onStaffSettled(const Game::DbQueryResult*)
+{
+    // May be the record's last holder: nothing of the record is touched after it.
+    mSelfWhileLoading = CustomizeTeamInfoRef();
 }
 
 const CustomizeTeamInfoRef& getSharedMenuData() { return sharedMenuData(); }

@@ -60,11 +60,16 @@ public:
 
 private:
     void onStaffReady(StaffLoadSequence* staff);
+    void onStaffSettled(const Game::DbQueryResult* result);
 
     Event::ImmediateSource<CustomizeTeamInfo*> mStaffReadySource;
     Event::ConnectionHandle mStaffReady;
-    // Held while the sequence runs: its answers come back to the record, whoever lets go of it.
+    // Held while the sequence runs, since its answers come back to the record whoever lets go of
+    // it, and let go by the answer of a barrier queued behind them: never inside a delivery of the
+    // record's own sources, which would go with it.
     IntrusivePtr<CustomizeTeamInfo> mSelfWhileLoading;
+    Game::DbComponent* mStaffDatabase = nullptr;
+    const Game::DbDescriptor* mStaffSave = nullptr;
 };
 
 template <class Listener, class Declarer>
