@@ -105,8 +105,8 @@ TEST_F(DebugMatchSetupTests, StoresTheStadiumAsGivenAndDrawsTheCrewFromTheShared
         EXPECT_FALSE(setup.mAwayTeam->hasUser()) << where;
         EXPECT_EQ(setup.mGameMode, GameMode::Exhibition) << where;
         EXPECT_EQ(setup.mScheduledInnings, 2u) << where;
-        // Five reads of each side's line-up.
-        EXPECT_EQ(entity.simulation.getPendingWork(), 10) << where;
+        // The modifier system's two reads, then each side's line-up reads and its barrier.
+        EXPECT_EQ(entity.simulation.getPendingWork(), int32_t(2 + 2 * Lineup::kLoadSteps)) << where;
         answerAll(entity);
     }
 }

@@ -57,10 +57,11 @@ constexpr const char* kRanksSelect =
 constexpr const char* kModifiersSelect = " SELECT ID FROM modifiers";
 
 // One select for the slots of the players the condition names: each slot with the rank a staff
-// member of configuration :2 assigned to it, else as an empty row; the filled row comes first in
-// its group, so a slot another configuration fills reads empty.
+// member of configuration :2 assigned to it, else as an empty row, so a slot another configuration
+// fills reads empty. A slot's group holds its empty row too: the max() makes its other columns
+// those of the filled row, which a bare grouping would leave to chance.
 constexpr const char* kLoadoutSelect =
-    " SELECT * FROM (select modifiers_staff_modifiers_join.[modifiersStaffID] as modifiersStaffID,"
+    " SELECT *, max(teamConfigurationID) AS filledBy FROM (select modifiers_staff_modifiers_join.[modifiersStaffID] as modifiersStaffID,"
     "        modifiers_ranks.[ID] as modifierRankID,        modifiers_ranks.[modifierID] as modifierID,"
     "        modifiers_staff.[teamConfigurationID] as teamConfigurationID,"
     "        modifiers_unlocked_slot_baseball_player_join.baseballPlayerID as baseballPlayerID,"

@@ -86,6 +86,14 @@ void XPDbInteraction::watchUsers(Game::ActorMapping& users)
     mActorAdded = users.getJoinedSource(0).connect(&XPDbInteraction::onActorAdded, this);
 }
 
+void XPDbInteraction::attach(const Game::DbDescriptor& save, Game::ActorMapping& users)
+{
+    if (mActorAdded)
+        return;
+    setSave(save);
+    watchUsers(users);
+}
+
 void XPDbInteraction::onActorAdded(Game::Actor* actor)
 {
     const bool known = std::any_of(mRecords.begin(), mRecords.end(),

@@ -67,6 +67,8 @@ public:
     // A record for each user already named and each that joins from now on; the records load
     // through the entity's component from the save set on the logic.
     void watchUsers(Game::ActorMapping& users);
+    // The save and the watch, once: later calls change nothing.
+    void attach(const Game::DbDescriptor& save, Game::ActorMapping& users);
     // Creates and loads a record unless the actor has one.
     void onActorAdded(Game::Actor* actor);
     // The first record (every local user shares the platform user index 0); null when none.

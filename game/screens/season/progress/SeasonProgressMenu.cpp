@@ -22,6 +22,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
+#include "game/screens/advancement/PlayerXPControl.h"
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/season/SeasonProgressLogic.h"
@@ -123,12 +124,10 @@ Plinth::PResult SeasonProgressMenu::setUpForSeason(int32_t seasonID, ActivationC
         return Plinth::PE_NOT_INITIALISED;
     mHolder = holder;
     mPlayers.setAssignment(holder.get());
-    // The team screens' experience bars come with their database; until then they stay hidden.
-    const bool experience = Application::findLogicOfEntityName(kExperienceDatabase) != nullptr;
+    // The account's level, which every local user shares; hidden without experience to show.
     for (const auto& [layoutName, bar] : kExperienceBars)
         if (Gui::Layout* layout = layoutOf(*this, layoutName))
-            if (Gui::Window* window = layout->getWindow(bar))
-                window->setVisibility(experience);
+            showExperienceBar(layout->getWindow(bar), nullptr);
     if (scores)
         mScores = std::shared_ptr<AccountScoreDisplay>(std::shared_ptr<AccountScoreDisplay>(), scores);
     else if (!mScores)

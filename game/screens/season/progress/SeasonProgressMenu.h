@@ -66,8 +66,6 @@ public:
     static constexpr float kMusicFade_s = 1.5f;
     static constexpr uint32_t kScheduleRowsPerFrame = 3;
     static constexpr uint32_t kSeriesCount = PlayoffTournament::kSeriesCount;
-    // The experience database of the team screens; the experience bars show only beside it.
-    static constexpr const char* kExperienceDatabase = "XPDb";
 
     // The phases of both simulation states; Finished is the regular season's only.
     enum class SimulationPhase : uint32_t { Idle = 0, Simulating = 1, Saved = 2, Presenting = 3, Finished = 4 };

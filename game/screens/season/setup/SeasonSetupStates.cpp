@@ -13,6 +13,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
+#include "game/screens/advancement/PlayerXPControl.h"
 #include "game/screens/season/SeasonTeamLogo.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/season/ScheduleGenerator.h"
@@ -35,12 +36,11 @@ constexpr const char* kOptionsTags[2] = {"SeasonSetupMenu2/Background/BGTOPBAR/P
                                          "SeasonSetupMenu2/Background/BGTOPBAR/Player2"};
 constexpr const char* kSetupSlots[2] = {"SeasonSetupMenu/Content/Home_Slots/Player1",
                                         "SeasonSetupMenu/Content/Home_Slots/Player2"};
-// The experience bars wait for the experience logic of team advancement.
+// The experience bars, which show the account's level.
 constexpr const char* kXpBars[] = {"SeasonPicker/Background/BGTOPBAR/PlayerXPControl",
                                    "SeasonSetupMenu/Background/BGTOPBAR/PlayerXPControl",
                                    "SeasonSetupTeamsMenu/Background/BGTOPBAR/PlayerXPControl",
                                    "SeasonSetupMenu2/Background/BGTOPBAR/PlayerXPControl"};
-constexpr const char* kExperienceEntity = "XPDb";
 constexpr const char* kTwinkleStory = "SeasonSetupTeamsMenu_TwinkleStars";
 
 SeasonSetupMenu& setupOf(StateMachineMenu& menu) { return static_cast<SeasonSetupMenu&>(menu); }
@@ -70,17 +70,14 @@ void bindButton(StateMachineMenu& menu, ButtonControl& button, const char* actio
         button.bindInputAction(*input, action, nullptr);
 }
 
-// The page's player tags on the season's slots and its experience bar hidden until there is
-// experience to show.
+// The page's player tags on the season's slots and its experience bar, hidden until there is
+// experience to show; every local user shares the account's level.
 void setUpTopBar(SeasonSetupMenu& menu, Gui::Layout* layout, const char* const (&tags)[2], const char* xpBar)
 {
     if (!layout)
         return;
     menu.mSlots.setUpPlayerTags(*layout, tags[0], tags[1], menu.getStateConnections());
-    if (Application::findLogicByEntityName<Game::SimulationLogic>(kExperienceEntity))
-        return;
-    if (Gui::Window* window = layout->findWindow(xpBar))
-        window->hide();
+    showExperienceBar(layout->findWindow(xpBar), nullptr);
 }
 
 } // namespace
@@ -174,9 +171,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState::enter(StateMachineMenu& menu,
     Gui::Layout* layout = layoutOf(menu, kSetupLayout);
     if (layout) {
         setup.mSlots.setUpPlayerTags(*layout, kSetupSlots[0], kSetupSlots[1], setup.getStateConnections());
-        if (!Application::findLogicByEntityName<Game::SimulationLogic>(kExperienceEntity))
-            if (Gui::Window* bar = layout->findWindow(kXpBars[1]))
-                bar->hide();
+        showExperienceBar(layout->findWindow(kXpBars[1]), nullptr);
     }
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
         setup.mSlots.attach(*input, setup.getOwner(), EgoControl::kEditable | EgoControlPair::kCoopPrompt);
