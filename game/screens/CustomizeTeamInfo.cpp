@@ -2,15 +2,13 @@
 
 #include <utility>
 
-#include "application/ApplicationAccess.h"
 #include "game/menus/MenuHost.h"
+#include "game/screens/advancement/PlayerXPControl.h"
 #include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
 
 namespace {
-
-constexpr const char* kExperienceEntity = "XPDb";
 
 CustomizeTeamInfoRef& sharedMenuData()
 {
@@ -54,7 +52,7 @@ void CustomizeTeamInfo::requestStaff(Game::DbComponent& database)
 const ActorXP* CustomizeTeamInfo::findExperienceRecord()
 {
     // Every local user shares the platform's user index, so the first record is the user's.
-    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceEntity);
+    const XPDbInteraction* experience = findExperience();
     return experience ? experience->findActorXP(nullptr) : nullptr;
 }
 

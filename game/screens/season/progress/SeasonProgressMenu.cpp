@@ -104,7 +104,7 @@ void SeasonProgressMenu::onInputAction(NavigationDirection direction, Game::Acto
 
 void SeasonProgressMenu::refreshStaffNotifications(ButtonControl& button)
 {
-    const auto* experience = Application::findLogicByEntityName<XPDbInteraction>(kExperienceDatabase);
+    const XPDbInteraction* experience = findExperience();
     Game::DbComponent* database = experience ? componentOf<Game::DbComponent>(*experience) : nullptr;
     if (!database || !mHolder)
         return;
