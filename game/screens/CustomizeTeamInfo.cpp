@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "game/menus/MenuHost.h"
+#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/season/advancement/XPDbInteraction.h"
+
 namespace Vornak::dov {
 
 namespace {
@@ -23,6 +27,51 @@ CustomizeTeamInfo::CustomizeTeamInfo(MatchTeamRef team, uint32_t userIndex, int3
 CustomizeTeamInfo::CustomizeTeamInfo(MatchTeamRef team, MatchTeamRef seasonSide)
     : mTeam(std::move(team)), mSeasonSide(std::move(seasonSide)), mMode(kModeSeason)
 {
+    if (mSeasonSide)
+        mLineup.setConfiguration(mSeasonSide->getUserIndex(), mSeasonSide->getTeamConfigurationID(),
+                                 mSeasonSide->getTeamID());
+}
+
+void CustomizeTeamInfo::requestStaff(Game::DbComponent& database)
+{
+    if (mStaff.isLoaded()) {
+        mStaffReadySource.raise(this);
+        return;
+    }
+    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
+    // One sequence at a time; without a save there is nothing to read yet.
+    if (!save || !mStaff.isIdle())
+        return;
+    mStaffReady = mStaff.getReadySource().connect(&CustomizeTeamInfo::onStaffReady, this);
+    mSelfWhileLoading = this;
+    mStaffDatabase = &database;
+    mStaffSave = save;
+    mStaff.request(*save, database, findExperienceRecord(), mLineup);
+}
+
+const ActorXP* CustomizeTeamInfo::findExperienceRecord()
+{
+    // Every local user shares the platform's user index, so the first record is the user's.
+    const XPDbInteraction* experience = findExperience();
+    return experience ? experience->findActorXP(nullptr) : nullptr;
+}
+
+bool CustomizeTeamInfo::showsFirstTimeStaffHelp() const
+{
+    return mStaff.getStaffMemberCount() == 0 && mStaff.getStaff().getHired().empty() && !mStaffHelpSeen;
+}
+
+void CustomizeTeamInfo::onStaffReady(StaffLoadSequence*)
+{
+    mStaffReady = {};
+    mStaffDatabase->query(*mStaffSave, Lineup::barrierQuery(), &CustomizeTeamInfo::onStaffSettled, this);
+    mStaffReadySource.raise(this);
+}
+
+void CustomizeTeamInfo::onStaffSettled(const Game::DbQueryResult*)
+{
+    // May be the record's last holder: nothing of the record is touched after it.
+    mSelfWhileLoading = CustomizeTeamInfoRef();
 }
 
 const CustomizeTeamInfoRef& getSharedMenuData() { return sharedMenuData(); }

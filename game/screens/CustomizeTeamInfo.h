@@ -5,11 +5,16 @@
 // which the screens hand on as they move the player between levels.
 #include <cstdint>
 
+#include "base/Connection.h"
+#include "base/ImmediateSource.h"
 #include "base/IntrusivePtr.h"
 #include "game/season/Lineup.h"
 #include "game/season/MatchTeam.h"
+#include "game/season/advancement/StaffLoadSequence.h"
 
 namespace Vornak::dov {
+
+class ActorXP;
 
 class CustomizeTeamInfo {
 public:
@@ -21,10 +26,27 @@ public:
     // A local player's configuration of a team: his user index and the configuration go to the
     // record's line-up with the team's identifier.
     CustomizeTeamInfo(MatchTeamRef team, uint32_t userIndex, int32_t configurationID, int32_t teamID);
-    // The season's team: the record keeps a reference to the season's side while it lives.
+    // The season's team: the record keeps a reference to the season's side while it lives, and its
+    // line-up is the side's configuration.
     CustomizeTeamInfo(MatchTeamRef team, MatchTeamRef seasonSide);
     CustomizeTeamInfo(const CustomizeTeamInfo&) = delete;
     CustomizeTeamInfo& operator=(const CustomizeTeamInfo&) = delete;
+
+    // Connects the listener's handler to the staff's ready event (the handle holds it), then
+    // raises it at once when the staff is ready, else starts the staff loading sequence through
+    // the component, on the game's save with the experience record of the "XPDb" logic.
+    template <class Listener, class Declarer>
+    [[nodiscard]] Event::ConnectionHandle requestStaff(Game::DbComponent& database,
+                                                       void (Declarer::*handler)(CustomizeTeamInfo*),
+                                                       Listener* listener);
+    // The same for a caller that waits for nothing.
+    void requestStaff(Game::DbComponent& database);
+    Event::ImmediateSource<CustomizeTeamInfo*>& getStaffReadySource() { return mStaffReadySource; }
+    // The local user's record of the "XPDb" logic; null while there is none.
+    static const ActorXP* findExperienceRecord();
+    // The hire screen opens on its first-time help while no staff was ever hired in the save, none
+    // is hired here and the help was not dismissed (mStaffHelpSeen, set by its Got it).
+    bool showsFirstTimeStaffHelp() const;
 
     MatchTeamRef mTeam;
     Lineup mLineup;
@@ -32,7 +54,33 @@ public:
     MatchTeamRef mSeasonSide;
     uint32_t mMode = 0;
     int32_t mReferenceCount = 0;
+    // The managed configuration's staff, ready once its loading sequence has run.
+    StaffLoadSequence mStaff;
+    bool mStaffHelpSeen = false;
+
+private:
+    void onStaffReady(StaffLoadSequence* staff);
+    void onStaffSettled(const Game::DbQueryResult* result);
+
+    Event::ImmediateSource<CustomizeTeamInfo*> mStaffReadySource;
+    Event::ConnectionHandle mStaffReady;
+    // Held while the sequence runs, since its answers come back to the record whoever lets go of
+    // it, and let go by the answer of a barrier queued behind them: never inside a delivery of the
+    // record's own sources, which would go with it.
+    IntrusivePtr<CustomizeTeamInfo> mSelfWhileLoading;
+    Game::DbComponent* mStaffDatabase = nullptr;
+    const Game::DbDescriptor* mStaffSave = nullptr;
 };
+
+template <class Listener, class Declarer>
+Event::ConnectionHandle CustomizeTeamInfo::requestStaff(Game::DbComponent& database,
+                                                        void (Declarer::*handler)(CustomizeTeamInfo*),
+                                                        Listener* listener)
+{
+    Event::ConnectionHandle connection = mStaffReadySource.connect(handler, listener);
+    requestStaff(database);
+    return connection;
+}
 
 using CustomizeTeamInfoRef = IntrusivePtr<CustomizeTeamInfo>;
 

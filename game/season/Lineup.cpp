@@ -277,7 +277,7 @@ void Lineup::onLineupLoaded(const Game::DbQueryResult& result)
     }
 }
 
-void Lineup::onLoadComplete()
+void Lineup::recomputeSkills()
 {
     for (LineupEntry& entry : mEntries) {
         const bool playing = entry.mGameState == GameState::Starting || entry.mGameState == GameState::Substitute;
@@ -285,6 +285,11 @@ void Lineup::onLoadComplete()
             playing ? positionFit(entry, entry.mPosition, entry.mGameState == GameState::Starting) : 0;
         entry.mSkills.recomputeSkills(entry.mPosition, misplacement, 0.0f);
     }
+}
+
+void Lineup::onLoadComplete()
+{
+    recomputeSkills();
     // Stable, and equal strengths compare equal: the load order breaks ties.
     std::stable_sort(mEntries.begin(), mEntries.end(), [](const LineupEntry& a, const LineupEntry& b) {
         const SkillSet& x = a.mSkills.mBaseSkills;

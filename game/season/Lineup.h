@@ -119,6 +119,8 @@ public:
     void onLineupLoaded(const Game::DbQueryResult& result);
     // Skills for each player's place, then the entries strongest batter first.
     void onLoadComplete();
+    // Each player's skills for his place, with his loadout as it is now.
+    void recomputeSkills();
     // The loadouts of every player of the side's configuration in one read, each filled by the
     // configuration the side plays with (a computer side's built-in one); the ranks come from the
     // modifier system, which the caller loads before the line-up.

@@ -141,8 +141,10 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
     menu.mTicker.clear();
     menu.mTicker.setWindows(bracket->getWindow(kBracketTicker[0]), bracket->getWindow(kBracketTicker[1]),
                             bracket->getWindow(kBracketTicker[2]));
+    menu.mTicker.addSource(menu.mStaffNotifications);
     menu.mTicker.addSource(*this);
     menu.mTicker.fadeInNextText();
+    menu.refreshStaffNotifications(mMyTeam);
     if (menu.mScores) {
         // The hub's display keeps the season's board and user; the bracket shows them in its bar.
         AccountScoreDisplay& scores = *menu.mScores;

@@ -26,6 +26,7 @@
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/season/SeasonProgressLogic.h"
+#include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
 
@@ -99,6 +100,15 @@ void SeasonProgressMenu::onInputAction(NavigationDirection direction, Game::Acto
 {
     if (SeasonProgressMenuState* state = currentSeasonState())
         state->onNavigate(*this, direction);
+}
+
+void SeasonProgressMenu::refreshStaffNotifications(ButtonControl& button)
+{
+    const XPDbInteraction* experience = findExperience();
+    Game::DbComponent* database = experience ? componentOf<Game::DbComponent>(*experience) : nullptr;
+    if (!database || !mHolder)
+        return;
+    mStaffNotifications.watch(CustomizeTeamInfoRef(new CustomizeTeamInfo(mHolder, mHolder)), *database, &button);
 }
 
 Plinth::PResult SeasonProgressMenu::setUpForSeason(int32_t seasonID, ActivationCondition*& condition,

@@ -30,6 +30,7 @@
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/Standings.h"
+#include "game/screens/advancement/StaffNotifications.h"
 #include "game/screens/season/progress/HelpTicker.h"
 #include "game/screens/season/progress/SeasonSimulationRun.h"
 #include "game/screens/season/progress/SimulationTextPlayer.h"
@@ -438,6 +439,9 @@ public:
     int32_t userTeamID() const;
     // The local user who plays the season; null when the holder has none.
     Game::Actor* seasonUser() const;
+    // The season team's staff news for the ticker, the button hopping while contracts are free;
+    // through the experience database's component, nothing while there is none.
+    void refreshStaffNotifications(ButtonControl& button);
 
     RegularSeasonSimState mRegularSeasonSim;
     RegularSeasonProgressState mRegularSeasonProgress;
@@ -470,6 +474,7 @@ public:
     // Made on first use, or the opener's.
     std::shared_ptr<AccountScoreDisplay> mScores;
     HelpTicker mTicker;
+    StaffNotifications mStaffNotifications;
 
     bool mSaveRequested = false;
     Event::ConnectionHandle mSaveConnection;

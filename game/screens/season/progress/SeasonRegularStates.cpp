@@ -97,6 +97,7 @@ void Menu::RegularSeasonStateBase::enterRegularSeason(Menu& menu, EnterArgs& arg
     menu.mTicker.setWindows(layout->getWindow(kTicker), layout->getWindow(kTickerTexts[0]),
                             layout->getWindow(kTickerTexts[1]));
     menu.mTicker.clear();
+    menu.mTicker.addSource(menu.mStaffNotifications);
     menu.mTicker.setEnabled(true);
 
     struct Binding {
@@ -123,6 +124,7 @@ void Menu::RegularSeasonStateBase::enterRegularSeason(Menu& menu, EnterArgs& arg
             binding.mButton.bindInputAction(*input, binding.mAction, owner);
     }
     resetMyTeamNotice();
+    menu.refreshStaffNotifications(mMyTeam);
 }
 
 void Menu::RegularSeasonStateBase::resetMyTeamNotice()

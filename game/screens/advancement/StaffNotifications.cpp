@@ -1,0 +1,55 @@
+#include "game/screens/advancement/StaffNotifications.h"
+
+#include "game/gui/Animation.h"
+#include "game/gui/Window.h"
+#include "game/menus/ButtonControl.h"
+#include "game/menus/WidgetParts.h"
+#include "game/season/advancement/StaffTexts.h"
+#include "game/season/advancement/XPDbInteraction.h"
+
+namespace Vornak::dov {
+
+void StaffNotifications::watch(CustomizeTeamInfoRef team, Game::DbComponent& database, ButtonControl* hopButton)
+{
+    mReady = {};
+    mTeam = std::move(team);
+    mHopButton = hopButton;
+    if (mTeam)
+        mReady = mTeam->requestStaff(database, &StaffNotifications::onStaffReady, this);
+}
+
+void StaffNotifications::onStaffReady(CustomizeTeamInfo* team)
+{
+    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
+    rebuild(team->mStaff.getStaff(), record ? record->mLevel : 1, record ? record->mSeed : 0);
+}
+
+void StaffNotifications::rebuild(const StaffSystem& staff, uint32_t level, uint32_t seed)
+{
+    const StaffNews news = staffNews(staff, level, seed);
+    mTexts = news.mLines;
+    std::string joined;
+    for (const std::string& line : mTexts)
+        joined += (joined.empty() ? "" : kLineGap) + line;
+    mTickerText.set(joined.c_str());
+    if (news.mTouchesHop)
+        setHop(news.mContractsAvailable > 0);
+}
+
+void StaffNotifications::setHop(bool hop)
+{
+    Gui::Window* button = mHopButton ? mHopButton->mWindow : nullptr;
+    if (!button || hop == mHopping)
+        return;
+    if (hop) {
+        playAnimationFor(button, ButtonControl::kHopAnimation, kHopSeconds);
+    } else {
+        if (Gui::Animation* animation = button->getAnimation(ButtonControl::kHopAnimation);
+            animation && animation->isRunning())
+            animation->stop();
+        button->restoreBaseSpatialData();
+    }
+    mHopping = hop;
+}
+
+} // namespace Vornak::dov
