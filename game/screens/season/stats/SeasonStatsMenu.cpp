@@ -19,6 +19,7 @@
 #include "game/menus/StatColumns.h"
 #include "game/screens/season/SeasonTeamLogo.h"
 #include "game/season/SeasonStatistics.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 
@@ -318,6 +319,7 @@ void SeasonStatsMenu::release()
     mConnections.disconnectAll();
     mPending.clear();
     mNextAnswer = 0;
+    mReadFor.reset();
     mAssignment = nullptr;
     StateMachineMenu::release();
 }
@@ -358,29 +360,11 @@ Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID
     mTeamStats.setUp(*this);
 
     showTeamLogo(mTeamStats.mLogo, teamID);
-    mPending.clear();
-    mNextAnswer = 0;
-    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
-    Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
-    const auto ask = [&](const Game::DbQuery& query, PendingAnswer pending) {
-        if (!save || !database)
-            return;
-        mPending.push_back(pending);
-        database->query(*save, query, &SeasonStatsMenu::onAnswer, this);
-    };
-    for (uint32_t phase = 0; phase < kContexts; ++phase)
-        for (uint32_t grid = 0; grid < getLeaderCategories().size(); ++grid) {
-            LeaderBox& box = mLeagueLeaders.box(phase, grid);
-            ask(box.mGrid.request(grid, seasonID, phase == kPlayoffs), {kNoPage, &box});
-        }
-    for (uint32_t page : kTeamPageOrder) {
-        const bool pitching = page % 2 == 1;
-        const Plinth::PArray<StatColumn>& columns = columnsOf(pitching);
-        ask(buildTeamStatsListQuery(pitching ? StatisticsList::Pitching : StatisticsList::Batting,
-                                    std::span<const StatColumn>(columns.getElements(), columns.getCount()), teamID,
-                                    seasonID, page / 2 == kPlayoffs),
-            {page, nullptr});
-    }
+    // The pages keep what they read until a store of season games marks the statistics changed.
+    const bool stale = takeSeasonStatisticsChanged() || !mReadFor || mReadFor->mSeasonID != seasonID ||
+                       mReadFor->mTeamID != teamID;
+    if (stale)
+        askStatistics();
 
     mContext = context < kContexts ? context : kRegularSeason;
     mTeamStats.mCurrentPage = TeamStatsState::pageOf(mContext, false);
@@ -401,6 +385,35 @@ Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID
     mCondition.mDependency = getOwner();
     condition = &mCondition;
     return Plinth::PE_OK;
+}
+
+void SeasonStatsMenu::askStatistics()
+{
+    mReadFor.reset();
+    mPending.clear();
+    mNextAnswer = 0;
+    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
+    Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
+    if (!save || !database)
+        return;
+    const auto ask = [&](const Game::DbQuery& query, PendingAnswer pending) {
+        mPending.push_back(pending);
+        database->query(*save, query, &SeasonStatsMenu::onAnswer, this);
+    };
+    for (uint32_t phase = 0; phase < kContexts; ++phase)
+        for (uint32_t grid = 0; grid < getLeaderCategories().size(); ++grid) {
+            LeaderBox& box = mLeagueLeaders.box(phase, grid);
+            ask(box.mGrid.request(grid, mSeasonID, phase == kPlayoffs), {kNoPage, &box});
+        }
+    for (uint32_t page : kTeamPageOrder) {
+        const bool pitching = page % 2 == 1;
+        const Plinth::PArray<StatColumn>& columns = columnsOf(pitching);
+        ask(buildTeamStatsListQuery(pitching ? StatisticsList::Pitching : StatisticsList::Batting,
+                                    std::span<const StatColumn>(columns.getElements(), columns.getCount()), mTeamID,
+                                    mSeasonID, page / 2 == kPlayoffs),
+            {page, nullptr});
+    }
+    mReadFor = ReadStatistics{mSeasonID, mTeamID};
 }
 
 void SeasonStatsMenu::showSelectedStat(const Plinth::PArray<StatColumn>* columns, const char* key)
@@ -426,6 +439,8 @@ void SeasonStatsMenu::onAnswer(const Game::DbQueryResult* answer)
     if (!answer || answer->mResult != Plinth::PE_OK) {
         Plinth::PError::report(Plinth::PChannel::Error, "The season statistics could not be read: %d\n",
                                int(answer ? answer->mResult : failed.mResult));
+        // Asked again at the next show.
+        mReadFor.reset();
         if (!answer)
             answer = &failed;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -146,8 +147,10 @@ public:
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the openers: returns to `returnEntity`; both states' windows and buttons for the owner,
-    // the leader boxes' and then the team pages' statements asked of the save, the team page of
-    // the context current. The wait condition is the screen's own, met once every answer is in.
+    // the leader boxes' and then the team pages' statements asked of the save (only when the
+    // statistics were marked changed since they were read, or were read for another season or
+    // team, or a read failed), the team page of the context current. The wait condition is the
+    // screen's own, met once every answer is in.
     Plinth::PResult setUpForSeason(int32_t seasonID, int32_t teamID, Plinth::PEntity* returnEntity,
                                    ActivationCondition*& condition, Game::Actor* owner, MatchTeam* assignment,
                                    uint32_t context);
@@ -170,6 +173,8 @@ private:
     friend class TeamStatsState;
     friend class LeagueLeadersState;
 
+    // The leader boxes' and the team pages' statements for the season and team.
+    void askStatistics();
     // The state's buttons take their actions for the owner; the other state's let go of them.
     void bindButtons(std::initializer_list<std::pair<ButtonControl*, const char*>> bound,
                      std::initializer_list<ButtonControl*> released);
@@ -189,6 +194,12 @@ private:
     int32_t mSeasonID = 0;
     int32_t mTeamID = 0;
     uint32_t mContext = kRegularSeason;
+    struct ReadStatistics {
+        int32_t mSeasonID;
+        int32_t mTeamID;
+    };
+    // Whose statistics the pages and boxes hold, once asked for; none after a failed answer.
+    std::optional<ReadStatistics> mReadFor;
     std::vector<PendingAnswer> mPending;
     size_t mNextAnswer = 0;
     Event::ConnectionManager mConnections;

@@ -22,6 +22,7 @@
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsLayouts.h"
 #include "game/season/SeasonRecords.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -64,10 +65,10 @@ protected:
     void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
     // Sets the screen up from the context and lets the save answer: whether it could show before.
-    bool openAndAnswer(uint32_t context)
+    bool openAndAnswer(uint32_t context, int32_t team = kTeam)
     {
         ActivationCondition* condition = nullptr;
-        EXPECT_EQ(menu.setUpForSeason(seasonID, kTeam, &caller.entity(), condition, world.userOfPad(0), nullptr,
+        EXPECT_EQ(menu.setUpForSeason(seasonID, team, &caller.entity(), condition, world.userOfPad(0), nullptr,
                                       context),
                   Plinth::PE_OK);
         const bool metBefore = condition && condition->isMet();
@@ -118,6 +119,20 @@ TEST_F(SeasonStatsOverASave, ItShowsTheBattingPageOfItsContextOnceEveryStatement
     menu.getTeamStats().showPage(menu.getTeamStats().mCurrentPage);
     EXPECT_STREQ(menu.getTeamStats().mHeading->getText(), "Hitting: Playoffs");
     EXPECT_STREQ(menu.getTeamStats().mStatName->getText(), "Games batting:");
+}
+
+// Shown again, the screen reads the save only after a store of season games has marked the
+// statistics changed, or for another team.
+TEST_F(SeasonStatsOverASave, ItReadsTheStatisticsAgainOnlyWhenTheyWereMarkedChangedOrTheTeamDiffers)
+{
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
+    EXPECT_TRUE(openAndAnswer(SeasonStatsMenu::kPlayoffs));
+    EXPECT_EQ(menu.getTeamStats().mPages[0].mStats.getMultiColumnList()->getColumnCount(), 27u);
+    EXPECT_TRUE(noRowsShown(0));
+    markSeasonStatisticsChanged();
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
+    EXPECT_TRUE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason, kTeam + 1));
 }
 
 // The batting view fails when it is read: its pages and boxes show nothing, the others do.
