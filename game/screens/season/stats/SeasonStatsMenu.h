@@ -18,6 +18,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
+#include "game/menus/TabSelection.h"
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/TeamGrid.h"
 #include "game/season/MatchTeam.h"
@@ -109,6 +110,11 @@ public:
 
     class LeagueLeadersState final : public SeasonStatsMenuState {
     public:
+        // Pages 0-3 are the batting tabs "1" to "4", pages 4-6 the pitching tabs "5" to "7".
+        static constexpr uint32_t kBattingPages = 4;
+        static constexpr const char* kTabBarWindows[2] = {"SeasonLeagueStatsMenu/Content/BattingTab",
+                                                          "SeasonLeagueStatsMenu/Content/PitchingTab"};
+
         struct Page {
             Gui::Window* mWindow = nullptr;
             // By context, then box: grid 3p + box.
@@ -121,23 +127,35 @@ public:
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
 
         void setUp(SeasonStatsMenu& menu);
-        // The current page's boxes of the context, the title and the toggle's label.
+        // The current page's boxes of the context (and the page sliding away, while it does), its
+        // tab marked in its bar, the title and the toggle's label.
         void showPage();
         // Left and right turn the page; input waits while a page change runs.
         void onNavigate(NavigationDirection direction) override;
+        // The page slides in from the side it lies on and the current one slides out the other
+        // way, with the sound of the direction; nothing during a change or for the current page.
+        void changePage(uint32_t page);
         void onPageChangeDone(float elapsed_s);
+        void onBattingTab(const TabSelection::TabSelectionChanged* changed);
+        void onPitchingTab(const TabSelection::TabSelectionChanged* changed);
+        // The other context's boxes with the page's flip story; ignored while a flip runs.
         void onContextToggle(const ButtonEvent* event);
+        void onFlipEnded();
         void onTeamStats(const ButtonEvent* event);
         LeaderBox& box(uint32_t context, uint32_t grid) { return mPages[grid / kBoxesPerPage].mBoxes[context][grid % kBoxesPerPage]; }
+        bool isFlipping() const { return bool(mFlip); }
 
         std::array<Page, kLeaderPages> mPages;
+        std::array<TabSelection, 2> mTabBars;
         uint32_t mCurrentPage = 0;
+        uint32_t mLeavingPage = kNoPage;
         uint32_t mContext = kRegularSeason;
         bool mPageChanging = false;
         Gui::Window* mTitle = nullptr;
         ButtonControl mTeamStats;
         ButtonControl mBack;
         ButtonControl mContextToggle;
+        Event::ConnectionHandle mFlip;
     };
 
     SeasonStatsMenu();

@@ -79,6 +79,17 @@ protected:
         EXPECT_TRUE(condition && condition->isMet());
         return metBefore;
     }
+    // The team page's League Leaders played through to the leaders' page.
+    SeasonStatsMenu::LeagueLeadersState& showLeaders()
+    {
+        EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
+        Testing::playFrames(30, {&entity});
+        menu.getTeamStats().onLeagueLeaders(nullptr);
+        Testing::playFrames(30, {&entity});
+        EXPECT_EQ(menu.getCurrentState(), &menu.getLeagueLeaders());
+        host.takeSounds();
+        return menu.getLeagueLeaders();
+    }
     bool noRowsShown(uint32_t page) { return menu.getTeamStats().mPages[page].mNoRows->getWindow()->isVisible(); }
 
     static constexpr int32_t kTeam = 3;
@@ -133,6 +144,66 @@ TEST_F(SeasonStatsOverASave, ItReadsTheStatisticsAgainOnlyWhenTheyWereMarkedChan
     EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
     EXPECT_TRUE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
     EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason, kTeam + 1));
+}
+
+// The leaders turn one page at a time: the page left stays up while it slides away and input waits
+// for the change, the current page's tab is marked in its bar (the other bar shows no mark), and a
+// pitching tab turns to its page.
+TEST_F(SeasonStatsOverASave, LeaderPagesTurnOneAtATimeAndFollowTheirTabs)
+{
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    SeasonStatsMenu::LeagueLeadersState& leaders = showLeaders();
+    const auto shown = [&](uint32_t page) { return leaders.mPages[page].mWindow->getWindow()->isVisible(); };
+    const auto marked = [&](uint32_t bar) { return leaders.mTabBars[bar].mSelectionWindow->getWindow()->isVisible(); };
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+
+    leaders.onNavigate(NavigationDirection::Right);
+    leaders.onNavigate(NavigationDirection::Right);
+    EXPECT_EQ(leaders.mCurrentPage, 1u);
+    EXPECT_TRUE(shown(0) && shown(1));
+    EXPECT_EQ(leaders.mTabBars[0].mSelectedIndex, 1u);
+    Testing::playFrames(20, {&entity});
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+
+    const TabSelection::TabSelectionChanged secondPitchingTab{1, 1};
+    leaders.onPitchingTab(&secondPitchingTab);
+    EXPECT_EQ(leaders.mCurrentPage, 5u);
+    EXPECT_EQ(leaders.mTabBars[1].mSelectedIndex, 1u);
+    EXPECT_FALSE(marked(0));
+    EXPECT_TRUE(marked(1));
+    Testing::playFrames(20, {&entity});
+    leaders.onNavigate(NavigationDirection::Left);
+    EXPECT_EQ(leaders.mCurrentPage, 4u);
+    EXPECT_EQ(host.takeSounds(), (std::vector<int32_t>{38, 38, 37}));
+}
+
+// The context toggle flips the page to the other context's boxes with the page's story and is
+// ignored until that story has ended.
+TEST_F(SeasonStatsOverASave, TheLeadersContextToggleWaitsForThePagesFlipStory)
+{
+    entity.addTimedStory("SeasonLeagueStatsMenu_Page0_FlipRegToPlayoffs", "SeasonLeagueStatsMenu/Content/Page0", 0.5f);
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    SeasonStatsMenu::LeagueLeadersState& leaders = showLeaders();
+    const auto playoffsShown = [&] {
+        return leaders.mPages[0].mContextWindows[SeasonStatsMenu::kPlayoffs]->getWindow()->isVisible();
+    };
+    leaders.onContextToggle(nullptr);
+    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kPlayoffs);
+    EXPECT_TRUE(playoffsShown());
+    EXPECT_STREQ(leaders.mTitle->getText(), "Playoff Leaders");
+    leaders.onContextToggle(nullptr);
+    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kPlayoffs);
+    Testing::playFrames(40, {&entity});
+    leaders.onContextToggle(nullptr);
+    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kRegularSeason);
+    EXPECT_FALSE(playoffsShown());
+    // Without its story the way back ends at the next step.
+    EXPECT_TRUE(leaders.isFlipping());
+    Testing::playFrames(2, {&entity});
+    EXPECT_FALSE(leaders.isFlipping());
 }
 
 // The batting view fails when it is read: its pages and boxes show nothing, the others do.
