@@ -16,6 +16,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
@@ -394,8 +395,24 @@ void SeasonSetupMenu::onJoinRequested(Game::Actor* user)
 {
     if (!user || isSlotUser(user))
         return;
-    mSlots.seat(*user, egoSettingsFor(slotUserWord(user)));
-    setInputOwner(*user, true);
+    MatchTeam* side = mSlots.getSharedTeam();
+    JoinCoopGameDialog* dialog = findNamedDialog<JoinCoopGameDialog>();
+    if (!dialog || !side) {
+        // Without the dialog the partner plays with the egos the game remembers for him.
+        mSlots.seat(*user, egoSettingsFor(slotUserWord(user)));
+        setInputOwner(*user, true);
+        return;
+    }
+    // A new season has no stored game yet: it stands at the season player's smallest ego.
+    dialog->setSeasonEgo(smallestEgo(side->mSlots[0].mEgos));
+    dialog->show(&SeasonSetupMenu::onCoopJoinAnswered, this, user, entityOf(*this), side);
+}
+
+void SeasonSetupMenu::onCoopJoinAnswered(Game::Actor* joined)
+{
+    if (joined)
+        setInputOwner(*joined, true);
+    mSlots.refreshSeat(1);
 }
 
 void SeasonSetupMenu::onLeaveRequested(Game::Actor* user)

@@ -19,6 +19,7 @@
 #include "game/menus/BlackScreenTransition.h"
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/testsupport/CarouselMarkup.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
@@ -178,8 +179,10 @@ public:
         resetMatchSetup();
         host.attach(&input);
         input.joinPads({0, 1});
-        dialogEntity.input().setRouter(&input.router());
+        for (Testing::MenuEntity* dialogs : {&dialogEntity, &joinEntity})
+            dialogs->input().setRouter(&input.router());
         dialogEntity.start(dialog);
+        joinEntity.start(joinDialog);
         blackEntity.start(transition);
         entity.input().setRouter(&input.router());
         EXPECT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
@@ -245,7 +248,7 @@ public:
     {
         for (int frame = 0; frame < count; ++frame) {
             input.frame();
-            Testing::playFrames(1, {&entity, &dialogEntity, &blackEntity});
+            Testing::playFrames(1, {&entity, &dialogEntity, &joinEntity, &blackEntity});
             Testing::stepGui(kFrame_s);
         }
     }
@@ -292,6 +295,9 @@ public:
     bool mGodRays = defineGodRays();
     Testing::MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
     ConfirmationDialog dialog;
+    Testing::MenuEntity joinEntity{JoinCoopGameDialog::kEntityName,
+                                   {{"JoinCoopGameOverlay.layout", Testing::egoDialogLayout("JoinCoopGame")}}};
+    JoinCoopGameDialog joinDialog;
     Testing::MenuEntity blackEntity{"BlackScreenTransition",
                                     {{"BlackTransition.layout", Testing::layoutFile(Testing::window("BlackTransition"))}}};
     BlackScreenTransition transition;
@@ -405,6 +411,38 @@ TEST(SeasonSetupMenu, APartnerJoinsTheSecondSlotOnceAndLeavesBeforeBackAsksToSto
     ASSERT_TRUE(rig.dialogShown());
     EXPECT_EQ(rig.question(), SeasonSetupMenu::kStopPlayingQuestion);
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+}
+
+// The partner joins through the co-op join dialog with the season player's egos; the new season
+// stands at the season player's smallest ego, so the warning names it once the partner goes below.
+// A cancel takes the partner out of the slot again.
+TEST(SeasonSetupMenu, APartnerJoinsThroughTheCoopDialogWhichWarnsBelowTheSeasonPlayersEgo)
+{
+    SetupRig rig;
+    rig.open();
+    rig.go(rig.menu.mSetupState);
+    MatchTeam& holder = *rig.menu.mSlots.getSharedTeam();
+    holder.mSlots[0].mEgos = {90, 85, 95, 99};
+    rig.menu.mSlots.mSeats.mJoinRequested.raise(rig.user(1));
+    rig.frames(30);
+    ASSERT_TRUE(rig.joinEntity.activateable().isActive());
+    ASSERT_EQ(holder.findSlot(slotUserWord(rig.user(1))), 1);
+    EXPECT_EQ(holder.mSlots[1].mEgos, (Egos{90, 85, 95, 99}));
+    CEGUI::Window* warning = rig.joinEntity.layout("JoinCoopGameOverlay")->getWindow("JoinCoopGame/Content/WarningBox")->getWindow();
+    rig.joinDialog.refreshWarning(nullptr);
+    EXPECT_FALSE(warning->isVisible());
+    holder.mSlots[1].mEgos = {84, 99, 99, 99};
+    rig.joinDialog.refreshWarning(nullptr);
+    ASSERT_TRUE(warning->isVisible());
+    std::string expected;
+    ASSERT_TRUE(coopJoinWarning(85, 84, expected));
+    EXPECT_EQ(warning->getChild("WarningLabel")->getText(), expected);
+
+    rig.joinDialog.cancel(nullptr);
+    rig.frames(30);
+    EXPECT_FALSE(rig.joinEntity.activateable().isActive());
+    EXPECT_TRUE(holder.mSlots[1].isEmpty());
+    EXPECT_FALSE(rig.menu.isSlotUser(rig.user(1)));
 }
 
 TEST(SeasonSetupMenu, TeamRowsMoveRoundTheDivisionsAndOnlyATeamWithAChoiceSpins)
