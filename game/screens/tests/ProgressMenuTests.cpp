@@ -6,7 +6,6 @@
 
 #include <CEGUI/Window.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,10 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
-#include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -43,11 +41,6 @@ constexpr struct {
     {"MediumSeason/Difficulty1", 50, "hard  50+"},    {"MediumSeason/Difficulty2", 80, "good luck  80+"},
     {"HardSeason/Difficulty0", 30, "tougher  30+"},   {"HardSeason/Difficulty1", 60, "very hard  60+"},
     {"HardSeason/Difficulty2", 90, "impossible  90+"},
-};
-
-struct SaveFile : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
 };
 
 std::string progressLayout()
@@ -106,22 +99,16 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     }
 }
 
-// The screen on an entity that queries through a database thread, over a save of the test's own.
+// The screen on an entity that queries a save of the test's own through a database thread.
 class ProgressMenuOverASave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        save.mPath = folder / "save.sqlite";
-        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
         world.joinPads({0});
         host.attach(&world);
-        host.mSaveDatabase = &save;
-        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
         entity.input().setRouter(&world.router());
         entity.start(menu);
     }
-    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
     // Sets the screen up and lets the save answer: whether the screen could show before the answer.
     bool openAndAnswer()
@@ -129,8 +116,7 @@ protected:
         ActivationCondition* condition = nullptr;
         EXPECT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
         const bool metBefore = condition && condition->isMet();
-        EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-        EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        save.answerQueries();
         EXPECT_TRUE(condition && condition->isMet());
         return metBefore;
     }
@@ -149,14 +135,11 @@ protected:
         return won;
     }
 
-    Game::Testing::DatabaseFolder folder;
-    SaveFile save;
-    Game::DatabaseThread thread;
     Input::Testing::InputTestWorld world;
     Testing::MenuTestHost host;
     MenuEntity caller{"TitleMenu"};
     MenuEntity entity{ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}}};
-    Game::DbComponent database;
+    Testing::QueriedSave save{entity, host};
     ProgressMenu menu;
 };
 
@@ -164,10 +147,10 @@ protected:
 // team 12 at the medium season's ego 50 (ID 11), and has a statistic beyond the table.
 TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrophy)
 {
-    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    save.copyFrom(HARVO_TEMPLATE_DATABASE);
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         ASSERT_EQ(connection.exec("insert into account_stats (ID, value) values (0, 31), (7, 3), (11, 12), (40, 9);"),
                   Plinth::PE_OK);
     }
@@ -184,7 +167,7 @@ TEST_F(ProgressMenuOverASave, AFailedReadIsReportedAndShowsEveryTrophyEmpty)
 {
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
     }
     Gui::Testing::ErrorSink errors;
     EXPECT_FALSE(openAndAnswer());

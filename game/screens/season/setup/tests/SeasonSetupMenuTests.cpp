@@ -6,7 +6,6 @@
 
 #include <CEGUI/Window.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,10 +24,9 @@
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/season/ScheduleGenerator.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -165,11 +163,6 @@ bool defineGodRays()
            }) == Plinth::PE_OK;
 }
 
-struct SaveCopy : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // The screen on its entity with the confirmation dialog and the transition beside it, pads 0 and
 // 1 joined, reading a copy of the template in which teams 4, 8 and 11 have further configurations.
 class SetupRig {
@@ -185,23 +178,14 @@ public:
         joinEntity.start(joinDialog);
         blackEntity.start(transition);
         entity.input().setRouter(&input.router());
-        EXPECT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        save.mPath = folder.path() + "/save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        EXPECT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
+        EXPECT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         EXPECT_EQ(connection.exec("INSERT INTO team_configurations (teamID, name) VALUES (4, 'Night'), (4, 'Day'), (8, 'Night'), "
                                   "(11, 'Night');"),
                   Plinth::PE_OK);
-        host.mSaveDatabase = &save;
-        EXPECT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
         entity.start(menu);
     }
-    ~SetupRig()
-    {
-        EXPECT_EQ(thread.stop(), Plinth::PE_OK);
-        resetMatchSetup();
-    }
+    ~SetupRig() { resetMatchSetup(); }
     SetupRig(const SetupRig&) = delete;
     SetupRig& operator=(const SetupRig&) = delete;
 
@@ -237,13 +221,7 @@ public:
         EXPECT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
         frames(30);
     }
-    void answerQueries()
-    {
-        for (int round = 0; round < 200 && entity.simulation().getPendingWork() > 0; ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-    }
+    void answerQueries() { save.answerQueries(); }
     void frames(int count)
     {
         for (int frame = 0; frame < count; ++frame) {
@@ -306,11 +284,8 @@ public:
                                 {"SeasonSetupMenu.layout", setupLayout()},
                                 {"SeasonSetupTeamsMenu.layout", teamsLayout()},
                                 {"SeasonSetupMenu2.layout", optionsLayout()}}};
-    Game::DbComponent database;
-    Game::Testing::DatabaseFolder folder;
-    SaveCopy save;
+    Testing::QueriedSave save{entity, host};
     Game::DbConnection connection;
-    Game::DatabaseThread thread;
     SeasonSetupMenu menu;
 };
 

@@ -7,7 +7,6 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,12 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsLayouts.h"
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonStatisticsMark.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -36,33 +33,22 @@ using Testing::leadersLayout;
 using Testing::MenuEntity;
 using Testing::teamLayout;
 
-struct SaveFile : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 class SeasonStatsOverASave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        save.mPath = folder / "save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         Game::DbQueryResult created;
         ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kTeam, 0, {50, 50, 50, 50}).getText()), created),
                   Plinth::PE_OK);
         ASSERT_TRUE(readNewSeasonID(created, seasonID));
-        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
         world.joinPads({0});
         host.attach(&world);
-        host.mSaveDatabase = &save;
-        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
         entity.input().setRouter(&world.router());
         entity.start(menu);
     }
-    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
     // Sets the screen up from the context and lets the save answer: whether it could show before.
     bool openAndAnswer(uint32_t context, int32_t team = kTeam)
@@ -72,10 +58,7 @@ protected:
                                       context),
                   Plinth::PE_OK);
         const bool metBefore = condition && condition->isMet();
-        for (int round = 0; round < 100 && condition && !condition->isMet(); ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
+        save.answerQueries();
         EXPECT_TRUE(condition && condition->isMet());
         return metBefore;
     }
@@ -94,15 +77,12 @@ protected:
 
     static constexpr int32_t kTeam = 3;
     int32_t seasonID = 0;
-    Game::Testing::DatabaseFolder folder;
-    SaveFile save;
-    Game::DatabaseThread thread;
     Input::Testing::InputTestWorld world;
     Testing::MenuTestHost host;
     MenuEntity caller{"SeasonProgressMenu"};
     MenuEntity entity{SeasonStatsMenu::kEntityName,
                       {{"SeasonTeamStatsMenu.layout", teamLayout()}, {"SeasonLeagueStatsMenu.layout", leadersLayout()}}};
-    Game::DbComponent database;
+    Testing::QueriedSave save{entity, host};
     SeasonStatsMenu menu;
 };
 
@@ -211,7 +191,7 @@ TEST_F(SeasonStatsOverASave, AStatementTheSaveCannotAnswerIsReportedWithSqlitesT
 {
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         Plinth::PString view;
         ASSERT_EQ(connection.querySingleText("select sql from sqlite_master where name = 'v_season_stats_batting'", view),
                   Plinth::PE_OK);
