@@ -21,6 +21,7 @@
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -326,6 +327,8 @@ Plinth::PResult SeasonSetupMenu::createSeason()
 
 void SeasonSetupMenu::onNewSeason(const Game::DbQueryResult* answer)
 {
+    // The old season's statistics went with its row, and the new one may take its ID.
+    markSeasonStatisticsChanged();
     Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
     if (!answer || answer->mResult != Plinth::PE_OK || !readNewSeasonID(*answer, mNewSeasonID) || !database || !save) {

@@ -27,6 +27,7 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -346,7 +347,10 @@ TEST(SeasonSetupMenu, WithASavedSeasonOnlyItsUserTogglesTheChoiceAndStartNewAsks
 {
     seasonLengthIndex() = 0;
     SetupRig rig;
+    takeSeasonStatisticsChanged();
     rig.createSeason();
+    // The statistics screen reads the new season's (its ID may be the old one's).
+    EXPECT_TRUE(takeSeasonStatisticsChanged());
     rig.open();
     ASSERT_TRUE(rig.menu.mSavedSeason.mPresent);
     EXPECT_EQ(rig.menu.mSavedSeason.mTeamID, rig.menu.carouselChoice().mTeamID);
