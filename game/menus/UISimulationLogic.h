@@ -23,34 +23,40 @@ public:
     Gui::AnimationStoryInstance& findAnimationStory(const char* name, Gui::Layout* layout) const;
 
     // Plays the story on the layout (its first keyframes applied, its windows back at their base)
-    // and has `Handler` of the logic, an Owner, run when it ends; releasing the last reference to
-    // the returned connection cancels that. A missing story ends at the entity's next step
-    // instead, so that whatever waits for it (a dialog's close) still happens; the next play for
-    // the same handler cancels that end.
+    // and has `Handler` of `owner` (the logic, or one of its parts such as a state) run when it
+    // ends; releasing the last reference to the returned connection cancels that. A missing story
+    // ends at the entity's next step instead, so that whatever waits for it (a dialog's close)
+    // still happens; the next play for the same handler cancels that end.
     template <class Owner, void (Owner::*Handler)()>
-    Event::ConnectionHandle playStoryThen(const char* name, Gui::Layout* layout)
+    Event::ConnectionHandle playStoryThen(const char* name, Gui::Layout* layout, Owner* owner)
     {
         Game::SimulationComponent* component = getOwner();
         if (component)
             component->disconnectTick(&UISimulationLogic::endMissingStory<Owner, Handler>, this);
         Gui::AnimationStoryInstance& story = findAnimationStory(name, layout);
         if (story.mAnimationStory)
-            return story.playAndConnect(&UISimulationLogic::endStory<Owner, Handler>, this, true, true);
+            return story.playAndConnect(&UISimulationLogic::endStory<Owner, Handler>, this, owner, true, true);
         return component ? component->connectOnce(0.0f, &UISimulationLogic::endMissingStory<Owner, Handler>, this,
-                                                  false)
+                                                  false, owner)
                          : Event::ConnectionHandle();
+    }
+    // The same with a handler of the logic itself.
+    template <class Owner, void (Owner::*Handler)()>
+    Event::ConnectionHandle playStoryThen(const char* name, Gui::Layout* layout)
+    {
+        return playStoryThen<Owner, Handler>(name, layout, static_cast<Owner*>(this));
     }
 
 private:
     template <class Owner, void (Owner::*Handler)()>
-    void endStory(Gui::AnimationStoryInstance*)
+    void endStory(Gui::AnimationStoryInstance*, Owner* owner)
     {
-        (static_cast<Owner*>(this)->*Handler)();
+        (owner->*Handler)();
     }
     template <class Owner, void (Owner::*Handler)()>
-    void endMissingStory(float)
+    void endMissingStory(float, Owner* owner)
     {
-        (static_cast<Owner*>(this)->*Handler)();
+        (owner->*Handler)();
     }
 };
 

@@ -4,6 +4,8 @@
 // animation when the story time reaches the entry's scaled start, and completes when it reaches
 // the effective total time, posting itself on its completion source for the next dispatch of the
 // queue it is bound to. Main thread only.
+#include <type_traits>
+
 #include "base/BatchSource.h"
 #include "base/Connection.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -50,6 +52,16 @@ public:
                                            bool applyInitialKeyframes, bool resetWindowsToBase)
     {
         Event::ConnectionHandle connection = mCompletedSource.connect(handler, owner);
+        play(applyInitialKeyframes, resetWindowsToBase);
+        return connection;
+    }
+    // The same for a handler that also gets `bound` with the completion.
+    template <class Owner, class Result, class Declarer, class Bound>
+    Event::ConnectionHandle playAndConnect(Result (Declarer::*handler)(AnimationStoryInstance*, Bound), Owner* owner,
+                                           std::type_identity_t<Bound> bound, bool applyInitialKeyframes,
+                                           bool resetWindowsToBase)
+    {
+        Event::ConnectionHandle connection = mCompletedSource.connect(handler, owner, bound);
         play(applyInitialKeyframes, resetWindowsToBase);
         return connection;
     }

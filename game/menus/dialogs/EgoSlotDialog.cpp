@@ -1,6 +1,6 @@
 #include "game/menus/dialogs/EgoSlotDialog.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/gui/Layout.h"
@@ -90,13 +90,12 @@ void EgoSlotDialog::refreshWarning(const Input::DeviceEvent*)
     if (!mWarningBox || !slot)
         return;
     const uint32_t ego = smallestEgo(slot->mEgos);
-    if (!mDescription.mWarns(mSeasonEgo, ego)) {
+    std::string text;
+    if (!mDescription.mWarning(mSeasonEgo, ego, text)) {
         mWarningBox->hide();
         return;
     }
-    char text[256];
-    std::snprintf(text, sizeof text, mDescription.mWarning, int(mSeasonEgo), int(ego));
-    mWarningBox->setChildText(kWarningLabel, text);
+    mWarningBox->setChildText(kWarningLabel, text.c_str());
     mWarningBox->show();
 }
 

@@ -8,6 +8,7 @@
 // goes, so an accept needs no copy. Left and right step the highlighted discipline; up and down
 // while the control shows one ego note a change of it, which the next switch to four carries over.
 #include <cstdint>
+#include <string>
 
 #include "game/menus/DialogOverlay.h"
 #include "game/menus/EgoControl.h"
@@ -29,8 +30,8 @@ public:
     static constexpr const char* kWarningLabel = "WarningLabel";
 
     // What a concrete dialog names: its layout with the stories and prompts the base sets up, the
-    // windows of its content, and when its warning shows (a slot whose smallest ego is `ego` in a
-    // season played at `seasonEgo`) with what text (the season's ego, then the slot's).
+    // windows of its content, and whether its warning shows (a slot whose smallest ego is `ego` in
+    // a season played at `seasonEgo`) with what text.
     struct Description {
         const char* mLayout;
         const char* mOpenStory;
@@ -41,8 +42,7 @@ public:
         const char* mEgoControl;
         const char* mEgoModeButton;
         const char* mWarningBox;
-        bool (*mWarns)(uint32_t seasonEgo, uint32_t ego);
-        const char* mWarning;
+        bool (*mWarning)(uint32_t seasonEgo, uint32_t ego, std::string& text);
     };
 
     explicit EgoSlotDialog(const Description& description) : mDescription(description) {}

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/menus/SlotUsers.h"
+#include "game/season/SeasonRecords.h"
 
 namespace Vornak::dov {
 
@@ -22,9 +23,7 @@ const EgoSlotDialog::Description JoinCoopGameDialog::kDescription{
     .mEgoControl = "JoinCoopGame/Content/DialogBox/EgoControl",
     .mEgoModeButton = "JoinCoopGame/Content/LowerBox_Container/ButtonEgoMode",
     .mWarningBox = "JoinCoopGame/Content/WarningBox",
-    .mWarns = [](uint32_t seasonEgo, uint32_t ego) { return seasonEgo > ego && seasonEgo >= kTrophyEgo; },
-    .mWarning = "warning: season is currently being played at ego %d. Joining at ego %d will lower the season "
-                "average ego and may prevent the unlocking of the DOV Master Trophy!",
+    .mWarning = coopJoinWarning,
 };
 
 void JoinCoopGameDialog::release()

@@ -1,5 +1,8 @@
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 
 namespace Vornak::dov {
@@ -9,6 +12,24 @@ PLINTH_CLASS_DESCRIPTOR(sSeasonModeEgoAdjustOverlayClass,
                         Plinth::PCompiledClassDescriptor<SeasonModeEgoAdjustOverlay, EgoSlotDialog,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "SeasonModeEgoAdjustOverlay"));
+
+namespace {
+
+// A season played at the top trophy's ego or more loses it to any ego below that.
+bool egoChangeWarning(uint32_t seasonEgo, uint32_t ego, std::string& text)
+{
+    if (ego >= EgoSlotDialog::kTrophyEgo || seasonEgo < EgoSlotDialog::kTrophyEgo)
+        return false;
+    char warning[256];
+    std::snprintf(warning, sizeof warning,
+                  "warning: season is currently being played at ego %d. Changing ego to %d will lower the average "
+                  "ego of the season and may prevent the unlocking of the DOV Master Trophy!",
+                  int(seasonEgo), int(ego));
+    text = warning;
+    return true;
+}
+
+} // namespace
 
 const EgoSlotDialog::Description SeasonModeEgoAdjustOverlay::kDescription{
     .mLayout = "SeasonEgoAdjust",
@@ -20,9 +41,7 @@ const EgoSlotDialog::Description SeasonModeEgoAdjustOverlay::kDescription{
     .mEgoControl = "EgoAdjust/Content/DialogBox/EgoControl",
     .mEgoModeButton = "EgoAdjust/Content/LowerBox_Container/ButtonEgoMode",
     .mWarningBox = "EgoAdjust/Content/WarningBox",
-    .mWarns = [](uint32_t seasonEgo, uint32_t ego) { return ego < kTrophyEgo && seasonEgo >= kTrophyEgo; },
-    .mWarning = "warning: season is currently being played at ego %d. Changing ego to %d will lower the average ego "
-                "of the season and may prevent the unlocking of the DOV Master Trophy!",
+    .mWarning = egoChangeWarning,
 };
 
 void SeasonModeEgoAdjustOverlay::onCancel(const ButtonEvent* event)

@@ -23,9 +23,7 @@
 namespace Vornak::dov {
 namespace {
 
-using Testing::kWhole;
 using Testing::MenuEntity;
-using Testing::win;
 
 constexpr int32_t kOwnerPad = 1;
 constexpr int32_t kOtherPad = 2;
@@ -44,19 +42,6 @@ std::string joinWarning(int seasonEgo, int ego)
            " will lower the season average ego and may prevent the unlocking of the DOV Master Trophy!";
 }
 
-// The dialog layout under its root: the ego control (arrows on the left) in the dialog box, the
-// warning box and the accept, cancel and ego mode prompts.
-std::string egoDialogLayout(const std::string& root)
-{
-    return Testing::layoutFile(
-        win("DefaultWindow", root.c_str(), kWhole.c_str(),
-            win("DefaultWindow", "Content", kWhole.c_str(),
-                win("DefaultWindow", "DialogBox", "{{0,0},{0,100},{0,1280},{0,300}}",
-                    Testing::egoControlWindow("EgoControl", "{{0,100},{0,0},{0,500},{0,100}}")) +
-                    win("DefaultWindow", "WarningBox", "{{0,0},{0,400},{0,1280},{0,450}}",
-                        win("DefaultWindow", "WarningLabel", kWhole.c_str())) +
-                    Testing::prompts("ButtonOkay", "ButtonCancel", "ButtonEgoMode"))));
-}
 
 struct Outcomes {
     void onOutcome(Game::Actor* user) { users.push_back(user); }
@@ -116,7 +101,7 @@ struct EgoDialogRig {
     Testing::DialogWorld world;
     Testing::EgoControlLooks looks;
     MenuEntity dialogEntity{Dialog::kEntityName,
-                            {{std::string(Dialog::kDescription.mLayout) + ".layout", egoDialogLayout(root())}}};
+                            {{std::string(Dialog::kDescription.mLayout) + ".layout", Testing::egoDialogLayout(root())}}};
     Dialog dialog;
     Testing::CallerEntity caller;
     Outcomes outcomes;

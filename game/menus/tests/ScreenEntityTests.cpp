@@ -301,5 +301,33 @@ TEST(StoryLookup, AMenuFindsItsStoryBoundToTheLayoutOrReportsAndAnswersOneShared
     EXPECT_EQ(missing.getEffectiveTotalTime(true), 0.0f);
 }
 
+// A part of the menu (a state) hears the end of the story it played; a missing story ends at the
+// entity's next step, never at once, and a second play for the same handler cancels that end.
+TEST(StoryLookup, AStoryEndsIntoAHandlerOfAnotherObjectAndAMissingOneAtTheNextStep)
+{
+    struct Part {
+        void onEnded() { ++mEnded; }
+        int mEnded = 0;
+    };
+    Testing::MenuEntity entity("Screen", {{"Main.layout", layoutFile(window("Main"))}});
+    entity.addTimedStory("Flash", "Main", 0.5f);
+    Testing::TestScreen screen;
+    entity.start(screen);
+    Gui::Layout* main = entity.layout("Main");
+    Part part;
+    Event::ConnectionHandle played = screen.playStoryThen<Part, &Part::onEnded>("Flash", main, &part);
+    Testing::playFrames(20, {&entity});
+    EXPECT_EQ(part.mEnded, 0);
+    Testing::playFrames(20, {&entity});
+    EXPECT_EQ(part.mEnded, 1);
+
+    Gui::Testing::ErrorSink errors;
+    played = screen.playStoryThen<Part, &Part::onEnded>("Nope", main, &part);
+    played = screen.playStoryThen<Part, &Part::onEnded>("Nope", main, &part);
+    EXPECT_EQ(part.mEnded, 1);
+    Testing::playFrames(3, {&entity});
+    EXPECT_EQ(part.mEnded, 2);
+}
+
 } // namespace
 } // namespace Vornak::dov

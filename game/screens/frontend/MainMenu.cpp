@@ -12,6 +12,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
@@ -100,6 +101,7 @@ void MainMenu::loadResources()
 {
     createUnlessPresent<ControllerDisconnectedOverlay>();
     createUnlessPresent<SeasonModeEgoAdjustOverlay>();
+    createUnlessPresent<JoinCoopGameDialog>();
     createUnlessPresent<InGameHelpOverlay>();
     createUnlessPresent<SteamKeyboardEntryDialog>();
 }

@@ -8,7 +8,6 @@
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,13 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/season/AccountStatistics.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonRecords.h"
-#include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -48,11 +46,6 @@ constexpr struct {
     {"MediumSeason/Difficulty1", 50, "hard  50+"},    {"MediumSeason/Difficulty2", 80, "good luck  80+"},
     {"HardSeason/Difficulty0", 30, "tougher  30+"},   {"HardSeason/Difficulty1", 60, "very hard  60+"},
     {"HardSeason/Difficulty2", 90, "impossible  90+"},
-};
-
-struct SaveFile : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
 };
 
 std::string progressLayout()
@@ -113,22 +106,16 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     }
 }
 
-// The screen on an entity that queries through a database thread, over a save of the test's own.
+// The screen on an entity that queries a save of the test's own through a database thread.
 class ProgressMenuOverASave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        save.mPath = folder / "save.sqlite";
-        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
         world.joinPads({0});
         host.attach(&world);
-        host.mSaveDatabase = &save;
-        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
         entity.input().setRouter(&world.router());
         entity.start(menu);
     }
-    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
     // Sets the screen up and lets the save answer: whether the screen could show before the answer.
     bool openAndAnswer()
@@ -136,8 +123,7 @@ protected:
         ActivationCondition* condition = nullptr;
         EXPECT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
         const bool metBefore = condition && condition->isMet();
-        EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-        EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        save.answerQueries();
         EXPECT_TRUE(condition && condition->isMet());
         return metBefore;
     }
@@ -156,14 +142,11 @@ protected:
         return won;
     }
 
-    Game::Testing::DatabaseFolder folder;
-    SaveFile save;
-    Game::DatabaseThread thread;
     Input::Testing::InputTestWorld world;
     Testing::MenuTestHost host;
     MenuEntity caller{"TitleMenu"};
     MenuEntity entity{ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}}};
-    Game::DbComponent database;
+    Testing::QueriedSave save{entity, host};
     ProgressMenu menu;
 };
 
@@ -172,10 +155,10 @@ protected:
 // skipped and reported; the grid lists the others.
 TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOfEachWonTrophy)
 {
-    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    save.copyFrom(HARVO_TEMPLATE_DATABASE);
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         ASSERT_EQ(connection.exec("insert into account_stats (ID, value) values (0, 31), (7, 3), (11, 12), (40, 9);"),
                   Plinth::PE_OK);
     }
@@ -200,10 +183,10 @@ TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOf
 // write earns the trophies of 32 games at 20 and 50, and the screen shows them with its logo.
 TEST_F(ProgressMenuOverASave, AWonMediumSeasonAtEgo55ShowsItsTeamOnTheRowsOf20And50)
 {
-    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    save.copyFrom(HARVO_TEMPLATE_DATABASE);
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         constexpr int32_t kTeam = 12;
         constexpr uint32_t kMediumSeason = 1;
         Game::DbQueryResult answer;
@@ -248,7 +231,7 @@ TEST_F(ProgressMenuOverASave, AFailedReadIsReportedAndShowsEveryTrophyEmpty)
 {
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
     }
     Gui::Testing::ErrorSink errors;
     EXPECT_FALSE(openAndAnswer());

@@ -51,8 +51,22 @@ inline std::string leadersLayout()
     std::string buttons;
     for (const char* button : {"ButtonTeamStats", "ButtonBack", "ButtonContextToggle"})
         buttons += window(button);
-    return layoutFile(window("SeasonLeagueStatsMenu", window("Background", window("BGTOPBAR", window("Title"))) +
-                                                          window("Content", pages + window("LowerBox_Container", buttons))));
+    // The tab bars' parts as their look makes them.
+    const std::string whole = "{{0,0},{0,0},{1,0},{1,0}}";
+    const std::string small = "{{0,0},{0,0},{0,10},{0,10}}";
+    std::string bars;
+    for (const char* bar : {"BattingTab", "PitchingTab"})
+        bars += window("MenuTests/Panel", bar, std::string("{{0,0},{0,0},{0,400},{0,40}}"),
+                       property("SelectedColor", "tl:FFFF0000 tr:FFFF0000 bl:FFFF0000 br:FFFF0000") +
+                           property("MouseHoverColor", "tl:FF00FF00 tr:FF00FF00 bl:FF00FF00 br:FF00FF00") +
+                           window("MenuTests/Panel", "__auto_selection", small) +
+                           window("DefaultWindow", "__auto_background", whole) +
+                           window("DefaultWindow", "__auto_container", whole) +
+                           window("MenuTests/Panel", "_auto_labeltemplate", small) +
+                           window("DefaultWindow", "__auto_fence", whole));
+    return layoutFile(window("SeasonLeagueStatsMenu",
+                             window("Background", window("BGTOPBAR", window("Title"))) +
+                                 window("Content", bars + pages + window("LowerBox_Container", buttons))));
 }
 
 } // namespace Vornak::dov::Testing

@@ -618,7 +618,8 @@ struct StaticClusters {
 };
 
 // The game's static clusters are its shared assets: every entry exists in the tree, and every
-// cluster a level lists is either a static one or the level's own collision or camera cluster.
+// cluster a level lists is either a static one, the level's own collision or camera cluster, or
+// (the season screens', which only the front end shows) one the build makes for that level alone.
 TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
 {
     ASSERT_TRUE(registerTreeClasses());
@@ -626,14 +627,26 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
     ASSERT_FALSE(statics.empty());
     for (const std::string& entry : statics)
         EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << entry;
+    const std::map<std::string, std::vector<std::string>> levelOnly = {
+        {"FrontEnd",
+         {"gui/animations/SeasonSimulationAnimations.ags.qz", "gui/SeasonPlayoffScreens.ags.qz",
+          "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz"}}};
+    for (const auto& [level, entries] : levelOnly)
+        for (const std::string& entry : entries) {
+            EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << level << ": " << entry;
+            EXPECT_TRUE(std::find(statics.begin(), statics.end(), entry) == statics.end()) << level << ": " << entry;
+        }
     for (const char* level : {"FrontEnd", "SplashScreen", "LockerRoom", "Stadium01", "Stadium07"}) {
         PCluster cluster;
         ASSERT_EQ(load(readFile(kMediaTree + level + ".plv.qz"), cluster), PE_OK) << level;
         const std::vector<PClusterDependencyList*> lists = allOf<PClusterDependencyList>(cluster);
         ASSERT_EQ(lists.size(), 1u);
+        const auto own = levelOnly.find(level);
         for (uint32_t i = 0; i < lists[0]->m_dependencyList.getCount(); ++i) {
             const std::string entry = lists[0]->m_dependencyList[i].getText();
-            EXPECT_TRUE(std::find(statics.begin(), statics.end(), entry) != statics.end() ||
+            const bool levelsOwn = own != levelOnly.end() &&
+                                   std::find(own->second.begin(), own->second.end(), entry) != own->second.end();
+            EXPECT_TRUE(std::find(statics.begin(), statics.end(), entry) != statics.end() || levelsOwn ||
                         entry == std::string(level) + "_Physics_1.qz" || entry == std::string(level) + "_Cameras.qz")
                 << level << ": " << entry;
         }

@@ -7,8 +7,8 @@
 
 #include <CEGUI/Window.h>
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +24,9 @@
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
-#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov::Testing {
@@ -129,11 +127,6 @@ inline const std::string kDialogLayout = layoutFile(win(
         win("MenuTests/Panel", "DialogBox", kWhole.c_str(), win("DefaultWindow", "MessageLabel", kWhole.c_str())) +
             prompts("ButtonOkay", "ButtonCancel"))));
 
-struct SaveCopy : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // Pads 0 and 1 joined unless told otherwise; the screen opened (set up, activated, its enter
 // played) by `open`.
 class ExhibitionRig {
@@ -149,13 +142,10 @@ public:
         dialogEntity.start(dialog);
         blackEntity.start(transition);
         entity.input().setRouter(&input.router());
-        EXPECT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
     }
     ~ExhibitionRig()
     {
-        if (mThreadStarted) {
-            EXPECT_EQ(thread.stop(), Plinth::PE_OK);
-        }
+        save.reset();
         resetEgos();
         resetMatchSetup();
     }
@@ -165,24 +155,14 @@ public:
     // The save the screen reads: the template's copy, or a file that is no database.
     void useSave(bool broken = false)
     {
-        save.mPath = folder.path() + "/save.sqlite";
+        save.emplace(entity, host);
         if (broken)
-            std::filesystem::create_directory(save.mPath);
+            save->makeUnreadable();
         else
-            std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        host.mSaveDatabase = &save;
-        EXPECT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        mThreadStarted = true;
-        database.setDatabaseThread(&thread);
+            save->copyFrom(HARVO_TEMPLATE_DATABASE);
     }
     // Every query answered, however many follow from the answers.
-    void answerQueries()
-    {
-        for (int round = 0; round < 200 && entity.simulation().getPendingWork() > 0; ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-    }
+    void answerQueries() { save->answerQueries(); }
     void open()
     {
         if (!mStarted) {
@@ -265,15 +245,12 @@ public:
     BlackScreenTransition transition;
     MenuEntity entity{ExhibitionMenu::kEntityName,
                       {{"ExhibitionTeamsMenu.layout", teamsLayout()}, {"ExhibitionSetupMenu.layout", setupLayout()}}};
-    Game::DbComponent database;
-    Game::Testing::DatabaseFolder folder;
-    SaveCopy save;
-    Game::DatabaseThread thread;
+    // Made by useSave.
+    std::optional<QueriedSave> save;
     ExhibitionMenu menu;
 
 private:
     bool mStarted = false;
-    bool mThreadStarted = false;
 };
 
 } // namespace Vornak::dov::Testing

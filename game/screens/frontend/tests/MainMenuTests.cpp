@@ -76,8 +76,8 @@ TEST(MainMenu, LoadingItMakesTheOverlaysTheFrontEndShares)
     ASSERT_NE(buildScreenEntity(row, Plinth::getClassDescriptorFor<MainMenu>(),
                                 [](void* place) -> Game::SimulationLogic* { return new (place) MainMenu(); }),
               nullptr);
-    for (const char* name : {"ControllerDisconnectedOverlay", "SeasonModeEgoAdjustOverlay", "InGameHelpOverlay",
-                             "SteamKeyboardEntryDialog"})
+    for (const char* name : {"ControllerDisconnectedOverlay", "SeasonModeEgoAdjustOverlay", "JoinCoopGameDialog",
+                             "InGameHelpOverlay", "SteamKeyboardEntryDialog"})
         EXPECT_NE(Application::findLogicOfEntityName(name), nullptr) << name;
 }
 

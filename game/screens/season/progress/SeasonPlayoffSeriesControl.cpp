@@ -29,12 +29,20 @@ constexpr int32_t kToFinalSound = 8;
 constexpr int32_t kToSemiFinalSound = 7;
 constexpr uint32_t kFinal = 0;
 
-// A share of the parent's width; 0 when the parent has none.
+// A share of the parent's width or height; 0 when the parent has none.
+CEGUI::UDim shareOfParent(float parentPixels, float pixels)
+{
+    return CEGUI::UDim(parentPixels > 0.0f ? pixels / parentPixels : 0.0f, 0.0f);
+}
 CEGUI::UDim widthInParent(const CEGUI::Window& window, float pixels)
 {
     const CEGUI::Window* parent = window.getParent();
-    const float parentWidth = parent ? parent->getPixelSize().d_width : 0.0f;
-    return CEGUI::UDim(parentWidth > 0.0f ? pixels / parentWidth : 0.0f, 0.0f);
+    return shareOfParent(parent ? parent->getPixelSize().d_width : 0.0f, pixels);
+}
+CEGUI::UDim heightInParent(const CEGUI::Window& window, float pixels)
+{
+    const CEGUI::Window* parent = window.getParent();
+    return shareOfParent(parent ? parent->getPixelSize().d_height : 0.0f, pixels);
 }
 
 // The logo's width follows its height by the image's aspect ratio; an unknown image keeps it.
@@ -176,6 +184,30 @@ int32_t navigateBracket(uint32_t& selected, uint32_t& lastSemiFinal, NavigationD
     return kToFinalSound;
 }
 
+void fitGameLogs(const SeriesControls& controls)
+{
+    float room = -1.0f;
+    float needed = 0.0f;
+    for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : controls) {
+        Gui::Window* window = control ? control->mGameLog.mWindow : nullptr;
+        CEGUI::MultiColumnList* log = control ? control->mGameLog.getMultiColumnList() : nullptr;
+        if (!window || !log)
+            continue;
+        log->setArea(window->getBaseArea());
+        const float height = log->getPixelSize().d_height;
+        room = room < 0.0f ? height : std::min(room, height);
+        needed = std::max(needed, log->getTotalRowsHeight() + height - log->getListRenderArea().getHeight());
+    }
+    const float common = std::min(room, needed);
+    for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : controls) {
+        CEGUI::MultiColumnList* log = control ? control->mGameLog.getMultiColumnList() : nullptr;
+        if (!log)
+            continue;
+        log->setHeight(heightInParent(*log, common));
+        updateScrollIndicators(control->mGameLog);
+    }
+}
+
 void fillBracketPanels(const SeriesControls& controls, const PlayoffTournament& tournament)
 {
     float widest = 0.0f;
@@ -194,6 +226,7 @@ void fillBracketPanels(const SeriesControls& controls, const PlayoffTournament& 
         for (Gui::Window* logo : control->mTeams)
             keepAspectRatio(logo);
     }
+    fitGameLogs(controls);
 }
 
 } // namespace Vornak::dov

@@ -94,8 +94,12 @@ int32_t navigateBracket(uint32_t& selected, uint32_t& lastSemiFinal, NavigationD
 
 // The bracket's three cards from the tournament, the final first; then every card takes the width
 // of the widest and every logo the width its image's aspect ratio gives its height (fractions of
-// their parents, 0 when a parent has no width).
+// their parents, 0 when a parent has no width), and the logs are fitted.
 using SeriesControls = std::array<std::shared_ptr<SeasonPlayoffSeriesControl>, PlayoffTournament::kSeriesCount>;
 void fillBracketPanels(const SeriesControls& controls, const PlayoffTournament& tournament);
+// The three game logs take one height: what the longest needs to show all its rows, but no more
+// than the room each has on its card by the layout, so that only a log longer than that shows its
+// arrows.
+void fitGameLogs(const SeriesControls& controls);
 
 } // namespace Vornak::dov

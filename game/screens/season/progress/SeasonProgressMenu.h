@@ -192,12 +192,12 @@ public:
         // The presentation's windows and stories, looked up with the menu's layouts.
         void bindWindows(SeasonProgressMenu& menu, Gui::Layout& layout);
 
-        void onSlidOut(Gui::AnimationStoryInstance* story);
+        void onSlidOut();
         void waitingTick(float elapsed_s);
         void presentationTick(float elapsed_s);
-        void onMarkShown(Gui::AnimationStoryInstance* story);
+        void onMarkShown();
         void onMarkMoved(float elapsed_s);
-        void onEndShown(Gui::AnimationStoryInstance* story);
+        void onEndShown();
 
         SimulationPhase mPhase = SimulationPhase::Idle;
         std::vector<const SeasonGameRecord*> mGames;

@@ -103,11 +103,11 @@ void SimState::onProceed(SeasonProgressMenu& menu)
     menu.collectRegularSeasonSimGames(mGames);
     mPresentedGame = 0;
     // The waiting label starts once the lower buttons have slid out.
-    mPresentationStep = playStoryAndThen(menu, kSlideOut, mLayout, &SimState::onSlidOut, this);
+    mPresentationStep = menu.playStoryThen<SimState, &SimState::onSlidOut>(kSlideOut, mLayout, this);
     mRun.start(menu, mGames, false);
 }
 
-void SimState::onSlidOut(Gui::AnimationStoryInstance*)
+void SimState::onSlidOut()
 {
     mPresentationStep.reset();
     mWaitingTicks = 0;
@@ -141,7 +141,7 @@ void SimState::presentGame(SeasonProgressMenu& menu, uint32_t game)
     const auto jobs = mRun.getJobs();
     if (game >= jobs.size()) {
         mPhase = SimulationPhase::Finished;
-        mPresentationStep = playStoryAndThen(menu, kEnd, mLayout, &SimState::onEndShown, this);
+        mPresentationStep = menu.playStoryThen<SimState, &SimState::onEndShown>(kEnd, mLayout, this);
         return;
     }
     const SimulatedSeasonGame& job = *jobs[game];
@@ -173,10 +173,11 @@ void SimState::presentationTick(float elapsed_s)
     if (Game::SimulationComponent* component = mMenu->getOwner())
         component->disconnectTick(&SimState::presentationTick, this);
     const bool homeWon = homeWins(*mRun.getJobs()[mPresentedGame]);
-    mPresentationStep = playStoryAndThen(*mMenu, kTeamWins[homeWon ? kHome : kAway], mLayout, &SimState::onMarkShown, this);
+    mPresentationStep =
+        mMenu->playStoryThen<SimState, &SimState::onMarkShown>(kTeamWins[homeWon ? kHome : kAway], mLayout, this);
 }
 
-void SimState::onMarkShown(Gui::AnimationStoryInstance*)
+void SimState::onMarkShown()
 {
     const SeasonGameRecord& record = mRun.getJobs()[mPresentedGame]->getGame();
     const std::vector<StandingsRecord>& standings = mMenu->getStandings();
@@ -211,7 +212,7 @@ void SimState::revealResult(SeasonProgressMenu& menu)
     presentGame(menu, mPresentedGame + 1);
 }
 
-void SimState::onEndShown(Gui::AnimationStoryInstance*)
+void SimState::onEndShown()
 {
     mPresentationStep.reset();
     if (mMenu)

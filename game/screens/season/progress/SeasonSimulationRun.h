@@ -9,7 +9,6 @@
 #include <span>
 
 #include "base/Connection.h"
-#include "game/menus/UISimulationLogic.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/SimulatedSeasonGame.h"
@@ -49,18 +48,5 @@ inline constexpr float kWaitingTick_s = 0.5f;
 // One tick of the waiting label given the ticks before it: false, the label hidden, once more than
 // three have passed and the step is saved; else the next of its three texts, counted.
 bool tickWaitingText(Gui::Window* label, uint32_t& ticks, bool saved);
-
-// The entity's story played on the layout with `handler` at its end; a missing story ends at once,
-// so that a presentation never waits for it.
-template <class Owner>
-Event::ConnectionHandle playStoryAndThen(const UISimulationLogic& menu, const char* name, Gui::Layout* layout,
-                                      void (Owner::*handler)(Gui::AnimationStoryInstance*), Owner* owner)
-{
-    Gui::AnimationStoryInstance& story = menu.findAnimationStory(name, layout);
-    if (story.mAnimationStory)
-        return story.playAndConnect(handler, owner, true, true);
-    (owner->*handler)(nullptr);
-    return {};
-}
 
 } // namespace Vornak::dov

@@ -16,10 +16,12 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -325,6 +327,8 @@ Plinth::PResult SeasonSetupMenu::createSeason()
 
 void SeasonSetupMenu::onNewSeason(const Game::DbQueryResult* answer)
 {
+    // The old season's statistics went with its row, and the new one may take its ID.
+    markSeasonStatisticsChanged();
     Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
     if (!answer || answer->mResult != Plinth::PE_OK || !readNewSeasonID(*answer, mNewSeasonID) || !database || !save) {
@@ -394,8 +398,24 @@ void SeasonSetupMenu::onJoinRequested(Game::Actor* user)
 {
     if (!user || isSlotUser(user))
         return;
-    mSlots.seat(*user, egoSettingsFor(slotUserWord(user)));
-    setInputOwner(*user, true);
+    MatchTeam* side = mSlots.getSharedTeam();
+    JoinCoopGameDialog* dialog = findNamedDialog<JoinCoopGameDialog>();
+    if (!dialog || !side) {
+        // Without the dialog the partner plays with the egos the game remembers for him.
+        mSlots.seat(*user, egoSettingsFor(slotUserWord(user)));
+        setInputOwner(*user, true);
+        return;
+    }
+    // A new season has no stored game yet: it stands at the season player's smallest ego.
+    dialog->setSeasonEgo(smallestEgo(side->mSlots[0].mEgos));
+    dialog->show(&SeasonSetupMenu::onCoopJoinAnswered, this, user, entityOf(*this), side);
+}
+
+void SeasonSetupMenu::onCoopJoinAnswered(Game::Actor* joined)
+{
+    if (joined)
+        setInputOwner(*joined, true);
+    mSlots.refreshSeat(1);
 }
 
 void SeasonSetupMenu::onLeaveRequested(Game::Actor* user)

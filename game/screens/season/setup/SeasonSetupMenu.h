@@ -300,9 +300,12 @@ public:
     void onTeamPickRight(const Input::DeviceEvent* event);
     void onStopPlayingAnswered(bool yes);
     void onNewSeasonAnswered(bool yes);
-    // The second slot's co-op prompt: a user joins with the egos remembered for it, the partner
-    // leaves.
+    // The second slot's co-op prompt: a user joins through the co-op join dialog, which warns
+    // when his egos would keep the season from the top trophy (seated at once with the egos
+    // remembered for him when the dialog is missing); the partner leaves.
     void onJoinRequested(Game::Actor* user);
+    // The accepting user, or null when the partner cancelled (the dialog took him out again).
+    void onCoopJoinAnswered(Game::Actor* joined);
     void onLeaveRequested(Game::Actor* user);
     // The ego adjustment closed: the season keeps the slot's egos.
     void onEgosAdjusted(Game::Actor* user);

@@ -18,8 +18,6 @@ namespace Vornak::dov {
 namespace {
 
 constexpr const char* kHighlight = "[colour='FFffd200']";
-constexpr const char* kLogoMarkup =
-    "[vert-alignment='centre'][image-size='w:32 h:32'][image='set:TeamLogosMicro image:%d]";
 constexpr float kColumnShares[] = {0.1f, 0.1f, 0.6f, 0.2f};
 constexpr const char* kPitchingView = "v_season_stats_pitching";
 
@@ -98,11 +96,10 @@ void LeaderBox::onLeadersLoaded(const Game::DbQueryResult& answer, int32_t highl
         std::snprintf(text, sizeof text, "%d", int32_t(rank + 1));
         placeCell(*list, makePrefixedText(prefix, text), 0, row);
         // A team outside the league (an edited save) shows no logo rather than a missing image.
-        if (isLeagueTeam(leader.mTeamID))
-            std::snprintf(text, sizeof text, kLogoMarkup, int32_t(leader.mTeamID));
-        else
-            text[0] = '\0';
-        placeCell(*list, makePrefixedText(text, ""), 1, row);
+        const std::string logo = isLeagueTeam(leader.mTeamID)
+                                     ? "[vert-alignment='centre']" + microLogoMarkup(leader.mTeamID)
+                                     : std::string();
+        placeCell(*list, makePrefixedText(logo.c_str(), ""), 1, row);
         const std::string name = leader.mFirstName + " " + leader.mLastName;
         placeCell(*list, makePrefixedText(prefix, name.c_str()), 2, row);
         const std::string value = leaderValueText(categories[category].mFormat, leader.mValue);

@@ -17,8 +17,10 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/StatColumns.h"
+#include "game/menus/WidgetParts.h"
 #include "game/screens/season/SeasonTeamLogo.h"
 #include "game/season/SeasonStatistics.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 
@@ -39,6 +41,14 @@ constexpr const char* kContextTitles[SeasonStatsMenu::kContexts] = {"Regular Sea
 constexpr const char* kContextLabels[SeasonStatsMenu::kContexts] = {"Reg. Season", "Playoffs"};
 constexpr const char* kRoleNames[] = {"Hitting", "Pitching"};
 constexpr const char* kToggleContextAction = "NAV_SEASON_STATS_TEAM_TOGGLE_CONTEXT";
+constexpr const char* kBattingTabLabels[] = {"1", "2", "3", "4"};
+constexpr const char* kPitchingTabLabels[] = {"5", "6", "7"};
+constexpr const char* kSlideOutLeft = "Stats_SlideOutLeft";
+constexpr const char* kSlideOutRight = "Stats_SlideOutRight";
+constexpr const char* kSlideInFromLeft = "Stats_SlideInFromLeft";
+constexpr const char* kSlideInFromRight = "Stats_SlideInFromRight";
+// "SeasonLeagueStatsMenu_Page<p>_<flip>", the flip named by the context it goes to.
+constexpr const char* kFlipStories[SeasonStatsMenu::kContexts] = {"FlipPlayoffsToReg", "FlipRegToPlayoffs"};
 // The team pages are asked for in this order.
 constexpr uint32_t kTeamPageOrder[] = {1, 0, 3, 2};
 
@@ -234,9 +244,15 @@ void SeasonStatsMenu::LeagueLeadersState::setUp(SeasonStatsMenu& menu)
     };
     for (const auto& b : buttons)
         b.button.initialise(*layout, b.window, b.kind, true, mStateConnections, b.handler, this);
+    menu.mConnections.add(mTabBars[0].initialise(*layout, kTabBarWindows[0], kBattingTabLabels,
+                                                 &LeagueLeadersState::onBattingTab, this, mStateConnections));
+    menu.mConnections.add(mTabBars[1].initialise(*layout, kTabBarWindows[1], kPitchingTabLabels,
+                                                 &LeagueLeadersState::onPitchingTab, this, mStateConnections));
     mCurrentPage = 0;
+    mLeavingPage = kNoPage;
     mContext = kRegularSeason;
     mPageChanging = false;
+    mFlip.reset();
 }
 
 Plinth::PResult SeasonStatsMenu::LeagueLeadersState::enter(StateMachineMenu& menu, float& time_s)
@@ -256,10 +272,19 @@ void SeasonStatsMenu::LeagueLeadersState::showPage()
     for (uint32_t p = 0; p < kLeaderPages; ++p) {
         Page& page = mPages[p];
         if (page.mWindow)
-            page.mWindow->setVisibility(p == mCurrentPage);
+            page.mWindow->setVisibility(p == mCurrentPage || p == mLeavingPage);
         for (uint32_t context = 0; context < kContexts; ++context)
             if (page.mContextWindows[context])
                 page.mContextWindows[context]->setVisibility(context == mContext);
+    }
+    // Only the bar of the current page shows its selection, behind the page's tab.
+    const uint32_t shownBar = mCurrentPage < kBattingPages ? 0 : 1;
+    for (uint32_t bar = 0; bar < mTabBars.size(); ++bar) {
+        TabSelection& tabs = mTabBars[bar];
+        if (bar == shownBar)
+            tabs.select(mCurrentPage - bar * kBattingPages);
+        if (tabs.mSelectionWindow)
+            tabs.mSelectionWindow->setVisibility(bar == shownBar);
     }
     const LeadersTitle title = leadersTitle(mContext);
     setText(mTitle, title.mTitle);
@@ -268,38 +293,76 @@ void SeasonStatsMenu::LeagueLeadersState::showPage()
 
 void SeasonStatsMenu::LeagueLeadersState::onNavigate(NavigationDirection direction)
 {
-    if (mPageChanging || !mMenu)
+    if (direction == NavigationDirection::Left && mCurrentPage > 0)
+        changePage(mCurrentPage - 1);
+    else if (direction == NavigationDirection::Right && mCurrentPage + 1 < kLeaderPages)
+        changePage(mCurrentPage + 1);
+}
+
+void SeasonStatsMenu::LeagueLeadersState::changePage(uint32_t page)
+{
+    if (mPageChanging || !mMenu || page >= kLeaderPages || page == mCurrentPage)
         return;
-    if (direction == NavigationDirection::Left && mCurrentPage > 0) {
-        --mCurrentPage;
-        playInterfaceSound(kPreviousPageSound);
-    } else if (direction == NavigationDirection::Right && mCurrentPage + 1 < kLeaderPages) {
-        ++mCurrentPage;
-        playInterfaceSound(kNextPageSound);
-    } else {
-        return;
-    }
+    const bool back = page < mCurrentPage;
+    Gui::Window* leaving = mPages[mCurrentPage].mWindow;
+    Gui::Window* coming = mPages[page].mWindow;
+    mLeavingPage = mCurrentPage;
+    mCurrentPage = page;
+    playInterfaceSound(back ? kPreviousPageSound : kNextPageSound);
     showPage();
+    playAnimationFor(leaving, back ? kSlideOutRight : kSlideOutLeft, kPageChange_s);
+    playAnimationFor(coming, back ? kSlideInFromLeft : kSlideInFromRight, kPageChange_s);
     mPageChanging = true;
     if (Game::SimulationComponent* timers = mMenu->getOwner())
         mMenu->mConnections.add(
             timers->connectOnce(kPageChange_s, &LeagueLeadersState::onPageChangeDone, this, false));
     else
-        mPageChanging = false;
+        onPageChangeDone(0.0f);
 }
 
 void SeasonStatsMenu::LeagueLeadersState::onPageChangeDone(float)
 {
     mPageChanging = false;
+    if (mLeavingPage < kLeaderPages && mPages[mLeavingPage].mWindow)
+        mPages[mLeavingPage].mWindow->restoreBaseSpatialData();
+    if (mPages[mCurrentPage].mWindow)
+        mPages[mCurrentPage].mWindow->restoreBaseSpatialData();
+    mLeavingPage = kNoPage;
+    showPage();
+}
+
+void SeasonStatsMenu::LeagueLeadersState::onBattingTab(const TabSelection::TabSelectionChanged* changed)
+{
+    if (changed)
+        changePage(changed->mIndex);
+    // A click during a change leaves the bars as the pages are.
+    showPage();
+}
+
+void SeasonStatsMenu::LeagueLeadersState::onPitchingTab(const TabSelection::TabSelectionChanged* changed)
+{
+    if (changed)
+        changePage(kBattingPages + changed->mIndex);
+    showPage();
 }
 
 void SeasonStatsMenu::LeagueLeadersState::onContextToggle(const ButtonEvent*)
 {
+    if (mFlip)
+        return;
     mContext = 1 - mContext;
     if (mMenu)
         mMenu->mContext = mContext;
     showPage();
+    if (!mMenu)
+        return;
+    char story[64];
+    std::snprintf(story, sizeof story, "SeasonLeagueStatsMenu_Page%u_%s", mCurrentPage, kFlipStories[mContext]);
+    mFlip = mMenu->playStoryThen<LeagueLeadersState, &LeagueLeadersState::onFlipEnded>(
+        story, layoutOf(*mMenu, getLayoutName()), this);
 }
+
+void SeasonStatsMenu::LeagueLeadersState::onFlipEnded() { mFlip.reset(); }
 
 void SeasonStatsMenu::LeagueLeadersState::onTeamStats(const ButtonEvent*)
 {
@@ -318,6 +381,7 @@ void SeasonStatsMenu::release()
     mConnections.disconnectAll();
     mPending.clear();
     mNextAnswer = 0;
+    mReadFor.reset();
     mAssignment = nullptr;
     StateMachineMenu::release();
 }
@@ -358,29 +422,11 @@ Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID
     mTeamStats.setUp(*this);
 
     showTeamLogo(mTeamStats.mLogo, teamID);
-    mPending.clear();
-    mNextAnswer = 0;
-    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
-    Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
-    const auto ask = [&](const Game::DbQuery& query, PendingAnswer pending) {
-        if (!save || !database)
-            return;
-        mPending.push_back(pending);
-        database->query(*save, query, &SeasonStatsMenu::onAnswer, this);
-    };
-    for (uint32_t phase = 0; phase < kContexts; ++phase)
-        for (uint32_t grid = 0; grid < getLeaderCategories().size(); ++grid) {
-            LeaderBox& box = mLeagueLeaders.box(phase, grid);
-            ask(box.mGrid.request(grid, seasonID, phase == kPlayoffs), {kNoPage, &box});
-        }
-    for (uint32_t page : kTeamPageOrder) {
-        const bool pitching = page % 2 == 1;
-        const Plinth::PArray<StatColumn>& columns = columnsOf(pitching);
-        ask(buildTeamStatsListQuery(pitching ? StatisticsList::Pitching : StatisticsList::Batting,
-                                    std::span<const StatColumn>(columns.getElements(), columns.getCount()), teamID,
-                                    seasonID, page / 2 == kPlayoffs),
-            {page, nullptr});
-    }
+    // The pages keep what they read until a store of season games marks the statistics changed.
+    const bool stale = takeSeasonStatisticsChanged() || !mReadFor || mReadFor->mSeasonID != seasonID ||
+                       mReadFor->mTeamID != teamID;
+    if (stale)
+        askStatistics();
 
     mContext = context < kContexts ? context : kRegularSeason;
     mTeamStats.mCurrentPage = TeamStatsState::pageOf(mContext, false);
@@ -401,6 +447,35 @@ Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID
     mCondition.mDependency = getOwner();
     condition = &mCondition;
     return Plinth::PE_OK;
+}
+
+void SeasonStatsMenu::askStatistics()
+{
+    mReadFor.reset();
+    mPending.clear();
+    mNextAnswer = 0;
+    const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
+    Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
+    if (!save || !database)
+        return;
+    const auto ask = [&](const Game::DbQuery& query, PendingAnswer pending) {
+        mPending.push_back(pending);
+        database->query(*save, query, &SeasonStatsMenu::onAnswer, this);
+    };
+    for (uint32_t phase = 0; phase < kContexts; ++phase)
+        for (uint32_t grid = 0; grid < getLeaderCategories().size(); ++grid) {
+            LeaderBox& box = mLeagueLeaders.box(phase, grid);
+            ask(box.mGrid.request(grid, mSeasonID, phase == kPlayoffs), {kNoPage, &box});
+        }
+    for (uint32_t page : kTeamPageOrder) {
+        const bool pitching = page % 2 == 1;
+        const Plinth::PArray<StatColumn>& columns = columnsOf(pitching);
+        ask(buildTeamStatsListQuery(pitching ? StatisticsList::Pitching : StatisticsList::Batting,
+                                    std::span<const StatColumn>(columns.getElements(), columns.getCount()), mTeamID,
+                                    mSeasonID, page / 2 == kPlayoffs),
+            {page, nullptr});
+    }
+    mReadFor = ReadStatistics{mSeasonID, mTeamID};
 }
 
 void SeasonStatsMenu::showSelectedStat(const Plinth::PArray<StatColumn>* columns, const char* key)
@@ -426,6 +501,8 @@ void SeasonStatsMenu::onAnswer(const Game::DbQueryResult* answer)
     if (!answer || answer->mResult != Plinth::PE_OK) {
         Plinth::PError::report(Plinth::PChannel::Error, "The season statistics could not be read: %d\n",
                                int(answer ? answer->mResult : failed.mResult));
+        // Asked again at the next show.
+        mReadFor.reset();
         if (!answer)
             answer = &failed;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
+#include "game/menus/TabSelection.h"
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/TeamGrid.h"
 #include "game/season/MatchTeam.h"
@@ -108,6 +110,11 @@ public:
 
     class LeagueLeadersState final : public SeasonStatsMenuState {
     public:
+        // Pages 0-3 are the batting tabs "1" to "4", pages 4-6 the pitching tabs "5" to "7".
+        static constexpr uint32_t kBattingPages = 4;
+        static constexpr const char* kTabBarWindows[2] = {"SeasonLeagueStatsMenu/Content/BattingTab",
+                                                          "SeasonLeagueStatsMenu/Content/PitchingTab"};
+
         struct Page {
             Gui::Window* mWindow = nullptr;
             // By context, then box: grid 3p + box.
@@ -120,23 +127,35 @@ public:
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
 
         void setUp(SeasonStatsMenu& menu);
-        // The current page's boxes of the context, the title and the toggle's label.
+        // The current page's boxes of the context (and the page sliding away, while it does), its
+        // tab marked in its bar, the title and the toggle's label.
         void showPage();
         // Left and right turn the page; input waits while a page change runs.
         void onNavigate(NavigationDirection direction) override;
+        // The page slides in from the side it lies on and the current one slides out the other
+        // way, with the sound of the direction; nothing during a change or for the current page.
+        void changePage(uint32_t page);
         void onPageChangeDone(float elapsed_s);
+        void onBattingTab(const TabSelection::TabSelectionChanged* changed);
+        void onPitchingTab(const TabSelection::TabSelectionChanged* changed);
+        // The other context's boxes with the page's flip story; ignored while a flip runs.
         void onContextToggle(const ButtonEvent* event);
+        void onFlipEnded();
         void onTeamStats(const ButtonEvent* event);
         LeaderBox& box(uint32_t context, uint32_t grid) { return mPages[grid / kBoxesPerPage].mBoxes[context][grid % kBoxesPerPage]; }
+        bool isFlipping() const { return bool(mFlip); }
 
         std::array<Page, kLeaderPages> mPages;
+        std::array<TabSelection, 2> mTabBars;
         uint32_t mCurrentPage = 0;
+        uint32_t mLeavingPage = kNoPage;
         uint32_t mContext = kRegularSeason;
         bool mPageChanging = false;
         Gui::Window* mTitle = nullptr;
         ButtonControl mTeamStats;
         ButtonControl mBack;
         ButtonControl mContextToggle;
+        Event::ConnectionHandle mFlip;
     };
 
     SeasonStatsMenu();
@@ -146,8 +165,10 @@ public:
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the openers: returns to `returnEntity`; both states' windows and buttons for the owner,
-    // the leader boxes' and then the team pages' statements asked of the save, the team page of
-    // the context current. The wait condition is the screen's own, met once every answer is in.
+    // the leader boxes' and then the team pages' statements asked of the save (only when the
+    // statistics were marked changed since they were read, or were read for another season or
+    // team, or a read failed), the team page of the context current. The wait condition is the
+    // screen's own, met once every answer is in.
     Plinth::PResult setUpForSeason(int32_t seasonID, int32_t teamID, Plinth::PEntity* returnEntity,
                                    ActivationCondition*& condition, Game::Actor* owner, MatchTeam* assignment,
                                    uint32_t context);
@@ -170,6 +191,8 @@ private:
     friend class TeamStatsState;
     friend class LeagueLeadersState;
 
+    // The leader boxes' and the team pages' statements for the season and team.
+    void askStatistics();
     // The state's buttons take their actions for the owner; the other state's let go of them.
     void bindButtons(std::initializer_list<std::pair<ButtonControl*, const char*>> bound,
                      std::initializer_list<ButtonControl*> released);
@@ -189,6 +212,12 @@ private:
     int32_t mSeasonID = 0;
     int32_t mTeamID = 0;
     uint32_t mContext = kRegularSeason;
+    struct ReadStatistics {
+        int32_t mSeasonID;
+        int32_t mTeamID;
+    };
+    // Whose statistics the pages and boxes hold, once asked for; none after a failed answer.
+    std::optional<ReadStatistics> mReadFor;
     std::vector<PendingAnswer> mPending;
     size_t mNextAnswer = 0;
     Event::ConnectionManager mConnections;

@@ -5,7 +5,6 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include <filesystem>
 #include <string>
 
 #include "base/GlobalRandomState.h"
@@ -14,15 +13,13 @@
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/SeasonRecords.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/DbTestSupport.h"
 
 namespace Vornak::dov {
 namespace {
@@ -66,36 +63,25 @@ std::string hubLayout()
                                           content));
 }
 
-struct SaveCopy : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // The hub and the progress logic, each on its entity; the save a template copy with a season of
 // team 1 written into it.
 class HubRig {
 public:
     HubRig()
     {
-        save.mPath = folder.path() + "/save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        host.mSaveDatabase = &save;
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
         Testing::defineSeasonListImages();
-        EXPECT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
-        EXPECT_EQ(logicEntity.entity().addComponent(database), Plinth::PE_OK);
         logicEntity.start(logic);
         entity.start(menu);
         writeSeason();
     }
-    ~HubRig() { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
     HubRig(const HubRig&) = delete;
     HubRig& operator=(const HubRig&) = delete;
 
     void writeSeason()
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         Game::DbQueryResult created;
         ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kPlayerTeam, 0, {30, 40, 50, 60}).getText()),
                                       created),
@@ -115,7 +101,7 @@ public:
     void exec(const char* sql)
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         ASSERT_EQ(connection.exec(sql), Plinth::PE_OK);
     }
     // Set up for the season, every read answered, then the screen comes in.
@@ -129,14 +115,7 @@ public:
         EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
         frames(2);
     }
-    void answerQueries()
-    {
-        for (int round = 0; round < 200 && logicEntity.simulation().getPendingWork() > 0; ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-        EXPECT_EQ(logicEntity.simulation().getPendingWork(), 0);
-    }
+    void answerQueries() { save.answerQueries(); }
     void frames(int count)
     {
         for (int frame = 0; frame < count; ++frame) {
@@ -162,11 +141,8 @@ public:
     Testing::EgoControlLooks looks;
     // The hub's windows are of the menus' test types.
     bool mScheme = (Testing::loadMenuTestsScheme(), true);
-    Game::Testing::DatabaseFolder folder;
-    SaveCopy save;
-    Game::DatabaseThread thread;
-    Game::DbComponent database;
     Testing::MenuEntity logicEntity{SeasonProgressMenu::kLogicEntityName};
+    Testing::QueriedSave save{logicEntity, host};
     SeasonProgressLogic logic;
     Testing::MenuEntity entity{SeasonProgressMenu::kEntityName, {{"SeasonProgressMenu.layout", hubLayout()}}};
     SeasonProgressMenu menu;
@@ -268,7 +244,7 @@ TEST(SeasonHub, ASeasonThatCannotBeReadTakesNoStep)
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
     EXPECT_EQ(rig.logicEntity.simulation().getPendingWork(), 0);
     Game::DbConnection connection;
-    ASSERT_EQ(connection.open(rig.save.mPath.c_str()), Plinth::PE_OK);
+    ASSERT_EQ(connection.open(rig.save.path().c_str()), Plinth::PE_OK);
     Game::DbQueryResult playoffs;
     ASSERT_EQ(connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
                                                 "playoffSeriesNumber is not null"),

@@ -16,6 +16,7 @@
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
@@ -31,7 +32,12 @@ constexpr uint32_t kA = 4, kB = 9;
 // font that went with one test must not stay CEGUI's default for the next.
 class PlayoffFonts : public ::testing::Environment {
 public:
-    void SetUp() override { mLooks = std::make_unique<Testing::EgoControlLooks>(); }
+    void SetUp() override
+    {
+        mLooks = std::make_unique<Testing::EgoControlLooks>();
+        // The game logs' font, its rows 16 pixels high.
+        Testing::loadDialogFonts();
+    }
     void TearDown() override { mLooks.reset(); }
 
 private:
@@ -57,6 +63,7 @@ std::string seriesCard(int number, int seriesWidth, int containerWidth)
     const std::string score = window("MenuTests/Panel", "Score", "{{0,0},{0,0},{0,40},{0,20}}");
     const std::string logos = window("DefaultWindow", "Logos", "{{0,0},{0,0},{1,0},{1,0}}", team(0) + team(1) + score);
     const std::string log = window("MenuTests/List", "GameLog", "{{0,0},{0,0},{1,0},{0,100}}",
+                                   Testing::property("Font", "DadizIzero_TinyPlain") +
                                    window("MenuTests/Button", "ArrowUp", "{{0,0},{0,0},{0,10},{0,10}}") +
                                        window("MenuTests/Button", "ArrowDown", "{{0,0},{0,0},{0,10},{0,10}}"));
     const std::string width = std::to_string(seriesWidth), inner = std::to_string(containerWidth);
@@ -262,6 +269,40 @@ TEST(SeasonPlayoffSeriesControl, TheThreeCardsTakeTheWidestCardsWidthAndTheLogos
     CEGUI::URect area;
     EXPECT_FLOAT_EQ(rig.card(0).mContainer->getArea(area).getWidth().d_scale, 0.0f);
     EXPECT_FLOAT_EQ(rig.card(1).mContainer->getArea(area).getWidth().d_scale, 0.75f);
+}
+
+// The logs take the height the longest needs, within the 100 pixels of their cards: a seven-game
+// log outgrows them and alone shows its down arrow; short logs all shrink to the longest of them.
+TEST(SeasonPlayoffSeriesControl, TheThreeGameLogsTakeOneHeightAndOnlyALogThatOverflowsShowsItsArrow)
+{
+    const struct {
+        const char* what;
+        std::array<std::initializer_list<bool>, 3> games;
+        bool overflows;
+    } cases[] = {
+        {"a full best of seven", {{{true, false}, {true, false, true, false, true, false, true}, {true, true}}}, true},
+        {"short series", {{{true}, {true, false, true}, {true, true}}}, false},
+    };
+    for (const auto& c : cases) {
+        BracketRig rig;
+        for (uint32_t number = 0; number < 3; ++number)
+            rig.card(number).fill(bestOfSeven(c.games[number]));
+        fitGameLogs(rig.controls);
+        const float height = rig.log(0).getPixelSize().d_height;
+        for (uint32_t number = 0; number < 3; ++number) {
+            EXPECT_FLOAT_EQ(rig.log(number).getPixelSize().d_height, height) << c.what << " " << number;
+            const bool arrow = rig.card(number).mGameLog.mDownArrow.mWindow->getWindow()->isVisible();
+            EXPECT_EQ(arrow, c.overflows && number == 1) << c.what << " " << number;
+        }
+        if (c.overflows) {
+            EXPECT_FLOAT_EQ(height, 100.0f) << c.what;
+        } else {
+            EXPECT_LT(height, 100.0f) << c.what;
+            const CEGUI::MultiColumnList& longest = rig.log(1);
+            EXPECT_GE(longest.getListRenderArea().getHeight(), longest.getTotalRowsHeight()) << c.what;
+            EXPECT_GT(longest.getTotalRowsHeight(), 0.0f) << c.what;
+        }
+    }
 }
 
 TEST(SeasonPlayoffSeriesControl, ACardTurnsOnceAtATimeAndTwiceBackToItsFront)

@@ -219,8 +219,10 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
 
     std::set<std::string> waitingTexts;
     int frame = 0;
+    // The label ticks once the slide-out has ended, a step after proceed without its story.
     while (state.mPhase == Phase::Saved && frame++ < 600) {
-        waitingTexts.insert(window(kWaiting)->getText());
+        if (state.mWaitingTicks > 0)
+            waitingTexts.insert(window(kWaiting)->getText());
         frames(1);
     }
     ASSERT_EQ(state.mPhase, Phase::Presenting);

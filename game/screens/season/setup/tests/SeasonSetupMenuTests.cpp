@@ -6,7 +6,6 @@
 
 #include <CEGUI/Window.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,15 +18,16 @@
 #include "game/menus/BlackScreenTransition.h"
 #include "game/menus/ConfirmationDialog.h"
 #include "game/menus/SlotUsers.h"
+#include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/testsupport/CarouselMarkup.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/season/ScheduleGenerator.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -164,11 +164,6 @@ bool defineGodRays()
            }) == Plinth::PE_OK;
 }
 
-struct SaveCopy : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // The screen on its entity with the confirmation dialog and the transition beside it, pads 0 and
 // 1 joined, reading a copy of the template in which teams 4, 8 and 11 have further configurations.
 class SetupRig {
@@ -178,27 +173,20 @@ public:
         resetMatchSetup();
         host.attach(&input);
         input.joinPads({0, 1});
-        dialogEntity.input().setRouter(&input.router());
+        for (Testing::MenuEntity* dialogs : {&dialogEntity, &joinEntity})
+            dialogs->input().setRouter(&input.router());
         dialogEntity.start(dialog);
+        joinEntity.start(joinDialog);
         blackEntity.start(transition);
         entity.input().setRouter(&input.router());
-        EXPECT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        save.mPath = folder.path() + "/save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        EXPECT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
+        EXPECT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         EXPECT_EQ(connection.exec("INSERT INTO team_configurations (teamID, name) VALUES (4, 'Night'), (4, 'Day'), (8, 'Night'), "
                                   "(11, 'Night');"),
                   Plinth::PE_OK);
-        host.mSaveDatabase = &save;
-        EXPECT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
         entity.start(menu);
     }
-    ~SetupRig()
-    {
-        EXPECT_EQ(thread.stop(), Plinth::PE_OK);
-        resetMatchSetup();
-    }
+    ~SetupRig() { resetMatchSetup(); }
     SetupRig(const SetupRig&) = delete;
     SetupRig& operator=(const SetupRig&) = delete;
 
@@ -234,18 +222,12 @@ public:
         EXPECT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
         frames(30);
     }
-    void answerQueries()
-    {
-        for (int round = 0; round < 200 && entity.simulation().getPendingWork() > 0; ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-    }
+    void answerQueries() { save.answerQueries(); }
     void frames(int count)
     {
         for (int frame = 0; frame < count; ++frame) {
             input.frame();
-            Testing::playFrames(1, {&entity, &dialogEntity, &blackEntity});
+            Testing::playFrames(1, {&entity, &dialogEntity, &joinEntity, &blackEntity});
             Testing::stepGui(kFrame_s);
         }
     }
@@ -292,6 +274,9 @@ public:
     bool mGodRays = defineGodRays();
     Testing::MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
     ConfirmationDialog dialog;
+    Testing::MenuEntity joinEntity{JoinCoopGameDialog::kEntityName,
+                                   {{"JoinCoopGameOverlay.layout", Testing::egoDialogLayout("JoinCoopGame")}}};
+    JoinCoopGameDialog joinDialog;
     Testing::MenuEntity blackEntity{"BlackScreenTransition",
                                     {{"BlackTransition.layout", Testing::layoutFile(Testing::window("BlackTransition"))}}};
     BlackScreenTransition transition;
@@ -300,11 +285,8 @@ public:
                                 {"SeasonSetupMenu.layout", setupLayout()},
                                 {"SeasonSetupTeamsMenu.layout", teamsLayout()},
                                 {"SeasonSetupMenu2.layout", optionsLayout()}}};
-    Game::DbComponent database;
-    Game::Testing::DatabaseFolder folder;
-    SaveCopy save;
+    Testing::QueriedSave save{entity, host};
     Game::DbConnection connection;
-    Game::DatabaseThread thread;
     SeasonSetupMenu menu;
 };
 
@@ -365,7 +347,10 @@ TEST(SeasonSetupMenu, WithASavedSeasonOnlyItsUserTogglesTheChoiceAndStartNewAsks
 {
     seasonLengthIndex() = 0;
     SetupRig rig;
+    takeSeasonStatisticsChanged();
     rig.createSeason();
+    // The statistics screen reads the new season's (its ID may be the old one's).
+    EXPECT_TRUE(takeSeasonStatisticsChanged());
     rig.open();
     ASSERT_TRUE(rig.menu.mSavedSeason.mPresent);
     EXPECT_EQ(rig.menu.mSavedSeason.mTeamID, rig.menu.carouselChoice().mTeamID);
@@ -405,6 +390,38 @@ TEST(SeasonSetupMenu, APartnerJoinsTheSecondSlotOnceAndLeavesBeforeBackAsksToSto
     ASSERT_TRUE(rig.dialogShown());
     EXPECT_EQ(rig.question(), SeasonSetupMenu::kStopPlayingQuestion);
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+}
+
+// The partner joins through the co-op join dialog with the season player's egos; the new season
+// stands at the season player's smallest ego, so the warning names it once the partner goes below.
+// A cancel takes the partner out of the slot again.
+TEST(SeasonSetupMenu, APartnerJoinsThroughTheCoopDialogWhichWarnsBelowTheSeasonPlayersEgo)
+{
+    SetupRig rig;
+    rig.open();
+    rig.go(rig.menu.mSetupState);
+    MatchTeam& holder = *rig.menu.mSlots.getSharedTeam();
+    holder.mSlots[0].mEgos = {90, 85, 95, 99};
+    rig.menu.mSlots.mSeats.mJoinRequested.raise(rig.user(1));
+    rig.frames(30);
+    ASSERT_TRUE(rig.joinEntity.activateable().isActive());
+    ASSERT_EQ(holder.findSlot(slotUserWord(rig.user(1))), 1);
+    EXPECT_EQ(holder.mSlots[1].mEgos, (Egos{90, 85, 95, 99}));
+    CEGUI::Window* warning = rig.joinEntity.layout("JoinCoopGameOverlay")->getWindow("JoinCoopGame/Content/WarningBox")->getWindow();
+    rig.joinDialog.refreshWarning(nullptr);
+    EXPECT_FALSE(warning->isVisible());
+    holder.mSlots[1].mEgos = {84, 99, 99, 99};
+    rig.joinDialog.refreshWarning(nullptr);
+    ASSERT_TRUE(warning->isVisible());
+    std::string expected;
+    ASSERT_TRUE(coopJoinWarning(85, 84, expected));
+    EXPECT_EQ(warning->getChild("WarningLabel")->getText(), expected);
+
+    rig.joinDialog.cancel(nullptr);
+    rig.frames(30);
+    EXPECT_FALSE(rig.joinEntity.activateable().isActive());
+    EXPECT_TRUE(holder.mSlots[1].isEmpty());
+    EXPECT_FALSE(rig.menu.isSlotUser(rig.user(1)));
 }
 
 TEST(SeasonSetupMenu, TeamRowsMoveRoundTheDivisionsAndOnlyATeamWithAChoiceSpins)

@@ -27,6 +27,7 @@
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonSimulationStep.h"
 #include "game/season/SeasonStatistics.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/season/Standings.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
@@ -185,7 +186,9 @@ int measure()
     entity.start(menu);
 
     Plinth::PResult opened = Plinth::PE_OK;
+    // Each show follows a store of games, so that the screen reads the save again.
     const auto firstShow = [&] {
+        markSeasonStatisticsChanged();
         ActivationCondition* condition = nullptr;
         opened = menu.setUpForSeason(save.mSeasonID, kUserTeam, &caller.entity(), condition, world.userOfPad(0),
                                      nullptr, SeasonStatsMenu::kRegularSeason);

@@ -7,7 +7,6 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,12 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsLayouts.h"
 #include "game/season/SeasonRecords.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
+#include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -35,62 +33,56 @@ using Testing::leadersLayout;
 using Testing::MenuEntity;
 using Testing::teamLayout;
 
-struct SaveFile : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 class SeasonStatsOverASave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        save.mPath = folder / "save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         Game::DbQueryResult created;
         ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kTeam, 0, {50, 50, 50, 50}).getText()), created),
                   Plinth::PE_OK);
         ASSERT_TRUE(readNewSeasonID(created, seasonID));
-        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
         world.joinPads({0});
         host.attach(&world);
-        host.mSaveDatabase = &save;
-        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
         entity.input().setRouter(&world.router());
         entity.start(menu);
     }
-    void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
     // Sets the screen up from the context and lets the save answer: whether it could show before.
-    bool openAndAnswer(uint32_t context)
+    bool openAndAnswer(uint32_t context, int32_t team = kTeam)
     {
         ActivationCondition* condition = nullptr;
-        EXPECT_EQ(menu.setUpForSeason(seasonID, kTeam, &caller.entity(), condition, world.userOfPad(0), nullptr,
+        EXPECT_EQ(menu.setUpForSeason(seasonID, team, &caller.entity(), condition, world.userOfPad(0), nullptr,
                                       context),
                   Plinth::PE_OK);
         const bool metBefore = condition && condition->isMet();
-        for (int round = 0; round < 100 && condition && !condition->isMet(); ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
+        save.answerQueries();
         EXPECT_TRUE(condition && condition->isMet());
         return metBefore;
+    }
+    // The team page's League Leaders played through to the leaders' page.
+    SeasonStatsMenu::LeagueLeadersState& showLeaders()
+    {
+        EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
+        Testing::playFrames(30, {&entity});
+        menu.getTeamStats().onLeagueLeaders(nullptr);
+        Testing::playFrames(30, {&entity});
+        EXPECT_EQ(menu.getCurrentState(), &menu.getLeagueLeaders());
+        host.takeSounds();
+        return menu.getLeagueLeaders();
     }
     bool noRowsShown(uint32_t page) { return menu.getTeamStats().mPages[page].mNoRows->getWindow()->isVisible(); }
 
     static constexpr int32_t kTeam = 3;
     int32_t seasonID = 0;
-    Game::Testing::DatabaseFolder folder;
-    SaveFile save;
-    Game::DatabaseThread thread;
     Input::Testing::InputTestWorld world;
     Testing::MenuTestHost host;
     MenuEntity caller{"SeasonProgressMenu"};
     MenuEntity entity{SeasonStatsMenu::kEntityName,
                       {{"SeasonTeamStatsMenu.layout", teamLayout()}, {"SeasonLeagueStatsMenu.layout", leadersLayout()}}};
-    Game::DbComponent database;
+    Testing::QueriedSave save{entity, host};
     SeasonStatsMenu menu;
 };
 
@@ -120,12 +112,86 @@ TEST_F(SeasonStatsOverASave, ItShowsTheBattingPageOfItsContextOnceEveryStatement
     EXPECT_STREQ(menu.getTeamStats().mStatName->getText(), "Games batting:");
 }
 
+// Shown again, the screen reads the save only after a store of season games has marked the
+// statistics changed, or for another team.
+TEST_F(SeasonStatsOverASave, ItReadsTheStatisticsAgainOnlyWhenTheyWereMarkedChangedOrTheTeamDiffers)
+{
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
+    EXPECT_TRUE(openAndAnswer(SeasonStatsMenu::kPlayoffs));
+    EXPECT_EQ(menu.getTeamStats().mPages[0].mStats.getMultiColumnList()->getColumnCount(), 27u);
+    EXPECT_TRUE(noRowsShown(0));
+    markSeasonStatisticsChanged();
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
+    EXPECT_TRUE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
+    EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason, kTeam + 1));
+}
+
+// The leaders turn one page at a time: the page left stays up while it slides away and input waits
+// for the change, the current page's tab is marked in its bar (the other bar shows no mark), and a
+// pitching tab turns to its page.
+TEST_F(SeasonStatsOverASave, LeaderPagesTurnOneAtATimeAndFollowTheirTabs)
+{
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    SeasonStatsMenu::LeagueLeadersState& leaders = showLeaders();
+    const auto shown = [&](uint32_t page) { return leaders.mPages[page].mWindow->getWindow()->isVisible(); };
+    const auto marked = [&](uint32_t bar) { return leaders.mTabBars[bar].mSelectionWindow->getWindow()->isVisible(); };
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+
+    leaders.onNavigate(NavigationDirection::Right);
+    leaders.onNavigate(NavigationDirection::Right);
+    EXPECT_EQ(leaders.mCurrentPage, 1u);
+    EXPECT_TRUE(shown(0) && shown(1));
+    EXPECT_EQ(leaders.mTabBars[0].mSelectedIndex, 1u);
+    Testing::playFrames(20, {&entity});
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+
+    const TabSelection::TabSelectionChanged secondPitchingTab{1, 1};
+    leaders.onPitchingTab(&secondPitchingTab);
+    EXPECT_EQ(leaders.mCurrentPage, 5u);
+    EXPECT_EQ(leaders.mTabBars[1].mSelectedIndex, 1u);
+    EXPECT_FALSE(marked(0));
+    EXPECT_TRUE(marked(1));
+    Testing::playFrames(20, {&entity});
+    leaders.onNavigate(NavigationDirection::Left);
+    EXPECT_EQ(leaders.mCurrentPage, 4u);
+    EXPECT_EQ(host.takeSounds(), (std::vector<int32_t>{38, 38, 37}));
+}
+
+// The context toggle flips the page to the other context's boxes with the page's story and is
+// ignored until that story has ended.
+TEST_F(SeasonStatsOverASave, TheLeadersContextToggleWaitsForThePagesFlipStory)
+{
+    entity.addTimedStory("SeasonLeagueStatsMenu_Page0_FlipRegToPlayoffs", "SeasonLeagueStatsMenu/Content/Page0", 0.5f);
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    SeasonStatsMenu::LeagueLeadersState& leaders = showLeaders();
+    const auto playoffsShown = [&] {
+        return leaders.mPages[0].mContextWindows[SeasonStatsMenu::kPlayoffs]->getWindow()->isVisible();
+    };
+    leaders.onContextToggle(nullptr);
+    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kPlayoffs);
+    EXPECT_TRUE(playoffsShown());
+    EXPECT_STREQ(leaders.mTitle->getText(), "Playoff Leaders");
+    leaders.onContextToggle(nullptr);
+    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kPlayoffs);
+    Testing::playFrames(40, {&entity});
+    leaders.onContextToggle(nullptr);
+    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kRegularSeason);
+    EXPECT_FALSE(playoffsShown());
+    // Without its story the way back ends at the next step.
+    EXPECT_TRUE(leaders.isFlipping());
+    Testing::playFrames(2, {&entity});
+    EXPECT_FALSE(leaders.isFlipping());
+}
+
 // The batting view fails when it is read: its pages and boxes show nothing, the others do.
 TEST_F(SeasonStatsOverASave, AStatementTheSaveCannotAnswerIsReportedWithSqlitesTextAndShowsNoRows)
 {
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         Plinth::PString view;
         ASSERT_EQ(connection.querySingleText("select sql from sqlite_master where name = 'v_season_stats_batting'", view),
                   Plinth::PE_OK);
