@@ -228,6 +228,10 @@ PResult Application::runFrame()
 
 PResult Application::animate()
 {
+    // The later steps of a fixed-step frame play as frames of their own: each moves the time scale
+    // as a frame's start does, so that many steps a frame play the game one step a frame plays.
+    if (mFrameDriver.isFixedStep() && mFrameDriver.getStepIndex() > 0)
+        SimulationClock::instance().update();
     const float step = SimulationClock::instance().getScaledTimeStep();
     if (!mAnimationFrozen)
         Plinth::PAnimation::PTimeController::advanceGlobalTime(step);

@@ -1,7 +1,7 @@
 #include "game/presentation/MusicFade.h"
 
-#include "base/GlobalRandomState.h"
 #include "game/audio/AudioSystem.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 
@@ -21,7 +21,7 @@ int32_t MusicFade::eventOfKind(int32_t kind)
 {
     if (kind < 0 || kind >= int32_t(std::size(kKindEvents)))
         return kOtherKindEvent;
-    if (kind == kHomerunKind && randomFloat01(getGlobalRandomState()) >= 0.5f)
+    if (kind == kHomerunKind && getCrowdSharedCounter().nextFraction() >= 0.5f)
         return kKindSixSecondEvent;
     return kKindEvents[kind];
 }

@@ -21,7 +21,8 @@ public:
     static constexpr int32_t kHomerunKind = 6;
     static constexpr float kHomerunFade_s = 0.5f;
 
-    // The event index a kind plays: kind 6 draws from the global random state between two.
+    // The event index a kind plays: kind 6 draws between two from the presentation's counter, not
+    // the game's, so that a game plays the same with sound or without it.
     static int32_t eventOfKind(int32_t kind);
 
     // Null plays nothing; the music playing goes back to the library.

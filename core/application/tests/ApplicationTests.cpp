@@ -524,6 +524,41 @@ TEST_F(ApplicationSteps, EachStepGathersTheWorldsStateMachinesWhenDirtyAndAdvanc
     EXPECT_EQ(late->mSteps.size(), 1u);
 }
 
+// The game's slow motion eases one update of the clock at a time. A frame moves it once at its
+// start; the later steps of a fixed-step frame move it as frames of their own do, so that four
+// steps a frame ease it as four frames of one step would.
+TEST_F(ApplicationSteps, EachStepOfAFixedStepFrameMovesTheTimeScaleAsAFrameOfItsOwn)
+{
+    SimulationClock& clock = SimulationClock::instance();
+    FrameDriver& driver = mApplication.getFrameDriver();
+    struct Case {
+        bool fixedStep;
+        double realSteps;
+        uint32_t stepsPerFrame;
+        uint32_t clockUpdates;
+    };
+    for (const Case& c : {Case{true, 1.0, 4, 4}, Case{false, 1.5, 1, 1}}) {
+        SCOPED_TRACE(c.fixedStep ? "fixed step" : "real time");
+        clock.resetTimeScales();
+        clock.setTimeScale(0, 0.5f, 0.5f);
+        SimulationClock frames;
+        frames.setTimeScale(0, 0.5f, 0.5f);
+        for (uint32_t update = 0; update < c.clockUpdates; ++update)
+            frames.update();
+        driver.setFixedStep(c.fixedStep);
+        driver.setFixedStepsPerFrame(c.stepsPerFrame);
+        driver.start();
+        frameOf(c.realSteps);
+        ASSERT_EQ(driver.getStepsThisFrame(), c.fixedStep ? c.stepsPerFrame : 2u);
+        // As the studio frame starts.
+        clock.update();
+        ASSERT_EQ(runSteps(), Plinth::PE_OK);
+        EXPECT_FLOAT_EQ(clock.getTimeScale(), frames.getTimeScale());
+    }
+    driver.setFixedStep(false);
+    clock.resetTimeScales();
+}
+
 TEST(ApplicationAnimation, OnlyAnimatableComponentsMarkTheUpdaterDirty)
 {
     const Plinth::PClassDescriptor* animatable =

@@ -1,9 +1,10 @@
 // The post-game pages of the quick debug game, its play hurried along at 60 steps a frame (the
-// same 1/60 s steps; only fewer frames are drawn) and its pages at one step a frame: the result
-// page shows the winner's logo, then Next shows the line score and Next again the batting box
-// score, whose tables hold one row of glyphs per player line and the totals. A replay script
-// presses Next every 40 frames, which in the match only skips its scenes. Regions are fractions
-// of the 1280 x 720 frame, as the pages' layouts give them.
+// same 1/60 s steps; only fewer frames are drawn) and its pages at one step a frame: the game is
+// the headless one of the same counter and innings, the result page shows the winner's logo, then
+// Next shows the line score and Next again the batting box score, whose tables hold one row of
+// glyphs per player line and the totals. A replay script presses Next every 40 frames once the
+// last out is made: earlier it would skip the match's scenes, and the game would not be the same.
+// Regions are fractions of the 1280 x 720 frame, as the pages' layouts give them.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ constexpr const char* kArguments = "-matchlevel Stadium01 -seed 0 -fixedstep -st
 constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 constexpr int32_t kNextPresses = 100;
 constexpr int32_t kFramesBetweenPresses = 40;
+// The last out comes after some 36,000 steps of play, 600 frames; the closing scenes that follow
+// are one step a frame.
+constexpr int32_t kFramesBeforeTheLastOut = 700;
+// The two-inning game from counter 0 as the headless whole-game test plays it, reported at its end.
+constexpr const char* kHeadlessGame[] = {"Line score: away 2 0 / home 7 x", "Decisions: L away #19, W home #1"};
 // The level, the save and two innings on a busy machine.
 constexpr uint32_t kGamePatience_ms = 10u * 60u * 1000u;
 
@@ -129,7 +135,7 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
     };
     Plinth::Testing::TemporaryFolder scripts;
     const std::string script = scripts / "next.txt";
-    std::string presses;
+    std::string presses = "Frames(" + std::to_string(kFramesBeforeTheLastOut) + ")\n";
     for (int32_t press = 0; press < kNextPresses; ++press)
         presses += "Frames(" + std::to_string(kFramesBetweenPresses) + ")\nKeypress(Key_Enter)\n";
     Plinth::Testing::writeWholeFile(script, presses);
@@ -142,6 +148,8 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
     for (size_t shot = 0; shot < shots.size(); ++shot)
         keepFrame(shots[shot], kNames[shot]);
     ASSERT_TRUE(shown) << failure;
+    for (const char* line : kHeadlessGame)
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     // The pitcher of the win names the winner ("Decisions: L away #19, W home #1").
     const bool homeWon = report.find("W home #") != std::string::npos;
     EXPECT_NE(homeWon, report.find("W away #") != std::string::npos) << report;

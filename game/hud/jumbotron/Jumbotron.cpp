@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
 #include "game/gui/AnimationStoryInstance.h"
@@ -19,6 +18,7 @@
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
+#include "game/presentation/CrowdCounters.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {
@@ -163,7 +163,7 @@ void Jumbotron::requestContent(JumbotronContent content, JumbotronTransition tra
     Gui::AnimationStoryInstance* story = playStory(showLayout(name), name, true);
     const float delay = transition == JumbotronTransition::Hypnotic && story
                             ? story->getEffectiveTotalTime(false)
-                            : kStaticTransition_s + randomFloat01(getGlobalRandomState()) * kStaticTransition_s;
+                            : kStaticTransition_s + getCrowdSharedCounter().nextFraction() * kStaticTransition_s;
     component->connectOnce(delay, &Jumbotron::onTransitionDone, this, true);
 }
 
@@ -280,7 +280,7 @@ void Jumbotron::fillScoreBoard()
 void Jumbotron::startAdvertisement()
 {
     mAdCycle = true;
-    mAdIndex = randomUint32(getGlobalRandomState()) % kJumbotronAdvertisementCount;
+    mAdIndex = getCrowdSharedCounter().next() % kJumbotronAdvertisementCount;
     const char* name = jumbotronAdvertisementLayout(mAdIndex);
     Gui::Layout* layout = showLayout(name);
     const std::string storyName = jumbotronStoryName(name, true);
@@ -294,7 +294,7 @@ void Jumbotron::onAdvertisementEntered()
     Game::SimulationComponent* component = getOwner();
     if (!mAdCycle || !component)
         return;
-    const float stay = kAdvertisementStay_s + randomFloat01(getGlobalRandomState()) * kAdvertisementStayRange_s;
+    const float stay = kAdvertisementStay_s + getCrowdSharedCounter().nextFraction() * kAdvertisementStayRange_s;
     component->connectOnce(stay, &Jumbotron::onAdvertisementStayed, this, true);
 }
 
@@ -313,7 +313,7 @@ void Jumbotron::onAdvertisementLeft()
     mStoryEnd.reset();
     if (!mAdCycle)
         return;
-    const bool hypnotic = randomFloat01(getGlobalRandomState()) < kHypnoticChance;
+    const bool hypnotic = getCrowdSharedCounter().nextFraction() < kHypnoticChance;
     requestContent(JumbotronContent::Advertisements,
                    hypnotic ? JumbotronTransition::Hypnotic : JumbotronTransition::Static, false);
 }

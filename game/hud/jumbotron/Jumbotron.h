@@ -4,8 +4,9 @@
 // 15 s without a pitch start the advertisements, one after another with a static or, about one
 // time in five, a hypnotic clip between them; outs of a double or triple play, home runs and
 // cinematics switch to their clip through a short transition clip. Random draws come from the
-// shared counter. While the mesh is out of view its layout is hidden and no story starts. A level
-// without the mesh leaves the screen blank and the jumbotron deaf.
+// crowd's counter that the presentation shares, never from the game's, so that the game plays the
+// same with the screen or without it. While the mesh is out of view its layout is hidden and no
+// story starts. A level without the mesh leaves the screen blank and the jumbotron deaf.
 #include <cstdint>
 #include <memory>
 #include <string>

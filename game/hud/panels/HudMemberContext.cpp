@@ -3,10 +3,10 @@
 #include <CEGUI/Quaternion.h>
 #include <CEGUI/Window.h>
 
-#include "base/GlobalRandomState.h"
 #include "engine/scene/PCamera.h"
 #include "game/gui/Window.h"
 #include "game/match/setup/MatchHost.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 
@@ -21,7 +21,7 @@ void tiltLabel(Gui::Window* label, bool negate)
 {
     if (!label || !label->getWindow())
         return;
-    const float angle = randomFloat01(getGlobalRandomState()) * kTiltRange_deg + kTiltLeast_deg;
+    const float angle = getCrowdSharedCounter().nextFraction() * kTiltRange_deg + kTiltLeast_deg;
     label->getWindow()->setRotation(CEGUI::Quaternion::eulerAnglesDegrees(0.0f, 0.0f, negate ? -angle : angle));
 }
 

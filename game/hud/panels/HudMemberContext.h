@@ -31,8 +31,8 @@ enum class HudSide : uint32_t { Left = 0, Right = 1 };
 // A 0..1 value as the HUD's numbers show it: 0 to 99, cut towards zero.
 inline int32_t shownPercent(float fraction) { return int32_t(fraction * 99.99f); }
 
-// Tilts the label by 5 to 23 degrees about its z axis, the amount drawn from the shared counter;
-// `negate` turns it the other way. Nothing is drawn for a null window.
+// Tilts the label by 5 to 23 degrees about its z axis, the amount drawn from the presentation's
+// counter, never the game's; `negate` turns it the other way. Nothing is drawn for a null window.
 void tiltLabel(Gui::Window* label, bool negate);
 // Places the window at the active camera's screen projection of the point plus the offsets
 // (fractions of the screen); left where it stands without a camera or behind it.

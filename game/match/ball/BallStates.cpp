@@ -115,6 +115,7 @@ void BallStateHit::enter(uint32_t)
     mHeadingFoulOutOfPlay = false;
     mRuled = false;
     mRuledFair = false;
+    mFairRuled = false;
     mAwardRuled = false;
     mRulingLabel = nullptr;
     mOwner.getOwner()->connectEveryTick(&BallStateHit::checkRolling, this);
@@ -155,6 +156,7 @@ void BallStateHit::ruleFair(const char* label, bool fairness)
     root().post(FairBallRuled());
     mRuled = true;
     mRuledFair = fairness;
+    mFairRuled = true;
 }
 
 void BallStateHit::ruleFoul(const char* label)
@@ -184,9 +186,9 @@ void BallStateHit::ruleHomerunDirectly(const char* label)
 }
 
 template <typename E>
-void BallStateHit::ruleAwardAfterFair(const E& event, const char* label)
+void BallStateHit::ruleAward(const E& event, const char* label, bool allowed)
 {
-    if (mAwardRuled || !mRuledFair || !isLivePlay())
+    if (mAwardRuled || !allowed || !isLivePlay())
         return;
     if (label)
         mRulingLabel = label;
@@ -194,11 +196,11 @@ void BallStateHit::ruleAwardAfterFair(const E& event, const char* label)
     mAwardRuled = true;
 }
 
-void BallStateHit::ruleOutOfPlayAfterFair()
+void BallStateHit::ruleGroundRuleDouble()
 {
-    // A fly ruled fair that bounces into the foul-ground stands leaves the field as one over the
-    // fence does: two bases. Without the award the dead ball would leave the play with no end.
-    ruleAwardAfterFair(GroundRuleDoubleRuled(), nullptr);
+    // Whether it was ruled fair in the air or on the ground: without the award the dead ball would
+    // leave its play with no end.
+    ruleAward(GroundRuleDoubleRuled(), nullptr, mFairRuled);
 }
 
 void BallStateHit::end()
@@ -215,22 +217,22 @@ void BallStateHit::onContact(const Plinth::PPhysics::PPhysicsRigidBody*, uint32_
         return;
     case kSurfaceFoulOutOfSight:
         ruleFoul("FOUL: out of play, out of sight");
-        ruleOutOfPlayAfterFair();
+        ruleGroundRuleDouble();
         mOwner.showModel(false);
         mOwner.disableBody();
         return end();
     case kSurfaceFoulOutOfPlay:
         ruleFoul("FOUL: out of play");
-        ruleOutOfPlayAfterFair();
+        ruleGroundRuleDouble();
         return end();
     case kSurfaceBeyondWall:
     case kSurfaceHomeRunZone:
         if (mLanded)
-            ruleAwardAfterFair(GroundRuleDoubleRuled(), nullptr);
+            ruleGroundRuleDouble();
         else if (mTouchedOtherGround)
-            ruleAwardAfterFair(makeHomerun(), "Homerun (off top of fence)");
+            ruleAward(makeHomerun(), "Homerun (off top of fence)", mRuledFair);
         else if (mRuled && ballFacts().touchedByFielder)
-            ruleAwardAfterFair(makeHomerun(), "Homerun (off fielder's glove)");
+            ruleAward(makeHomerun(), "Homerun (off fielder's glove)", mRuledFair);
         else
             ruleHomerunDirectly("Homerun");
         return end();

@@ -131,7 +131,10 @@ public:
     bool mTouchedOtherGround = false;
     bool mHeadingFoulOutOfPlay = false;
     bool mRuled = false;
+    // The fairness of a fair ruling: set for one in the air, clear for one on the ground.
     bool mRuledFair = false;
+    // Ruled fair, in the air or on the ground.
+    bool mFairRuled = false;
     bool mAwardRuled = false;
 
 private:
@@ -140,13 +143,14 @@ private:
     void ruleFair(const char* label, bool fairness);
     void ruleFoul(const char* label);
     void ruleHomerunDirectly(const char* label);
-    // A ground-rule double or a home run after the ball was ruled fair.
+    // A ground-rule double or a home run, once, in live play, when `allowed`.
     template <typename E>
-    void ruleAwardAfterFair(const E& event, const char* label);
+    void ruleAward(const E& event, const char* label, bool allowed);
     HomerunRuled makeHomerun() const;
     void landingRuling(bool onGround);
-    // Two bases for a ball ruled fair that goes out of play over a foul-ground barrier.
-    void ruleOutOfPlayAfterFair();
+    // Two bases for a ball ruled fair that leaves the field after a bounce: over the fence or
+    // over a foul-ground barrier.
+    void ruleGroundRuleDouble();
     // The ball is out of the play.
     void end();
 

@@ -23,13 +23,13 @@
 #include "game/characters/BaseballCharacter.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/ball/BallStates.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/ObjectIterators.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 

@@ -14,9 +14,9 @@
 
 #include "engine/core/maths/Vectormath.h"
 #include "game/graphics/UserRenderable.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/crowd/CrowdLevelOfDetail.h"
 #include "game/match/crowd/CrowdMembers.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Plinth::PGeometry {
 class PMesh;

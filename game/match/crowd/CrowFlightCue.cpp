@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/match/crowd/CrowdCounters.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 

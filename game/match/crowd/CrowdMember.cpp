@@ -6,7 +6,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/match/crowd/CrowdCounters.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 

@@ -1,6 +1,6 @@
 #include "game/match/crowd/CrowdMembers.h"
 
-#include "game/match/crowd/CrowdCounters.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 

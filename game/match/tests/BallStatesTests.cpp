@@ -278,8 +278,12 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
          {missedCatch(1, 95, 95), touch(98, 98, 3, 31)}, {"Fair", "Homerun 3 131"}, "Homerun (off fielder's glove)"},
         {"a fly bouncing over the fence", Ball::kHit, {touch(60, 60, 0, 11), touch(100, 100, 0, 8)},
          {"Fair", "GroundRuleDouble"}, "FAIR: landed fair, in the outfield"},
+        // Ruled fair on the ground, then out of the field: two bases as after a fly ruled fair.
         {"a grounder ruled on the ground, then over the fence", Ball::kHit,
-         {touch(20, 20, 0, 12), roll(21, 21, 5, 5), touch(100, 100, 0, 8)}, {"Fair"},
+         {touch(20, 20, 0, 12), roll(21, 21, 5, 5), touch(100, 100, 0, 8)}, {"Fair", "GroundRuleDouble"},
+         "FAIR: on ground fair travelling fair"},
+        {"a grounder ruled on the ground, then into the foul stands", Ball::kHit,
+         {touch(20, 20, 0, 12), roll(21, 21, 5, 5), touch(60, -0.2f, 0.5f, 32)}, {"Fair", "GroundRuleDouble"},
          "FAIR: on ground fair travelling fair"},
         {"a foul fly into the stands", Ball::kHit, {touch(-20, 40, 15, 32)}, {"Foul"}, "FOUL: out of play"},
         {"a fly landing fair, then bouncing into the foul stands", Ball::kHit,

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "game/match/crowd/BaseballCrowdAudioState.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/crowd/CrowdMembers.h"
 #include "game/match/flight/HitPrediction.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 namespace {

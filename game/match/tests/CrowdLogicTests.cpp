@@ -10,9 +10,9 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/BaseballCrowdStadium.h"
 #include "game/match/crowd/BaseballCrowd.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/presentation/CrowdCounters.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {

@@ -13,11 +13,11 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/match/crowd/CrowFlightCue.h"
 #include "game/match/crowd/CrowdAnimationPlayers.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/crowd/CrowdMember.h"
 #include "game/match/crowd/CrowdMembers.h"
 #include "game/match/crowd/CrowdPoseRoutes.h"
 #include "game/match/crowd/CrowdSeating.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/match/crowd/BaseballCrowdDynamicMesh.h"
 #include "game/match/crowd/BaseballCrowdDynamicMeshInstance.h"
 #include "game/match/crowd/BaseballCrowdRenderable.h"
-#include "game/match/crowd/CrowdCounters.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 namespace {

@@ -21,7 +21,6 @@
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/match/camera/GameCamera.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
@@ -29,6 +28,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/umpires/UmpireSim.h"
+#include "game/presentation/CrowdCounters.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 

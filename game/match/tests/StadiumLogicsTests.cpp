@@ -15,9 +15,9 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/match/ball/MatchPhysics.h"
-#include "game/match/crowd/CrowdCounters.h"
 #include "game/match/stadium/StadiumCrow.h"
 #include "game/match/stadium/StadiumLoudspeaker.h"
+#include "game/presentation/CrowdCounters.h"
 #include "game/testsupport/MatchDriver.h"
 
 namespace Vornak::dov {

@@ -1,5 +1,5 @@
 // The jumbotron's sequence on the menus' test entities over CEGUI's null renderer, its screen a
-// stand-in, the clock stepped by the tests and the shared random counter fixed: the batter card at
+// stand-in, the clock stepped by the tests and the presentation's counter fixed: the batter card at
 // each play's start and the advertisements after 15 s without a pitch, the advertisement cycle's
 // draws, the celebration clips through their transitions, the screen out of view, a display
 // change, and a screen that cannot be made.
@@ -25,6 +25,7 @@
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/presentation/CrowdCounters.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {
@@ -38,6 +39,11 @@ constexpr const char* kStatic = "Ads_Jumbotron_StaticTransition";
 constexpr const char* kHypnotic = "Ads_Jumbotron_HypnoticTransition";
 constexpr float kStory_s = 0.5f;
 constexpr float kHypnoticStory_s = 1.5f;
+
+// The presentation counter's n-th draw (from 1) since its reset, which hashes 256 first, and that
+// draw as a fraction.
+uint32_t presentationDraw(uint32_t n) { return counterHash(256 + n - 1); }
+float presentationFraction(uint32_t n) { return crowdFraction(presentationDraw(n)); }
 
 // The screen as the tests see it: whether it was made, the sizes it was given and whether the
 // camera sees it.
@@ -109,8 +115,13 @@ struct JumbotronRig {
     explicit JumbotronRig(Plinth::PResult createResult = Plinth::PE_OK) : jumbotron(createResult)
     {
         resetGlobalRandomState(0);
+        resetCrowdCounters();
     }
-    ~JumbotronRig() { resetGlobalRandomState(0); }
+    ~JumbotronRig()
+    {
+        resetGlobalRandomState(0);
+        resetCrowdCounters();
+    }
 
     // The entity with every layout and a story of kStory_s for each clip's enter and exit (the
     // hypnotic one's enter lasts kHypnoticStory_s), the jumbotron on it.
@@ -198,7 +209,7 @@ TEST(Jumbotron, EachPlayStartsOnTheBatterCardAndFifteenSecondsWithoutAPitchStart
     EXPECT_EQ(rig.shown(), kCard);
     rig.play(0.2f);
     // The first draw of the counter picks the advertisement, at once.
-    const uint32_t first = counterHash(1) % kJumbotronAdvertisementCount;
+    const uint32_t first = presentationDraw(1) % kJumbotronAdvertisementCount;
     EXPECT_TRUE(rig.jumbotron.isCyclingAdvertisements());
     EXPECT_EQ(rig.jumbotron.getAdvertisementIndex(), first);
     EXPECT_EQ(rig.shown(), jumbotronAdvertisementLayout(first));
@@ -213,7 +224,9 @@ TEST(Jumbotron, EachPlayStartsOnTheBatterCardAndFifteenSecondsWithoutAPitchStart
     EXPECT_EQ(rig.shown(), kCard);
 }
 
-TEST(Jumbotron, AdvertisementsFollowOneAnotherThroughTransitionsDrawnFromTheSharedCounter)
+// Drawn from the presentation's counter: the game's shared counter is never touched, so the match
+// plays the same with the screen or without it.
+TEST(Jumbotron, AdvertisementsFollowOneAnotherThroughTransitionsDrawnFromThePresentationCounter)
 {
     JumbotronRig rig;
     rig.start();
@@ -222,26 +235,27 @@ TEST(Jumbotron, AdvertisementsFollowOneAnotherThroughTransitionsDrawnFromTheShar
     // advertisement of draw 2, which enters, stays 0.2 s plus up to 2.8 s (draw 3) and leaves; the
     // fourth draw chooses the transition before the next advertisement (draw 5 or 6).
     EXPECT_EQ(rig.shown(), kStatic);
-    const float transition = 0.6f + 0.6f * counterFloat01(1);
+    const float transition = 0.6f + 0.6f * presentationFraction(1);
     rig.play(transition - 0.05f);
     EXPECT_EQ(rig.shown(), kStatic);
     rig.play(0.1f);
-    const uint32_t first = counterHash(2) % kJumbotronAdvertisementCount;
+    const uint32_t first = presentationDraw(2) % kJumbotronAdvertisementCount;
     EXPECT_EQ(rig.shown(), jumbotronAdvertisementLayout(first));
-    const float stay = 0.2f + 2.8f * counterFloat01(3);
+    const float stay = 0.2f + 2.8f * presentationFraction(3);
     rig.play(kStory_s + stay - 0.1f);
     EXPECT_EQ(rig.shown(), jumbotronAdvertisementLayout(first));
     // The exit plays on the same layout, and only its end brings the transition.
     rig.play(0.2f);
     EXPECT_EQ(rig.shown(), jumbotronAdvertisementLayout(first));
     rig.play(kStory_s);
-    const bool hypnotic = counterFloat01(4) < 0.2f;
+    const bool hypnotic = presentationFraction(4) < 0.2f;
     EXPECT_EQ(rig.shown(), hypnotic ? kHypnotic : kStatic);
-    const float next = hypnotic ? kHypnoticStory_s : 0.6f + 0.6f * counterFloat01(5);
+    const float next = hypnotic ? kHypnoticStory_s : 0.6f + 0.6f * presentationFraction(5);
     rig.play(next + 0.1f);
-    const uint32_t second = counterHash(hypnotic ? 5 : 6) % kJumbotronAdvertisementCount;
+    const uint32_t second = presentationDraw(hypnotic ? 5 : 6) % kJumbotronAdvertisementCount;
     EXPECT_EQ(rig.shown(), jumbotronAdvertisementLayout(second));
     EXPECT_EQ(rig.jumbotron.getAdvertisementIndex(), second);
+    EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
 }
 
 TEST(Jumbotron, ADoublePlayShowsItsClipAtTheSecondOutAndAgainAtTheNewBatter)

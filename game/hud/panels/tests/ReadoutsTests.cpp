@@ -21,6 +21,7 @@
 #include "game/hud/panels/tests/HudPanelsFixture.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
+#include "game/presentation/CrowdCounters.h"
 
 namespace Vornak::dov {
 namespace {
@@ -32,8 +33,8 @@ constexpr const char* kTiming = "InGameHUD/TimingResponse";
 constexpr const char* kPower = "InGameHUD/BattingPower";
 constexpr const char* kResponse = "InGameHUD/AIPitchingResponse";
 
-// The tilt of the first draw after the counter was reset.
-float firstTilt() { return counterFloat01(1) * 18.0f + 5.0f; }
+// The tilt of the first draw after the presentation's counter was reset (it hashes 256 first).
+float firstTilt() { return crowdFraction(counterHash(256)) * 18.0f + 5.0f; }
 
 CEGUI::Colour textColourOf(Gui::Window& window)
 {
@@ -68,17 +69,20 @@ TEST_F(ReadoutsTest, AnOffStrikeShowsItsTimingOnItsSideAndAFoulOrAnOnTimeSwingSh
         for (const char* name : {"ShowTimingLabelLeft", "ShowTimingLabelRight"})
             windowOf(kTiming).getAnimation(name)->stop();
         resetGlobalRandomState();
+        resetCrowdCounters();
         mRoot->getControls().mTimingCategory = c.timing;
         timing.onStrikeRuled(StrikeRuled(1, c.kind), c.side);
         if (!c.text) {
             EXPECT_EQ(textOf(kTiming), "before");
             EXPECT_TRUE(mHost.takeSounds().empty());
-            EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
+            EXPECT_EQ(getCrowdSharedCounter().mValue, 256u);
             continue;
         }
         EXPECT_EQ(textOf(kTiming), c.text);
         EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{c.sound});
         EXPECT_NEAR(tiltOf(kTiming), c.side == HudSide::Right ? -firstTilt() : firstTilt(), 1e-3f);
+        // The tilt is the presentation's: the game's counter is left as it was.
+        EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
         Gui::Animation* shown = windowOf(kTiming).getAnimation(c.animation);
         EXPECT_TRUE(shown->isRunning());
         EXPECT_NEAR(shown->getSpeed(), 1.0f / HudSwingTiming::kShown_s, 1e-4f);
@@ -181,6 +185,7 @@ TEST_F(ReadoutsTest, TheComputerBattersReadingNamesWhatHeReadTiltedTowardsHisSid
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetGlobalRandomState();
+        resetCrowdCounters();
         GameStateControls& controls = mRoot->getControls();
         controls.mPitchDirection[0] = c.stick[0];
         controls.mPitchDirection[1] = c.stick[1];

@@ -1,4 +1,4 @@
-#include "game/match/crowd/CrowdCounters.h"
+#include "game/presentation/CrowdCounters.h"
 
 #include "base/GlobalRandomState.h"
 

@@ -1,7 +1,9 @@
 #pragma once
-// The crowd's own random counters. The crowd never draws from the game's shared counter, so a crowd
-// in the stands or none gives the same game. Each hashes its value with the shared counter's mix
-// and only then advances (the shared counter advances first), and a fraction divides by 2^32.
+// The crowd's own random counters, its shared one also the presentation's (the jumbotron, the HUD's
+// labels, the music). Neither draws from the game's shared counter, so that a crowd in the stands
+// or none, and a game drawn and heard or played headless, give the same game. Each hashes its
+// value with the shared counter's mix and only then advances (the shared counter advances first),
+// and a fraction divides by 2^32.
 #include <cstdint>
 
 namespace Vornak::dov {
