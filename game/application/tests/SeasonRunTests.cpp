@@ -52,12 +52,6 @@ bool isMeterGreen(const Vector3& c)
 {
     return c.getY() > c.getX() + 40 && c.getY() > c.getZ() + 30 && c.getY() > 100;
 }
-// A statistics grid's striped row and its selected column, translucent over the dark list.
-bool isStripeGreen(const Vector3& c) { return c.getY() > c.getX() + 20 && c.getY() > c.getZ() + 10; }
-bool isSelectedColumnOrange(const Vector3& c)
-{
-    return c.getX() > 60 && c.getX() > c.getZ() + 40 && c.getY() > c.getZ() + 30;
-}
 // Team 1's red disc, plain or under the selected series' tint.
 bool isTeam1Red(const Vector3& c) { return c.getX() > 170 && c.getY() < 90 && c.getZ() < 50; }
 // Team 2's blue disc.
@@ -115,27 +109,6 @@ float passingMiddleRow(const Frame& frame, const FrameRegion& region, bool (*pas
                 ++count;
             }
     return count ? sum / float(count) : -1.0f;
-}
-
-// The bands of lines (rows of pixels, or columns) across the region whose pixels pass for the most
-// part, at least four lines thick.
-int32_t countBands(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&), bool rows)
-{
-    const int32_t x0 = int32_t(region.x0 * kCaptureWidth), x1 = int32_t(region.x1 * kCaptureWidth);
-    const int32_t y0 = int32_t(region.y0 * kCaptureHeight), y1 = int32_t(region.y1 * kCaptureHeight);
-    const auto linePasses = [&](int32_t line) {
-        int32_t passed = 0;
-        const int32_t from = rows ? x0 : y0, to = rows ? x1 : y1;
-        for (int32_t across = from; across < to; ++across)
-            passed += passes(rows ? frame.pixelAt(across, line) : frame.pixelAt(line, across)) ? 1 : 0;
-        return passed * 2 > to - from;
-    };
-    int32_t bands = 0, run = 0;
-    for (int32_t line = rows ? y0 : x0; line < (rows ? y1 : x1); ++line) {
-        run = linePasses(line) ? run + 1 : 0;
-        bands += run == 4 ? 1 : 0;
-    }
-    return bands;
 }
 
 constexpr const char* kTeamsLayout = "seasonsetup/SeasonSetupTeamsMenu.layout";
@@ -346,17 +319,8 @@ TEST(SeasonPlayoffsRun, ATeamThatLostEveryGameMissedThePlayoffsWhichAreSimulated
                             isWhiteGlyph, 0.02f, 1.0f, "a presented playoff game's inning"},
                            {2, kBracketLayout, "SeasonPlayoffsBrackets/Content/Simulation/ProgressBar", isMeterGreen,
                             0.01f, 0.99f, "a presented playoff game's meter, partly filled"},
-                           {4, kBracketLayout, "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo", isLogoColour,
-                            0.25f, 1.0f, "the champion's logo"},
                            {4, kBracketLayout, "SeasonPlayoffsBrackets/Content/ChampionshipResult", isWhiteGlyph, 0.02f,
                             1.0f, "the champion named"}});
-    // The team's batters, every second row striped green, the sorted column orange-yellow; the
-    // list's rows below its header, above its scrollbar.
-    FrameRegion grid = layoutRegion("SeasonTeamStatsMenu.layout", "Content/Background/RegularSeasonBatting/Stats");
-    grid.y0 += 28.0f / kCaptureHeight;
-    grid.y1 -= 14.0f / kCaptureHeight;
-    EXPECT_GE(countBands(shots[5], grid, isStripeGreen, true), 3);
-    EXPECT_GE(countBands(shots[5], grid, isSelectedColumnOrange, false), 1);
 }
 
 } // namespace

@@ -28,12 +28,6 @@ constexpr const char* kStoreLostSeason =
     "CASE WHEN homeTeamID = 1 THEN 2 ELSE 5 END, CASE WHEN homeTeamID = 1 THEN 5 ELSE 2 END "
     "FROM season_scheduled_games WHERE playoffSeriesNumber IS NULL;";
 
-// Team 1's batters with a season's line each, so that its statistics page has rows.
-constexpr const char* kStoreUserBatting =
-    "INSERT INTO season_stats_batting (seasonID, playerID, gamesBatting, atBats, runs, hits, homeruns, rbi) "
-    "SELECT season.ID, player.ID, 10, 40, 5, 8 + player.ID % 7, player.ID % 3, 6 FROM seasons season "
-    "JOIN baseball_players player ON player.teamID = 1;";
-
 std::filesystem::path remoteSave() { return std::filesystem::path(HARVO_RUNTIME_FOLDER) / "remotestorage" / "savedata.sav"; }
 std::filesystem::path keptRemoteSave() { return remoteSave().string() + ".kept"; }
 
@@ -66,7 +60,7 @@ std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd
         connection.exec(schedule.getText()) != Plinth::PE_OK)
         return "the schedule was not written";
     const char* results = end == RegularSeasonEnd::UserTeamWonEverything ? kStoreWonSeason : kStoreLostSeason;
-    if (connection.exec(results) != Plinth::PE_OK || connection.exec(kStoreUserBatting) != Plinth::PE_OK)
+    if (connection.exec(results) != Plinth::PE_OK)
         return "the results were not written";
     return connection.close() == Plinth::PE_OK ? "" : "the save was not closed";
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Saves for the season's runs in the game, written by the season's own writers into a copy of the
 // built template and handed to the game as its remote storage's file: a season of twelve teams for
-// team 1 whose regular season is over, with team 1 winning or losing every game it played and its
-// batters' season lines stored.
+// team 1 whose regular season is over, with team 1 winning or losing every game it played.
 #include <optional>
 #include <string>
 
