@@ -372,20 +372,6 @@ bool isCardGreen(const Vector3& c)
     return c.getY() > c.getX() + 10.0f && c.getY() > c.getZ() + 5.0f && c.getY() < 130.0f;
 }
 
-// The average colour of a region, for failure messages.
-Vector3 meanColour(const Frame& frame, const FrameRegion& region)
-{
-    const int32_t x0 = int32_t(region.x0 * Harvo::Testing::kCaptureWidth);
-    const int32_t x1 = int32_t(region.x1 * Harvo::Testing::kCaptureWidth);
-    const int32_t y0 = int32_t(region.y0 * Harvo::Testing::kCaptureHeight);
-    const int32_t y1 = int32_t(region.y1 * Harvo::Testing::kCaptureHeight);
-    Vector3 sum(0.0f, 0.0f, 0.0f);
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x)
-            sum += frame.pixelAt(x, y);
-    return sum / float(std::max((x1 - x0) * (y1 - y0), 1));
-}
-
 // The middle of a region, the given share of its width and height.
 FrameRegion middleOf(const FrameRegion& region, float share)
 {
@@ -511,7 +497,7 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
         EXPECT_TRUE(share >= reading.least && share <= reading.most)
             << reading.what << " at step " << steps[reading.frame] << " (" << names[reading.frame] << "): " << share
             << " of " << reading.path << " passes, not " << reading.least << " to " << reading.most
-            << "; its mean colour is " << describeColour(meanColour(frame, region));
+            << "; its mean colour is " << describeColour(Harvo::Testing::meanColour(frame, region));
     }
 }
 

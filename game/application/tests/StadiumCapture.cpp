@@ -179,8 +179,19 @@ float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(
     return float(passed) / float(std::max((x1 - x0) * (y1 - y0), 1));
 }
 
+Vector3 meanColour(const Frame& frame, const FrameRegion& region)
+{
+    const int32_t x0 = int32_t(region.x0 * kCaptureWidth), x1 = int32_t(region.x1 * kCaptureWidth);
+    const int32_t y0 = int32_t(region.y0 * kCaptureHeight), y1 = int32_t(region.y1 * kCaptureHeight);
+    Vector3 sum(0.0f, 0.0f, 0.0f);
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x)
+            sum += frame.pixelAt(x, y);
+    return sum / float(std::max((x1 - x0) * (y1 - y0), 1));
+}
+
 std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::vector<std::string>& environment,
-                                      std::string& report)
+                                      std::string& report, uint32_t patience_ms)
 {
     Plinth::Testing::TemporaryFolder scripts;
     Plinth::Testing::TemporaryFolder captures;
@@ -195,10 +206,12 @@ std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::
         report = game.report();
         return frames;
     }
-    game.waitFor([&] {
-        game.activate(window);
-        return false;
-    });
+    game.waitFor(
+        [&] {
+            game.activate(window);
+            return false;
+        },
+        patience_ms);
     if (game.waitForExit() != 0)
         report = game.report();
     for (const std::vector<std::string>& clip : listCaptureClips(folder)) {

@@ -41,9 +41,11 @@ std::string escaped(const std::string& text)
     return Gui::escapeMarkup(Gui::fromUtf8(text.c_str())).c_str();
 }
 
+// The texts between the logos sit centred on the logos' line, not on its foot.
 CEGUI::ListboxItem* markupCell(const std::string& markup)
 {
-    return makePrefixedText(Gui::rewriteImageNames(Gui::fromUtf8(markup.c_str())).c_str(), "");
+    const std::string centred = "[vert-alignment='centre']" + markup;
+    return makePrefixedText(Gui::rewriteImageNames(Gui::fromUtf8(centred.c_str())).c_str(), "");
 }
 
 // One side of a game as the result column shows it.

@@ -144,6 +144,7 @@ Plinth::PResult SeasonProgressMenu::setUpForSeason(int32_t seasonID, ActivationC
 
 void SeasonProgressMenu::activate()
 {
+    bool seedPlayoffs = false;
     if (mPendingStep == PendingStep::Load) {
         mPendingStep = PendingStep::None;
         // A season read only in part shows what was read on the hub page, and takes no step.
@@ -152,10 +153,16 @@ void SeasonProgressMenu::activate()
                                    int(loaded));
             mCurrentState = &mRegularSeasonProgress;
         } else {
-            mCurrentState = stateForStep(mSeason->getProgress().stepAfterLoad());
+            // A season saved after its last regular game has no bracket yet: the hub page shows
+            // while the playoffs are seeded, and their start once the seeding is answered.
+            const SeasonStep step = mSeason->getProgress().stepAfterLoad();
+            seedPlayoffs = step == SeasonStep::PlayoffStart;
+            mCurrentState = seedPlayoffs ? &mRegularSeasonProgress : stateForStep(step);
         }
     }
     StateMachineMenu::activate();
+    if (seedPlayoffs)
+        goToNextStep();
 }
 
 StateMachineMenu::State* SeasonProgressMenu::stateForStep(SeasonStep step)

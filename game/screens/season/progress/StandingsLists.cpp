@@ -84,7 +84,7 @@ void fillStandingsList(GridControl& grid, std::span<const StandingsRecord> stand
                                        winningPercentageText(team->mWins, team->mLosses),
                                        gamesBehindText(*teams.front(), *team)};
         for (uint32_t column = 0; column < std::size(numbers); ++column)
-            placeCell(*list, makePrefixedText(colour, numbers[column].c_str()), column + 1, row);
+            placeCell(*list, makeSpacedText(numbers[column].c_str(), colour), column + 1, row);
         if (team->mTeamID == highlightedTeams[0] || team->mTeamID == highlightedTeams[1])
             tintRow(grid, row, kPresentedTint);
     }

@@ -229,6 +229,30 @@ TEST(SeasonHub, WithThePlayersGamesPlayedTheProceedLabelReadsPlayoffs)
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonSim);
 }
 
+// A season saved after its last regular game, before the playoffs began: they are seeded when it
+// opens, with the player's team in them after a season of wins.
+TEST(SeasonHub, ASeasonSavedAtTheRegularSeasonsEndSeedsThePlayoffsWhenItOpens)
+{
+    HubRig rig;
+    rig.exec("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) select ID, case when "
+             "awayTeamID = 1 then 1 else 3 end, case when awayTeamID = 1 then 3 else 1 end, 30 from "
+             "season_scheduled_games;");
+    rig.open();
+    rig.answerQueries();
+    rig.frames(2);
+    ASSERT_NE(rig.menu.getTournament(), nullptr);
+    EXPECT_TRUE(rig.menu.getTournament()->hasGames());
+    EXPECT_TRUE(rig.menu.getSeasonLogic()->getProgress().madePlayoffs());
+    Game::DbConnection connection;
+    ASSERT_EQ(connection.open(rig.save.mPath.c_str()), Plinth::PE_OK);
+    Game::DbQueryResult playoffs;
+    ASSERT_EQ(connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
+                                                "playoffSeriesNumber is not null"),
+                                  playoffs),
+              Plinth::PE_OK);
+    EXPECT_GT(playoffs.getValue(0, "n").getInt64(), 0);
+}
+
 // A season that cannot be read whole is reported; the hub shows what was read and takes no step, so
 // nothing is written over it.
 TEST(SeasonHub, ASeasonThatCannotBeReadTakesNoStep)

@@ -30,6 +30,9 @@ using Testing::window;
 constexpr const char* kGold = "[colour='FFffd200']";
 constexpr const char* kWhite = "[colour='FFFFFFFF']";
 
+// The markup that keeps a text cell to the 32-pixel row and centres its text.
+const std::string kSpacer = "[vert-alignment='centre'][image-size='w:1 h:32'][image='Xbox360ControllerWidgets/Spacer']";
+
 StandingsRecord team(int32_t id, int32_t division, uint32_t wins, uint32_t losses, const char* name = "")
 {
     StandingsRecord record;
@@ -130,9 +133,10 @@ TEST_F(SeasonLists, AStandingsListShowsTheDivisionInOrderThePlayerInGoldAndThePr
                                                             std::string(kGold) + "1", std::string(kGold) + ".666",
                                                             std::string(kGold) + "0.5"},
                                                            {"0", "0", "0", "-", "1.0"}};
+    // The figures keep the logo's row height and sit centred in it, level with the names.
     for (uint32_t row = 0; row < 3; ++row)
         for (uint32_t c = 0; c < 5; ++c)
-            EXPECT_EQ(cell(list, row, c + 1), numbers[row][c]) << row << " " << c;
+            EXPECT_EQ(cell(list, row, c + 1), kSpacer + numbers[row][c]) << row << " " << c;
     const CEGUI::ListboxItem* tinted = list.getItemAtGridReference(CEGUI::MCLGridRef(0, 0));
     EXPECT_TRUE(tinted->isSelected());
     EXPECT_FLOAT_EQ(tinted->getSelectionColours().d_top_left.getGreen(), 0.97f);
@@ -206,12 +210,13 @@ TEST_F(SeasonLists, EachScheduleFillAppendsAFewRowsAfterThoseListedAndSaysWhenNo
     EXPECT_EQ(list.getHeaderSegmentForColumn(1).getText(), "[colour='FFffca37'][font='DadizIzero_Tiny_Tight']Away");
     EXPECT_EQ(list.getRowCount(), 3u);
     EXPECT_FALSE(fillScheduleRows(mSchedule, games, teams, {true, 1}, 3, follow));
-    const std::string spacer = "[vert-alignment='centre'][image-size='w:1 h:32'][image='Xbox360ControllerWidgets/Spacer']";
-    EXPECT_EQ(column(list, 0), (std::vector<std::string>{spacer + "1", spacer + "2", spacer + "3", spacer + "4",
-                                                          spacer + "5", spacer + "6"}));
-    EXPECT_EQ(cell(list, 4, 1), spacer + "Charlie");
-    EXPECT_EQ(cell(list, 4, 2), spacer + "Bravo");
-    EXPECT_EQ(cell(list, 5, 1), spacer + kGold + "Alpha");
+    EXPECT_EQ(column(list, 0), (std::vector<std::string>{kSpacer + "1", kSpacer + "2", kSpacer + "3", kSpacer + "4",
+                                                          kSpacer + "5", kSpacer + "6"}));
+    EXPECT_EQ(cell(list, 4, 1), kSpacer + "Charlie");
+    EXPECT_EQ(cell(list, 4, 2), kSpacer + "Bravo");
+    EXPECT_EQ(cell(list, 5, 1), kSpacer + kGold + "Alpha");
+    // A result's texts sit centred on the line of its logos.
+    EXPECT_EQ(cell(list, 0, 3).rfind("[vert-alignment='centre'][colour='FFffd200']W ", 0), 0u) << cell(list, 0, 3);
     EXPECT_TRUE(list.getItemAtGridReference(CEGUI::MCLGridRef(1, 0))->isSelected());
     EXPECT_FLOAT_EQ(list.getItemAtGridReference(CEGUI::MCLGridRef(1, 0))->getSelectionColours().d_top_left.getAlpha(),
                     0.1f);
@@ -222,10 +227,10 @@ TEST_F(SeasonLists, EachScheduleFillAppendsAFewRowsAfterThoseListedAndSaysWhenNo
     resetMultiColumnList(mSchedule);
     EXPECT_TRUE(fillScheduleRows(mSchedule, games, teams, {false, 1}, 2, follow));
     ASSERT_EQ(list.getColumnCount(), 3u);
-    EXPECT_EQ(column(list, 1), (std::vector<std::string>{spacer + "Bravo", spacer + "Charlie"}));
+    EXPECT_EQ(column(list, 1), (std::vector<std::string>{kSpacer + "Bravo", kSpacer + "Charlie"}));
     EXPECT_FALSE(fillScheduleRows(mSchedule, games, teams, {false, 1}, 2, follow));
-    EXPECT_EQ(column(list, 1), (std::vector<std::string>{spacer + "Bravo", spacer + "Charlie", spacer + "Charlie",
-                                                          spacer + "Bravo"}));
+    EXPECT_EQ(column(list, 1), (std::vector<std::string>{kSpacer + "Bravo", kSpacer + "Charlie", kSpacer + "Charlie",
+                                                          kSpacer + "Bravo"}));
 }
 
 // Following the fill goes on while only played games are listed, and ends with the batch that

@@ -1,0 +1,327 @@
+// The season in the game, played by the replay scripts of media/harvo/tests at 1/20 s a step and
+// read back in regions of the 1280 x 720 frames, as the season layouts place their windows. From a
+// fresh save: the teams page with the player's team in gold and round logos, the hub with its gold
+// row, schedule rows and proceed label, the quit game stored as a loss, a presented simulation and
+// the statistics. From prepared saves at the regular season's end: the start of the playoffs for a
+// team that made them and for one that did not, the bracket, and the playoffs simulated to a
+// champion. Each shot is kept in the build folder for a look.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/tests/SeasonSaves.h"
+#include "game/application/tests/StadiumCapture.h"
+
+namespace Harvo::Testing {
+namespace {
+
+using Plinth::Testing::TemporaryFolder;
+using Vectormath::Scalar::Aos::Vector3;
+
+// The platform client's account names the keyboard's player, who owns the season.
+constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
+// The front end, a stadium's load and a simulated part of the season on a busy machine.
+constexpr uint32_t kRunPatience_ms = 20u * 60u * 1000u;
+
+std::string readScript(const char* name)
+{
+    return Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/") + name);
+}
+
+// The player's team's gold, FFffd200.
+bool isUserGold(const Vector3& c) { return c.getX() > 225 && c.getY() > 180 && c.getY() < 235 && c.getZ() < 70; }
+bool isWhiteGlyph(const Vector3& c) { return c.getX() > 200 && c.getY() > 200 && c.getZ() > 200; }
+// The translucent yellow over a presented team's standings row.
+bool isPresentedTint(const Vector3& c)
+{
+    return c.getX() > 80 && c.getY() > 75 && c.getZ() < 45 && c.getX() > c.getZ() + 50;
+}
+// A logo's disc: a strong colour, far from the greys and the dark panels around it.
+bool isLogoColour(const Vector3& c)
+{
+    const float high = std::max({c.getX(), c.getY(), c.getZ()});
+    const float low = std::min({c.getX(), c.getY(), c.getZ()});
+    return high - low > 70;
+}
+// A meter's green fill.
+bool isMeterGreen(const Vector3& c)
+{
+    return c.getY() > c.getX() + 40 && c.getY() > c.getZ() + 30 && c.getY() > 100;
+}
+// Team 1's red disc, plain or under the selected series' tint.
+bool isTeam1Red(const Vector3& c) { return c.getX() > 170 && c.getY() < 90 && c.getZ() < 50; }
+// Team 2's blue disc.
+bool isTeam2Blue(const Vector3& c) { return c.getZ() > c.getX() + 50 && c.getZ() > c.getY() + 40; }
+
+// A reading of a shot: the share of a window's pixels that pass, as the layout places it.
+struct WindowReading {
+    size_t shot;
+    const char* layout;
+    const char* path;
+    bool (*passes)(const Vector3&);
+    float least, most;
+    const char* what;
+};
+
+void expectReadings(const std::vector<Frame>& shots, const std::vector<WindowReading>& readings)
+{
+    for (const WindowReading& reading : readings) {
+        FrameRegion region{};
+        ASSERT_TRUE(readLayoutRegion(reading.layout, reading.path, region))
+            << reading.layout << " has no window " << reading.path;
+        ASSERT_LT(reading.shot, shots.size());
+        const float share = regionShare(shots[reading.shot], region, reading.passes);
+        EXPECT_TRUE(share >= reading.least && share <= reading.most)
+            << reading.what << " (shot " << reading.shot << "): " << share << " of " << reading.path << " passes, not "
+            << reading.least << " to " << reading.most << "; its mean colour is "
+            << describeColour(meanColour(shots[reading.shot], region));
+    }
+}
+
+// The pixel box of the region's pixels that pass; width over height, 0 when none passes.
+float passingAspect(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&))
+{
+    int32_t left = kCaptureWidth, right = -1, top = kCaptureHeight, bottom = -1;
+    for (int32_t y = int32_t(region.y0 * kCaptureHeight); y < int32_t(region.y1 * kCaptureHeight); ++y)
+        for (int32_t x = int32_t(region.x0 * kCaptureWidth); x < int32_t(region.x1 * kCaptureWidth); ++x)
+            if (passes(frame.pixelAt(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < left || bottom <= top ? 0.0f : float(right - left) / float(bottom - top);
+}
+
+// The mean row of the region's pixels that pass; -1 when none passes.
+float passingMiddleRow(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&))
+{
+    float sum = 0.0f;
+    int32_t count = 0;
+    for (int32_t y = int32_t(region.y0 * kCaptureHeight); y < int32_t(region.y1 * kCaptureHeight); ++y)
+        for (int32_t x = int32_t(region.x0 * kCaptureWidth); x < int32_t(region.x1 * kCaptureWidth); ++x)
+            if (passes(frame.pixelAt(x, y))) {
+                sum += float(y);
+                ++count;
+            }
+    return count ? sum / float(count) : -1.0f;
+}
+
+constexpr const char* kTeamsLayout = "seasonsetup/SeasonSetupTeamsMenu.layout";
+constexpr const char* kHubLayout = "season/SeasonProgressMenu.layout";
+
+// The hub's lists' rows under their headers: 32 pixels apart, the first's middle 39 pixels below
+// the list's top, in the schedule and the standings alike.
+constexpr float kFirstRowOffset = 39.0f / kCaptureHeight;
+constexpr float kRowPitch = 32.0f / kCaptureHeight;
+constexpr float kRowHalfHeight = 12.0f / kCaptureHeight;
+
+// Of a row, the part between the shares of the list's width.
+FrameRegion rowOf(const FrameRegion& list, int32_t row, float left = 0.0f, float right = 1.0f)
+{
+    const float middle = list.y0 + kFirstRowOffset + kRowPitch * float(row);
+    const float width = list.x1 - list.x0;
+    return {list.x0 + width * left, middle - kRowHalfHeight, list.x0 + width * right, middle + kRowHalfHeight};
+}
+
+FrameRegion layoutRegion(const char* layout, const char* path)
+{
+    FrameRegion region{};
+    EXPECT_TRUE(readLayoutRegion(layout, path, region)) << layout << " has no window " << path;
+    return region;
+}
+
+// The shots of SeasonRoadRun.txt, by its echoes.
+enum RoadShot : size_t {
+    kCarousel,
+    kTeamsPage,
+    kLength,
+    kHub,
+    kEmptyStatistics,
+    kLeagueSchedule,
+    kMatch,
+    kHubAfterQuit,
+    kPresentedGame,
+    kHubAfterSimulation,
+    kStatistics,
+    kLeagueLeaders,
+    kRoadShots
+};
+
+// One run from a fresh save serves every check of the road.
+class SeasonRun : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        const RemoteSaveInPlace fresh(std::nullopt);
+        TemporaryFolder temp;
+        std::string report = fresh.failure();
+        if (report.empty())
+            sShots = runScriptedCapture(readScript("SeasonRoadRun.txt"), {"TEMP=" + temp.path(), kAccount}, report,
+                                        kRunPatience_ms);
+        sReport = report;
+        for (size_t shot = 0; shot < sShots.size(); ++shot)
+            keepFrame(sShots[shot], "SeasonRoad" + std::to_string(shot) + ".bmp");
+    }
+    static void TearDownTestSuite() { sShots.clear(); }
+
+    void SetUp() override
+    {
+        EXPECT_EQ(sReport, "");
+        ASSERT_EQ(sShots.size(), size_t(kRoadShots)) << sReport;
+    }
+
+    static std::vector<Frame> sShots;
+    static std::string sReport;
+};
+
+std::vector<Frame> SeasonRun::sShots;
+std::string SeasonRun::sReport;
+
+TEST_F(SeasonRun, TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
+{
+    std::vector<WindowReading> readings = {
+        {kTeamsPage, kTeamsLayout, "SeasonSetupTeamsMenu/FirstDivision/Team1/Spinner", isUserGold, 0.01f, 1.0f,
+         "the player's team's configuration in gold"}};
+    const std::string others[] = {"FirstDivision/Team3", "FirstDivision/Team5", "SecondDivision/Team7",
+                                  "SecondDivision/Team12"};
+    std::vector<std::string> paths;
+    for (const std::string& other : others)
+        paths.push_back("SeasonSetupTeamsMenu/" + other + "/Spinner");
+    for (const std::string& path : paths)
+        readings.push_back({kTeamsPage, kTeamsLayout, path.c_str(), isUserGold, 0.0f, 0.001f, "another team in gold"});
+    expectReadings(sShots, readings);
+    // Team 2's disc as tall as it is wide.
+    const FrameRegion logo = layoutRegion(kTeamsLayout, "SeasonSetupTeamsMenu/FirstDivision/Team2/LogoContainer");
+    const float aspect = passingAspect(sShots[kTeamsPage], logo, isTeam2Blue);
+    EXPECT_NEAR(aspect, 1.0f, 0.15f) << "team 2's logo is " << aspect << " times as wide as it is high";
+}
+
+TEST_F(SeasonRun, TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
+{
+    const Frame& hub = sShots[kHub];
+    const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
+    for (int32_t row = 0; row < 12; ++row)
+        EXPECT_GT(regionShare(hub, rowOf(schedule, row), isWhiteGlyph), 0.02f) << "schedule row " << row + 1;
+    expectReadings(sShots,
+                   {{kHub, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
+                     isWhiteGlyph, 0.03f, 1.0f, "the proceed label's glyphs"},
+                    {kHub, kHubLayout, "SeasonProgressMenu/Content/Division2Standings", isUserGold, 0.0f, 0.001f,
+                     "the other division in gold"}});
+    // The player's team heads its division before any game: its name and its figures in gold, the
+    // figures on the name's line.
+    const FrameRegion standings = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Division1Standings");
+    const FrameRegion name = rowOf(standings, 0, 0.0f, 0.6f);
+    const FrameRegion figures = rowOf(standings, 0, 0.62f, 0.95f);
+    EXPECT_GT(regionShare(hub, name, isUserGold), 0.01f);
+    EXPECT_GT(regionShare(hub, figures, isUserGold), 0.003f);
+    EXPECT_LT(regionShare(hub, rowOf(standings, 1), isUserGold), 0.001f);
+    EXPECT_NEAR(passingMiddleRow(hub, figures, isUserGold), passingMiddleRow(hub, name, isUserGold), 3.0f);
+}
+
+TEST_F(SeasonRun, TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
+{
+    const Frame& hub = sShots[kHubAfterQuit];
+    const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
+    // The league's games: the first is the player's, its "L" and his runs in gold between the logos.
+    EXPECT_GT(regionShare(hub, rowOf(schedule, 0, 0.44f, 0.66f), isUserGold), 0.003f);
+    EXPECT_LT(regionShare(hub, rowOf(schedule, 1, 0.44f, 0.66f), isUserGold), 0.001f);
+    const FrameRegion standings = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Division1Standings");
+    EXPECT_GT(regionShare(hub, rowOf(standings, 0, 0.62f, 0.95f), isUserGold), 0.003f);
+}
+
+TEST_F(SeasonRun, APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
+{
+    const Frame& presented = sShots[kPresentedGame];
+    expectReadings(sShots, {{kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team1/TeamLogo_01", isLogoColour,
+                             0.25f, 1.0f, "the away team's logo"},
+                            {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team2/TeamLogo_01", isLogoColour,
+                             0.25f, 1.0f, "the home team's logo"},
+                            {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/ProgressBar", isMeterGreen, 0.01f,
+                             0.99f, "the presented game's meter, partly filled"},
+                            {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
+                             isWhiteGlyph, 0.0f, 0.005f, "the proceed label, slid away"}});
+    // Two rows of the standings tinted, the presented game's teams; the figures' part of a row,
+    // where no logo or name covers the tint.
+    int32_t tinted = 0;
+    for (const char* list : {"SeasonProgressMenu/Content/Division1Standings", "SeasonProgressMenu/Content/Division2Standings"}) {
+        const FrameRegion standings = layoutRegion(kHubLayout, list);
+        for (int32_t row = 0; row < 6; ++row)
+            tinted += regionShare(presented, rowOf(standings, row, 0.62f, 0.95f), isPresentedTint) > 0.5f ? 1 : 0;
+    }
+    EXPECT_EQ(tinted, 2);
+}
+
+// A run of a playoff script from a prepared save: its shots, kept for a look.
+std::vector<Frame> runFromPreparedSave(RegularSeasonEnd end, const char* script, const char* keptAs, std::string& report)
+{
+    const RemoteSaveInPlace save(end);
+    if (!save.failure().empty()) {
+        report = save.failure();
+        return {};
+    }
+    TemporaryFolder temp;
+    std::vector<Frame> shots =
+        runScriptedCapture(readScript(script), {"TEMP=" + temp.path(), kAccount}, report, kRunPatience_ms);
+    for (size_t shot = 0; shot < shots.size(); ++shot)
+        keepFrame(shots[shot], keptAs + std::to_string(shot) + ".bmp");
+    return shots;
+}
+
+constexpr const char* kStartLayout = "season/SeasonPlayoffsStart.layout";
+constexpr const char* kBracketLayout = "season/SeasonPlayoffsBrackets.layout";
+constexpr const char* kStartLogo = "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/TeamLogosContainer/TeamLogo";
+// The semi-finals' four logos, then the final's two.
+constexpr const char* kBracketLogos[] = {"SeasonPlayoffsBrackets/Content/Bracket/Series1/Container/Logos/Team0",
+                                         "SeasonPlayoffsBrackets/Content/Bracket/Series1/Container/Logos/Team1",
+                                         "SeasonPlayoffsBrackets/Content/Bracket/Series2/Container/Logos/Team0",
+                                         "SeasonPlayoffsBrackets/Content/Bracket/Series2/Container/Logos/Team1",
+                                         "SeasonPlayoffsBrackets/Content/Bracket/Series0/Container/Logos/Team0",
+                                         "SeasonPlayoffsBrackets/Content/Bracket/Series0/Container/Logos/Team1"};
+
+// How many of the bracket's logos (of the first `count`) show team 1.
+int32_t team1Logos(const Frame& bracket, size_t count)
+{
+    int32_t shown = 0;
+    for (size_t logo = 0; logo < count; ++logo)
+        shown += regionShare(bracket, layoutRegion(kBracketLayout, kBracketLogos[logo]), isTeam1Red) > 0.3f ? 1 : 0;
+    return shown;
+}
+
+TEST(SeasonPlayoffsRun, ATeamThatWonEveryGameMadeThePlayoffsAndSeesTheBracket)
+{
+    std::string report;
+    const std::vector<Frame> shots =
+        runFromPreparedSave(RegularSeasonEnd::UserTeamWonEverything, "SeasonPlayoffsRun.txt", "SeasonPlayoffs", report);
+    EXPECT_EQ(report, "");
+    ASSERT_EQ(shots.size(), 2u) << report;
+    expectReadings(shots, {{0, kStartLayout, kStartLogo, isTeam1Red, 0.3f, 1.0f, "the player's team's logo"}});
+    // Seeded into a semi-final; the final still without teams.
+    EXPECT_EQ(team1Logos(shots[1], 4), 1);
+    EXPECT_EQ(team1Logos(shots[1], 6), 1);
+}
+
+TEST(SeasonPlayoffsRun, ATeamThatLostEveryGameMissedThePlayoffsWhichAreSimulatedToAChampion)
+{
+    std::string report;
+    const std::vector<Frame> shots = runFromPreparedSave(RegularSeasonEnd::UserTeamLostEverything,
+                                                         "SeasonMissedPlayoffsRun.txt", "SeasonMissedPlayoffs", report);
+    EXPECT_EQ(report, "");
+    ASSERT_EQ(shots.size(), 6u) << report;
+    expectReadings(shots, {{0, kStartLayout, kStartLogo, isTeam1Red, 0.3f, 1.0f, "the player's team's logo"}});
+    // The bracket holds four other teams.
+    EXPECT_EQ(team1Logos(shots[1], 6), 0);
+    expectReadings(shots, {{2, kBracketLayout, "SeasonPlayoffsBrackets/Content/Simulation/SimulationInningLabel",
+                            isWhiteGlyph, 0.02f, 1.0f, "a presented playoff game's inning"},
+                           {2, kBracketLayout, "SeasonPlayoffsBrackets/Content/Simulation/ProgressBar", isMeterGreen,
+                            0.01f, 0.99f, "a presented playoff game's meter, partly filled"},
+                           {4, kBracketLayout, "SeasonPlayoffsBrackets/Content/ChampionshipResult", isWhiteGlyph, 0.02f,
+                            1.0f, "the champion named"}});
+}
+
+} // namespace
+} // namespace Harvo::Testing
