@@ -244,7 +244,7 @@ TEST(SeasonHub, ASeasonSavedAtTheRegularSeasonsEndSeedsThePlayoffsWhenItOpens)
     EXPECT_TRUE(rig.menu.getTournament()->hasGames());
     EXPECT_TRUE(rig.menu.getSeasonLogic()->getProgress().madePlayoffs());
     Game::DbConnection connection;
-    ASSERT_EQ(connection.open(rig.save.mPath.c_str()), Plinth::PE_OK);
+    ASSERT_EQ(connection.open(rig.save.path().c_str()), Plinth::PE_OK);
     Game::DbQueryResult playoffs;
     ASSERT_EQ(connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
                                                 "playoffSeriesNumber is not null"),
