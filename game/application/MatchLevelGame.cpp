@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "application/ApplicationSystem.h"
+#include "base/ClusterLoadingThread.h"
 #include "base/CommandLine.h"
 #include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -185,7 +186,8 @@ PResult MatchLevelGame::update()
         mPhase = Phase::Idle;
         return Plinth::PE_OK;
     case Phase::ReadingLineups:
-        if (mSetup.isReady())
+        if (mSetup.isReady() &&
+            mPortraits.onFrame(dov::getMatchSetup(), ClusterLoadingThread::instance().hasPendingLoads()))
             return startGame();
         break;
     case Phase::Playing: {
@@ -278,6 +280,7 @@ PResult MatchLevelGame::beginSetup(dov::BaseballGameLoader& loader)
 {
     mLoader = &loader;
     Game::DatabaseThread& thread = mHarvo.getGameWorld().getDatabaseThread();
+    mPortraits.restart();
     if (mDebugGamePending) {
         mDebugGamePending = false;
         if (mHasSeed)
