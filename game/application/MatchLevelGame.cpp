@@ -186,8 +186,8 @@ PResult MatchLevelGame::update()
         mPhase = Phase::Idle;
         return Plinth::PE_OK;
     case Phase::ReadingLineups:
-        if (mSetup.isReady() &&
-            mPortraits.onFrame(dov::getMatchSetup(), ClusterLoadingThread::instance().hasPendingLoads()))
+        // The studio stands before the match's cards ask for their mug shots.
+        if (mSetup.isReady() && mPortraitSetUp.onFrame(ClusterLoadingThread::instance().hasPendingLoads()))
             return startGame();
         break;
     case Phase::Playing: {
@@ -280,7 +280,6 @@ PResult MatchLevelGame::beginSetup(dov::BaseballGameLoader& loader)
 {
     mLoader = &loader;
     Game::DatabaseThread& thread = mHarvo.getGameWorld().getDatabaseThread();
-    mPortraits.restart();
     if (mDebugGamePending) {
         mDebugGamePending = false;
         if (mHasSeed)
