@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "application/ApplicationSystem.h"
+#include "base/ClusterLoadingThread.h"
 #include "base/CommandLine.h"
 #include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -185,7 +186,8 @@ PResult MatchLevelGame::update()
         mPhase = Phase::Idle;
         return Plinth::PE_OK;
     case Phase::ReadingLineups:
-        if (mSetup.isReady())
+        // The studio stands before the match's cards ask for their mug shots.
+        if (mSetup.isReady() && mPortraitSetUp.onFrame(ClusterLoadingThread::instance().hasPendingLoads()))
             return startGame();
         break;
     case Phase::Playing: {

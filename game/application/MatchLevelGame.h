@@ -1,9 +1,10 @@
 #pragma once
 // The match played at a stadium level, however the level came up: once a level holding a game
 // loader is up and the save database has loaded, the match set-up's line-ups that are still unread
-// are read and the loader builds the match in a cluster of its own. The menus fill the set-up
-// before they change to the stadium (and the pause menu's restart keeps it); the next level change
-// releases the match before the level goes, so the front end comes up without it.
+// are read, the portraits' studio is set up when no screen has set it up before, and the loader
+// builds the match in a cluster of its own. The menus fill the set-up before they change to the
+// stadium (and the pause menu's restart keeps it); the next level change releases the match before
+// the level goes, so the front end comes up without it.
 // "-matchlevel STADIUM" enters that stadium from the command line, and its first match is the
 // quick debug game between teams 1 (home) and 2 (away), set up as the developer tools set one up
 // from the counter "-seed N" gives when it is given. When the closing cinematic ends the line score
@@ -26,6 +27,7 @@
 #include "engine/core/world/PCluster.h"
 #include "events/GameEvents.h"
 #include "game/match/setup/DebugMatchSetup.h"
+#include "game/portraits/PortraitSetUp.h"
 #include "game/world/World.h"
 
 namespace Vornak {
@@ -120,6 +122,7 @@ private:
     bool mReported = false;
     std::vector<MatchUserEntry> mUsers;
     dov::DebugGameSetup mSetup;
+    dov::PortraitSetUpTrigger mPortraitSetUp;
     dov::BaseballGameLoader* mLoader = nullptr;
     // One of each per match, null between matches.
     std::unique_ptr<Plinth::PCluster> mCluster;

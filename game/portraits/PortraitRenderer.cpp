@@ -161,6 +161,11 @@ PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uin
         context.m_ambientColor[c] = previousAmbient[c];
     if (previousCamera)
         renderer.setCamera(*previousCamera);
+    // Portraits are drawn in the simulation step, and the character is re-dressed (his meshes
+    // released) before the frame ends: a release waits until the render thread has run every
+    // command that draws them, so they go to it now rather than with the frame.
+    if (const PResult flushed = renderer.flushCommands(); result == Plinth::PE_OK)
+        result = flushed;
     return result;
 }
 

@@ -52,7 +52,8 @@ public:
     Plinth::PResult clearAtlas(Plinth::PRendering::PRenderer& renderer, uint32_t atlas);
     // The character through the row's framing into the portrait targets (opaque: the character,
     // then the backdrop; transparent: the backdrop), then copied into the atlas' tile. The
-    // renderer's camera is set back afterwards.
+    // renderer's camera is set back afterwards, and the commands are handed to the render thread,
+    // so the meshes drawn may be released before the frame ends.
     Plinth::PResult renderMugshot(Plinth::PRendering::PRenderer& renderer, uint32_t atlas, uint32_t tile,
                                   const PortraitCameraRow& row, MeshList character, MeshList backdrop);
 

@@ -1,6 +1,7 @@
 #include "game/portraits/PortraitStage.h"
 
 #include "application/Application.h"
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PEntity.h"
@@ -26,6 +27,20 @@ namespace {
 // A slot names a local user by his pad index and this.
 constexpr uint32_t kFirstPadUserWord = 2;
 
+// The studio's character is no part of a match, and portraits are drawn while one plays: what he
+// draws from the shared counter as he is made, dressed and posed is given back, so the match
+// plays the same with portraits as without them.
+class KeptRandomCounter {
+public:
+    KeptRandomCounter() : mKept(getGlobalRandomState()) {}
+    ~KeptRandomCounter() { getGlobalRandomState() = mKept; }
+    KeptRandomCounter(const KeptRandomCounter&) = delete;
+    KeptRandomCounter& operator=(const KeptRandomCounter&) = delete;
+
+private:
+    const RandomState mKept;
+};
+
 } // namespace
 
 PortraitStage::PortraitStage() = default;
@@ -48,6 +63,7 @@ Plinth::PResult PortraitStage::setUp(Application::Application& application)
     mTeam.mTeam = MatchTeamRef(new MatchTeam());
     // The character reads nothing until he is dressed: no save is given to his own start.
     const MatchServices services{&application.getGameWorld(), &mFactory, nullptr, &application.getAnimationUpdater()};
+    const KeptRandomCounter kept;
     mCharacter = createPlayerPreviewActor(services, &mPlayer, &mTeam);
     return mCharacter ? Plinth::PE_OK : Plinth::PE_OUT_OF_MEMORY;
 }
@@ -89,8 +105,10 @@ Event::ImmediateSource<bool>* PortraitStage::dressAs(const LineupEntry& player, 
 void PortraitStage::onAppearance(const Game::DbQueryResult* result)
 {
     // A result of no row or several leaves the character as he was; the dressing ends all the same.
-    if (result && result->getRowCount() == 1)
+    if (result && result->getRowCount() == 1) {
+        const KeptRandomCounter kept;
         mCharacter->onAttributes(result);
+    }
     completeDressing();
 }
 
@@ -149,6 +167,7 @@ void PortraitStage::strikePose(uint32_t pose, int32_t outfit)
 {
     if (!mCharacter)
         return;
+    const KeptRandomCounter kept;
     mCharacter->setOutfit(outfit);
     if (PlayerStateMachineData* nodes = mCharacter->animation(); nodes && nodes->topStates && nodes->tradingCards) {
         nodes->topStates->setStateById(AnimationId::kTradingCards);

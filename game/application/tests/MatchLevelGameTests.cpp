@@ -366,6 +366,13 @@ bool isRunnerGrey(const Vector3& c)
     return least >= 200.0f && most <= 235.0f && most - least < 10.0f;
 }
 
+// Anything drawn on a player card's dark ground: where a mug shot's atlas is still its transparent
+// clear, the card's ground shows through, no channel above 26.
+bool isAboveCardGround(const Vector3& c)
+{
+    return std::max({c.getX(), c.getY(), c.getZ()}) > 36.0f;
+}
+
 // The batter card's line score board, a dark green.
 bool isCardGreen(const Vector3& c)
 {
@@ -422,12 +429,13 @@ struct WindowReading {
 
 // The debug game at the stadium from counter 0, hurried along, shows the HUD, the between-play
 // overlays and the jumbotron where their layouts place them: at the first pitch the score window
-// holds both team names, every count light is an empty ring, and the stadium's screen shows the
-// batter card's gold name band and green line score; the second batter's panel (a right-handed
-// batter's, on the left) shows his name; with two runners on the diamond shows their icons; the
-// new-inning cinematic after the top of the first shows the visitors' runs in the line score and
-// both totals; after the home side's first ball one ball light is filled, with nobody on. The
-// steps are those of the headless game from counter 0, which the drawn one plays.
+// holds both team names, every count light is an empty ring, the pitcher's card shows his mug shot,
+// and the stadium's screen shows the batter card's gold name band and green line score; the second
+// batter's panel (a right-handed batter's, on the left) shows his name; with two runners on the
+// diamond shows their icons; the new-inning cinematic after the top of the first shows the visitors'
+// runs in the line score and both totals; after the home side's first ball one ball light is
+// filled, with nobody on. The steps are those of the headless game from counter 0, which the drawn
+// one plays.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
@@ -462,6 +470,8 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
          "the visitors' name"},
         {0, hud, "InGameHUD/MainContainer/ScoreWindow/HomeTeamName", 1.0f, isBright, 0.04f, 0.6f,
          "the home team's name"},
+        {0, hud, "InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot", 1.0f, isAboveCardGround, 0.01f, 1.0f,
+         "the pitcher's mug shot"},
         {0, card, "PlayerStats/Content/NameContainer", 0.8f, isCardGold, 0.5f, 1.0f, "the card's name band", true},
         {0, card, "PlayerStats/Content/ScoreBoard", 0.8f, isCardGreen, 0.5f, 1.0f, "the card's line score", true},
         {1, "NewBatterOverlay.layout", "NewBatterOverlay/BatterL/Lines/NameBG/Label", 1.0f, isBright, 0.04f, 0.6f,

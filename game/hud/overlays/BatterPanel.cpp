@@ -70,7 +70,7 @@ std::string atBatHistory(const TeamBox& box, const LineupEntry& batter)
         const uint32_t result = uint32_t(record.mResult);
         if (record.mBatter.playerId != key.playerId || result == 0 || result >= std::size(kResultTexts))
             continue;
-        return std::string("Earlier today he ") + kResultTexts[result] + ".";
+        return std::string("Earlier he ") + kResultTexts[result] + ".";
     }
     return BatterPanel::kFirstAtBat;
 }

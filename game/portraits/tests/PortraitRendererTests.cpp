@@ -141,6 +141,8 @@ TEST_F(PortraitRendererTest, APortraitLandsInItsTileAndTheRestOfTheAtlasStaysCle
     // Tile 6: second row, second column.
     ASSERT_EQ(mPortraits->renderMugshot(mRenderer, 1, 6, portraitCameraRow(0, 2), character, {}), PE_OK);
     EXPECT_EQ(mRenderer.getLightCount(), 0u);
+    // Nothing of the draw waits for the frame: the character may be re-dressed at once.
+    EXPECT_EQ(mRenderer.getPendingFirst(), nullptr);
 
     const std::vector<uint8_t> pixels = readAtlas(1);
     const TileCount drawn = countTile(pixels, 6);

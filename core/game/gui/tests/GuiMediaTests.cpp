@@ -1,5 +1,6 @@
 // The game's GUI clusters, as the build makes them, loaded into the GUI running over the engine
-// renderer: the loading screen's windows, texts and tip imagery.
+// renderer: the loading screen's windows, texts and tip imagery; the new batter's card at the
+// game's smallest resolution.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -42,6 +43,32 @@ TEST_F(GuiMediaTest, LoadingScreenLoadsWithItsLabelAndTipImagery)
     GuiTestEnvironment::sContext.render(GuiTestEnvironment::sEngineRenderer);
     EXPECT_EQ(ceguiErrors(), "");
     screen.unload();
+}
+
+// At 1280 x 720 each line of the new batter's card holds the longest text the card writes there,
+// on either side: today's line, his earlier at-bat and his season or playoff line.
+TEST_F(GuiMediaTest, TheNewBattersCardHoldsItsLongestLinesWhole)
+{
+    Layout& overlay = layout("NewBatterOverlay");
+    ASSERT_EQ(overlay.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*overlay.getRootWindow());
+    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
+    GuiTestEnvironment::sContext.resize(1280, 720);
+    const char* const longest[] = {"3 for 4: home run, double, single, walk", "Earlier he reached on a fielder's choice.",
+                                   "Playoffs: 1.000 AVG, 99 HR, 199 RBI"};
+    for (const char* side : {"BatterL", "BatterR"}) {
+        for (uint32_t line = 0; line < std::size(longest); ++line) {
+            SCOPED_TRACE(std::string(side) + " line " + std::to_string(line));
+            Window* label = overlay.getWindowFormatted("NewBatterOverlay/%s/Lines/StatLine%u/Label", side, line);
+            ASSERT_NE(label, nullptr);
+            Plinth::PString text;
+            text.set(longest[line]);
+            EXPECT_LE(label->getTextExtent(text), label->getPixelSize().d_x.d_offset);
+        }
+    }
+    EXPECT_EQ(ceguiErrors(), "");
+    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
+    overlay.unload();
 }
 
 } // namespace

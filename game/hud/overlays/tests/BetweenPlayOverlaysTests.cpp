@@ -537,7 +537,7 @@ TEST(OverlayTexts, ABattersGameIsHisHitsForAtBatsAndHisFirstAtBatIsTold)
     PlateAppearanceRecord second = first;
     second.mResult = PlateAppearanceResult::Strikeout;
     box.mPlateAppearances = {other, first, second};
-    EXPECT_EQ(atBatHistory(box, batter), "Earlier today he doubled.");
+    EXPECT_EQ(atBatHistory(box, batter), "Earlier he doubled.");
     // An at-bat still going is no history.
     box.mPlateAppearances = {PlateAppearanceRecord{batter.getKey()}};
     EXPECT_EQ(atBatHistory(box, batter), "first at-bat");
