@@ -1,10 +1,17 @@
 // The quick debug game played with the modifiers of the home side's staff.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "events/GameEvents.h"
+#include "game/match/computer/PitchSelection.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/state/GameStateControls.h"
+#include "game/match/state/GameStateDefense.h"
+#include "game/players/BaseballPlayerSim.h"
+#include "game/season/PlayerRatings.h"
 #include "game/players/testsupport/WholeGame.h"
 #include "game/season/Lineup.h"
 #include "game/sql/DbConnection.h"
@@ -49,9 +56,32 @@ protected:
     }
     float plainBase(int32_t playerID, Skill skill) { return mPlain.findPlayer(playerID)->mSkills.mBaseSkills[uint32_t(skill)]; }
 
+    // The starter's pitches as they leave his hand: the speed and what his velocity rating at that
+    // moment and the pitch type's speed factor make of it.
+    struct StarterPitch {
+        float mSpeed;
+        float mExpectedSpeed;
+    };
+    void watchStarterPitches() { mRoot->getComponent().subscribe(&StaffedGame::onBallPitched, this); }
+    void onBallPitched(BallPitched event)
+    {
+        const BaseballPlayerSim* pitcher = mRoot->getDefense().mFielders[kPitcherPosition].mPlayer;
+        if (!pitcher || pitcher->rosterEntry().mPlayerID != mStarter)
+            return;
+        const GameStateControls& controls = mRoot->getControls();
+        const float factor = computePitchParameters(pitcher->throwsLeftHanded(), 0.0f, 0.0f,
+                                                    controls.mPitchDirection[0], controls.mPitchDirection[1])
+                                 .mSpeedFactor;
+        const float velocity = currentRatings(pitcher->rosterEntry()).mVelocity;
+        const Vectormath::Scalar::Aos::Vector4& v = event.velocity;
+        mStarterPitches.push_back({std::sqrt(v.getX() * v.getX() + v.getY() * v.getY() + v.getZ() * v.getZ()),
+                                   (41.0f + 4.5f * velocity - 4.5f * (1.0f - velocity)) * factor});
+    }
+
     Lineup mPlain;
     std::vector<int32_t> mBatters;
     int32_t mStarter = 0;
+    std::vector<StarterPitch> mStarterPitches;
 };
 
 TEST_F(StaffedGame, TheHomeSidePlaysWithItsStaffsModifiersAndTheGameRepeats)
@@ -62,7 +92,13 @@ TEST_F(StaffedGame, TheHomeSidePlaysWithItsStaffsModifiersAndTheGameRepeats)
                     1e-5f)
             << mBatters[i];
     EXPECT_NEAR(homeBase(mStarter, Skill::Velocity) - plainBase(mStarter, Skill::Velocity), 0.102f, 1e-5f);
+    watchStarterPitches();
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
+    // Each of his pitches leaves at the speed of his raised velocity, 9 x 0.102 x the type's factor
+    // faster than his unstaffed rating would throw it.
+    ASSERT_FALSE(mStarterPitches.empty());
+    for (size_t i = 0; i < mStarterPitches.size(); ++i)
+        EXPECT_NEAR(mStarterPitches[i].mSpeed, mStarterPitches[i].mExpectedSpeed, 1e-3f) << "pitch " << i;
     // Not the template's game ("away 2 0 / home 7 x"), and the same one every time.
     EXPECT_EQ(lineScoreText(), "away 2 0 / home 0 3");
     EXPECT_EQ(decisionsText(), "L away #19, W home #1");
