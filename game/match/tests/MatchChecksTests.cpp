@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/match/FrameTimeMonitor.h"
 #include "game/match/MatchChecks.h"
 
 using namespace Vornak::dov;
@@ -66,4 +67,28 @@ TEST(MatchChecks, FrameTimesPassWithinATenthOverTheTargetWhateverTheirThreeSpike
     slow.resize(32, 0.0);
     EXPECT_TRUE(frameTimeWithinTarget(slow, kTarget));
     EXPECT_TRUE(frameTimeWithinTarget(std::vector<double>(3, 1.0), kTarget));
+}
+
+TEST(MatchChecks, TheFrameMonitorRecordsAnActiveSettingOnlyOnceItsFramesMissTheTarget)
+{
+    constexpr double kTarget = 1.0 / 60.0;
+    FrameTimeMonitor monitor(kTarget);
+    double now = 10.0;
+    const auto frames = [&](size_t count, double duration) {
+        for (size_t i = 0; i < count; ++i)
+            monitor.sample(now += duration);
+    };
+    monitor.sample(now);
+    // Slow frames without a setting being tried record nothing.
+    frames(FrameTimeMonitor::kRingSize, 2.0 * kTarget);
+    EXPECT_EQ(monitor.lastAcceptedSetting(), FrameTimeMonitor::kNoSetting);
+    frames(FrameTimeMonitor::kRingSize, kTarget);
+    monitor.setActiveSetting(2);
+    frames(FrameTimeMonitor::kRingSize, kTarget);
+    EXPECT_TRUE(monitor.withinTarget());
+    EXPECT_EQ(monitor.lastAcceptedSetting(), FrameTimeMonitor::kNoSetting);
+    // The ring wraps: the newest slow frames replace the fast ones until the mean misses.
+    frames(FrameTimeMonitor::kRingSize / 2, 1.5 * kTarget);
+    EXPECT_EQ(monitor.lastAcceptedSetting(), 2);
+    EXPECT_FALSE(monitor.withinTarget());
 }
