@@ -93,10 +93,14 @@ int32_t slotColumn(int32_t categoryID, const std::array<bool, kSlotColumnCount>&
     return -1;
 }
 
-// The skill number the grid shows: the game skill with the loadout's effects, as the preview reads it.
-int32_t ratingNumber(const LineupEntry& player, uint32_t skill)
+// The skill numbers the grid shows: the game skills with the loadout's effects, as the preview reads them.
+std::array<int32_t, kSkillCount> ratingNumbers(const LineupEntry& player)
 {
-    return skillNumber(player.mSkills.mGameSkills[skill] + sumLoadoutEffects(player.mSkills.mLoadout)[skill]);
+    const EffectSet effects = sumLoadoutEffects(player.mSkills.mLoadout);
+    std::array<int32_t, kSkillCount> numbers{};
+    for (uint32_t skill = 0; skill < kSkillCount; ++skill)
+        numbers[skill] = skillNumber(player.mSkills.mGameSkills[skill] + effects[skill]);
+    return numbers;
 }
 
 // The list's item under the pointer and its grid place; null outside every cell.
@@ -324,10 +328,11 @@ void TeamAdvancementGridBase::fillPlayerList(const GridSetup& setup, const Lineu
                                       uint32_t(players.indexInRotation(player)))
                 : makeLineupPositionItem(uint32_t(player.mPlayerID), player.mPosition, uint32_t(player.mBattingOrder));
         setCell(position, {selectable, selectable, GridCellKind::Other, nullptr}, kPositionColumn, row);
+        const std::array<int32_t, kSkillCount> ratings = ratingNumbers(player);
         for (uint32_t skill = 0; skill < kSkillCount; ++skill) {
             CEGUI::ListboxItem* rating = !player.isPitcher() && skill >= kFirstPitchingRating
                                              ? new CountListboxItem(0, "-", true)
-                                             : makeNumberItem(ratingNumber(player, skill));
+                                             : makeNumberItem(ratings[skill]);
             setCell(rating, {selectable, selectable, GridCellKind::Rating, nullptr}, kFirstRatingColumn + skill, row);
         }
         std::array<bool, kSlotColumnCount> taken{};
@@ -539,11 +544,12 @@ bool TeamAdvancementGridBase::previewRow(uint32_t row, const ModifierRank* modif
     SkillPreview preview{};
     if (modifier)
         preview = previewModifier(player.mSkills, *modifier, replaced, ignoreReplaced, remove);
+    const std::array<int32_t, kSkillCount> ratings = ratingNumbers(player);
     for (uint32_t skill = 0; skill < kSkillCount; ++skill) {
         auto* cell = dynamic_cast<CountListboxItem*>(itemAt(row, first + skill));
         if (!cell || cell->mNoValue)
             continue;
-        const int32_t shown = modifier ? preview[skill].mShown : ratingNumber(player, skill);
+        const int32_t shown = modifier ? preview[skill].mShown : ratings[skill];
         const PreviewColour colour = modifier ? previewColour(preview[skill]) : PreviewColour::White;
         char text[16];
         std::snprintf(text, sizeof text, "%d", shown);

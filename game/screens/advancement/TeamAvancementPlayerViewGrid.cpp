@@ -22,7 +22,8 @@ void TeamAvancementPlayerViewGrid::onBeforeSelect()
 
 void TeamAvancementPlayerViewGrid::onAfterSelect()
 {
-    if (selectedPlayer())
+    // A column's selection marks no player.
+    if (selectedPlayer() && (mMode == GridMode::Rows || mMode == GridMode::Cells))
         selectCell(mSelectedRow, mSelectedColumn, false);
 }
 

@@ -367,6 +367,83 @@ TEST_F(TeamAdvancementGridTest, AChosenCellTellsTheScreenBeforeAndAfterTheSelect
     EXPECT_FALSE(list(grid).getItemAtGridReference({0, 9})->isSelected());
 }
 
+TEST_F(TeamAdvancementGridTest, TheHoveredRowShowsGreenBesideTheFocusedCellAndLeavingRestoresIt)
+{
+    for (int32_t id = 1; id <= 3; ++id)
+        addPlayer(id, "P", "Layer", id + 1, id);
+    TeamAvancementPlayerViewGrid grid;
+    grid.fillPlayerList(setup(), mLineup, nullptr, false, false);
+    grid.setSelectionMode(GridMode::Cells);
+    grid.selectCell(0, 9, true);
+    const auto item = [this, &grid](uint32_t row, uint32_t column) -> const CEGUI::ListboxItem& {
+        return *list(grid).getItemAtGridReference({row, column});
+    };
+    const uint32_t hover = TeamAdvancementGridBase::kHoverColour.getARGB();
+    uint32_t left = 0;
+    struct Counter {
+        void onLeft(bool) { ++*mCount; }
+        uint32_t* mCount;
+    } counter{&left};
+    Event::ConnectionHandle connection = grid.mPointerLeft.connect(&Counter::onLeft, &counter);
+
+    // Without the focus the hovered row is the only one shown, even the selected one.
+    grid.hoverRow(0);
+    EXPECT_EQ(item(0, 9).getSelectionColours().d_top_left.getARGB(), hover);
+    EXPECT_TRUE(item(0, 9).isSelected());
+    grid.mHasFocus = true;
+    grid.hoverRow(2);
+    EXPECT_EQ(item(0, 9).getSelectionColours().d_top_left.getARGB(), kCellColour.getARGB());
+    EXPECT_EQ(item(2, 4).getSelectionColours().d_top_left.getARGB(), hover);
+    EXPECT_TRUE(item(2, 4).isSelected());
+    grid.hoverRow(0);
+    EXPECT_EQ(item(0, 9).getSelectionColours().d_top_left.getARGB(), kCellColour.getARGB());
+    EXPECT_FALSE(item(2, 4).isSelected());
+
+    grid.onMouseLeave(nullptr);
+    EXPECT_TRUE(item(0, 9).isSelected());
+    EXPECT_EQ(left, 1u);
+    // In mode 3 the pointer only clears the list.
+    grid.setSelectionMode(GridMode::None);
+    grid.hoverRow(1);
+    grid.onMouseLeave(nullptr);
+    EXPECT_FALSE(item(1, 0).isSelected());
+    EXPECT_FALSE(item(0, 9).isSelected());
+    EXPECT_EQ(left, 1u);
+}
+
+TEST_F(TeamAdvancementGridTest, ColumnsModeWrapsAcrossTheColumnsAndTheScrollSoundsOnlyWhenItMoves)
+{
+    addPlayer(1, "P", "One", 2, 1);
+    addPlayer(2, "P", "Two", 3, 2);
+    TeamAvancementPlayerViewGrid grid;
+    grid.fillPlayerList(setup(), mLineup, nullptr, false, false);
+    grid.setSelectionMode(GridMode::Columns);
+    EXPECT_EQ(grid.onNavigate(GridDirection::Left), GridEdge::Left);
+    EXPECT_EQ(grid.mSelectedColumn, 17u);
+    for (uint32_t row = 0; row < 2; ++row)
+        EXPECT_TRUE(list(grid).getItemAtGridReference({row, 17})->isSelected()) << row;
+    EXPECT_FALSE(list(grid).getItemAtGridReference({0, 16})->isSelected());
+    EXPECT_EQ(grid.onNavigate(GridDirection::Right), GridEdge::Right);
+    EXPECT_EQ(grid.mSelectedColumn, 0u);
+    EXPECT_EQ(grid.onNavigate(GridDirection::Up), GridEdge::Top);
+
+    CEGUI::Scrollbar& scrollbar = *list(grid).getVertScrollbar();
+    const float page = list(grid).getListRenderArea().getHeight();
+    scrollbar.setVisible(true);
+    scrollbar.setPageSize(page);
+    scrollbar.setDocumentSize(page + 40.0f);
+    mHost.takeSounds();
+    grid.scroll(-10.0f, 6);
+    EXPECT_TRUE(mHost.takeSounds().empty());
+    grid.scroll(10.0f, 5);
+    EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{5});
+    EXPECT_TRUE(mMenu.cegui("Menu/Up")->isVisible());
+    EXPECT_FALSE(grid.setScrollPosition(10.00001f));
+    EXPECT_TRUE(grid.setScrollPosition(0.0f));
+    EXPECT_FALSE(mMenu.cegui("Menu/Up")->isVisible());
+    EXPECT_TRUE(mMenu.cegui("Menu/Down")->isVisible());
+}
+
 TEST_F(TeamAdvancementGridTest, OnlyTheStaffMembersSlotsKeepTheirMarks)
 {
     LineupEntry& first = addPlayer(5, "P", "One", 2, 1);
