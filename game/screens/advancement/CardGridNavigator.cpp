@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <CEGUI/Window.h>
+
+#include "game/gui/Window.h"
+#include "game/menus/GridSelectable.h"
+
 namespace Vornak::dov {
 
 namespace {
@@ -19,6 +24,24 @@ uint32_t step(uint32_t at, uint32_t count, uint32_t visible, bool forward)
     return at == 0 ? count - 1 : at - 1;
 }
 
+CEGUI::Rectf cellRect(const GridSelectable* cell)
+{
+    return cell && cell->mWindow && cell->mWindow->getWindow() ? cell->mWindow->getWindow()->getUnclippedOuterRect().get()
+                                                             : CEGUI::Rectf();
+}
+
+// The content scrolls by the cards' pitch: from one card to the next, else one card's size.
+void measurePitch(SelectableGrid& grid)
+{
+    const std::vector<std::vector<GridSelectable*>>& rows = grid.mRows;
+    if (rows.empty() || rows[0].empty())
+        return;
+    const CEGUI::Rectf first = cellRect(rows[0][0]);
+    grid.mCellWidth = rows[0].size() > 1 ? cellRect(rows[0][1]).left() - first.left() : first.getWidth();
+    grid.mCellHeight = rows.size() > 1 && !rows[1].empty() ? cellRect(rows[1][0]).top() - first.top()
+                                                           : first.getHeight();
+}
+
 } // namespace
 
 void CardGridNavigator::setUp(std::vector<std::vector<GridSelectable*>> rows, uint32_t visibleColumns,
@@ -30,6 +53,7 @@ void CardGridNavigator::setUp(std::vector<std::vector<GridSelectable*>> rows, ui
     mGrid.mRows = std::move(rows);
     mGrid.mVisibleColumns = visibleColumns;
     mGrid.mVisibleRows = visibleRows;
+    measurePitch(mGrid);
 }
 
 bool CardGridNavigator::move(CardDirection direction)
@@ -71,6 +95,8 @@ void CardGridNavigator::reset()
     mGrid.mFirstColumn = 0;
     mGrid.mShownRow = -1;
     mGrid.mShownColumn = -1;
+    mGrid.mCellWidth = 0.0f;
+    mGrid.mCellHeight = 0.0f;
     mGrid.mOnSelectionChanged = Delegate<>();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <CEGUI/Window.h>
+
 #include "base/SimulationClock.h"
 #include "game/SimulationComponent.h"
 #include "game/gui/Layout.h"
@@ -50,6 +52,13 @@ void ModifierFilterableGridList::build(const Windows& windows, const ModifierSys
         mGroups.push_back(groupRecord(group, mModifiers));
 
     const std::string templateName = windows.mTileTemplate ? windows.mTileTemplate->getName() : std::string();
+    // Tiles are laid side by side from the template's place, a template's size apart.
+    CEGUI::UVector2 origin;
+    CEGUI::Sizef tileSize;
+    if (windows.mTileTemplate) {
+        windows.mTileTemplate->getPosition(origin);
+        tileSize = windows.mTileTemplate->getWindow()->getPixelSize();
+    }
     for (uint32_t index = 0; index < kGridCount; ++index) {
         SelectableGrid& grid = mGrids[index];
         char gridName[256];
@@ -60,6 +69,8 @@ void ModifierFilterableGridList::build(const Windows& windows, const ModifierSys
                         mConnections);
         grid.mVisibleColumns = columns;
         grid.mVisibleRows = visibleRows;
+        grid.mCellWidth = tileSize.d_width;
+        grid.mCellHeight = tileSize.d_height;
         if (!gridWindow || templateName.empty())
             continue;
         const std::vector<ModifierGroup>& groups = system.groups();
@@ -79,6 +90,10 @@ void ModifierFilterableGridList::build(const Windows& windows, const ModifierSys
             tile->mListener = listener;
             if (grid.mRows.empty() || grid.mRows.back().size() >= columns)
                 grid.mRows.emplace_back();
+            const float row = float(grid.mRows.size() - 1);
+            const float column = float(grid.mRows.back().size());
+            cell->setPosition({{origin.d_x.d_scale, origin.d_x.d_offset + column * tileSize.d_width},
+                               {origin.d_y.d_scale, origin.d_y.d_offset + row * tileSize.d_height}});
             grid.mRows.back().push_back(tile.get());
             mTiles.push_back(std::move(tile));
         }

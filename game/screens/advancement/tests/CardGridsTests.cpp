@@ -223,6 +223,20 @@ TEST_F(ModifierGridListTest, TheFirstGridHoldsEveryGroupAndEachOtherItsCategorys
     EXPECT_EQ(mSelected, &mList.mGroups[0]);
     EXPECT_EQ(mLevel, 10);
     EXPECT_EQ(mList.mTabSelection.mTabCount, 5u);
+
+    // Tiles lie a template's size apart, rows of four, and the grid scrolls by that size.
+    const auto place = [this](uint32_t row, uint32_t column) {
+        return mList.mGrids[0].mRows[row][column]->mWindow->getWindow()->getUnclippedOuterRect().get().getPosition();
+    };
+    EXPECT_EQ(place(0, 1) - place(0, 0), CEGUI::Vector2f(100.0f, 0.0f));
+    EXPECT_EQ(place(2, 3) - place(0, 0), CEGUI::Vector2f(300.0f, 200.0f));
+    EXPECT_FLOAT_EQ(mList.mGrids[0].mCellHeight, 100.0f);
+    // A card cursor over the same tiles measures the same pitch.
+    CardGridNavigator navigator;
+    Event::ConnectionManager connections;
+    navigator.setUp(mList.mGrids[0].mRows, 4, 2, nullptr, nullptr, nullptr, nullptr, connections);
+    EXPECT_FLOAT_EQ(navigator.mGrid.mCellWidth, 100.0f);
+    EXPECT_FLOAT_EQ(navigator.mGrid.mCellHeight, 100.0f);
 }
 
 TEST_F(ModifierGridListTest, ATabChangeShowsItsGridAndSoundsItsDirection)
