@@ -469,6 +469,23 @@ TEST_F(GuiBuiltMediaTest, EveryModifierRankOfTheTemplateDatabaseHasItsIconInEach
     }
 }
 
+TEST_F(GuiBuiltMediaTest, TheTeamScreensFindTheirContractStarsStaffAndLockImages)
+{
+    const struct {
+        const char* set;
+        std::vector<const char*> images;
+    } sets[] = {
+        {"ModifiersCommon", {"Contract", "Star1", "Star2", "Star3", "CoachSmall", "EstheticianSmall",
+                             "OfficeManagerSmall", "TrainerSmall"}},
+        {"LockImages", {"Lock"}},
+    };
+    for (const auto& set : sets) {
+        const std::set<std::string> names = imageNames(set.set);
+        for (const char* image : set.images)
+            EXPECT_TRUE(names.count(image)) << set.set << " lacks " << image;
+    }
+}
+
 TEST(GuiColourCorrectionTest, TheCardsLookupCubeMapsEveryColourToItself)
 {
     std::string bytes;
