@@ -111,9 +111,9 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
                         &PlayoffStateBase::onProceedPressed, this);
     mBack.initialise(*bracket, kBackButton, ControllerButton::B, true, mStateConnections,
                      &PlayoffStateBase::onBackPressed, this);
-    mMyTeam.initialise(*bracket, kMyTeamButton, ControllerButton::Y, true, mStateConnections,
+    mMyTeam.initialise(*bracket, kMyTeamButton, ControllerButton::X, true, mStateConnections,
                        &PlayoffStateBase::onMyTeamPressed, this);
-    mStatistics.initialise(*bracket, kStatisticsButton, ControllerButton::X, true, mStateConnections,
+    mStatistics.initialise(*bracket, kStatisticsButton, ControllerButton::Y, true, mStateConnections,
                            &PlayoffStateBase::onStatisticsPressed, this);
     mRegularSeason.initialise(*bracket, kRegularSeasonButton, ControllerButton::Back, true, mStateConnections,
                               &PlayoffStateBase::onRegularSeasonPressed, this);
