@@ -3,6 +3,8 @@
 // built template with a season written into it.
 #include <gtest/gtest.h>
 
+#include <CEGUI/Window.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -237,9 +239,19 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
     EXPECT_EQ(std::string(window("SeasonProgressMenu/Content/WinLose1")->getWindow()->getProperty("Image").c_str()),
               homeWon ? "TeamLogos/L" : "TeamLogos/W");
 
+    // Every game's marks start where the layout places them, whatever the flight before them left.
+    const auto markPlace = [this](const char* mark) {
+        return window(mark)->getWindow()->getUnclippedOuterRect().get().getPosition();
+    };
+    const char* marks[] = {"SeasonProgressMenu/Content/WinLose1", "SeasonProgressMenu/Content/WinLose2"};
+    const CEGUI::Vector2f places[] = {markPlace(marks[0]), markPlace(marks[1])};
     std::set<std::string> counts;
     for (frame = 0; state.mPhase == Phase::Presenting && frame < 60 * 60 * 10; ++frame) {
-        counts.insert(window(kCount)->getText());
+        if (counts.insert(window(kCount)->getText()).second)
+            for (uint32_t side = 0; side < 2; ++side) {
+                EXPECT_EQ(markPlace(marks[side]), places[side]) << window(kCount)->getText() << ", mark " << side;
+                window(marks[side])->setPosition(CEGUI::UVector2(CEGUI::UDim(0.0f, 500.0f), CEGUI::UDim(0.0f, 90.0f)));
+            }
         frames(1);
     }
     EXPECT_EQ(state.mPhase, Phase::Finished);
