@@ -193,6 +193,9 @@ Plinth::PResult Menu::PlayoffStateBase::populateBracket(SeasonProgressMenu& menu
                         mStateConnections);
     for (const char* window : {kWinWindow, kLoseWindow, kChampionText, kChampionName})
         setVisible(bracket.getWindow(window), false);
+    // The champion's place holds the league's logo until the final is won.
+    if (Gui::Window* logo = bracket.getWindow(kChampionLogo))
+        logo->setProperty("Image", SeasonPlayoffSeriesControl::kNoTeamLogo);
     return Plinth::PE_OK;
 }
 
@@ -321,6 +324,7 @@ Plinth::PResult Menu::PlayoffProgressState::populateBracket(SeasonProgressMenu& 
         Gui::Window* name = bracket.getWindow(kChampionName);
         setPlainText(result, text);
         setPlainText(name, winner->mName);
+        showTeamLogo(bracket.getWindow(kChampionLogo), champion);
         setVisible(result, true);
         setVisible(name, true);
         mChampionStory = menu.findAnimationStory(kHopTrophy, &bracket)
