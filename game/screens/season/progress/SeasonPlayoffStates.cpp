@@ -115,7 +115,7 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
                        &PlayoffStateBase::onMyTeamPressed, this);
     mStatistics.initialise(*bracket, kStatisticsButton, ControllerButton::Y, true, mStateConnections,
                            &PlayoffStateBase::onStatisticsPressed, this);
-    mRegularSeason.initialise(*bracket, kRegularSeasonButton, ControllerButton::Back, true, mStateConnections,
+    mRegularSeason.initialise(*bracket, kRegularSeasonButton, ControllerButton::ShoulderLeft, true, mStateConnections,
                               &PlayoffStateBase::onRegularSeasonPressed, this);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
         mProceed.bindInputAction(*input, "NAVPROC", nullptr);

@@ -105,7 +105,7 @@ void SeasonStatsMenu::TeamStatsState::setUp(SeasonStatsMenu& menu)
         {mBack, "Content/LowerBox_Container/ButtonBack", ControllerButton::B, &TeamStatsState::onBack},
         {mSort, "Content/LowerBox_Container/ButtonSort", ControllerButton::A, &TeamStatsState::onSort},
         {mRoleToggle, "Content/LowerBox_Container/ButtonRoleToggle", ControllerButton::Y, &TeamStatsState::onRoleToggle},
-        {mContextToggle, "Content/LowerBox_Container/ButtonContextToggle", ControllerButton::ShoulderRight,
+        {mContextToggle, "Content/LowerBox_Container/ButtonContextToggle", ControllerButton::TriggerRight,
          &TeamStatsState::onContextToggle},
     };
     for (const auto& b : buttons)
@@ -240,7 +240,7 @@ void SeasonStatsMenu::LeagueLeadersState::setUp(SeasonStatsMenu& menu)
         {mBack, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonBack", ControllerButton::B,
          &LeagueLeadersState::onBack},
         {mContextToggle, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonContextToggle",
-         ControllerButton::ShoulderRight, &LeagueLeadersState::onContextToggle},
+         ControllerButton::TriggerRight, &LeagueLeadersState::onContextToggle},
     };
     for (const auto& b : buttons)
         b.button.initialise(*layout, b.window, b.kind, true, mStateConnections, b.handler, this);

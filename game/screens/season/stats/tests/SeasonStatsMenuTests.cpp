@@ -194,13 +194,15 @@ const char* padButtonOfGlyph(ControllerButton glyph)
         return "Button_Square";
     case ControllerButton::Y:
         return "Button_Triangle";
+    case ControllerButton::TriggerRight:
+        return "Button_R2";
     default:
         return "";
     }
 }
 
 // Each prompt's glyph names the pad button that presses it: on the team page the League Leaders
-// and the role toggle, on the leaders' page the way back to the team.
+// and both toggles, on the leaders' page the way back to the team.
 TEST_F(SeasonStatsOverASave, EachPromptIsPressedByThePadButtonItsGlyphShows)
 {
     openAndAnswer(SeasonStatsMenu::kRegularSeason);
@@ -208,7 +210,7 @@ TEST_F(SeasonStatsOverASave, EachPromptIsPressedByThePadButtonItsGlyphShows)
     Testing::playFrames(30, {&entity});
     const auto press = [&](const ButtonControl& prompt) {
         const char* button = padButtonOfGlyph(prompt.mKind);
-        ASSERT_NE(*button, '\0') << "a prompt without an X or Y glyph";
+        ASSERT_NE(*button, '\0') << "a prompt whose glyph the test does not know";
         world.mDevices.pressPadButton(0, button);
         world.frame();
         world.mDevices.pressPadButton(0, button, 0.0f);
@@ -218,6 +220,8 @@ TEST_F(SeasonStatsOverASave, EachPromptIsPressedByThePadButtonItsGlyphShows)
     SeasonStatsMenu::TeamStatsState& team = menu.getTeamStats();
     press(team.mRoleToggle);
     EXPECT_EQ(team.mCurrentPage, 1u);
+    press(team.mContextToggle);
+    EXPECT_EQ(team.mCurrentPage, 3u);
     press(team.mLeagueLeaders);
     ASSERT_EQ(menu.getCurrentState(), &menu.getLeagueLeaders());
     press(menu.getLeagueLeaders().mTeamStats);
