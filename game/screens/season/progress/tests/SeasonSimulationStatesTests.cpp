@@ -5,9 +5,11 @@
 
 #include <CEGUI/Window.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "base/GlobalRandomState.h"
 #include "game/gui/Layout.h"
@@ -74,8 +76,10 @@ std::string bracketLayout()
     for (int i = 0; i < 3; ++i)
         series += window("DefaultWindow", "Series" + std::to_string(i), "{{0,0},{0,0},{0,300},{0,100}}",
                          window("DefaultWindow", "Container", "{{0,0},{0,0},{1,0},{1,0}}", ""));
+    series += window("DefaultWindow", "Champion", "{{0,0},{0,0},{0,300},{0,100}}",
+                     window("MenuTests/Panel", "TeamLogo", "{{0,0},{0,0},{0,64},{0,64}}", label("TeamName")));
     const std::string content = window("DefaultWindow", "Simulation", "{{0,0},{0,0},{0,400},{0,300}}", panel) +
-                                label("InitializingSimulator") +
+                                label("InitializingSimulator") + label("ChampionshipResult") +
                                 window("DefaultWindow", "Bracket", "{{0,0},{0,0},{1,0},{1,0}}", series);
     return Testing::layoutFile(window("DefaultWindow", "SeasonPlayoffsBrackets", "{{0,0},{0,0},{1,0},{1,0}}",
                                       window("DefaultWindow", "Content", "{{0,0},{0,0},{1,0},{1,0}}", content)));
@@ -330,6 +334,51 @@ TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
     EXPECT_EQ(playoffs.mPhase, Phase::Idle);
     EXPECT_FALSE(panel->getWindow()->isVisible());
     EXPECT_EQ(menu.getTournament()->getSeries(2).played(), 1u);
+}
+
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+namespace {
+
+// The playoffs are over: both best-of-three semi-finals and the final, every game won at home.
+class FinishedPlayoffsRig : public SimulationRig {
+public:
+    void prepareSeason() override
+    {
+        exec("update seasons set playoffSeriesLength = 3;");
+        RandomState seeding{9};
+        const std::pair<int32_t, std::array<int32_t, 2>> series[] = {{1, {kPlayerTeam, 4}}, {2, {7, 8}}, {0, {kPlayerTeam, 7}}};
+        for (const auto& [number, teams] : series)
+            ASSERT_EQ(runQueries(connection, PlayoffTournament::scheduleSeries(seasonID, number, teams, 3, seeding)),
+                      Plinth::PE_OK);
+        exec("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select ID, 2, 1 from "
+             "season_scheduled_games;");
+        load();
+    }
+    std::string image(const char* name)
+    {
+        return entity.layout(SeasonProgressMenu::kBracketLayout)->getWindow(name)->getWindow()->getProperty("Image").c_str();
+    }
+};
+
+} // namespace
+
+// The champion's place holds the league's logo while the final is open and the champion's once it
+// is won, under the champion's name.
+TEST_F(FinishedPlayoffsRig, TheBracketShowsTheChampionsLogoUnderItsName)
+{
+    using Base = SeasonProgressMenu::PlayoffStateBase;
+    Gui::Testing::ErrorSink quiet;
+    Gui::Layout& bracket = *entity.layout(SeasonProgressMenu::kBracketLayout);
+    menu.mPlayoffSimGames.populateBracket(menu, bracket);
+    EXPECT_EQ(image(Base::kChampionLogo), "HarvoLogo/Logo");
+
+    const int32_t champion = menu.getTournament()->champion();
+    ASSERT_TRUE(champion == kPlayerTeam || champion == 7) << champion;
+    menu.mPlayoffProgress.populateBracket(menu, bracket);
+    EXPECT_EQ(image(Base::kChampionLogo), "TeamLogos/" + std::to_string(champion));
+    EXPECT_TRUE(bracket.getWindow(Base::kChampionName)->getWindow()->isVisible());
 }
 
 } // namespace Vornak::dov
