@@ -104,7 +104,8 @@ void SeasonStatsMenu::TeamStatsState::setUp(SeasonStatsMenu& menu)
          &TeamStatsState::onLeagueLeaders},
         {mBack, "Content/LowerBox_Container/ButtonBack", ControllerButton::B, &TeamStatsState::onBack},
         {mSort, "Content/LowerBox_Container/ButtonSort", ControllerButton::A, &TeamStatsState::onSort},
-        {mRoleToggle, "Content/LowerBox_Container/ButtonRoleToggle", ControllerButton::Y, &TeamStatsState::onRoleToggle},
+        {mRoleToggle, "Content/LowerBox_Container/ButtonRoleToggle", ControllerButton::Y,
+         &TeamStatsState::onRoleToggle},
         {mContextToggle, "Content/LowerBox_Container/ButtonContextToggle", ControllerButton::TriggerRight,
          &TeamStatsState::onContextToggle},
     };

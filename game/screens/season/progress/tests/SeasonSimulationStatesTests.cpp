@@ -348,7 +348,8 @@ public:
     {
         exec("update seasons set playoffSeriesLength = 3;");
         RandomState seeding{9};
-        const std::pair<int32_t, std::array<int32_t, 2>> series[] = {{1, {kPlayerTeam, 4}}, {2, {7, 8}}, {0, {kPlayerTeam, 7}}};
+        const std::pair<int32_t, std::array<int32_t, 2>> series[] = {
+            {1, {kPlayerTeam, 4}}, {2, {7, 8}}, {0, {kPlayerTeam, 7}}};
         for (const auto& [number, teams] : series)
             ASSERT_EQ(runQueries(connection, PlayoffTournament::scheduleSeries(seasonID, number, teams, 3, seeding)),
                       Plinth::PE_OK);
@@ -358,7 +359,8 @@ public:
     }
     std::string image(const char* name)
     {
-        return entity.layout(SeasonProgressMenu::kBracketLayout)->getWindow(name)->getWindow()->getProperty("Image").c_str();
+        Gui::Window* window = entity.layout(SeasonProgressMenu::kBracketLayout)->getWindow(name);
+        return window->getWindow()->getProperty("Image").c_str();
     }
 };
 
