@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <CEGUI/Window.h>
+
 #include "base/TimedParam.h"
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/Layout.h"
@@ -116,6 +118,11 @@ void EgoControl::setUp(Gui::Layout& layout, const char* rootName, EgoLabelMode l
             setProperty(role.mLabel, "Font", kUnselectedFont);
             setProperty(role.mLabel, "ImageScale", isEditable() ? kUnselectedScale : kSelectedScale);
         }
+    } else if (CEGUI::Window* label = mLabelWindow ? mLabelWindow->getWindow() : nullptr) {
+        // A plain label leaves the look's discipline parts, and their arrows, hidden.
+        for (const char* suffix : kDisciplineSuffixes)
+            if (label->isChild(suffix))
+                label->getChild(suffix)->setVisible(false);
     }
     setVisible(mSplitIndicatorA, false);
     setVisible(mSplitIndicatorB, false);

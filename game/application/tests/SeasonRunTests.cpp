@@ -274,6 +274,8 @@ std::vector<Frame> runFromPreparedSave(RegularSeasonEnd end, const char* script,
 }
 
 constexpr const char* kStartLayout = "season/SeasonPlayoffsStart.layout";
+constexpr const char* kTeamStatsLayout = "SeasonTeamStatsMenu.layout";
+constexpr const char* kLeadersLayout = "SeasonLeagueStatsMenu.layout";
 constexpr const char* kBracketLayout = "season/SeasonPlayoffsBrackets.layout";
 constexpr const char* kStartLogo = "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/TeamLogosContainer/TeamLogo";
 // The semi-finals' four logos, then the final's two.
@@ -299,11 +301,16 @@ TEST(SeasonPlayoffsRun, ATeamThatWonEveryGameMadeThePlayoffsAndSeesTheBracket)
     const std::vector<Frame> shots =
         runFromPreparedSave(RegularSeasonEnd::UserTeamWonEverything, "SeasonPlayoffsRun.txt", "SeasonPlayoffs", report);
     EXPECT_EQ(report, "");
-    ASSERT_EQ(shots.size(), 2u) << report;
+    ASSERT_EQ(shots.size(), 4u) << report;
     expectReadings(shots, {{0, kStartLayout, kStartLogo, isTeam1Red, 0.3f, 1.0f, "the player's team's logo"}});
     // Seeded into a semi-final; the final still without teams.
     EXPECT_EQ(team1Logos(shots[1], 4), 1);
     EXPECT_EQ(team1Logos(shots[1], 6), 1);
+    // The bracket's statistics prompt opens the team's page, and its League Leaders prompt the leaders.
+    expectReadings(shots, {{2, kTeamStatsLayout, "Content/Background/BGTOPBAR/Heading", isWhiteGlyph, 0.02f, 1.0f,
+                            "the team page's heading"},
+                           {3, kLeadersLayout, "SeasonLeagueStatsMenu/Background/BGTOPBAR/Title", isWhiteGlyph, 0.02f,
+                            1.0f, "the leaders page's title"}});
 }
 
 TEST(SeasonPlayoffsRun, ATeamThatLostEveryGameMissedThePlayoffsWhichAreSimulatedToAChampion)

@@ -110,7 +110,7 @@ protected:
 
 TEST_F(EgoControlTest, ThePlainStyleBuildsNoDisciplinesAndNeverSplits)
 {
-    // The look's sub-labels are there, and stay as the layout has them.
+    // The look's sub-labels are there; a plain label hides them, their arrows with them.
     Testing::MenuLayout withSubLabels{egoControlWindow("Ego", "{{0,100},{0,500},{0,500},{0,600}}"), "Other"};
     EgoControl control;
     control.setUp(withSubLabels.layout(), "Other/Ego", EgoLabelMode::Full, EgoLabelStyle::Plain, mConnections);
@@ -121,7 +121,8 @@ TEST_F(EgoControlTest, ThePlainStyleBuildsNoDisciplinesAndNeverSplits)
     EXPECT_FALSE(control.mSplitMode);
     for (const EgoControl::RoleControl& role : control.mDisciplineLabels)
         EXPECT_EQ(role.mLabel, nullptr);
-    EXPECT_TRUE(withSubLabels.cegui("Other/Ego/__auto_battingEgo")->isVisible());
+    for (const char* part : {"__auto_battingEgo", "__auto_baserunningEgo", "__auto_pitchingEgo", "__auto_fieldingEgo"})
+        EXPECT_FALSE(withSubLabels.cegui((std::string("Other/Ego/") + part).c_str())->isVisible()) << part;
     EXPECT_EQ(std::string(withSubLabels.cegui("Other/Ego")->getProperty("EgoValue").c_str()), "ego 10");
     // Editable and bound, the single arrows show.
     EXPECT_TRUE(control.mNavigationBound);

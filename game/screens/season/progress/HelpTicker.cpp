@@ -1,5 +1,7 @@
 #include "game/screens/season/progress/HelpTicker.h"
 
+#include <algorithm>
+
 #include <CEGUI/Window.h>
 
 #include "game/gui/Animation.h"
@@ -76,6 +78,7 @@ void HelpTicker::update(float elapsed_s, float displayWidth)
         mLeadingX = 0.0f;
         mLeadingWidth = 0.0f;
         mTrailingWidth = 0.0f;
+        mTrailingGap = kGap * displayWidth;
         place(mLeading, 0.0f, 0.0f);
         place(mTrailing, 0.0f, 0.0f);
     }
@@ -88,9 +91,13 @@ void HelpTicker::update(float elapsed_s, float displayWidth)
             mFade = false;
         }
         // The trailing text leads now, where it stood; the next source's text follows it.
-        const float trailingX = mLeadingX + mLeadingWidth + gap;
+        const float trailingX = mLeadingX + mLeadingWidth + mTrailingGap;
         const Plinth::PString& current = mSources[mSourceIndex]->getTickerText();
+        const uint32_t shown = mSourceIndex;
         mSourceIndex = nextSourceWithText();
+        // A lone text follows itself from beyond the ticker's right edge, so it is never in view twice.
+        const float width = mContainer->getPixelSize().d_x.d_offset;
+        mTrailingGap = mSourceIndex == shown ? std::max(gap, width) : gap;
         const Plinth::PString& next = mSources[mSourceIndex]->getTickerText();
         mLeadingWidth = mLeading ? mLeading->getTextExtent(current) : 0.0f;
         mTrailingWidth = mTrailing ? mTrailing->getTextExtent(next) : 0.0f;
@@ -102,7 +109,7 @@ void HelpTicker::update(float elapsed_s, float displayWidth)
     }
     mLeadingX -= step;
     place(mLeading, mLeadingX, mLeadingWidth);
-    place(mTrailing, mLeadingX + mLeadingWidth + gap, mTrailingWidth);
+    place(mTrailing, mLeadingX + mLeadingWidth + mTrailingGap, mTrailingWidth);
 }
 
 } // namespace Vornak::dov

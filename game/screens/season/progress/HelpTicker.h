@@ -1,7 +1,8 @@
 #pragma once
 // The season pages' help ticker: the texts of its sources scroll right to left through the
 // ticker's window, one after another with a gap between them, at a fixed share of the display's
-// width a second. Each source has one text; a source without text is passed over.
+// width a second. Each source has one text; a source without text is passed over, and a lone
+// text comes round again only once it has left.
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,8 @@ private:
     float mLeadingX = 0.0f;
     float mLeadingWidth = 0.0f;
     float mTrailingWidth = 0.0f;
+    // From the leading text's end to the trailing one's start.
+    float mTrailingGap = 0.0f;
 };
 
 } // namespace Vornak::dov

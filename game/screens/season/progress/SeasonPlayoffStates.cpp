@@ -111,11 +111,11 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
                         &PlayoffStateBase::onProceedPressed, this);
     mBack.initialise(*bracket, kBackButton, ControllerButton::B, true, mStateConnections,
                      &PlayoffStateBase::onBackPressed, this);
-    mMyTeam.initialise(*bracket, kMyTeamButton, ControllerButton::Y, true, mStateConnections,
+    mMyTeam.initialise(*bracket, kMyTeamButton, ControllerButton::X, true, mStateConnections,
                        &PlayoffStateBase::onMyTeamPressed, this);
-    mStatistics.initialise(*bracket, kStatisticsButton, ControllerButton::X, true, mStateConnections,
+    mStatistics.initialise(*bracket, kStatisticsButton, ControllerButton::Y, true, mStateConnections,
                            &PlayoffStateBase::onStatisticsPressed, this);
-    mRegularSeason.initialise(*bracket, kRegularSeasonButton, ControllerButton::Back, true, mStateConnections,
+    mRegularSeason.initialise(*bracket, kRegularSeasonButton, ControllerButton::ShoulderLeft, true, mStateConnections,
                               &PlayoffStateBase::onRegularSeasonPressed, this);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
         mProceed.bindInputAction(*input, "NAVPROC", nullptr);
@@ -193,6 +193,9 @@ Plinth::PResult Menu::PlayoffStateBase::populateBracket(SeasonProgressMenu& menu
                         mStateConnections);
     for (const char* window : {kWinWindow, kLoseWindow, kChampionText, kChampionName})
         setVisible(bracket.getWindow(window), false);
+    // The champion's place holds the league's logo until the final is won.
+    if (Gui::Window* logo = bracket.getWindow(kChampionLogo))
+        logo->setProperty("Image", SeasonPlayoffSeriesControl::kNoTeamLogo);
     return Plinth::PE_OK;
 }
 
@@ -321,6 +324,7 @@ Plinth::PResult Menu::PlayoffProgressState::populateBracket(SeasonProgressMenu& 
         Gui::Window* name = bracket.getWindow(kChampionName);
         setPlainText(result, text);
         setPlainText(name, winner->mName);
+        showTeamLogo(bracket.getWindow(kChampionLogo), champion);
         setVisible(result, true);
         setVisible(name, true);
         mChampionStory = menu.findAnimationStory(kHopTrophy, &bracket)

@@ -229,6 +229,7 @@ public:
         static constexpr const char* kWinWindow = "SeasonPlayoffsBrackets/Content/PlayoffsSuccessContainer";
         static constexpr const char* kLoseWindow = "SeasonPlayoffsBrackets/Content/PlayoffsFailContainer";
         static constexpr const char* kChampionText = "SeasonPlayoffsBrackets/Content/ChampionshipResult";
+        static constexpr const char* kChampionLogo = "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo";
         static constexpr const char* kChampionName =
             "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo/TeamName";
         static constexpr const char* kShowStars = "SeasonPlayoffsBrackets_ShowStars";

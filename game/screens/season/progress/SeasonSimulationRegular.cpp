@@ -151,8 +151,13 @@ void SimState::presentGame(SeasonProgressMenu& menu, uint32_t game)
     showTeamLogo(mWindows.mLogos[kHome], record.mHomeTeamID);
     const bool homeWon = homeWins(job);
     for (uint32_t side = 0; side < 2; ++side) {
-        if (mWindows.mWinLose[side])
-            mWindows.mWinLose[side]->setProperty("Image", (side == kHome) == homeWon ? kWinImage : kLoseImage);
+        Gui::Window* mark = mWindows.mWinLose[side];
+        if (!mark)
+            continue;
+        // The marks' flights to the standings move them from where they stand: each game's start
+        // from the layout's place, not from where the game before left them.
+        mark->restoreBaseSpatialData();
+        mark->setProperty("Image", (side == kHome) == homeWon ? kWinImage : kLoseImage);
     }
     menu.findAnimationStory(kShowMatchup, mLayout).play(true, true);
     mTextPlayer.start(job);

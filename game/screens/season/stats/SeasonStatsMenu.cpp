@@ -100,12 +100,13 @@ void SeasonStatsMenu::TeamStatsState::setUp(SeasonStatsMenu& menu)
         ControllerButton kind;
         void (TeamStatsState::*handler)(const ButtonEvent*);
     } buttons[] = {
-        {mLeagueLeaders, "Content/LowerBox_Container/ButtonLeagueLeaders", ControllerButton::Y,
+        {mLeagueLeaders, "Content/LowerBox_Container/ButtonLeagueLeaders", ControllerButton::X,
          &TeamStatsState::onLeagueLeaders},
         {mBack, "Content/LowerBox_Container/ButtonBack", ControllerButton::B, &TeamStatsState::onBack},
         {mSort, "Content/LowerBox_Container/ButtonSort", ControllerButton::A, &TeamStatsState::onSort},
-        {mRoleToggle, "Content/LowerBox_Container/ButtonRoleToggle", ControllerButton::X, &TeamStatsState::onRoleToggle},
-        {mContextToggle, "Content/LowerBox_Container/ButtonContextToggle", ControllerButton::ShoulderRight,
+        {mRoleToggle, "Content/LowerBox_Container/ButtonRoleToggle", ControllerButton::Y,
+         &TeamStatsState::onRoleToggle},
+        {mContextToggle, "Content/LowerBox_Container/ButtonContextToggle", ControllerButton::TriggerRight,
          &TeamStatsState::onContextToggle},
     };
     for (const auto& b : buttons)
@@ -235,12 +236,12 @@ void SeasonStatsMenu::LeagueLeadersState::setUp(SeasonStatsMenu& menu)
         ControllerButton kind;
         void (LeagueLeadersState::*handler)(const ButtonEvent*);
     } buttons[] = {
-        {mTeamStats, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonTeamStats", ControllerButton::Y,
+        {mTeamStats, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonTeamStats", ControllerButton::X,
          &LeagueLeadersState::onTeamStats},
         {mBack, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonBack", ControllerButton::B,
          &LeagueLeadersState::onBack},
         {mContextToggle, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonContextToggle",
-         ControllerButton::ShoulderRight, &LeagueLeadersState::onContextToggle},
+         ControllerButton::TriggerRight, &LeagueLeadersState::onContextToggle},
     };
     for (const auto& b : buttons)
         b.button.initialise(*layout, b.window, b.kind, true, mStateConnections, b.handler, this);

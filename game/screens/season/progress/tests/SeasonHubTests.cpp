@@ -110,6 +110,9 @@ protected:
                               window("MenuTests/List", "Standings", "{{0,0},{0,300},{0,600},{0,700}}") +
                               window("MenuTests/Panel", "Logo", "{{0,700},{0,0},{0,764},{0,64}}",
                                      window("DefaultWindow", "A", "{{0,0},{0,0},{0,0},{1,0}}") +
+                                         window("DefaultWindow", "B", "{{0,0},{0,0},{0,0},{1,0}}")) +
+                              window("MenuTests/Panel", "Ticker", "{{0,0},{0,720},{0,640},{0,750}}",
+                                     window("DefaultWindow", "A", "{{0,0},{0,0},{0,0},{1,0}}") +
                                          window("DefaultWindow", "B", "{{0,0},{0,0},{0,0},{1,0}}"))};
     Event::ConnectionManager mConnections;
     GridControl mSchedule;
@@ -306,6 +309,34 @@ TEST_F(SeasonLists, TheHelpTickerScrollsTheSourcesTextsInTurnPassingOverSourcesW
     ticker.update(0.1f, 1280.0f);
     EXPECT_EQ(text("Menu/Logo/A"), "");
     EXPECT_EQ(text("Menu/Logo/B"), "");
+}
+
+// A lone text comes round again, but is never in view twice: its next turn waits beyond the
+// ticker's right edge until it has left.
+TEST_F(SeasonLists, TheHelpTickerShowsALoneTextOnceAtATime)
+{
+    Gui::Layout& layout = mMenu.layout();
+    HelpTicker ticker;
+    Source alone("Each series: Best of 3");
+    Gui::Window* container = layout.getWindow("Menu/Ticker");
+    ticker.setWindows(container, layout.getWindow("Menu/Ticker/A"), layout.getWindow("Menu/Ticker/B"));
+    ticker.addSource(alone);
+    ticker.setEnabled(true);
+    const float width = container->getPixelSize().d_x.d_offset;
+    const auto inView = [&layout, width](const char* name) {
+        const CEGUI::Window& window = *layout.getWindow(name)->getWindow();
+        const float left = window.getXPosition().d_offset;
+        return left < width && left + window.getWidth().d_offset > 0.0f;
+    };
+    int turns = 0;
+    float before = 0.0f;
+    for (int frame = 0; frame < 2000; ++frame) {
+        ticker.update(0.1f, 1280.0f);
+        ASSERT_FALSE(inView("Menu/Ticker/A") && inView("Menu/Ticker/B")) << "frame " << frame;
+        turns += ticker.getLeadingPosition() > before ? 1 : 0;
+        before = ticker.getLeadingPosition();
+    }
+    EXPECT_GE(turns, 3);
 }
 
 // A save edited to schedule a team the league does not have is refused when the schedule is read,

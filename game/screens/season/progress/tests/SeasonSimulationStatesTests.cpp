@@ -3,9 +3,13 @@
 // built template with a season written into it.
 #include <gtest/gtest.h>
 
+#include <CEGUI/Window.h>
+
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "base/GlobalRandomState.h"
 #include "game/gui/Layout.h"
@@ -72,8 +76,10 @@ std::string bracketLayout()
     for (int i = 0; i < 3; ++i)
         series += window("DefaultWindow", "Series" + std::to_string(i), "{{0,0},{0,0},{0,300},{0,100}}",
                          window("DefaultWindow", "Container", "{{0,0},{0,0},{1,0},{1,0}}", ""));
+    series += window("DefaultWindow", "Champion", "{{0,0},{0,0},{0,300},{0,100}}",
+                     window("MenuTests/Panel", "TeamLogo", "{{0,0},{0,0},{0,64},{0,64}}", label("TeamName")));
     const std::string content = window("DefaultWindow", "Simulation", "{{0,0},{0,0},{0,400},{0,300}}", panel) +
-                                label("InitializingSimulator") +
+                                label("InitializingSimulator") + label("ChampionshipResult") +
                                 window("DefaultWindow", "Bracket", "{{0,0},{0,0},{1,0},{1,0}}", series);
     return Testing::layoutFile(window("DefaultWindow", "SeasonPlayoffsBrackets", "{{0,0},{0,0},{1,0},{1,0}}",
                                       window("DefaultWindow", "Content", "{{0,0},{0,0},{1,0},{1,0}}", content)));
@@ -237,9 +243,19 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
     EXPECT_EQ(std::string(window("SeasonProgressMenu/Content/WinLose1")->getWindow()->getProperty("Image").c_str()),
               homeWon ? "TeamLogos/L" : "TeamLogos/W");
 
+    // Every game's marks start where the layout places them, whatever the flight before them left.
+    const auto markPlace = [this](const char* mark) {
+        return window(mark)->getWindow()->getUnclippedOuterRect().get().getPosition();
+    };
+    const char* marks[] = {"SeasonProgressMenu/Content/WinLose1", "SeasonProgressMenu/Content/WinLose2"};
+    const CEGUI::Vector2f places[] = {markPlace(marks[0]), markPlace(marks[1])};
     std::set<std::string> counts;
     for (frame = 0; state.mPhase == Phase::Presenting && frame < 60 * 60 * 10; ++frame) {
-        counts.insert(window(kCount)->getText());
+        if (counts.insert(window(kCount)->getText()).second)
+            for (uint32_t side = 0; side < 2; ++side) {
+                EXPECT_EQ(markPlace(marks[side]), places[side]) << window(kCount)->getText() << ", mark " << side;
+                window(marks[side])->setPosition(CEGUI::UVector2(CEGUI::UDim(0.0f, 500.0f), CEGUI::UDim(0.0f, 90.0f)));
+            }
         frames(1);
     }
     EXPECT_EQ(state.mPhase, Phase::Finished);
@@ -318,6 +334,53 @@ TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
     EXPECT_EQ(playoffs.mPhase, Phase::Idle);
     EXPECT_FALSE(panel->getWindow()->isVisible());
     EXPECT_EQ(menu.getTournament()->getSeries(2).played(), 1u);
+}
+
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+namespace {
+
+// The playoffs are over: both best-of-three semi-finals and the final, every game won at home.
+class FinishedPlayoffsRig : public SimulationRig {
+public:
+    void prepareSeason() override
+    {
+        exec("update seasons set playoffSeriesLength = 3;");
+        RandomState seeding{9};
+        const std::pair<int32_t, std::array<int32_t, 2>> series[] = {
+            {1, {kPlayerTeam, 4}}, {2, {7, 8}}, {0, {kPlayerTeam, 7}}};
+        for (const auto& [number, teams] : series)
+            ASSERT_EQ(runQueries(connection, PlayoffTournament::scheduleSeries(seasonID, number, teams, 3, seeding)),
+                      Plinth::PE_OK);
+        exec("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select ID, 2, 1 from "
+             "season_scheduled_games;");
+        load();
+    }
+    std::string image(const char* name)
+    {
+        Gui::Window* window = entity.layout(SeasonProgressMenu::kBracketLayout)->getWindow(name);
+        return window->getWindow()->getProperty("Image").c_str();
+    }
+};
+
+} // namespace
+
+// The champion's place holds the league's logo while the final is open and the champion's once it
+// is won, under the champion's name.
+TEST_F(FinishedPlayoffsRig, TheBracketShowsTheChampionsLogoUnderItsName)
+{
+    using Base = SeasonProgressMenu::PlayoffStateBase;
+    Gui::Testing::ErrorSink quiet;
+    Gui::Layout& bracket = *entity.layout(SeasonProgressMenu::kBracketLayout);
+    menu.mPlayoffSimGames.populateBracket(menu, bracket);
+    EXPECT_EQ(image(Base::kChampionLogo), "HarvoLogo/Logo");
+
+    const int32_t champion = menu.getTournament()->champion();
+    ASSERT_TRUE(champion == kPlayerTeam || champion == 7) << champion;
+    menu.mPlayoffProgress.populateBracket(menu, bracket);
+    EXPECT_EQ(image(Base::kChampionLogo), "TeamLogos/" + std::to_string(champion));
+    EXPECT_TRUE(bracket.getWindow(Base::kChampionName)->getWindow()->isVisible());
 }
 
 } // namespace Vornak::dov

@@ -186,6 +186,48 @@ TEST_F(SeasonStatsOverASave, TheLeadersContextToggleWaitsForThePagesFlipStory)
     EXPECT_FALSE(leaders.isFlipping());
 }
 
+// The pad button a prompt's glyph shows.
+const char* padButtonOfGlyph(ControllerButton glyph)
+{
+    switch (glyph) {
+    case ControllerButton::X:
+        return "Button_Square";
+    case ControllerButton::Y:
+        return "Button_Triangle";
+    case ControllerButton::TriggerRight:
+        return "Button_R2";
+    default:
+        return "";
+    }
+}
+
+// Each prompt's glyph names the pad button that presses it: on the team page the League Leaders
+// and both toggles, on the leaders' page the way back to the team.
+TEST_F(SeasonStatsOverASave, EachPromptIsPressedByThePadButtonItsGlyphShows)
+{
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
+    Testing::playFrames(30, {&entity});
+    const auto press = [&](const ButtonControl& prompt) {
+        const char* button = padButtonOfGlyph(prompt.mKind);
+        ASSERT_NE(*button, '\0') << "a prompt whose glyph the test does not know";
+        world.mDevices.pressPadButton(0, button);
+        world.frame();
+        world.mDevices.pressPadButton(0, button, 0.0f);
+        world.frame();
+        Testing::playFrames(30, {&entity});
+    };
+    SeasonStatsMenu::TeamStatsState& team = menu.getTeamStats();
+    press(team.mRoleToggle);
+    EXPECT_EQ(team.mCurrentPage, 1u);
+    press(team.mContextToggle);
+    EXPECT_EQ(team.mCurrentPage, 3u);
+    press(team.mLeagueLeaders);
+    ASSERT_EQ(menu.getCurrentState(), &menu.getLeagueLeaders());
+    press(menu.getLeagueLeaders().mTeamStats);
+    EXPECT_EQ(menu.getCurrentState(), &menu.getTeamStats());
+}
+
 // The batting view fails when it is read: its pages and boxes show nothing, the others do.
 TEST_F(SeasonStatsOverASave, AStatementTheSaveCannotAnswerIsReportedWithSqlitesTextAndShowsNoRows)
 {
