@@ -56,10 +56,10 @@ std::string capitalised(const char* word)
     return text;
 }
 
-DetailPanelTexts emptySlotPanel(int32_t categoryID, std::string title, const char* effects)
+ModifierDetails emptySlotPanel(int32_t categoryID, std::string title, const char* effects)
 {
     const ModifierCategoryInfo* category = modifierCategory(categoryID);
-    DetailPanelTexts panel;
+    ModifierDetails panel;
     panel.mTitle = std::move(title);
     panel.mEffects = effects;
     panel.mIcon = category ? category->mEmptySlotImage : "";
@@ -128,16 +128,10 @@ ButtonState assignScreenDismissState(const StaffMemberHired* selected, uint32_t 
     return {selected->contractRemaining(seed) > 0 ? "Fire!" : "dismiss", true};
 }
 
-DetailPanelTexts rankDetails(const ModifierRank& rank, bool shortNames)
-{
-    return {rank.mName, rank.mDescription, rank.effectsText(true, shortNames), rank.iconImage(true, false),
-            rank.starsImage()};
-}
-
-DetailPanelTexts slotDetails(const ModifierSlot* slot, bool unlocked)
+ModifierDetails slotDetails(const ModifierSlot* slot, bool unlocked)
 {
     if (!slot || !unlocked) {
-        DetailPanelTexts panel;
+        ModifierDetails panel;
         panel.mTitle = "Locked slot";
         panel.mDescription = kLockedSlotDescription;
         panel.mIcon = "set:Modifiers image:EmptySlot";
@@ -147,7 +141,7 @@ DetailPanelTexts slotDetails(const ModifierSlot* slot, bool unlocked)
         return rankDetails(*slot->mEffect.mRank, true);
     const ModifierCategoryInfo* category = modifierCategory(slot->mModifiersCategoryID);
     const char* tabName = category ? category->mTabName : "";
-    DetailPanelTexts panel = emptySlotPanel(slot->mModifiersCategoryID, tabName, "");
+    ModifierDetails panel = emptySlotPanel(slot->mModifiersCategoryID, tabName, "");
     panel.mDescription = format("Open %s slot", tabName);
     return panel;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/screens/advancement/ModifierDetailPanel.h"
+
 namespace Vornak::dov {
 
 struct ModifierRank;
@@ -55,25 +57,14 @@ ButtonState dismissListButtonState(bool listEmpty, const StaffMemberHired* selec
 // runs, else "dismiss".
 ButtonState assignScreenDismissState(const StaffMemberHired* selected, uint32_t seed);
 
-// A detail panel's properties "Title", "Description", "Effects", "ModifierIcon1" and
-// "ModifierStars1".
-struct DetailPanelTexts {
-    std::string mTitle;
-    std::string mDescription;
-    std::string mEffects;
-    std::string mIcon;
-    std::string mStars;
-};
-// A rank with its effects in numbers, short or full names.
-DetailPanelTexts rankDetails(const ModifierRank& rank, bool shortNames);
 // A player's slot: its rank, or the open slot of its category; `unlocked` false for a locked one.
-DetailPanelTexts slotDetails(const ModifierSlot* slot, bool unlocked);
+ModifierDetails slotDetails(const ModifierSlot* slot, bool unlocked);
 
 // The assignment preview's details label and panel. An incompatible slot shows no panel.
 struct AssignPreviewTexts {
     bool mIncompatible = false;
     const char* mLabel = "";
-    DetailPanelTexts mPanel;
+    ModifierDetails mPanel;
 };
 // A member's modifier over the slot.
 AssignPreviewTexts assignPreview(const StaffMemberBase& member, const ModifierSlot& slot);
@@ -88,7 +79,7 @@ struct MovePreviewTexts {
     bool mButtonEnabled = true;
     // Also for a move onto an empty slot: the rows show what it does.
     bool mShowsRows = false;
-    DetailPanelTexts mPanel;
+    ModifierDetails mPanel;
 };
 MovePreviewTexts movePreview(const ModifierSlot& source, const ModifierSlot& target, bool sameSlot,
                              bool samePlayer);

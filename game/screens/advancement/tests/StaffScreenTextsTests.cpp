@@ -129,21 +129,22 @@ TEST(StaffScreenTexts, SlotDetailsForARankAnOpenSlotAndALockedOne)
 {
     const ModifierRank spikes = rankOf(kGearCategory, "Featherweight Spikes", 2);
     const ModifierSlot filled = slotOf(kGearCategory, &spikes);
-    const DetailPanelTexts rankPanel = slotDetails(&filled, true);
-    EXPECT_EQ(rankPanel.mTitle, "Featherweight Spikes");
-    EXPECT_EQ(rankPanel.mDescription, "Featherweight Spikes described");
-    EXPECT_EQ(rankPanel.mEffects, spikes.effectsText(true, true));
-    EXPECT_EQ(rankPanel.mStars, "set:ModifiersCommon image:Star2");
+    const ModifierDetails rankPanel = slotDetails(&filled, true);
+    const ModifierDetails shortNamed = rankDetails(spikes, true);
+    EXPECT_EQ(rankPanel.mTitle, shortNamed.mTitle);
+    EXPECT_EQ(rankPanel.mDescription, shortNamed.mDescription);
+    EXPECT_EQ(rankPanel.mEffects, shortNamed.mEffects);
+    EXPECT_EQ(rankPanel.mStars, shortNamed.mStars);
 
     const ModifierSlot open = slotOf(kTrainingCategory);
-    const DetailPanelTexts openPanel = slotDetails(&open, true);
+    const ModifierDetails openPanel = slotDetails(&open, true);
     EXPECT_EQ(openPanel.mTitle, "Training");
     EXPECT_EQ(openPanel.mDescription, "Open Training slot");
     EXPECT_EQ(openPanel.mEffects, "");
     EXPECT_EQ(openPanel.mIcon, "set:Modifiers image:EmptySlotTraining");
     EXPECT_EQ(openPanel.mStars, "");
 
-    const DetailPanelTexts locked = slotDetails(nullptr, false);
+    const ModifierDetails locked = slotDetails(nullptr, false);
     EXPECT_EQ(locked.mTitle, "Locked slot");
     EXPECT_EQ(locked.mDescription, "Slot locked. play more season games to unlock additional slots.");
     EXPECT_EQ(locked.mIcon, "set:Modifiers image:EmptySlot");
@@ -162,9 +163,11 @@ TEST(StaffScreenTexts, AssignPreviewMarksAnIncompatibleSlotAndNamesWhatItReplace
     const AssignPreviewTexts replaces = assignPreview(broker, slotOf(kGearCategory, &bat));
     EXPECT_FALSE(replaces.mIncompatible);
     EXPECT_STREQ(replaces.mLabel, "replaces");
-    EXPECT_EQ(replaces.mPanel.mTitle, "Heavy Bat");
-    EXPECT_EQ(replaces.mPanel.mEffects, bat.effectsText(true, false));
-    EXPECT_EQ(replaces.mPanel.mStars, "set:ModifiersCommon image:Star3");
+    const ModifierDetails fullNamed = rankDetails(bat, false);
+    EXPECT_EQ(replaces.mPanel.mTitle, fullNamed.mTitle);
+    EXPECT_EQ(replaces.mPanel.mEffects, fullNamed.mEffects);
+    EXPECT_EQ(replaces.mPanel.mIcon, fullNamed.mIcon);
+    EXPECT_EQ(replaces.mPanel.mDescription, "");
 
     const AssignPreviewTexts assign = assignPreview(broker, slotOf(kGearCategory));
     EXPECT_STREQ(assign.mLabel, "assign");
@@ -193,7 +196,7 @@ TEST(StaffScreenTexts, MovePreviewByTarget)
     EXPECT_EQ(replaces.mKind, MovePreviewTexts::Kind::Move);
     EXPECT_STREQ(replaces.mLabel, "replaces");
     EXPECT_EQ(replaces.mButtonLabel, nullptr);
-    EXPECT_EQ(replaces.mPanel.mTitle, "Heavy Bat");
+    EXPECT_EQ(replaces.mPanel.mTitle, rankDetails(bat, false).mTitle);
     EXPECT_TRUE(replaces.mShowsRows);
 
     for (const bool samePlayer : {true, false}) {
