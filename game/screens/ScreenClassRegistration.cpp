@@ -24,6 +24,10 @@
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
+// team advancement: the staff screens
+#include "game/screens/advancement/TeamAdvancementAssignStaff.h"
+#include "game/screens/advancement/TeamAdvancementFireStaff.h"
+#include "game/screens/advancement/TeamAdvancementHireStaff.h"
 
 namespace Vornak::dov {
 
@@ -55,6 +59,10 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<PostGameMenu>,
     registration<SeasonProgressMenu>,
     registration<SeasonStatsMenu>,
+    // team advancement: the staff screens
+    registration<TeamAdvancementHireStaff>,
+    registration<TeamAdvancementFireStaff>,
+    registration<TeamAdvancementAssignStaff>,
 };
 
 } // namespace
