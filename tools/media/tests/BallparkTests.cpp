@@ -630,6 +630,8 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
     const std::map<std::string, std::vector<std::string>> levelOnly = {
         {"FrontEnd",
          {"gui/animations/SeasonSimulationAnimations.ags.qz", "gui/SeasonPlayoffScreens.ags.qz",
+          // team advancement: the staff screens (hire, dismiss, assign)
+          "gui/TeamAdvancementStaffScreens.ags.qz",
           "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz"}}};
     for (const auto& [level, entries] : levelOnly)
         for (const std::string& entry : entries) {
