@@ -35,8 +35,22 @@ constexpr const char* kFireButton = "FireStaff/LowerBox_Container/ButtonFire";
 constexpr const char* kCancelButton = "FireStaff/LowerBox_Container/ButtonCancel";
 constexpr const char* kNoPlayersUsing = "FireStaff/Background/AffectedPlayersGrid/NoPlayersUsingLabel";
 constexpr const char* kStaffCard = "FireStaff/Background/StaffMemberDetails";
+// The dismissal's windows and the consequences' share the layout: each state shows its own.
+constexpr const char* kDismissalWindows[] = {
+    "FireStaff/Background/AffectedPlayersGrid", "FireStaff/Background/StaffMemberDetails",
+    "FireStaff/Background/ModifierDetails0",    "FireStaff/Background/ModifierDetails1",
+    "FireStaff/Background/ModifierDetails2",    "FireStaff/Background/ContractInfo",
+};
+constexpr const char* kConsequencesWindow = "FireStaff/Background/StaffMemberWalkedAway";
 constexpr float kWalkedAwayMinimumHeight = 0.2f;
 constexpr float kWalkedAwayMaximumHeight = 1.0f;
+
+void showDismissal(Gui::Layout& layout, bool dismissal)
+{
+    for (const char* window : kDismissalWindows)
+        setWindowVisible(layout.getWindow(window), dismissal);
+    setWindowVisible(layout.getWindow(kConsequencesWindow), !dismissal);
+}
 
 void bindGridScroll(Game::InputComponent* input, Event::ConnectionManager& connections, Game::Actor* user,
                     TeamAdvancementGridBase& grid)
@@ -144,6 +158,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffState::enter(StateMachineMenu
     CustomizeTeamInfo& team = *mMenu->mTeam;
     const StaffMemberHired& member = *mMenu->mMember;
     const uint32_t seed = currentSeed();
+    showDismissal(*layout, true);
     fillStaffTopBar(*layout, kRoot, team.mLineup.getTeamID(), mMenu->mUser);
 
     const PlayerAssignedToStaffMemberFilter filter(member.mID);
@@ -207,6 +222,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffConsequencesState::enter(Stat
     Gui::Layout* layout = layoutOf(menu, getLayoutName());
     if (result != Plinth::PE_OK || !layout || !mMenu->mTeam)
         return result;
+    showDismissal(*layout, false);
     std::vector<const StaffMemberForHire*> walkers;
     for (const StaffMemberForHireRef& walker : mMenu->mWalkedAway)
         walkers.push_back(walker.get());

@@ -185,8 +185,10 @@ void TeamAdvancementHireStaff::onTabAction(const Input::DeviceEvent* event)
         state->onTabStep(event && event->mValue < 0.0f);
 }
 
-void TeamAdvancementHireStaff::onTabChanged(const TabSelection::TabSelectionChanged*)
+void TeamAdvancementHireStaff::onTabChanged(const TabSelection::TabSelectionChanged* changed)
 {
+    if (changed)
+        mTabIndex = changed->mIndex;
     auto* state = dynamic_cast<HireStaffState*>(getCurrentState());
     if (Gui::Layout* layout = state ? layoutOf(*this, state->getLayoutName()) : nullptr)
         state->bindGrids(*layout);
@@ -249,12 +251,12 @@ Plinth::PResult TeamAdvancementHireStaff::HireStaffState::enter(StateMachineMenu
         return result;
     fillStaffTopBar(*layout, kRoot, mMenu->mTeam->mLineup.getTeamID(), mMenu->mUser);
     const bool hireView = this == &mMenu->mHireState;
-    TabSelection& tabs = mMenu->mTabs;
-    const uint32_t tab = tabs.mSelectedIndex;
-    mStateConnections.add(tabs.initialise(*layout, hireView ? kHireTabBar : kManageTabBar,
-                                          std::span<const char* const>(kStaffTabLabels),
-                                          &TeamAdvancementHireStaff::onTabChanged, mMenu, mStateConnections));
-    tabs.select(tab < tabs.mTabCount ? tab : 0);
+    mStateConnections.add(mTabs.initialise(*layout, hireView ? kHireTabBar : kManageTabBar,
+                                           std::span<const char* const>(kStaffTabLabels),
+                                           &TeamAdvancementHireStaff::onTabChanged, mMenu, mStateConnections));
+    if (mMenu->mTabIndex >= mTabs.mTabCount)
+        mMenu->mTabIndex = 0;
+    mTabs.select(mMenu->mTabIndex);
     bindGrids(*layout);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
         for (TeamAdvancementGridBase* grid : {static_cast<TeamAdvancementGridBase*>(&mCandidates),
@@ -286,7 +288,7 @@ Plinth::PResult TeamAdvancementHireStaff::HireStaffState::exit(StateMachineMenu&
 
 void TeamAdvancementHireStaff::HireStaffState::onTabStep(bool previous)
 {
-    TabSelection& tabs = mMenu->mTabs;
+    TabSelection& tabs = mTabs;
     if (tabs.mTabCount == 0)
         return;
     const uint32_t old = tabs.mSelectedIndex;
@@ -342,7 +344,7 @@ void TeamAdvancementHireStaff::HireStaffState::buildCandidates(Gui::Layout& layo
         setup.mSelectionColour = kDisabledRowColour;
         setup.mCellColour = kDisabledCellColour;
     }
-    const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mMenu->mTabs.mSelectedIndex);
+    const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mMenu->mTabIndex);
     mCandidates.fillHireableStaffList(setup, candidates, &filter, true, false, mMenu->getSeed());
     mCandidates.setSelectionMode(GridMode::Cells);
     setEnabled(mMenu->mHire, contractOpen && !candidates.empty());
@@ -436,7 +438,7 @@ void TeamAdvancementHireStaff::ManageStaffState::buildHired(Gui::Layout& layout)
     StaffSystem* staff = mMenu->getStaff();
     if (!staff)
         return;
-    const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mMenu->mTabs.mSelectedIndex);
+    const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mMenu->mTabIndex);
     mHired.fillHiredStaffList(mHiredWindows.setup(layout), hiredOf(*staff), &filter, true, false, mMenu->getSeed());
     mHired.setSelectionMode(GridMode::Rows);
 }

@@ -80,6 +80,8 @@ public:
 
         TeamAdvancementHireableStaffViewGrid mCandidates;
         StaffGridWindows mCandidatesWindows;
+        // Each view's own tabs, in its own layout; the menu keeps the tab chosen.
+        TabSelection mTabs;
         ModifierDetailPanel mModifierDetails;
         bool mStaffCardShown = false;
     };
@@ -173,7 +175,7 @@ public:
     ManageStaffState& getManageState() { return mManageState; }
     FirstTimeStaffHelpState& getHelpState() { return mHelpState; }
     ButtonControl& getHireButton() { return mHire; }
-    TabSelection& getTabs() { return mTabs; }
+    uint32_t getTabIndex() const { return mTabIndex; }
     Game::Actor* getUser() const { return mUser; }
 
 private:
@@ -193,7 +195,7 @@ private:
     ButtonControl mBack;
     ButtonControl mToggleView;
     ButtonControl mBrowseModifiers;
-    TabSelection mTabs;
+    uint32_t mTabIndex = 0;
     Event::ConnectionHandle mStaffReady;
     Event::ConnectionManager mConnections;
 };
