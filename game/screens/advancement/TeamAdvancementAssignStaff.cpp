@@ -182,9 +182,7 @@ void TeamAdvancementAssignStaff::buildStaffList(Gui::Layout& layout)
     if (!staff)
         return;
     const uint32_t row = mHired.mSelectedRow;
-    std::vector<const StaffMemberHired*> hired;
-    for (const StaffMemberHiredRef& member : staff->getHired())
-        hired.push_back(member.get());
+    const std::vector<StaffMemberHiredRef>& hired = staff->getHired();
     const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mTabs.mSelectedIndex);
     mHired.fillHiredStaffList(mHiredWindows.setup(layout), hired, &filter, true, false,
                               CustomizeTeamInfo::findExperienceRecord()

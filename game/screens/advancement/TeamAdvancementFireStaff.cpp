@@ -223,9 +223,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffConsequencesState::enter(Stat
     if (result != Plinth::PE_OK || !layout || !mMenu->mTeam)
         return result;
     showDismissal(*layout, false);
-    std::vector<const StaffMemberForHire*> walkers;
-    for (const StaffMemberForHireRef& walker : mMenu->mWalkedAway)
-        walkers.push_back(walker.get());
+    const std::vector<StaffMemberForHireRef>& walkers = mMenu->mWalkedAway;
     mWalkedAway.fillHireableStaffList(mWalkedAwayWindows.setup(*layout),
                                       walkers, nullptr, true, false, currentSeed());
     mWalkedAway.setSelectionMode(GridMode::None);

@@ -52,22 +52,6 @@ const CEGUI::Colour kDisabledCellColour{0.3f, 0.3f, 0.3f, 0.4f};
 
 uint32_t sRememberedView = TeamAdvancementHireStaff::kHireView;
 
-std::vector<const StaffMemberForHire*> candidatesOf(const StaffSystem& staff)
-{
-    std::vector<const StaffMemberForHire*> candidates;
-    for (const StaffMemberForHireRef& candidate : staff.getPool().mForHire)
-        candidates.push_back(candidate.get());
-    return candidates;
-}
-
-std::vector<const StaffMemberHired*> hiredOf(const StaffSystem& staff)
-{
-    std::vector<const StaffMemberHired*> hired;
-    for (const StaffMemberHiredRef& member : staff.getHired())
-        hired.push_back(member.get());
-    return hired;
-}
-
 void setEnabled(ButtonControl& button, bool enabled)
 {
     if (button.mWindow && button.mWindow->getWindow())
@@ -337,7 +321,7 @@ void TeamAdvancementHireStaff::HireStaffState::buildCandidates(Gui::Layout& layo
     StaffSystem* staff = mMenu->getStaff();
     if (!staff)
         return;
-    const std::vector<const StaffMemberForHire*> candidates = candidatesOf(*staff);
+    const std::vector<StaffMemberForHireRef>& candidates = staff->getPool().mForHire;
     const bool contractOpen = contractsAvailable(mMenu->getLevel(), uint32_t(staff->getHired().size())) > 0;
     GridSetup setup = mCandidatesWindows.setup(layout);
     if (!contractOpen) {
@@ -439,7 +423,7 @@ void TeamAdvancementHireStaff::ManageStaffState::buildHired(Gui::Layout& layout)
     if (!staff)
         return;
     const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mMenu->mTabIndex);
-    mHired.fillHiredStaffList(mHiredWindows.setup(layout), hiredOf(*staff), &filter, true, false, mMenu->getSeed());
+    mHired.fillHiredStaffList(mHiredWindows.setup(layout), staff->getHired(), &filter, true, false, mMenu->getSeed());
     mHired.setSelectionMode(GridMode::Rows);
 }
 
