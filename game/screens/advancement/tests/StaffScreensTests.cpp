@@ -32,12 +32,12 @@ namespace {
 using Testing::MenuEntity;
 
 // The game's layout file with its widgets as the menu tests' types: lists stay lists, buttons
-// buttons with their glyph, tab bars get their parts, the player bar is the game's own, every other look is a plain panel; only areas, visibility
+// buttons with their glyph, tab bars get their parts, the player bar and the detail panels are the game's own, every other look is a plain panel; only areas, visibility
 // and texts are kept of the properties.
 std::string testLayout(const char* file)
 {
     Testing::loadMenuTestsScheme();
-    Testing::loadGameLooks({"Harvo/PlayerBar"});
+    Testing::loadGameLooks({"Harvo/PlayerBar", "Harvo/StaffDetailsPanel"});
     std::ifstream in(std::string(HARVO_MEDIA_SOURCE "/harvo/gui/advancement/") + file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(text.empty()) << file;
@@ -46,7 +46,7 @@ std::string testLayout(const char* file)
     text = std::regex_replace(text, std::regex(R"(Harvo/MultiColumnList)"), "MenuTests/List");
     text = std::regex_replace(text, std::regex(R"((<Window type=")Harvo/GlyphButton(" name="[A-Za-z]+">))"),
                               R"($1MenuTests/Button$2<Window type="DefaultWindow" name="__auto_buttonimage"/>)");
-    text = std::regex_replace(text, std::regex(R"(Harvo/(?!PlayerBar)[A-Za-z]+)"), "MenuTests/Panel");
+    text = std::regex_replace(text, std::regex(R"(Harvo/(?!PlayerBar|StaffDetailsPanel)[A-Za-z]+)"), "MenuTests/Panel");
     text = std::regex_replace(
         text, std::regex(R"(name="_auto_labeltemplate">)"),
         R"(name="_auto_labeltemplate"></Window><Window type="MenuTests/Panel" name="__auto_selection"></Window>)"
@@ -243,6 +243,71 @@ TEST_F(StaffScreens, TheAssignScreenShowsItsWarningWithoutHiredStaff)
     menu.getBrowseState().onAssign();
     EXPECT_EQ(menu.getCurrentState(), &menu.getBrowseState());
     EXPECT_EQ(errors.count("could not be found"), 0u) << errors.all();
+}
+
+// A gear broker chosen in the staff list over a player's training slot: the preview says
+// "incompatible" and the assignment is refused with sound 4; over his gear slot it is made, with
+// sound 44, and the screen browses again.
+TEST_F(StaffScreens, AnAssignmentTakesASlotOfTheMembersKindOnly)
+{
+    StaffMemberHired& broker = hire(20);
+    LineupEntry& player = team->mLineup.getEntries()[0];
+    player.mPlayerID = 31;
+    player.mPosition = 8;
+    player.mFirstName = "Bo";
+    player.mLastName = "Reed";
+    for (const auto& [category, join] : {std::pair{kTrainingCategory, 1}, std::pair{kGearCategory, 2}}) {
+        ModifierSlot slot;
+        slot.mModifiersCategoryID = category;
+        slot.mSlotJoinID = join;
+        player.mSkills.mLoadout.slots().push_back(slot);
+    }
+    MenuEntity entity{TeamAdvancementAssignStaff::kEntityName,
+                      {{"TeamAdvancementAssignStaffGrid.layout", testLayout("TeamAdvancementAssignStaffGrid.layout")}}};
+    entity.input().setRouter(&world.router());
+    TeamAdvancementAssignStaff menu;
+    entity.start(menu);
+    TeamAdvancementAssignStaff::setCompatibleOnly(false);
+    ActivationCondition* condition = nullptr;
+    ASSERT_EQ(menu.setUpForTeam(*team, &caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
+    ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
+    Testing::playFrames(30, {&entity});
+    ASSERT_EQ(menu.selectedMember(), &broker);
+    menu.getBrowseState().onAssign();
+    Testing::playFrames(30, {&entity});
+    ASSERT_EQ(menu.getCurrentState(), &menu.getStaffToPlayerState());
+
+    const auto selectSlot = [&](const ModifierSlot& slot) {
+        TeamAvancementPlayerViewGrid& grid = menu.getPlayers();
+        for (uint32_t row = 0; row < grid.getRowCount(); ++row)
+            for (uint32_t column = 0; column < grid.getColumnCount(); ++column)
+                if (const GridCellInfo* cell = grid.cellData(row, column); cell && cell->mData == &slot) {
+                    grid.selectCell(row, column, true);
+                    menu.getStaffToPlayerState().onPlayerCellChanged();
+                    return true;
+                }
+        return false;
+    };
+    host.takeSounds();
+    ModifierSlot& training = player.mSkills.mLoadout.slots()[0];
+    ModifierSlot& gear = player.mSkills.mLoadout.slots()[1];
+    ASSERT_TRUE(selectSlot(training));
+    EXPECT_STREQ(text(entity, TeamAdvancementAssignStaff::kLayoutName, "AssignStaff/Background/AssignmentDetails/Label"),
+                 "incompatible");
+    menu.getStaffToPlayerState().onAssign();
+    EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{TeamAdvancementAssignStaff::kRefusedSound});
+    EXPECT_EQ(training.mEffect.mRank, nullptr);
+
+    ASSERT_TRUE(selectSlot(gear));
+    EXPECT_STREQ(text(entity, TeamAdvancementAssignStaff::kLayoutName, "AssignStaff/Background/AssignmentDetails/Label"),
+                 "assign");
+    menu.getStaffToPlayerState().onAssign();
+    EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{TeamAdvancementAssignStaff::kAssignedSound});
+    EXPECT_EQ(gear.mEffect.mRank, &ranks[0]);
+    EXPECT_EQ(gear.mEffect.mStaffID, broker.mID);
+    Testing::playFrames(30, {&entity});
+    EXPECT_EQ(menu.getCurrentState(), &menu.getBrowseState());
+    TeamAdvancementAssignStaff::setCompatibleOnly(true);
 }
 
 TEST_F(StaffScreens, TheStaffButtonWithNobodyToHireSoundsAndOpensNothing)
