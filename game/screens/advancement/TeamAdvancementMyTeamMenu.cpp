@@ -57,7 +57,9 @@ constexpr const char* kCardArrowDown = "TeamAdvancementMyTeam/Background/GridCli
 constexpr const char* kPlayerList = "TeamAdvancementMyTeam/Background/PlayerGrid";
 constexpr const char* kListArrowUp = "TeamAdvancementMyTeam/Background/PlayerGrid/ArrowUp";
 constexpr const char* kListArrowDown = "TeamAdvancementMyTeam/Background/PlayerGrid/ArrowDown";
-constexpr const char* kYRotation = "YRotation";
+// A face turned round to face the viewer again.
+constexpr const char* kRotation = "Rotation";
+constexpr const char* kFacingRotation = "w:1 x:0 y:0 z:0";
 
 // The buttons both views bind: the window under the lower box, its glyph and input action.
 struct ButtonRow {
@@ -216,7 +218,7 @@ void Menu::BrowseTeamStateCards::buildCards(Menu& menu, Gui::Layout& layout)
         shown.mRotationEnabled = false;
         for (Gui::Window* face : {shown.mFront.mWindow, shown.mBack})
             if (face)
-                face->setPropertyFloat(kYRotation, 0.0f);
+                face->setProperty(kRotation, kFacingRotation);
         showWindow(shown.mFront.mWindow, true);
         showWindow(shown.mBack, false);
         card->restoreBaseSpatialData();
