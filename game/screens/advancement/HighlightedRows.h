@@ -12,6 +12,10 @@ class MultiColumnList;
 
 namespace Vornak::dov {
 
+struct GridCellInfo;
+
+// A player's slot cell whose rank comes from that staff member.
+bool holdsStaffModifier(const GridCellInfo* cell, int32_t staffID);
 // The number of rows marked; the list is redrawn.
 uint32_t highlightStaffRows(CEGUI::MultiColumnList& list, int32_t staffID, const CEGUI::Colour& rowColour,
                             const CEGUI::Colour& cellColour);

@@ -13,6 +13,9 @@
 #include "game/menus/SelectableModifierGroup.h"
 #include "game/season/PlayerRecord.h"
 
+namespace Vornak::Game {
+class SimulationComponent;
+}
 namespace Vornak::Gui {
 class Layout;
 class Window;
@@ -37,11 +40,13 @@ public:
     // Where the grids and their tiles live on the overview's layout.
     struct Windows {
         Gui::Layout* mLayout = nullptr;
-        // "Grid%d" is looked up under it, each with its content window "%s/Content".
+        // "%s/Grid%d": each grid's window, which moves under this clipper as it scrolls.
         const char* mGridsParent = nullptr;
         // Cloned as "modifier%d" (the group's place) into each grid's content window.
         Gui::Window* mTileTemplate = nullptr;
         SelectionBox* mSelectionBox = nullptr;
+        // Runs the delayed layout; none lays the grid out at once.
+        Game::SimulationComponent* mTimers = nullptr;
     };
 
     // The tab bar, the five grids of the system's groups at the player's level, the arrows. The
@@ -50,7 +55,7 @@ public:
                int32_t level, ModifierGroupListener* listener);
     void onTabSelectionChanged(const TabSelection::TabSelectionChanged* event) override;
     // The delayed layout of the shown grid.
-    void relayoutActiveGrid();
+    void relayoutActiveGrid(float elapsed = 0.0f);
 
     SelectableGrid& activeGrid();
 
@@ -60,6 +65,7 @@ public:
     std::deque<ModifierGroupRecord> mGroups;
     std::vector<std::unique_ptr<SelectableModifierGroup>> mTiles;
     Event::ConnectionManager mConnections;
+    Game::SimulationComponent* mTimers = nullptr;
 };
 
 } // namespace Vornak::dov

@@ -7,7 +7,6 @@
 // clicked. The fills build the columns and rows from the staff or the roster.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include <CEGUI/Colour.h>
@@ -16,6 +15,7 @@
 #include "base/ImmediateSource.h"
 #include "game/menus/GridControl.h"
 #include "game/season/advancement/SkillPreview.h"
+#include "game/season/advancement/StaffMember.h"
 
 namespace CEGUI {
 class EventArgs;
@@ -34,9 +34,6 @@ struct ModifierRank;
 struct ModifierSlot;
 class PlayerGridFilter;
 class StaffGridFilter;
-class StaffMemberBase;
-class StaffMemberForHire;
-class StaffMemberHired;
 
 enum class GridCellKind : int32_t {
     Staff = 0,
@@ -104,10 +101,10 @@ public:
 
     // The staff for hire: name (when shown), time on the list, quality, contract, three modifier
     // icons; best quality first; short headers "t", "q", "cl". Row 0 selected.
-    void fillHireableStaffList(const GridSetup& setup, std::span<const StaffMemberForHire* const> staff,
+    void fillHireableStaffList(const GridSetup& setup, const std::vector<StaffMemberForHireRef>& staff,
                                const StaffGridFilter* filter, bool showName, bool shortHeaders, uint32_t seed);
     // The hired staff: name (when shown), quality, remaining contract, three modifier icons.
-    void fillHiredStaffList(const GridSetup& setup, std::span<const StaffMemberHired* const> staff,
+    void fillHiredStaffList(const GridSetup& setup, const std::vector<StaffMemberHiredRef>& staff,
                             const StaffGridFilter* filter, bool showName, bool shortHeaders, uint32_t seed);
     // The roster: name, seven slot icons (two gear, two training, two coaching, one styling), position,
     // nine ratings; sorted by position, the remembered row selected. With `cellFlag` clear the name,
@@ -166,6 +163,8 @@ public:
 
     void onItemHovered(const CEGUI::EventArgs* args);
     void onMouseClick(const CEGUI::EventArgs* args);
+    // A click's choice of the cell: its row, and its column when the cell can be selected.
+    void clickCell(uint32_t row, uint32_t column);
     void onMouseLeave(const CEGUI::EventArgs* args);
     void onMouseDoubleClick(const CEGUI::EventArgs* args);
 
@@ -196,6 +195,7 @@ protected:
     CEGUI::ListboxItem* itemAt(uint32_t row, uint32_t column) const;
 
 private:
+    void forgetWindows();
     GridEdge navigateRows(GridDirection direction);
     GridEdge navigateColumns(GridDirection direction);
     GridEdge navigateCells(GridDirection direction);
