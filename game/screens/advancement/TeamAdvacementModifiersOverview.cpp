@@ -40,16 +40,14 @@ constexpr const char* kName = "ModifiersOverview/Background/Details/Fence/Modifi
 constexpr const char* kDescription = "ModifiersOverview/Background/Details/Fence/Description/Text";
 constexpr const char* kRankFormat = "ModifiersOverview/Background/Details/Fence/Rank%u/%s";
 
-// The system's group the tiles show as that record: the one whose first rank has the record's
-// first icon (each modifier has its own).
-const ModifierGroup* systemGroupOf(const ModifierGroupRecord& group)
+// The system's group the tiles show as that record: the list keeps one record per group, in the
+// system's order.
+const ModifierGroup* systemGroupOf(const ModifierFilterableGridList& list, const ModifierGroupRecord& group)
 {
-    if (group.mTiers.empty() || !group.mTiers.front().mModifier)
-        return nullptr;
-    const std::string& icon = group.mTiers.front().mModifier->mIconName;
-    for (const ModifierGroup& candidate : ModifierSystem::instance().groups())
-        if (!candidate.empty() && candidate.front() && candidate.front()->mIconName == icon)
-            return &candidate;
+    const std::vector<ModifierGroup>& groups = ModifierSystem::instance().groups();
+    for (size_t place = 0; place < list.mGroups.size() && place < groups.size(); ++place)
+        if (&list.mGroups[place] == &group)
+            return &groups[place];
     return nullptr;
 }
 
@@ -201,7 +199,7 @@ void Overview::stepTab(bool forward)
 void Overview::onModifierGroupSelected(const ModifierGroupRecord& group, int32_t level)
 {
     Gui::Layout* layout = layoutOf(*this, kLayout);
-    const ModifierGroup* ranks = systemGroupOf(group);
+    const ModifierGroup* ranks = systemGroupOf(mState.mList, group);
     if (!layout || !ranks || ranks->empty()) {
         clearDetails();
         return;

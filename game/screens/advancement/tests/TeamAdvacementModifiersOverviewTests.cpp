@@ -41,10 +41,13 @@ std::string overviewLayout()
         ranks += window("Rank" + std::to_string(rank), window("Level") + window("effect"));
     const std::string details =
         window("Details", window("Fence", icon + window("ModifierName") + window("Description", window("Text")) + ranks));
+    std::string grids;
+    for (int tab = 0; tab < 5; ++tab)
+        grids += window("Grid" + std::to_string(tab));
     const std::string grid = window(
-        "ModifiersGrid", window("Fence", window("TabBar") + window("Template") + window("ArrowUp") +
+        "ModifiersGrid", window("Fence", window("TabBar") + window("Template", window("Icon")) + window("ArrowUp") +
                                              window("ArrowDown") +
-                                             window("GridClipper", window("Grid") + window("SelectionBox"))));
+                                             window("GridClipper", window("Grid", grids) + window("SelectionBox"))));
     return layoutFile(window(
         "ModifiersOverview",
         window("Background", window("TOP_BAR", window("PlayerXPControl") +
@@ -92,13 +95,14 @@ TEST_F(ModifiersOverviewScreen, ItReturnsToItsCallerAndShowsAGroupsRanksLockedBe
     EXPECT_EQ(overview.mReturnEntity, &caller.entity());
     ASSERT_NE(condition, nullptr);
 
+    // The last group of the system, as the screen's grids hold it.
     const std::vector<ModifierGroup>& groups = ModifierSystem::instance().groups();
     ASSERT_FALSE(groups.empty());
+    ASSERT_EQ(overview.getState().mList.mGroups.size(), groups.size());
     const ModifierGroup& last = groups.back();
     ASSERT_EQ(last.size(), 3u);
     ASSERT_GT(last.front()->mLevelRequired, 1u);
-    ModifierRecord shown{.mQuality = 1, .mIconName = last.front()->mIconName, .mStarCount = 1};
-    const ModifierGroupRecord group{.mTiers = {{&shown, int32_t(last.front()->mLevelRequired)}}};
+    const ModifierGroupRecord& group = overview.getState().mList.mGroups.back();
     Gui::Window* lock = layout().getWindow("ModifiersOverview/Background/Details/Fence/ModifierIcon/LockedLabel");
 
     for (const int32_t level : {1, int32_t(last.front()->mLevelRequired)}) {
