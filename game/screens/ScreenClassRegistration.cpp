@@ -28,6 +28,9 @@
 #include "game/screens/advancement/TeamAdvancementAssignStaff.h"
 #include "game/screens/advancement/TeamAdvancementFireStaff.h"
 #include "game/screens/advancement/TeamAdvancementHireStaff.h"
+// team advancement: the my-team screen and the modifiers overview
+#include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
+#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 
 namespace Vornak::dov {
 
@@ -63,6 +66,9 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<TeamAdvancementHireStaff>,
     registration<TeamAdvancementFireStaff>,
     registration<TeamAdvancementAssignStaff>,
+    // team advancement: the my-team screen and the modifiers overview
+    registration<TeamAdvancementMyTeamMenu>,
+    registration<TeamAdvacementModifiersOverview>,
 };
 
 } // namespace

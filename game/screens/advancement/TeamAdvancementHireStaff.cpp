@@ -17,6 +17,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/screens/advancement/GridFilters.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
+#include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/season/advancement/StaffSystem.h"
@@ -45,7 +46,6 @@ constexpr const char* kHireTabBar = "StaffSelection/Background/StaffListRenderWi
 constexpr const char* kManageTabBar = "StaffSelection/Background/TabBar";
 constexpr const char* kPlayersWarning = "StaffSelection/Background/PlayerGridRenderWindow/PlayerGrid/WarningLabel";
 constexpr const char* kContractPulse = "ModifierIconPulse";
-constexpr const char* kModifiersOverview = "TeamAdvacementModifiersOverview";
 // The list's colours while no contract is open.
 const CEGUI::Colour kDisabledRowColour{0.4f, 0.4f, 0.4f, 0.25f};
 const CEGUI::Colour kDisabledCellColour{0.3f, 0.3f, 0.3f, 0.4f};
@@ -194,12 +194,7 @@ void TeamAdvancementHireStaff::onToggleView(const ButtonEvent*)
         setState(&mHireState);
 }
 
-void TeamAdvancementHireStaff::onBrowseModifiers(const ButtonEvent*)
-{
-    // The overview belongs to the my-team screens; this screen only moves there.
-    if (!Application::findLogicByEntityName<StateMachineMenu>(kModifiersOverview))
-        reportMissingScreen(kModifiersOverview);
-}
+void TeamAdvancementHireStaff::onBrowseModifiers(const ButtonEvent*) { openModifiersOverview(this, mUser); }
 
 void TeamAdvancementHireStaff::requestHire(const StaffMemberBase* selected)
 {
