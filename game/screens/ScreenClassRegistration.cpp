@@ -24,6 +24,13 @@
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
+// team advancement: the staff screens
+#include "game/screens/advancement/TeamAdvancementAssignStaff.h"
+#include "game/screens/advancement/TeamAdvancementFireStaff.h"
+#include "game/screens/advancement/TeamAdvancementHireStaff.h"
+// team advancement: the my-team screen and the modifiers overview
+#include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
+#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 
 namespace Vornak::dov {
 
@@ -55,6 +62,13 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<PostGameMenu>,
     registration<SeasonProgressMenu>,
     registration<SeasonStatsMenu>,
+    // team advancement: the staff screens
+    registration<TeamAdvancementHireStaff>,
+    registration<TeamAdvancementFireStaff>,
+    registration<TeamAdvancementAssignStaff>,
+    // team advancement: the my-team screen and the modifiers overview
+    registration<TeamAdvancementMyTeamMenu>,
+    registration<TeamAdvacementModifiersOverview>,
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // what a look draws: the extent of a section's image and whether a state draws text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -48,13 +49,17 @@ inline void loadGameLooks(std::initializer_list<std::string> names)
         looks += look;
         mappings += falagardMapping(name.c_str(), "DefaultWindow", "Core/Default");
     }
+    // A scheme of its own for each set, since a program's tests ask for different looks and a scheme
+    // of a name that exists is not read again.
+    static uint32_t sSets = 0;
+    const std::string scheme = "GameLooks" + std::to_string(sSets++);
     Gui::Testing::GuiFiles files;
-    files.publish("GameLooks.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + looks + "</Falagard>");
-    files.publish("GameLooks.scheme", "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"GameLooks\">"
-                                      "<LookNFeel filename=\"GameLooks.looknfeel\"/>" +
-                                          mappings + "</GUIScheme>");
-    EXPECT_EQ(Gui::guardCegui([] {
-                  CEGUI::SchemeManager::getSingleton().createFromFile("GameLooks.scheme", "", CEGUI::XREA_RETURN);
+    files.publish(scheme + ".looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + looks + "</Falagard>");
+    files.publish(scheme + ".scheme", "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"" + scheme + "\">" +
+                                          "<LookNFeel filename=\"" + scheme + ".looknfeel\"/>" + mappings +
+                                          "</GUIScheme>");
+    EXPECT_EQ(Gui::guardCegui([&scheme] {
+                  CEGUI::SchemeManager::getSingleton().createFromFile(scheme + ".scheme", "", CEGUI::XREA_RETURN);
               }),
               Plinth::PE_OK);
 }

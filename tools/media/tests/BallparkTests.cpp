@@ -630,7 +630,11 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
     const std::map<std::string, std::vector<std::string>> levelOnly = {
         {"FrontEnd",
          {"gui/animations/SeasonSimulationAnimations.ags.qz", "gui/SeasonPlayoffScreens.ags.qz",
-          "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz"}}};
+          // team advancement: the staff screens (hire, dismiss, assign)
+          "gui/TeamAdvancementStaffScreens.ags.qz",
+          "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz",
+          // team advancement: the my-team screen and the modifiers overview
+          "gui/TeamAdvancementMyTeam.ags.qz"}}};
     for (const auto& [level, entries] : levelOnly)
         for (const std::string& entry : entries) {
             EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << level << ": " << entry;

@@ -1,0 +1,269 @@
+#include "game/screens/advancement/TeamAdvancementFireStaff.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <CEGUI/widgets/MultiColumnList.h>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/gui/Layout.h"
+#include "game/gui/Window.h"
+#include "game/input/InputBinding.h"
+#include "game/input/InputComponent.h"
+#include "game/menus/MenuEntity.h"
+#include "game/menus/MenuHost.h"
+#include "game/screens/advancement/GridFilters.h"
+#include "game/screens/advancement/StaffAssignment.h"
+#include "game/screens/advancement/StaffScreenOpeners.h"
+#include "game/screens/advancement/StaffScreenTexts.h"
+#include "game/screens/advancement/StaffScreenWindows.h"
+#include "game/season/advancement/ModifierSystem.h"
+#include "game/season/advancement/StaffTexts.h"
+#include "game/season/advancement/XPDbInteraction.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sTeamAdvancementFireStaffClass,
+                        Plinth::PCompiledClassDescriptor<TeamAdvancementFireStaff, StateMachineMenu,
+                                                         Plinth::PClassDescriptorConstructedInPlace>(
+                            "TeamAdvancementFireStaff"));
+
+namespace {
+
+constexpr const char* kRoot = "FireStaff";
+constexpr const char* kFireButton = "FireStaff/LowerBox_Container/ButtonFire";
+constexpr const char* kCancelButton = "FireStaff/LowerBox_Container/ButtonCancel";
+constexpr const char* kNoPlayersUsing = "FireStaff/Background/AffectedPlayersGrid/NoPlayersUsingLabel";
+constexpr const char* kStaffCard = "FireStaff/Background/StaffMemberDetails";
+// The dismissal's windows and the consequences' share the layout: each state shows its own.
+constexpr const char* kDismissalWindows[] = {
+    "FireStaff/Background/AffectedPlayersGrid", "FireStaff/Background/StaffMemberDetails",
+    "FireStaff/Background/ModifierDetails0",    "FireStaff/Background/ModifierDetails1",
+    "FireStaff/Background/ModifierDetails2",    "FireStaff/Background/ContractInfo",
+};
+constexpr const char* kConsequencesWindow = "FireStaff/Background/StaffMemberWalkedAway";
+constexpr float kWalkedAwayMinimumHeight = 0.2f;
+constexpr float kWalkedAwayMaximumHeight = 1.0f;
+
+void showDismissal(Gui::Layout& layout, bool dismissal)
+{
+    for (const char* window : kDismissalWindows)
+        setWindowVisible(layout.getWindow(window), dismissal);
+    setWindowVisible(layout.getWindow(kConsequencesWindow), !dismissal);
+}
+
+void bindGridScroll(Game::InputComponent* input, Event::ConnectionManager& connections, Game::Actor* user,
+                    TeamAdvancementGridBase& grid)
+{
+    Event::ConnectionHandle scroll;
+    if (input && Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld, user,
+                                             &GridControl::onScrollAction, &grid.mControl) == Plinth::PE_OK)
+        connections.add(scroll);
+}
+
+} // namespace
+
+TeamAdvancementFireStaff::TeamAdvancementFireStaff()
+{
+    mFireState.mMenu = this;
+    mConsequencesState.mMenu = this;
+    mCurrentState = &mFireState;
+}
+
+TeamAdvancementFireStaff::~TeamAdvancementFireStaff() = default;
+
+void TeamAdvancementFireStaff::release()
+{
+    mConnections.disconnectAll();
+    mFireState.mAffectedPlayers.detach();
+    mConsequencesState.mWalkedAway.detach();
+    mWalkedAway.clear();
+    mMember = StaffMemberHiredRef();
+    mTeam = CustomizeTeamInfoRef();
+    StateMachineMenu::release();
+}
+
+void TeamAdvancementFireStaff::onInputAction(NavigationDirection direction, Game::Actor*)
+{
+    if (auto* state = dynamic_cast<FireStateStateCommon*>(getCurrentState()))
+        state->onNavigate(direction);
+}
+
+Plinth::PResult TeamAdvancementFireStaff::setUpForMember(CustomizeTeamInfo& team, StaffMemberHired& member,
+                                                         Plinth::PEntity* returnEntity, Game::Actor* user,
+                                                         ActivationCondition*& condition)
+{
+    mReturnEntity = returnEntity;
+    mTeam = CustomizeTeamInfoRef(&team);
+    mMember = StaffMemberHiredRef(&member);
+    mWalkedAway.clear();
+    mUser = user;
+    mCurrentState = &mFireState;
+    mConnections.disconnectAll();
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    if (input)
+        input->getBindings().disconnectAll();
+    if (const Plinth::PResult result = bindNavigation(user, InputOwnerMode::Claimed))
+        return result;
+    if (!getOwner())
+        return Plinth::PE_NOT_FOUND;
+    if (input)
+        input->deactivateInput();
+    mCondition.mDependency = getOwner();
+    condition = &mCondition;
+    return Plinth::PE_OK;
+}
+
+uint32_t TeamAdvancementFireStaff::currentSeed()
+{
+    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
+    return record ? record->mSeed : 0;
+}
+
+void TeamAdvancementFireStaff::bindButtons(Gui::Layout& layout, bool withCancel)
+{
+    mFireButton.initialise(layout, kFireButton, ControllerButton::A, true, mConnections,
+                           &TeamAdvancementFireStaff::onFire, this);
+    mCancelButton.initialise(layout, kCancelButton, ControllerButton::B, true, mConnections,
+                             &TeamAdvancementFireStaff::onCancel, this);
+    setWindowVisible(mCancelButton.mWindow, withCancel);
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    if (!input)
+        return;
+    mFireButton.bindInputAction(*input, "NAVPROC", mUser);
+    if (withCancel)
+        mCancelButton.bindInputAction(*input, "NAVBACK", mUser);
+    else
+        input->getBindings().disconnect(&ButtonControl::onInputAction, &mCancelButton);
+}
+
+void TeamAdvancementFireStaff::onFire(const ButtonEvent*)
+{
+    if (auto* state = dynamic_cast<FireStateStateCommon*>(getCurrentState()))
+        state->onAction();
+}
+
+void TeamAdvancementFireStaff::onCancel(const ButtonEvent*)
+{
+    if (getCurrentState() == &mFireState)
+        returnToCaller(*this);
+}
+
+Plinth::PResult TeamAdvancementFireStaff::FireStaffState::enter(StateMachineMenu& menu, float& time_s)
+{
+    const Plinth::PResult result = State::enter(menu, time_s);
+    Gui::Layout* layout = layoutOf(menu, getLayoutName());
+    if (result != Plinth::PE_OK || !layout || !mMenu->mTeam || !mMenu->mMember)
+        return result;
+    CustomizeTeamInfo& team = *mMenu->mTeam;
+    const StaffMemberHired& member = *mMenu->mMember;
+    const uint32_t seed = currentSeed();
+    showDismissal(*layout, true);
+    fillStaffTopBar(*layout, kRoot, team.mLineup.getTeamID(), mMenu->mUser);
+
+    const PlayerAssignedToStaffMemberFilter filter(member.mID);
+    mAffectedPlayers.fillPlayerList(mAffectedPlayersWindows.setup(*layout),
+                                    team.mLineup, &filter, false, false);
+    mAffectedPlayers.setSelectionMode(GridMode::None);
+    Gui::Window* nobody = layout->getWindow(kNoPlayersUsing);
+    setWindowText(nobody, "");
+    if (mAffectedPlayers.getRowCount() == 0)
+        setWindowText(nobody, nobodyUsingText(member).c_str());
+
+    fillStaffCard(*layout, kStaffCard, member);
+    for (uint32_t k = 0; k < kModifierPanels; ++k) {
+        char window[64];
+        std::snprintf(window, sizeof window, "FireStaff/Background/ModifierDetails%u", k);
+        ModifierDetailPanel& panel = mModifierPanels[k];
+        panel.initialise(*layout, window, "TeamAdvancementFireStaff_ShowStaffMemberDetails",
+                         "TeamAdvancementFireStaff_HideModifierDetails");
+        if (const ModifierRank* rank = member.mRanks[k])
+            panel.show(rankDetails(*rank, true));
+        else
+            panel.hide();
+    }
+    setWindowText(layout->getWindow("FireStaff/Background/ContractInfo/ContractLengthLabel"),
+                  contractLengthText(member.mContractLength).c_str());
+    setWindowText(layout->getWindow("FireStaff/Background/ContractInfo/RemainingContractLabel"),
+                  remainingContractText(member.contractRemaining(seed)).c_str());
+
+    const DismissalTexts texts = dismissalTexts(member, seed);
+    if (Gui::Window* box = layout->getWindow("FireStaff/Background/ContractInfo/WarningBox"))
+        box->setProperty("BackgroundColours", texts.mWarningColours);
+    setWindowText(layout->getWindow("FireStaff/Background/ContractInfo/WarningBox/WarningLabel"),
+                  texts.mWarning.c_str());
+    setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), texts.mTitle.c_str());
+    setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Description1"), texts.mDescription);
+    mMenu->bindButtons(*layout, true);
+    mMenu->mFireButton.setLabel(texts.mButtonLabel);
+    bindGridScroll(componentOf<Game::InputComponent>(menu), mStateConnections, mMenu->mUser, mAffectedPlayers);
+    return result;
+}
+
+void TeamAdvancementFireStaff::FireStaffState::onAction()
+{
+    if (!mMenu->mTeam || !mMenu->mMember)
+        return;
+    playInterfaceSound(kFiredSound);
+    if (Gui::Layout* layout = layoutOf(*mMenu, getLayoutName()))
+        setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), firedTitle(*mMenu->mMember).c_str());
+    CustomizeTeamInfo& team = *mMenu->mTeam;
+    bool penalty = false;
+    mMenu->mWalkedAway = team.mStaff.getStaff().fire(mMenu->mMember->mID, team.mLineup, currentSeed(), penalty);
+    if (mMenu->mWalkedAway.empty())
+        returnToCaller(*mMenu);
+    else
+        mMenu->setState(&mMenu->mConsequencesState);
+}
+
+Plinth::PResult TeamAdvancementFireStaff::FireStaffConsequencesState::enter(StateMachineMenu& menu, float& time_s)
+{
+    const Plinth::PResult result = State::enter(menu, time_s);
+    Gui::Layout* layout = layoutOf(menu, getLayoutName());
+    if (result != Plinth::PE_OK || !layout || !mMenu->mTeam)
+        return result;
+    showDismissal(*layout, false);
+    const std::vector<StaffMemberForHireRef>& walkers = mMenu->mWalkedAway;
+    mWalkedAway.fillHireableStaffList(mWalkedAwayWindows.setup(*layout),
+                                      walkers, nullptr, true, false, currentSeed());
+    mWalkedAway.setSelectionMode(GridMode::None);
+    if (CEGUI::MultiColumnList* list = mWalkedAway.getList()) {
+        // The list is as high as its rows need, within its parent.
+        const CEGUI::Window* parent = list->getParent();
+        const float parentHeight = parent ? parent->getPixelSize().d_height : 0.0f;
+        if (parentHeight > 0.0f) {
+            const float rows = list->getTotalRowsHeight() + list->getListHeader()->getPixelSize().d_height;
+            list->setHeight(CEGUI::UDim(
+                std::clamp(rows / parentHeight, kWalkedAwayMinimumHeight, kWalkedAwayMaximumHeight), 0.0f));
+        }
+    }
+    const bool walked = !walkers.empty();
+    setWindowVisible(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/StaffWalkAwayLabel"), walked);
+    setWindowVisible(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/Grid/NoStaffRemainingLabel"),
+                     !walked);
+    const uint32_t rate = attractionRatePercent(mMenu->mTeam->mStaff.getStaff().getPool().mReplenishmentFactor);
+    setWindowText(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/StaffAttractionPercentageLabel"),
+                  attractionRateChangedText(rate).c_str());
+    mMenu->bindButtons(*layout, false);
+    mMenu->mFireButton.setLabel("Next");
+    bindGridScroll(componentOf<Game::InputComponent>(menu), mStateConnections, mMenu->mUser, mWalkedAway);
+    return result;
+}
+
+void TeamAdvancementFireStaff::FireStaffConsequencesState::onNavigate(NavigationDirection direction)
+{
+    if (direction == NavigationDirection::Up || direction == NavigationDirection::AlternateUp)
+        mWalkedAway.scroll(-1.0f, kScrollUpSound);
+    else if (direction == NavigationDirection::Down || direction == NavigationDirection::AlternateDown)
+        mWalkedAway.scroll(1.0f, kScrollDownSound);
+}
+
+void TeamAdvancementFireStaff::FireStaffConsequencesState::onAction()
+{
+    if (mMenu->mTeam)
+        sendAway(mMenu->mTeam->mStaff.getStaff().getPool(), mMenu->mWalkedAway);
+    mMenu->mWalkedAway.clear();
+    returnToCaller(*mMenu);
+}
+
+} // namespace Vornak::dov
