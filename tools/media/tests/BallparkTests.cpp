@@ -630,7 +630,9 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
     const std::map<std::string, std::vector<std::string>> levelOnly = {
         {"FrontEnd",
          {"gui/animations/SeasonSimulationAnimations.ags.qz", "gui/SeasonPlayoffScreens.ags.qz",
-          "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz"}}};
+          "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz",
+          // the customise-team screen
+          "gui/CustomizeTeam.ags.qz"}}};
     for (const auto& [level, entries] : levelOnly)
         for (const std::string& entry : entries) {
             EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << level << ": " << entry;
