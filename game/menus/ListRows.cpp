@@ -101,16 +101,18 @@ void tintRow(GridControl& grid, uint32_t row, const CEGUI::Colour& colour)
     CEGUI::MultiColumnList* list = grid.getMultiColumnList();
     if (!list || row >= list->getRowCount())
         return;
-    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
-    const CEGUI::Image* brush = images.isDefined(kRowBrush) ? &images.get(kRowBrush) : nullptr;
-    for (uint32_t column = 0; column < list->getColumnCount(); ++column) {
-        if (CEGUI::ListboxItem* cell = list->getItemAtGridReference(CEGUI::MCLGridRef(row, column))) {
-            cell->setSelectionBrushImage(brush);
-            cell->setSelectionColours(colour);
-            cell->setSelected(true);
-        }
-    }
+    for (uint32_t column = 0; column < list->getColumnCount(); ++column)
+        if (CEGUI::ListboxItem* cell = list->getItemAtGridReference(CEGUI::MCLGridRef(row, column)))
+            tintCell(*cell, colour);
     list->invalidate();
+}
+
+void tintCell(CEGUI::ListboxItem& cell, const CEGUI::Colour& colour)
+{
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    cell.setSelectionBrushImage(images.isDefined(kRowBrush) ? &images.get(kRowBrush) : nullptr);
+    cell.setSelectionColours(colour);
+    cell.setSelected(true);
 }
 
 } // namespace Vornak::dov

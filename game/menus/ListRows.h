@@ -41,5 +41,7 @@ void placeCell(CEGUI::MultiColumnList& list, CEGUI::ListboxItem* cell, uint32_t 
 // Every cell of the row selected under the "Fences/GenericBrush" brush in the colour, then the
 // list redrawn: the rows' stripes.
 void tintRow(GridControl& grid, uint32_t row, const CEGUI::Colour& colour);
+// One cell selected under that brush in the colour; the list is not redrawn.
+void tintCell(CEGUI::ListboxItem& cell, const CEGUI::Colour& colour);
 
 } // namespace Vornak::dov

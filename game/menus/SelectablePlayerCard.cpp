@@ -236,12 +236,13 @@ SelectablePlayerCard::SelectablePlayerCard(const PlayerRecord& player, int32_t c
     fillPlayerCardFront(player, clubNumber, alternateColours, mFront, imageset);
 }
 
-void SelectablePlayerCard::showCardBack()
+void SelectablePlayerCard::showCardBack(bool playSound)
 {
     if (!mFrontShown)
         return;
     mFrontShown = false;
-    playInterfaceSound(kFlipSound);
+    if (playSound)
+        playInterfaceSound(kFlipSound);
     if (isRunning(mFrontOutAnimation))
         return;
     if (mBackOutAnimation)

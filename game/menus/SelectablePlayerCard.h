@@ -50,8 +50,9 @@ public:
                          Gui::Window* frontWindow, Gui::Window* backWindow, SelectionBox* highlight,
                          const char* imageset, bool showQuestionMarks);
 
-    // Flips to the back with sound 21; nothing when the back shows already.
-    void showCardBack();
+    // Flips to the back with sound 21 (silently when the caller sounds for many cards at once);
+    // nothing when the back shows already.
+    void showCardBack(bool playSound = true);
     // Flips to the front, silently; nothing when the front shows already.
     void showCardFront();
     // Selection flips the card again; a card not under the cursor turns to its front.

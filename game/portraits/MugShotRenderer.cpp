@@ -132,14 +132,18 @@ void MugShotRenderer::startRender(const MugShotKey& key, const Lineup* lineup, u
 
 MugShotHandle MugShotRenderer::acquire(const MatchTeam& team, uint32_t side)
 {
-    const MugShotKey key = MugShotKey::forSide(team, side);
-    if (!requestMugShots(key, team.mLineup))
+    return acquire(MugShotKey::forSide(team, side), team.mLineup);
+}
+
+MugShotHandle MugShotRenderer::acquire(const MugShotKey& key, const Lineup& lineup)
+{
+    if (!requestMugShots(key, lineup))
         return {};
     Slot& slot = *findBindingEntry(key);
     if (!slot.mSheet) {
         Plinth::PRendering::PTexture2D* atlas = mStudio ? mStudio->getAtlasTexture(slot.mAtlas) : nullptr;
         slot.mSheet = std::make_unique<MugShotSheet>(
-            mugShotImagesetName(key.getUserIndex(), int32_t(key.mTeam[1]), side), team.mLineup.getEntries(), atlas);
+            mugShotImagesetName(key.getUserIndex(), int32_t(key.mTeam[1]), key.mSide), lineup.getEntries(), atlas);
     }
     ++slot.mReferences;
     return {slot.mSheet.get(), key};

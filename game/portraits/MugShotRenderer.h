@@ -65,6 +65,8 @@ public:
     // The side's team bound and its atlas held: the slot's image set, built on the first acquire.
     // An empty handle when the request was refused.
     MugShotHandle acquire(const MatchTeam& team, uint32_t side);
+    // The same for a key and the line-up its pictures show (a team screen's own line-up).
+    MugShotHandle acquire(const MugShotKey& key, const Lineup& lineup);
     // The handle's slot loses a reference (never below 0), and the handle is emptied.
     void release(MugShotHandle& handle);
 

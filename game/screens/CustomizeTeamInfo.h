@@ -52,6 +52,10 @@ public:
     Lineup mLineup;
     // Empty unless the season's screens made the record.
     MatchTeamRef mSeasonSide;
+    // The season the season's screens made the record in; the team screens return to its hub.
+    int32_t mSeasonID = 0;
+    // The player last chosen on the team screens' lists.
+    PlayerKey mSelectedPlayer;
     uint32_t mMode = 0;
     int32_t mReferenceCount = 0;
     // The managed configuration's staff, ready once its loading sequence has run.

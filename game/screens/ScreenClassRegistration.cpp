@@ -25,6 +25,9 @@
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
+// team advancement: the my-team screen and the modifiers overview
+#include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
+#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 
 namespace Vornak::dov {
 
@@ -56,6 +59,9 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<PostGameMenu>,
     registration<SeasonProgressMenu>,
     registration<SeasonStatsMenu>,
+    // team advancement: the my-team screen and the modifiers overview
+    registration<TeamAdvancementMyTeamMenu>,
+    registration<TeamAdvacementModifiersOverview>,
     // the customise-team screen
     registration<CustomizeTeamMenu>,
 };

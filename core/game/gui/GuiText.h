@@ -3,6 +3,8 @@
 #include <CEGUI/String.h>
 #include <CEGUI/Vector.h>
 
+#include <string>
+
 namespace Vornak::Gui {
 
 // A CEGUI string of UTF-8 text; empty for null.
@@ -11,6 +13,8 @@ CEGUI::String fromUtf8(const char* text);
 // The text with a backslash before every "[", so that CEGUI shows the bracket instead of reading
 // a markup tag.
 CEGUI::String escapeMarkup(const CEGUI::String& text);
+// The same for UTF-8 text, answered as UTF-8.
+std::string escapeMarkupUtf8(const std::string& text);
 
 // The point scaled from a reference resolution to the GUI display size, each coordinate rounded to
 // the nearest pixel (halves away from zero); 0 for a zero reference dimension.

@@ -1,9 +1,6 @@
 #include "game/screens/advancement/StaffNotifications.h"
 
-#include "game/gui/Animation.h"
-#include "game/gui/Window.h"
 #include "game/menus/ButtonControl.h"
-#include "game/menus/WidgetParts.h"
 #include "game/season/advancement/StaffTexts.h"
 #include "game/season/advancement/XPDbInteraction.h"
 
@@ -33,23 +30,7 @@ void StaffNotifications::rebuild(const StaffSystem& staff, uint32_t level, uint3
         joined += (joined.empty() ? "" : kLineGap) + line;
     mTickerText.set(joined.c_str());
     if (news.mTouchesHop)
-        setHop(news.mContractsAvailable > 0);
-}
-
-void StaffNotifications::setHop(bool hop)
-{
-    Gui::Window* button = mHopButton ? mHopButton->mWindow : nullptr;
-    if (!button || hop == mHopping)
-        return;
-    if (hop) {
-        playAnimationFor(button, ButtonControl::kHopAnimation, kHopSeconds);
-    } else {
-        if (Gui::Animation* animation = button->getAnimation(ButtonControl::kHopAnimation);
-            animation && animation->isRunning())
-            animation->stop();
-        button->restoreBaseSpatialData();
-    }
-    mHopping = hop;
+        mHop.set(mHopButton ? mHopButton->mWindow : nullptr, news.mContractsAvailable > 0);
 }
 
 } // namespace Vornak::dov

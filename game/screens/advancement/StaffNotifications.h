@@ -8,6 +8,7 @@
 #include "base/Connection.h"
 #include "engine/core/containers/PString.h"
 #include "game/menus/TickerControl.h"
+#include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/CustomizeTeamInfo.h"
 
 namespace Vornak::Game {
@@ -20,7 +21,6 @@ class ButtonControl;
 
 class StaffNotifications : public TickerControl::DataSource {
 public:
-    static constexpr float kHopSeconds = 0.35f;
     static constexpr const char* kLineGap = "          ";
 
     // Reports on the team's staff, replacing the team watched before; the news comes once the
@@ -32,16 +32,14 @@ public:
 
     const Plinth::PString& getTickerText() override { return mTickerText; }
     const std::vector<std::string>& getTexts() const { return mTexts; }
-    bool isHopping() const { return mHopping; }
+    bool isHopping() const { return mHop.isHopping(); }
 
 private:
-    void setHop(bool hop);
-
     CustomizeTeamInfoRef mTeam;
     std::vector<std::string> mTexts;
     Plinth::PString mTickerText;
     ButtonControl* mHopButton = nullptr;
-    bool mHopping = false;
+    ButtonHop mHop;
     Event::ConnectionHandle mReady;
 };
 

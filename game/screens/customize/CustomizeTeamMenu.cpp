@@ -19,6 +19,8 @@
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
 #include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
+#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/customize/TeamConfigurationName.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/sql/DbComponent.h"
@@ -302,15 +304,8 @@ Plinth::PResult CustomizeTeamMenu::customizeConfiguration(uint32_t userIndex, in
     team->setTeam(userIndex, configurationID, teamID);
     const CustomizeTeamInfoRef data(new CustomizeTeamInfo(team, userIndex, configurationID, teamID));
     setSharedMenuData(data);
-    return openTeamScreen(data);
+    return openTeamAdvancementMyTeam(this, data);
 }
-
-// SEAM: the team screen's opener belongs to the team screens; until it is wired in here the
-// screen is reported missing and this one stays.
-Plinth::PResult CustomizeTeamMenu::openTeamScreen(const CustomizeTeamInfoRef&) { return reportMissingScreen(kTeamScreen); }
-
-// SEAM: likewise the modifiers overview's opener.
-Plinth::PResult CustomizeTeamMenu::openModifiersOverviewFor(Game::Actor*) { return reportMissingScreen(kModifiersOverview); }
 
 // Delete.
 
@@ -361,7 +356,7 @@ void CustomizeTeamMenu::onDeleteSaved(bool)
 
 void CustomizeTeamMenu::onUnlockablesPressed(const ButtonEvent* event)
 {
-    openModifiersOverviewFor(event && event->mUser ? event->mUser : mOwningUser);
+    openModifiersOverview(this, event && event->mUser ? event->mUser : mOwningUser);
 }
 
 void CustomizeTeamMenu::onBackPressed(const ButtonEvent*) { goBack(*this); }

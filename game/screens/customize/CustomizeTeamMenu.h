@@ -51,9 +51,6 @@ public:
     static constexpr const char16_t* kNamePrompt = u"Enter the team configuration's name (up to 16 characters):";
     static constexpr const char* kDeleteQuestion =
         "Are you sure you wish to delete this team configuration? All customization for it will be lost!";
-    // The screens this one leads to, until their openers join the game.
-    static constexpr const char* kTeamScreen = "TeamAdvancementMyTeam";
-    static constexpr const char* kModifiersOverview = "TeamAdvacementModifiersOverview";
     static constexpr uint32_t kCentreTeam = 3;
     static constexpr uint32_t kNameLength = 16;
     static constexpr int32_t kRefusedSound = 4;
@@ -133,9 +130,6 @@ public:
 private:
     // The team screen for the configuration, on the shared menu data.
     Plinth::PResult customizeConfiguration(uint32_t userIndex, int32_t configurationID, int32_t teamID);
-    // The screens this one opens; each reports its screen missing until its opener is wired in.
-    Plinth::PResult openTeamScreen(const CustomizeTeamInfoRef& team);
-    Plinth::PResult openModifiersOverviewFor(Game::Actor* user);
     // The centre team and its selected configuration into the chosen ones; false without a centre.
     bool readCentre();
     void showMessage(const char* message);

@@ -6,6 +6,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/SlotUsers.h"
+#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
 #include "game/screens/frontend/MainMenu.h"
@@ -29,9 +30,9 @@ constexpr float kEntryMusicFade_s = 0.5f;
 
 constexpr EntryRow kEntries[] = {
     {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
-    {FrontEndReturn::MyTeam, "TeamAdvancementMyTeam", true, -1},
+    {FrontEndReturn::MyTeam, TeamAdvancementMyTeamMenu::kEntityName, true, -1},
     {FrontEndReturn::SeasonStandings, SeasonProgressMenu::kEntityName, true, -1},
-    {kReturnToMyTeamWithMusic, "TeamAdvancementMyTeam", true, 1},
+    {kReturnToMyTeamWithMusic, TeamAdvancementMyTeamMenu::kEntityName, true, 1},
     {FrontEndReturn::CharacterEditor, "CharacterEditorMenu", false, -1},
 };
 
@@ -70,6 +71,12 @@ Plinth::PResult openFrontEndEntry(FrontEndReturn value)
     if (row->mValue == FrontEndReturn::SeasonStandings) {
         const SeasonGameContext& game = getSeasonGameContext();
         if (openSeasonProgress({.mSeasonID = game.mSeasonID, .mHolder = game.mPlayerHolder}) == Plinth::PE_OK)
+            return Plinth::PE_OK;
+    } else if (row->mValue == FrontEndReturn::MyTeam || row->mValue == kReturnToMyTeamWithMusic) {
+        // The team screens go on with the team the run last handed on; without one, or with the
+        // screen missing, the main menu stands in.
+        if (getSharedMenuData() &&
+            openTeamAdvancementMyTeam(nullptr, getSharedMenuData()) == Plinth::PE_OK)
             return Plinth::PE_OK;
     } else if (row->mValue != FrontEndReturn::MainMenu) {
         reportMissingScreen(row->mScreen);

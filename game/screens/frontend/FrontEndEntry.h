@@ -3,7 +3,8 @@
 // end's return value of the match set-up names it. The main menu opens for 1, and also whenever the
 // named screen is missing or the value is not one of the known ones (reported): nobody is ever
 // left without a screen. The users of the set-up's sides stop being claimed by the menus they
-// played from. After a season game (3) the season hub opens for the game's season.
+// played from. After a season game (3) the season hub opens for the game's season; back from the
+// locker room (2, 4) the my-team screen opens on the run's team.
 #include "engine/core/diagnostics/PResult.h"
 #include "game/match/setup/MatchSetup.h"
 

@@ -631,6 +631,8 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
         {"FrontEnd",
          {"gui/animations/SeasonSimulationAnimations.ags.qz", "gui/SeasonPlayoffScreens.ags.qz",
           "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz",
+          // team advancement: the my-team screen and the modifiers overview
+          "gui/TeamAdvancementMyTeam.ags.qz",
           // the customise-team screen
           "gui/CustomizeTeam.ags.qz"}}};
     for (const auto& [level, entries] : levelOnly)

@@ -2,8 +2,8 @@
 // the buttons, and the simulating page's gating.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "application/ApplicationAccess.h"
 #include "game/gui/Animation.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/GuiComponent.h"
@@ -14,6 +14,7 @@
 #include "game/menus/ListRows.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
+#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
 #include "game/screens/season/SeasonTeamLogo.h"
@@ -37,10 +38,6 @@ constexpr const char* kTickerTexts[2] = {"SeasonProgressMenu/Background/BGTOPBAR
                                          "SeasonProgressMenu/Background/BGTOPBAR/HelpTicker/TickerB"};
 constexpr const char* kEgoLabelFormat = "season average ego: %d";
 constexpr const char* kSlideInStory = "SeasonProgressMenu_Lower_SlideIn";
-// The team screens are a later part of the game: until their entity exists My Team only answers
-// with the refusal sound.
-constexpr const char* kMyTeamScreen = "TeamAdvancementMyTeam";
-constexpr int32_t kRefusedSound = 4;
 
 // The window of the top bar's score container part ("TopScoreContainer/PlayerName" ...).
 Gui::Window* topBarWindow(Gui::Layout& layout, const char* part)
@@ -195,13 +192,12 @@ void Menu::RegularSeasonStateBase::onMainMenu(Menu& menu)
 
 void Menu::RegularSeasonStateBase::onMyTeam(Menu& menu)
 {
-    Game::SimulationLogic* screen = Application::findLogicOfEntityName(kMyTeamScreen);
-    if (!screen) {
-        playInterfaceSound(kRefusedSound);
+    if (!menu.mHolder)
         return;
-    }
+    CustomizeTeamInfoRef team(new CustomizeTeamInfo(menu.mHolder, menu.mHolder));
+    team->mSeasonID = menu.mSeasonID;
     menu.disconnectScheduleFill();
-    transitionTo(&menu, entityOf(*screen), nullptr);
+    openTeamAdvancementMyTeam(&menu, std::move(team));
 }
 
 void Menu::RegularSeasonStateBase::onStatistics(Menu& menu)
