@@ -18,6 +18,7 @@
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/PlayerXPControl.h"
 #include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"

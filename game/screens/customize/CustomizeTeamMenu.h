@@ -6,7 +6,6 @@
 // team screen, delete it after a question, or show the unlockable modifiers. While the database
 // clones or deletes, the screen's input is off; it is on again after every message and save.
 #include <cstdint>
-#include <string>
 
 #include "application/OSKResult.h"
 #include "base/Connection.h"
@@ -15,7 +14,6 @@
 #include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
-#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/exhibition/TeamConfigurationDbInteraction.h"
 #include "game/screens/exhibition/TeamSelectionControl.h"
 
