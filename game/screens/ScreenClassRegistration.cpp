@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "game/screens/credits/CreditsScreen.h"
+#include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/debug/DebugMenu.h"
 #include "game/screens/debug/DebugPanelOverlay.h"
 #include "game/screens/debug/FakeGame.h"
@@ -69,6 +70,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     // team advancement: the my-team screen and the modifiers overview
     registration<TeamAdvancementMyTeamMenu>,
     registration<TeamAdvacementModifiersOverview>,
+    // the customise-team screen
+    registration<CustomizeTeamMenu>,
 };
 
 } // namespace

@@ -38,4 +38,16 @@ void TeamConfigurationDbInteraction::onAnswer(const Game::DbQueryResult* result)
     issueNext();
 }
 
+void TeamConfigurationDbInteraction::cloneConfiguration(int32_t sourceConfigurationID, const char* name)
+{
+    mDatabase.query(mSave, cloneConfigurationQuery(sourceConfigurationID, name ? name : ""),
+                    &TeamConfigurationDbInteraction::onCloneDone, this);
+}
+
+void TeamConfigurationDbInteraction::onCloneDone(const Game::DbQueryResult* result)
+{
+    const CloneResult clone = result ? readCloneResult(*result) : CloneResult();
+    mCloneDone.raise(&clone);
+}
+
 } // namespace Vornak::dov

@@ -3,8 +3,8 @@
 // screens: it runs the listing's queries one after another through the screen's database
 // component and tells every listener the whole list once each team has its configurations (an
 // empty list when a team's could not be read). Listings of one save run one at a time, since a
-// listing may make a team's first configuration. Held by counted references; the last one to go
-// destroys it.
+// listing may make a team's first configuration. It also clones a configuration under a new name
+// and tells the clone's outcome. Held by counted references; the last one to go destroys it.
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +46,19 @@ public:
         startListing();
     }
 
+    // Clones the configuration under the name in one transaction; the outcome comes to whoever
+    // hears the clone-done source, once.
+    void cloneConfiguration(int32_t sourceConfigurationID, const char* name);
+    // The same, `handler` on `owner` hearing every clone's outcome from now on.
+    template <class Owner, class Declarer>
+    void cloneConfiguration(int32_t sourceConfigurationID, const char* name,
+                            void (Declarer::*handler)(const CloneResult*), Owner* owner)
+    {
+        if (!mCloneListeners.isConnected(handler, owner))
+            mCloneListeners.add(mCloneDone.connect(handler, owner));
+        cloneConfiguration(sourceConfigurationID, name);
+    }
+
     Game::Actor* getUser() const { return mUser; }
     // Clones the listing could not make, in listing order.
     const std::vector<CloneResult>& getCloneFailures() const { return mCloneFailures; }
@@ -55,6 +68,7 @@ public:
 private:
     void issueNext();
     void onAnswer(const Game::DbQueryResult* result);
+    void onCloneDone(const Game::DbQueryResult* result);
 
     Game::Actor* mUser;
     Game::DbComponent& mDatabase;
@@ -63,6 +77,8 @@ private:
     std::vector<CloneResult> mCloneFailures;
     Event::ImmediateSource<const Teams*> mTeamsReady;
     Event::ConnectionManager mListeners;
+    Event::ImmediateSource<const CloneResult*> mCloneDone;
+    Event::ConnectionManager mCloneListeners;
 };
 
 using TeamConfigurationDbInteractionRef = IntrusivePtr<TeamConfigurationDbInteraction>;

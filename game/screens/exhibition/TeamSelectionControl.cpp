@@ -100,6 +100,17 @@ void TeamSelectionControl::mergeTeams(const std::vector<TeamConfigurationListing
     refreshCentreLabels();
 }
 
+void TeamSelectionControl::removeConfiguration(int32_t configurationID)
+{
+    for (Item& item : mTeams) {
+        std::erase_if(item.mConfigurations,
+                      [configurationID](const Configuration& entry) { return entry.mID == configurationID; });
+        if (item.mSelected >= item.mConfigurations.size())
+            item.mSelected = 0;
+    }
+    refreshCentreLabels();
+}
+
 const TeamSelectionControl::Item* TeamSelectionControl::centreItem() const
 {
     const uint32_t centre = centreIndex();

@@ -74,6 +74,9 @@ public:
     // as it was built.
     Plinth::PResult build(Gui::Layout* layout, const char* windowName, const std::vector<TeamConfigurationListing::Team>& teams,
                           uint32_t index, uint32_t centreItem, bool newEntry, Event::ConnectionManager& connections);
+    // A deleted configuration leaves every team's list; a team whose selection fell beyond its
+    // list selects its first entry. The centre's labels follow.
+    void removeConfiguration(int32_t configurationID);
     // A first list fills the items; a later one merges team k into item k.
     void mergeTeams(const std::vector<TeamConfigurationListing::Team>& teams);
     Plinth::PResult queueScrollRight() { return queueScroll(kForward); }

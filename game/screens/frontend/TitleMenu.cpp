@@ -12,6 +12,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
+#include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
 #include "game/screens/frontend/FrontEndMoves.h"
 #include "game/screens/frontend/FrontEndMusic.h"
@@ -27,8 +28,6 @@ PLINTH_CLASS_DESCRIPTOR(sTitleMenuClass,
 
 namespace {
 
-// The screen of the item whose screen has not joined the game.
-constexpr const char* kCustomizeTeamScreen = "CustomizeTeamMenu";
 constexpr uint32_t kFirstHelpList = 0;
 
 void fadeArrowOut(MenuArrow& arrow)
@@ -128,7 +127,7 @@ void TitleMenu::onItemChosen(const ButtonEvent* event)
         openMainMenuFrom(this);
         break;
     case Item::Customize:
-        reportMissingScreen(kCustomizeTeamScreen);
+        openCustomizeTeam(this, user, entityOf(*this));
         break;
     case Item::Options:
         openOptionsMenu(this, user, true);

@@ -634,7 +634,9 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
           "gui/TeamAdvancementStaffScreens.ags.qz",
           "gui/SeasonProgressScreens.ags.qz", "gui/SeasonSetupScreens.ags.qz", "gui/SeasonStatsScreens.ags.qz",
           // team advancement: the my-team screen and the modifiers overview
-          "gui/TeamAdvancementMyTeam.ags.qz"}}};
+          "gui/TeamAdvancementMyTeam.ags.qz",
+          // the customise-team screen
+          "gui/CustomizeTeam.ags.qz"}}};
     for (const auto& [level, entries] : levelOnly)
         for (const std::string& entry : entries) {
             EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << level << ": " << entry;

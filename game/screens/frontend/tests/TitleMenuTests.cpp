@@ -78,7 +78,7 @@ TEST(TitleMenu, TheConfirmActionSoundsAndOpensTheChosenItemsScreenForItsUser)
         const char* missing;
     } cases[] = {
         {Item::Play, "Unable to find screen MainMenu\n"},
-        {Item::Customize, "Unable to find screen CustomizeTeamMenu\n"},
+        {Item::Customize, "Unable to find screen CustomizeTeam\n"},
         {Item::Options, "Unable to find screen OptionsMenu\n"},
         {Item::Progress, "Unable to find screen ProgressMenu\n"},
         {Item::HowToPlay, "Unable to find screen InGameHelpOverlay\n"},
@@ -104,7 +104,7 @@ TEST(TitleMenu, TheConfirmActionSoundsAndOpensTheChosenItemsScreenForItsUser)
     rig.host.takeSounds();
     rig.menu.onProceed(nullptr);
     EXPECT_EQ(rig.host.takeSounds(), std::vector<int32_t>{TitleMenu::kProceedSound});
-    EXPECT_EQ(reports.errorLines(), std::vector<std::string>{"Unable to find screen CustomizeTeamMenu\n"});
+    EXPECT_EQ(reports.errorLines(), std::vector<std::string>{"Unable to find screen CustomizeTeam\n"});
 }
 
 TEST(TitleMenu, OnlyAYesToTheExitQuestionQuitsTheGame)
