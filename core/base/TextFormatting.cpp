@@ -67,4 +67,16 @@ void appendIntegerWithSeparators(uint64_t value, Plinth::PStringBuilder& builder
     builder.append(piece);
 }
 
+std::string escapeMarkupUtf8(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char character : text) {
+        if (character == '[')
+            escaped += '\\';
+        escaped += character;
+    }
+    return escaped;
+}
+
 } // namespace Vornak

@@ -23,8 +23,6 @@ CEGUI::String escapeMarkup(const CEGUI::String& text)
     return escaped;
 }
 
-std::string escapeMarkupUtf8(const std::string& text) { return escapeMarkup(fromUtf8(text.c_str())).c_str(); }
-
 CEGUI::Vector2f scaleToDisplay(const CEGUI::Vector2f& point, float referenceWidth, float referenceHeight)
 {
     const CEGUI::Sizef display = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/TextFormatting.h"
+
 namespace Vornak::Gui {
 
 // A CEGUI string of UTF-8 text; empty for null.
@@ -14,7 +16,7 @@ CEGUI::String fromUtf8(const char* text);
 // a markup tag.
 CEGUI::String escapeMarkup(const CEGUI::String& text);
 // The same for UTF-8 text, answered as UTF-8.
-std::string escapeMarkupUtf8(const std::string& text);
+using Vornak::escapeMarkupUtf8;
 
 // The point scaled from a reference resolution to the GUI display size, each coordinate rounded to
 // the nearest pixel (halves away from zero); 0 for a zero reference dimension.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/TextFormatting.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
 
@@ -81,8 +82,9 @@ HireConfirmation confirmHire(const StaffMemberForHire* candidate, uint32_t level
     if (staffContractLimit(level) <= hiredCount)
         return {HireConfirmation::Kind::NoContracts, kNoContracts};
     return {HireConfirmation::Kind::Question,
-            format(kHireQuestion, staffCategoryTitle(candidate->getCategoryID()), candidate->mFirstName.c_str(),
-                   candidate->mLastName.c_str(), contractsAvailable(level, hiredCount))};
+            format(kHireQuestion, staffCategoryTitle(candidate->getCategoryID()),
+                   escapeMarkupUtf8(candidate->mFirstName).c_str(), escapeMarkupUtf8(candidate->mLastName).c_str(),
+                   contractsAvailable(level, hiredCount))};
 }
 
 void hireCandidate(StaffSystem& staff, StaffMemberForHire& candidate, uint32_t seed)
@@ -151,7 +153,8 @@ StaffNews staffNews(const StaffSystem& staff, uint32_t level, uint32_t seed)
     else if (arrivals.size() > 1)
         news.mLines.push_back(format(kNewCandidatesNews, uint32_t(arrivals.size())));
     for (const StaffMemberForHire* candidate : arrivals) {
-        news.mLines.push_back(format(kCandidateNews, candidate->mFirstName.c_str(), candidate->mLastName.c_str(),
+        news.mLines.push_back(format(kCandidateNews, escapeMarkupUtf8(candidate->mFirstName).c_str(),
+                                     escapeMarkupUtf8(candidate->mLastName).c_str(),
                                      candidate->getQuality(), smallIcon(candidate->mRanks[0]).c_str(),
                                      smallIcon(candidate->mRanks[1]).c_str(), smallIcon(candidate->mRanks[2]).c_str()));
     }

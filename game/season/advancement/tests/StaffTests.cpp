@@ -336,6 +336,9 @@ TEST(StaffTexts, TheHireStepRefusesWithoutContractsAndElseAsksWithTheContractsLe
     EXPECT_EQ(question.mText, "Hire Trainer, First1 Last1? You have 1 [image-size='w:35 h:35']"
                               "[image='ModifiersCommon/Contract'] contracts remaining.");
     EXPECT_EQ(confirmHire(trainer.get(), 1, 0).mKind, HireConfirmation::Kind::NoContracts);
+    // A name from the save is shown as it stands, never read as markup.
+    trainer->mFirstName = "[image='x']";
+    EXPECT_EQ(confirmHire(trainer.get(), 10, 8).mText.substr(0, 30), "Hire Trainer, \\[image='x'] Las");
 
     StaffSystem staff;
     staff.getPool().mForHire.push_back(trainer);
