@@ -156,7 +156,7 @@ TEST_F(PortraitRendererTest, APortraitLandsInItsTileAndTheRestOfTheAtlasStaysCle
     }
 }
 
-TEST_F(PortraitRendererTest, TheCameraTakesTheRowsEyeAndWidenedFieldOfView)
+TEST_F(PortraitRendererTest, TheCameraTakesTheRowsFramingAndWidenedFieldOfView)
 {
     const PortraitCameraRow& row = portraitCameraRow(3, 1);
     mPortraits->placeCamera(row);
@@ -166,9 +166,10 @@ TEST_F(PortraitRendererTest, TheCameraTakesTheRowsEyeAndWidenedFieldOfView)
     EXPECT_FLOAT_EQ(camera.m_nearPlane, kPortraitNear);
     EXPECT_FLOAT_EQ(camera.m_farPlane, kPortraitFar);
     const Matrix4 placement = camera.getLocalToWorldMatrix()->getMatrix4();
-    EXPECT_NEAR(placement.getTranslation().getX(), -0.8371f, 1e-5f);
-    EXPECT_NEAR(placement.getTranslation().getY(), -7.0725f, 1e-5f);
-    EXPECT_NEAR(placement.getTranslation().getZ(), 1.2299f, 1e-5f);
+    const std::array<float, 3> eye = portraitEye(row);
+    EXPECT_NEAR(placement.getTranslation().getX(), eye[0], 1e-5f);
+    EXPECT_NEAR(placement.getTranslation().getY(), eye[1], 1e-5f);
+    EXPECT_NEAR(placement.getTranslation().getZ(), eye[2], 1e-5f);
     // The camera looks down its -Z.
     EXPECT_NEAR(-placement.getCol(2).getY(), 0.9872f, 1e-3f);
 }
