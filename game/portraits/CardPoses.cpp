@@ -1,5 +1,6 @@
 #include "game/portraits/CardPoses.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace Vornak::dov {
@@ -144,6 +145,17 @@ const PortraitCameraRow& portraitCameraRow(uint32_t pose, uint32_t viewValue)
 float portraitFieldOfView(const PortraitCameraRow& row)
 {
     return row.mFieldOfView_deg * std::numbers::pi_v<float> / 180.0f / kPortraitAspect;
+}
+
+std::array<float, 3> portraitEye(const PortraitCameraRow& row)
+{
+    const std::array<float, 3>& eye = row.mEye;
+    const std::array<float, 3>& direction = row.mDirection;
+    // How far along its line the row's eye passes nearest the player's upright axis.
+    const float across = direction[0] * direction[0] + direction[1] * direction[1];
+    const float along = across > 0.0f ? -(eye[0] * direction[0] + eye[1] * direction[1]) / across : 0.0f;
+    const float distance = std::max(along * kPortraitDistanceScale, kPortraitNearestDistance);
+    return {-direction[0] * distance, -direction[1] * distance, kPortraitFocusHeight - direction[2] * distance};
 }
 
 } // namespace Vornak::dov

@@ -37,4 +37,13 @@ constexpr float kPortraitFar = 100.0f;
 // The row's field of view in radians, widened for the tile's aspect.
 float portraitFieldOfView(const PortraitCameraRow& row);
 
+// The rows frame a figure some four times the size of our players' head and shoulders: the camera
+// keeps the row's direction and lens, but stands on the view line through the middle of our
+// player's head and shoulders, at a quarter of the row's distance to the player; the wide views
+// stand back far enough that the near plane cuts nothing of him.
+constexpr float kPortraitFocusHeight = 1.6f;
+constexpr float kPortraitDistanceScale = 0.25f;
+constexpr float kPortraitNearestDistance = 0.8f;
+std::array<float, 3> portraitEye(const PortraitCameraRow& row);
+
 } // namespace Vornak::dov

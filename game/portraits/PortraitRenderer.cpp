@@ -128,7 +128,8 @@ void PortraitRenderer::placeCamera(const PortraitCameraRow& row)
     mCamera.m_aspect = kPortraitAspect;
     mCamera.m_FOV = portraitFieldOfView(row);
     mCamera.updateProjection();
-    const Point3 eye(row.mEye[0], row.mEye[1], row.mEye[2]);
+    const std::array<float, 3> placed = portraitEye(row);
+    const Point3 eye(placed[0], placed[1], placed[2]);
     const Vector3 direction(row.mDirection[0], row.mDirection[1], row.mDirection[2]);
     Matrix4 placement;
     mCameraMatrix.setMatrix(Plinth::makeLookAtMatrix4(placement, eye, eye + direction, kUp));

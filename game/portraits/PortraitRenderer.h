@@ -61,8 +61,9 @@ public:
     const Plinth::PCameraPerspective& getCamera() const { return mCamera; }
     // The ambient colour the portraits are lit with: the mean of the studio's ambient samples.
     static std::array<float, 3> ambientColour();
-    // Places the camera for the row: projection for the tile's aspect, then at the row's eye
-    // looking along its direction, Z up; its view record filled for rendering.
+    // Places the camera for the row: projection for the tile's aspect, then at the row's framing
+    // of our player (portraitEye) looking along its direction, Z up; its view record filled for
+    // rendering.
     void placeCamera(const PortraitCameraRow& row);
 
 private:

@@ -11,6 +11,7 @@
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/AnimationNodeIds.h"
+#include "game/characters/PropModel.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
@@ -21,6 +22,9 @@
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
+
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
@@ -65,7 +69,14 @@ Plinth::PResult PortraitStage::setUp(Application::Application& application)
     const MatchServices services{&application.getGameWorld(), &mFactory, nullptr, &application.getAnimationUpdater()};
     const KeptRandomCounter kept;
     mCharacter = createPlayerPreviewActor(services, &mPlayer, &mTeam);
-    return mCharacter ? Plinth::PE_OK : Plinth::PE_OUT_OF_MEMORY;
+    if (!mCharacter)
+        return Plinth::PE_OUT_OF_MEMORY;
+    // The drum is turned about its x axis: stood upright on the character's axis. Without it the
+    // portraits show the character alone (its absence is reported).
+    mBackdropPlacement.setMatrix(Matrix4(Vector4(0.0f, 0.0f, 1.0f, 0.0f), Vector4(1.0f, 0.0f, 0.0f, 0.0f),
+                                         Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f)));
+    instantiateModel(kBackdropModel, mCluster, mBackdropPlacement, mBackdrop);
+    return Plinth::PE_OK;
 }
 
 bool PortraitStage::isReady() const { return mRenderer.hasTargets() && mCharacter && mEngineRenderer; }
@@ -207,8 +218,11 @@ void PortraitStage::renderMugshot(uint32_t atlas, uint32_t tile, uint32_t pose, 
     if (!mEngineRenderer)
         return;
     const std::vector<Plinth::PRendering::PMeshInstance*> meshes = characterMeshes();
+    Plinth::PRendering::PMeshInstance* const backdrop[] = {mBackdrop};
+    const PortraitRenderer::MeshList backdrops =
+        mBackdrop ? PortraitRenderer::MeshList(backdrop) : PortraitRenderer::MeshList();
     if (const Plinth::PResult result =
-            mRenderer.renderMugshot(*mEngineRenderer, atlas, tile, portraitCameraRow(pose, view), meshes, {});
+            mRenderer.renderMugshot(*mEngineRenderer, atlas, tile, portraitCameraRow(pose, view), meshes, backdrops);
         result != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Warning, "A mug shot could not be drawn (%d)\n", int32_t(result));
 }

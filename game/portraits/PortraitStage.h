@@ -1,7 +1,8 @@
 #pragma once
 // The game's portrait studio: the portrait renderer's targets and one shared preview character,
-// dressed as one player after another from his rows of the save and posed in his card pose. The
-// character lives in a cluster of its own outside the scene, so that only the portraits draw him.
+// dressed as one player after another from his rows of the save and posed in his card pose, in
+// front of the studio's backdrop. The character and the backdrop live in a cluster of their own
+// outside the scene, so that only the portraits draw them.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "base/ClusterObjectFactory.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "game/match/setup/MatchLineupLoad.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/portraits/PortraitRenderer.h"
@@ -45,6 +47,8 @@ public:
     BaseballPlayerPreview* getCharacter() const { return mCharacter; }
     // The shared character's meshes a portrait draws: his body's finest level and what he wears.
     std::vector<Plinth::PRendering::PMeshInstance*> characterMeshes() const;
+    // The painted drum round the character; without its model (reported) he stands alone.
+    static constexpr const char* kBackdropModel = "harvo/media/characters/export/Props/PortraitBackdrop.DAE#Backdrop";
 
     bool isReady() const override;
     Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t atlas) override;
@@ -75,11 +79,14 @@ private:
     PortraitRenderer mRenderer;
     Plinth::PRendering::PRenderer* mEngineRenderer = nullptr;
     Application::Application* mApplication = nullptr;
+    // Outlives the cluster whose backdrop it places.
+    Plinth::PWorldMatrix mBackdropPlacement;
     Plinth::PCluster mCluster;
     ClusterObjectFactory mFactory;
     GameStateTeamRecord mTeam;
     LineupEntry mPlayer;
     BaseballPlayerPreview* mCharacter = nullptr;
+    Plinth::PRendering::PMeshInstance* mBackdrop = nullptr;
     // Made with the first dressing; a dressing whose source could not be made raises nothing.
     std::unique_ptr<Event::ImmediateSource<bool>> mDressed;
     bool mDressing = false;

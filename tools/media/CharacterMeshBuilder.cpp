@@ -1043,17 +1043,19 @@ bool buildShapes(MediaSource& source, MediaCluster& cluster, const char* key, co
     return true;
 }
 
-// A convex outline of (x, y) points in order around it, as a fan from its first point.
+// A convex outline of (x, y) points in order around it, as a fan from its first point; a point
+// may carry its texture coordinates (x, y, u, v), else they are 0.
 bool addPolygon(MediaSource& source, const YAML::Node& outline, Surface& surface)
 {
     if (!outline.IsSequence() || outline.size() < 3)
         return source.refuse(outline, "a polygon has three points or more");
     const uint32_t first = surface.count();
     for (const YAML::Node& point : outline) {
-        float xy[2];
-        if (!source.readFloats(point, xy))
+        float xyuv[4] = {};
+        const bool mapped = point.IsSequence() && point.size() == 4;
+        if (!source.readFloats(point, std::span<float>(xyuv, mapped ? 4 : 2)))
             return false;
-        surface.vertices.insert(surface.vertices.end(), {xy[0], xy[1], 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
+        surface.vertices.insert(surface.vertices.end(), {xyuv[0], xyuv[1], 0.0f, 0.0f, 0.0f, 1.0f, xyuv[2], xyuv[3]});
     }
     for (uint32_t k = 1; k + 1 < outline.size(); ++k)
         surface.indices.insert(surface.indices.end(), {uint16_t(first), uint16_t(first + k), uint16_t(first + k + 1)});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr uint32_t kLargestSide = 4096;
 
-enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells, ColourCube };
+enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells, ColourCube, Arrows };
 
 struct NamedPattern {
     std::string_view m_name;
@@ -37,6 +38,7 @@ constexpr NamedPattern kPatterns[] = {
     {"noise", Pattern::Noise},
     {"cells", Pattern::Cells},
     {"colour_cube", Pattern::ColourCube},
+    {"arrows", Pattern::Arrows},
 };
 // Two colours for the blends; cells take one colour each, row by row, as many as the grid holds.
 constexpr uint32_t kBlendColours = 2;
@@ -68,6 +70,8 @@ Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const C
         const auto level = [size](uint32_t step) { return uint8_t((step * 255 + (size - 1) / 2) / (size - 1)); };
         return {level(x % size), level(y), level(x / size), 255};
     }
+    case Pattern::Arrows:
+        return colours[0];
     case Pattern::Noise:
         break;
     }
@@ -77,6 +81,61 @@ Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const C
     for (size_t c = 0; c < 4; ++c)
         blend[c] = uint8_t((colours[0][c] * (255 - weight) + colours[1][c] * weight + 127) / 255);
     return blend;
+}
+
+// An arrow of an atlas: the top-left texel of its square cell and the way it points, in degrees
+// anticlockwise from the picture's right.
+struct ArrowCell {
+    uint32_t mX = 0;
+    uint32_t mY = 0;
+    float mDegrees = 0.0f;
+};
+
+// Whether the texel at (u, v), -1 to 1 across a cell (v up), lies on an arrow pointing right: a
+// shaft from the left and a head reaching almost to the right edge.
+bool onArrow(float u, float v)
+{
+    constexpr float kShaftHalfWidth = 0.25f, kShaftStart = -0.8f, kHeadStart = 0.05f, kTip = 0.85f;
+    if (u >= kShaftStart && u < kHeadStart)
+        return std::fabs(v) < kShaftHalfWidth;
+    return u >= kHeadStart && u < kTip && std::fabs(v) < (kTip - u) * 0.85f;
+}
+
+// Each cell's texels on its arrow take the second colour; the rest keep the first.
+void drawArrows(std::span<const ArrowCell> arrows, uint32_t size, const Colour& colour, uint32_t width,
+                uint32_t height, std::vector<uint8_t>& texels)
+{
+    for (const ArrowCell& arrow : arrows) {
+        const float turn = arrow.mDegrees * std::numbers::pi_v<float> / 180.0f;
+        const float c = std::cos(turn), n = std::sin(turn);
+        for (uint32_t y = arrow.mY; y < std::min(arrow.mY + size, height); ++y) {
+            for (uint32_t x = arrow.mX; x < std::min(arrow.mX + size, width); ++x) {
+                const float across = (float(x - arrow.mX) + 0.5f) / float(size) * 2.0f - 1.0f;
+                const float up = 1.0f - (float(y - arrow.mY) + 0.5f) / float(size) * 2.0f;
+                // Turned back onto the arrow that points right.
+                if (onArrow(across * c + up * n, up * c - across * n))
+                    std::copy(colour.begin(), colour.end(), texels.data() + (size_t(y) * width + x) * 4);
+            }
+        }
+    }
+}
+
+bool readArrows(MediaSource& source, const YAML::Node& texture, uint32_t width, uint32_t height, uint32_t size,
+                std::vector<ArrowCell>& arrows)
+{
+    YAML::Node list;
+    if (!source.readSequence(texture, "arrows", list))
+        return false;
+    for (const YAML::Node& entry : list) {
+        float values[3];
+        if (!source.readFloats(entry, values))
+            return false;
+        if (values[0] < 0.0f || values[1] < 0.0f || values[0] + float(size) > float(width) ||
+            values[1] + float(size) > float(height))
+            return source.refuse(entry, "an arrow's cell lies outside the texture");
+        arrows.push_back({uint32_t(values[0]), uint32_t(values[1]), values[2]});
+    }
+    return true;
 }
 
 bool readPattern(MediaSource& source, const YAML::Node& texture, Pattern& pattern)
@@ -140,7 +199,8 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
     const PTextureFormatBase* format = PTextureFormatBase::findStaticFormat(formatName.c_str());
     if ((formatName != "RGBA8" && formatName != "DXT1" && formatName != "DXT5") || !format)
         return source.refuse(fields["format"], "unsupported format \"" + formatName + "\"");
-    // A flat colour per cell of a grid of `size`-texel cells (an atlas's frames); two colours for the others.
+    // A flat colour per cell of a grid of `size`-texel cells (an atlas's frames); two colours for the others (arrows:
+    // the ground, then the arrows in their cells of `size` texels).
     const uint32_t columns = (width + size - 1) / size;
     const uint32_t cells = columns * ((height + size - 1) / size);
     if (pattern == Pattern::ColourCube) {
@@ -159,6 +219,9 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
         if (!source.readColour(colourList[i], colours[i]))
             return false;
     }
+    std::vector<ArrowCell> arrows;
+    if (pattern == Pattern::Arrows && !readArrows(source, texture, width, height, size, arrows))
+        return false;
     // Every level halves both sides, so the smaller side bounds the chain.
     const uint32_t fullChain = computeMaxMipLevel(std::min(width, height), 0, 0) + 1;
     uint32_t levels = fullChain;
@@ -188,6 +251,8 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
             std::copy(colour.begin(), colour.end(), chain.data() + (size_t(y) * width + x) * 4);
         }
     }
+    if (pattern == Pattern::Arrows)
+        drawArrows(arrows, size, colours[1], width, height, chain);
     // Reduced as the texels they are drawn in, whatever the stored format.
     PTexture2D texelChain;
     if (texelChain.setDimensions(width, height, PTextureFormatBase::findStaticFormat("RGBA8"), levels - 1) != PE_OK ||

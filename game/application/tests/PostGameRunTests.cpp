@@ -36,16 +36,18 @@ constexpr uint32_t kGamePatience_ms = 10u * 60u * 1000u;
 constexpr float kHomeLogo[] = {191, 26, 31};
 constexpr float kAwayLogo[] = {26, 51, 140};
 
-bool near(const Vector3& c, const float (&colour)[3])
+bool near(const Vector3& c, const float (&colour)[3], float tolerance = 35)
 {
-    return std::abs(c.getX() - colour[0]) < 35 && std::abs(c.getY() - colour[1]) < 35 &&
-           std::abs(c.getZ() - colour[2]) < 35;
+    return std::abs(c.getX() - colour[0]) < tolerance && std::abs(c.getY() - colour[1]) < tolerance &&
+           std::abs(c.getZ() - colour[2]) < tolerance;
 }
-// The result page's panel, whose plain grey-green no frame of the match shows.
-constexpr float kResultPanel[] = {69, 74, 69};
+// The result page's solid panel in its own colour (the layout's 101810), which the stadium no
+// longer shows through; while the page fades in it is still a blend with the dimmed stadium.
+constexpr float kResultPanel[] = {16, 24, 16};
+constexpr float kResultPanelTolerance = 6;
 
 bool isHomeLogo(const Vector3& c) { return near(c, kHomeLogo); }
-bool isResultPanel(const Vector3& c) { return near(c, kResultPanel); }
+bool isResultPanel(const Vector3& c) { return near(c, kResultPanel, kResultPanelTolerance); }
 bool isAwayLogo(const Vector3& c) { return near(c, kAwayLogo); }
 // The boards' dark green panel.
 bool isBoardGreen(const Vector3& c)
@@ -68,8 +70,10 @@ bool isThumbGrey(const Vector3& c)
 // The result page's logo, inside its disc; the line score's board.
 constexpr FrameRegion kResultLogo{0.46f, 0.4f, 0.54f, 0.52f};
 // A strip of the result page's panel left of the logo: a red wall in the match's camera can fill
-// the logo's region too.
+// the logo's region too. Under the logo, where the big screen stood behind the panel, the panel
+// shows nothing of the stadium.
 constexpr FrameRegion kResultPanelStrip{0.22f, 0.3f, 0.4f, 0.6f};
+constexpr FrameRegion kUnderTheResultLogo{0.4f, 0.58f, 0.54f, 0.67f};
 constexpr FrameRegion kLineScoreBoard{0.1f, 0.3f, 0.9f, 0.55f};
 
 // The batting tables, away left: the names' column, the figures' columns and the strip where a
@@ -128,7 +132,7 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
         if (home < 0.3f && away < 0.3f)
             return "no team's logo on the result page";
         homeLogoShown = home > away;
-        return "";
+        return regionShare(frame, kUnderTheResultLogo, isResultPanel) > 0.99f ? "" : "the stadium shows through the panel";
     };
     const auto lineScore = [](const Frame& frame) -> std::string {
         return regionShare(frame, kLineScoreBoard, isBoardGreen) > 0.6f ? "" : "no line score";

@@ -52,6 +52,7 @@ constexpr float kSpin = MathConstants<float>::twoPi * 0.8f;
 const Vector3 kSelectedScale(1.6f, 1.6f, 0.9f);
 const Vector3 kFlashScale(1.8f, 1.8f, 2.0f);
 constexpr float kArrowHeight = 4.4f;
+constexpr const char* kArrowCellParameter = "AtlasCell";
 // Substitution kinds.
 constexpr int32_t kDefensiveChange = 1;
 constexpr int32_t kPinchRunner = 3;
@@ -316,13 +317,31 @@ const HudBaserunning::RunnerIcon* HudBaserunning::findIcon(const BaseballPlayerS
 
 void HudBaserunning::applyColour(const MeshList& meshes, const Vector4& colour)
 {
+    applyParameter(meshes, "MaterialColour", colour);
+}
+
+void HudBaserunning::applyParameter(const MeshList& meshes, const char* name, const Vector4& value)
+{
     for (uint32_t i = 0; i < meshes.getCount(); ++i) {
         Plinth::PGeometry::PMaterialSet& set = meshes[i]->getMaterialSet();
         for (uint32_t m = 0; m < set.getMaterialCount(); ++m) {
             if (Plinth::PRendering::PMaterial* material = set.getMaterial(m))
-                material->setParameterVector4("MaterialColour", colour);
+                material->setParameterVector4(name, value);
         }
     }
+}
+
+void HudBaserunning::placeArrow(RunnerIcon& icon, int32_t intention)
+{
+    // The arrow's square faces the camera, upright in its picture, over the runner.
+    const Vector3 above = icon.mPosition + Vector3(0.0f, 0.0f, kArrowHeight);
+    Matrix4 arrow = Matrix4::identity();
+    if (mCamera && mCamera->getLocalToWorldMatrix())
+        arrow = Matrix4(mCamera->getLocalToWorldMatrix()->getMatrix4().getUpper3x3(), above);
+    arrow.setTranslation(above);
+    placeNode(icon.mArrow, arrow);
+    const ArrowAtlasCell cell = diamondArrowCell(intention);
+    applyParameter(icon.mArrowMeshes, kArrowCellParameter, Vector4(cell.mU, cell.mV, cell.mSide, 0.0f));
 }
 
 void HudBaserunning::placeIcon(RunnerIcon& icon)
@@ -588,9 +607,7 @@ void HudBaserunning::update(float dt)
             } else {
                 icon.mBounce.advance(dt);
                 icon.mArrowShown = true;
-                Matrix4 arrow = Matrix4::identity();
-                arrow.setTranslation(icon.mPosition + Vector3(0.0f, 0.0f, kArrowHeight));
-                placeNode(icon.mArrow, arrow);
+                placeArrow(icon, intention.target);
             }
         }
         placeIcon(icon);

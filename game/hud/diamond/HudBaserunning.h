@@ -219,7 +219,11 @@ private:
     void highlightBase(int32_t base, bool offense);
     void resetBases();
     void placeIcon(RunnerIcon& icon);
+    // The arrow over the icon's runner, facing the camera, showing the atlas cell of his intention.
+    void placeArrow(RunnerIcon& icon, int32_t intention);
     void applyColour(const Plinth::PArray<Plinth::PRendering::PMeshInstance*>& meshes, const Vector4& colour);
+    void applyParameter(const Plinth::PArray<Plinth::PRendering::PMeshInstance*>& meshes, const char* name,
+                        const Vector4& value);
     Plinth::PResult bindScene();
     Plinth::PResult createDepthTarget(uint32_t width, uint32_t height);
     void playSound(int32_t index);

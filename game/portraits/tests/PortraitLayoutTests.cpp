@@ -78,6 +78,40 @@ TEST(PortraitCamera, ARowIsTheViewPlusThreeTimesThePoseWithItsFieldOfViewWidened
     EXPECT_FLOAT_EQ(portraitCameraRow(26, 2).mFieldOfView_deg, 54.4322f);
 }
 
+// Whether a point of the player (on his upright axis, at the height) lies inside the portrait of
+// the pose's view: the camera at the row's framing, looking along its direction, Z up.
+bool framed(uint32_t pose, uint32_t view, float height)
+{
+    const PortraitCameraRow& row = portraitCameraRow(pose, view);
+    const std::array<float, 3> eye = portraitEye(row);
+    const std::array<float, 3>& d = row.mDirection;
+    const std::array<float, 3> toPoint = {-eye[0], -eye[1], height - eye[2]};
+    // The camera's right (direction x up) and up (right x direction), made unit.
+    std::array<float, 3> right = {d[1], -d[0], 0.0f};
+    const float rightLength = std::hypot(right[0], right[1]);
+    right = {right[0] / rightLength, right[1] / rightLength, 0.0f};
+    const std::array<float, 3> up = {right[1] * d[2] - right[2] * d[1], right[2] * d[0] - right[0] * d[2],
+                                     right[0] * d[1] - right[1] * d[0]};
+    auto dot = [&](const std::array<float, 3>& a) { return a[0] * toPoint[0] + a[1] * toPoint[1] + a[2] * toPoint[2]; };
+    const float depth = dot(d);
+    const float halfHeight = std::tan(portraitFieldOfView(row) / 2.0f) * depth;
+    return depth > kPortraitNear && std::fabs(dot(up)) < halfHeight && std::fabs(dot(right)) < halfHeight * kPortraitAspect;
+}
+
+// Every framing shows our player's head and shoulders (the top of his head at 1.85 m, his eyes at
+// 1.74 m, his shoulders at 1.5 m) and none reaches down to his knees: a mug shot, not a figure.
+TEST(PortraitCamera, EveryFramingShowsThePlayersHeadAndShouldersAndNotHisKnees)
+{
+    for (uint32_t pose = 0; pose < kCardPoseCount; ++pose) {
+        for (uint32_t view = 0; view < kCardPoseViews; ++view) {
+            SCOPED_TRACE(testing::Message() << "pose " << pose << ", view " << view);
+            for (const float shown : {1.85f, 1.74f, 1.5f})
+                EXPECT_TRUE(framed(pose, view, shown)) << shown;
+            EXPECT_FALSE(framed(pose, view, 0.5f));
+        }
+    }
+}
+
 // A pitcher takes one of the pitcher's seven poses, anyone else one of the two others', by player
 // id; pose 25 and the poses of no role are never taken.
 TEST(CardPose, ThePoseIsThePlayersIdAmongTheCandidatesOfHisRole)

@@ -104,6 +104,7 @@ protected:
     struct TileCount {
         uint32_t white = 0;
         uint32_t coloured = 0;
+        uint32_t black = 0;
     };
     static TileCount countTile(const std::vector<uint8_t>& pixels, uint32_t tile)
     {
@@ -118,6 +119,7 @@ protected:
                 const bool black = at[0] < 5 && at[1] < 5 && at[2] < 5;
                 count.white += white ? 1 : 0;
                 count.coloured += !white && !black ? 1 : 0;
+                count.black += black ? 1 : 0;
             }
         }
         return count;
@@ -156,7 +158,33 @@ TEST_F(PortraitRendererTest, APortraitLandsInItsTileAndTheRestOfTheAtlasStaysCle
     }
 }
 
-TEST_F(PortraitRendererTest, TheCameraTakesTheRowsEyeAndWidenedFieldOfView)
+// A wall standing behind the character, as the studio's backdrop does: the tile shows no clear
+// pixel beside him.
+TEST_F(PortraitRendererTest, TheBackdropFillsThePortraitBehindTheCharacter)
+{
+    ASSERT_EQ(mPortraits->createRenderTargets(mRenderer), PE_OK);
+    ASSERT_EQ(mPortraits->clearAtlas(mRenderer, 0), PE_OK);
+    // A thin column, so that the portrait shows something beside him.
+    mPlacement = PWorldMatrix(
+        Matrix4(Vector4(0.2f, 0, 0, 0), Vector4(0, 0.2f, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.1f, -0.1f, 0, 1)));
+    PWorldMatrix wallPlacement(
+        Matrix4(Vector4(40, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 40, 0), Vector4(-20.0f, 3.0f, -20.0f, 1)));
+    PMeshInstance wall(*Testing::firstOf<PGeometry::PMesh>(mAsset));
+    wall.m_localToWorldMatrix = &wallPlacement;
+    PMeshInstance* const character[] = {mInstance.get()};
+    PMeshInstance* const backdrop[] = {&wall};
+    const TileCount alone = [&] {
+        EXPECT_EQ(mPortraits->renderMugshot(mRenderer, 0, 2, portraitCameraRow(0, 2), character, {}), PE_OK);
+        return countTile(readAtlas(0), 2);
+    }();
+    ASSERT_EQ(mPortraits->renderMugshot(mRenderer, 0, 2, portraitCameraRow(0, 2), character, backdrop), PE_OK);
+    const TileCount behind = countTile(readAtlas(0), 2);
+    EXPECT_GT(alone.black, 0u);
+    EXPECT_EQ(behind.black, 0u);
+    EXPECT_EQ(behind.white, 0u);
+}
+
+TEST_F(PortraitRendererTest, TheCameraTakesTheRowsFramingAndWidenedFieldOfView)
 {
     const PortraitCameraRow& row = portraitCameraRow(3, 1);
     mPortraits->placeCamera(row);
@@ -166,9 +194,10 @@ TEST_F(PortraitRendererTest, TheCameraTakesTheRowsEyeAndWidenedFieldOfView)
     EXPECT_FLOAT_EQ(camera.m_nearPlane, kPortraitNear);
     EXPECT_FLOAT_EQ(camera.m_farPlane, kPortraitFar);
     const Matrix4 placement = camera.getLocalToWorldMatrix()->getMatrix4();
-    EXPECT_NEAR(placement.getTranslation().getX(), -0.8371f, 1e-5f);
-    EXPECT_NEAR(placement.getTranslation().getY(), -7.0725f, 1e-5f);
-    EXPECT_NEAR(placement.getTranslation().getZ(), 1.2299f, 1e-5f);
+    const std::array<float, 3> eye = portraitEye(row);
+    EXPECT_NEAR(placement.getTranslation().getX(), eye[0], 1e-5f);
+    EXPECT_NEAR(placement.getTranslation().getY(), eye[1], 1e-5f);
+    EXPECT_NEAR(placement.getTranslation().getZ(), eye[2], 1e-5f);
     // The camera looks down its -Z.
     EXPECT_NEAR(-placement.getCol(2).getY(), 0.9872f, 1e-3f);
 }

@@ -331,6 +331,29 @@ TEST(MediaTextureTest, PatternsAndLevelsFollowTheDescription)
     }
 }
 
+// Arrows drawn in their cells of an atlas, on the first colour: one cell's arrow points right, the
+// other's up (a quarter turn anticlockwise); texels outside the cells keep the ground.
+TEST(MediaTextureTest, ArrowsPointTheirWayInTheirCells)
+{
+    const std::string text = "texture:\n  width: 32\n  height: 16\n  format: RGBA8\n  pattern: arrows\n  size: 16\n"
+                             "  levels: 1\n  colours: [[1, 0, 0, 1], [0, 0, 1, 1]]\n  arrows: [[0, 0, 0], [16, 0, 90]]\n";
+    const std::string bytes = build(buildTexture, text);
+    const size_t chain = 32 * 16 * 4;
+    ASSERT_GT(bytes.size(), chain);
+    const std::string texelBytes = bytes.substr(bytes.size() - chain);
+    auto at = [&](uint32_t x, uint32_t y) { return texelBytes.substr((size_t(y) * 32 + x) * 4, 4); };
+    const std::string arrow = texels({'B'}), ground = texels({'R'});
+    struct Case {
+        uint32_t x, y;
+        bool onArrow;
+    };
+    // Each cell: its middle, a texel near the tip, one beside the shaft where the head does not reach.
+    const Case cases[] = {{8, 8, true},   {12, 8, true},  {3, 8, true},   {8, 2, false},  {3, 2, false},
+                          {24, 8, true},  {24, 3, true},  {24, 12, true}, {29, 8, false}, {29, 13, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(at(c.x, c.y), c.onArrow ? arrow : ground) << c.x << ", " << c.y;
+}
+
 TEST(MediaTextureTest, ABlockCompressedTextureStoresEveryLevelInWholeBlocks)
 {
     const std::string text = "texture:\n  width: 8\n  height: 8\n  format: DXT1\n  pattern: checker\n  size: 4\n"
@@ -977,6 +1000,9 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: cells\n  size: 2\n"
                        "  colours: [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 0, 1], [1, 0, 1, 1]]\n",
          "bad.yaml:7: expected 1 to 4 colours, one a cell"},
+        {buildTexture, "texture:\n  width: 8\n  height: 8\n  format: RGBA8\n  pattern: arrows\n  size: 4\n"
+                       "  colours: [[1, 0, 0, 1], [0, 1, 0, 1]]\n  arrows: [[6, 0, 0]]\n",
+         "bad.yaml:8: an arrow's cell lies outside the texture"},
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  semantics: {InstanceTransform0: Nothing}\n"
                       "  passes: [{type: Opaque, vertex: TestVertex, pixel: TestPixel}]\n",
          "bad.yaml:4: unknown render data type"},

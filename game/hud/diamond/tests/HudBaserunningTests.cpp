@@ -77,7 +77,8 @@ public:
         ASSERT_EQ(Plinth::PRendering::PRenderThread::instance().initialize(), Plinth::PE_OK);
         Plinth::PRendering::PRenderThread::instance().setCommandTable(&Plinth::PRendering::getD3D11CommandTable());
         ASSERT_EQ(sRenderer.initializeCommandBuffer(sBlock.data(), kDataBytes, kCommandBytes), Plinth::PE_OK);
-        for (auto [cluster, path] : {std::pair{&sEffects, HARVO_CONTROLS_EFFECTS}, std::pair{&sShapes, HARVO_DIAMOND_SHAPES}}) {
+        for (auto [cluster, path] : {std::pair{&sEffects, HARVO_CONTROLS_EFFECTS}, std::pair{&sArrows, HARVO_DIAMOND_ARROWS},
+                                     std::pair{&sShapes, HARVO_DIAMOND_SHAPES}}) {
             ASSERT_EQ(cluster->loadAssetFile(path), Plinth::PE_OK) << path;
             ASSERT_EQ(Plinth::PCluster::resolveAssetReferences(*cluster), Plinth::PE_OK) << path;
             ASSERT_EQ(Plinth::PCluster::finishAssetReferences(*cluster), Plinth::PE_OK) << path;
@@ -89,6 +90,7 @@ public:
         sRenderer.finishRecording();
         Plinth::PRendering::PRenderThread::instance().terminate();
         sShapes.deleteAllInstances();
+        sArrows.deleteAllInstances();
         sEffects.deleteAllInstances();
         {
             Plinth::PRendering::PD3D11ContextLock lock;
@@ -101,6 +103,7 @@ public:
     static inline std::vector<uint8_t> sBlock = std::vector<uint8_t>(kDataBytes + kCommandBytes);
     static inline PRenderer sRenderer{&Plinth::PRendering::getD3D11Context()};
     static inline Plinth::PCluster sEffects;
+    static inline Plinth::PCluster sArrows;
     static inline Plinth::PCluster sShapes;
 };
 
@@ -477,6 +480,26 @@ TEST_F(HudBaserunningTest, TheBounceFollowsItsCurveWhileTheRunnerRuns)
     EXPECT_FALSE(runnerIcon.mArrowShown);
 }
 
+// The arrow shows the cell of the base the runner makes for: home (0 or 4), second, third, and
+// first base's for any other.
+TEST(DiamondArrowCell, EachIntentionShowsTheCellOfItsBase)
+{
+    struct Case {
+        int32_t intention;
+        float u;
+        float v;
+    };
+    constexpr float kNear = 0.5390625f, kFar = 0.72265625f, kSide = 0.18359375f;
+    const Case cases[] = {{0, kNear, 1 - kFar - kSide}, {4, kNear, 1 - kFar - kSide}, {2, kFar, 1 - kNear - kSide},
+                          {3, kFar, 1 - kFar - kSide},  {1, kNear, 1 - kNear - kSide}, {10, kNear, 1 - kNear - kSide}};
+    for (const Case& c : cases) {
+        const ArrowAtlasCell cell = diamondArrowCell(c.intention);
+        EXPECT_FLOAT_EQ(cell.mU, c.u) << c.intention;
+        EXPECT_FLOAT_EQ(cell.mV, c.v) << c.intention;
+        EXPECT_FLOAT_EQ(cell.mSide, kSide) << c.intention;
+    }
+}
+
 TEST_F(HudBaserunningTest, ResizeKeepsTheDesignedHorizontalViewAndNeverNarrowsTheVerticalOne)
 {
     using Plinth::PCameraPerspective;
@@ -646,6 +669,16 @@ TEST_F(HudBaserunningDrawTest, TheTargetShowsTheBasesThenARunnersIconAndItsSelec
     pixels = draw();
     expectPixel(seen(pixels, runnerSpot), {255, 0, 0}, "selected icon");
     expectPixel(seen(pixels, Point3(13.716f, 13.716f, 1.0f)), {242, 38, 26}, "stop icon");
+
+    // Running for second base, he has his arrow over him: the atlas' arrow in the arrow's yellow,
+    // facing the camera.
+    const Point3 arrowSpot(18.0f, 6.0f, 4.4f);
+    expectPixel(seen(pixels, arrowSpot), {0, 0, 0}, "no arrow while he stands");
+    mMatch.mLines[0].intention.target = 2;
+    mMatch.mLines[0].intention.speed = 1.0f;
+    diamond().update(0.016f);
+    pixels = draw();
+    expectPixel(seen(pixels, arrowSpot), {255, 230, 51}, "arrow");
 
     EXPECT_EQ(DiamondDeviceEnvironment::sRenderer.getLightCount(), 0u);
     EXPECT_EQ(DiamondDeviceEnvironment::sRenderer.getLights(), nullptr);
