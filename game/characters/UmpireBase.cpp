@@ -9,6 +9,7 @@
 #include "game/SimulationComponent.h"
 #include "game/animation/BTMixNode.h"
 #include "game/characters/BlendTreeBuilders.h"
+#include "game/characters/appearance/BodyMaterials.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -71,7 +72,13 @@ Plinth::PResult UmpireBase::applyAppearance()
         mBody.reset();
         return Plinth::PE_NOT_FOUND;
     }
-    return Plinth::PE_OK;
+    // The crew's outfit on every level; a level without a material is left bare.
+    Plinth::PResult result = Plinth::PE_OK;
+    const int32_t skinTone = mAppearance.getEntry(AppearanceKind::SkinTone).mValue;
+    for (uint32_t level = 0; level < kBodyLevels; ++level)
+        if (applyUmpireBodyMaterials(*mBody->getBody(level), skinTone) != Plinth::PE_OK)
+            result = Plinth::PE_NOT_FOUND;
+    return result;
 }
 
 Animation::BTNode* UmpireBase::buildBlendTree(ClusterObjectFactory& factory)

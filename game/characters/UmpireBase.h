@@ -39,8 +39,8 @@ public:
     void loadResources() override;
 
     bool isMale() const override { return true; }
-    // The body of his appearance in the character's cluster, its materials left to the crew;
-    // PE_NOT_FOUND without one.
+    // The body of his appearance in the character's cluster, dressed in the crew's outfit over his
+    // skin tone; PE_NOT_FOUND without a body, or when a level's body has no material.
     Plinth::PResult applyAppearance() override;
     // A mix of the umpire's state tree and the look-at node, with the umpire as its attachment.
     Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;

@@ -16,6 +16,7 @@
 #include "game/application/tests/GameProcess.h"
 #include "game/application/tests/KeyboardAndMouseOnTheirOwn.h"
 #include "game/application/tests/StadiumCapture.h"
+#include "game/characters/appearance/BodyMaterials.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -338,6 +339,48 @@ TEST(MatchLevelCapture, TheBattingViewShowsTheFrameCornersAndTheSwingTargetWhere
     }
     const Vector3 seen = colourAt(0.0f, 0.0f);
     EXPECT_LT(length(seen - swingColour), 40.0f) << describeColour(seen);
+}
+
+// The umpires' shirt, the second band of their outfit texture, in 0 to 255.
+Vector3 umpireShirtColour()
+{
+    const YAML::Node maps = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/maps/character/CharacterMaps.yaml");
+    for (const YAML::Node& texture : maps["textures"])
+        if (texture["name"].as<std::string>() == kUmpireOutfitTexture)
+            return Harvo::Testing::readVector(texture["colours"][1]) * 255.0f;
+    ADD_FAILURE() << "no umpire outfit";
+    return Vector3(0.0f);
+}
+
+// The batting view stands beside the plate umpire, who is out of its sight: with the keyboard's user
+// fielding for the home team the first pitch is seen in the pitching view (shot 202), over the
+// left-handed pitcher's shoulder, where the plate umpire stands behind the catcher and clear of the
+// right-handed batter. His torso is nearer in hue to the crew's shirt than to the dirt, the grass or
+// the stands behind him.
+TEST(MatchLevelCapture, ThePlateUmpireStandsBehindTheCatcherInTheCrewsShirt)
+{
+    constexpr uint32_t kBatterIn = 2090;
+    const KeyboardAndMouseOnTheirOwn keyboard;
+    std::vector<Frame> frames;
+    captureSteps("-nocrowd -matchusers home:kbm", {kBatterIn}, frames);
+    ASSERT_EQ(frames.size(), 1u);
+    keepFrame(frames[0], "MatchPitchingView.bmp");
+
+    const Vector3 camera(1.4f * 27.0f, 1.4f * 20.9f, 3.64f);
+    const Vector3 mound(13.04f, 13.04f, 0.0f);
+    DescribedCamera view;
+    view.place(camera, Vector3(0.0f, 0.0f, 1.0f), 10.0f, length(camera - mound) + 6.0f, 1000.0f);
+    auto colourAt = [&](const Vector3& point) {
+        int32_t x = 0, y = 0;
+        view.project(point, x, y);
+        return frames[0].colourAt(x, y);
+    };
+    // His post shifted away from the right-handed batter.
+    const Vector3 seen = colourAt(Vector3(-2.6f, -3.4f, 1.3f));
+    const float shirt = hueDistance(seen, umpireShirtColour());
+    for (const Vector3& behind : {colourAt(Vector3(1.0f, 1.0f, 0.0f)), colourAt(Vector3(6.0f, 2.0f, 0.0f)),
+                                  colourAt(Vector3(-8.0f, -8.0f, 2.0f))})
+        EXPECT_LT(shirt, hueDistance(seen, behind)) << describeColour(seen) << " against " << describeColour(behind);
 }
 
 

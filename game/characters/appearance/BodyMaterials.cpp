@@ -23,6 +23,15 @@ std::string outfitTexture(const char* kind, bool isMale, int32_t outfit)
     return path;
 }
 
+// Diffuse white, full colour, and the skin tone of the row's index.
+void setSkinnedCloth(Plinth::PRendering::PMaterial& material, int32_t skinTone)
+{
+    material.setParameterFloat("MaterialDiffuse", 1.0f);
+    material.setParameterVector4("MaterialColour", Vectormath::Scalar::Aos::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    if (const Graphics::ColorMap* tones = Graphics::getColorMapAsset(kSkinTonesMap))
+        material.setParameterVector3("SkinTone", tones->getColor(uint32_t(skinTone), 0).toVector3());
+}
+
 } // namespace
 
 bool isMaleBodyName(const std::string& bodyMeshName) { return bodyMeshName.empty() || bodyMeshName[0] != 'F'; }
@@ -39,11 +48,7 @@ Plinth::PResult applyBodyMaterials(Plinth::PRendering::PMeshInstance& body, cons
     Plinth::PRendering::PMaterial* material = firstMaterial(body);
     if (!material)
         return Plinth::PE_NOT_FOUND;
-    material->setParameterFloat("MaterialDiffuse", 1.0f);
-    material->setParameterVector4("MaterialColour", Vectormath::Scalar::Aos::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    const Graphics::ColorMap* tones = Graphics::getColorMapAsset(kSkinTonesMap);
-    if (tones)
-        material->setParameterVector3("SkinTone", tones->getColor(uint32_t(look.mSkinTone), 0).toVector3());
+    setSkinnedCloth(*material, look.mSkinTone);
     material->setParameterFloat("Shininess", 0.5f);
     material->setParameterVector3("TeamColor1", team.teamColor1());
     material->setParameterVector3("TeamColor2", team.teamColor2());
@@ -52,6 +57,18 @@ Plinth::PResult applyBodyMaterials(Plinth::PRendering::PMeshInstance& body, cons
                                           outfitDiffuseTexture(look.mIsMale, look.mOutfit).c_str(), nullptr);
     Graphics::setShaderParameterFromAsset(*material, "ColorChannelsSampler",
                                           outfitColorChannelsTexture(look.mIsMale, look.mOutfit).c_str(), nullptr);
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult applyUmpireBodyMaterials(Plinth::PRendering::PMeshInstance& body, int32_t skinTone)
+{
+    Plinth::PRendering::PMaterial* material = firstMaterial(body);
+    if (!material)
+        return Plinth::PE_NOT_FOUND;
+    setSkinnedCloth(*material, skinTone);
+    Graphics::setShaderParameterFromAsset(*material, "TextureSampler", kUmpireOutfitTexture, nullptr);
+    Graphics::setShaderParameterFromAsset(*material, "ColorChannelsSampler", kUmpireOutfitColorChannels,
+                                          nullptr);
     return Plinth::PE_OK;
 }
 

@@ -60,7 +60,7 @@ public:
     Plinth::PRendering::PMeshInstance* buildPlayer(const CharacterAppearance& appearance, bool leftHandedThrower,
                                                    TeamUniformLook& team,
                                                    Plinth::PRendering::PMeshInstance* skeleton = nullptr);
-    // An umpire's body: the body mesh of each level only, its materials left to the crew.
+    // An umpire's body: the body mesh of each level only, which the umpire dresses.
     Plinth::PRendering::PMeshInstance* buildUmpire(const CharacterAppearance& appearance,
                                                    Plinth::PRendering::PMeshInstance* skeleton = nullptr);
 

@@ -524,7 +524,9 @@ TEST_F(CharacterBodyTest, TheOutfitShowsOneHandItemAndTheGearOnEveryLevel)
     }
 }
 
-TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBody)
+// An umpire wears his body alone, dressed in the crew's outfit over his own skin tone with no
+// team colour in it; a body without a material cannot be dressed.
+TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBodyInTheCrewsOutfit)
 {
     publishBodies();
     Vornak::Game::Testing::DatabaseFolder folder;
@@ -545,8 +547,38 @@ TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBody)
         EXPECT_EQ(umpire.getGroup()->m_levels[level].m_meshInstances.getCount(), 1u);
         EXPECT_EQ(umpire.getFieldersGlove(level), nullptr);
     }
+
+    std::map<std::string, Plinth::PRendering::PTexture2D*> outfit;
+    for (const char* name : {kUmpireOutfitTexture, kUmpireOutfitColorChannels}) {
+        outfit[name] = static_cast<Plinth::PRendering::PTexture2D*>(
+            mMedia.create(1, getClassDescriptorFor<Plinth::PRendering::PTexture2D>()));
+        publish(name, outfit[name]);
+    }
+    const auto textureOf = [](const PMaterial& material, const char* name) {
+        return static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
+                   material.m_parameterBuffer->getShaderParameterData(*Vornak::Graphics::findShaderParameter(material, name)))
+            ->m_texture;
+    };
+    const int32_t tone = appearance.getEntry(AppearanceKind::SkinTone).mValue;
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        PMeshInstance& body = *umpire.getBody(level);
+        firstMaterial(body)->setParameterVector4("MaterialColour", Vector4(0.5f, 0.5f, 0.5f, 0.5f));
+        ASSERT_EQ(applyUmpireBodyMaterials(body, tone), Plinth::PE_OK);
+        const PMaterial& material = *firstMaterial(body);
+        EXPECT_EQ(floatsOf(material, "MaterialDiffuse", 1), std::vector<float>{1.0f});
+        EXPECT_EQ(floatsOf(material, "MaterialColour", 4), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+        EXPECT_EQ(floatsOf(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, uint32_t(tone), 0), 3));
+        EXPECT_EQ(textureOf(material, "TextureSampler"), outfit[kUmpireOutfitTexture]) << level;
+        EXPECT_EQ(textureOf(material, "ColorChannelsSampler"), outfit[kUmpireOutfitColorChannels]) << level;
+    }
     umpire.release();
     EXPECT_TRUE(Plinth::Testing::liveCounts(mCharacter).empty());
+
+    publish("bare", &mMeshes.emplace_back());
+    PMeshInstance* bare = instantiateCharacterMesh(mCharacter, "bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(applyUmpireBodyMaterials(*bare, tone), Plinth::PE_NOT_FOUND);
+    destroyCharacterMesh(mCharacter, bare);
 }
 
 // The skeleton a body's skinned parts follow: their joints, each hanging from the one before.
