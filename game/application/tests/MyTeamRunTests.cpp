@@ -84,19 +84,25 @@ std::string MyTeamRun::sReport;
 
 TEST_F(MyTeamRun, TheCardsShowTheirFrontsWithTheSelectionBoxOnTheFirstAndFlipAllTurnsThemAll)
 {
-    // The first row's cards, the first under the box.
-    for (uint32_t card = 2; card <= 6; ++card) {
+    // The first row's cards away from the box: the red and the green front of cards 3 and 5 (the
+    // fourth is grey), and every one turned by flip-all.
+    for (const uint32_t card : {3u, 5u})
+        EXPECT_GT(share(kCards, cardRegion(card), isStrongColour), 0.35f) << "card " << card << "'s coloured front";
+    for (uint32_t card = 3; card <= 6; ++card) {
         SCOPED_TRACE(card);
-        EXPECT_GT(share(kCards, cardRegion(card), isStrongColour), 0.35f) << "a card's coloured front";
         EXPECT_LT(share(kCards, cardRegion(card), isCardBackDark), 0.1f) << "a card's back showing";
-        EXPECT_GT(share(kAllTurned, cardRegion(card), isCardBackDark), 0.4f) << "a turned card's back";
-        EXPECT_LT(share(kAllTurned, cardRegion(card), isStrongColour), 0.25f) << "a turned card's front";
+        EXPECT_GT(share(kAllTurned, cardRegion(card), isCardBackDark), 0.5f) << "a turned card's back";
+        EXPECT_LT(share(kAllTurned, cardRegion(card), isStrongColour), 0.15f) << "a turned card's front";
     }
     EXPECT_GT(share(kCards, cardRegion(1), isSelectionGold), 0.4f) << "the selection box on the first card";
     EXPECT_LT(share(kCards, cardRegion(4), isSelectionGold), 0.2f) << "the selection box on another card";
-    // Turning the second card alone leaves its neighbours face up.
-    EXPECT_GT(share(kSecondTurned, cardRegion(2), isCardBackDark), 0.4f);
-    EXPECT_GT(share(kSecondTurned, cardRegion(3), isStrongColour), 0.35f);
+    // Right moves the box to the second card, which then turns alone: its red front is gone while
+    // its neighbour stays face up.
+    EXPECT_GT(share(kSecondTurned, cardRegion(2), isSelectionGold), 0.4f) << "the box on the second card";
+    EXPECT_LT(share(kSecondTurned, cardRegion(1), isSelectionGold), 0.2f) << "the box off the first card";
+    EXPECT_GT(share(kCards, cardRegion(2), isStrongColour), 0.35f);
+    EXPECT_LT(share(kSecondTurned, cardRegion(2), isStrongColour), 0.25f) << "the second card turned";
+    EXPECT_GT(share(kSecondTurned, cardRegion(3), isStrongColour), 0.35f) << "its neighbour face up";
 }
 
 TEST_F(MyTeamRun, TheListShowsEveryPlayersRowAndBackReturnsToTheHub)
