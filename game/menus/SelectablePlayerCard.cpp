@@ -183,17 +183,20 @@ void fillPlayerCardFront(const PlayerRecord& player, int32_t clubNumber, bool al
         front.subscribeToRedraw();
 }
 
+void fillSkillBar(Gui::Window& card, uint32_t row, float baseline, float level, const char* name)
+{
+    setFormatted(card, numbered("Skill%dBaseline", row).c_str(), decimal(baseline));
+    card.setProperty(numbered("Skill%dBaselineVisible", row).c_str(),
+                     std::fabs(baseline - level) > 0.0001f ? "True" : "False");
+    setFormatted(card, numbered("Skill%dLevel", row).c_str(), decimal(std::fmax(level, kMinimumRatingLevel)));
+    card.setProperty(numbered("Skill%dName", row).c_str(), name);
+    card.setProperty(numbered("Skill%dPreview", row).c_str(), "0");
+}
+
 void fillCardRatingRow(Gui::Window& back, const PlayerRecord& player, uint32_t index, uint32_t row)
 {
     const SkillState& skills = player.mEntry.mSkills;
-    const float base = skills.mBaseSkills[index];
-    const float current = skills.mCurrentSkills[index];
-    setFormatted(back, numbered("Skill%dBaseline", row).c_str(), decimal(base));
-    back.setProperty(numbered("Skill%dBaselineVisible", row).c_str(),
-                     std::fabs(base - current) > 0.0001f ? "True" : "False");
-    setFormatted(back, numbered("Skill%dLevel", row).c_str(), decimal(std::fmax(current, kMinimumRatingLevel)));
-    back.setProperty(numbered("Skill%dName", row).c_str(), ratingAbbreviation(index));
-    back.setProperty(numbered("Skill%dPreview", row).c_str(), "0");
+    fillSkillBar(back, row, skills.mBaseSkills[index], skills.mCurrentSkills[index], ratingAbbreviation(index));
 }
 
 void fillPlayerCardBack(const PlayerRecord& player, Gui::Window& back, bool showQuestionMarks)
@@ -248,6 +251,9 @@ void SelectablePlayerCard::showCardBack(bool playSound)
     if (mBackOutAnimation)
         mBackOutAnimation->stop();
     mFrontOutAnimation = startFlip(mFront.mWindow, "RotatePlayerCardOut");
+    // The face turning in shows, whatever hid it before.
+    if (mBack)
+        mBack->show();
     startFlip(mBack, "RotatePlayerCardIn");
 }
 
@@ -261,6 +267,8 @@ void SelectablePlayerCard::showCardFront()
     if (mFrontOutAnimation)
         mFrontOutAnimation->stop();
     mBackOutAnimation = startFlip(mBack, "RotatePlayerCardOut");
+    if (mFront.mWindow)
+        mFront.mWindow->show();
     startFlip(mFront.mWindow, "RotatePlayerCardIn");
 }
 

@@ -75,6 +75,9 @@ public:
 void fillPlayerCardFront(const PlayerRecord& player, int32_t clubNumber, bool alternateColours, PlayerCardFront& front,
                          const char* imageset);
 void fillPlayerCardBack(const PlayerRecord& player, Gui::Window& back, bool showQuestionMarks);
+// Bar `row` of a card: the baseline marker (hidden within 0.0001 of the level), the level (never
+// below a sliver), the name, no preview.
+void fillSkillBar(Gui::Window& card, uint32_t row, float baseline, float level, const char* name);
 // Rating `index` (0 pow ... 8 acc) into the back's row `row` (1-6).
 void fillCardRatingRow(Gui::Window& back, const PlayerRecord& player, uint32_t index, uint32_t row);
 

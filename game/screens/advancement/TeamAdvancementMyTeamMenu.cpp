@@ -235,7 +235,7 @@ void Menu::BrowseTeamStateCards::buildCards(Menu& menu, Gui::Layout& layout)
     mAllFront = true;
     mNavigator.setUp(std::move(rows), kVisibleColumns, kVisibleRows, layout.getWindow(kClipper),
                      layout.getWindow(kGrid), layout.getWindow(kCardArrowUp), layout.getWindow(kCardArrowDown),
-                     mStateConnections, &BrowseTeamStateCards::onCardSelected, this);
+                     mStateConnections);
     if (Gui::Window* clipper = layout.getWindow(kClipper))
         clipper->moveToFront();
 }

@@ -116,7 +116,6 @@ public:
         // them all to the front with sound 89. Whether the fronts are wanted now.
         bool flipAllCards();
         void onFlipAll(const ButtonEvent* event);
-        void onCardSelected() {}
         void releaseCards();
 
         // The cards' players, in roster order; stable while the cards point at them.

@@ -73,10 +73,9 @@ Plinth::PResult openFrontEndEntry(FrontEndReturn value)
         if (openSeasonProgress({.mSeasonID = game.mSeasonID, .mHolder = game.mPlayerHolder}) == Plinth::PE_OK)
             return Plinth::PE_OK;
     } else if (row->mValue == FrontEndReturn::MyTeam || row->mValue == kReturnToMyTeamWithMusic) {
-        // The team screens go on with the team the run last handed on; without one, or with the
-        // screen missing, the main menu stands in.
-        if (getSharedMenuData() &&
-            openTeamAdvancementMyTeam(nullptr, getSharedMenuData()) == Plinth::PE_OK)
+        // The team screens go on with the team the run last handed on; with the screen missing, or
+        // no team to show, the main menu stands in.
+        if (openTeamAdvancementMyTeam(nullptr, getSharedMenuData()) == Plinth::PE_OK)
             return Plinth::PE_OK;
     } else if (row->mValue != FrontEndReturn::MainMenu) {
         reportMissingScreen(row->mScreen);

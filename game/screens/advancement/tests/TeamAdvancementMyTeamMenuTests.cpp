@@ -23,6 +23,7 @@
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/FrontEndEntry.h"
+#include "game/sql/DbConnection.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -164,6 +165,26 @@ TEST_F(MyTeamScreen, ItShowsTheTeamsNameAndLogoAndItsRosterInThreeRowsOfSixCards
     EXPECT_EQ(menu.mCardsState.mCards[0].mPlayer->mEntry.mPlayerID, team->mLineup.getEntries()[0].mPlayerID);
 }
 
+// A roster that is no multiple of three keeps rows of a third of it and puts the rest in a shorter
+// last row.
+TEST_F(MyTeamScreen, ARosterOfSeventeenEndsOnAShorterRow)
+{
+    {
+        Game::DbConnection connection;
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec("DELETE FROM team_configuration_character_attribute_joins WHERE rowid = (SELECT "
+                                  "rowid FROM team_configuration_character_attribute_joins WHERE "
+                                  "teamConfigurationID = 1 LIMIT 1);"),
+                  Plinth::PE_OK);
+    }
+    open(makeTeam());
+    ASSERT_EQ(menu.mCardsState.mCards.size(), 17u);
+    std::vector<size_t> lengths;
+    for (const auto& row : menu.mCardsState.mNavigator.mGrid.mRows)
+        lengths.push_back(row.size());
+    EXPECT_EQ(lengths, (std::vector<size_t>{5, 5, 5, 2}));
+}
+
 TEST_F(MyTeamScreen, FlipAllTurnsEveryCardToItsBackWithSound88AndTheNextBackWithSound89)
 {
     open(makeTeam());
@@ -171,6 +192,9 @@ TEST_F(MyTeamScreen, FlipAllTurnsEveryCardToItsBackWithSound88AndTheNextBackWith
     EXPECT_FALSE(menu.mCardsState.flipAllCards());
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{Menu::kCardsToBackSound});
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, false));
+    // The backs turning in show, though every card entered with its back hidden.
+    for (const SelectablePlayerCard& card : menu.mCardsState.mCards)
+        EXPECT_TRUE(shown(card.mBack));
     EXPECT_TRUE(menu.mCardsState.flipAllCards());
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{Menu::kCardsToFrontSound});
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));

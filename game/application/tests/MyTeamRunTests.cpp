@@ -1,0 +1,127 @@
+// The my-team screen in the game, reached from a fresh season's hub by MyTeamRun.txt at 1/20 s a
+// step and read back in regions of the 1280 x 720 frames, as its layouts place their windows: the
+// cards face up with the selection box on the first, every card turned over by flip-all, the
+// player list, and the run back at the hub. Each shot is kept in the build folder for a look.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/tests/SeasonSaves.h"
+#include "game/application/tests/StadiumCapture.h"
+
+namespace Harvo::Testing {
+namespace {
+
+using Plinth::Testing::TemporaryFolder;
+using Vectormath::Scalar::Aos::Vector3;
+
+constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
+constexpr uint32_t kRunPatience_ms = 10u * 60u * 1000u;
+constexpr const char* kCardsLayout = "advancement/TeamAdvancementMyTeam.layout";
+constexpr const char* kGridLayout = "advancement/TeamAdvancementMyTeamGrid.layout";
+constexpr const char* kCardPath = "TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard";
+
+// The shots of MyTeamRun.txt, by its echoes.
+enum Shot : size_t { kHub, kCards, kSecondTurned, kAllTurned, kList, kHubAgain, kShots };
+
+// A card front's coloured field: a strong colour.
+bool isStrongColour(const Vector3& c)
+{
+    return std::max({c.getX(), c.getY(), c.getZ()}) - std::min({c.getX(), c.getY(), c.getZ()}) > 70;
+}
+// A card back's dark navy.
+bool isCardBackDark(const Vector3& c) { return c.getX() < 60 && c.getY() < 60 && c.getZ() < 80; }
+// The selection box's translucent gold over a card.
+bool isSelectionGold(const Vector3& c) { return c.getX() > 100 && c.getY() > 100 && c.getZ() + 30 < c.getX(); }
+// The list's white names and numbers.
+bool isWhiteText(const Vector3& c) { return c.getX() > 200 && c.getY() > 200 && c.getZ() > 200; }
+
+FrameRegion cardRegion(uint32_t card)
+{
+    FrameRegion region{};
+    EXPECT_TRUE(readLayoutRegion(kCardsLayout, kCardPath + std::to_string(card), region)) << card;
+    return region;
+}
+
+class MyTeamRun : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        const RemoteSaveInPlace fresh(std::nullopt);
+        TemporaryFolder temp;
+        std::string report = fresh.failure();
+        if (report.empty())
+            sShots = runScriptedCapture(
+                Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/MyTeamRun.txt")),
+                {"TEMP=" + temp.path(), kAccount}, report, kRunPatience_ms);
+        sReport = report;
+        for (size_t shot = 0; shot < sShots.size(); ++shot)
+            keepFrame(sShots[shot], "MyTeam" + std::to_string(shot) + ".bmp");
+    }
+    static void TearDownTestSuite() { sShots.clear(); }
+
+    void SetUp() override
+    {
+        EXPECT_EQ(sReport, "");
+        ASSERT_EQ(sShots.size(), size_t(kShots)) << sReport;
+    }
+
+    static float share(Shot shot, const FrameRegion& region, bool (*passes)(const Vector3&))
+    {
+        return regionShare(sShots[shot], region, passes);
+    }
+
+    static std::vector<Frame> sShots;
+    static std::string sReport;
+};
+
+std::vector<Frame> MyTeamRun::sShots;
+std::string MyTeamRun::sReport;
+
+TEST_F(MyTeamRun, TheCardsShowTheirFrontsWithTheSelectionBoxOnTheFirstAndFlipAllTurnsThemAll)
+{
+    // The first row's cards away from the box: the red and the green front of cards 3 and 5 (the
+    // fourth is grey), and every one turned by flip-all.
+    for (const uint32_t card : {3u, 5u})
+        EXPECT_GT(share(kCards, cardRegion(card), isStrongColour), 0.35f) << "card " << card << "'s coloured front";
+    for (uint32_t card = 3; card <= 6; ++card) {
+        SCOPED_TRACE(card);
+        EXPECT_LT(share(kCards, cardRegion(card), isCardBackDark), 0.1f) << "a card's back showing";
+        EXPECT_GT(share(kAllTurned, cardRegion(card), isCardBackDark), 0.5f) << "a turned card's back";
+        EXPECT_LT(share(kAllTurned, cardRegion(card), isStrongColour), 0.15f) << "a turned card's front";
+    }
+    EXPECT_GT(share(kCards, cardRegion(1), isSelectionGold), 0.4f) << "the selection box on the first card";
+    EXPECT_LT(share(kCards, cardRegion(4), isSelectionGold), 0.2f) << "the selection box on another card";
+    // Right moves the box to the second card, which then turns alone: its red front is gone while
+    // its neighbour stays face up.
+    // Over the dark back the box's gold is dimmer than over a front.
+    EXPECT_GT(share(kSecondTurned, cardRegion(2), isSelectionGold),
+              share(kSecondTurned, cardRegion(1), isSelectionGold) + 0.1f)
+        << "the box moved to the second card";
+    EXPECT_GT(share(kCards, cardRegion(2), isStrongColour), 0.35f);
+    EXPECT_LT(share(kSecondTurned, cardRegion(2), isStrongColour), 0.25f) << "the second card turned";
+    EXPECT_GT(share(kSecondTurned, cardRegion(3), isStrongColour), 0.35f) << "its neighbour face up";
+}
+
+TEST_F(MyTeamRun, TheListShowsEveryPlayersRowAndBackReturnsToTheHub)
+{
+    FrameRegion list{};
+    ASSERT_TRUE(readLayoutRegion(kGridLayout, "TeamAdvancementMyTeam/Background/PlayerGrid", list));
+    // Eighteen rows of names and ratings in the list's upper half.
+    const FrameRegion rows{list.x0, list.y0, list.x1, list.y0 + (list.y1 - list.y0) * 0.45f};
+    EXPECT_GT(share(kList, rows, isWhiteText), 0.02f) << "the list's rows";
+    // Where the cards were, the hub looks as it did before My Team.
+    for (const uint32_t card : {2u, 9u}) {
+        const FrameRegion region = cardRegion(card);
+        EXPECT_LT(std::abs(share(kHubAgain, region, isWhiteText) - share(kHub, region, isWhiteText)), 0.05f) << card;
+        EXPECT_LT(std::abs(share(kHubAgain, region, isStrongColour) - share(kHub, region, isStrongColour)), 0.05f)
+            << card;
+    }
+}
+
+} // namespace
+} // namespace Harvo::Testing
