@@ -24,6 +24,7 @@
 #include "game/screens/advancement/PlayerImageRenderer.h"
 #include "game/screens/advancement/PlayerXPControl.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
+#include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/season/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/TeamNames.h"
@@ -425,7 +426,7 @@ Plinth::PResult Menu::runOwnBackSteps(bool& closeNow)
         return Plinth::PE_OK;
     closeNow = false;
     if (!mTeam || mTeam->mMode != CustomizeTeamInfo::kModeSeason)
-        return reportMissingScreen("CustomizeTeamMenu");
+        return openCustomizeTeam(this, teamUser(), nullptr);
     const CustomizeTeamInfoRef team = mTeam;
     return openSeasonProgressFrom(this, team->mSeasonID, team->mSeasonSide);
 }

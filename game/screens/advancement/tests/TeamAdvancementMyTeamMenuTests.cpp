@@ -269,7 +269,7 @@ TEST_F(MyTeamScreen, WithoutAReturnEntityBackGoesOnToTheCustomisationScreenOrThe
     constexpr struct {
         uint32_t mode;
         const char* screen;
-    } kModes[] = {{CustomizeTeamInfo::kModeConfiguration, "CustomizeTeamMenu"},
+    } kModes[] = {{CustomizeTeamInfo::kModeConfiguration, "CustomizeTeam"},
                   {CustomizeTeamInfo::kModeSeason, "SeasonProgressMenu"}};
     for (const auto& row : kModes) {
         SCOPED_TRACE(row.screen);
