@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder of the host file system for test databases (SQLite opens host paths), removed
-// with everything in it by the destructor, and small readers of whole query answers.
+// with everything in it by the destructor, small readers of whole query answers, and the database
+// thread's answers handed out as the game's frames hand them out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sql/DatabaseThread.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::Game::Testing {
@@ -66,6 +68,23 @@ inline Answer answerOf(DbConnection& connection, const char* sql,
         answer.push_back(cells);
     }
     return answer;
+}
+
+// The thread's answers handed out round after round, each round once the worker is idle, until
+// `settled` holds or the rounds run out.
+template <class Settled>
+void settle(DatabaseThread& thread, Settled&& settled, uint32_t rounds = 200)
+{
+    for (uint32_t round = 0; round < rounds && !settled(); ++round) {
+        EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    }
+}
+
+// Enough rounds for every answer that follows from an answer in a load or save sequence.
+inline void settle(DatabaseThread& thread)
+{
+    settle(thread, [] { return false; }, 100);
 }
 
 } // namespace Vornak::Game::Testing

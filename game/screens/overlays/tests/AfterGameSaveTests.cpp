@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,11 @@
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/season/SeasonStatisticsMark.h"
-#include "game/season/SeasonRecords.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
-#include "game/sql/DbComponent.h"
+#include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
 
@@ -34,24 +32,14 @@ using Counter = PerPlayerStatsGatherUtility::Counter;
 
 constexpr uint32_t kPlayer = 7;
 
-struct SaveFile : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 class AfterGameSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetMatchSetup();
         getSeasonGameContext() = SeasonGameContext();
-        save.mPath = folder / "save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
-        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        host.mSaveDatabase = &save;
-        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         entity.start(state);
         answers = state.getCompletedSource()->connect(&AfterGameSave::hear, this);
         getMatchSetup().mHomeTeam->setTeam(0, 1, 1);
@@ -60,18 +48,13 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(thread.stop(), Plinth::PE_OK);
         getSeasonGameContext() = SeasonGameContext();
         resetMatchSetup();
     }
 
     void hear(bool saved) { heard.push_back(saved); }
     // The database answers everything asked so far.
-    void answerWrites()
-    {
-        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-        ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-    }
+    void answerWrites() { save.answerQueries(); }
     // Saved, answered, and the upload reported as given.
     void saveAndUpload(const FinishedMatch& match, bool uploaded = true)
     {
@@ -85,20 +68,10 @@ protected:
     void startSeasonGame()
     {
         int32_t seasonID = 0;
-        Game::DbQueryResult answer;
-        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(1, 0, {30, 40, 50, 60}).getText()), answer),
-                  Plinth::PE_OK);
-        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
-        NewSeasonChoices choices;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = 1;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{0};
-        Plinth::PString script;
-        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+        const char* failure =
+            Testing::writeSeason(connection, Testing::twelveTeamSeason(1), {30, 40, 50, 60}, random, seasonID);
+        ASSERT_FALSE(failure) << failure;
         SeasonGameContext& context = getSeasonGameContext();
         context.mIsSeasonGame = true;
         context.mSeasonID = seasonID;
@@ -119,13 +92,10 @@ protected:
         record.onXpLoaded(xp, random);
     }
 
-    Game::Testing::DatabaseFolder folder;
-    SaveFile save;
-    Game::DbConnection connection;
-    Game::DatabaseThread thread;
     Testing::MenuTestHost host;
     Testing::MenuEntity entity{SaveSimulationState::kEntityName};
-    Game::DbComponent database;
+    Testing::QueriedSave save{entity, host};
+    Game::DbConnection connection;
     SaveSimulationState state;
     Event::ConnectionHandle answers;
     std::vector<bool> heard;

@@ -13,6 +13,7 @@
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/advancement/tests/StaffFixtures.h"
 #include "game/sql/DatabaseThread.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::DbQuery;
@@ -272,14 +273,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
-    // Dispatches answers until the thread has nothing left.
-    void settle()
-    {
-        for (uint32_t round = 0; round < 100; ++round) {
-            ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-    }
+    void settle() { Vornak::Game::Testing::settle(thread); }
 
 public:
     void onReady(StaffLoadSequence* ready) { readied.push_back(ready); }
