@@ -190,6 +190,34 @@ TEST_F(AfterGameSave, ASeasonGameStoresTheExperienceRecordAndTheSlotsItsLevelsUn
     EXPECT_EQ(reloaded.mSlotUnlocker.countUnlockedSlots(), modifierSlotsForLevel(2));
 }
 
+// The record lives on over the session's games: each game writes only the slots its own levels
+// unlocked.
+TEST_F(AfterGameSave, TwoSeasonGamesWithOneRecordWriteEachNewSlotOnce)
+{
+    startSeasonGame();
+    ActorXP record(nullptr);
+    loadRecord(record);
+    FinishedMatch match;
+    match.mOutcome.mHome = getMatchSetup().mHomeTeam;
+    match.mOutcome.mAway = getMatchSetup().mAwayTeam;
+    match.mOutcome.mHomeRuns = 2;
+    match.mOutcome.mAwayRuns = 1;
+    match.mExperience = &record;
+    RandomState random{0};
+    for (const uint32_t level : {2u, 3u}) {
+        SCOPED_TRACE(level);
+        getSeasonGameContext().mGameID = int32_t(level) - 1;
+        record.addExperience(experienceForLevel(level) + 5 - record.mXp);
+        ASSERT_EQ(record.mLevel, level);
+        record.mSlotUnlocker.unlockSlots(1, level, modifierSlotsForLevel(level) - modifierSlotsForLevel(level - 1),
+                                         random);
+        saveAndUpload(match);
+        EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM modifiers_unlocked_slot_baseball_player_join"),
+                  (Answer{{std::to_string(12 * modifierSlotsForLevel(level))}}));
+    }
+    EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+}
+
 TEST_F(AfterGameSave, ASeasonMatchStandsAsTheHomePlayersLossFromItsStartAndUploadsOnceAfterTheWrites)
 {
     // Outside the season nothing is stored at the start.
