@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbConnection.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::Game::Testing {
 
@@ -41,6 +43,16 @@ public:
 
 private:
     std::filesystem::path mPath;
+};
+
+// A database file named by its host path.
+class DatabaseAt final : public DbDescriptor {
+public:
+    explicit DatabaseAt(std::string path) : mPath(std::move(path)) {}
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+
+private:
+    std::string mPath;
 };
 
 // Every row of the text's last statement, each cell as text ("NULL" for null), or one row

@@ -250,12 +250,6 @@ TEST_F(StaffSaveTest, HiringAssigningAndFiringReachTheSaveWithNamesAsTheyAre)
     EXPECT_EQ(rows("select count(*) from modifiers_unlocked_slot_baseball_player_join"), (Answer{{"1"}}));
 }
 
-struct SaveDescriptor : Vornak::Game::DbDescriptor {
-    explicit SaveDescriptor(std::string path) : mPath(std::move(path)) {}
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // The sequence through the game's database thread, on configuration 1 with two staff of another
 // configuration in the save.
 class StaffSequenceTest : public StaffSaveTest {
@@ -281,7 +275,7 @@ public:
 protected:
     Vornak::Game::DatabaseThread thread;
     Vornak::Game::DbComponent database;
-    SaveDescriptor save{path};
+    Vornak::Game::Testing::DatabaseAt save{path};
     Lineup lineup;
     std::vector<StaffLoadSequence*> readied;
 };
