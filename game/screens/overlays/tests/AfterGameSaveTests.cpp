@@ -16,8 +16,11 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
+#include "game/season/QueryRunner.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/season/advancement/ExperienceLevels.h"
+#include "game/season/advancement/ModifierSystem.h"
+#include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
@@ -216,6 +219,42 @@ TEST_F(AfterGameSave, TwoSeasonGamesWithOneRecordWriteEachNewSlotOnce)
                   (Answer{{std::to_string(12 * modifierSlotsForLevel(level))}}));
     }
     EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+}
+
+// The managed team's staff goes with the game: a candidate hired on the team screens is written
+// before the upload, and the staff is read back with the member's own row.
+TEST_F(AfterGameSave, TheManagedTeamsStaffIsWrittenAndReadBackBeforeTheUpload)
+{
+    ModifierSystem& system = ModifierSystem::instance();
+    system.clear();
+    system.onRanksLoaded(runQuery(connection, ModifierSystem::ranksQuery()));
+    system.onModifiersLoaded(runQuery(connection, ModifierSystem::modifiersQuery()));
+    ASSERT_EQ(connection.exec("INSERT INTO modifiers_staff_pool (ID, FirstName, LastName, teamConfigurationID, seed, "
+                              "contractLength) VALUES (40, 'Ann', 'Lee', 1, 2, 9);"
+                              "INSERT INTO modifiers_staff_pool_modifiers_join (modifiersStaffPoolID, modifierRankID) "
+                              "VALUES (40, 1), (40, 2), (40, 3);"),
+              Plinth::PE_OK);
+    StaffSystem staff;
+    ASSERT_EQ(staff.load(connection, 1, 10), Plinth::PE_OK);
+    ASSERT_EQ(staff.getPool().mForHire.size(), 1u);
+    staff.addHired(staff.getPool().hire(staff.getPool().mForHire[0], 5));
+
+    FinishedMatch match;
+    match.mStaff = &staff;
+    state.saveResults(match, GameEnd::Finished);
+    EXPECT_EQ(host.mSaveRequests, 0);
+    answerWrites();
+    EXPECT_EQ(host.mSaveRequests, 1);
+    EXPECT_EQ(answerOf(connection, "SELECT FirstName, hiredAtSeed, contractLength FROM modifiers_staff "
+                                   "WHERE teamConfigurationID = 1"),
+              (Answer{{"Ann", "5", "9"}}));
+    EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM modifiers_staff_pool"), (Answer{{"0"}}));
+    ASSERT_EQ(staff.getHired().size(), 1u);
+    EXPECT_FALSE(staff.getHired()[0]->mIsNew);
+    EXPECT_EQ(answerOf(connection, "SELECT ID FROM modifiers_staff"),
+              (Answer{{std::to_string(staff.getHired()[0]->mID)}}));
+    host.mSaveFinished.raise(true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
 }
 
 TEST_F(AfterGameSave, ASeasonMatchStandsAsTheHomePlayersLossFromItsStartAndUploadsOnceAfterTheWrites)
