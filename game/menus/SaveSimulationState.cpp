@@ -15,6 +15,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/season/SeasonStatisticsMark.h"
+#include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 
@@ -114,6 +115,8 @@ void SaveSimulationState::saveResults(const FinishedMatch& match, GameEnd end)
         return;
     writeSeasonResult(match, end);
     writeChangedLineups();
+    if (match.mStaff)
+        saveStaff(*match.mStaff);
     saveAwards(match);
     finishStore();
 }
@@ -190,6 +193,11 @@ void SaveSimulationState::writeChangedLineups()
         if (*side && (*side)->hasUser() && (*side)->mLineupChanged)
             issue(Game::DbQuery((*side)->mLineup.save(true).getText()));
     }
+}
+
+void SaveSimulationState::saveStaff(StaffSystem& staff)
+{
+    staff.saveAll(*mSave, *mDatabase, &SaveSimulationState::onWriteAnswer, this);
 }
 
 void SaveSimulationState::saveAwards(const FinishedMatch& match)

@@ -4,13 +4,14 @@
 // entity's database component in order: a season game's result (at the end its real score and the
 // human side's star points, then the modifier slots the levels gained unlocked and the experience
 // record; the forfeit when the player quits; either marks the season's statistics changed), the
-// line-ups the
-// players changed, and the account statistics with any championship awards; then a "SELECT 0" barrier, whose answer asks the host for one
-// upload of the save per local user who played. The completed source hears true when every write
-// and upload worked, false when any failed (a failed write does not stop the rest); an upload that
-// reports nothing within kUploadPatience_s counts as failed, and so does one the player gives up at
-// the save overlay. A failure is logged once. A match no local user played writes nothing and is
-// answered with true at once. The entity is on while it saves and goes off with the answer.
+// line-ups the players changed, the managed team's staff (its pool, its hired members, then a
+// reload of both), and the account statistics with any championship awards; then a "SELECT 0"
+// barrier, whose answer asks the host for one upload of the save per local user who played. The
+// completed source hears true when every write and upload worked, false when any failed (a failed
+// write does not stop the rest); an upload that reports nothing within kUploadPatience_s counts as
+// failed, and so does one the player gives up at the save overlay. A failure is logged once. A
+// match no local user played writes nothing and is answered with true at once. The entity is on
+// while it saves and goes off with the answer.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,15 +33,19 @@ struct DbQueryResult;
 namespace Vornak::dov {
 
 class ActorXP;
+class StaffSystem;
 
 // What the save reads of the match: both sides with the score and their season totals (this
-// game's lines added), the local users' counters, the star points of the side humans played and
-// the account's experience record (null without one), whose new slots and values are stored.
+// game's lines added), the local users' counters, the star points of the side humans played, the
+// account's experience record (null without one), whose new slots and values are stored, and the
+// staff of the team the player manages (null unless its record is loaded), whose hires,
+// dismissals and assignments are written and read back.
 struct FinishedMatch {
     MatchOutcome mOutcome;
     GameCounterSums mCounterSums{};
     uint32_t mHumanSideStarPoints = 0;
     ActorXP* mExperience = nullptr;
+    StaffSystem* mStaff = nullptr;
 };
 
 // How the match ended.
@@ -90,6 +95,7 @@ private:
     void finishStore();
     void writeSeasonResult(const FinishedMatch& match, GameEnd end);
     void writeChangedLineups();
+    void saveStaff(StaffSystem& staff);
     // The account batch, the championship awards in it.
     void saveAwards(const FinishedMatch& match);
     void issue(const Game::DbQuery& query);

@@ -78,4 +78,10 @@ const CustomizeTeamInfoRef& getSharedMenuData() { return sharedMenuData(); }
 
 void setSharedMenuData(CustomizeTeamInfoRef data) { sharedMenuData() = std::move(data); }
 
+StaffSystem* findLoadedSharedStaff()
+{
+    CustomizeTeamInfo* record = sharedMenuData().get();
+    return record && record->mStaff.isLoaded() ? &record->mStaff.getStaff() : nullptr;
+}
+
 } // namespace Vornak::dov

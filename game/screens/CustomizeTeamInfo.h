@@ -91,5 +91,8 @@ using CustomizeTeamInfoRef = IntrusivePtr<CustomizeTeamInfo>;
 // The game's current record; empty until a screen sets one (a level started on its own has none).
 const CustomizeTeamInfoRef& getSharedMenuData();
 void setSharedMenuData(CustomizeTeamInfoRef data);
+// The current record's staff once its loading sequence has run, for the after-game save; null
+// without a record or before.
+StaffSystem* findLoadedSharedStaff();
 
 } // namespace Vornak::dov

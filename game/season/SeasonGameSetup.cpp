@@ -1,6 +1,5 @@
 #include "game/season/SeasonGameSetup.h"
 
-#include <algorithm>
 
 #include "game/season/QueryRunner.h"
 #include "game/season/Stadiums.h"
@@ -37,10 +36,6 @@ constexpr const char* kSelectRecentPitchCounts =
     "results.[ID] = previous.[ID] join baseball_players pitchers on pitchers.[teamID] = :1 and "
     "pitchers.[primaryPositionID] = 1 left join season_game_pitching pitching on pitching.[gameResultID] = "
     "results.[ID] and pitching.[pitcherID] = pitchers.[ID] where games.[ID] = :2 order by previous.[ID] desc;";
-
-constexpr float kLargestLevel = 99.0f;
-
-float level01(uint32_t level) { return std::clamp(float(level) / kLargestLevel, 0.0f, 1.0f); }
 
 } // namespace
 
@@ -99,12 +94,12 @@ Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID)
     return Game::DbQuery(kSelectRecentPitchCounts, teamID, gameID);
 }
 
-std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,
-                                                uint32_t awayUserLevel, bool homeIsComputer, bool awayIsComputer)
+std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, float homeUserLevel01,
+                                                float awayUserLevel01, bool homeIsComputer, bool awayIsComputer)
 {
     std::array<OpponentContext, 2> contexts{};
-    const OpponentContext home{difficulty, level01(awayUserLevel), homeIsComputer};
-    const OpponentContext away{difficulty, level01(homeUserLevel), awayIsComputer};
+    const OpponentContext home{difficulty, awayUserLevel01, homeIsComputer};
+    const OpponentContext away{difficulty, homeUserLevel01, awayIsComputer};
     if (mode == 0) {
         contexts = {home, away};
     } else if (mode == 1) {

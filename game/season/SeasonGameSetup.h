@@ -66,10 +66,11 @@ Plinth::PResult onSeasonGameSetup(const Game::DbQueryResult& result, SeasonGameS
 // pitches where he did not pitch.
 Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID);
 
-// What each side's pitchers face: for mode 0 both sides are rated against each other, for mode 1
-// only the computer's side, otherwise neither. Levels are the local users' 1 to 99 (0 for none).
-std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,
-                                                uint32_t awayUserLevel, bool homeIsComputer, bool awayIsComputer);
+// What each side's players face: for mode 0 both sides are rated against each other, for mode 1
+// (a season game) only the computer's side, otherwise neither. A side's context carries the level
+// of the local user on the other side as levelFraction gives it (0 for none).
+std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, float homeUserLevel01,
+                                                float awayUserLevel01, bool homeIsComputer, bool awayIsComputer);
 
 // What follows the set-up answer, in the queue order the line-ups' loads give it: each side's four
 // line-up reads (home first) with its day's starter, each side's recent pitch counts, then each

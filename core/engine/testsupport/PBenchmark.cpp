@@ -56,7 +56,7 @@ void printFigureWithNote(const char* figure, double seconds, const char* baselin
     fflush(stdout);
 }
 
-void printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns])
+double printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns])
 {
     PTimedPair sorted[kSpreadRuns];
     std::copy(std::begin(runs), std::end(runs), sorted);
@@ -65,6 +65,7 @@ void printSpread(const char* figure, const char* baseline, PRatio ratio, const P
     printLine(figure, sorted[kSpreadRuns / 2], baseline, ratio);
     printf("   (%u runs: %.2f to %.2f)\n", kSpreadRuns, ratioOf(sorted[0], ratio), ratioOf(sorted[kSpreadRuns - 1], ratio));
     fflush(stdout);
+    return ratioOf(sorted[kSpreadRuns / 2], ratio);
 }
 
 void printTitle(const char* title)

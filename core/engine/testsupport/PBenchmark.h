@@ -53,17 +53,19 @@ struct PTimedPair {
 // Runs per figure whose spread is printed: one run can be lucky or unlucky on a shared machine.
 constexpr uint32_t kSpreadRuns = 5;
 
-// One line for the median of the runs, followed by the spread of the ratio over all of them.
-void printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns]);
+// One line for the median of the runs, followed by the spread of the ratio over all of them; the
+// median run's ratio is returned.
+double printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns]);
 
-// Times `measure` (which returns a PTimedPair) kSpreadRuns times and prints the result with its spread.
+// Times `measure` (which returns a PTimedPair) kSpreadRuns times and prints the result with its
+// spread; returns the median ratio.
 template <class Measure>
-void printFiveRuns(const char* figure, const char* baseline, PRatio ratio, Measure&& measure)
+double printFiveRuns(const char* figure, const char* baseline, PRatio ratio, Measure&& measure)
 {
     PTimedPair runs[kSpreadRuns];
     for (PTimedPair& run : runs)
         run = measure();
-    printSpread(figure, baseline, ratio, runs);
+    return printSpread(figure, baseline, ratio, runs);
 }
 // A section title.
 void printTitle(const char* title);

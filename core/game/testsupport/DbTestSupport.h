@@ -1,14 +1,18 @@
 #pragma once
 // A fresh folder of the host file system for test databases (SQLite opens host paths), removed
-// with everything in it by the destructor, and small readers of whole query answers.
+// with everything in it by the destructor, small readers of whole query answers, and the database
+// thread's answers handed out as the game's frames hand them out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/sql/DatabaseThread.h"
 #include "game/sql/DbConnection.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::Game::Testing {
 
@@ -41,6 +45,16 @@ private:
     std::filesystem::path mPath;
 };
 
+// A database file named by its host path.
+class DatabaseAt final : public DbDescriptor {
+public:
+    explicit DatabaseAt(std::string path) : mPath(std::move(path)) {}
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+
+private:
+    std::string mPath;
+};
+
 // Every row of the text's last statement, each cell as text ("NULL" for null), or one row
 // holding "error N" when it failed.
 inline Answer answerOf(DbConnection& connection, const char* sql,
@@ -66,6 +80,23 @@ inline Answer answerOf(DbConnection& connection, const char* sql,
         answer.push_back(cells);
     }
     return answer;
+}
+
+// The thread's answers handed out round after round, each round once the worker is idle, until
+// `settled` holds or the rounds run out.
+template <class Settled>
+void settle(DatabaseThread& thread, Settled&& settled, uint32_t rounds = 200)
+{
+    for (uint32_t round = 0; round < rounds && !settled(); ++round) {
+        EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    }
+}
+
+// Enough rounds for every answer that follows from an answer in a load or save sequence.
+inline void settle(DatabaseThread& thread)
+{
+    settle(thread, [] { return false; }, 100);
 }
 
 } // namespace Vornak::Game::Testing

@@ -152,8 +152,8 @@ enum RoadShot : size_t {
     kRoadShots
 };
 
-// One run from a fresh save serves every check of the road. Its checks are off until the whole road
-// has been seen to run through in the game process: its run has stopped before the match under load.
+// One run from a fresh save serves every check of the road; it takes some ten minutes, most of them
+// in the stadium's frames and the hub's presentations.
 class SeasonRun : public ::testing::Test {
 public:
     static void SetUpTestSuite()
@@ -183,7 +183,7 @@ public:
 std::vector<Frame> SeasonRun::sShots;
 std::string SeasonRun::sReport;
 
-TEST_F(SeasonRun, DISABLED_TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
+TEST_F(SeasonRun, TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
 {
     std::vector<WindowReading> readings = {
         {kTeamsPage, kTeamsLayout, "SeasonSetupTeamsMenu/FirstDivision/Team1/Spinner", isUserGold, 0.01f, 1.0f,
@@ -202,17 +202,18 @@ TEST_F(SeasonRun, DISABLED_TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRoun
     EXPECT_NEAR(aspect, 1.0f, 0.15f) << "team 2's logo is " << aspect << " times as wide as it is high";
 }
 
-TEST_F(SeasonRun, DISABLED_TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
+TEST_F(SeasonRun, TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
 {
     const Frame& hub = sShots[kHub];
     const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
     for (int32_t row = 0; row < 12; ++row)
         EXPECT_GT(regionShare(hub, rowOf(schedule, row), isWhiteGlyph), 0.02f) << "schedule row " << row + 1;
-    expectReadings(sShots,
-                   {{kHub, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
-                     isWhiteGlyph, 0.03f, 1.0f, "the proceed label's glyphs"},
-                    {kHub, kHubLayout, "SeasonProgressMenu/Content/Division2Standings", isUserGold, 0.0f, 0.001f,
-                     "the other division in gold"}});
+    expectReadings(sShots, {{kHub, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
+                             isWhiteGlyph, 0.03f, 1.0f, "the proceed label's glyphs"}});
+    // No row of the other division in gold (its header is gold like every list's).
+    const FrameRegion otherDivision = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Division2Standings");
+    for (int32_t row = 0; row < 6; ++row)
+        EXPECT_LT(regionShare(hub, rowOf(otherDivision, row), isUserGold), 0.001f) << "division two's row " << row + 1;
     // The player's team heads its division before any game: its name and its figures in gold, the
     // figures on the name's line.
     const FrameRegion standings = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Division1Standings");
@@ -224,7 +225,7 @@ TEST_F(SeasonRun, DISABLED_TheHubShowsTheScheduleTheGoldStandingsRowLevelWithIts
     EXPECT_NEAR(passingMiddleRow(hub, figures, isUserGold), passingMiddleRow(hub, name, isUserGold), 3.0f);
 }
 
-TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
+TEST_F(SeasonRun, TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
 {
     const Frame& hub = sShots[kHubAfterQuit];
     const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
@@ -235,6 +236,8 @@ TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStan
     EXPECT_GT(regionShare(hub, rowOf(standings, 0, 0.62f, 0.95f), isUserGold), 0.003f);
 }
 
+// Off: the simulation waits on the database thread, so the shot's fixed frame falls at a varying
+// point of the presentation (seen with the second game's panel still fading in).
 TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
 {
     const Frame& presented = sShots[kPresentedGame];

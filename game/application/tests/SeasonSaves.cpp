@@ -3,17 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/GlobalRandomState.h"
-#include "game/season/ScheduleGenerator.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
-#include "game/sql/DbQuery.h"
-#include "game/sql/DbQueryResult.h"
 
 namespace Harvo::Testing {
 namespace {
 
 using namespace Vornak::dov;
+using namespace Vornak::dov::Testing;
 
 constexpr int32_t kUserTeam = 1;
 
@@ -42,23 +39,10 @@ std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd
     Vornak::Game::DbConnection connection;
     if (connection.open(path.c_str()) != Plinth::PE_OK)
         return "the save could not be opened";
-    Vornak::Game::DbQueryResult answer;
-    int32_t seasonID = 0;
-    if (connection.runQuery(Vornak::Game::DbQuery(writeNewSeason(kUserTeam, 0, {30, 40, 50, 60}).getText()), answer) !=
-            Plinth::PE_OK ||
-        !readNewSeasonID(answer, seasonID))
-        return "the season row was not written";
-    NewSeasonChoices choices;
-    choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-    choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-    choices.mPlayerTeamID = kUserTeam;
-    for (int32_t team = 1; team <= 12; ++team)
-        choices.mTeamConfigurationIDs.push_back(team);
     Vornak::RandomState random{2026};
-    Plinth::PString schedule;
-    if (writeSeasonSchedule(seasonID, choices, random, schedule) != Plinth::PE_OK ||
-        connection.exec(schedule.getText()) != Plinth::PE_OK)
-        return "the schedule was not written";
+    int32_t seasonID = 0;
+    if (const char* failure = writeSeason(connection, twelveTeamSeason(kUserTeam), {30, 40, 50, 60}, random, seasonID))
+        return failure;
     const char* results = end == RegularSeasonEnd::UserTeamWonEverything ? kStoreWonSeason : kStoreLostSeason;
     if (connection.exec(results) != Plinth::PE_OK)
         return "the results were not written";

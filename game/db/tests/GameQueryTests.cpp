@@ -18,12 +18,6 @@ using GameQueries = Vornak::Game::Testing::QueryingEntitiesTest;
 
 namespace {
 
-struct SaveDescriptor : DbDescriptor {
-    explicit SaveDescriptor(std::string path) : mPath(std::move(path)) {}
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 struct Issue {
     int entity;
     const char* sql;
@@ -38,8 +32,8 @@ struct Issue {
 TEST_F(GameQueries, QueriesOfSeveralOwnersAreAnsweredInIssueOrderFivePerUpdate)
 {
     Testing::DatabaseFolder folder;
-    const SaveDescriptor save(folder / "save.sqlite");
-    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    const Testing::DatabaseAt save(folder / "save.sqlite");
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.getDatabasePath());
     DatabaseThread thread;
     ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
     QueryingEntity* entities[] = {&makeEntity("help", thread), &makeEntity("menu", thread)};

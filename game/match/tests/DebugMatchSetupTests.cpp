@@ -9,17 +9,12 @@
 #include "game/match/setup/MatchLineupLoad.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/sql/DatabaseThread.h"
+#include "game/season/advancement/ModifierSystem.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/QueryingEntities.h"
 
 namespace Vornak::dov {
 namespace {
-
-struct SaveDescriptor : Game::DbDescriptor {
-    explicit SaveDescriptor(std::string path) : mPath(std::move(path)) {}
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
 
 // Each roster place as "player@position#order", then the rotation.
 std::vector<std::string> lineupOf(const MatchTeam& side)
@@ -38,7 +33,7 @@ protected:
     void SetUp() override
     {
         QueryingEntitiesTest::SetUp();
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mSave.mPath);
+        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mSave.getDatabasePath());
         ASSERT_EQ(mThread.start(mFolder.path().c_str()), Plinth::PE_OK);
         resetMatchSetup();
     }
@@ -60,7 +55,7 @@ protected:
     }
 
     Game::Testing::DatabaseFolder mFolder;
-    SaveDescriptor mSave{mFolder / "save.sqlite"};
+    Game::Testing::DatabaseAt mSave{mFolder / "save.sqlite"};
     Game::DatabaseThread mThread;
 };
 
@@ -80,6 +75,7 @@ TEST_F(DebugMatchSetupTests, StoresTheStadiumAsGivenAndDrawsTheCrewFromTheShared
         {12, 7, 3, "Stadium12"},
     };
     Game::Testing::QueryingEntity& entity = makeEntity("debug", mThread);
+    ModifierSystem::instance().clear();
     for (const auto& expected : cases) {
         MatchSetup& setup = getMatchSetup();
         setup.mGameMode = GameMode::Season;
@@ -105,8 +101,10 @@ TEST_F(DebugMatchSetupTests, StoresTheStadiumAsGivenAndDrawsTheCrewFromTheShared
         EXPECT_FALSE(setup.mAwayTeam->hasUser()) << where;
         EXPECT_EQ(setup.mGameMode, GameMode::Exhibition) << where;
         EXPECT_EQ(setup.mScheduledInnings, 2u) << where;
-        // The modifier system's two reads, then each side's line-up reads and its barrier.
-        EXPECT_EQ(entity.simulation.getPendingWork(), int32_t(2 + 2 * Lineup::kLoadSteps)) << where;
+        // The first set-up loads the modifier system (two reads), which the later ones keep; then
+        // each side's line-up reads.
+        const int32_t modifierReads = &expected == &cases[0] ? 2 : 0;
+        EXPECT_EQ(entity.simulation.getPendingWork(), int32_t(modifierReads + 2 * Lineup::kLoadSteps)) << where;
         answerAll(entity);
     }
 }
@@ -120,7 +118,7 @@ TEST_F(DebugMatchSetupTests, LoadsBothLineupsThroughTheGivenDatabaseComponent)
     answerAll(entity);
 
     Game::DbConnection connection;
-    ASSERT_EQ(connection.open(mSave.mPath.c_str()), Plinth::PE_OK);
+    ASSERT_EQ(connection.open(mSave.getDatabasePath()), Plinth::PE_OK);
     const int32_t teams[2] = {6, 10};
     const MatchTeamRef sides[2] = {getMatchSetup().mHomeTeam, getMatchSetup().mAwayTeam};
     for (uint32_t side = 0; side < 2; ++side) {

@@ -11,6 +11,7 @@
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/sql/DatabaseThread.h"
+#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
@@ -271,12 +272,6 @@ TEST_F(GameStateStatisticsTest, TheBoxScoreListsTheRosterTheBattersAndTheManOnTh
 
 namespace {
 
-struct SaveDescriptor : Vornak::Game::DbDescriptor {
-    explicit SaveDescriptor(std::string path) : mPath(std::move(path)) {}
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 } // namespace
 
 // A side's season totals come through the database thread and are added to its players' lines of
@@ -284,10 +279,10 @@ struct SaveDescriptor : Vornak::Game::DbDescriptor {
 TEST_F(GameStateStatisticsTest, SeasonTotalsAreLoadedThroughTheDatabaseThreadAndAddedToTheGameLines)
 {
     Vornak::Game::Testing::DatabaseFolder folder;
-    const SaveDescriptor save(folder / "save.sqlite");
-    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    const Vornak::Game::Testing::DatabaseAt save(folder / "save.sqlite");
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.getDatabasePath());
     Vornak::Game::DbConnection connection;
-    ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+    ASSERT_EQ(connection.open(save.getDatabasePath()), Plinth::PE_OK);
     int32_t seasonID = 0;
     ASSERT_TRUE(readNewSeasonID(runQuery(connection, Vornak::Game::DbQuery(writeNewSeason(3, 0, {30, 40, 50, 60}).getText())),
                                 seasonID));

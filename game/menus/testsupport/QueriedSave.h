@@ -42,10 +42,7 @@ public:
     // Every query of the entity answered, however many follow from the answers.
     void answerQueries()
     {
-        for (int round = 0; round < 200 && mQueried.simulation().getPendingWork() > 0; ++round) {
-            EXPECT_EQ(mThread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(mThread.dispatchFinished(), Plinth::PE_OK);
-        }
+        Game::Testing::settle(mThread, [this] { return mQueried.simulation().getPendingWork() == 0; });
         EXPECT_EQ(mQueried.simulation().getPendingWork(), 0);
     }
 

@@ -15,6 +15,7 @@
 #include "game/menus/QuitImpl.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/SlotUsers.h"
+#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/frontend/FrontEndMusic.h"
 
 namespace Vornak::dov {
@@ -220,7 +221,9 @@ void PostGameMenu::finish()
         return;
     }
     mSaveConnection = completed->connect(&PostGameMenu::onSaved, this);
-    state->save();
+    FinishedMatch match = readFinishedMatch(seatedLocalUsers());
+    match.mStaff = findLoadedSharedStaff();
+    state->saveResults(match, GameEnd::Finished);
 }
 
 void PostGameMenu::onSaved(bool)

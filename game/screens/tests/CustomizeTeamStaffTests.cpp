@@ -8,7 +8,6 @@
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/StaffNotifications.h"
 #include "game/season/advancement/ModifierSystem.h"
-#include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
 #include "game/testsupport/DbTestSupport.h"
 
@@ -37,13 +36,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
-    void settle()
-    {
-        for (uint32_t round = 0; round < 100; ++round) {
-            ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-    }
+    void settle() { Game::Testing::settle(thread); }
 
 public:
     void onReady(CustomizeTeamInfo* team) { readied.push_back(team); }

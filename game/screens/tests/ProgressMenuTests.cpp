@@ -23,7 +23,7 @@
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
 #include "game/season/AccountStatistics.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/season/testsupport/SeasonWriting.h"
 #include "game/season/SeasonRecords.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -189,23 +189,11 @@ TEST_F(ProgressMenuOverASave, AWonMediumSeasonAtEgo55ShowsItsTeamOnTheRowsOf20An
         ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         constexpr int32_t kTeam = 12;
         constexpr uint32_t kMediumSeason = 1;
-        Game::DbQueryResult answer;
-        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kTeam, kMediumSeason, {55, 55, 55, 55}).getText()),
-                                      answer),
-                  Plinth::PE_OK);
         int32_t seasonID = 0;
-        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
-        NewSeasonChoices choices;
-        choices.mLengthIndex = kMediumSeason;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = kTeam;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{0};
-        Plinth::PString script;
-        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+        const char* failure = Testing::writeSeason(connection, Testing::twelveTeamSeason(kTeam, kMediumSeason),
+                                                   {55, 55, 55, 55}, random, seasonID);
+        ASSERT_FALSE(failure) << failure;
         ASSERT_EQ(connection.exec(("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) "
                                    "select ID, 1, 0, 55 from season_scheduled_games where playoffSeriesNumber is null "
                                    "and (homeTeamID = 12 or awayTeamID = 12) and seasonID = " +
@@ -217,6 +205,7 @@ TEST_F(ProgressMenuOverASave, AWonMediumSeasonAtEgo55ShowsItsTeamOnTheRowsOf20An
         final.mSeasonID = seasonID;
         final.mIsPlayoffs = true;
         final.mSeries = {true, 2, 1, 5};
+        Game::DbQueryResult answer;
         ASSERT_EQ(connection.runQuery(buildAccountStatsUpdate(GameCounterSums{}, final, true), answer), Plinth::PE_OK);
     }
     openAndAnswer();

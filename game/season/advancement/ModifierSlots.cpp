@@ -77,11 +77,24 @@ void ModifierPlayerSlotUnlocker::load(Game::DbComponent& database, const Game::D
     database.query(save, slotsQuery(), &ModifierPlayerSlotUnlocker::onSlotsAnswer, this);
 }
 
+template <class Self, class Visit>
+void ModifierPlayerSlotUnlocker::forEachUnwrittenSlot(Self& self, Visit&& visit)
+{
+    for (auto& team : self.mTeams)
+        for (auto* list : {&team.mOpen, &team.mFull})
+            for (auto& player : *list)
+                for (auto& slot : player.mSlots)
+                    if (slot.mTag != 0 && !slot.mWritten)
+                        visit(player, slot);
+}
+
 void ModifierPlayerSlotUnlocker::saveNewSlots(Game::DbComponent& database, const Game::DbDescriptor& save)
 {
     Game::DbQuery script;
-    if (newSlotsScript(script))
-        database.query(save, script, &ModifierPlayerSlotUnlocker::onSlotsSaved, this);
+    if (!newSlotsScript(script))
+        return;
+    database.query(save, script, &ModifierPlayerSlotUnlocker::onSlotsSaved, this);
+    forEachUnwrittenSlot(*this, [](SlotPlayer&, UnlockedSlot& slot) { slot.mWritten = true; });
 }
 
 void ModifierPlayerSlotUnlocker::onSlotsSaved(const Game::DbQueryResult*) {}
@@ -159,15 +172,14 @@ std::vector<CollectedSlot> ModifierPlayerSlotUnlocker::collectSlots(uint32_t tea
 
 bool ModifierPlayerSlotUnlocker::newSlotsScript(Game::DbQuery& script) const
 {
-    const std::vector<CollectedSlot> slots = collectSlots(0, 0);
-    if (slots.empty())
-        return false;
     std::string text;
-    for (const CollectedSlot& slot : slots) {
+    forEachUnwrittenSlot(*this, [&text](const SlotPlayer& player, const UnlockedSlot& slot) {
         char insert[160];
-        std::snprintf(insert, sizeof(insert), kSlotInsert, int(slot.mPlayer.playerId), int(slot.mModifiersCategoryID));
+        std::snprintf(insert, sizeof(insert), kSlotInsert, int(player.mKey.playerId), int(slot.mModifiersCategoryID));
         text += insert;
-    }
+    });
+    if (text.empty())
+        return false;
     script = Game::DbQuery(text.c_str());
     return true;
 }

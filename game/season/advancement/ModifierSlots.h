@@ -20,8 +20,11 @@ constexpr uint32_t kRosterPlaces = 18;
 
 struct UnlockedSlot {
     uint32_t mModifiersCategoryID = 0;
-    // 0 for a slot read from the save, else the level that unlocked it and that is not written yet.
+    // 0 for a slot read from the save, else the level that unlocked it here.
     uint32_t mTag = 0;
+    // A slot unlocked here whose insert has been issued: a later save leaves it out, so that a
+    // record kept over several games never inserts it twice.
+    bool mWritten = false;
 };
 
 struct SlotPlayer {
@@ -54,7 +57,8 @@ public:
 
     // Asks for every player by team, then every slot by team.
     void load(Game::DbComponent& database, const Game::DbDescriptor& save);
-    // The slots unlocked here written, once; nothing is issued when there is none.
+    // The slots unlocked here and not written yet written, then marked written; nothing is issued
+    // when there is none.
     void saveNewSlots(Game::DbComponent& database, const Game::DbDescriptor& save);
     // The two selects in issue order.
     static Game::DbQuery playersQuery();
@@ -69,7 +73,8 @@ public:
     // Team filter 0 every team, n the team with ID n; tag 0 every slot unlocked here, else only
     // those of that level.
     std::vector<CollectedSlot> collectSlots(uint32_t teamFilter, uint32_t tag) const;
-    // One insert per slot unlocked here, no transaction frame; nothing (false) when there is none.
+    // One insert per slot unlocked here and not written yet, no transaction frame; nothing (false)
+    // when there is none.
     bool newSlotsScript(Game::DbQuery& script) const;
 
     // `count` slots for every team at the level, drawn from the shared counter; the slots of that
@@ -84,6 +89,9 @@ private:
     void onPlayersAnswer(const Game::DbQueryResult* result) { onPlayersLoaded(*result); }
     void onSlotsAnswer(const Game::DbQueryResult* result) { onSlotsLoaded(*result); }
     void onSlotsSaved(const Game::DbQueryResult* result);
+    // `visit` (player, slot) for each slot unlocked here and not written yet; const or not with `self`.
+    template <class Self, class Visit>
+    static void forEachUnwrittenSlot(Self& self, Visit&& visit);
 
     std::vector<Team> mTeams;
 };

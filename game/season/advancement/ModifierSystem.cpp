@@ -221,6 +221,8 @@ ModifierSystem& ModifierSystem::instance()
 
 void ModifierSystem::load(Game::DbComponent& database, const Game::DbDescriptor& save)
 {
+    if (!mRanks.empty())
+        return;
     database.query(save, ranksQuery(), &ModifierSystem::onRanksAnswer, this);
     database.query(save, modifiersQuery(), &ModifierSystem::onModifiersAnswer, this);
 }

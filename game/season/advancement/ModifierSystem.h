@@ -99,9 +99,11 @@ public:
     // Made empty on first use, destroyed at exit.
     static ModifierSystem& instance();
 
-    // Asks for the ranks, then the modifiers; the answers replace what the system holds, and the
-    // reads issued after it through the same database see it filled. A save with the same ranks
-    // keeps them in place, so references taken before stay valid.
+    // Asks for the ranks, then the modifiers, unless the system holds its ranks already: they are
+    // the template's and the same for the whole session, so the screens, the season game's set-up
+    // and the match's line-up reads share one load. The reads issued after it through the same
+    // database see it filled. A save with the same ranks keeps them in place, so references taken
+    // before stay valid.
     void load(Game::DbComponent& database, const Game::DbDescriptor& save);
     // The two selects in issue order, and their answers.
     static Game::DbQuery ranksQuery();

@@ -31,9 +31,7 @@ bool StaffLoadSequence::request(const Game::DbDescriptor& save, Game::DbComponen
     const int32_t configurationID = lineup.getConfigurationID();
     mTeamCounter = teamCounter(configurationID, record ? record->mXp : 0);
 
-    ModifierSystem& system = ModifierSystem::instance();
-    if (system.ranks().empty())
-        system.load(database, save);
+    ModifierSystem::instance().load(database, save);
     mStaff.load(save, database, configurationID, level());
     database.query(save, staffCountQuery(), &StaffLoadSequence::onStaffMemberCount, this);
     // The configuration's own line-up: the built-in one is a computer side's.

@@ -26,6 +26,8 @@
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonResultsLogic.h"
 #include "game/season/SeasonSchedule.h"
+#include "game/season/testsupport/SeasonWriting.h"
+#include "game/season/testsupport/WorkingSave.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -42,55 +44,33 @@ constexpr uint32_t kLongSeason = 2;
 constexpr uint32_t kMinEgo = 50;
 constexpr double kAim_s = 0.1;
 
-class SeasonFile : public Game::DbDescriptor {
+// The season as it was before any game was played, and the working copy the games are stored in.
+class SeasonFile {
 public:
-    SeasonFile() : mFolder(std::filesystem::temp_directory_path() / "harvo-season-bench")
+    SeasonFile() : mSeasonStart(mSave.fileIn("season.sqlite"))
     {
-        std::filesystem::create_directories(mFolder);
-        mSeasonStart = (mFolder / "season.sqlite").string();
-        mWorking = (mFolder / "working.sqlite").string();
         std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mSeasonStart,
                                    std::filesystem::copy_options::overwrite_existing);
         Game::DbConnection connection;
         connection.open(mSeasonStart.c_str());
-        const Game::DbQueryResult answer =
-            runQuery(connection, Game::DbQuery(writeNewSeason(1, kLongSeason, {50, 50, 50, 50}).getText()));
-        readNewSeasonID(answer, mSeasonID);
-        NewSeasonChoices choices;
-        choices.mLengthIndex = kLongSeason;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = 1;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{1};
-        Plinth::PString script;
-        writeSeasonSchedule(mSeasonID, choices, random, script);
-        connection.exec(script.getText());
+        Testing::writeSeason(connection, Testing::twelveTeamSeason(1, kLongSeason), {50, 50, 50, 50}, random,
+                             mSeasonID);
         std::vector<StandingsRecord> standings =
             readStandings(runQuery(connection, Game::DbQuery(kSelectSeasonTeams)));
         readScheduleRows(runQuery(connection, scheduleQuery(mSeasonID, false)), standings, mGames);
     }
-    ~SeasonFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
 
     // The working file as the season was before any game was played.
-    void reset() const
-    {
-        std::filesystem::copy_file(mSeasonStart, mWorking, std::filesystem::copy_options::overwrite_existing);
-    }
-    const char* getDatabasePath() const override { return mWorking.c_str(); }
-    std::string folder() const { return mFolder.string(); }
+    void reset() const { mSave.copyFrom(mSeasonStart); }
+    const Game::DbDescriptor& save() const { return mSave; }
+    std::string folder() const { return mSave.folder(); }
     int32_t seasonID() const { return mSeasonID; }
     const std::vector<SeasonGameRecord>& games() const { return mGames; }
 
 private:
-    std::filesystem::path mFolder;
+    Testing::WorkingSave mSave{"harvo-season-bench"};
     std::string mSeasonStart;
-    std::string mWorking;
     int32_t mSeasonID = 0;
     std::vector<SeasonGameRecord> mGames;
 };
@@ -151,8 +131,8 @@ int main()
     const SeasonFile file;
     Game::DatabaseThread thread;
     thread.start(file.folder().c_str());
-    const LogicEntity progress("SeasonProgressLogic", thread, file);
-    const LogicEntity results("SeasonResultsLogic", thread, file);
+    const LogicEntity progress("SeasonProgressLogic", thread, file.save());
+    const LogicEntity results("SeasonResultsLogic", thread, file.save());
     std::vector<const SeasonGameRecord*> all;
     for (const SeasonGameRecord& game : file.games())
         all.push_back(&game);
@@ -177,7 +157,7 @@ int main()
     };
     const auto plainInserts = [&] {
         Game::DbConnection connection;
-        connection.open(file.getDatabasePath());
+        connection.open(file.save().getDatabasePath());
         for (const Scores& game : scores) {
             Plinth::PString sql;
             connection.exec(Plinth::PString::format(sql,

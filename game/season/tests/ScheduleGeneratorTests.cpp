@@ -16,7 +16,7 @@ using namespace Vornak::dov;
 using Vornak::RandomState;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::Testing::SeasonSave;
-using Vornak::dov::Testing::shortSeasonOf;
+using Vornak::dov::Testing::twelveTeamSeason;
 using Vornak::Game::Testing::Answer;
 
 namespace {
@@ -111,7 +111,7 @@ TEST(ScheduleGenerator, RefusesDivisionsWithoutSixTeamsAndUnknownLengths)
     }
     RandomState random;
     Plinth::PString script;
-    NewSeasonChoices choices = shortSeasonOf(1);
+    NewSeasonChoices choices = twelveTeamSeason(1);
     choices.mDivisionB.pop_back();
     EXPECT_EQ(writeSeasonSchedule(1, choices, random, script), Plinth::PE_INVALID_ARGUMENT);
     EXPECT_EQ(script.getText(), nullptr);
@@ -157,8 +157,8 @@ TEST_F(SeasonSave, SameCounterSameScript)
 {
     RandomState first{99}, second{99};
     Plinth::PString a, b;
-    ASSERT_EQ(writeSeasonSchedule(3, shortSeasonOf(4), first, a), Plinth::PE_OK);
-    ASSERT_EQ(writeSeasonSchedule(3, shortSeasonOf(4), second, b), Plinth::PE_OK);
+    ASSERT_EQ(writeSeasonSchedule(3, twelveTeamSeason(4), first, a), Plinth::PE_OK);
+    ASSERT_EQ(writeSeasonSchedule(3, twelveTeamSeason(4), second, b), Plinth::PE_OK);
     EXPECT_STREQ(a.getText(), b.getText());
     // One draw seeds the order, one per game picks its stadium.
     EXPECT_EQ(first.mCounter, 99u + 1u + 96u);

@@ -508,3 +508,31 @@ TEST_F(PlayerSeason, AFailedSeedingIsReportedAndTheDecisionStands)
     EXPECT_EQ(decision.mResult, Plinth::PE_UNKNOWN_ERROR);
     EXPECT_FALSE(progress.getTournament().hasGames());
 }
+
+// Each side faces the level of the local user on the other side: both sides in an exhibition, only
+// the computer's side in a season game, neither in any other mode.
+TEST(OpponentContexts, EachSideIsRatedAgainstTheOtherSidesUserAsItsModeAsks)
+{
+    const struct {
+        uint32_t mode;
+        bool homeIsComputer, awayIsComputer;
+        float homeLevel, awayLevel;
+    } cases[] = {
+        {0, false, true, 0.25f, 0.5f},
+        {1, false, true, 0.0f, 0.5f},
+        {1, true, false, 0.25f, 0.0f},
+        {2, true, false, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // The home user is at half the levels, the away user at a quarter.
+        const std::array<OpponentContext, 2> contexts =
+            opponentContexts(c.mode, 0.3f, 0.5f, 0.25f, c.homeIsComputer, c.awayIsComputer);
+        EXPECT_FLOAT_EQ(contexts[0].mOpponentLevel01, c.homeLevel);
+        EXPECT_FLOAT_EQ(contexts[1].mOpponentLevel01, c.awayLevel);
+        const bool homeRated = c.mode == 0 || (c.mode == 1 && c.homeIsComputer);
+        EXPECT_FLOAT_EQ(contexts[0].mDifficulty, homeRated ? 0.3f : 0.0f);
+        EXPECT_EQ(contexts[0].mIsComputer, homeRated && c.homeIsComputer);
+        EXPECT_EQ(contexts[1].mIsComputer, c.mode <= 1 && c.awayIsComputer);
+    }
+}

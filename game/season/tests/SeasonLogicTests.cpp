@@ -44,7 +44,7 @@ struct SeasonCopy {
         EXPECT_TRUE(readNewSeasonID(created, seasonID));
         RandomState random{2026};
         Plinth::PString schedule;
-        EXPECT_EQ(writeSeasonSchedule(seasonID, Testing::shortSeasonOf(3), random, schedule), Plinth::PE_OK);
+        EXPECT_EQ(writeSeasonSchedule(seasonID, Testing::twelveTeamSeason(3), random, schedule), Plinth::PE_OK);
         EXPECT_EQ(connection.exec(schedule.getText()), Plinth::PE_OK);
     }
 

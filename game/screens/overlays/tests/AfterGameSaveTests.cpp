@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,14 @@
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/menus/testsupport/QueriedSave.h"
+#include "game/season/QueryRunner.h"
 #include "game/season/SeasonStatisticsMark.h"
-#include "game/season/SeasonRecords.h"
 #include "game/season/advancement/ExperienceLevels.h"
+#include "game/season/advancement/ModifierSystem.h"
+#include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
-#include "game/sql/DbComponent.h"
+#include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
 
@@ -34,24 +35,14 @@ using Counter = PerPlayerStatsGatherUtility::Counter;
 
 constexpr uint32_t kPlayer = 7;
 
-struct SaveFile : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 class AfterGameSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetMatchSetup();
         getSeasonGameContext() = SeasonGameContext();
-        save.mPath = folder / "save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
-        ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        host.mSaveDatabase = &save;
-        ASSERT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
+        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         entity.start(state);
         answers = state.getCompletedSource()->connect(&AfterGameSave::hear, this);
         getMatchSetup().mHomeTeam->setTeam(0, 1, 1);
@@ -60,18 +51,13 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(thread.stop(), Plinth::PE_OK);
         getSeasonGameContext() = SeasonGameContext();
         resetMatchSetup();
     }
 
     void hear(bool saved) { heard.push_back(saved); }
     // The database answers everything asked so far.
-    void answerWrites()
-    {
-        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-        ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-    }
+    void answerWrites() { save.answerQueries(); }
     // Saved, answered, and the upload reported as given.
     void saveAndUpload(const FinishedMatch& match, bool uploaded = true)
     {
@@ -85,20 +71,10 @@ protected:
     void startSeasonGame()
     {
         int32_t seasonID = 0;
-        Game::DbQueryResult answer;
-        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(1, 0, {30, 40, 50, 60}).getText()), answer),
-                  Plinth::PE_OK);
-        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
-        NewSeasonChoices choices;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = 1;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{0};
-        Plinth::PString script;
-        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+        const char* failure =
+            Testing::writeSeason(connection, Testing::twelveTeamSeason(1), {30, 40, 50, 60}, random, seasonID);
+        ASSERT_FALSE(failure) << failure;
         SeasonGameContext& context = getSeasonGameContext();
         context.mIsSeasonGame = true;
         context.mSeasonID = seasonID;
@@ -119,13 +95,10 @@ protected:
         record.onXpLoaded(xp, random);
     }
 
-    Game::Testing::DatabaseFolder folder;
-    SaveFile save;
-    Game::DbConnection connection;
-    Game::DatabaseThread thread;
     Testing::MenuTestHost host;
     Testing::MenuEntity entity{SaveSimulationState::kEntityName};
-    Game::DbComponent database;
+    Testing::QueriedSave save{entity, host};
+    Game::DbConnection connection;
     SaveSimulationState state;
     Event::ConnectionHandle answers;
     std::vector<bool> heard;
@@ -218,6 +191,70 @@ TEST_F(AfterGameSave, ASeasonGameStoresTheExperienceRecordAndTheSlotsItsLevelsUn
     EXPECT_EQ(reloaded.mXp, record.mXp);
     EXPECT_EQ(reloaded.mSeed, record.mSeed);
     EXPECT_EQ(reloaded.mSlotUnlocker.countUnlockedSlots(), modifierSlotsForLevel(2));
+}
+
+// The record lives on over the session's games: each game writes only the slots its own levels
+// unlocked.
+TEST_F(AfterGameSave, TwoSeasonGamesWithOneRecordWriteEachNewSlotOnce)
+{
+    startSeasonGame();
+    ActorXP record(nullptr);
+    loadRecord(record);
+    FinishedMatch match;
+    match.mOutcome.mHome = getMatchSetup().mHomeTeam;
+    match.mOutcome.mAway = getMatchSetup().mAwayTeam;
+    match.mOutcome.mHomeRuns = 2;
+    match.mOutcome.mAwayRuns = 1;
+    match.mExperience = &record;
+    RandomState random{0};
+    for (const uint32_t level : {2u, 3u}) {
+        SCOPED_TRACE(level);
+        getSeasonGameContext().mGameID = int32_t(level) - 1;
+        record.addExperience(experienceForLevel(level) + 5 - record.mXp);
+        ASSERT_EQ(record.mLevel, level);
+        record.mSlotUnlocker.unlockSlots(1, level, modifierSlotsForLevel(level) - modifierSlotsForLevel(level - 1),
+                                         random);
+        saveAndUpload(match);
+        EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM modifiers_unlocked_slot_baseball_player_join"),
+                  (Answer{{std::to_string(12 * modifierSlotsForLevel(level))}}));
+    }
+    EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+}
+
+// The managed team's staff goes with the game: a candidate hired on the team screens is written
+// before the upload, and the staff is read back with the member's own row.
+TEST_F(AfterGameSave, TheManagedTeamsStaffIsWrittenAndReadBackBeforeTheUpload)
+{
+    ModifierSystem& system = ModifierSystem::instance();
+    system.clear();
+    system.onRanksLoaded(runQuery(connection, ModifierSystem::ranksQuery()));
+    system.onModifiersLoaded(runQuery(connection, ModifierSystem::modifiersQuery()));
+    ASSERT_EQ(connection.exec("INSERT INTO modifiers_staff_pool (ID, FirstName, LastName, teamConfigurationID, seed, "
+                              "contractLength) VALUES (40, 'Ann', 'Lee', 1, 2, 9);"
+                              "INSERT INTO modifiers_staff_pool_modifiers_join (modifiersStaffPoolID, modifierRankID) "
+                              "VALUES (40, 1), (40, 2), (40, 3);"),
+              Plinth::PE_OK);
+    StaffSystem staff;
+    ASSERT_EQ(staff.load(connection, 1, 10), Plinth::PE_OK);
+    ASSERT_EQ(staff.getPool().mForHire.size(), 1u);
+    staff.addHired(staff.getPool().hire(staff.getPool().mForHire[0], 5));
+
+    FinishedMatch match;
+    match.mStaff = &staff;
+    state.saveResults(match, GameEnd::Finished);
+    EXPECT_EQ(host.mSaveRequests, 0);
+    answerWrites();
+    EXPECT_EQ(host.mSaveRequests, 1);
+    EXPECT_EQ(answerOf(connection, "SELECT FirstName, hiredAtSeed, contractLength FROM modifiers_staff "
+                                   "WHERE teamConfigurationID = 1"),
+              (Answer{{"Ann", "5", "9"}}));
+    EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM modifiers_staff_pool"), (Answer{{"0"}}));
+    ASSERT_EQ(staff.getHired().size(), 1u);
+    EXPECT_FALSE(staff.getHired()[0]->mIsNew);
+    EXPECT_EQ(answerOf(connection, "SELECT ID FROM modifiers_staff"),
+              (Answer{{std::to_string(staff.getHired()[0]->mID)}}));
+    host.mSaveFinished.raise(true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
 }
 
 TEST_F(AfterGameSave, ASeasonMatchStandsAsTheHomePlayersLossFromItsStartAndUploadsOnceAfterTheWrites)

@@ -25,6 +25,7 @@
 #include "game/screens/advancement/PlayerXPControl.h"
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/progress/StandingsLists.h"
+#include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/advancement/XPDbInteraction.h"
 
@@ -234,7 +235,13 @@ void SeasonProgressMenu::proceedToGame(const SeasonGameRecord& game)
     std::optional<SeriesStanding> standing;
     if (series && game.mPlayoffSeriesNumber != kRegularSeasonSeries)
         standing = seriesStandingOf(*series, userTeamID());
-    mSeason->setUpGame(game.mGameID, mHolder, standing, {});
+    // Only the computer's side, the player's opponent, is rated against the player's level.
+    const bool playerIsHome = game.mHomeTeamID == userTeamID();
+    const float level = levelFraction(
+        Application::findLogicByEntityName<XPDbInteraction>(XPDbInteraction::kEntityName), seasonUser());
+    mSeason->setUpGame(game.mGameID, mHolder, standing,
+                       opponentContexts(uint32_t(GameMode::Season), 0.0f, playerIsHome ? level : 0.0f,
+                                        playerIsHome ? 0.0f : level, !playerIsHome, playerIsHome));
     mPendingStep = PendingStep::GameSetup;
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "engine/testsupport/PBenchmark.h"
 #include "game/season/Lineup.h"
@@ -104,15 +103,10 @@ int main()
     };
 
     PBench::printTitle("The assign screen's preview of a full player grid, per cursor move");
-    std::vector<double> ratios;
-    PBench::printFiveRuns("grid previews", "plain loop", PBench::PRatio::MultipleOfTime, [&] {
-        const double previews = PBench::bestOf(3, throughPreview) / kCursorMoves;
-        const double plain = PBench::bestOf(3, plainLoop) / kCursorMoves;
-        ratios.push_back(previews / plain);
-        return PBench::PTimedPair{previews, plain};
+    const double median = PBench::printFiveRuns("grid previews", "plain loop", PBench::PRatio::MultipleOfTime, [&] {
+        return PBench::PTimedPair{PBench::bestOf(3, throughPreview) / kCursorMoves,
+                                  PBench::bestOf(3, plainLoop) / kCursorMoves};
     });
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
     const bool same = checksum == plainChecksum;
     std::printf("%u rows x %u skills x %u slots per move; the same numbers: %s; median %.2fx, aim at most %.1fx: %s\n",
                 kRows, kSkillCount, kSlots, same ? "yes" : "no", median, kAimRatio,

@@ -4,7 +4,6 @@
 // statements run in the same order on one plain connection of the bench's own.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/reflection/PNamespace.h"
@@ -19,6 +18,7 @@
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffLoadSequence.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/testsupport/WorkingSave.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -36,32 +36,6 @@ constexpr uint32_t kXp = 2500000;
 constexpr uint32_t kSeed = 6;
 constexpr double kAim = 1.5;
 
-class StaffFile : public Game::DbDescriptor {
-public:
-    StaffFile() : mFolder(std::filesystem::temp_directory_path() / "harvo-staff-bench")
-    {
-        std::filesystem::create_directories(mFolder);
-        mWorking = (mFolder / "working.sqlite").string();
-    }
-    ~StaffFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-
-    // The template as it was: no staff, no candidates, never replenished.
-    void reset() const
-    {
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mWorking, std::filesystem::copy_options::overwrite_existing);
-    }
-    const char* getDatabasePath() const override { return mWorking.c_str(); }
-    std::string folder() const { return mFolder.string(); }
-
-private:
-    std::filesystem::path mFolder;
-    std::string mWorking;
-};
-
 } // namespace
 
 int main()
@@ -74,8 +48,9 @@ int main()
     }
     Plinth::PNamespace::initialiseClasses();
 
-    const StaffFile file;
-    file.reset();
+    // The template as it was: no staff, no candidates, never replenished.
+    const Testing::WorkingSave file("harvo-staff-bench");
+    file.copyFrom(HARVO_TEMPLATE_DATABASE);
     {
         Game::DbConnection connection;
         connection.open(file.getDatabasePath());
@@ -131,10 +106,10 @@ int main()
                           PBench::PRatio::MultipleOfTime, [&] {
                               // The worker keeps the file open until it is waited on.
                               thread.waitUntilIdle();
-                              file.reset();
+                              file.copyFrom(HARVO_TEMPLATE_DATABASE);
                               const double sequence = PBench::bestOf(1, throughTheThread);
                               thread.waitUntilIdle();
-                              file.reset();
+                              file.copyFrom(HARVO_TEMPLATE_DATABASE);
                               const double plain = PBench::bestOf(1, onOneConnection);
                               return PBench::PTimedPair{sequence, plain};
                           });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,9 @@
 #include "game/season/Lineup.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/sql/DbComponent.h"
+#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
@@ -115,6 +119,32 @@ TEST_F(ModifierSave, AReloadOfTheSameRanksKeepsTheReferencesTakenBefore)
     loadSystem();
     EXPECT_EQ(system.findRank(20), before);
     EXPECT_EQ(before->mModifierRankID, 20);
+}
+
+// Once the ranks are held a load asks nothing: a second load on a save nothing reads would empty
+// the system.
+TEST_F(ModifierSave, ALoadWhileTheRanksAreHeldAsksNothing)
+{
+    system.clear();
+    connection.close();
+    Vornak::Game::DatabaseThread thread;
+    ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+    Vornak::Game::DbComponent database;
+    database.setDatabaseThread(&thread);
+    const Vornak::Game::Testing::DatabaseAt save(path);
+    system.load(database, save);
+    Vornak::Game::Testing::settle(thread);
+    ASSERT_EQ(system.ranks().size(), 36u);
+    const ModifierRank* first = &system.ranks()[0];
+
+    const Vornak::Game::Testing::DatabaseAt unreadable(folder / "unreadable");
+    std::filesystem::create_directory(unreadable.getDatabasePath());
+    system.load(database, unreadable);
+    Vornak::Game::Testing::settle(thread);
+    EXPECT_EQ(system.ranks().size(), 36u);
+    EXPECT_EQ(system.groups().size(), 12u);
+    EXPECT_EQ(&system.ranks()[0], first);
+    EXPECT_EQ(thread.stop(), Plinth::PE_OK);
 }
 
 TEST(ModifierTexts, EffectsListLargestFirstWithColourNameAndRoundedPercent)

@@ -13,6 +13,7 @@
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/advancement/tests/StaffFixtures.h"
 #include "game/sql/DatabaseThread.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::DbQuery;
@@ -249,12 +250,6 @@ TEST_F(StaffSaveTest, HiringAssigningAndFiringReachTheSaveWithNamesAsTheyAre)
     EXPECT_EQ(rows("select count(*) from modifiers_unlocked_slot_baseball_player_join"), (Answer{{"1"}}));
 }
 
-struct SaveDescriptor : Vornak::Game::DbDescriptor {
-    explicit SaveDescriptor(std::string path) : mPath(std::move(path)) {}
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // The sequence through the game's database thread, on configuration 1 with two staff of another
 // configuration in the save.
 class StaffSequenceTest : public StaffSaveTest {
@@ -272,14 +267,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(thread.stop(), Plinth::PE_OK); }
 
-    // Dispatches answers until the thread has nothing left.
-    void settle()
-    {
-        for (uint32_t round = 0; round < 100; ++round) {
-            ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-    }
+    void settle() { Vornak::Game::Testing::settle(thread); }
 
 public:
     void onReady(StaffLoadSequence* ready) { readied.push_back(ready); }
@@ -287,7 +275,7 @@ public:
 protected:
     Vornak::Game::DatabaseThread thread;
     Vornak::Game::DbComponent database;
-    SaveDescriptor save{path};
+    Vornak::Game::Testing::DatabaseAt save{path};
     Lineup lineup;
     std::vector<StaffLoadSequence*> readied;
 };

@@ -4,7 +4,6 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include <filesystem>
 #include <string>
 
 #include "game/gui/Window.h"
@@ -13,13 +12,11 @@
 #include "game/input/Actor.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/advancement/PlayerXPControl.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
-#include "game/sql/DatabaseThread.h"
-#include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/DbTestSupport.h"
 
 namespace Vornak::dov {
 namespace {
@@ -41,11 +38,6 @@ void loadLevelLook()
               Plinth::PE_OK);
 }
 
-struct SaveCopy : Game::DbDescriptor {
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string mPath;
-};
-
 // A bar of the level look and one of a plain window, and the "XPDb" entity with its logic.
 class ExperienceRig {
 public:
@@ -55,15 +47,10 @@ public:
         CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
         mLevelWindow = windows.createWindow("XpTests/Level", "Level");
         mPlainWindow = windows.createWindow("DefaultWindow", "Plain");
-        save.mPath = folder.path() + "/save.sqlite";
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
-        host.mSaveDatabase = &save;
-        EXPECT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
-        database.setDatabaseThread(&thread);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
     }
     ~ExperienceRig()
     {
-        EXPECT_EQ(thread.stop(), Plinth::PE_OK);
         CEGUI::WindowManager::getSingleton().destroyWindow(mLevelWindow);
         CEGUI::WindowManager::getSingleton().destroyWindow(mPlainWindow);
     }
@@ -73,24 +60,16 @@ public:
     // The entity named "XPDb" with a record of the user read from the save.
     void startExperience()
     {
-        EXPECT_EQ(entity.entity().addComponent(database), Plinth::PE_OK);
         entity.start(logic);
         logic.setSave(save);
         logic.onActorAdded(&user);
-        for (int round = 0; round < 100 && entity.simulation().getPendingWork() > 0; ++round) {
-            EXPECT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-            EXPECT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-        }
-        EXPECT_EQ(entity.simulation().getPendingWork(), 0);
+        save.answerQueries();
     }
     std::string property(const char* name) const { return mLevelWindow->getProperty(name).c_str(); }
 
     Testing::MenuTestHost host;
-    Game::Testing::DatabaseFolder folder;
-    SaveCopy save;
-    Game::DatabaseThread thread;
-    Game::DbComponent database;
     Testing::MenuEntity entity{PlayerXPControl::kExperienceEntity};
+    Testing::QueriedSave save{entity, host};
     XPDbInteraction logic;
     Game::Actor user;
     CEGUI::Window* mLevelWindow = nullptr;
@@ -126,7 +105,7 @@ TEST(ExperienceBar, TheBarShowsTheRecordOfTheXPDbLogicAndHidesWithoutIt)
 
     {
         Game::DbConnection connection;
-        ASSERT_EQ(connection.open(rig.save.mPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.open(rig.save.path().c_str()), Plinth::PE_OK);
         const std::string update = "update xp set level = 3, xp = " +
                                    std::to_string(experienceForLevel(3) + (experienceForLevel(4) - experienceForLevel(3)) / 2) +
                                    ", seed = 4;";

@@ -16,9 +16,8 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
-#include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonProgressLogic.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
@@ -82,27 +81,30 @@ public:
     {
         Game::DbConnection connection;
         ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
-        Game::DbQueryResult created;
-        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kPlayerTeam, 0, {30, 40, 50, 60}).getText()),
-                                      created),
-                  Plinth::PE_OK);
-        ASSERT_TRUE(readNewSeasonID(created, seasonID));
-        NewSeasonChoices choices;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = kPlayerTeam;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{11};
-        Plinth::PString script;
-        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
+        const char* failure =
+            Testing::writeSeason(connection, Testing::twelveTeamSeason(kPlayerTeam), {30, 40, 50, 60}, random, seasonID);
+        ASSERT_FALSE(failure) << failure;
     }
     void exec(const char* sql)
     {
         Game::DbConnection connection;
         ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         ASSERT_EQ(connection.exec(sql), Plinth::PE_OK);
+    }
+    // How many playoff games the save schedules.
+    int64_t playoffGames()
+    {
+        Game::DbConnection connection;
+        Game::DbQueryResult playoffs;
+        if (connection.open(save.path().c_str()) != Plinth::PE_OK ||
+            connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
+                                              "playoffSeriesNumber is not null"),
+                                playoffs) != Plinth::PE_OK) {
+            ADD_FAILURE() << "the playoff games could not be counted";
+            return -1;
+        }
+        return playoffs.getValue(0, "n").getInt64();
     }
     // Set up for the season, every read answered, then the screen comes in.
     void open()
@@ -243,14 +245,7 @@ TEST(SeasonHub, ASeasonSavedAtTheRegularSeasonsEndSeedsThePlayoffsWhenItOpens)
     ASSERT_NE(rig.menu.getTournament(), nullptr);
     EXPECT_TRUE(rig.menu.getTournament()->hasGames());
     EXPECT_TRUE(rig.menu.getSeasonLogic()->getProgress().madePlayoffs());
-    Game::DbConnection connection;
-    ASSERT_EQ(connection.open(rig.save.path().c_str()), Plinth::PE_OK);
-    Game::DbQueryResult playoffs;
-    ASSERT_EQ(connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
-                                                "playoffSeriesNumber is not null"),
-                                  playoffs),
-              Plinth::PE_OK);
-    EXPECT_GT(playoffs.getValue(0, "n").getInt64(), 0);
+    EXPECT_GT(rig.playoffGames(), 0);
 }
 
 // A season that cannot be read whole is reported; the hub shows what was read and takes no step, so
@@ -267,14 +262,7 @@ TEST(SeasonHub, ASeasonThatCannotBeReadTakesNoStep)
     rig.frames(30);
     EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
     EXPECT_EQ(rig.logicEntity.simulation().getPendingWork(), 0);
-    Game::DbConnection connection;
-    ASSERT_EQ(connection.open(rig.save.path().c_str()), Plinth::PE_OK);
-    Game::DbQueryResult playoffs;
-    ASSERT_EQ(connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
-                                                "playoffSeriesNumber is not null"),
-                                  playoffs),
-              Plinth::PE_OK);
-    EXPECT_EQ(playoffs.getValue(0, "n").getInt64(), 0);
+    EXPECT_EQ(rig.playoffGames(), 0);
 }
 
 // A finished simulation asks for one save, however often it asks before the next frame; the

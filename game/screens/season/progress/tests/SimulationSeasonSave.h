@@ -5,10 +5,8 @@
 
 #include <string>
 
-#include "base/GlobalRandomState.h"
-#include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonProgress.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/testsupport/SeasonWriting.h"
 #include "game/testsupport/SaveFixtures.h"
 
 namespace Vornak::dov::Testing {
@@ -16,18 +14,10 @@ namespace Vornak::dov::Testing {
 struct SimulationSeasonSave : db::Testing::FreshSave {
     void writeSeason(int32_t playerTeamID, uint32_t counter = 2026)
     {
-        Game::DbQueryResult answer = run(Game::DbQuery(writeNewSeason(playerTeamID, 0, {30, 40, 50, 60}).getText()));
-        ASSERT_TRUE(readNewSeasonID(answer, seasonID));
-        NewSeasonChoices choices;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = playerTeamID;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{counter};
-        Plinth::PString script;
-        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
-        exec(script.getText());
+        const char* failure =
+            Testing::writeSeason(connection, twelveTeamSeason(playerTeamID), {30, 40, 50, 60}, random, seasonID);
+        ASSERT_FALSE(failure) << failure;
     }
 
     void exec(const char* sql) { ASSERT_EQ(connection.exec(sql), Plinth::PE_OK) << sql; }

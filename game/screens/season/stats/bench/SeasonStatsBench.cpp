@@ -4,7 +4,6 @@
 // SQLite connection with the screen's own texts placed as plain CEGUI text cells, one list a
 // statement, both over CEGUI's null renderer and timed in the same run.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,14 @@
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsLayouts.h"
 #include "game/season/QueryRunner.h"
-#include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonSimulationStep.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/season/Standings.h"
+#include "game/season/testsupport/SeasonWriting.h"
+#include "game/season/testsupport/WorkingSave.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbConnection.h"
@@ -46,29 +46,18 @@ constexpr uint32_t kMinEgo = 50;
 constexpr uint32_t kRepetitions = 3;
 
 // The save with a whole long regular season played and stored.
-class PlayedSeason : public Game::DbDescriptor {
-public:
-    PlayedSeason() : mFolder(std::filesystem::temp_directory_path() / "harvo-season-stats-bench")
+struct PlayedSeason {
+    PlayedSeason()
     {
-        std::filesystem::create_directories(mFolder);
-        mPath = (mFolder / "season.sqlite").string();
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mPath, std::filesystem::copy_options::overwrite_existing);
+        save.copyFrom(HARVO_TEMPLATE_DATABASE);
         Game::DbConnection connection;
-        connection.open(mPath.c_str());
-        readNewSeasonID(runQuery(connection, Game::DbQuery(writeNewSeason(kUserTeam, kLongSeason, {50, 50, 50, 50})
-                                                               .getText())),
-                        mSeasonID);
-        NewSeasonChoices choices;
-        choices.mLengthIndex = kLongSeason;
-        choices.mDivisionA = {1, 2, 3, 4, 5, 6};
-        choices.mDivisionB = {7, 8, 9, 10, 11, 12};
-        choices.mPlayerTeamID = kUserTeam;
-        for (int32_t team = 1; team <= 12; ++team)
-            choices.mTeamConfigurationIDs.push_back(team);
+        connection.open(save.getDatabasePath());
         Vornak::RandomState random{1};
-        Plinth::PString script;
-        writeSeasonSchedule(mSeasonID, choices, random, script);
-        connection.exec(script.getText());
+        if (Testing::writeSeason(connection, Testing::twelveTeamSeason(kUserTeam, kLongSeason), {50, 50, 50, 50},
+                                 random, mSeasonID)) {
+            mResult = Plinth::PE_UNKNOWN_ERROR;
+            return;
+        }
         std::vector<StandingsRecord> standings = readStandings(runQuery(connection, Game::DbQuery(kSelectSeasonTeams)));
         std::vector<SeasonGameRecord> games;
         readScheduleRows(runQuery(connection, scheduleQuery(mSeasonID, false)), standings, games);
@@ -78,21 +67,11 @@ public:
         mGames = uint32_t(all.size());
         mResult = simulateAndStore(connection, mSeasonID, false, all, kMinEgo, random).mResult;
     }
-    ~PlayedSeason()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-    const char* getDatabasePath() const override { return mPath.c_str(); }
-    std::string folder() const { return mFolder.string(); }
 
+    Testing::WorkingSave save{"harvo-season-stats-bench"};
     int32_t mSeasonID = 0;
     uint32_t mGames = 0;
     Plinth::PResult mResult = Plinth::PE_OK;
-
-private:
-    std::filesystem::path mFolder;
-    std::string mPath;
 };
 
 // The screen's statements in the order it asks them.
@@ -162,9 +141,10 @@ void plainShow(const char* path, const std::vector<Game::DbQuery>& statements,
 
 int measure()
 {
-    const PlayedSeason save;
-    if (save.mResult != Plinth::PE_OK) {
-        std::fprintf(stderr, "The season could not be played: %d\n", int(save.mResult));
+    const PlayedSeason played;
+    const Testing::WorkingSave& save = played.save;
+    if (played.mResult != Plinth::PE_OK) {
+        std::fprintf(stderr, "The season could not be played: %d\n", int(played.mResult));
         return 1;
     }
     Game::DatabaseThread thread;
@@ -190,7 +170,7 @@ int measure()
     const auto firstShow = [&] {
         markSeasonStatisticsChanged();
         ActivationCondition* condition = nullptr;
-        opened = menu.setUpForSeason(save.mSeasonID, kUserTeam, &caller.entity(), condition, world.userOfPad(0),
+        opened = menu.setUpForSeason(played.mSeasonID, kUserTeam, &caller.entity(), condition, world.userOfPad(0),
                                      nullptr, SeasonStatsMenu::kRegularSeason);
         while (condition && !condition->isMet()) {
             thread.dispatchFinished();
@@ -198,7 +178,7 @@ int measure()
         }
     };
     firstShow();
-    const std::vector<Game::DbQuery> statements = screenStatements(save.mSeasonID);
+    const std::vector<Game::DbQuery> statements = screenStatements(played.mSeasonID);
     // The screen's texts by statement: the leader boxes, then the team pages in the order asked.
     std::vector<std::vector<std::string>> texts(statements.size());
     size_t next = 0;
@@ -222,7 +202,7 @@ int measure()
 
     char title[160];
     std::snprintf(title, sizeof title, "Season statistics, first show after %u games: 46 statements, %u batters",
-                  save.mGames, battingRows);
+                  played.mGames, battingRows);
     PBench::printTitle(title);
     PBench::printFiveRuns("screen set-up through the database thread", "plain SQLite into text cells",
                           PBench::PRatio::MultipleOfTime, [&] {
