@@ -192,7 +192,9 @@ CharacterHead* BaseballCharacter::buildHead(const CharacterAppearance& appearanc
     services.mLookAt = data ? data->lookAt : nullptr;
     services.mEyeLashUpdater = mEyeLashes.get();
     services.mScheduler = mScheduler;
-    services.mWorld = mGameWorld ? &mGameWorld->getEngineWorld() : nullptr;
+    // The head is drawn where the body is: a preview staged apart (a portrait's) keeps its
+    // clusters out of the world.
+    services.mWorld = mTreeCluster ? mTreeCluster->getWorld() : nullptr;
     const RandomState counter = getGlobalRandomState();
     const Plinth::PResult result = mHead->create(headDescription(appearance), services);
     getGlobalRandomState() = counter;
