@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ClusterObjectFactory.h"
+#include "base/GlobalRandomState.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -28,6 +29,10 @@
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/characters/RenderClusterList.h"
 #include "game/characters/StateMachineData.h"
+#include "game/characters/appearance/CharacterAppearance.h"
+#include "game/characters/appearance/EyeLashUpdater.h"
+#include "game/characters/face/CharacterHead.h"
+#include "game/characters/face/FaceExpression.h"
 #include "game/physics/CharacterController.h"
 #include "game/world/World.h"
 
@@ -62,6 +67,18 @@ Plinth::PGeometry::PMesh* copySkeleton(Plinth::PCluster& cluster, const Plinth::
         mesh->m_matrixParents[joint] = skeleton.m_matrixParents[joint];
     }
     return mesh;
+}
+
+HeadDescription headDescription(const CharacterAppearance& appearance)
+{
+    HeadDescription description;
+    description.mHeadMesh = attributeText(appearance.getEntry(AppearanceKind::Head).mMeshName);
+    description.mHairMesh = attributeText(appearance.getEntry(AppearanceKind::Hair).mMeshName);
+    description.mFacialHairMesh = attributeText(appearance.getEntry(AppearanceKind::FacialHair).mMeshName);
+    description.mHairColour = appearance.getEntry(AppearanceKind::HairColor).mValue;
+    description.mEyeConfiguration =
+        eyeConfigurationIndex(appearance.getEntry(AppearanceKind::EyeConfiguration).mValue);
+    return description;
 }
 
 } // namespace
@@ -159,8 +176,50 @@ void BaseballCharacter::release()
 {
     setPlaying(false);
     mAnimationEventConnection = Event::ConnectionHandle();
+    releaseHead();
     releaseTree();
     releaseCluster();
+}
+
+CharacterHead* BaseballCharacter::buildHead(const CharacterAppearance& appearance)
+{
+    releaseHead();
+    mHead = std::make_unique<CharacterHead>();
+    mEyeLashes = std::make_unique<EyeLashUpdater>();
+    StateMachineData* data = getStateMachineData();
+    HeadServices services;
+    services.mSkeleton = mSkeleton;
+    services.mLookAt = data ? data->lookAt : nullptr;
+    services.mEyeLashUpdater = mEyeLashes.get();
+    services.mScheduler = mScheduler;
+    // The head is drawn where the body is: a preview staged apart (a portrait's) keeps its
+    // clusters out of the world.
+    services.mWorld = mTreeCluster ? mTreeCluster->getWorld() : nullptr;
+    const RandomState counter = getGlobalRandomState();
+    const Plinth::PResult result = mHead->create(headDescription(appearance), services);
+    getGlobalRandomState() = counter;
+    if (result != Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Harvo Character initalization error: Failed to create head\n");
+        releaseHead();
+        return nullptr;
+    }
+    mEyeLashes->setJoints(&mHead->eyeLashTurn(0), &mHead->eyeLashTurn(1));
+    setFace(mHead->expressions(), mHead->eyeMaterial());
+    // The head follows its bone on every step, in a play or not.
+    if (Game::SimulationComponent* owner = getOwner())
+        owner->connectEveryTick(&BaseballCharacter::followHead, this);
+    return mHead.get();
+}
+
+void BaseballCharacter::releaseHead()
+{
+    if (!mHead)
+        return;
+    if (Game::SimulationComponent* owner = getOwner())
+        owner->disconnectTick(&BaseballCharacter::followHead, this);
+    setFace(nullptr, nullptr);
+    mHead.reset();
+    mEyeLashes.reset();
 }
 
 void BaseballCharacter::releaseTree()
@@ -244,6 +303,8 @@ void BaseballCharacter::onFrame(float timeStep_s)
     updateMovementAnimation();
     updateEyeLook();
 }
+
+void BaseballCharacter::followHead(float) { mHead->update(); }
 
 void BaseballCharacter::updateMovementAnimation()
 {

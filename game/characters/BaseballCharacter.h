@@ -55,6 +55,9 @@ class CharacterController;
 
 namespace Vornak::dov {
 
+class CharacterAppearance;
+class CharacterHead;
+class EyeLashUpdater;
 class StateMachineData;
 
 // Where a character's debug rows go: a label and its text.
@@ -199,6 +202,14 @@ public:
     // The cluster's place on the game's render cluster list (appended when not listed).
     static uint32_t addRenderCluster(Plinth::PCluster& cluster);
 
+    // The head, built from the appearance on the skeleton once the body's tree is bound, with its
+    // cluster in the game's world and its face tree on the character's scheduler; it becomes the
+    // face (setFace). A head already built goes first. A head that cannot be built is reported
+    // and freed, and the character plays on without one. The head's look draws from the shared
+    // counter, which is put back after it: a drawn match plays as the headless one, which has no
+    // heads. Null without a head.
+    CharacterHead* buildHead(const CharacterAppearance& appearance);
+    CharacterHead* getHead() const { return mHead.get(); }
     // The face: its state machine and the eyes' material, given as the head is built (none: no face).
     void setFace(Animation::BTFSMNode* faceStates, Plinth::PRendering::PMaterial* eyeMaterial);
     // 0 to 6; another type is kept and shows no emote.
@@ -240,9 +251,11 @@ protected:
 
 private:
     void onFrame(float timeStep_s);
+    void followHead(float timeStep_s);
     void createCluster();
     void releaseCluster();
     void releaseTree();
+    void releaseHead();
 
     struct MeshGroup {
         std::vector<Plinth::PRendering::PMeshInstance*> mMeshes;
@@ -254,6 +267,8 @@ private:
     Plinth::PScene::PNode* mSceneNode = nullptr;
     Plinth::PWorldMatrix mTransform;
     std::vector<MeshGroup> mMeshGroups;
+    std::unique_ptr<CharacterHead> mHead;
+    std::unique_ptr<EyeLashUpdater> mEyeLashes;
     Animation::BTFSMNode* mFaceStates = nullptr;
     Plinth::PRendering::PMaterial* mEyeMaterial = nullptr;
     uint32_t mEmoteType = 0;

@@ -78,6 +78,7 @@ Plinth::PResult UmpireBase::applyAppearance()
     for (uint32_t level = 0; level < kBodyLevels; ++level)
         if (applyUmpireBodyMaterials(*mBody->getBody(level), skinTone) != Plinth::PE_OK)
             result = Plinth::PE_NOT_FOUND;
+    buildHead(mAppearance);
     return result;
 }
 

@@ -136,6 +136,7 @@ Plinth::PResult BaseballPlayerBase::applyAppearance()
         return Plinth::PE_NOT_FOUND;
     }
     showOutfitOnBody();
+    mFace.mHead = buildHead(mAppearance);
     return Plinth::PE_OK;
 }
 
@@ -272,6 +273,7 @@ void BaseballPlayerBase::release()
 {
     hideSelectionMarker();
     mSelectionMarker.unbind();
+    mFace.mHead = nullptr;
     BaseballCharacter::release();
 }
 

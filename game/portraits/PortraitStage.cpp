@@ -7,11 +7,13 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/characters/AnimationNodeIds.h"
 #include "game/characters/PropModel.h"
+#include "game/characters/face/CharacterHead.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
@@ -203,9 +205,16 @@ std::vector<Plinth::PRendering::PMeshInstance*> PortraitStage::characterMeshes()
     const CharacterBody* body = mCharacter ? mCharacter->body() : nullptr;
     if (!body)
         return meshes;
+    std::vector<Plinth::PRendering::PMeshInstance*> shown = {body->getBody(0), body->getDecal(0),
+                                                             body->getCatcherGear(0), body->getFieldersGlove(0),
+                                                             body->getCatchersMitt(0)};
+    if (const CharacterHead* head = mCharacter->getHead()) {
+        const Plinth::PLOD::PLODLevel& nearest = head->lodGroup()->m_levels[0];
+        for (uint32_t i = 0; i < nearest.m_meshInstances.getCount(); ++i)
+            shown.push_back(nearest.m_meshInstances[i]);
+    }
     // What the body shows has its bounds pointing back at it.
-    for (Plinth::PRendering::PMeshInstance* mesh : {body->getBody(0), body->getDecal(0), body->getCatcherGear(0),
-                                                    body->getFieldersGlove(0), body->getCatchersMitt(0)}) {
+    for (Plinth::PRendering::PMeshInstance* mesh : shown) {
         const Plinth::PRendering::PMeshInstanceBounds* bounds = mesh ? mesh->getBounds() : nullptr;
         if (mesh && (!bounds || bounds->m_meshInstance == mesh))
             meshes.push_back(mesh);

@@ -37,6 +37,7 @@
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/tests/TemplateAppearance.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/MaterialParameters.h"
@@ -46,6 +47,7 @@
 #include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov;
+using Vornak::dov::Testing::templateAppearance;
 using Plinth::PCluster;
 using Plinth::getClassDescriptorFor;
 using Plinth::PRendering::PMaterial;
@@ -254,23 +256,6 @@ protected:
     Plinth::PRendering::PEffectVariant* mEffect = nullptr;
     Plinth::PRendering::PTexture2D* mOutfitTexture = nullptr;
 };
-
-// The record of a template player, read from a copy of the template database.
-CharacterAppearance templateAppearance(int32_t configuration, int32_t player)
-{
-    Vornak::Game::Testing::DatabaseFolder folder;
-    const std::string path = folder / "save.sqlite";
-    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path);
-    Vornak::Game::DbConnection connection;
-    EXPECT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
-    Vornak::Game::DbQueryResult row;
-    EXPECT_EQ(connection.runQuery(playerAppearanceQuery(configuration, player), row), Plinth::PE_OK);
-    CharacterAppearance appearance;
-    EXPECT_EQ(row.getRowCount(), 1u);
-    if (row.getRowCount() == 1)
-        appearance.loadAppearance(row, 0);
-    return appearance;
-}
 
 using CharacterBodyTest = CharacterMedia;
 

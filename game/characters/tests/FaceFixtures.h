@@ -44,16 +44,24 @@ inline float clipEyelid(const FaceClip& clip)
     return clip.userId == FaceId::kUnconscious ? 0.0f : clip.userId == FaceId::kShocked ? 100.0f : 50.0f;
 }
 
-// Every mesh a head of model "Mardo2" with hair "Short" or bald, and facial hair "Goatee", needs.
-inline std::vector<std::string> headMeshNames()
+// The parts of a head: its model, hair style and facial hair (empty for none).
+struct HeadModel {
+    std::string head = "Mardo2";
+    std::string hair = "Short";
+    std::string facialHair = "Goatee";
+};
+
+// Every mesh a head of the model, or bald, needs.
+inline std::vector<std::string> headMeshNames(const HeadModel& model = {})
 {
     std::vector<std::string> names;
     for (int level = 0; level < 3; ++level) {
         const std::string lod = "_LOD" + std::to_string(level);
-        for (const char* part : {"Heads_Mardo2", "Heads_Mardo2_HairH_Short", "Heads_Mardo2_HairH_Pop", "Eye"})
+        for (const std::string& part : {"Heads_" + model.head, "Heads_" + model.head + "_HairH_" + model.hair,
+                                        std::string("Heads_") + CharacterHead::kHairStandIn, std::string("Eye")})
             names.push_back(part + lod);
-        if (level < 2)
-            names.push_back("Heads_Mardo2_HairF_Goatee" + lod);
+        if (level < 2 && !model.facialHair.empty())
+            names.push_back("Heads_" + model.head + "_HairF_" + model.facialHair + lod);
     }
     names.push_back("EyeLash_LOD0");
     return names;
@@ -73,21 +81,21 @@ inline std::vector<float> morphSource(uint32_t source)
 // Every head and facial-hair mesh: these the media morphs.
 inline bool isMorphedMesh(const std::string& name)
 {
-    return name.rfind("Heads_Mardo2_LOD", 0) == 0 || name.rfind("Heads_Mardo2_HairF_", 0) == 0;
+    return name.rfind("Heads_", 0) == 0 && name.find("_HairH_") == std::string::npos;
 }
 
 // The head media as the media tree publishes it (each mesh of one segment as an instance to copy,
 // the head and facial-hair meshes with a "Morph43" network and its sources beside them, weighing the
 // rest shape alone), less the names the test leaves out (mesh names, or "Mardo2_animSet" for the
-// face set).
+// face set), for the model's head.
 class HeadMedia {
 public:
-    explicit HeadMedia(const std::set<std::string>& missing = {})
+    explicit HeadMedia(const std::set<std::string>& missing = {}, const HeadModel& model = {})
     {
         using namespace Plinth;
         using Plinth::PAnimation::Testing::createIn;
         using Plinth::PDynamicGeometry::Testing::bytesOf;
-        for (const std::string& name : headMeshNames()) {
+        for (const std::string& name : headMeshNames(model)) {
             if (missing.count(name))
                 continue;
             auto* mesh = createIn<PGeometry::PMesh>(mCluster);
