@@ -56,6 +56,18 @@ const ActorXP* CustomizeTeamInfo::findExperienceRecord()
     return experience ? experience->findActorXP(nullptr) : nullptr;
 }
 
+uint32_t CustomizeTeamInfo::experienceLevel()
+{
+    const ActorXP* record = findExperienceRecord();
+    return record ? record->mLevel : 1;
+}
+
+uint32_t CustomizeTeamInfo::experienceSeed()
+{
+    const ActorXP* record = findExperienceRecord();
+    return record ? record->mSeed : 0;
+}
+
 bool CustomizeTeamInfo::showsFirstTimeStaffHelp() const
 {
     return mStaff.getStaffMemberCount() == 0 && mStaff.getStaff().getHired().empty() && !mStaffHelpSeen;

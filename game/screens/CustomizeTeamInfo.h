@@ -44,6 +44,9 @@ public:
     Event::ImmediateSource<CustomizeTeamInfo*>& getStaffReadySource() { return mStaffReadySource; }
     // The local user's record of the "XPDb" logic; null while there is none.
     static const ActorXP* findExperienceRecord();
+    // That record's level (1 without one) and seed (0 without one).
+    static uint32_t experienceLevel();
+    static uint32_t experienceSeed();
     // The hire screen opens on its first-time help while no staff was ever hired in the save, none
     // is hired here and the help was not dismissed (mStaffHelpSeen, set by its Got it).
     bool showsFirstTimeStaffHelp() const;

@@ -2,7 +2,6 @@
 
 #include "game/menus/ButtonControl.h"
 #include "game/season/advancement/StaffTexts.h"
-#include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
 
@@ -17,8 +16,7 @@ void StaffNotifications::watch(CustomizeTeamInfoRef team, Game::DbComponent& dat
 
 void StaffNotifications::onStaffReady(CustomizeTeamInfo* team)
 {
-    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
-    rebuild(team->mStaff.getStaff(), record ? record->mLevel : 1, record ? record->mSeed : 0);
+    rebuild(team->mStaff.getStaff(), CustomizeTeamInfo::experienceLevel(), CustomizeTeamInfo::experienceSeed());
 }
 
 void StaffNotifications::rebuild(const StaffSystem& staff, uint32_t level, uint32_t seed)

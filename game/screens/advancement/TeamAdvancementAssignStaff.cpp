@@ -20,7 +20,6 @@
 #include "game/season/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
-#include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -185,9 +184,7 @@ void TeamAdvancementAssignStaff::buildStaffList(Gui::Layout& layout)
     const std::vector<StaffMemberHiredRef>& hired = staff->getHired();
     const StaffCategoryFilter filter = StaffCategoryFilter::forTab(mTabs.mSelectedIndex);
     mHired.fillHiredStaffList(mHiredWindows.setup(layout), hired, &filter, true, false,
-                              CustomizeTeamInfo::findExperienceRecord()
-                                  ? CustomizeTeamInfo::findExperienceRecord()->mSeed
-                                  : 0);
+                              CustomizeTeamInfo::experienceSeed());
     mHired.setSelectionMode(GridMode::Cells);
     setWindowVisible(layout.getWindow(kStaffWarning), hired.empty());
     if (row < mHired.getRowCount())
@@ -227,7 +224,6 @@ void TeamAdvancementAssignStaff::refreshDetails(Gui::Layout& layout)
                                         "TeamAdvancementAssignStaff_ShowModifierDetails",
                                         "TeamAdvancementAssignStaff_HideModifierDetails");
     setEnabled(mFireStaff, false);
-    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
     if (mPlayersFocused) {
         LineupEntry* player = nullptr;
         const ModifierSlot* slot = findSlot(mPlayers.selectedSlot(), &player);
@@ -246,7 +242,7 @@ void TeamAdvancementAssignStaff::refreshDetails(Gui::Layout& layout)
         mBrowse.mModifierDetails.show(rankDetails(*member->mRanks[index], true));
     else
         mBrowse.mModifierDetails.hide();
-    const ButtonState dismiss = assignScreenDismissState(member, record ? record->mSeed : 0);
+    const ButtonState dismiss = assignScreenDismissState(member, CustomizeTeamInfo::experienceSeed());
     mFireStaff.setLabel(dismiss.mLabel);
     setEnabled(mFireStaff, dismiss.mEnabled);
 }

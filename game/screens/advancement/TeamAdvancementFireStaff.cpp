@@ -19,7 +19,6 @@
 #include "game/screens/advancement/StaffScreenWindows.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffTexts.h"
-#include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {
 
@@ -114,11 +113,7 @@ Plinth::PResult TeamAdvancementFireStaff::setUpForMember(CustomizeTeamInfo& team
     return Plinth::PE_OK;
 }
 
-uint32_t TeamAdvancementFireStaff::currentSeed()
-{
-    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
-    return record ? record->mSeed : 0;
-}
+uint32_t TeamAdvancementFireStaff::currentSeed() { return CustomizeTeamInfo::experienceSeed(); }
 
 void TeamAdvancementFireStaff::bindButtons(Gui::Layout& layout, bool withCancel)
 {

@@ -22,7 +22,6 @@
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"
-#include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -110,17 +109,9 @@ void TeamAdvancementHireStaff::onInputAction(NavigationDirection direction, Game
 
 StaffSystem* TeamAdvancementHireStaff::getStaff() const { return mTeam ? &mTeam->mStaff.getStaff() : nullptr; }
 
-uint32_t TeamAdvancementHireStaff::getLevel() const
-{
-    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
-    return record ? record->mLevel : 1;
-}
+uint32_t TeamAdvancementHireStaff::getLevel() const { return CustomizeTeamInfo::experienceLevel(); }
 
-uint32_t TeamAdvancementHireStaff::getSeed() const
-{
-    const ActorXP* record = CustomizeTeamInfo::findExperienceRecord();
-    return record ? record->mSeed : 0;
-}
+uint32_t TeamAdvancementHireStaff::getSeed() const { return CustomizeTeamInfo::experienceSeed(); }
 
 Plinth::PResult TeamAdvancementHireStaff::setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity,
                                                        Game::Actor* user, ActivationCondition*& condition)
