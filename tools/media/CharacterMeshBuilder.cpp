@@ -1096,9 +1096,11 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
                 return false;
         }
     }
-    // The hair a bald head wears, on the base head.
+    // The hair a bald head wears: a crown sunk well inside the base head, within every head's shape,
+    // so that a bald head shows its skin whichever head it is.
+    constexpr float kBaldSink = -0.04f;
     for (uint32_t l = 0; l < 3; ++l) {
-        if (!publish(bald, l, shell(base, 0.002f, 0.6f, levels[l]), "hair"))
+        if (!publish(bald, l, shell(base, kBaldSink, 0.6f, levels[l]), "hair"))
             return false;
     }
     // The masks, over the front of the base head: one level each.

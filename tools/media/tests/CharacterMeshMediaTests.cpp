@@ -329,6 +329,25 @@ TEST_F(CharacterMeshTest, EveryTemplateHairColourIsAnEntryOfTheHairColours)
     }
 }
 
+// The hair a bald head wears stays inside every head at every level, within a centimetre of its
+// box all round, so that a bald head shows its skin.
+TEST_F(CharacterMeshTest, TheBaldHeadsHairStaysInsideEveryHead)
+{
+    for (const auto& head : rows("SELECT name FROM heads ORDER BY ID")) {
+        for (int level = 0; level < 3; ++level) {
+            const auto* hair = published<PRendering::PMeshInstance>(headPart("Mardo2_HairH_Pop", level));
+            const auto* skin = published<PRendering::PMeshInstance>(headPart(head[0], level));
+            ASSERT_TRUE(hair && skin && hair->m_bounds && skin->m_bounds) << head[0];
+            for (int axis = 0; axis < 3; ++axis) {
+                const float low = hair->m_bounds->m_min[axis], high = low + hair->m_bounds->m_size[axis];
+                const float headLow = skin->m_bounds->m_min[axis], headHigh = headLow + skin->m_bounds->m_size[axis];
+                EXPECT_GT(low, headLow + 0.01f) << head[0] << " level " << level << " axis " << axis;
+                EXPECT_LT(high, headHigh - 0.01f) << head[0] << " level " << level << " axis " << axis;
+            }
+        }
+    }
+}
+
 // The skin tones of a head's farther levels are the colour map's cells, entry for entry, and every
 // list the editor steps through (skin tones, iris, hair, glove and bat colours) offers each colour
 // once.
