@@ -764,6 +764,10 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
     const std::string entry = "  - name: Map\n";
     const std::string map = "colour_maps:\n" + entry;
     const std::string grid = map + "    width: 2\n    height: 1\n    colours:\n";
+    // A head description up to its eye sets.
+    const std::string head = "heads:\n  levels: [{suffix: _LOD0, sides: 6, rings: 4}]\n  centre: [0, 0, 0]\n"
+                             "  radii: [0.1, 0.1, 0.1]\n  shapes: {}\n  attachTurns: [0, 0]\n  bald: Pop\n"
+                             "  baldStyle: Bald\n  eyeRadius: 0.01\n  eyeSink: 0.5\n";
     const struct {
         bool (*builder)(MediaSource&, MediaCluster&);
         std::string text;
@@ -778,6 +782,9 @@ TEST(CharacterMeshMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
          "bad.yaml:6: expected a whole number from 3 to 256"},
         {buildFlatShapes, flat, "bad.yaml:4: a shape needs \"polygons\" or \"rings\""},
         {buildCharacterBodies, "bodies:\n  levels: []\n", "bad.yaml:2: no dependency publishes the players' skeleton"},
+        {buildCharacterHeads, head + "  eyeSets: {Base: [0.3, 0.1, 1]}\n", "bad.yaml:11: an eye set must be a mapping"},
+        {buildCharacterHeads, head + "  eyeSets: {Base: {apart: 0.9, height: 0.1, size: 1}}\n",
+         "bad.yaml:11: expected a number from 0.1 to 0.8"},
         {buildMaterialSets, "material_sets:\n  lists:\n    - name: Hair\n      material: {effect: Hair.fx, parameters: {}}\n"
                             "      colours: [[1, 0, 0, 1]]\n",
          "bad.yaml:4: no dependency publishes the effect \"Hair.fx\""},
