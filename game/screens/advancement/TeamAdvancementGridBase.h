@@ -6,6 +6,7 @@
 // the pointer, and tells its screen when a cell is chosen, the pointer leaves or a row is double
 // clicked. The fills build the columns and rows from the staff or the roster.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -195,6 +196,9 @@ protected:
     CEGUI::ListboxItem* itemAt(uint32_t row, uint32_t column) const;
 
 private:
+    void addStaffModifierColumns(float width);
+    // A staff row: his short name when shown, the numbers in their order, his modifiers' icons.
+    void addStaffRow(const StaffMemberBase& member, bool showName, std::initializer_list<CEGUI::ListboxItem*> numbers);
     void forgetWindows();
     GridEdge navigateRows(GridDirection direction);
     GridEdge navigateColumns(GridDirection direction);
