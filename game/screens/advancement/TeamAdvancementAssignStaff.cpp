@@ -466,6 +466,8 @@ void TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::onPlayerCellChang
     const AssignPreviewTexts preview = assignPreview(*mMenu->mChosen, *slot);
     setWindowText(layout->getWindow(kAssignmentLabel), preview.mLabel);
     mMenu->mPlayers.clearPreviews();
+    TeamAvancementPlayerViewGrid& players = mMenu->mPlayers;
+    players.highlightCell(preview.mIncompatible ? TeamAdvancementGridBase::kIncompatibleColour : players.mCellColour);
     if (preview.mIncompatible) {
         mMenu->mAssignmentDetails.hide();
         return;
@@ -508,6 +510,7 @@ void TeamAdvancementAssignStaff::StateAssignFromPlayerToPlayer::onPlayerCellChan
     const MovePreviewTexts preview = movePreview(*mSource, *target, mSource == target, sourcePlayer == targetPlayer);
     if (preview.mKind == MovePreviewTexts::Kind::Nothing)
         return;
+    mMenu->mPlayers.highlightCell(mMenu->mPlayers.mCellColour);
     mMenu->mAssignmentDetails.initialise(*layout, kAssignmentPanel, nullptr, nullptr);
     setWindowText(layout->getWindow(kAssignmentLabel), preview.mLabel);
     mMenu->mAssignmentDetails.show(preview.mPanel);

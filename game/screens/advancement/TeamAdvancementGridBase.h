@@ -81,6 +81,8 @@ public:
     static constexpr int32_t kCellSound = 73;
     // The pointer's row.
     static inline const CEGUI::Colour kHoverColour{0.0f, 1.0f, 0.0f, 0.25f};
+    // The selected cell while what is previewed over it cannot go there.
+    static inline const CEGUI::Colour kIncompatibleColour{1.0f, 0.0f, 0.0f, 0.25f};
 
     TeamAdvancementGridBase();
     virtual ~TeamAdvancementGridBase();
