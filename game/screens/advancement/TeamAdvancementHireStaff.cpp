@@ -128,10 +128,13 @@ void TeamAdvancementHireStaff::onBackButton(const ButtonEvent*) { goBack(*this);
 
 void TeamAdvancementHireStaff::onToggleView(const ButtonEvent*)
 {
-    if (getCurrentState() == &mHireState)
+    if (getCurrentState() == &mHireState) {
+        mHireState.armViewChangeStory();
         setState(&mManageState);
-    else if (getCurrentState() == &mManageState)
+    }
+    else if (getCurrentState() == &mManageState) {
         setState(&mHireState);
+    }
 }
 
 void TeamAdvancementHireStaff::onBrowseModifiers(const ButtonEvent*) { openModifiersOverview(this, mUser); }
@@ -291,6 +294,10 @@ void TeamAdvancementHireStaff::HireStaffStateGrid::releaseGrids()
 {
     mPlayers.detach();
     mCandidates.detach();
+    if (mViewChangePlayed)
+        return;
+    mViewChangePlayed = true;
+    mMenu->findAnimationStory(kViewChangeStory, layoutOf(*mMenu, getLayoutName())).play(true, true);
 }
 
 void TeamAdvancementHireStaff::HireStaffStateGrid::buildPlayers(Gui::Layout& layout)

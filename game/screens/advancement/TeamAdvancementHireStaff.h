@@ -73,6 +73,9 @@ public:
 
     class HireStaffStateGrid final : public HireStaffState {
     public:
+        // Played on the hire view's layout as the user switches to the manage view.
+        static constexpr const char* kViewChangeStory = "TeamAdvancementHireStaffGrid_ViewChange";
+
         HireStaffStateGrid() : HireStaffState("StaffSelection/Background/StaffListRenderWindow/StaffList/Grid") {}
         const char* getName() const override { return "HireStaffStateGrid"; }
         const char* getLayoutName() const override { return "TeamAdvancementHireStaffGrid"; }
@@ -81,7 +84,10 @@ public:
             return "StaffSelection/Background/StaffListRenderWindow/StaffList/Contracts";
         }
         void bindGrids(Gui::Layout& layout) override;
+        // The lists let go; the view-change story, when one waits, plays once.
         void releaseGrids() override;
+        // The view-change story waits for the lists to go.
+        void armViewChangeStory() { mViewChangePlayed = false; }
         // 1-4 move in the candidates, then the players who could use the one selected; 5 and 6
         // scroll the candidates.
         void onNavigate(NavigationDirection direction) override;
@@ -91,6 +97,7 @@ public:
 
         TeamAvancementPlayerViewGrid mPlayers;
         StaffGridWindows mPlayersWindows{"StaffSelection/Background/PlayerGridRenderWindow/PlayerGrid"};
+        bool mViewChangePlayed = true;
     };
 
     class ManageStaffState final : public HireStaffState {

@@ -214,7 +214,16 @@ TEST_F(StaffScreens, TheHireScreenOpensOnItsHelpUntilDismissedThenOnTheViewUsedL
                  "0x");
     EXPECT_TRUE(menu.getHireButton().mWindow->getWindow()->isDisabled());
 
+    // A tab change builds the lists again without the view-change story; the switch to the manage
+    // view plays it.
+    Gui::AnimationStoryInstance& viewChange =
+        entity.addStory(TeamAdvancementHireStaff::HireStaffStateGrid::kViewChangeStory,
+                        {{"StaffSelection/Background/StaffListRenderWindow", "Fade", 0.0f, 0.3f}});
+    viewChange.setLayout(hireLayout);
+    menu.getHireState().onTabStep(false);
+    EXPECT_FALSE(viewChange.isActive());
     menu.onToggleView(nullptr);
+    EXPECT_TRUE(viewChange.isActive());
     Testing::playFrames(60, {&entity});
     EXPECT_EQ(menu.getCurrentState(), &menu.getManageState());
     EXPECT_EQ(TeamAdvancementHireStaff::getRememberedView(), TeamAdvancementHireStaff::kManageView);
