@@ -26,6 +26,7 @@
 #include "game/hud/jumbotron/Jumbotron.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/menus/MenuClassRegistration.h"
+#include "game/menus/SelectablePlayerCard.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/options/GraphicsOptions.h"
 #include "game/screens/options/OptionsHost.h"
@@ -300,6 +301,8 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
+    mCardRedrawConnection = dov::MugShotRenderer::getInstance().getStepSource().connect(
+        &Event::ImmediateSource<bool>::raise, &dov::cardRedrawSignal());
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
     mLoadingScreenFlow.connect();

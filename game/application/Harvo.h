@@ -136,6 +136,8 @@ private:
     Plinth::PCluster mPhysicsMaterials;
     BackgroundPause mBackgroundPause;
     Event::ConnectionHandle mLoadingScreenConnection;
+    // A finished portrait redraws the player cards, whose fronts draw through surfaces of their own.
+    Event::ConnectionHandle mCardRedrawConnection;
     Event::ConnectionHandle mLoadingScreenUnloadedConnection;
     // One per path of the static cluster list, loaded by the world.
     std::unique_ptr<Plinth::PCluster[]> mStaticClusters;

@@ -46,6 +46,17 @@ FrameRegion cardRegion(uint32_t card)
     EXPECT_TRUE(readLayoutRegion(kCardsLayout, kCardPath + std::to_string(card), region)) << card;
     return region;
 }
+// A share of the card from its top to `bottom` (0 to 1 of its height), across its middle when
+// `middle`: the front's coloured band over the number, or its portrait.
+FrameRegion cardPart(uint32_t card, float top, float bottom, bool middle = false)
+{
+    const FrameRegion whole = cardRegion(card);
+    const float height = whole.y1 - whole.y0;
+    const float inset = middle ? (whole.x1 - whole.x0) * 0.3f : 0.0f;
+    return {whole.x0 + inset, whole.y0 + height * top, whole.x1 - inset, whole.y0 + height * bottom};
+}
+FrameRegion cardBand(uint32_t card) { return cardPart(card, 0.0f, 0.12f); }
+FrameRegion cardPortrait(uint32_t card) { return cardPart(card, 0.3f, 0.65f, true); }
 
 class MyTeamRun : public ::testing::Test {
 public:
@@ -84,13 +95,14 @@ std::string MyTeamRun::sReport;
 
 TEST_F(MyTeamRun, TheCardsShowTheirFrontsWithTheSelectionBoxOnTheFirstAndFlipAllTurnsThemAll)
 {
-    // The first row's cards away from the box: the red and the green front of cards 3 and 5 (the
-    // fourth is grey), and every one turned by flip-all.
+    // The first row's cards away from the box: the gold and the green band of cards 3 and 5 (the
+    // fourth is grey), each front with its portrait, and every one turned by flip-all.
     for (const uint32_t card : {3u, 5u})
-        EXPECT_GT(share(kCards, cardRegion(card), isStrongColour), 0.35f) << "card " << card << "'s coloured front";
+        EXPECT_GT(share(kCards, cardBand(card), isStrongColour), 0.35f) << "card " << card << "'s coloured front";
     for (uint32_t card = 3; card <= 6; ++card) {
         SCOPED_TRACE(card);
-        EXPECT_LT(share(kCards, cardRegion(card), isCardBackDark), 0.1f) << "a card's back showing";
+        EXPECT_LT(share(kCards, cardBand(card), isCardBackDark), 0.1f) << "a card's back showing";
+        EXPECT_GT(share(kCards, cardPortrait(card), isCardBackDark), 0.2f) << "the portrait's figure";
         EXPECT_GT(share(kAllTurned, cardRegion(card), isCardBackDark), 0.5f) << "a turned card's back";
         EXPECT_LT(share(kAllTurned, cardRegion(card), isStrongColour), 0.15f) << "a turned card's front";
     }
@@ -102,9 +114,9 @@ TEST_F(MyTeamRun, TheCardsShowTheirFrontsWithTheSelectionBoxOnTheFirstAndFlipAll
     EXPECT_GT(share(kSecondTurned, cardRegion(2), isSelectionGold),
               share(kSecondTurned, cardRegion(1), isSelectionGold) + 0.1f)
         << "the box moved to the second card";
-    EXPECT_GT(share(kCards, cardRegion(2), isStrongColour), 0.35f);
-    EXPECT_LT(share(kSecondTurned, cardRegion(2), isStrongColour), 0.25f) << "the second card turned";
-    EXPECT_GT(share(kSecondTurned, cardRegion(3), isStrongColour), 0.35f) << "its neighbour face up";
+    EXPECT_GT(share(kCards, cardBand(2), isStrongColour), 0.35f);
+    EXPECT_LT(share(kSecondTurned, cardBand(2), isStrongColour), 0.25f) << "the second card turned";
+    EXPECT_GT(share(kSecondTurned, cardBand(3), isStrongColour), 0.35f) << "its neighbour face up";
 }
 
 TEST_F(MyTeamRun, TheListShowsEveryPlayersRowAndBackReturnsToTheHub)

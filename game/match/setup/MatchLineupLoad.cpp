@@ -19,7 +19,8 @@ void MatchLineupLoad::onAnswer(const Game::DbQueryResult* answer)
 }
 
 void MatchLineupLoad::begin(const MatchTeamRef& home, const MatchTeamRef& away, Game::DbComponent& database,
-                            const Game::DbDescriptor& save, float powerUps, const std::array<bool, 2>& mustRead)
+                            const Game::DbDescriptor& save, float powerUps, const std::array<bool, 2>& mustRead,
+                            const std::array<OpponentContext, 2>& contexts)
 {
     static constexpr std::array<std::array<Answer, Lineup::kLoadSteps>, 2> kAnswers = {
         answersOf<0>(std::make_integer_sequence<uint32_t, Lineup::kLoadSteps>()),
@@ -38,7 +39,7 @@ void MatchLineupLoad::begin(const MatchTeamRef& home, const MatchTeamRef& away, 
             continue;
         Lineup& lineup = mSides[side]->mLineup;
         const bool isCpuTeam = !mSides[side]->hasUser();
-        lineup.beginLoad(0, OpponentContext());
+        lineup.beginLoad(0, contexts[side]);
         for (uint32_t step = 0; step < Lineup::kLoadSteps; ++step)
             database.query(save, lineup.loadQuery(step, isCpuTeam), kAnswers[side][step], this);
     }

@@ -17,10 +17,11 @@ namespace Vornak::dov {
 class MatchLineupLoad {
 public:
     // Every read of the sides that `mustRead` names (home, away) queued on `save` through
-    // `database`, with the power-ups share held to 0..1; with none to read the load finishes at
-    // once.
+    // `database`, with the power-ups share held to 0..1, each side's players rated by its context
+    // (home, away); with none to read the load finishes at once.
     void begin(const MatchTeamRef& home, const MatchTeamRef& away, Game::DbComponent& database,
-               const Game::DbDescriptor& save, float powerUps, const std::array<bool, 2>& mustRead = {true, true});
+               const Game::DbDescriptor& save, float powerUps, const std::array<bool, 2>& mustRead = {true, true},
+               const std::array<OpponentContext, 2>& contexts = {});
 
     // The share the last begin read the line-ups with.
     float getPowerUps() const { return mPowerUps; }

@@ -20,12 +20,11 @@
 #include "game/season/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
-#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sTeamAdvancementAssignStaffClass,
-                        Plinth::PCompiledClassDescriptor<TeamAdvancementAssignStaff, StateMachineMenu,
+                        Plinth::PCompiledClassDescriptor<TeamAdvancementAssignStaff, TeamAdvancementStaffMenu,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "TeamAdvancementAssignStaff"));
 
@@ -38,30 +37,8 @@ constexpr const char* kPlayersInfo = "AssignStaff/Background/PlayerGridRenderWin
 constexpr const char* kPlayersWarning = "AssignStaff/Background/PlayerGridRenderWindow/PlayerGrid/WarningLabel";
 constexpr const char* kAssignmentLabel = "AssignStaff/Background/AssignmentDetails/Label";
 constexpr const char* kAssignmentPanel = "AssignStaff/Background/AssignmentDetails/ModifierDetails";
-constexpr const char* kStaffTabLabels[] = {"All", "Gear", "train", "coach", "style"};
 
 bool sCompatibleOnly = true;
-
-GridDirection gridDirection(NavigationDirection direction) { return GridDirection(uint32_t(direction)); }
-
-bool isGridMove(NavigationDirection direction)
-{
-    return direction >= NavigationDirection::Up && direction <= NavigationDirection::Right;
-}
-
-void setEnabled(ButtonControl& button, bool enabled)
-{
-    if (button.mWindow && button.mWindow->getWindow())
-        button.mWindow->getWindow()->setEnabled(enabled);
-}
-
-uint32_t selectedModifierIndex(const TeamAdvancementGridBase& grid)
-{
-    const GridCellInfo* cell = grid.cellData(grid.mSelectedRow, grid.mSelectedColumn);
-    if (cell && cell->mKind == GridCellKind::StaffModifier && cell->mData)
-        return *static_cast<const uint32_t*>(cell->mData);
-    return 0;
-}
 
 } // namespace
 
@@ -81,22 +58,11 @@ TeamAdvancementAssignStaff::~TeamAdvancementAssignStaff() = default;
 
 void TeamAdvancementAssignStaff::release()
 {
-    mConnections.disconnectAll();
-    mStaffReady = {};
     mPlayers.detach();
     mHired.detach();
     mChosen = StaffMemberHiredRef();
-    mTeam = CustomizeTeamInfoRef();
-    StateMachineMenu::release();
+    TeamAdvancementStaffMenu::release();
 }
-
-void TeamAdvancementAssignStaff::onInputAction(NavigationDirection direction, Game::Actor*)
-{
-    if (auto* state = dynamic_cast<StateAssignStaffBase*>(getCurrentState()))
-        state->onNavigate(direction);
-}
-
-StaffSystem* TeamAdvancementAssignStaff::getStaff() const { return mTeam ? &mTeam->mStaff.getStaff() : nullptr; }
 
 ModifierSlot* TeamAdvancementAssignStaff::findSlot(const ModifierSlot* shown, LineupEntry** player) const
 {
@@ -122,21 +88,11 @@ StaffMemberHired* TeamAdvancementAssignStaff::selectedMember() const
 Plinth::PResult TeamAdvancementAssignStaff::setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity,
                                                          Game::Actor* user, ActivationCondition*& condition)
 {
-    mReturnEntity = returnEntity;
-    mTeam = CustomizeTeamInfoRef(&team);
-    mUser = user;
     mChosen = StaffMemberHiredRef();
     mCurrentState = &mBrowse;
-    mConnections.disconnectAll();
-    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
-    if (input)
-        input->getBindings().disconnectAll();
-    if (const Plinth::PResult result = bindNavigation(user, InputOwnerMode::Claimed))
+    if (const Plinth::PResult result = beginSetUp(team, returnEntity, user))
         return result;
-    if (!getOwner())
-        return Plinth::PE_NOT_FOUND;
-    if (input) {
-        input->deactivateInput();
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
         const struct {
             const char* action;
             void (TeamAdvancementAssignStaff::*handler)(const Input::DeviceEvent*);
@@ -148,19 +104,11 @@ Plinth::PResult TeamAdvancementAssignStaff::setUpForTeam(CustomizeTeamInfo& team
                                             this) == Plinth::PE_OK)
                 mConnections.add(connection);
         }
-        for (TeamAdvancementGridBase* grid : {static_cast<TeamAdvancementGridBase*>(&mPlayers),
-                                              static_cast<TeamAdvancementGridBase*>(&mHired)}) {
-            Event::ConnectionHandle scroll;
-            if (Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld, user,
-                                            &GridControl::onScrollAction, &grid->mControl) == Plinth::PE_OK)
-                mConnections.add(scroll);
-        }
     }
-    if (Game::DbComponent* database = componentOf<Game::DbComponent>(*this))
-        mStaffReady = team.requestStaff(*database, &TeamAdvancementAssignStaff::onStaffReady, this);
-    mCondition.mDependency = getOwner();
-    condition = &mCondition;
-    return Plinth::PE_OK;
+    bindGridScroll(mConnections, mPlayers);
+    bindGridScroll(mConnections, mHired);
+    requestTeamStaff();
+    return finishSetUp(condition);
 }
 
 void TeamAdvancementAssignStaff::onStaffReady(CustomizeTeamInfo*) { refresh(); }
@@ -260,14 +208,8 @@ void TeamAdvancementAssignStaff::focusPlayers(bool players)
 
 void TeamAdvancementAssignStaff::onTabAction(const Input::DeviceEvent* event)
 {
-    if (getCurrentState() != &mBrowse || mTabs.mTabCount == 0)
-        return;
-    const uint32_t old = mTabs.mSelectedIndex;
-    const bool previous = event && event->mValue < 0.0f;
-    const uint32_t next = previous ? (old + mTabs.mTabCount - 1) % mTabs.mTabCount : (old + 1) % mTabs.mTabCount;
-    mTabs.select(next);
-    const TabSelection::TabSelectionChanged changed{next >= old ? 1u : 0u, next};
-    mTabs.mChanged.raise(&changed);
+    if (getCurrentState() == &mBrowse)
+        stepTab(mTabs, event && event->mValue < 0.0f);
 }
 
 void TeamAdvancementAssignStaff::onTabChanged(const TabSelection::TabSelectionChanged*) { refresh(); }
@@ -495,7 +437,7 @@ void TeamAdvancementAssignStaff::StateBrowseAll::onRemoveAll()
     mMenu->refresh();
 }
 
-Plinth::PResult TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::enter(StateMachineMenu& menu, float& time_s)
+Plinth::PResult TeamAdvancementAssignStaff::StateAssignmentBase::enter(StateMachineMenu& menu, float& time_s)
 {
     const Plinth::PResult result = StateAssignStaffBase::enter(menu, time_s);
     mMenu->mBack.setLabel("Cancel");
@@ -506,7 +448,7 @@ Plinth::PResult TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::enter(
     return result;
 }
 
-Plinth::PResult TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::exit(StateMachineMenu& menu, float& time_s)
+Plinth::PResult TeamAdvancementAssignStaff::StateAssignmentBase::exit(StateMachineMenu& menu, float& time_s)
 {
     mMenu->mPlayers.resetCellFlags();
     mMenu->mPlayers.clearPreviews();
@@ -524,6 +466,8 @@ void TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::onPlayerCellChang
     const AssignPreviewTexts preview = assignPreview(*mMenu->mChosen, *slot);
     setWindowText(layout->getWindow(kAssignmentLabel), preview.mLabel);
     mMenu->mPlayers.clearPreviews();
+    TeamAvancementPlayerViewGrid& players = mMenu->mPlayers;
+    players.highlightCell(preview.mIncompatible ? TeamAdvancementGridBase::kIncompatibleColour : players.mCellColour);
     if (preview.mIncompatible) {
         mMenu->mAssignmentDetails.hide();
         return;
@@ -552,25 +496,6 @@ void TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::onBack()
     mMenu->setState(&mMenu->mBrowse);
 }
 
-Plinth::PResult TeamAdvancementAssignStaff::StateAssignFromPlayerToPlayer::enter(StateMachineMenu& menu,
-                                                                                float& time_s)
-{
-    const Plinth::PResult result = StateAssignStaffBase::enter(menu, time_s);
-    mMenu->mBack.setLabel("Cancel");
-    for (ButtonControl* button : {&mMenu->mHireStaff, &mMenu->mShowAll, &mMenu->mFireStaff})
-        setEnabled(*button, false);
-    mMenu->focusPlayers(true);
-    onPlayerCellChanged();
-    return result;
-}
-
-Plinth::PResult TeamAdvancementAssignStaff::StateAssignFromPlayerToPlayer::exit(StateMachineMenu& menu, float& time_s)
-{
-    mMenu->mPlayers.resetCellFlags();
-    mMenu->mPlayers.clearPreviews();
-    mMenu->mAssignmentDetails.hide();
-    return StateAssignStaffBase::exit(menu, time_s);
-}
 
 void TeamAdvancementAssignStaff::StateAssignFromPlayerToPlayer::onPlayerCellChanged()
 {
@@ -585,6 +510,7 @@ void TeamAdvancementAssignStaff::StateAssignFromPlayerToPlayer::onPlayerCellChan
     const MovePreviewTexts preview = movePreview(*mSource, *target, mSource == target, sourcePlayer == targetPlayer);
     if (preview.mKind == MovePreviewTexts::Kind::Nothing)
         return;
+    mMenu->mPlayers.highlightCell(mMenu->mPlayers.mCellColour);
     mMenu->mAssignmentDetails.initialise(*layout, kAssignmentPanel, nullptr, nullptr);
     setWindowText(layout->getWindow(kAssignmentLabel), preview.mLabel);
     mMenu->mAssignmentDetails.show(preview.mPanel);

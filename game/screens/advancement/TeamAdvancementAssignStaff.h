@@ -6,17 +6,10 @@
 // states preview on the player rows what the change would do, and refuse a slot of another kind.
 #include <cstdint>
 
-#include "base/Connection.h"
-#include "base/ConnectionManager.h"
-#include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/menus/TabSelection.h"
-#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/StaffScreenWindows.h"
+#include "game/screens/advancement/TeamAdvancementStaffMenu.h"
 #include "game/screens/advancement/TeamAdvancementStaffViewGrids.h"
 #include "game/screens/advancement/TeamAvancementPlayerViewGrid.h"
 
@@ -26,9 +19,7 @@ struct DeviceEvent;
 
 namespace Vornak::dov {
 
-class StaffSystem;
-
-class TeamAdvancementAssignStaff : public StateMachineMenu {
+class TeamAdvancementAssignStaff : public TeamAdvancementStaffMenu {
 public:
     PLINTH_REFLECTED_CLASS(TeamAdvancementAssignStaff);
 
@@ -45,18 +36,15 @@ public:
     static constexpr int32_t kRefusedSound = 4;
     static constexpr int32_t kAssignedSound = 44;
     static constexpr int32_t kRemovedSound = 87;
-    static constexpr int32_t kScrollUpSound = 6;
-    static constexpr int32_t kScrollDownSound = 5;
 
-    class StateAssignStaffBase : public State {
+    class StateAssignStaffBase : public StaffMenuState {
     public:
-        StateAssignStaffBase() : State(kUseBackground) {}
         const char* getLayoutName() const override { return kLayoutName; }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
 
         // The five buttons bound for the user, each to this state's action.
         void bindButtons(Gui::Layout& layout);
-        virtual void onNavigate(NavigationDirection direction);
+        void onNavigate(NavigationDirection direction) override;
         // After a move in the player list: the assignment states preview the selected slot.
         virtual void onPlayerCellChanged() {}
         virtual void onAssign() = 0;
@@ -84,22 +72,26 @@ public:
         ModifierDetailPanel mModifierDetails;
     };
 
-    class StateAssignFromStaffToPlayer final : public StateAssignStaffBase {
+    // Both assignments: the players' list takes the focus with Back as Cancel and the other
+    // buttons off; leaving clears the previews and the marks.
+    class StateAssignmentBase : public StateAssignStaffBase {
     public:
-        const char* getName() const override { return "StateAssignFromStaffToPlayer"; }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
+    };
+
+    class StateAssignFromStaffToPlayer final : public StateAssignmentBase {
+    public:
+        const char* getName() const override { return "StateAssignFromStaffToPlayer"; }
         void onPlayerCellChanged() override;
         // The chosen member's free rank on the selected slot of his category, else sound 4.
         void onAssign() override;
         void onBack() override;
     };
 
-    class StateAssignFromPlayerToPlayer final : public StateAssignStaffBase {
+    class StateAssignFromPlayerToPlayer final : public StateAssignmentBase {
     public:
         const char* getName() const override { return "StateAssignFromPlayerToPlayer"; }
-        Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
-        Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
         void onPlayerCellChanged() override;
         // The source's modifier onto the selected slot of its kind; the source itself sounds 4.
         void onAssign() override;
@@ -114,7 +106,6 @@ public:
     ~TeamAdvancementAssignStaff() override;
 
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the openers: the team and the user, the browse state current, the team's staff asked
     // for. The screen returns to `returnEntity`; the wait condition is the screen's own.
@@ -130,7 +121,7 @@ public:
     void refreshDetails(Gui::Layout& layout);
     void focusPlayers(bool players);
 
-    void onStaffReady(CustomizeTeamInfo* team);
+    void onStaffReady(CustomizeTeamInfo* team) override;
     void onTabAction(const Input::DeviceEvent* event);
     void onTabChanged(const TabSelection::TabSelectionChanged* changed);
     void onRemoveAllAction(const Input::DeviceEvent* event);
@@ -144,7 +135,6 @@ public:
     static bool showsCompatibleOnly();
     static void setCompatibleOnly(bool compatibleOnly);
 
-    StaffSystem* getStaff() const;
     // The team's slot and the player holding it, for a slot the player grid shows.
     ModifierSlot* findSlot(const ModifierSlot* shown, LineupEntry** player = nullptr) const;
     // The selected member of the staff list in the team's staff.
@@ -160,6 +150,7 @@ public:
 
 private:
     friend class StateAssignStaffBase;
+    friend class StateAssignmentBase;
     friend class StateBrowseAll;
     friend class StateAssignFromStaffToPlayer;
     friend class StateAssignFromPlayerToPlayer;
@@ -171,9 +162,6 @@ private:
     StateBrowseAll mBrowse;
     StateAssignFromStaffToPlayer mStaffToPlayer;
     StateAssignFromPlayerToPlayer mPlayerToPlayer;
-    Game::SimDependencyActivationCondition mCondition;
-    CustomizeTeamInfoRef mTeam;
-    Game::Actor* mUser = nullptr;
     TeamAvancementPlayerViewGrid mPlayers;
     TeamAdvancementHiredStaffViewGrid mHired;
     StaffGridWindows mPlayersWindows{"AssignStaff/Background/PlayerGridRenderWindow/PlayerGrid"};
@@ -189,8 +177,6 @@ private:
     ButtonControl mHireStaff;
     ButtonControl mShowAll;
     ButtonControl mFireStaff;
-    Event::ConnectionHandle mStaffReady;
-    Event::ConnectionManager mConnections;
 };
 
 } // namespace Vornak::dov

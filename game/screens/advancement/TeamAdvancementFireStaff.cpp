@@ -8,7 +8,6 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
@@ -23,7 +22,7 @@
 namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sTeamAdvancementFireStaffClass,
-                        Plinth::PCompiledClassDescriptor<TeamAdvancementFireStaff, StateMachineMenu,
+                        Plinth::PCompiledClassDescriptor<TeamAdvancementFireStaff, TeamAdvancementStaffMenu,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "TeamAdvancementFireStaff"));
 
@@ -51,15 +50,6 @@ void showDismissal(Gui::Layout& layout, bool dismissal)
     setWindowVisible(layout.getWindow(kConsequencesWindow), !dismissal);
 }
 
-void bindGridScroll(Game::InputComponent* input, Event::ConnectionManager& connections, Game::Actor* user,
-                    TeamAdvancementGridBase& grid)
-{
-    Event::ConnectionHandle scroll;
-    if (input && Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld, user,
-                                             &GridControl::onScrollAction, &grid.mControl) == Plinth::PE_OK)
-        connections.add(scroll);
-}
-
 } // namespace
 
 TeamAdvancementFireStaff::TeamAdvancementFireStaff()
@@ -73,47 +63,24 @@ TeamAdvancementFireStaff::~TeamAdvancementFireStaff() = default;
 
 void TeamAdvancementFireStaff::release()
 {
-    mConnections.disconnectAll();
     mFireState.mAffectedPlayers.detach();
     mConsequencesState.mWalkedAway.detach();
     mWalkedAway.clear();
     mMember = StaffMemberHiredRef();
-    mTeam = CustomizeTeamInfoRef();
-    StateMachineMenu::release();
-}
-
-void TeamAdvancementFireStaff::onInputAction(NavigationDirection direction, Game::Actor*)
-{
-    if (auto* state = dynamic_cast<FireStateStateCommon*>(getCurrentState()))
-        state->onNavigate(direction);
+    TeamAdvancementStaffMenu::release();
 }
 
 Plinth::PResult TeamAdvancementFireStaff::setUpForMember(CustomizeTeamInfo& team, StaffMemberHired& member,
                                                          Plinth::PEntity* returnEntity, Game::Actor* user,
                                                          ActivationCondition*& condition)
 {
-    mReturnEntity = returnEntity;
-    mTeam = CustomizeTeamInfoRef(&team);
     mMember = StaffMemberHiredRef(&member);
     mWalkedAway.clear();
-    mUser = user;
     mCurrentState = &mFireState;
-    mConnections.disconnectAll();
-    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
-    if (input)
-        input->getBindings().disconnectAll();
-    if (const Plinth::PResult result = bindNavigation(user, InputOwnerMode::Claimed))
+    if (const Plinth::PResult result = beginSetUp(team, returnEntity, user))
         return result;
-    if (!getOwner())
-        return Plinth::PE_NOT_FOUND;
-    if (input)
-        input->deactivateInput();
-    mCondition.mDependency = getOwner();
-    condition = &mCondition;
-    return Plinth::PE_OK;
+    return finishSetUp(condition);
 }
-
-uint32_t TeamAdvancementFireStaff::currentSeed() { return CustomizeTeamInfo::experienceSeed(); }
 
 void TeamAdvancementFireStaff::bindButtons(Gui::Layout& layout, bool withCancel)
 {
@@ -152,7 +119,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffState::enter(StateMachineMenu
         return result;
     CustomizeTeamInfo& team = *mMenu->mTeam;
     const StaffMemberHired& member = *mMenu->mMember;
-    const uint32_t seed = currentSeed();
+    const uint32_t seed = mMenu->getSeed();
     showDismissal(*layout, true);
     fillStaffTopBar(*layout, kRoot, team.mLineup.getTeamID(), mMenu->mUser);
 
@@ -191,7 +158,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffState::enter(StateMachineMenu
     setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Description1"), texts.mDescription);
     mMenu->bindButtons(*layout, true);
     mMenu->mFireButton.setLabel(texts.mButtonLabel);
-    bindGridScroll(componentOf<Game::InputComponent>(menu), mStateConnections, mMenu->mUser, mAffectedPlayers);
+    mMenu->bindGridScroll(mStateConnections, mAffectedPlayers);
     return result;
 }
 
@@ -204,7 +171,7 @@ void TeamAdvancementFireStaff::FireStaffState::onAction()
         setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), firedTitle(*mMenu->mMember).c_str());
     CustomizeTeamInfo& team = *mMenu->mTeam;
     bool penalty = false;
-    mMenu->mWalkedAway = team.mStaff.getStaff().fire(mMenu->mMember->mID, team.mLineup, currentSeed(), penalty);
+    mMenu->mWalkedAway = team.mStaff.getStaff().fire(mMenu->mMember->mID, team.mLineup, mMenu->getSeed(), penalty);
     if (mMenu->mWalkedAway.empty())
         returnToCaller(*mMenu);
     else
@@ -220,7 +187,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffConsequencesState::enter(Stat
     showDismissal(*layout, false);
     const std::vector<StaffMemberForHireRef>& walkers = mMenu->mWalkedAway;
     mWalkedAway.fillHireableStaffList(mWalkedAwayWindows.setup(*layout),
-                                      walkers, nullptr, true, false, currentSeed());
+                                      walkers, nullptr, true, false, mMenu->getSeed());
     mWalkedAway.setSelectionMode(GridMode::None);
     if (CEGUI::MultiColumnList* list = mWalkedAway.getList()) {
         // The list is as high as its rows need, within its parent.
@@ -241,7 +208,7 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffConsequencesState::enter(Stat
                   attractionRateChangedText(rate).c_str());
     mMenu->bindButtons(*layout, false);
     mMenu->mFireButton.setLabel("Next");
-    bindGridScroll(componentOf<Game::InputComponent>(menu), mStateConnections, mMenu->mUser, mWalkedAway);
+    mMenu->bindGridScroll(mStateConnections, mWalkedAway);
     return result;
 }
 

@@ -5,22 +5,17 @@
 // attraction rate. Either way the user returns to the screen that opened it.
 #include <vector>
 
-#include "base/ConnectionManager.h"
-#include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/StaffScreenWindows.h"
+#include "game/screens/advancement/TeamAdvancementStaffMenu.h"
 #include "game/screens/advancement/TeamAdvancementStaffViewGrids.h"
 #include "game/screens/advancement/TeamAvancementPlayerViewGrid.h"
 #include "game/season/advancement/StaffMember.h"
 
 namespace Vornak::dov {
 
-class TeamAdvancementFireStaff : public StateMachineMenu {
+class TeamAdvancementFireStaff : public TeamAdvancementStaffMenu {
 public:
     PLINTH_REFLECTED_CLASS(TeamAdvancementFireStaff);
 
@@ -34,15 +29,11 @@ public:
         .mHideOnPause = true,
     };
     static constexpr int32_t kFiredSound = 30;
-    static constexpr int32_t kScrollUpSound = 6;
-    static constexpr int32_t kScrollDownSound = 5;
     static constexpr uint32_t kModifierPanels = 3;
 
-    class FireStateStateCommon : public State {
+    class FireStateStateCommon : public StaffMenuState {
     public:
-        FireStateStateCommon() : State(kUseBackground) {}
         const char* getLayoutName() const override { return kLayoutName; }
-        virtual void onNavigate(NavigationDirection) {}
         // The Fire button's press in this state.
         virtual void onAction() = 0;
 
@@ -78,7 +69,6 @@ public:
     ~TeamAdvancementFireStaff() override;
 
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the opener: the member of the team's staff to dismiss, the screen to return to and the
     // user it listens to; the dismissal state current. The wait condition is the screen's own.
@@ -100,19 +90,13 @@ private:
 
     // Both buttons on the layout; the Fire button bound to NAVPROC, Cancel to NAVBACK when shown.
     void bindButtons(Gui::Layout& layout, bool withCancel);
-    // The seed of the user's experience record, 0 without one.
-    static uint32_t currentSeed();
 
     FireStaffState mFireState;
     FireStaffConsequencesState mConsequencesState;
-    Game::SimDependencyActivationCondition mCondition;
-    CustomizeTeamInfoRef mTeam;
     StaffMemberHiredRef mMember;
     std::vector<StaffMemberForHireRef> mWalkedAway;
-    Game::Actor* mUser = nullptr;
     ButtonControl mFireButton;
     ButtonControl mCancelButton;
-    Event::ConnectionManager mConnections;
 };
 
 } // namespace Vornak::dov

@@ -133,6 +133,20 @@ CEGUI::ListboxItem* itemUnderPointer(const CEGUI::MultiColumnList& list, const C
     return list.getItemAtGridReference(CEGUI::MCLGridRef(row, column));
 }
 
+// The staff the filter lets through, best quality first.
+template <class Member>
+std::vector<const Member*> sortedByQuality(const std::vector<IntrusivePtr<Member>>& staff,
+                                           const StaffGridFilter* filter)
+{
+    std::vector<const Member*> sorted;
+    for (const IntrusivePtr<Member>& member : staff)
+        if (member && (!filter || filter->accepts(*member)))
+            sorted.push_back(member.get());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return compareStaffByQuality(*a, *b) < 0; });
+    return sorted;
+}
+
 } // namespace
 
 TeamAdvancementGridBase::TeamAdvancementGridBase() = default;
@@ -218,6 +232,28 @@ void TeamAdvancementGridBase::setCell(CEGUI::ListboxItem* cell, const GridCellIn
     list->setItem(cell, column, row);
 }
 
+void TeamAdvancementGridBase::addStaffModifierColumns(float width)
+{
+    if (CEGUI::MultiColumnList* list = getList())
+        for (uint32_t i = 0; i < StaffMemberBase::kRankCount; ++i)
+            addHeaderColumn(*list, "", {width, 0.0f});
+}
+
+void TeamAdvancementGridBase::addStaffRow(const StaffMemberBase& member, bool showName,
+                                          std::initializer_list<CEGUI::ListboxItem*> numbers)
+{
+    const uint32_t row = addListRow(mControl);
+    const GridCellInfo info{false, false, GridCellKind::Staff, &member};
+    uint32_t column = 0;
+    if (showName)
+        setCell(makePrefixedText("", shortStaffName(member).c_str()), info, column++, row);
+    for (CEGUI::ListboxItem* number : numbers)
+        setCell(number, info, column++, row);
+    for (uint32_t i = 0; i < StaffMemberBase::kRankCount; ++i)
+        setCell(makeMarkupItem(iconMarkup(staffModifierImage(member, i))),
+                {true, true, GridCellKind::StaffModifier, &kStaffModifierIndexes[i]}, column++, row);
+}
+
 void TeamAdvancementGridBase::fillHireableStaffList(const GridSetup& setup,
                                                     const std::vector<StaffMemberForHireRef>& staff,
                                                     const StaffGridFilter* filter, bool showName, bool shortHeaders,
@@ -233,29 +269,12 @@ void TeamAdvancementGridBase::fillHireableStaffList(const GridSetup& setup,
     addHeaderColumn(*list, shortHeaders ? "t" : "time", {numberWidth, 0.0f});
     addHeaderColumn(*list, shortHeaders ? "q" : "quality", {numberWidth, 0.0f});
     addHeaderColumn(*list, shortHeaders ? "cl" : "contract", {numberWidth, 0.0f});
-    const float modifierWidth = (showName ? 0.24f : 0.4f) / 3.0f;
-    for (uint32_t i = 0; i < StaffMemberBase::kRankCount; ++i)
-        addHeaderColumn(*list, "", {modifierWidth, 0.0f});
-
-    std::vector<const StaffMemberForHire*> sorted;
-    for (const StaffMemberForHireRef& member : staff)
-        if (member && (!filter || filter->accepts(*member)))
-            sorted.push_back(member.get());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto* a, const auto* b) { return compareStaffByQuality(*a, *b) < 0; });
-    for (const StaffMemberForHire* member : sorted) {
-        const uint32_t row = addListRow(mControl);
-        const GridCellInfo info{false, false, GridCellKind::Staff, member};
-        uint32_t column = 0;
-        if (showName)
-            setCell(makePrefixedText("", shortStaffName(*member).c_str()), info, column++, row);
+    addStaffModifierColumns((showName ? 0.24f : 0.4f) / 3.0f);
+    for (const StaffMemberForHire* member : sortedByQuality(staff, filter)) {
         const uint32_t onList = member->seedsSince(seed);
-        setCell(onList == 0 ? new CountListboxItem(0, "new") : makeNumberItem(int32_t(onList)), info, column++, row);
-        setCell(makeNumberItem(member->getQuality()), info, column++, row);
-        setCell(makeNumberItem(int32_t(member->mContractLength)), info, column++, row);
-        for (uint32_t i = 0; i < StaffMemberBase::kRankCount; ++i)
-            setCell(makeMarkupItem(iconMarkup(staffModifierImage(*member, i))),
-                    {true, true, GridCellKind::StaffModifier, &kStaffModifierIndexes[i]}, column++, row);
+        addStaffRow(*member, showName,
+                    {onList == 0 ? new CountListboxItem(0, "new") : makeNumberItem(int32_t(onList)),
+                     makeNumberItem(member->getQuality()), makeNumberItem(int32_t(member->mContractLength))});
     }
     if (list->getRowCount() > 0)
         selectRow(0, mSelectionColour, true);
@@ -273,28 +292,10 @@ void TeamAdvancementGridBase::fillHiredStaffList(const GridSetup& setup, const s
         addHeaderColumn(*list, "name", {0.25f, 0.0f});
     addHeaderColumn(*list, shortHeaders ? "q" : "quality", {showName ? 0.16f : 0.18f, 0.0f});
     addHeaderColumn(*list, shortHeaders ? "rc" : "remaining contract", {showName ? 0.35f : 0.32f, 0.0f});
-    const float modifierWidth = (showName ? 0.24f : 0.5f) / 3.0f;
-    for (uint32_t i = 0; i < StaffMemberBase::kRankCount; ++i)
-        addHeaderColumn(*list, "", {modifierWidth, 0.0f});
-
-    std::vector<const StaffMemberHired*> sorted;
-    for (const StaffMemberHiredRef& member : staff)
-        if (member && (!filter || filter->accepts(*member)))
-            sorted.push_back(member.get());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto* a, const auto* b) { return compareStaffByQuality(*a, *b) < 0; });
-    for (const StaffMemberHired* member : sorted) {
-        const uint32_t row = addListRow(mControl);
-        const GridCellInfo info{false, false, GridCellKind::Staff, member};
-        uint32_t column = 0;
-        if (showName)
-            setCell(makePrefixedText("", shortStaffName(*member).c_str()), info, column++, row);
-        setCell(makeNumberItem(member->getQuality()), info, column++, row);
-        setCell(makeNumberItem(int32_t(member->contractRemaining(seed))), info, column++, row);
-        for (uint32_t i = 0; i < StaffMemberBase::kRankCount; ++i)
-            setCell(makeMarkupItem(iconMarkup(staffModifierImage(*member, i))),
-                    {true, true, GridCellKind::StaffModifier, &kStaffModifierIndexes[i]}, column++, row);
-    }
+    addStaffModifierColumns((showName ? 0.24f : 0.5f) / 3.0f);
+    for (const StaffMemberHired* member : sortedByQuality(staff, filter))
+        addStaffRow(*member, showName,
+                    {makeNumberItem(member->getQuality()), makeNumberItem(int32_t(member->contractRemaining(seed)))});
     if (list->getRowCount() > 0)
         selectRow(0, mSelectionColour, true);
 }

@@ -6,6 +6,7 @@
 // the pointer, and tells its screen when a cell is chosen, the pointer leaves or a row is double
 // clicked. The fills build the columns and rows from the staff or the roster.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
     static constexpr int32_t kCellSound = 73;
     // The pointer's row.
     static inline const CEGUI::Colour kHoverColour{0.0f, 1.0f, 0.0f, 0.25f};
+    // The selected cell while what is previewed over it cannot go there.
+    static inline const CEGUI::Colour kIncompatibleColour{1.0f, 0.0f, 0.0f, 0.25f};
 
     TeamAdvancementGridBase();
     virtual ~TeamAdvancementGridBase();
@@ -195,6 +198,9 @@ protected:
     CEGUI::ListboxItem* itemAt(uint32_t row, uint32_t column) const;
 
 private:
+    void addStaffModifierColumns(float width);
+    // A staff row: his short name when shown, the numbers in their order, his modifiers' icons.
+    void addStaffRow(const StaffMemberBase& member, bool showName, std::initializer_list<CEGUI::ListboxItem*> numbers);
     void forgetWindows();
     GridEdge navigateRows(GridDirection direction);
     GridEdge navigateColumns(GridDirection direction);

@@ -22,12 +22,11 @@
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"
-#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sTeamAdvancementHireStaffClass,
-                        Plinth::PCompiledClassDescriptor<TeamAdvancementHireStaff, StateMachineMenu,
+                        Plinth::PCompiledClassDescriptor<TeamAdvancementHireStaff, TeamAdvancementStaffMenu,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "TeamAdvancementHireStaff"));
 
@@ -51,28 +50,6 @@ const CEGUI::Colour kDisabledCellColour{0.3f, 0.3f, 0.3f, 0.4f};
 
 uint32_t sRememberedView = TeamAdvancementHireStaff::kHireView;
 
-void setEnabled(ButtonControl& button, bool enabled)
-{
-    if (button.mWindow && button.mWindow->getWindow())
-        button.mWindow->getWindow()->setEnabled(enabled);
-}
-
-// The modifier index of the grid's selected cell when it is one of the member's modifiers.
-uint32_t selectedModifierIndex(const TeamAdvancementGridBase& grid)
-{
-    const GridCellInfo* cell = grid.cellData(grid.mSelectedRow, grid.mSelectedColumn);
-    if (cell && cell->mKind == GridCellKind::StaffModifier && cell->mData)
-        return *static_cast<const uint32_t*>(cell->mData);
-    return 0;
-}
-
-GridDirection gridDirection(NavigationDirection direction) { return GridDirection(uint32_t(direction)); }
-
-bool isGridMove(NavigationDirection direction)
-{
-    return direction >= NavigationDirection::Up && direction <= NavigationDirection::Right;
-}
-
 } // namespace
 
 uint32_t TeamAdvancementHireStaff::getRememberedView() { return sRememberedView; }
@@ -92,57 +69,29 @@ TeamAdvancementHireStaff::~TeamAdvancementHireStaff() = default;
 
 void TeamAdvancementHireStaff::release()
 {
-    mConnections.disconnectAll();
-    mStaffReady = {};
     mHireState.releaseGrids();
     mManageState.releaseGrids();
     mAskedToHire = StaffMemberForHireRef();
-    mTeam = CustomizeTeamInfoRef();
-    StateMachineMenu::release();
+    TeamAdvancementStaffMenu::release();
 }
-
-void TeamAdvancementHireStaff::onInputAction(NavigationDirection direction, Game::Actor*)
-{
-    if (auto* state = dynamic_cast<HireStaffStateBase*>(getCurrentState()))
-        state->onNavigate(direction);
-}
-
-StaffSystem* TeamAdvancementHireStaff::getStaff() const { return mTeam ? &mTeam->mStaff.getStaff() : nullptr; }
-
-uint32_t TeamAdvancementHireStaff::getLevel() const { return CustomizeTeamInfo::experienceLevel(); }
-
-uint32_t TeamAdvancementHireStaff::getSeed() const { return CustomizeTeamInfo::experienceSeed(); }
 
 Plinth::PResult TeamAdvancementHireStaff::setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity,
                                                        Game::Actor* user, ActivationCondition*& condition)
 {
-    mReturnEntity = returnEntity;
-    mTeam = CustomizeTeamInfoRef(&team);
-    mUser = user;
-    mConnections.disconnectAll();
-    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
-    if (input)
-        input->getBindings().disconnectAll();
-    if (const Plinth::PResult result = bindNavigation(user, InputOwnerMode::Claimed))
+    if (const Plinth::PResult result = beginSetUp(team, returnEntity, user))
         return result;
-    if (!getOwner())
-        return Plinth::PE_NOT_FOUND;
     if (team.showsFirstTimeStaffHelp())
         mCurrentState = &mHelpState;
     else
         mCurrentState = sRememberedView == kManageView ? static_cast<State*>(&mManageState) : &mHireState;
-    if (input) {
-        input->deactivateInput();
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
         Event::ConnectionHandle tabs;
         if (Game::InputBinding::connect(*input, tabs, "NAVMODTABS", Input::kInputPressed, user,
                                         &TeamAdvancementHireStaff::onTabAction, this) == Plinth::PE_OK)
             mConnections.add(tabs);
     }
-    if (Game::DbComponent* database = componentOf<Game::DbComponent>(*this))
-        mStaffReady = team.requestStaff(*database, &TeamAdvancementHireStaff::onStaffReady, this);
-    mCondition.mDependency = getOwner();
-    condition = &mCondition;
-    return Plinth::PE_OK;
+    requestTeamStaff();
+    return finishSetUp(condition);
 }
 
 void TeamAdvancementHireStaff::onStaffReady(CustomizeTeamInfo*)
@@ -179,10 +128,13 @@ void TeamAdvancementHireStaff::onBackButton(const ButtonEvent*) { goBack(*this);
 
 void TeamAdvancementHireStaff::onToggleView(const ButtonEvent*)
 {
-    if (getCurrentState() == &mHireState)
+    if (getCurrentState() == &mHireState) {
+        mHireState.armViewChangeStory();
         setState(&mManageState);
-    else if (getCurrentState() == &mManageState)
+    }
+    else if (getCurrentState() == &mManageState) {
         setState(&mHireState);
+    }
 }
 
 void TeamAdvancementHireStaff::onBrowseModifiers(const ButtonEvent*) { openModifiersOverview(this, mUser); }
@@ -228,16 +180,9 @@ Plinth::PResult TeamAdvancementHireStaff::HireStaffState::enter(StateMachineMenu
         mMenu->mTabIndex = 0;
     mTabs.select(mMenu->mTabIndex);
     bindGrids(*layout);
-    if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
-        for (TeamAdvancementGridBase* grid : {static_cast<TeamAdvancementGridBase*>(&mCandidates),
-                                              hireView ? static_cast<TeamAdvancementGridBase*>(&mMenu->mHireState.mPlayers)
-                                                       : &mMenu->mManageState.mHired}) {
-            Event::ConnectionHandle scroll;
-            if (Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld, mMenu->mUser,
-                                            &GridControl::onScrollAction, &grid->mControl) == Plinth::PE_OK)
-                mStateConnections.add(scroll);
-        }
-    }
+    mMenu->bindGridScroll(mStateConnections, mCandidates);
+    mMenu->bindGridScroll(mStateConnections, hireView ? static_cast<TeamAdvancementGridBase&>(mMenu->mHireState.mPlayers)
+                                                      : mMenu->mManageState.mHired);
     StaffSystem* staff = mMenu->getStaff();
     Gui::Window* contracts = layout->getWindow(getContractsWindow());
     if (staff && contracts && contractsAvailable(mMenu->getLevel(), uint32_t(staff->getHired().size())) > 0) {
@@ -256,17 +201,7 @@ Plinth::PResult TeamAdvancementHireStaff::HireStaffState::exit(StateMachineMenu&
     return result;
 }
 
-void TeamAdvancementHireStaff::HireStaffState::onTabStep(bool previous)
-{
-    TabSelection& tabs = mTabs;
-    if (tabs.mTabCount == 0)
-        return;
-    const uint32_t old = tabs.mSelectedIndex;
-    const uint32_t next = previous ? (old + tabs.mTabCount - 1) % tabs.mTabCount : (old + 1) % tabs.mTabCount;
-    tabs.select(next);
-    const TabSelection::TabSelectionChanged changed{next >= old ? 1u : 0u, next};
-    tabs.mChanged.raise(&changed);
-}
+void TeamAdvancementHireStaff::HireStaffState::onTabStep(bool previous) { stepTab(mTabs, previous); }
 
 void TeamAdvancementHireStaff::HireStaffState::fillLowerBox(Gui::Layout& layout)
 {
@@ -359,6 +294,10 @@ void TeamAdvancementHireStaff::HireStaffStateGrid::releaseGrids()
 {
     mPlayers.detach();
     mCandidates.detach();
+    if (mViewChangePlayed)
+        return;
+    mViewChangePlayed = true;
+    mMenu->findAnimationStory(kViewChangeStory, layoutOf(*mMenu, getLayoutName())).play(true, true);
 }
 
 void TeamAdvancementHireStaff::HireStaffStateGrid::buildPlayers(Gui::Layout& layout)

@@ -6,17 +6,10 @@
 // staff was ever hired. The view used last opens again for the rest of the run.
 #include <cstdint>
 
-#include "base/Connection.h"
-#include "base/ConnectionManager.h"
-#include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/menus/TabSelection.h"
-#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/StaffScreenWindows.h"
+#include "game/screens/advancement/TeamAdvancementStaffMenu.h"
 #include "game/screens/advancement/TeamAdvancementStaffViewGrids.h"
 #include "game/screens/advancement/TeamAvancementPlayerViewGrid.h"
 
@@ -26,9 +19,7 @@ struct DeviceEvent;
 
 namespace Vornak::dov {
 
-class StaffSystem;
-
-class TeamAdvancementHireStaff : public StateMachineMenu {
+class TeamAdvancementHireStaff : public TeamAdvancementStaffMenu {
 public:
     PLINTH_REFLECTED_CLASS(TeamAdvancementHireStaff);
 
@@ -41,19 +32,13 @@ public:
         .mDatabase = true,
         .mHideOnPause = true,
     };
-    // The staff tabs: everyone, then categories 1 to 4.
-    static constexpr const char* kStaffTabLabels[] = {"All", "Gear", "train", "coach", "style"};
     static constexpr uint32_t kHireView = 0;
     static constexpr uint32_t kManageView = 1;
     static constexpr float kContractPulseRate = 0.12f;
-    static constexpr int32_t kScrollUpSound = 6;
-    static constexpr int32_t kScrollDownSound = 5;
     static constexpr int32_t kHelpPage = 2;
 
-    class HireStaffStateBase : public State {
+    class HireStaffStateBase : public StaffMenuState {
     public:
-        HireStaffStateBase() : State(kUseBackground) {}
-        virtual void onNavigate(NavigationDirection) {}
         virtual void onTabStep(bool) {}
 
         TeamAdvancementHireStaff* mMenu = nullptr;
@@ -88,6 +73,9 @@ public:
 
     class HireStaffStateGrid final : public HireStaffState {
     public:
+        // Played on the hire view's layout as the user switches to the manage view.
+        static constexpr const char* kViewChangeStory = "TeamAdvancementHireStaffGrid_ViewChange";
+
         HireStaffStateGrid() : HireStaffState("StaffSelection/Background/StaffListRenderWindow/StaffList/Grid") {}
         const char* getName() const override { return "HireStaffStateGrid"; }
         const char* getLayoutName() const override { return "TeamAdvancementHireStaffGrid"; }
@@ -96,7 +84,10 @@ public:
             return "StaffSelection/Background/StaffListRenderWindow/StaffList/Contracts";
         }
         void bindGrids(Gui::Layout& layout) override;
+        // The lists let go; the view-change story, when one waits, plays once.
         void releaseGrids() override;
+        // The view-change story waits for the lists to go.
+        void armViewChangeStory() { mViewChangePlayed = false; }
         // 1-4 move in the candidates, then the players who could use the one selected; 5 and 6
         // scroll the candidates.
         void onNavigate(NavigationDirection direction) override;
@@ -106,6 +97,7 @@ public:
 
         TeamAvancementPlayerViewGrid mPlayers;
         StaffGridWindows mPlayersWindows{"StaffSelection/Background/PlayerGridRenderWindow/PlayerGrid"};
+        bool mViewChangePlayed = true;
     };
 
     class ManageStaffState final : public HireStaffState {
@@ -144,7 +136,6 @@ public:
     ~TeamAdvancementHireStaff() override;
 
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
 
     // For the opener: the team and the user, the first state (the first-time help while the team
     // shows it, else the view used last), the team's staff asked for. The screen returns to
@@ -152,7 +143,7 @@ public:
     Plinth::PResult setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Game::Actor* user,
                                  ActivationCondition*& condition);
     // The lists of the current view built again from the team's staff.
-    void onStaffReady(CustomizeTeamInfo* team);
+    void onStaffReady(CustomizeTeamInfo* team) override;
     void onTabAction(const Input::DeviceEvent* event);
     void onTabChanged(const TabSelection::TabSelectionChanged* changed);
     void onHireButton(const ButtonEvent* event);
@@ -168,15 +159,11 @@ public:
     static uint32_t getRememberedView();
     static void setRememberedView(uint32_t view);
 
-    StaffSystem* getStaff() const;
-    uint32_t getLevel() const;
-    uint32_t getSeed() const;
     HireStaffStateGrid& getHireState() { return mHireState; }
     ManageStaffState& getManageState() { return mManageState; }
     FirstTimeStaffHelpState& getHelpState() { return mHelpState; }
     ButtonControl& getHireButton() { return mHire; }
     uint32_t getTabIndex() const { return mTabIndex; }
-    Game::Actor* getUser() const { return mUser; }
 
 private:
     friend class HireStaffState;
@@ -187,17 +174,12 @@ private:
     HireStaffStateGrid mHireState;
     ManageStaffState mManageState;
     FirstTimeStaffHelpState mHelpState;
-    Game::SimDependencyActivationCondition mCondition;
-    CustomizeTeamInfoRef mTeam;
-    Game::Actor* mUser = nullptr;
     StaffMemberForHireRef mAskedToHire;
     ButtonControl mHire;
     ButtonControl mBack;
     ButtonControl mToggleView;
     ButtonControl mBrowseModifiers;
     uint32_t mTabIndex = 0;
-    Event::ConnectionHandle mStaffReady;
-    Event::ConnectionManager mConnections;
 };
 
 } // namespace Vornak::dov

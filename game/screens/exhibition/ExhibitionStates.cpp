@@ -1,4 +1,6 @@
 // The exhibition set-up's two pages, its option rows and the start of the game.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -17,10 +19,13 @@
 #include "game/menus/SlotUsers.h"
 #include "game/menus/WidgetParts.h"
 #include "game/screens/MatchEntry.h"
+#include "game/screens/advancement/PlayerXPControl.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
 #include "game/screens/lineup/LineupOpeners.h"
+#include "game/season/SeasonGameSetup.h"
 #include "game/season/UmpireCrew.h"
+#include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -33,6 +38,20 @@ constexpr int32_t kUnknownKind = Plinth::PE_INVALID_ARGUMENT;
 
 // Kind 3 (left) scrolls back, 4 (right) forward.
 uint32_t scrollOf(int32_t kind) { return kind == 3 ? ImageCarousel<5>::kBackward : ImageCarousel<5>::kForward; }
+
+// Both sides rated against each other: the power-ups share as the difficulty, the level of the
+// user leading the other side, and whether the side is the computer's.
+std::array<OpponentContext, 2> exhibitionContexts(const MatchSetup& setup)
+{
+    const XPDbInteraction* experience = findExperience();
+    const auto level = [experience](const MatchTeam& side) {
+        const MatchTeam::OccupiedSlots users = side.occupiedSlots();
+        return users.mCount > 0 ? levelFraction(experience, findSlotUser(users.mSlots[0]->mUser)) : 0.0f;
+    };
+    return opponentContexts(uint32_t(GameMode::Exhibition), std::clamp(setup.mPowerUps, 0.0f, 1.0f),
+                            level(*setup.mHomeTeam), level(*setup.mAwayTeam), !setup.mHomeTeam->hasUser(),
+                            !setup.mAwayTeam->hasUser());
+}
 
 } // namespace
 
@@ -376,7 +395,8 @@ Plinth::PResult ExhibitionMenu::start(Game::Actor* user)
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
         input->deactivateInput();
     mLineupLoadConnection = mLineupLoad.mFinished.connect(&ExhibitionMenu::onLineupsLoaded, this);
-    mLineupLoad.begin(setup.mHomeTeam, setup.mAwayTeam, *database, *save, setup.mPowerUps);
+    mLineupLoad.begin(setup.mHomeTeam, setup.mAwayTeam, *database, *save, setup.mPowerUps, {true, true},
+                      exhibitionContexts(setup));
     return Plinth::PE_OK;
 }
 

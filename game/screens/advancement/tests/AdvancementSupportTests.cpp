@@ -1,7 +1,11 @@
-// The team screens' small parts: the detail panel, the hold on the team's pictures and the
-// experience button's hop.
+// The team screens' small parts: the detail panel, the hold on the team's pictures, the
+// experience button's hop and the level widget every screen's top bar shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include <CEGUI/CEGUI.h>
@@ -9,12 +13,14 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
 #include "game/menus/ButtonControl.h"
+#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/portraits/MugShotRenderer.h"
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/PlayerImageRenderer.h"
+#include "game/screens/advancement/PlayerXPControl.h"
 #include "game/season/advancement/ModifierSystem.h"
 
 namespace Vornak::dov {
@@ -150,6 +156,34 @@ TEST_F(AdvancementSupportTest, TheExperienceButtonHopsWhileTheLevelsSlotsAreNotA
         EXPECT_EQ(experience.mWindow->getWindow()->isEffectiveDisabled(), !c.hops) << c.used << " " << c.level;
         EXPECT_FALSE(team.mWindow->getWindow()->isEffectiveDisabled());
     }
+}
+
+// The game's level look carries the bar and the level, and every layout's level widget is of it:
+// a widget of another look shows nothing.
+TEST(LevelWidget, TheGamesLevelLookShowsTheLevelAndEveryTopBarUsesIt)
+{
+    Testing::MenuTestHost host;
+    Testing::loadGameLooks({"Harvo/PlayerXPControl"});
+    CEGUI::Window* widget = CEGUI::WindowManager::getSingleton().createWindow("Harvo/PlayerXPControl", "Level");
+    Gui::Window level(widget, "Level");
+    const PlayerXPControl control(&level);
+    ASSERT_TRUE(control.isLevelWidget());
+    control.showLevel(0.4f, 7);
+    EXPECT_FLOAT_EQ(std::stof(widget->getProperty("XP").c_str()), 0.4f);
+    EXPECT_EQ(std::string(widget->getProperty("LevelName").c_str()), "Level 7");
+    CEGUI::WindowManager::getSingleton().destroyWindow(widget);
+
+    const std::regex levelWindow("<Window type=\"([^\"]+)\" name=\"PlayerXPControl\"");
+    uint32_t widgets = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(HARVO_MEDIA_SOURCE "/harvo/gui")) {
+        if (file.path().extension() != ".layout")
+            continue;
+        std::ifstream stream(file.path());
+        const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator at(text.begin(), text.end(), levelWindow), end; at != end; ++at, ++widgets)
+            EXPECT_EQ((*at)[1].str(), "Harvo/PlayerXPControl") << file.path().filename().string();
+    }
+    EXPECT_GT(widgets, 0u);
 }
 
 } // namespace

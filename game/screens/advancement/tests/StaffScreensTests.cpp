@@ -11,6 +11,8 @@
 #include <string>
 
 #include <CEGUI/Window.h>
+#include <CEGUI/widgets/ListboxItem.h>
+#include <CEGUI/widgets/MultiColumnList.h>
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -212,7 +214,16 @@ TEST_F(StaffScreens, TheHireScreenOpensOnItsHelpUntilDismissedThenOnTheViewUsedL
                  "0x");
     EXPECT_TRUE(menu.getHireButton().mWindow->getWindow()->isDisabled());
 
+    // A tab change builds the lists again without the view-change story; the switch to the manage
+    // view plays it.
+    Gui::AnimationStoryInstance& viewChange =
+        entity.addStory(TeamAdvancementHireStaff::HireStaffStateGrid::kViewChangeStory,
+                        {{"StaffSelection/Background/StaffListRenderWindow", "Fade", 0.0f, 0.3f}});
+    viewChange.setLayout(hireLayout);
+    menu.getHireState().onTabStep(false);
+    EXPECT_FALSE(viewChange.isActive());
     menu.onToggleView(nullptr);
+    EXPECT_TRUE(viewChange.isActive());
     Testing::playFrames(60, {&entity});
     EXPECT_EQ(menu.getCurrentState(), &menu.getManageState());
     EXPECT_EQ(TeamAdvancementHireStaff::getRememberedView(), TeamAdvancementHireStaff::kManageView);
@@ -246,8 +257,9 @@ TEST_F(StaffScreens, TheAssignScreenShowsItsWarningWithoutHiredStaff)
 }
 
 // A gear broker chosen in the staff list over a player's training slot: the preview says
-// "incompatible" and the assignment is refused with sound 4; over his gear slot it is made, with
-// sound 44, and the screen browses again.
+// "incompatible" over the cell in the incompatible colour and the assignment is refused with sound
+// 4; over his gear slot, in the grid's own cell colour, it is made, with sound 44, and the screen
+// browses again.
 TEST_F(StaffScreens, AnAssignmentTakesASlotOfTheMembersKindOnly)
 {
     StaffMemberHired& broker = hire(20);
@@ -288,12 +300,19 @@ TEST_F(StaffScreens, AnAssignmentTakesASlotOfTheMembersKindOnly)
                 }
         return false;
     };
+    const auto selectedCellColour = [&] {
+        TeamAvancementPlayerViewGrid& grid = menu.getPlayers();
+        const CEGUI::ListboxItem* item =
+            grid.getList()->getItemAtGridReference(CEGUI::MCLGridRef(grid.mSelectedRow, grid.mSelectedColumn));
+        return item ? item->getSelectionColours().d_top_left : CEGUI::Colour();
+    };
     host.takeSounds();
     ModifierSlot& training = player.mSkills.mLoadout.slots()[0];
     ModifierSlot& gear = player.mSkills.mLoadout.slots()[1];
     ASSERT_TRUE(selectSlot(training));
     EXPECT_STREQ(text(entity, TeamAdvancementAssignStaff::kLayoutName, "AssignStaff/Background/AssignmentDetails/Label"),
                  "incompatible");
+    EXPECT_EQ(selectedCellColour(), TeamAdvancementGridBase::kIncompatibleColour);
     menu.getStaffToPlayerState().onAssign();
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{TeamAdvancementAssignStaff::kRefusedSound});
     EXPECT_EQ(training.mEffect.mRank, nullptr);
@@ -301,6 +320,7 @@ TEST_F(StaffScreens, AnAssignmentTakesASlotOfTheMembersKindOnly)
     ASSERT_TRUE(selectSlot(gear));
     EXPECT_STREQ(text(entity, TeamAdvancementAssignStaff::kLayoutName, "AssignStaff/Background/AssignmentDetails/Label"),
                  "assign");
+    EXPECT_EQ(selectedCellColour(), menu.getPlayers().mCellColour);
     menu.getStaffToPlayerState().onAssign();
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{TeamAdvancementAssignStaff::kAssignedSound});
     EXPECT_EQ(gear.mEffect.mRank, &ranks[0]);

@@ -14,12 +14,11 @@
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/advancement/PlayerSkillDisplay.h"
 #include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
+#include "game/screens/testsupport/ScreenOnTemplateSave.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
 namespace {
@@ -55,15 +54,17 @@ std::string overviewLayout()
                                  grid + details + window("LowerBox_Container", window("ButtonBack")))));
 }
 
-class ModifiersOverviewScreen : public ::testing::Test {
+class ModifiersOverviewScreen : public Testing::ScreenOnTemplateSave<Overview> {
 protected:
+    ModifiersOverviewScreen()
+        : ScreenOnTemplateSave("TeamAdvancementHireStaff",
+                               {{"TeamAdvancementModifiersOverview.layout", overviewLayout()}})
+    {
+    }
+
     void SetUp() override
     {
-        world.joinPads({0});
-        host.attach(&world);
-        save.copyFrom(HARVO_TEMPLATE_DATABASE);
-        entity.input().setRouter(&world.router());
-        entity.start(overview);
+        ScreenOnTemplateSave::SetUp();
         Game::DbConnection connection;
         ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
         ModifierSystem& system = ModifierSystem::instance();
@@ -79,35 +80,28 @@ protected:
 
     std::string text(const std::string& path) { return layout().getWindow((kDetails + path).c_str())->getText(); }
     Gui::Layout& layout() { return *entity.layout(Overview::kLayout); }
-
-    Input::Testing::InputTestWorld world;
-    Testing::MenuTestHost host;
-    MenuEntity caller{"TeamAdvancementHireStaff"};
-    MenuEntity entity{Overview::kEntityName, {{"TeamAdvancementModifiersOverview.layout", overviewLayout()}}};
-    Testing::QueriedSave save{entity, host};
-    Overview overview;
 };
 
 TEST_F(ModifiersOverviewScreen, ItReturnsToItsCallerAndShowsAGroupsRanksLockedBelowItsFirstLevel)
 {
     ActivationCondition* condition = nullptr;
-    ASSERT_EQ(overview.setUp(&caller.entity(), condition, world.userOfPad(0)), Plinth::PE_OK);
-    EXPECT_EQ(overview.mReturnEntity, &caller.entity());
+    ASSERT_EQ(screen.setUp(&caller.entity(), condition, world.userOfPad(0)), Plinth::PE_OK);
+    EXPECT_EQ(screen.mReturnEntity, &caller.entity());
     ASSERT_NE(condition, nullptr);
 
     // The last group of the system, as the screen's grids hold it.
     const std::vector<ModifierGroup>& groups = ModifierSystem::instance().groups();
     ASSERT_FALSE(groups.empty());
-    ASSERT_EQ(overview.getState().mList.mGroups.size(), groups.size());
+    ASSERT_EQ(screen.getState().mList.mGroups.size(), groups.size());
     const ModifierGroup& last = groups.back();
     ASSERT_EQ(last.size(), 3u);
     ASSERT_GT(last.front()->mLevelRequired, 1u);
-    const ModifierGroupRecord& group = overview.getState().mList.mGroups.back();
+    const ModifierGroupRecord& group = screen.getState().mList.mGroups.back();
     Gui::Window* lock = layout().getWindow("ModifiersOverview/Background/Details/Fence/ModifierIcon/LockedLabel");
 
     for (const int32_t level : {1, int32_t(last.front()->mLevelRequired)}) {
         SCOPED_TRACE(level);
-        overview.onModifierGroupSelected(group, level);
+        screen.onModifierGroupSelected(group, level);
         EXPECT_EQ(text("ModifierName"), last.front()->mName);
         EXPECT_EQ(lock->getWindow()->isVisible(), level == 1);
         for (uint32_t rank = 0; rank < 3; ++rank) {
@@ -116,7 +110,7 @@ TEST_F(ModifiersOverviewScreen, ItReturnsToItsCallerAndShowsAGroupsRanksLockedBe
             EXPECT_EQ(text(row + "/effect"), last[rank]->effectsText(true, false));
         }
     }
-    overview.clearDetails();
+    screen.clearDetails();
     EXPECT_EQ(text("ModifierName"), "");
     EXPECT_EQ(text("Rank1/Level"), "");
     EXPECT_FALSE(lock->getWindow()->isVisible());
@@ -124,14 +118,14 @@ TEST_F(ModifiersOverviewScreen, ItReturnsToItsCallerAndShowsAGroupsRanksLockedBe
 
 TEST_F(ModifiersOverviewScreen, LeavingItTwiceLeavesItsGridsEmptyBothTimes)
 {
-    Overview::BrowseModifiersState& state = overview.getState();
+    Overview::BrowseModifiersState& state = screen.getState();
     ModifierRecord record;
     state.mList.mModifiers.push_back(record);
     state.mList.mGroups.push_back({});
     state.mList.mTiles.push_back(std::make_unique<SelectableModifierGroup>());
     state.mList.mGrids[0].mRows = {{state.mList.mTiles.back().get()}};
     for (int leave = 0; leave < 2; ++leave) {
-        ASSERT_EQ(state.finishClose(overview), Plinth::PE_OK);
+        ASSERT_EQ(state.finishClose(screen), Plinth::PE_OK);
         EXPECT_TRUE(state.mList.mTiles.empty());
         EXPECT_TRUE(state.mList.mGroups.empty());
         EXPECT_TRUE(state.mList.mGrids[0].mRows.empty());

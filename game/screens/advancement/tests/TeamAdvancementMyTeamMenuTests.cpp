@@ -17,14 +17,12 @@
 #include "game/input/Actor.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/GameLooks.h"
-#include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/testsupport/ScreenOnTemplateSave.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
 namespace {
@@ -95,15 +93,12 @@ bool shown(const Gui::Window* window) { return window && window->getWindow()->is
 
 // The screen on its entity, querying a copy of the template; the team is configuration 1 of team 1,
 // whose roster holds 18 players, at level 1: no staff and no candidates.
-class MyTeamScreen : public ::testing::Test {
+class MyTeamScreen : public Testing::ScreenOnTemplateSave<Menu> {
 protected:
-    void SetUp() override
+    MyTeamScreen()
+        : ScreenOnTemplateSave("SeasonProgressMenu", {{"TeamAdvancementMyTeam.layout", cardsLayout()},
+                                                      {"TeamAdvancementMyTeamGrid.layout", gridLayout()}})
     {
-        world.joinPads({0});
-        host.attach(&world);
-        save.copyFrom(HARVO_TEMPLATE_DATABASE);
-        entity.input().setRouter(&world.router());
-        entity.start(menu);
     }
 
     CustomizeTeamInfoRef makeTeam(uint32_t mode = CustomizeTeamInfo::kModeConfiguration)
@@ -117,7 +112,7 @@ protected:
     void open(const CustomizeTeamInfoRef& team)
     {
         ActivationCondition* condition = nullptr;
-        ASSERT_EQ(menu.setUp(team, condition), Plinth::PE_OK);
+        ASSERT_EQ(screen.setUp(team, condition), Plinth::PE_OK);
         save.answerQueries();
         ASSERT_TRUE(condition && condition->isMet());
         ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
@@ -128,41 +123,32 @@ protected:
     std::vector<bool> frontsShown() const
     {
         std::vector<bool> fronts;
-        for (const SelectablePlayerCard& card : menu.mCardsState.mCards)
+        for (const SelectablePlayerCard& card : screen.mCardsState.mCards)
             fronts.push_back(card.mFrontShown);
         return fronts;
     }
-
-    Input::Testing::InputTestWorld world;
-    Testing::MenuTestHost host;
-    MenuEntity caller{"SeasonProgressMenu"};
-    MenuEntity entity{Menu::kEntityName,
-                      {{"TeamAdvancementMyTeam.layout", cardsLayout()},
-                       {"TeamAdvancementMyTeamGrid.layout", gridLayout()}}};
-    Testing::QueriedSave save{entity, host};
-    Menu menu;
 };
 
 TEST_F(MyTeamScreen, ItShowsTheTeamsNameAndLogoAndItsRosterInThreeRowsOfSixCardsFaceUp)
 {
     const CustomizeTeamInfoRef team = makeTeam();
     open(team);
-    EXPECT_EQ(menu.getCurrentState(), &menu.mCardsState);
+    EXPECT_EQ(screen.getCurrentState(), &screen.mCardsState);
     EXPECT_TRUE(team->mStaff.isLoaded());
-    EXPECT_FALSE(menu.getConfigurationName().empty());
+    EXPECT_FALSE(screen.getConfigurationName().empty());
     EXPECT_STREQ(cards().getWindow("TeamAdvancementMyTeam/Background/TOP_BAR/TeamConfigurationName")->getText(),
-                 menu.getConfigurationName().c_str());
+                 screen.getConfigurationName().c_str());
     CEGUI::String image;
     EXPECT_EQ(cards().getWindow("TeamAdvancementMyTeam/Background/TOP_BAR/TeamLogo")->getProperty(image, "Image"),
               "TeamLogos/1");
 
-    ASSERT_EQ(menu.mCardsState.mCards.size(), 18u);
-    const SelectableGrid& grid = menu.mCardsState.mNavigator.mGrid;
+    ASSERT_EQ(screen.mCardsState.mCards.size(), 18u);
+    const SelectableGrid& grid = screen.mCardsState.mNavigator.mGrid;
     ASSERT_EQ(grid.mRows.size(), 3u);
     for (const auto& row : grid.mRows)
         EXPECT_EQ(row.size(), 6u);
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));
-    EXPECT_EQ(menu.mCardsState.mCards[0].mPlayer->mEntry.mPlayerID, team->mLineup.getEntries()[0].mPlayerID);
+    EXPECT_EQ(screen.mCardsState.mCards[0].mPlayer->mEntry.mPlayerID, team->mLineup.getEntries()[0].mPlayerID);
 }
 
 // A roster that is no multiple of three keeps rows of a third of it and puts the rest in a shorter
@@ -178,9 +164,9 @@ TEST_F(MyTeamScreen, ARosterOfSeventeenEndsOnAShorterRow)
                   Plinth::PE_OK);
     }
     open(makeTeam());
-    ASSERT_EQ(menu.mCardsState.mCards.size(), 17u);
+    ASSERT_EQ(screen.mCardsState.mCards.size(), 17u);
     std::vector<size_t> lengths;
-    for (const auto& row : menu.mCardsState.mNavigator.mGrid.mRows)
+    for (const auto& row : screen.mCardsState.mNavigator.mGrid.mRows)
         lengths.push_back(row.size());
     EXPECT_EQ(lengths, (std::vector<size_t>{5, 5, 5, 2}));
 }
@@ -189,13 +175,13 @@ TEST_F(MyTeamScreen, FlipAllTurnsEveryCardToItsBackWithSound88AndTheNextBackWith
 {
     open(makeTeam());
     host.takeSounds();
-    EXPECT_FALSE(menu.mCardsState.flipAllCards());
+    EXPECT_FALSE(screen.mCardsState.flipAllCards());
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{Menu::kCardsToBackSound});
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, false));
     // The backs turning in show, though every card entered with its back hidden.
-    for (const SelectablePlayerCard& card : menu.mCardsState.mCards)
+    for (const SelectablePlayerCard& card : screen.mCardsState.mCards)
         EXPECT_TRUE(shown(card.mBack));
-    EXPECT_TRUE(menu.mCardsState.flipAllCards());
+    EXPECT_TRUE(screen.mCardsState.flipAllCards());
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{Menu::kCardsToFrontSound});
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));
 }
@@ -204,12 +190,12 @@ TEST_F(MyTeamScreen, TheStatsButtonTurnsTheSelectedCardOverAndAtOnceBackAgain)
 {
     open(makeTeam());
     host.takeSounds();
-    menu.mCardsState.primaryAction();
+    screen.mCardsState.primaryAction();
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{SelectablePlayerCard::kFlipSound});
     std::vector<bool> expected(18, true);
     expected[0] = false;
     EXPECT_EQ(frontsShown(), expected);
-    menu.mCardsState.primaryAction();
+    screen.mCardsState.primaryAction();
     EXPECT_TRUE(host.takeSounds().empty());
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));
 }
@@ -220,45 +206,45 @@ TEST_F(MyTeamScreen, LeavingTheCardsViewShowsTheFirstTwelveCardsAgainAndKeepsThe
     open(team);
     cards().getWindow("TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard13")->show();
     cards().getWindow("TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard1")->hide();
-    menu.switchView(menu.mGridState);
+    screen.switchView(screen.mGridState);
     Testing::playFrames(60, {&entity});
-    EXPECT_EQ(menu.getCurrentState(), &menu.mGridState);
+    EXPECT_EQ(screen.getCurrentState(), &screen.mGridState);
     for (uint32_t card = 1; card <= kLayoutCards; ++card)
         EXPECT_EQ(shown(cards().getWindowFormatted("TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard%u",
                                                    card)),
                   card <= 12)
             << card;
-    EXPECT_TRUE(menu.mCardsState.mCards.empty());
-    EXPECT_EQ(menu.getTeam(), team);
+    EXPECT_TRUE(screen.mCardsState.mCards.empty());
+    EXPECT_EQ(screen.getTeam(), team);
 
-    menu.switchView(menu.mCardsState);
+    screen.switchView(screen.mCardsState);
     Testing::playFrames(60, {&entity});
-    EXPECT_EQ(menu.getCurrentState(), &menu.mCardsState);
-    EXPECT_EQ(menu.mCardsState.mCards.size(), 18u);
+    EXPECT_EQ(screen.getCurrentState(), &screen.mCardsState);
+    EXPECT_EQ(screen.mCardsState.mCards.size(), 18u);
 }
 
 TEST_F(MyTeamScreen, WithNoStaffAndNoCandidatesTheStaffButtonIsDisabledAndAppearanceToo)
 {
     open(makeTeam());
-    for (const ButtonControl* button : {&menu.mCardsState.mStaff, &menu.mCardsState.mAppearance}) {
+    for (const ButtonControl* button : {&screen.mCardsState.mStaff, &screen.mCardsState.mAppearance}) {
         ASSERT_NE(button->mWindow, nullptr);
         EXPECT_TRUE(button->mWindow->getWindow()->isDisabled());
     }
-    EXPECT_FALSE(menu.mCardsState.mStaffHop.isHopping());
-    menu.onStaff();
-    EXPECT_FALSE(menu.wasStaffVisited());
+    EXPECT_FALSE(screen.mCardsState.mStaffHop.isHopping());
+    screen.onStaff();
+    EXPECT_FALSE(screen.wasStaffVisited());
 }
 
 TEST_F(MyTeamScreen, BackWithoutAStaffVisitLeavesAtOnceForTheCallerAndLetsTheTeamGo)
 {
     const CustomizeTeamInfoRef team = makeTeam();
     open(team);
-    menu.mReturnEntity = &caller.entity();
-    menu.onBack();
+    screen.mReturnEntity = &caller.entity();
+    screen.onBack();
     Testing::playFrames(60, {&entity});
     EXPECT_EQ(host.mSaveRequests, 0);
-    EXPECT_TRUE(menu.isLeaving());
-    EXPECT_FALSE(menu.getTeam());
+    EXPECT_TRUE(screen.isLeaving());
+    EXPECT_FALSE(screen.getTeam());
     EXPECT_FALSE(entity.isShown(Menu::kCardsLayout));
 }
 
@@ -276,9 +262,9 @@ TEST_F(MyTeamScreen, WithoutAReturnEntityBackGoesOnToTheCustomisationScreenOrThe
         const CustomizeTeamInfoRef team = makeTeam(row.mode);
         open(team);
         Gui::Testing::ErrorSink errors;
-        menu.onBack();
+        screen.onBack();
         EXPECT_EQ(errors.count((std::string("Unable to find screen ") + row.screen).c_str()), 1u) << errors.all();
-        EXPECT_EQ(menu.getTeam(), team);
+        EXPECT_EQ(screen.getTeam(), team);
         EXPECT_TRUE(entity.isShown(Menu::kCardsLayout));
     }
 }
@@ -292,8 +278,8 @@ TEST_F(MyTeamScreen, TheFrontEndsEntryOpensItOnTheRunsTeam)
         const CustomizeTeamInfoRef team = makeTeam();
         setSharedMenuData(team);
         EXPECT_EQ(openFrontEndEntry(value), Plinth::PE_OK);
-        EXPECT_EQ(menu.getTeam(), team);
-        EXPECT_EQ(menu.mReturnEntity, nullptr);
+        EXPECT_EQ(screen.getTeam(), team);
+        EXPECT_EQ(screen.mReturnEntity, nullptr);
     }
     setSharedMenuData(CustomizeTeamInfoRef());
 }

@@ -380,6 +380,12 @@ TEST(ExhibitionMenu, AComputerGameStartsWithoutTheLineupIntoTheVenuesLevelWithTh
         EXPECT_FLOAT_EQ(rig.menu.mLineupLoad.getPowerUps(), 0.75f);
         EXPECT_FALSE(setup.mHomeTeam->hasUser());
         EXPECT_FALSE(setup.mAwayTeam->hasUser());
+        // Both sides are the computer's: their players reach by the share and may vary.
+        for (const MatchTeamRef& side : {setup.mHomeTeam, setup.mAwayTeam})
+            for (const LineupEntry& player : side->mLineup.getEntries()) {
+                EXPECT_FLOAT_EQ(player.mSkills.mRatingReach, 0.75f);
+                EXPECT_TRUE(player.mSkills.mVarianceEnabled);
+            }
         // The centre teams' configurations, their line-ups read.
         EXPECT_EQ(setup.mHomeTeam->getTeamID(), 10);
         EXPECT_EQ(setup.mAwayTeam->getTeamID(), 6);
@@ -418,6 +424,12 @@ TEST(ExhibitionMenu, AStartWithHumansOpensTheLineupWithTheSeatedUsersAndTheirEgo
     const MatchSetup& setup = getMatchSetup();
     EXPECT_NE(setup.mHomeTeam->mLineup.battingTableEntry(1), nullptr);
     EXPECT_NE(setup.mAwayTeam->mLineup.battingTableEntry(9), nullptr);
+    // Both sides are the players': rated by the medium share, neither varies.
+    for (const MatchTeamRef& side : {setup.mHomeTeam, setup.mAwayTeam})
+        for (const LineupEntry& player : side->mLineup.getEntries()) {
+            EXPECT_FLOAT_EQ(player.mSkills.mRatingReach, 0.5f);
+            EXPECT_FALSE(player.mSkills.mVarianceEnabled);
+        }
     EXPECT_EQ(setup.mHomeTeam->mSlots[0].mUser, slotUserWord(rig.user(0)));
     EXPECT_EQ(setup.mHomeTeam->mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
     EXPECT_TRUE(setup.mHomeTeam->mSlots[1].isEmpty());

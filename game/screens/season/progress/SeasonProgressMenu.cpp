@@ -105,11 +105,23 @@ void SeasonProgressMenu::onInputAction(NavigationDirection direction, Game::Acto
 
 void SeasonProgressMenu::refreshStaffNotifications(ButtonControl& button)
 {
-    const XPDbInteraction* experience = findExperience();
-    Game::DbComponent* database = experience ? componentOf<Game::DbComponent>(*experience) : nullptr;
-    if (!database || !mHolder)
+    if (!mHolder)
         return;
-    mStaffNotifications.watch(CustomizeTeamInfoRef(new CustomizeTeamInfo(mHolder, mHolder)), *database, &button);
+    const CustomizeTeamInfoRef team = seasonTeamRecord();
+    const XPDbInteraction* experience = findExperience();
+    if (Game::DbComponent* database = experience ? componentOf<Game::DbComponent>(*experience) : nullptr)
+        mStaffNotifications.watch(team, *database, &button);
+}
+
+CustomizeTeamInfoRef SeasonProgressMenu::seasonTeamRecord()
+{
+    const CustomizeTeamInfoRef& shared = getSharedMenuData();
+    if (shared && shared->mSeasonSide.get() == mHolder.get() && shared->mSeasonID == mSeasonID)
+        return shared;
+    CustomizeTeamInfoRef record(new CustomizeTeamInfo(mHolder, mHolder));
+    record->mSeasonID = mSeasonID;
+    setSharedMenuData(record);
+    return record;
 }
 
 Plinth::PResult SeasonProgressMenu::setUpForSeason(int32_t seasonID, ActivationCondition*& condition,

@@ -443,6 +443,10 @@ public:
     // The season team's staff news for the ticker, the button hopping while contracts are free;
     // through the experience database's component, nothing while there is none.
     void refreshStaffNotifications(ButtonControl& button);
+    // The season side's team record: the shared one while it is this season's side's, else a new
+    // one made the shared one. The ticker, the team screens and the season's games (whose
+    // after-game save writes the record's staff) all work on it.
+    CustomizeTeamInfoRef seasonTeamRecord();
 
     RegularSeasonSimState mRegularSeasonSim;
     RegularSeasonProgressState mRegularSeasonProgress;

@@ -194,10 +194,8 @@ void Menu::RegularSeasonStateBase::onMyTeam(Menu& menu)
 {
     if (!menu.mHolder)
         return;
-    CustomizeTeamInfoRef team(new CustomizeTeamInfo(menu.mHolder, menu.mHolder));
-    team->mSeasonID = menu.mSeasonID;
     menu.disconnectScheduleFill();
-    openTeamAdvancementMyTeam(&menu, std::move(team));
+    openTeamAdvancementMyTeam(&menu, menu.seasonTeamRecord());
 }
 
 void Menu::RegularSeasonStateBase::onStatistics(Menu& menu)

@@ -14,6 +14,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
+#include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
 #include "game/season/SeasonProgressLogic.h"
@@ -281,6 +282,26 @@ TEST(SeasonHub, ARequestedSaveStartsOnceOnTheNextFrameAndIsHeardToItsEnd)
     EXPECT_FALSE(rig.menu.mSaveConnection);
     rig.frames(3);
     EXPECT_EQ(rig.host.mSaveRequests, 1);
+}
+
+// The hub makes the season side's team record the game's shared one, which the team screens open
+// on and whose staff the season game's after-game save writes; a record left from elsewhere (the
+// customisation of a configuration) gives way to it, and the hub's own stays.
+TEST(SeasonHub, TheSeasonSidesTeamRecordIsTheSharedOne)
+{
+    setSharedMenuData(CustomizeTeamInfoRef(new CustomizeTeamInfo(MatchTeamRef(new MatchTeam), 0, 1, 1)));
+    {
+        HubRig rig;
+        rig.open();
+        const CustomizeTeamInfoRef shared = getSharedMenuData();
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared->mSeasonSide.get(), rig.holder.get());
+        EXPECT_EQ(shared->mSeasonID, rig.seasonID);
+        EXPECT_EQ(shared->mMode, CustomizeTeamInfo::kModeSeason);
+        EXPECT_EQ(shared->mLineup.getTeamID(), kPlayerTeam);
+        EXPECT_EQ(rig.menu.seasonTeamRecord().get(), shared.get());
+    }
+    setSharedMenuData(CustomizeTeamInfoRef());
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+// The my-team screen's cluster, as the build makes it, at 1280 x 720: a small card's back holds a
+// long last name and its rating labels, and a line of its face fits a rating row.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include "game/gui/Window.h"
+#include "game/gui/testsupport/GuiMediaFixture.h"
+
+namespace Vornak::Gui::Testing {
+namespace {
+
+class GuiTeamMediaTest : public GuiMediaTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        GuiMediaTest::SetUpTestSuite();
+        ASSERT_NO_FATAL_FAILURE(load("TeamAdvancementMyTeam.ags"));
+    }
+};
+
+TEST_F(GuiTeamMediaTest, ASmallCardsBackHoldsALongNameAndItsRatingLabels)
+{
+    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
+    GuiTestEnvironment::sContext.resize(1280, 720);
+    Layout& cards = layout("TeamAdvancementMyTeam");
+    ASSERT_EQ(cards.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*cards.getRootWindow());
+    for (const char* card : {"PlayerCard1", "PlayerCard18"}) {
+        SCOPED_TRACE(card);
+        Window* back =
+            cards.findWindow((std::string("TeamAdvancementMyTeam/Background/GridClipper/Grid/") + card + "/Back").c_str());
+        ASSERT_NE(back, nullptr);
+        const float width = back->getPixelSize().d_x.d_offset;
+        const float height = back->getPixelSize().d_y.d_offset;
+        ASSERT_GT(width, 0.0f);
+        // The name's row spans 0.9 of the card, a rating's label 0.25 and a rating's row 0.07 of
+        // its height (the back's look).
+        const struct {
+            const char* text;
+            float room;
+        } texts[] = {{"Fairweather", 0.9f}, {"moj", 0.25f}, {"spd", 0.25f}, {"acc", 0.25f}};
+        for (const auto& text : texts) {
+            Plinth::PString shown;
+            shown.set(text.text);
+            EXPECT_LE(back->getTextExtent(shown), text.room * width) << text.text;
+        }
+        const CEGUI::Font* face = back->getWindow()->getFont();
+        ASSERT_NE(face, nullptr);
+        EXPECT_LE(face->getFontHeight(), 0.07f * height);
+    }
+    cards.unload();
+    EXPECT_EQ(ceguiErrors(), "");
+    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
+}
+
+} // namespace
+} // namespace Vornak::Gui::Testing
