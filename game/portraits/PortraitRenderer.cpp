@@ -205,8 +205,8 @@ PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uin
     for (uint32_t c = 0; c < 3; ++c)
         context.m_ambientColor[c] = ambient[c];
     const Plinth::PRendering::PLight* lights[] = {&mKeyLight};
-    PResult result = drawShadowMap(renderer, character);
     renderer.setLights(lights, 1);
+    PResult result = drawShadowMap(renderer, character);
     renderer.setCamera(mCamera.getViewRecord());
     if (result == Plinth::PE_OK)
         result = drawPortrait(renderer, character, backdrop);
@@ -239,8 +239,8 @@ PResult PortraitRenderer::drawShadowMap(PRenderer& renderer, MeshList character)
     mShadowView.m_hasWorldMatrix = true;
     mShadowView.m_nearPlane = split.m_nearDepth;
     mShadowView.m_farPlane = split.m_farDepth;
-    // Depth alone: no light reaches the shadow pass.
-    renderer.setLights(nullptr, 0);
+    // A mesh keeps the context variant of its first draw: the key light is in the list already, so
+    // that the portrait after it is drawn lit and shadowed.
     renderer.setCamera(mShadowView);
     const Plinth::PRendering::PRenderTargetBinding depth(&mShadowMap.getTarget(), 0);
     if (const PResult result = firstFailure(

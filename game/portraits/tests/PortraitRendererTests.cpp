@@ -259,6 +259,10 @@ TEST_F(PortraitRendererTest, TheKeyLightCastsTheCharactersShadowOnTheBackdrop)
     PMeshInstance* const character[] = {mInstance.get()};
     EXPECT_EQ(shadowed({}), 0u);
     EXPECT_GT(shadowed(character), 0u);
+    // A mesh keeps the lights of its first draw, the shadow map's: the key light is his from then on.
+    ASSERT_GT(mInstance->m_segmentContext.getCount(), 0u);
+    EXPECT_EQ(mInstance->m_segmentContext[0].m_lightCount, 1u);
+    EXPECT_EQ(mInstance->m_segmentContext[0].m_lights[0], &mPortraits->getKeyLight());
 }
 
 // A wall standing behind the character, as the studio's backdrop does: the tile shows no clear
