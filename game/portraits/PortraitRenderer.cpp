@@ -2,13 +2,19 @@
 
 #include "engine/core/maths/PMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
+#include "game/graphics/MaterialParameters.h"
 #include "game/portraits/CardPoses.h"
 #include "game/portraits/MugShotAtlasLayout.h"
+#include "game/presentation/PresentationRenderPasses.h"
 
 namespace Vornak::dov {
 
@@ -33,6 +39,12 @@ const Point3 kLightEye(8.993179f, -8.882640f, 17.499081f);
 const Point3 kLightTarget(0.0f, 0.0f, 2.0f);
 const Vector3 kUp(0.0f, 0.0f, 1.0f);
 
+// The shadow map's depth bias, in the shadow caster's units.
+constexpr float kShadowBias = 0.01f;
+// The copy's sampler: bilinear, clamped at the portrait's edges.
+constexpr uint32_t kLinearFilter = 1;
+constexpr uint32_t kClampWrap = 0;
+
 PResult firstFailure(std::initializer_list<PResult> results)
 {
     for (const PResult result : results) {
@@ -42,12 +54,18 @@ PResult firstFailure(std::initializer_list<PResult> results)
     return Plinth::PE_OK;
 }
 
-PResult renderPass(PRenderer& renderer, const char* pass, PortraitRenderer::MeshList meshes)
+PResult renderPass(PRenderer& renderer, Plinth::PRendering::PSceneRenderPassType* pass,
+                   PortraitRenderer::MeshList meshes)
 {
     if (meshes.empty())
         return Plinth::PE_OK;
-    renderer.setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::findOrCreate(pass));
+    renderer.setCurrentPassType(pass);
     return renderer.renderMeshInstances(meshes.data(), meshes.data() + meshes.size(), nullptr, 0, nullptr);
+}
+
+PResult renderPass(PRenderer& renderer, const char* pass, PortraitRenderer::MeshList meshes)
+{
+    return renderPass(renderer, Plinth::PRendering::PSceneRenderPassType::findOrCreate(pass), meshes);
 }
 
 } // namespace
@@ -63,6 +81,21 @@ PortraitRenderer::PortraitRenderer()
     Matrix4 placement;
     mLightMatrix.setMatrix(Plinth::makeLookAtMatrix4(placement, kLightEye, kLightTarget, kUp));
     mKeyLight.setLocalToWorldMatrix(&mLightMatrix);
+    // The key light casts the character's shadow: one split over the spot light's cone.
+    mShadowCaster.attachToLight(&mKeyLight, Plinth::PRendering::PShadowCasterType::findByName("PCFShadowMap"), 1);
+    mShadowCaster.m_zbias = kShadowBias;
+    for (uint32_t i = 0; i < mShadowCaster.m_splits.getCount(); ++i) {
+        Plinth::PRendering::PShadowSplit& split = mShadowCaster.m_splits[i];
+        split.m_nearDepth = kShadowNear;
+        split.m_farDepth = kShadowFar;
+        split.m_depthRenderTarget = &mShadowMap.getTarget();
+        split.m_width = int32_t(kShadowMapSide);
+        split.m_height = int32_t(kShadowMapSide);
+    }
+    mCopySampler.setMinFilter(kLinearFilter);
+    mCopySampler.setMagFilter(kLinearFilter);
+    mCopySampler.setWrapS(kClampWrap);
+    mCopySampler.setWrapT(kClampWrap);
     mCamera.m_localToWorldMatrix = &mCameraMatrix;
     mCamera.updateProjection();
 }
@@ -73,6 +106,8 @@ PortraitRenderer::~PortraitRenderer()
         atlas.release();
     mColour.release();
     mDepth.release();
+    mShadowMap.release();
+    mShadowCaster.attachToLight(nullptr, nullptr, 0);
 }
 
 std::array<float, 3> PortraitRenderer::ambientColour()
@@ -105,10 +140,29 @@ PResult PortraitRenderer::createRenderTargets(PRenderer& renderer)
     }
     if (const PResult result =
             firstFailure({mColour.setUp(kMugShotTileWidth, kMugShotTileHeight, colour),
-                          mDepth.setUp(kMugShotTileWidth, kMugShotTileHeight, depth)});
+                          mDepth.setUp(kMugShotTileWidth, kMugShotTileHeight, depth),
+                          mShadowMap.setUp(kShadowMapSide, kShadowMapSide, depth)});
         result != Plinth::PE_OK)
         return result;
     mHasTargets = true;
+    return Plinth::PE_OK;
+}
+
+PResult PortraitRenderer::setCopyQuad(Plinth::PRendering::PMeshInstance* quad)
+{
+    const Plinth::PGeometry::PMaterialSet* materials = quad ? &quad->getMaterialSet() : nullptr;
+    Plinth::PRendering::PMaterial* material =
+        materials && materials->getMaterialCount() > 0 ? materials->getMaterial(0) : nullptr;
+    if (quad && !material)
+        return Plinth::PE_NOT_FOUND;
+    if (material) {
+        if (const PResult result = mColour.bindTexture(*material, &mCopySampler, "CopyFromBuffer");
+            result != Plinth::PE_OK)
+            return result;
+        // An effect without the sampler reads the portrait through its own.
+        Graphics::setSamplerParameter(*material, "LinearClampSampler", &mCopySampler);
+    }
+    mCopyQuad = quad;
     return Plinth::PE_OK;
 }
 
@@ -152,8 +206,10 @@ PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uin
         context.m_ambientColor[c] = ambient[c];
     const Plinth::PRendering::PLight* lights[] = {&mKeyLight};
     renderer.setLights(lights, 1);
+    PResult result = drawShadowMap(renderer, character);
     renderer.setCamera(mCamera.getViewRecord());
-    PResult result = drawPortrait(renderer, character, backdrop);
+    if (result == Plinth::PE_OK)
+        result = drawPortrait(renderer, character, backdrop);
     if (result == Plinth::PE_OK)
         result = copyIntoTile(renderer, atlas, tile);
     // Whoever draws next sets lights of his own; none of the portrait's may outlive it.
@@ -168,6 +224,34 @@ PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uin
     if (const PResult flushed = renderer.flushCommands(); result == Plinth::PE_OK)
         result = flushed;
     return result;
+}
+
+PResult PortraitRenderer::drawShadowMap(PRenderer& renderer, MeshList character)
+{
+    // The spot light's cone seen from the light, looked through by the shadow pass.
+    if (const PResult result = mShadowCaster.updateSplits(mCamera.getViewRecord()); result != Plinth::PE_OK)
+        return result;
+    const Plinth::PRendering::PShadowSplit& split = mShadowCaster.m_splits[0];
+    mShadowView.m_viewMatrix = Plinth::PMatrix4x3(split.m_viewMatrix);
+    mShadowView.m_projectionMatrix = split.m_projectionMatrix;
+    mShadowView.m_viewProjectionMatrix = split.m_viewProjectionMatrix;
+    mShadowView.m_worldMatrix = Plinth::PMatrix4x3(mLightMatrix.getMatrix4());
+    mShadowView.m_hasWorldMatrix = true;
+    mShadowView.m_nearPlane = split.m_nearDepth;
+    mShadowView.m_farPlane = split.m_farDepth;
+    // A mesh keeps the context variant of its first draw: the key light is in the list already, so
+    // that the portrait after it is drawn lit and shadowed.
+    renderer.setCamera(mShadowView);
+    const Plinth::PRendering::PRenderTargetBinding depth(&mShadowMap.getTarget(), 0);
+    if (const PResult result = firstFailure(
+            {renderer.setRenderTarget(nullptr, 0), renderer.setDepthRenderTarget(&depth), renderer.setClearDepth(1.0f),
+             renderer.beginScene(PRenderer::kClearDepth), renderer.setViewport(0, 0, kShadowMapSide, kShadowMapSide),
+             renderer.setScissorRect(0, 0, kShadowMapSide, kShadowMapSide)});
+        result != Plinth::PE_OK)
+        return result;
+    const PResult drawn = renderPass(renderer, "Shadow", character);
+    const PResult ended = firstFailure({renderer.endScene(), renderer.setDepthRenderTarget(nullptr)});
+    return drawn != Plinth::PE_OK ? drawn : ended;
 }
 
 PResult PortraitRenderer::drawPortrait(PRenderer& renderer, MeshList character, MeshList backdrop)
@@ -195,9 +279,22 @@ PResult PortraitRenderer::copyIntoTile(PRenderer& renderer, uint32_t atlas, uint
     const Plinth::PRendering::PRenderTargetBinding target(&mAtlases[atlas].getTarget(), 0);
     const Plinth::PRendering::PRenderTargetBinding portrait(&mColour.getTarget(), 0);
     const MugShotTileRect rect = mugShotViewportTile(tile);
-    // The copy is a blit of the whole portrait drawn into the tile's viewport. Blits run outside any
-    // scene, so an empty scene first puts the atlas in place, which the tile's viewport is counted
-    // in.
+    if (mCopyQuad) {
+        // The quad covers the tile's viewport and reads the whole portrait.
+        Plinth::PRendering::PMeshInstance* const quad[] = {mCopyQuad};
+        if (const PResult result = firstFailure({renderer.setRenderTarget(&target, 0),
+                                                 renderer.setDepthRenderTarget(nullptr), renderer.beginScene(0),
+                                                 renderer.setViewport(rect.mX, rect.mY, rect.mWidth, rect.mHeight),
+                                                 renderer.setScissorRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight)});
+            result != Plinth::PE_OK)
+            return result;
+        const PResult drawn = renderPass(renderer, &CopyFullScreenBufferPass, quad);
+        const PResult ended = firstFailure({renderer.endScene(), renderer.setRenderTarget(nullptr, 0)});
+        return drawn != Plinth::PE_OK ? drawn : ended;
+    }
+    // Without the quad the copy is a blit of the whole portrait drawn into the tile's viewport.
+    // Blits run outside any scene, so an empty scene first puts the atlas in place, which the
+    // tile's viewport is counted in.
     return firstFailure({renderer.setRenderTarget(&target, 0), renderer.beginScene(0), renderer.endScene(),
                          renderer.setViewport(rect.mX, rect.mY, rect.mWidth, rect.mHeight),
                          renderer.setScissorRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight),

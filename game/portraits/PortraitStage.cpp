@@ -78,6 +78,10 @@ Plinth::PResult PortraitStage::setUp(Application::Application& application)
     mBackdropPlacement.setMatrix(Matrix4(Vector4(0.0f, 0.0f, 1.0f, 0.0f), Vector4(1.0f, 0.0f, 0.0f, 0.0f),
                                          Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f)));
     instantiateModel(kBackdropModel, mCluster, mBackdropPlacement, mBackdrop);
+    // Without its model (reported) the portraits are blitted into their tiles.
+    Plinth::PRendering::PMeshInstance* copyQuad = nullptr;
+    if (instantiateModel(kCopyQuadModel, mCluster, mCopyQuadPlacement, copyQuad) == Plinth::PE_OK)
+        return mRenderer.setCopyQuad(copyQuad);
     return Plinth::PE_OK;
 }
 

@@ -49,6 +49,8 @@ public:
     std::vector<Plinth::PRendering::PMeshInstance*> characterMeshes() const;
     // The painted drum round the character; without its model (reported) he stands alone.
     static constexpr const char* kBackdropModel = "harvo/media/characters/export/Props/PortraitBackdrop.DAE#Backdrop";
+    // The quad that copies each portrait into its tile through the copy effect.
+    static constexpr const char* kCopyQuadModel = "harvo/media/characters/export/Props/PortraitCopyQuad.DAE#CopyQuad";
 
     bool isReady() const override;
     Plinth::PRendering::PTexture2D* getAtlasTexture(uint32_t atlas) override;
@@ -79,8 +81,9 @@ private:
     PortraitRenderer mRenderer;
     Plinth::PRendering::PRenderer* mEngineRenderer = nullptr;
     Application::Application* mApplication = nullptr;
-    // Outlives the cluster whose backdrop it places.
+    // Outlive the cluster whose backdrop and copy quad they place.
     Plinth::PWorldMatrix mBackdropPlacement;
+    Plinth::PWorldMatrix mCopyQuadPlacement;
     Plinth::PCluster mCluster;
     ClusterObjectFactory mFactory;
     GameStateTeamRecord mTeam;

@@ -167,8 +167,13 @@ public:
     HudTestWorld(const std::vector<std::string>& hudWindows = kFrameHudWindows,
                  const std::vector<HudStory>& stories = kFrameHudStories,
                  HudTestPlayers players = HudTestPlayers::None)
+        : HudTestWorld(layoutOfPaths(hudWindows), stories, players)
+    {
+    }
+    // The HUD's layout written out whole, for members whose windows need the game's looks.
+    HudTestWorld(const std::string& hudLayout, const std::vector<HudStory>& stories, HudTestPlayers players)
         : mScheme((loadHudTestsScheme(), 0)),
-          mEntity(HudOverlay::kEntityName, {{"InGameHUD.layout", layoutOfPaths(hudWindows)},
+          mEntity(HudOverlay::kEntityName, {{"InGameHUD.layout", hudLayout},
                                             {"BlackTransition.layout", layoutOfPaths(kBlackTransitionWindows)},
                                             {"SwipeTransition.layout", layoutOfPaths(kSwipeTransitionWindows)}})
     {

@@ -1,8 +1,11 @@
 // The portrait renderer on the device: a mesh standing where the character stands is drawn through
-// a pose's framing into its tile of the atlas; the rest of the atlas keeps its transparent white
-// clear, and the renderer's light list is empty again after the draw.
+// a pose's framing into its tile of the atlas, by a blit or by the game's copy quad; the rest of
+// the atlas keeps its transparent white clear, the key light's shadow of the character falls on
+// what stands behind him, and the renderer's light list is empty again after the draw.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +17,20 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/testsupport/ClusterPlatformData.h"
+#include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/d3d11/testsupport/ShadowedCubeAsset.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/MeshFixtures.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 #include "game/portraits/CardPoses.h"
 #include "game/portraits/MugShotAtlasLayout.h"
@@ -35,6 +43,7 @@ using namespace Plinth;
 using namespace Plinth::PRendering;
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector4;
+using MeshList = PortraitRenderer::MeshList;
 
 constexpr uint32_t kFrame = Plinth::Testing::D3D11TestEnvironment::kWidth;
 
@@ -70,6 +79,8 @@ protected:
     {
         mPortraits.reset();
         mInstance.reset();
+        mCopyQuad.reset();
+        mCopyQuadAsset.deleteAllInstances();
         mAsset.deleteAllInstances();
         mRenderer.finishRecording();
         PRenderThread::instance().terminate();
@@ -81,11 +92,12 @@ protected:
 
     // The atlas shrunk onto the 64 x 64 back buffer, cleared to red first: rows of red, green and
     // blue, bottom row first.
-    std::vector<uint8_t> readAtlas(uint32_t atlas)
+    std::vector<uint8_t> readAtlas(uint32_t atlas) { return readTarget(mPortraits->getAtlasTarget(atlas)); }
+    std::vector<uint8_t> readTarget(PRenderTarget& target)
     {
         std::vector<uint8_t> pixels(kFrame * kFrame * 3, 0xee);
         const PRenderTargetBinding backBuffer(nullptr, 0);
-        const PRenderTargetBinding source(&mPortraits->getAtlasTarget(atlas), 0);
+        const PRenderTargetBinding source(&target, 0);
         EXPECT_EQ(mRenderer.setRenderTarget(nullptr, 0), PE_OK);
         EXPECT_EQ(mRenderer.setViewport(0, 0, kFrame, kFrame), PE_OK);
         EXPECT_EQ(mRenderer.setClearColor(1.0f, 0.0f, 0.0f, 1.0f), PE_OK);
@@ -125,11 +137,46 @@ protected:
         return count;
     }
 
+    // A quad with corners at -1 and 1 drawn with the game's copy effect, compiled from its source.
+    PMeshInstance* makeCopyQuad()
+    {
+        std::ifstream file(HARVO_MEDIA_SOURCE "/harvo/effects/CopyBuffer.hlsl");
+        const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(source.empty());
+        const std::string vertex = "#define CopyVertex main\n" + source;
+        const std::string pixel = "#define CopyPixel main\n" + source;
+        PCluster saved;
+        std::string error;
+        PResult created = PE_OK;
+        PMaterial* material = Testing::createEffectMaterial(
+            saved, {{"CopyFullScreenBuffer", vertex.c_str(), pixel.c_str()}}, error, created);
+        EXPECT_NE(material, nullptr) << error;
+        auto* mesh = Testing::make<PGeometry::PMesh>(saved);
+        if (!material || !mesh)
+            return nullptr;
+        const float corners[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 0, 0}, {1, 1, 0, 0, 0}, {-1, 1, 0, 0, 0}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        PGeometry::Testing::MeshBytes data;
+        PGeometry::Testing::fillTriangleListMesh(*mesh, {&corners[0][0], 20}, indices, data);
+        EXPECT_EQ(mesh->m_defaultMaterials.m_materials.resize(1), PE_OK);
+        EXPECT_EQ(mesh->m_defaultMaterials.setMaterial(0, material), PE_OK);
+        Testing::PlatformDataWriter writer(data.m_indices, data.m_vertices, "", 0);
+        const std::string bytes = Testing::saveToBytes(saved, writer);
+        EXPECT_EQ(Testing::loadCluster(bytes, mCopyQuadAsset), PE_OK);
+        PGeometry::PMesh* loaded = Testing::firstOf<PGeometry::PMesh>(mCopyQuadAsset);
+        if (!loaded)
+            return nullptr;
+        mCopyQuad = std::make_unique<PMeshInstance>(*loaded);
+        return mCopyQuad.get();
+    }
+
     std::vector<uint8_t> mBlock = std::vector<uint8_t>(kDataBytes + kCommandBytes);
     PRenderer mRenderer{&getD3D11Context()};
     void* mRing = nullptr;
     std::string mBytes;
     PCluster mAsset;
+    PCluster mCopyQuadAsset;
+    std::unique_ptr<PMeshInstance> mCopyQuad;
     PWorldMatrix mPlacement;
     std::unique_ptr<PMeshInstance> mInstance;
     std::unique_ptr<PortraitRenderer> mPortraits = std::make_unique<PortraitRenderer>();
@@ -156,6 +203,66 @@ TEST_F(PortraitRendererTest, APortraitLandsInItsTileAndTheRestOfTheAtlasStaysCle
         EXPECT_EQ(other.coloured, 0u);
         EXPECT_GT(other.white, 0u);
     }
+}
+
+// The copy quad, with the game's copy effect, puts the portrait into its tile alone, as the blit does; a quad whose material
+// reads no portrait is refused.
+TEST_F(PortraitRendererTest, TheCopyQuadCopiesThePortraitIntoItsTileAlone)
+{
+    PMeshInstance* quad = makeCopyQuad();
+    ASSERT_NE(quad, nullptr);
+    ASSERT_EQ(mPortraits->createRenderTargets(mRenderer), PE_OK);
+    EXPECT_EQ(mPortraits->setCopyQuad(mInstance.get()), PE_NOT_FOUND);
+    ASSERT_EQ(mPortraits->setCopyQuad(quad), PE_OK);
+    ASSERT_EQ(mPortraits->clearAtlas(mRenderer, 0), PE_OK);
+    PMeshInstance* const character[] = {mInstance.get()};
+    ASSERT_EQ(mPortraits->renderMugshot(mRenderer, 0, 13, portraitCameraRow(0, 2), character, {}), PE_OK);
+    EXPECT_EQ(mRenderer.getLightCount(), 0u);
+
+    const std::vector<uint8_t> pixels = readAtlas(0);
+    const TileCount drawn = countTile(pixels, 13);
+    EXPECT_GT(drawn.coloured, 0u);
+    EXPECT_EQ(drawn.white, 0u);
+    for (const uint32_t tile : {8u, 12u, 14u, 18u}) {
+        SCOPED_TRACE(tile);
+        const TileCount other = countTile(pixels, tile);
+        EXPECT_EQ(other.coloured, 0u);
+        EXPECT_GT(other.white, 0u);
+    }
+}
+
+// The key light's shadow: the character's depth seen from the light darkens the floor he stands on
+// (the surface's colour halved where it is shadowed); the floor alone, drawn as a backdrop, casts
+// none.
+TEST_F(PortraitRendererTest, TheKeyLightCastsTheCharactersShadowOnTheBackdrop)
+{
+    ASSERT_EQ(mPortraits->createRenderTargets(mRenderer), PE_OK);
+    EXPECT_EQ(mPortraits->getKeyLight().m_shadowCaster, &mPortraits->getShadowCaster());
+    // A thin column, so that the portrait shows the floor beside him.
+    mPlacement = PWorldMatrix(
+        Matrix4(Vector4(0.2f, 0, 0, 0), Vector4(0, 0.2f, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.1f, -0.1f, 0, 1)));
+    PWorldMatrix floorPlacement(
+        Matrix4(Vector4(40, 0, 0, 0), Vector4(0, 40, 0, 0), Vector4(0, 0, 1, 0), Vector4(-20.0f, -20.0f, -1.0f, 1)));
+    PMeshInstance floor(*Testing::firstOf<PGeometry::PMesh>(mAsset));
+    floor.m_localToWorldMatrix = &floorPlacement;
+    PMeshInstance* const backdrop[] = {&floor};
+    // Pixels of the portrait's lower rows (the near floor, below the blend of its far edge with the
+    // clear) in the cube's colour (0.25, 0.5, 1.0) halved.
+    const auto shadowed = [&](MeshList character) {
+        EXPECT_EQ(mPortraits->renderMugshot(mRenderer, 0, 0, portraitCameraRow(0, 2), character, backdrop), PE_OK);
+        const std::vector<uint8_t> pixels = readTarget(mPortraits->getPortraitTarget());
+        uint32_t count = 0;
+        for (size_t at = 0; at < size_t(kFrame) * 24 * 3; at += 3)
+            count += pixels[at + 2] > 100 && pixels[at + 2] < 156 && pixels[at + 1] > 48 && pixels[at + 1] < 80 ? 1 : 0;
+        return count;
+    };
+    PMeshInstance* const character[] = {mInstance.get()};
+    EXPECT_EQ(shadowed({}), 0u);
+    EXPECT_GT(shadowed(character), 0u);
+    // A mesh keeps the lights of its first draw, the shadow map's: the key light is his from then on.
+    ASSERT_GT(mInstance->m_segmentContext.getCount(), 0u);
+    EXPECT_EQ(mInstance->m_segmentContext[0].m_lightCount, 1u);
+    EXPECT_EQ(mInstance->m_segmentContext[0].m_lights[0], &mPortraits->getKeyLight());
 }
 
 // A wall standing behind the character, as the studio's backdrop does: the tile shows no clear

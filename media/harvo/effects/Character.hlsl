@@ -12,7 +12,18 @@
 //   SELFLIT  SelfLight added to the light that falls on it (a white ball that reads as white from
 //            its shaded side too).
 // Every surface is the material's colour times its texture (or its colour alone without TEXTURED),
-// lit by the sun over the ambient light, with a highlight and a rim by its shininess.
+// lit by its one light over the ambient light, with a highlight and a rim by its shininess. The
+// light is the sun, or a spot light (the portrait studio's key light) whose cone and range fade it
+// and whose shadow map, when it casts one, darkens what stands behind something it lights.
+
+// The light types the lights switch names in LIGHTTYPE_0, as numbers the preprocessor can compare.
+#define DirectionalLight 1
+#define SpotLight 3
+#if NUM_LIGHTS > 0
+#if LIGHTTYPE_0 == SpotLight
+#define SPOT_LIGHT 1
+#endif
+#endif
 cbuffer Parameters : register(b0)
 {
     float4x4 ViewProj;
@@ -52,7 +63,18 @@ cbuffer Parameters : register(b0)
 #endif
 #if NUM_LIGHTS > 0
     float4 LightColor;
+    // Towards the light: the sun's direction, or the spot light's axis pointing back along its beam.
     float4 LightDirectionWS;
+#endif
+#ifdef SPOT_LIGHT
+    float4 LightPositionWS;
+    // Inner and outer cone angles, then their cosines.
+    float4 LightSpotAngles;
+    // Inner and outer range, then the ramp between them as a scale and an offset of the distance.
+    float4 LightAttenuation;
+#endif
+#ifdef SHADOWTYPE_0
+    float4x4 ShadowTransformSplit0;
 #endif
 };
 #ifdef TEXTURED
@@ -66,6 +88,16 @@ SamplerState ColorChannelsSamplerState : register(s1);
 #ifdef LOGO
 Texture2D SecondTextureSampler : register(t2);
 SamplerState SecondTextureSamplerState : register(s2);
+#endif
+#ifdef SHADOWTYPE_0
+Texture2D ShadowMapSplit0 : register(t3);
+SamplerState ShadowMapSampler : register(s3);
+
+// Half a texel of the spot light's 1024-texel map: the four taps of the filter.
+#define SHADOW_TAP_OFFSET (0.5 / 1024.0)
+// 1 where the point at `at` (texture x, y and depth) lies no deeper than the map's depth there, a
+// little bias keeping a surface from shadowing itself (the compiler has no step: a clamped floor).
+#define SHADOW_TAP(at, dx, dy) floor(saturate(ShadowMapSplit0.Sample(ShadowMapSampler, at.xy + float2(dx, dy)).r - at.z + 1.0005))
 #endif
 
 struct Surface
@@ -141,7 +173,27 @@ float4 CharacterPixel(Surface surface) : SV_Target
     float facing = saturate(dot(normal, toEye));
     float3 light = GlobalAmbientColor;
 #if NUM_LIGHTS > 0
+#ifdef SPOT_LIGHT
+    float3 toLightPosition = LightPositionWS.xyz - surface.world;
+    float lightDistance = length(toLightPosition);
+    float3 toLight = toLightPosition / lightDistance;
+    // Full inside the inner cone, none beyond the outer one; full within the inner range, none
+    // beyond the outer.
+    float cone = saturate((dot(toLight, normalize(LightDirectionWS.xyz)) - LightSpotAngles.w) /
+                          (LightSpotAngles.z - LightSpotAngles.w));
+    float reach = 1.0 - saturate(lightDistance * LightAttenuation.z + LightAttenuation.w);
+    float reaching = cone * reach;
+#else
     float3 toLight = normalize(LightDirectionWS.xyz);
+    float reaching = 1.0;
+#endif
+#ifdef SHADOWTYPE_0
+    float4 shadowAt = mul(ShadowTransformSplit0, float4(surface.world, 1.0));
+    float3 at = shadowAt.xyz / shadowAt.w;
+    reaching = reaching * 0.25 *
+               (SHADOW_TAP(at, -SHADOW_TAP_OFFSET, -SHADOW_TAP_OFFSET) + SHADOW_TAP(at, SHADOW_TAP_OFFSET, -SHADOW_TAP_OFFSET) +
+                SHADOW_TAP(at, -SHADOW_TAP_OFFSET, SHADOW_TAP_OFFSET) + SHADOW_TAP(at, SHADOW_TAP_OFFSET, SHADOW_TAP_OFFSET));
+#endif
     float3 halfway = normalize(toLight + toEye);
     // The subset has no power: squares blended by the material's power stand in.
     float h2 = saturate(dot(normal, halfway));
@@ -149,7 +201,7 @@ float4 CharacterPixel(Surface surface) : SV_Target
     float h4 = h2 * h2;
     float h16 = h4 * h4 * h4 * h4;
     float highlight = lerp(h4, h16, saturate(SpecularPower / 32.0)) * Shininess * 0.1;
-    light = light + LightColor.rgb * (saturate(dot(normal, toLight)) * MaterialDiffuse + highlight);
+    light = light + LightColor.rgb * (saturate(dot(normal, toLight)) * MaterialDiffuse + highlight) * reaching;
 #endif
 #ifdef SELFLIT
     light = light + SelfLight;
@@ -157,4 +209,10 @@ float4 CharacterPixel(Surface surface) : SV_Target
     float r2 = (1.0 - facing) * (1.0 - facing);
     float rim = lerp(r2, r2 * r2, saturate(FresnelPower / 8.0)) * Shininess * 0.05;
     return float4(colour.rgb * light + rim, colour.a);
+}
+
+// A shadow map keeps the depth alone.
+float4 CharacterShadowPixel(Surface surface) : SV_Target
+{
+    return float4(0.0, 0.0, 0.0, 0.0);
 }

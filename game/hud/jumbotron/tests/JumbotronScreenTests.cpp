@@ -198,6 +198,8 @@ TEST_F(JumbotronScreenTest, ADisplayChangeRemakesTheTextureAtTheNewSizeAndTheSam
     EXPECT_EQ(texture->getMipLevelsToCreate(), 8u);
     const std::vector<uint8_t> card = drawFrame(true);
     expectNear(at(card, 0.5f, 0.15f), {205, 149, 37}, "the name bar after the change");
+    // Released while the actor whose material it gives back still stands.
+    mScreen.release();
 }
 
 TEST_F(JumbotronScreenTest, WithoutTheNamedActorOrItsParameterTheScreenStaysBlankWithoutAWord)

@@ -1,8 +1,8 @@
 #pragma once
-// The panels' tests: a live match state on a component of its own with the set-up's two sides and
-// their line-ups, and a HUD entity holding a small layout of the panels' windows (the cards in the
-// game's own look), the panels' stories, the game's window animations they start, and a host that
-// records the interface sounds.
+// The panels' tests over the HUD test world: its live match state with the set-up's two sides and
+// their line-ups, and its HUD entity holding a small layout of the panels' windows (the cards in the
+// game's own look), the panels' stories, the game's window animations they start, and its host
+// that records the interface sounds. Each test makes the panel it tries on the world's layout.
 #include <gtest/gtest.h>
 
 #include <CEGUI/AnimationManager.h>
@@ -16,26 +16,18 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "base/PendingDispatchQueue.h"
-#include "engine/core/world/PCluster.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Window.h"
 #include "game/hud/panels/HudMemberContext.h"
+#include "game/hud/testsupport/HudTestWorld.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/UISimulationLogic.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/GameLooks.h"
-#include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov::Testing {
-
-// The overlay's stand-in: a user-interface logic whose entity holds the stories.
-class HudStandIn final : public UISimulationLogic {};
 
 inline constexpr const char* kBoxArea = "{{0,0},{0,0},{0,100},{0,40}}";
 
@@ -90,49 +82,39 @@ inline void loadGameAnimations(const char* file, const char* firstName)
     CEGUI::AnimationManager::getSingleton().loadAnimationsFromString(text.c_str());
 }
 
-// Every animation the panels start by name, and the stories the layout's members look up, each a
-// fade of its window over the given seconds.
-class HudPanelsTest : public Game::Testing::FrameworkTest {
+// The stories the layout's members look up, each a fade of its window over the given seconds.
+inline const std::vector<HudStory> kPanelStories = {
+    {"FielderSlideInLeft", "InGameHUD/Fielder", 0.25f},     {"FielderSlideOutLeft", "InGameHUD/Fielder", 0.25f},
+    {"ThrowMeterShow", "InGameHUD/Fielder", 0.25f},         {"ThrowMeterHide", "InGameHUD/Fielder", 0.25f},
+    {"PitchSpeedDisplayLeft", "InGameHUD/PitchSpeedInfo", 1.0f}, {"PitchSpeedDisplayRight", "InGameHUD/PitchSpeedInfo", 1.0f},
+};
+
+// Every animation the panels start by name, loaded before the world's layout.
+class HudPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FrameworkTest::SetUp();
-        registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>()});
-        resetMatchSetup();
         resetGlobalRandomState();
         loadMenuTestsScheme();
         loadGameLooks({"Harvo/HudPlayerCard", "Harvo/Label", "Harvo/MeterBar"});
         loadGameAnimations("animations/HudPanelAnimations.anims", "DelayFadeOutPowerMeter");
         loadGameAnimations("LineupAnimations.anims", "RedColorTextPulse");
-        mEgoLooks = std::make_unique<EgoControlLooks>();
-        mRootComponent.mLogicClassDescName.set("GameStateRoot");
-        mRootComponent.attachLogic(mCluster, &mQueue);
-        mRootComponent.tryInitialise();
-        mRoot = static_cast<GameStateRoot*>(mRootComponent.getLogic());
-        mHud = std::make_unique<MenuEntity>("HudOverlay", std::initializer_list<MenuEntity::LayoutText>{
-                                                              {"InGameHUD.layout", hudLayoutText()}});
-        for (const char* story : {"FielderSlideInLeft", "FielderSlideOutLeft", "ThrowMeterShow", "ThrowMeterHide"})
-            mStories.push_back(&mHud->addTimedStory(story, "InGameHUD/Fielder", 0.25f));
-        mHud->addTimedStory("PitchSpeedDisplayLeft", "InGameHUD/PitchSpeedInfo", 1.0f);
-        mHud->addTimedStory("PitchSpeedDisplayRight", "InGameHUD/PitchSpeedInfo", 1.0f);
-        mHud->start(mStandIn);
+        mWorld = std::make_unique<HudTestWorld>(hudLayoutText(), kPanelStories, HudTestPlayers::None);
+        mRoot = mWorld->root;
+        for (const char* name : {"FielderSlideInLeft", "FielderSlideOutLeft", "ThrowMeterShow", "ThrowMeterHide"})
+            mStories.push_back(mWorld->story(name));
     }
     void TearDown() override
     {
-        mHud.reset();
-        mEgoLooks.reset();
-        if (mRoot)
-            mRoot->release();
-        mRootComponent.release(mCluster);
-        resetMatchSetup();
-        FrameworkTest::TearDown();
+        mStories.clear();
+        mWorld.reset();
     }
 
     HudMemberContext context()
     {
-        return {*mHud->layout("InGameHUD.layout"), mStandIn, mHud->simulation(), &mHud->input()};
+        return {*mWorld->hud.getHudLayout(), mWorld->hud, mWorld->entity().simulation(), &mWorld->entity().input()};
     }
-    Gui::Window& windowOf(const char* name) { return *mHud->layout("InGameHUD.layout")->findWindow(name); }
+    Gui::Window& windowOf(const char* name) { return *mWorld->hud.getHudLayout()->findWindow(name); }
     std::string textOf(const char* name) { return windowOf(name).getText(); }
     std::string propertyOf(const char* window, const char* property)
     {
@@ -140,14 +122,15 @@ protected:
         return windowOf(window).getProperty(value, property).c_str();
     }
     bool isShown(const char* name) { return windowOf(name).getWindow()->isVisible(); }
-    Gui::AnimationStoryInstance* story(const char* name) { return mHud->gui().getAnimationStoryInstance(name); }
+    Gui::AnimationStoryInstance* story(const char* name) { return mWorld->story(name); }
+    std::vector<int32_t> sounds() { return mWorld->sounds(); }
     // The window's z rotation in degrees.
     float tiltOf(const char* name)
     {
         const CEGUI::Quaternion& q = windowOf(name).getWindow()->getRotation();
         return 2.0f * std::atan2(q.d_z, q.d_w) * 180.0f / 3.14159265f;
     }
-    void frames(int count) { runFrames(count, {mHud.get()}); }
+    void frames(int count) { runFrames(count, {&mWorld->entity()}); }
 
     GameStateSituation& situation() { return mRoot->getSituation(); }
     GameStateTeams& teams() { return mRoot->getTeams(); }
@@ -172,15 +155,9 @@ protected:
         return entry;
     }
 
-    MenuTestHost mHost;
-    std::unique_ptr<EgoControlLooks> mEgoLooks;
-    Plinth::PCluster mCluster;
-    Event::PendingDispatchQueue mQueue;
-    Game::SimulationComponent mRootComponent;
+    std::unique_ptr<HudTestWorld> mWorld;
     GameStateRoot* mRoot = nullptr;
-    std::unique_ptr<MenuEntity> mHud;
     std::vector<Gui::AnimationStoryInstance*> mStories;
-    HudStandIn mStandIn;
 };
 
 } // namespace Vornak::dov::Testing

@@ -50,12 +50,12 @@ TEST_F(MoodLabelTest, ALoudMoodSoundsAndPulsesItsLabelACalmOneOnlyShowsItsWord)
     Gui::Window& label = windowOf("InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot/state");
     showMood(&label, MoodKind::Worried);
     EXPECT_EQ(textOf("InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot/state"), "worried");
-    EXPECT_TRUE(mHost.takeSounds().empty());
+    EXPECT_TRUE(sounds().empty());
     EXPECT_FALSE(label.getAnimation("RedColorTextPulse")->isRunning());
 
     showMood(&label, MoodKind::Panicked);
     EXPECT_EQ(textOf("InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot/state"), "panicked");
-    EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{178});
+    EXPECT_EQ(sounds(), std::vector<int32_t>{178});
     Gui::Animation* pulse = label.getAnimation("RedColorTextPulse");
     EXPECT_TRUE(pulse->isRunning());
     EXPECT_NEAR(pulse->getSpeed(), 1.0f / 0.4f, 1e-4f);

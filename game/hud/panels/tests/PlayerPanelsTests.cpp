@@ -65,7 +65,7 @@ TEST_F(PlayerPanelsTest, ThreeBallsPutThePitcherUnderPressureAndTheMoodsFollowAf
         panels.showBatterMood();
         EXPECT_EQ(textOf(kPitcherMood), c.pitcherMood);
         EXPECT_EQ(textOf(kBatterMood), c.batterMood);
-        EXPECT_EQ(mHost.takeSounds(), c.sounds);
+        EXPECT_EQ(sounds(), c.sounds);
     }
     // A substitution that waits for the next play changes nothing; one that applies now empties
     // the moods.

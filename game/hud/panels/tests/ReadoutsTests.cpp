@@ -74,12 +74,12 @@ TEST_F(ReadoutsTest, AnOffStrikeShowsItsTimingOnItsSideAndAFoulOrAnOnTimeSwingSh
         timing.onStrikeRuled(StrikeRuled(1, c.kind), c.side);
         if (!c.text) {
             EXPECT_EQ(textOf(kTiming), "before");
-            EXPECT_TRUE(mHost.takeSounds().empty());
+            EXPECT_TRUE(sounds().empty());
             EXPECT_EQ(getCrowdSharedCounter().mValue, 256u);
             continue;
         }
         EXPECT_EQ(textOf(kTiming), c.text);
-        EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{c.sound});
+        EXPECT_EQ(sounds(), std::vector<int32_t>{c.sound});
         EXPECT_NEAR(tiltOf(kTiming), c.side == HudSide::Right ? -firstTilt() : firstTilt(), 1e-3f);
         // The tilt is the presentation's: the game's counter is left as it was.
         EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
@@ -130,7 +130,7 @@ TEST_F(ReadoutsTest, ASecondWeakerSwingTurnsRedAndAPowerSwingsContactTellsItsPow
     EXPECT_EQ(textOf(kPower), "power: 96");
     EXPECT_FALSE(windowOf(kPower).getAnimation("DelayFadeOutPowerMeter")->isRunning());
     EXPECT_TRUE(windowOf(kPower).getAnimation("ShowTimingLabelRight")->isRunning());
-    EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{167});
+    EXPECT_EQ(sounds(), std::vector<int32_t>{167});
 }
 
 TEST_F(ReadoutsTest, ThePitchSpeedIsShownInMilesPerHourOnTheSidesStoryExceptAfterAFoul)
@@ -196,7 +196,7 @@ TEST_F(ReadoutsTest, TheComputerBattersReadingNamesWhatHeReadTiltedTowardsHisSid
         readout.onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined(c.result));
         EXPECT_EQ(textOf(kResponse), c.text);
         EXPECT_EQ(textOf("InGameHUD/AIPitchingResponse/Details"), c.details);
-        EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{c.sound});
+        EXPECT_EQ(sounds(), std::vector<int32_t>{c.sound});
         EXPECT_FLOAT_EQ(windowOf(kResponse).alpha(), 1.0f);
         EXPECT_NEAR(tiltOf(kResponse), c.batterSide ? firstTilt() : -firstTilt(), 1e-3f);
         EXPECT_TRUE(windowOf(kResponse)
@@ -206,7 +206,7 @@ TEST_F(ReadoutsTest, TheComputerBattersReadingNamesWhatHeReadTiltedTowardsHisSid
     windowOf(kResponse).setText("unchanged");
     readout.onAIBatterAnticipationDetermined(AIBatterAnticipationDetermined(0));
     EXPECT_EQ(textOf(kResponse), "unchanged");
-    EXPECT_TRUE(mHost.takeSounds().empty());
+    EXPECT_TRUE(sounds().empty());
 }
 
 TEST_F(ReadoutsTest, TheAimGamesGradeIsColouredFromRedThroughWhiteToGreenWithTheGradesSound)
@@ -231,7 +231,7 @@ TEST_F(ReadoutsTest, TheAimGamesGradeIsColouredFromRedThroughWhiteToGreenWithThe
         const CEGUI::Colour colour = textColourOf(windowOf("InGameHUD/PitchingPower"));
         EXPECT_NEAR(colour.getRed(), c.red, 0.01f);
         EXPECT_NEAR(colour.getGreen(), c.green, 0.01f);
-        EXPECT_EQ(mHost.takeSounds(), c.sounds);
+        EXPECT_EQ(sounds(), c.sounds);
         EXPECT_TRUE(isShown("InGameHUD/PitchingPower"));
     }
 }
@@ -270,9 +270,9 @@ TEST_F(PitchingHelpTest, TheHelpFollowsTheStickAcrossTheBoundaryBetweenTwoPitche
     EXPECT_EQ(textOf("InGameHUD/PitchingHelp/Speed"), "83 mph");
     EXPECT_FLOAT_EQ(windowOf("InGameHUD/PitchingHelp/0").alpha(), 1.0f);
     EXPECT_FLOAT_EQ(windowOf("InGameHUD/PitchingHelp/1").alpha(), HudPitchingHelp::kDimAlpha);
-    EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{169});
+    EXPECT_EQ(sounds(), std::vector<int32_t>{169});
     frames(1);
-    EXPECT_TRUE(mHost.takeSounds().empty());
+    EXPECT_TRUE(sounds().empty());
 
     aimAt(23.0f);
     frames(1);
@@ -280,7 +280,7 @@ TEST_F(PitchingHelpTest, TheHelpFollowsTheStickAcrossTheBoundaryBetweenTwoPitche
     EXPECT_EQ(textOf("InGameHUD/PitchingHelp/Speed"), "87 mph");
     EXPECT_FLOAT_EQ(windowOf("InGameHUD/PitchingHelp/1").alpha(), 1.0f);
     EXPECT_FLOAT_EQ(windowOf("InGameHUD/PitchingHelp/0").alpha(), HudPitchingHelp::kDimAlpha);
-    EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{169});
+    EXPECT_EQ(sounds(), std::vector<int32_t>{169});
     EXPECT_EQ(help.mSelectedPitch, 1);
 
     // Past the last sector the slider comes round again.

@@ -41,7 +41,7 @@ TEST_F(RolePanelsTest, OneLocalPlayerAgainstTheComputerNeverSeesTheRolePanels)
     frames(300);
     for (uint32_t index = 0; index < HudRolePanels::kPanelCount; ++index)
         EXPECT_FALSE(panelShown(index)) << index;
-    EXPECT_TRUE(mHost.takeSounds().empty());
+    EXPECT_TRUE(sounds().empty());
 }
 
 TEST_F(RolePanelsTest, ThreeLocalPlayersSeeTheirRolesOneAfterAnotherAtANewAtBat)
@@ -81,7 +81,7 @@ TEST_F(RolePanelsTest, ThreeLocalPlayersSeeTheirRolesOneAfterAnotherAtANewAtBat)
             if (shownAt[index] < 0 && panelShown(index))
                 shownAt[index] = frame;
         }
-        for (int32_t sound : mHost.takeSounds()) {
+        for (int32_t sound : sounds()) {
             EXPECT_EQ(sound, 180);
             pulses.push_back(frame);
         }
@@ -124,7 +124,7 @@ TEST_F(RolePanelsTest, AFielderGreetsAgainOnlyOnceHisPanelHasBeenGoneFiveSeconds
     EXPECT_TRUE(panelShown(1));
     EXPECT_FLOAT_EQ(fielder.mElapsed_s, 0.0f);
     frames(30);
-    EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{180});
+    EXPECT_EQ(sounds(), std::vector<int32_t>{180});
     // At once again: too soon.
     roles.hide();
     fielder.onGreeting(nullptr);

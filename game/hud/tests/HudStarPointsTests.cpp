@@ -1,62 +1,40 @@
-// The HUD's star points on a menu entity's layout of their windows, its story stepped with the
-// frames and its timers on the entity's clock.
+// The HUD's star points over the HUD test world's layout: a member made there for the viewer of
+// each case, its story stepped with the world's frames and its timers on the world's clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "game/SimulationLogic.h"
-#include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/hud/starpoints/HudStarPoints.h"
+#include "game/hud/testsupport/HudTestWorld.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/menus/testsupport/MenuTestSupport.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Testing::window;
-
+// The world's star-point story lasts this long.
 constexpr float kBarStory_s = 2.0f;
-
-std::string starPointsLayout()
-{
-    const auto scoreContainer = [](const char* name) {
-        return window(name, window("AccountScore") + window("PlayerName"));
-    };
-    return Testing::layoutFile(
-        window("InGameHUD", scoreContainer("TopScoreContainer") + scoreContainer("ScoreContainer") +
-                                window("PointsContainer", window("YellowBar", window("Score") + window("Multiplier") +
-                                                                                  window("Description")))));
-}
-
-class HudLogic : public Game::SimulationLogic {};
 
 struct StarPointsRig {
     explicit StarPointsRig(const StarPointsViewer& viewer)
+        : starPoints(std::make_unique<HudStarPoints>(*world.hud.getHudLayout(), *world.story(HudStarPoints::kStory),
+                                                     world.entity().simulation(), viewer))
     {
-        entity.start(logic);
-        entity.simulation().activateSimulation();
-        layout = entity.layout("InGameHUD.layout");
-        Gui::AnimationStoryInstance& story =
-            entity.addStory(HudStarPoints::kStory, {{"InGameHUD/PointsContainer", "Fade", 0.0f, kBarStory_s}});
-        story.setLayout(layout);
-        starPoints = std::make_unique<HudStarPoints>(*layout, story, entity.simulation(), viewer);
     }
 
-    std::string text(const char* name)
-    {
-        const char* shown = layout->getWindow(name)->getText();
-        return shown ? shown : "";
-    }
-    bool shown(const char* name) { return layout->getWindow(name)->getWindow()->isVisible(); }
+    std::string text(const char* name) { return world.text(name); }
+    bool shown(const char* name) { return world.visible(name); }
     // Frames until `seconds` have passed.
-    void run(float seconds) { Testing::playFrames(int(seconds / Testing::kFrame_s + 0.5f), {&entity}); }
+    void run(float seconds)
+    {
+        for (int frame = int(seconds / Testing::kFrame_s + 0.5f); frame > 0; --frame)
+            world.frame();
+    }
 
-    Testing::MenuEntity entity{"HUD", {{"InGameHUD.layout", starPointsLayout()}}};
-    HudLogic logic;
-    Gui::Layout* layout = nullptr;
+    Testing::HudTestWorld world;
     std::unique_ptr<HudStarPoints> starPoints;
 };
 
@@ -71,7 +49,7 @@ TEST(HudStarPoints, ThreeAwardsInOneFrameShowOneAfterAnother)
     EXPECT_EQ(rig.text(HudStarPoints::kBottomName), "Ann \\[b] (ego 12)");
     EXPECT_EQ(rig.text(HudStarPoints::kTopName), "Ann \\[b]");
     EXPECT_EQ(rig.text(HudStarPoints::kTopScore), "0");
-    EXPECT_FLOAT_EQ(rig.layout->getWindow(HudStarPoints::kPointsContainer)->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(rig.world.window(HudStarPoints::kPointsContainer)->alpha(), 0.0f);
 
     rig.starPoints->onPlayerScoreUpdated(award(100, 1100, 2, "Base hit"));
     rig.starPoints->onPlayerScoreUpdated(award(250, 1350, 3, "Double"));
@@ -81,7 +59,7 @@ TEST(HudStarPoints, ThreeAwardsInOneFrameShowOneAfterAnother)
     EXPECT_EQ(rig.text(HudStarPoints::kBarMultiplier), "x2");
     EXPECT_EQ(rig.text(HudStarPoints::kBarScore), "100");
 
-    Gui::AnimationStoryInstance* story = rig.entity.gui().getAnimationStoryInstance(HudStarPoints::kStory);
+    Gui::AnimationStoryInstance* story = rig.world.story(HudStarPoints::kStory);
     // The first of the burst waits before its bar plays.
     rig.run(0.55f);
     EXPECT_FALSE(story->isActive());

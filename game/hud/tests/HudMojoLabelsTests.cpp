@@ -1,52 +1,30 @@
-// The HUD's mojo labels on a menu entity's layout of their three windows, stepped on the entity's
-// clock. No match runs: the labels show and fade where their windows stand.
+// The HUD's mojo labels over the HUD test world's layout, stepped on the world's clock. No match
+// runs: the labels show and fade where their windows stand.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <CEGUI/PropertyHelper.h>
-#include <CEGUI/TypedProperty.h>
 #include <CEGUI/Window.h>
 
-#include "game/SimulationLogic.h"
-#include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/hud/starpoints/HudMojoLabels.h"
-#include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/hud/testsupport/HudTestWorld.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Testing::window;
-
 constexpr const char* kLabels[] = {"InGameHUD/MojoLabels/MojoGain1", "InGameHUD/MojoLabels/MojoGain2",
                                    "InGameHUD/MojoLabels/MojoGain3"};
-
-std::string mojoLayout()
-{
-    std::string labels;
-    for (const char* label : {"MojoGain1", "MojoGain2", "MojoGain3"})
-        labels += window(label, "<Property name=\"Area\" value=\"{{0,0},{0,0},{0.1,0},{0.05,0}}\"/>");
-    return Testing::layoutFile(window("InGameHUD", window("MojoLabels", labels)));
-}
-
-class HudLogic : public Game::SimulationLogic {};
 
 struct MojoRig {
     MojoRig()
     {
-        entity.start(logic);
-        entity.simulation().activateSimulation();
-        layout = entity.layout("InGameHUD.layout");
-        // The HUD's labels are static texts, which carry their text colours.
-        static CEGUI::PropertyDefinition<CEGUI::ColourRect> textColours("TextColours", "FFFFFFFF", "", "Test", false,
-                                                                        false, "", "");
-        for (const char* label : kLabels) {
-            CEGUI::Window* labelWindow = layout->getWindow(label)->getWindow();
-            labelWindow->addProperty(&textColours);
-            textColours.initialisePropertyReceiver(labelWindow);
-        }
-        labels = std::make_unique<HudMojoLabels>(*layout, entity.simulation());
+        // The HUD's labels are static texts in white.
+        for (const char* label : kLabels)
+            world.window(label)->getWindow()->setProperty("TextColours", "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF");
+        labels = std::make_unique<HudMojoLabels>(*world.hud.getHudLayout(), world.entity().simulation());
     }
 
     struct Shown {
@@ -57,16 +35,19 @@ struct MojoRig {
     };
     Shown label(uint32_t slot)
     {
-        CEGUI::Window* labelWindow = layout->getWindow(kLabels[slot])->getWindow();
+        CEGUI::Window* labelWindow = world.window(kLabels[slot])->getWindow();
         const CEGUI::ColourRect colours =
             CEGUI::PropertyHelper<CEGUI::ColourRect>::fromString(labelWindow->getProperty("TextColours"));
         return {labelWindow->isVisible(), labelWindow->getText().c_str(), colours.d_top_left.getARGB()};
     }
-    void run(float seconds) { Testing::runFrames(int(seconds / Testing::kFrame_s + 0.5f), {&entity}); }
+    // Frames of the world's clock alone, as the labels' timers are stepped.
+    void run(float seconds)
+    {
+        for (int frame = int(seconds / Testing::kFrame_s + 0.5f); frame > 0; --frame)
+            world.entity().step(Testing::kFrame_s);
+    }
 
-    Testing::MenuEntity entity{"HUD", {{"InGameHUD.layout", mojoLayout()}}};
-    HudLogic logic;
-    Gui::Layout* layout = nullptr;
+    Testing::HudTestWorld world;
     std::unique_ptr<HudMojoLabels> labels;
 };
 
