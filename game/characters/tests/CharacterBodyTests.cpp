@@ -442,6 +442,52 @@ TEST_F(CharacterBodyTest, AMissingDecalIsReportedOnEachLevelAndTheBodyStillShows
     EXPECT_NE(character.getBody(2), nullptr);
 }
 
+// A new body takes the place of the old one in every level's list; a level whose decal failed to
+// load gains the new body's decal, and a new body whose decal is missing wears none of the old one's.
+TEST_F(CharacterBodyTest, ASwappedBodyDrawsOnlyItsOwnMeshesOnEveryLevelDecalsIncluded)
+{
+    publishBodies({bodyPartAssetName("body_athletic", "Team", ""), bodyPartAssetName("body_tall", "Team", "_LOD1")});
+    TeamUniformLook team(1, true, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 1), false, team), nullptr);
+    ASSERT_EQ(character.getDecal(0), nullptr);
+    ASSERT_NE(character.getDecal(1), nullptr);
+    const auto listed = [&](uint32_t level) {
+        std::vector<const Plinth::PGeometry::PMesh*> meshes;
+        const Plinth::PLOD::PLODLevel& lodLevel = character.getGroup()->m_levels[level];
+        for (uint32_t i = 0; i < lodLevel.m_meshInstances.getCount(); ++i)
+            if (lodLevel.m_meshInstances[i])
+                meshes.push_back(&lodLevel.m_meshInstances[i]->getMesh());
+        return meshes;
+    };
+    const auto lists = [&](uint32_t level, const std::string& name) {
+        const auto meshes = listed(level);
+        return std::count(meshes.begin(), meshes.end(), published(name));
+    };
+    for (const char* body : {"body_stocky", "body_tall"}) {
+        SCOPED_TRACE(body);
+        AppearanceAttribute swap;
+        swap.mKind = AppearanceKind::Body;
+        ASSERT_EQ(swap.mMeshName.set(body), Plinth::PE_OK);
+        Plinth::Testing::CapturingSink sink;
+        character.applyBodyPart(swap);
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            EXPECT_EQ(lists(level, bodyPartAssetName(body, "", bodyLevelSuffix(level))), 1) << level;
+            for (const char* old : {"body_athletic", "body_stocky"}) {
+                if (old != std::string(body)) {
+                    EXPECT_EQ(lists(level, bodyPartAssetName(old, "", bodyLevelSuffix(level))), 0) << level;
+                }
+            }
+        }
+        const bool tall = body == std::string("body_tall");
+        EXPECT_EQ(lists(0, bodyPartAssetName(body, "Team", "")), 1);
+        EXPECT_EQ(lists(1, bodyPartAssetName(body, "Team", "_LOD1")), tall ? 0 : 1);
+        EXPECT_EQ(lists(1, bodyPartAssetName("body_stocky", "Team", "_LOD1")), tall ? 0 : 1);
+        EXPECT_EQ(character.getDecal(1) == nullptr, tall);
+        EXPECT_EQ(sink.m_lines.size(), tall ? 1u : 0u);
+    }
+}
+
 TEST_F(CharacterBodyTest, AMissingBodyLevelLeavesNothingOfTheBodyBehind)
 {
     const CharacterAppearance appearance = templateAppearance(1, 1);
