@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <string>
 
 #include "engine/cloning/PInstanceCloner.h"
@@ -92,10 +93,11 @@ PResult CharacterEditableParts::createHeadProp(HeadPropKind kind, Plinth::PRende
     prop->mHairVariant = hairVariant;
     prop->mHeadPrefix = headPrefix;
     prop->mMaterial = material;
-    if (const PResult result = fit(*prop); result == Plinth::PE_NOT_FOUND && !prop->mMeshes[0]) {
-        for (PMeshInstance*& mesh : prop->mMeshes)
-            destroyCharacterMesh(*head->cluster(), std::exchange(mesh, nullptr));
-        return result;
+    fit(*prop);
+    // A prop whose meshes are not all there is not made: its placement alone may be missing.
+    if (std::find(prop->mMeshes.begin(), prop->mMeshes.end(), nullptr) != prop->mMeshes.end()) {
+        destroyMeshes(*prop);
+        return Plinth::PE_NOT_FOUND;
     }
     mHeadProps.push_back(std::move(prop));
     followHead();
@@ -131,10 +133,8 @@ PResult CharacterEditableParts::fit(CharacterHeadProp& prop)
             result = Plinth::PE_NOT_FOUND;
             continue;
         }
-        if (!slot) {
-            slot = made;
-            setCharacterMeshShown(*made, head->lodGroup()->m_levels[level], prop.mShown);
-        }
+        slot = made;
+        setCharacterMeshShown(*made, head->lodGroup()->m_levels[level], prop.mShown);
         placeCharacterMesh(*made, &prop.mWorld);
         prop.mAssets[level] = asset;
         if (Plinth::PRendering::PMaterial* own = firstMaterial(*made); own && prop.mMaterial)
@@ -226,18 +226,24 @@ Plinth::PScene::PNode* CharacterEditableParts::findNamedSceneNode(const char* na
     return Plinth::findPublishedAsset<Plinth::PScene::PNode>(name);
 }
 
-void CharacterEditableParts::releaseHeadProps()
+void CharacterEditableParts::destroyMeshes(CharacterHeadProp& prop)
 {
     CharacterHead* head = mHead.head();
+    for (uint32_t level = 0; level < kHeadPropLevels; ++level) {
+        PMeshInstance* mesh = std::exchange(prop.mMeshes[level], nullptr);
+        if (!mesh || !head || !head->cluster())
+            continue;
+        // Out of the level's list before it goes.
+        if (head->lodGroup())
+            setCharacterMeshShown(*mesh, head->lodGroup()->m_levels[level], false);
+        destroyCharacterMesh(*head->cluster(), mesh);
+    }
+}
+
+void CharacterEditableParts::releaseHeadProps()
+{
     for (const std::unique_ptr<CharacterHeadProp>& prop : mHeadProps)
-        for (uint32_t level = 0; level < kHeadPropLevels; ++level) {
-            PMeshInstance* mesh = prop->mMeshes[level];
-            if (!mesh || !head || !head->cluster())
-                continue;
-            if (head->lodGroup())
-                setCharacterMeshShown(*mesh, head->lodGroup()->m_levels[level], false);
-            destroyCharacterMesh(*head->cluster(), mesh);
-        }
+        destroyMeshes(*prop);
     mHeadProps.clear();
 }
 

@@ -96,6 +96,7 @@ public:
 
 private:
     void releaseHeadProps();
+    void destroyMeshes(CharacterHeadProp& prop);
     // The prop's meshes and placement for the current head and hair.
     Plinth::PResult fit(CharacterHeadProp& prop);
 

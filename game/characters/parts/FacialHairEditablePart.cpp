@@ -21,7 +21,8 @@ int32_t FacialHairEditablePart::apply(const AppearanceAttribute& entry)
         return 0;
     case AppearanceKind::FacialHair: {
         mLastFacialHair = entry;
-        if (!head)
+        // A row without facial hair keeps the head without it.
+        if (!head || !*attributeText(entry.mMeshName))
             return 0;
         const std::string part = facialHairMeshPart(mHead.headName(), attributeText(entry.mMeshName));
         for (uint32_t level = 0; level < CharacterHead::pieceLevels(kPiece); ++level)
