@@ -17,6 +17,8 @@
 #include "game/characters/appearance/CharacterAppearance.h"
 #include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/face/FaceExpression.h"
+#include "game/characters/parts/BodyEditablePart.h"
+#include "game/characters/parts/NameEditablePart.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
 #include "game/players/SelectionMarker.h"
@@ -68,7 +70,6 @@ public:
     Plinth::PResult applyAppearance() override;
     // The set-up from his attribute row: his animation choices, his appearance and his body.
     void onAttributes(const Game::DbQueryResult* result);
-    const CharacterAppearance& appearance() const { return mAppearance; }
     // Null until his body is built, and when it could not be.
     const CharacterBody* body() const { return mBody.get(); }
     Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
@@ -145,8 +146,11 @@ protected:
     // An actor of its own below his, made in his factory's cluster and world (none without them);
     // made headless too, since the bat draws its colour from the shared counter.
     void makeBat();
-    // The body shows what the outfit says: the glove or the mitt, and the catcher's gear.
+    // The body and head show what the outfit says: the glove or the mitt, the catcher's gear and
+    // the head props.
     void showOutfitOnBody();
+    // The cap, the helmet and the catcher's mask and its frame on his head, in his team's materials.
+    void createHeadProps(TeamUniformLook& team);
     // The team's uniform, made on the first player's request in his cluster.
     TeamUniformLook& uniformLook(Plinth::PCluster& cluster);
     void stepSelectionMarker(float timeStep_s);
@@ -163,8 +167,10 @@ protected:
     Bat* mBat = nullptr;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
-    CharacterAppearance mAppearance;
     std::unique_ptr<CharacterBody> mBody;
+    // After the head's parts in his list of editable parts.
+    BodyEditablePart mBodyPart;
+    NameEditablePart mNamePart;
     Plinth::PMatrix4x3 mReachFrame = Plinth::PMatrix4x3::identity();
 };
 

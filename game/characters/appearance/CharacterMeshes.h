@@ -16,6 +16,9 @@ class PWorldMatrix;
 namespace Plinth::PDynamicGeometry {
 class PModifierNetworkInstance;
 }
+namespace Plinth::PLOD {
+class PLODLevel;
+}
 namespace Plinth::PRendering {
 class PMaterial;
 class PMeshInstance;
@@ -45,16 +48,30 @@ void placeCharacterMesh(Plinth::PRendering::PMeshInstance& instance, Plinth::PWo
 // The material the instance's segments draw with first; null without one.
 Plinth::PRendering::PMaterial* firstMaterial(const Plinth::PRendering::PMeshInstance& instance);
 
-// Colours a hair or facial-hair instance made above as entry `colour` of kHairColorsList: the
-// entry's material values are copied into the instance's own first material, so that the character's
+// Dresses an instance made above as entry `index` of the named list of material sets: the entry's
+// material values are copied into the instance's own first material, so that the character's
 // materials stay its own. PE_NOT_FOUND, the instance unchanged, when it has no material or the list
 // (reported when missing) has no such entry.
-Plinth::PResult applyHairColour(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance, int32_t colour);
+Plinth::PResult applyMaterialSetEntry(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance,
+                                      const char* listName, int32_t index);
+// A hair or facial-hair instance in entry `colour` of kHairColorsList.
+inline Plinth::PResult applyHairColour(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance,
+                                       int32_t colour)
+{
+    return applyMaterialSetEntry(cluster, instance, kHairColorsList, colour);
+}
 
-// Replaces `slot`'s instance by a new instance of the template's mesh, placed where the old one
-// was; the new one's first material takes the old one's values, when both have one, and the old
-// instance goes. Null, the slot unchanged, when the new one cannot be made.
+// Replaces `slot`'s instance by a new instance of the template's mesh (driven as
+// instantiateCharacterMesh drives it), placed where the old one was and in its place in its level
+// of detail; the new one's first material takes the old one's values, when both have one, and the
+// old instance goes. Null, the slot unchanged, when the new one cannot be made.
 Plinth::PRendering::PMeshInstance* swapMeshInstance(Plinth::PRendering::PMeshInstance*& slot,
-                                                    const char* templateName, Plinth::PCluster& cluster);
+                                                    const char* templateName, Plinth::PCluster& cluster,
+                                                    Plinth::PDynamicGeometry::PModifierNetworkInstance* network = nullptr);
+
+// Shows or hides an instance of a level of detail: hidden, it also leaves the level's list, so
+// that the level's own showing does not bring it back; shown, it takes a free entry of the list
+// again.
+void setCharacterMeshShown(Plinth::PRendering::PMeshInstance& mesh, Plinth::PLOD::PLODLevel& level, bool shown);
 
 } // namespace Vornak::dov
