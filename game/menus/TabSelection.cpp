@@ -44,6 +44,8 @@ void TabSelection::buildTabs(Gui::Layout& layout, const char* barName, std::span
     mLayout = &layout;
     clear();
     mTabCount = uint32_t(labels.size());
+    // Shown while the tabs are made; a screen that builds them once its layout shows keeps it shown.
+    const bool wasVisible = layout.isVisible();
     layout.setVisibility(true);
 
     // A missing bar is reported once, not again for each of its parts.
@@ -86,7 +88,7 @@ void TabSelection::buildTabs(Gui::Layout& layout, const char* barName, std::span
         tabArea.d_max.d_x += width;
     }
 
-    layout.setVisibility(false);
+    layout.setVisibility(wasVisible);
     if (labelTemplate)
         labelTemplate->hide();
     mSelectionWindow = part("__auto_selection");

@@ -31,8 +31,8 @@ public:
 
     // The bar window's part "_auto_labeltemplate" is cloned as "Tab0", "Tab1"... under its part
     // "__auto_fence", sharing the area of "__auto_background"; "__auto_selection" is the box.
-    // The tabs of an earlier set-up in the same layout go first. Returns `handler`'s connection to
-    // `mChanged`.
+    // The tabs of an earlier set-up in the same layout go first; the layout is left shown or hidden
+    // as it was. Returns `handler`'s connection to `mChanged`.
     template <class Owner, class Result, class Declarer>
     Event::ConnectionHandle initialise(Gui::Layout& layout, const char* barName, std::span<const char* const> labels,
                                        Result (Declarer::*handler)(const TabSelectionChanged*), Owner* owner,

@@ -81,9 +81,9 @@ public:
 std::vector<Frame> StaffScreensRun::sShots;
 std::string StaffScreensRun::sReport;
 
-// Off while the game leaves the screen blank after the first-time help's Got it (the run's shot 3
-// on): the hire view never shows and the script's later presses reach nothing. The screens' own
-// tests enter the hire view from the help, by the button and by the pad's press.
+// Off while the run loses its way after the hire: Back and Staff again from My Team show the hire
+// view once more instead of the assignment, so the later shots are a step behind their names; and
+// the help's own text lies in the candidates' region, more of it than two candidates' rows.
 TEST_F(StaffScreensRun, DISABLED_TheHireViewListsTheCandidatesAndTheAssignmentAndDismissalTheHiredMember)
 {
     const FrameRegion candidates = regionOf("advancement/TeamAdvancementHireStaffGrid.layout",

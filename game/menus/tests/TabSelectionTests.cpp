@@ -62,7 +62,7 @@ protected:
     {
         mChanged =
             mTabs.initialise(mMenu.layout(), "Menu/Tabs", labels, &Owner::onChanged, &mOwner, mOwner.connections);
-        // The test's layout is shown again for the pointer; the screens show theirs when they open.
+        // The pointer reaches the tabs only on a shown layout.
         mMenu.layout().show();
     }
     Gui::Window& box() { return *mMenu.layout().getWindow("Menu/Tabs/__auto_selection"); }
@@ -188,6 +188,19 @@ TEST_F(TabSelectionTest, ASecondSetUpReplacesTheTabsAndTheirConnections)
     // Two tabs of 450 pixels.
     clickAt(600.0f, 620.0f);
     EXPECT_EQ(mOwner.changes, Lines({"1 forward"}));
+}
+
+// A screen that makes its tabs as its state enters has its layout on show already.
+TEST_F(TabSelectionTest, MakingTheTabsLeavesTheLayoutShownOrHiddenAsItWas)
+{
+    for (const bool shown : {true, false}) {
+        mMenu.layout().setVisibility(shown);
+        mTabs.initialise(mMenu.layout(), "Menu/Tabs", {{"One", "Two"}}, &Owner::onChanged, &mOwner,
+                         mOwner.connections);
+        EXPECT_EQ(mMenu.layout().isVisible(), shown);
+        ASSERT_EQ(mTabs.mTabs.getCount(), 2u);
+        EXPECT_STREQ(mTabs.mTabs[1]->getText(), "Two");
+    }
 }
 
 TEST_F(TabSelectionTest, ABarWithoutItsPartsIsReportedAndMakesNoTabs)

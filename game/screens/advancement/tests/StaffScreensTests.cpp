@@ -209,6 +209,7 @@ TEST_F(StaffScreens, TheHireScreenOpensOnItsHelpUntilDismissedThenOnTheViewUsedL
     // Level 1 without an experience record: no contract open.
     Gui::Layout* hireLayout = entity.layout("TeamAdvancementHireStaffGrid");
     ASSERT_NE(hireLayout, nullptr);
+    EXPECT_TRUE(hireLayout->isVisible());
     EXPECT_STREQ(hireLayout->getWindow("StaffSelection/Background/StaffListRenderWindow/StaffList/Contracts/NumberOfHireables")
                      ->getText(),
                  "0x");
@@ -247,6 +248,7 @@ TEST_F(StaffScreens, TheAssignScreenShowsItsWarningWithoutHiredStaff)
     ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
     Testing::playFrames(30, {&entity});
     EXPECT_EQ(menu.getCurrentState(), &menu.getBrowseState());
+    EXPECT_TRUE(entity.layout(TeamAdvancementAssignStaff::kLayoutName)->isVisible());
     EXPECT_TRUE(visible(entity, TeamAdvancementAssignStaff::kLayoutName,
                         "AssignStaff/Background/StaffListRenderWindow/StaffList/WarningLabel"));
     EXPECT_TRUE(menu.getFireStaffButton().mWindow->getWindow()->isDisabled());
