@@ -52,9 +52,10 @@ std::string iconMarkup(const std::string& image)
     return text;
 }
 
+// The modifiers' images are named in the older "set:X image:Y" form, which CEGUI's markup does not find.
 CEGUI::ListboxTextItem* makeMarkupItem(const std::string& markup)
 {
-    return makePrefixedText(markup.c_str(), "");
+    return makePrefixedText(Gui::rewriteImageNames(Gui::fromUtf8(markup.c_str())).c_str(), "");
 }
 
 CountListboxItem* makeNumberItem(int32_t value)

@@ -122,12 +122,12 @@ TEST_F(TeamAdvancementGridTest, TheHireableListShowsTheBestFirstWithNewcomersAnd
         const char* second;
         const char* third;
     } rows[] = {
-        {"A. Lee", "new", "30", "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Silver image:Glove']",
+        {"A. Lee", "new", "30", "[image-size='w:28 h:28'][image='Modifiers_Micro_Silver/Glove']",
          "[image-size='w:28 h:28'][image='']"},
-        {"A. Lee", "4", "10", "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Gold image:Drill']",
+        {"A. Lee", "4", "10", "[image-size='w:28 h:28'][image='Modifiers_Micro_Gold/Drill']",
          "[image-size='w:28 h:28'][image='']"},
-        {"A. Lee", "6", "2", "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Silver image:Glove']",
-         "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Silver image:Glove']"},
+        {"A. Lee", "6", "2", "[image-size='w:28 h:28'][image='Modifiers_Micro_Silver/Glove']",
+         "[image-size='w:28 h:28'][image='Modifiers_Micro_Silver/Glove']"},
     };
     ASSERT_EQ(list(grid).getRowCount(), 3u);
     for (uint32_t row = 0; row < 3; ++row) {
@@ -184,8 +184,8 @@ TEST_F(TeamAdvancementGridTest, TheHiredListShowsTheContractLeftAndTheModifiersG
     ASSERT_EQ(list(grid).getRowCount(), 2u);
     EXPECT_EQ(text(grid, 0, 2), "3");
     EXPECT_EQ(text(grid, 1, 2), "0");
-    EXPECT_EQ(text(grid, 0, 3), "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Silver image:Glove']");
-    EXPECT_EQ(text(grid, 0, 4), "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Bronze image:EmptySlot']");
+    EXPECT_EQ(text(grid, 0, 3), "[image-size='w:28 h:28'][image='Modifiers_Micro_Silver/Glove']");
+    EXPECT_EQ(text(grid, 0, 4), "[image-size='w:28 h:28'][image='Modifiers_Micro_Bronze/EmptySlot']");
 }
 
 TEST_F(TeamAdvancementGridTest, ThePlayerListPlacesSlotsByCategoryAndSortsByPosition)
@@ -222,10 +222,10 @@ TEST_F(TeamAdvancementGridTest, ThePlayerListPlacesSlotsByCategoryAndSortsByPosi
     EXPECT_EQ(text(grid, 1, 15), "-");
     EXPECT_EQ(text(grid, 2, 15), "65");
     const char* catcherSlots[] = {
-        "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Silver image:Glove']",
-        "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Bronze image:EmptySlotGear']",
-        "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Bronze image:EmptySlotTraining']",
-        "[image-size='w:28 h:28'][image='set:Modifiers_Micro_Bronze image:EmptySlot']",
+        "[image-size='w:28 h:28'][image='Modifiers_Micro_Silver/Glove']",
+        "[image-size='w:28 h:28'][image='Modifiers_Micro_Bronze/EmptySlotGear']",
+        "[image-size='w:28 h:28'][image='Modifiers_Micro_Bronze/EmptySlotTraining']",
+        "[image-size='w:28 h:28'][image='Modifiers_Micro_Bronze/EmptySlot']",
     };
     for (uint32_t column = 1; column <= 7; ++column) {
         const bool slot = column <= 3;
