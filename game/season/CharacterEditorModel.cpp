@@ -133,7 +133,7 @@ const CharacterChoiceList* CharacterEditorModel::findList(uint32_t part, int32_t
     return nullptr;
 }
 
-Game::DbQuery CharacterEditInProgress::save() const
+Game::DbQuery CharacterAttributesUpdate::save() const
 {
     Game::DbQuery query(kUpdateCharacter);
     for (const int32_t value : {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID,

@@ -112,7 +112,7 @@ private:
 };
 
 // An edited player as the editor writes him back to his character_attributes row.
-struct CharacterEditInProgress {
+struct CharacterAttributesUpdate {
     // One update of twenty values; the names are bound as texts, never formatted into the SQL.
     Game::DbQuery save() const;
 

@@ -136,7 +136,7 @@ TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
                                                   "from character_bodies), hair_head.headID, hair_head.ID, (select "
                                                   "max(ID) from hair_facial) from hair_head order by ID desc limit 1")
                                              .at(0);
-    CharacterEditInProgress edit;
+    CharacterAttributesUpdate edit;
     edit.mDispositionID = std::stoi(ids[0]);
     edit.mSkinTone = 2;
     edit.mHairColour = 3;
