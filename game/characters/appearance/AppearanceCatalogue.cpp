@@ -112,15 +112,18 @@ Plinth::PResult AppearanceCatalogue::load(Game::DbConnection& connection)
     return runSteps(
         connection, CharacterEditorModel::kListQueryCount,
         [](uint32_t step) { return CharacterEditorModel::listQuery(step); },
-        [this](uint32_t step, const Game::DbQueryResult& result) {
-            if (result.mResult != Plinth::PE_OK)
-                return;
-            const auto kind = AppearanceKind(CharacterEditorModel::listPart(step));
-            if (isGrouped(kind))
-                loadGroupedOptions(result, kind, kGroupColumn, AppearanceKind::Head);
-            else
-                loadFlatOptions(result, kind);
-        });
+        [this](uint32_t step, const Game::DbQueryResult& result) { loadListAnswer(step, result); });
+}
+
+void AppearanceCatalogue::loadListAnswer(uint32_t step, const Game::DbQueryResult& result)
+{
+    if (result.mResult != Plinth::PE_OK)
+        return;
+    const auto kind = AppearanceKind(CharacterEditorModel::listPart(step));
+    if (isGrouped(kind))
+        loadGroupedOptions(result, kind, kGroupColumn, AppearanceKind::Head);
+    else
+        loadFlatOptions(result, kind);
 }
 
 } // namespace Vornak::dov

@@ -52,6 +52,9 @@ public:
     // asks (heads, bodies and dispositions flat, hair and facial hair under the heads); the first
     // failing select's code, the later ones still run.
     Plinth::PResult load(Game::DbConnection& connection);
+    // The answer to the select of that step (CharacterEditorModel::listQuery) loaded as its kind
+    // asks; a failed answer adds nothing. For an owner whose selects go through the database thread.
+    void loadListAnswer(uint32_t step, const Game::DbQueryResult& result);
 
     const std::vector<std::shared_ptr<AppearanceOptionList>>& getLists() const { return mLists; }
 

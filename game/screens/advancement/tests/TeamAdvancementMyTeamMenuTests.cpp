@@ -237,16 +237,32 @@ TEST_F(MyTeamScreen, LeavingTheCardsViewShowsTheFirstTwelveCardsAgainAndKeepsThe
     EXPECT_EQ(menu.mCardsState.mCards.size(), 18u);
 }
 
-TEST_F(MyTeamScreen, WithNoStaffAndNoCandidatesTheStaffButtonIsDisabledAndAppearanceToo)
+TEST_F(MyTeamScreen, WithNoStaffAndNoCandidatesTheStaffButtonIsDisabledButAppearanceIsNot)
 {
     open(makeTeam());
-    for (const ButtonControl* button : {&menu.mCardsState.mStaff, &menu.mCardsState.mAppearance}) {
-        ASSERT_NE(button->mWindow, nullptr);
-        EXPECT_TRUE(button->mWindow->getWindow()->isDisabled());
-    }
+    ASSERT_NE(menu.mCardsState.mStaff.mWindow, nullptr);
+    EXPECT_TRUE(menu.mCardsState.mStaff.mWindow->getWindow()->isDisabled());
+    ASSERT_NE(menu.mCardsState.mAppearance.mWindow, nullptr);
+    EXPECT_FALSE(menu.mCardsState.mAppearance.mWindow->getWindow()->isDisabled());
     EXPECT_FALSE(menu.mCardsState.mStaffHop.isHopping());
     menu.onStaff();
     EXPECT_FALSE(menu.wasStaffVisited());
+}
+
+// Appearance hands the team on to the locker room, whose entry opens the character editor.
+TEST_F(MyTeamScreen, AppearanceLeavesWithTheTeamSharedForTheCharacterEditor)
+{
+    const CustomizeTeamInfoRef team = makeTeam();
+    open(team);
+    setSharedMenuData(nullptr);
+    menu.mCardsState.onAppearance(nullptr);
+    Testing::playFrames(60, {&entity});
+    EXPECT_TRUE(menu.isLeaving());
+    EXPECT_EQ(getSharedMenuData(), team);
+    EXPECT_EQ(getMatchSetup().mFrontEndReturn, FrontEndReturn::CharacterEditor);
+    EXPECT_FALSE(entity.isShown(Menu::kCardsLayout));
+    setSharedMenuData(nullptr);
+    resetMatchSetup();
 }
 
 TEST_F(MyTeamScreen, BackWithoutAStaffVisitLeavesAtOnceForTheCallerAndLetsTheTeamGo)
