@@ -26,6 +26,7 @@ void LockerRoomCamera::initialise()
 {
     mController = takeOverView(*getOwner(), mCamera);
     mCamera.m_FOV = kOpeningFov;
+    mZoomTarget = kOpeningFov;
     mCamera.updateProjection();
     mRingIndex = 0;
     mTarget = ringPointPosition(0);
@@ -55,8 +56,11 @@ void LockerRoomCamera::zoomTo(float fov)
     owner.connectEveryTick(&LockerRoomCamera::onZoomStep, this);
     mZoomElapsed_s = 0.0f;
     mZoomStep = (fov - mCamera.m_FOV) / (kAnimation_s / SimulationClock::instance().getTimeStep());
-    if (std::fabs(fov - mCamera.m_FOV) > kZoomSoundThreshold)
-        playSound(fov > mCamera.m_FOV ? kZoomWiderSound : kZoomNarrowerSound);
+    // Measured from where the camera is heading, so that asking again for the zoom under way is
+    // silent.
+    if (std::fabs(fov - mZoomTarget) > kZoomSoundThreshold)
+        playSound(fov > mZoomTarget ? kZoomWiderSound : kZoomNarrowerSound);
+    mZoomTarget = fov;
 }
 
 void LockerRoomCamera::onZoomStep(float timeStep_s)
@@ -91,13 +95,12 @@ void LockerRoomCamera::moveTo(const Vector3& point)
 void LockerRoomCamera::onLookStep(float timeStep_s)
 {
     mLookElapsed_s += timeStep_s;
-    if (mLookElapsed_s > kAnimation_s) {
+    // The step that ends the turn lands on its point.
+    const bool done = mLookElapsed_s >= kAnimation_s;
+    if (done)
         getOwner()->disconnectTick(&LockerRoomCamera::onLookStep, this);
-        mMoving = false;
-        return;
-    }
-    mMoving = true;
-    mTarget = mLookStart + smoothStep01(2.0f * mLookElapsed_s) * (mLookEnd - mLookStart);
+    mMoving = !done;
+    mTarget = done ? mLookEnd : mLookStart + smoothStep01(2.0f * mLookElapsed_s) * (mLookEnd - mLookStart);
     lookAt(mTarget);
     // The light looks down from above the centre at the floor 10 m out towards the target.
     const float length = std::sqrt(mTarget.getX() * mTarget.getX() + mTarget.getY() * mTarget.getY());

@@ -56,9 +56,11 @@ public:
     void release() override;
 
     // Zooms to the vertical field of view (radians) in even steps that arrive in half a second; a
-    // change of more than 0.05 sounds (36 wider, 35 narrower). A zoom under way is replaced.
+    // change of more than 0.05 from the zoom it heads for sounds (36 wider, 35 narrower). A zoom
+    // under way is replaced.
     void zoomTo(float fov);
-    // Turns to look at the point over half a second, from wherever it looks now.
+    // Turns to look at the point over half a second, from wherever it looks now; the last step
+    // lands on it.
     void moveTo(const Vectormath::Scalar::Aos::Vector3& point);
     // Looks at the point at once, ending a turn under way.
     void lookAtNow(const Vectormath::Scalar::Aos::Vector3& point);
@@ -94,6 +96,7 @@ private:
     Vectormath::Scalar::Aos::Matrix4 mLightMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
     float mZoomElapsed_s = 0.0f;
     float mZoomStep = 0.0f;
+    float mZoomTarget = kOpeningFov;
 };
 
 } // namespace Vornak::dov

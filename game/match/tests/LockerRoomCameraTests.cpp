@@ -161,6 +161,11 @@ TEST_F(LockerRoomCameraTest, TheRingPointsAreTheLockersScaledBy80AtHeadHeightAnd
     steps(10);
     EXPECT_FALSE(mCamera->isMoving());
     expectNear(mCamera->getTarget(), LockerRoomCamera::ringPointPosition(3), 0.0f);
+    // Steps that do not add up to the half second exactly still end the turn on its point.
+    mCamera->moveTo(LockerRoomCamera::ringPointPosition(4));
+    for (int step = 0; step < 40; ++step)
+        mComponent.tickTimers(1.0f / 60.0f);
+    expectNear(mCamera->getTarget(), LockerRoomCamera::ringPointPosition(4), 0.0f);
 }
 
 // Wider sounds 36, narrower 35, and a change of 0.05 or less is silent; each zoom starts from
@@ -184,6 +189,11 @@ TEST_F(LockerRoomCameraTest, AZoomOfMoreThanAFiftiethSoundsWiderOrNarrower)
         steps(10);
         EXPECT_NEAR(mCamera->getCamera().m_FOV, zoom.fov, 1e-5f);
     }
+    // Asking again for the zoom under way is silent.
+    sounds.mSounds.clear();
+    mCamera->zoomTo(0.17f);
+    mCamera->zoomTo(0.17f);
+    EXPECT_EQ(sounds.mSounds, std::vector<int32_t>{35});
     mCamera->setSoundTarget(nullptr);
 }
 

@@ -86,7 +86,7 @@ Plinth::PResult openFrontEndEntry(FrontEndReturn value)
         Game::SimulationLogic* editor = Application::findLogicOfEntityName(row->mScreen);
         if (editor && fadeToScreen(nullptr, entityOf(*editor), kEntryFade_s))
             return Plinth::PE_OK;
-        return reportMissingScreen(row->mScreen);
+        reportMissingScreen(row->mScreen);
     } else if (row->mValue != FrontEndReturn::MainMenu) {
         reportMissingScreen(row->mScreen);
     }
