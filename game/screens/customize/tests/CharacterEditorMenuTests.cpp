@@ -38,6 +38,7 @@
 #include "game/screens/customize/CharacterEditorMenu.h"
 #include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/locker/LockerRoom.h"
+#include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -111,32 +112,12 @@ const std::string kEditLayout = layoutFile(win(
             win("DefaultWindow", "LowerBox_Container", kWhole.c_str(),
                 button("ButtonAccept") + button("ButtonCancel") + button("ButtonCycleGear")))));
 
-const std::string kDialogLayout = layoutFile(win(
-    "DefaultWindow", "ConfirmationDialog_Container", kWhole.c_str(),
-    win("DefaultWindow", "Content", kWhole.c_str(),
-        win("MenuTests/Panel", "DialogBox", kWhole.c_str(), win("DefaultWindow", "MessageLabel", kWhole.c_str())) +
-            prompts("ButtonOkay", "ButtonCancel"))));
-
 // The editor's screen, its dialog and the room with eighteen players of pad 0's user's team.
-struct EditorScreen {
-    EditorScreen()
-    {
-        host.attach(&input);
-        input.joinPads({0, 1});
-        dialogEntity.input().setRouter(&input.router());
-        dialogEntity.start(dialog);
-        entity.input().setRouter(&input.router());
-    }
+struct EditorScreen : ScreenTestRig {
+    EditorScreen() : ScreenTestRig({0, 1}) { play({&entity, &dialogEntity}); }
     ~EditorScreen() { setSharedMenuData(nullptr); }
 
-    Gui::Testing::GuiFiles files;
-    MenuTestHost host;
-    Input::Testing::InputTestWorld input;
-    TestWidgets widgets;
-    EgoControlLooks fonts;
-    bool mLooks = (loadGameLooks({"Harvo/PlayerCardBack", "Harvo/PlayerBar"}), true);
-    MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
-    ConfirmationDialog dialog;
+    bool mGameLooks = (loadGameLooks({"Harvo/PlayerCardBack", "Harvo/PlayerBar"}), true);
     MenuEntity entity{Editor::kEntityName,
                       {{"CharacterEditorBrowseCharacters.layout", kBrowseLayout},
                        {"CharacterEditorMenu.layout", kEditLayout}}};
@@ -200,13 +181,12 @@ protected:
         frames(30);
         mScreen->host.takeSounds();
     }
+    // The room's camera steps with the screen.
     void frames(int count)
     {
         for (int frame = 0; frame < count; ++frame) {
-            mScreen->input.frame();
-            playFrames(1, {&mScreen->entity, &mScreen->dialogEntity});
+            mScreen->frames(1);
             mCamera->getOwner()->tickTimers(kFrame_s);
-            stepGui(kFrame_s);
         }
     }
     void press(const char* name, uint32_t pad = 0)
