@@ -211,6 +211,12 @@ CharacterHead* BaseballCharacter::buildHead(const CharacterAppearance& appearanc
     return mHead.get();
 }
 
+void BaseballCharacter::setAppearanceEntry(const AppearanceAttribute& entry)
+{
+    mAppearance.setAppearanceEntry(entry);
+    mEditableParts.broadcast(entry);
+}
+
 void BaseballCharacter::releaseHead()
 {
     if (!mHead)

@@ -16,6 +16,8 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "game/SimulationLogic.h"
+#include "game/characters/appearance/CharacterAppearance.h"
+#include "game/characters/parts/CharacterEditableParts.h"
 #include "game/physics/PathProvider.h"
 
 namespace Plinth {
@@ -55,7 +57,6 @@ class CharacterController;
 
 namespace Vornak::dov {
 
-class CharacterAppearance;
 class CharacterHead;
 class EyeLashUpdater;
 class StateMachineData;
@@ -210,6 +211,13 @@ public:
     // heads. Null without a head.
     CharacterHead* buildHead(const CharacterAppearance& appearance);
     CharacterHead* getHead() const { return mHead.get(); }
+
+    // The character's look, entry by entry, as his row of the save gave it and edits changed it.
+    const CharacterAppearance& appearance() const { return mAppearance; }
+    // The parts his look is changed through: his head's, then what a player adds (body, names).
+    CharacterEditableParts& editableParts() { return mEditableParts; }
+    // Stores the entry in his appearance and offers it to every editable part, in list order.
+    void setAppearanceEntry(const AppearanceAttribute& entry);
     // The face: its state machine and the eyes' material, given as the head is built (none: no face).
     void setFace(Animation::BTFSMNode* faceStates, Plinth::PRendering::PMaterial* eyeMaterial);
     // 0 to 6; another type is kept and shows no emote.
@@ -249,6 +257,8 @@ protected:
     virtual void onStartedPlaying() {}
     virtual void onStoppedPlaying() {}
 
+    CharacterAppearance mAppearance;
+
 private:
     void onFrame(float timeStep_s);
     void followHead(float timeStep_s);
@@ -268,6 +278,8 @@ private:
     Plinth::PWorldMatrix mTransform;
     std::vector<MeshGroup> mMeshGroups;
     std::unique_ptr<CharacterHead> mHead;
+    // Its parts point back at the character: he is built in place, never copied from an image.
+    CharacterEditableParts mEditableParts{*this};
     std::unique_ptr<EyeLashUpdater> mEyeLashes;
     Animation::BTFSMNode* mFaceStates = nullptr;
     Plinth::PRendering::PMaterial* mEyeMaterial = nullptr;

@@ -52,7 +52,6 @@ public:
     void getAttachment(int32_t userID, Plinth::PMatrix4x3*& attachment) override;
 
 
-    const CharacterAppearance& appearance() const { return mAppearance; }
     // Null until his body is built, and when it could not be.
     const CharacterBody* body() const { return mBody.get(); }
 
@@ -75,7 +74,6 @@ private:
     Plinth::PRendering::PMaterial* mMaskMaterial;
     int32_t mPostIndex = 0;
     UmpireStateMachineData mAnimationData;
-    CharacterAppearance mAppearance;
     std::unique_ptr<CharacterBody> mBody;
     Plinth::PMatrix4x3 mAttachment = Plinth::PMatrix4x3::identity();
 };

@@ -45,7 +45,9 @@ PLINTH_CLASS_DESCRIPTOR(sBaseballPlayerBaseClass,
                         Plinth::PCompiledClassDescriptor<BaseballPlayerBase, BaseballCharacter,
                                                          Plinth::PClassDescriptorAbstract, 16>("BaseballPlayerBase"));
 PLINTH_CLASS_DESCRIPTOR(sBaseballPlayerSimClass,
-                        Plinth::PCompiledClassDescriptor<BaseballPlayerSim, BaseballPlayerBase>("BaseballPlayerSim"));
+                        Plinth::PCompiledClassDescriptor<BaseballPlayerSim, BaseballPlayerBase,
+                                                         Plinth::PClassDescriptorConstructedInPlace>(
+                            "BaseballPlayerSim"));
 
 namespace {
 
@@ -62,7 +64,11 @@ std::vector<BaseballPlayerSim*> sPlayers;
 
 // ---- BaseballPlayerBase ----
 
-BaseballPlayerBase::BaseballPlayerBase() = default;
+BaseballPlayerBase::BaseballPlayerBase()
+{
+    editableParts().registerPart(mBodyPart);
+    editableParts().registerPart(mNamePart);
+}
 BaseballPlayerBase::~BaseballPlayerBase() = default;
 
 void BaseballPlayerBase::loadResources()
@@ -167,6 +173,7 @@ void BaseballPlayerBase::setRosterEntry(LineupEntry& entry, GameStateTeamRecord&
 {
     mRosterEntry = &entry;
     mTeam = &team;
+    mNamePart.setRecord(&entry);
 }
 
 uint32_t BaseballPlayerBase::side() const { return mTeam->mIsHome ? 0 : 1; }

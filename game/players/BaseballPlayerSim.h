@@ -17,6 +17,8 @@
 #include "game/characters/appearance/CharacterAppearance.h"
 #include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/face/FaceExpression.h"
+#include "game/characters/parts/BodyEditablePart.h"
+#include "game/characters/parts/NameEditablePart.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
 #include "game/players/SelectionMarker.h"
@@ -68,7 +70,6 @@ public:
     Plinth::PResult applyAppearance() override;
     // The set-up from his attribute row: his animation choices, his appearance and his body.
     void onAttributes(const Game::DbQueryResult* result);
-    const CharacterAppearance& appearance() const { return mAppearance; }
     // Null until his body is built, and when it could not be.
     const CharacterBody* body() const { return mBody.get(); }
     Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
@@ -163,8 +164,10 @@ protected:
     Bat* mBat = nullptr;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
-    CharacterAppearance mAppearance;
     std::unique_ptr<CharacterBody> mBody;
+    // After the head's parts in his list of editable parts.
+    BodyEditablePart mBodyPart;
+    NameEditablePart mNamePart;
     Plinth::PMatrix4x3 mReachFrame = Plinth::PMatrix4x3::identity();
 };
 

@@ -135,12 +135,12 @@ PMaterial* firstMaterial(const PMeshInstance& instance)
     return instance.m_materialSet ? instance.m_materialSet->getMaterial(0) : nullptr;
 }
 
-Plinth::PResult applyHairColour(PCluster& cluster, PMeshInstance& instance, int32_t colour)
+Plinth::PResult applyMaterialSetEntry(PCluster& cluster, PMeshInstance& instance, const char* listName, int32_t index)
 {
     PMaterial* own = firstMaterial(instance);
     if (!own)
         return Plinth::PE_NOT_FOUND;
-    const PMaterialSet* entry = Graphics::GetIndexedMaterialSetEntry(kHairColorsList, uint32_t(colour));
+    const PMaterialSet* entry = Graphics::GetIndexedMaterialSetEntry(listName, uint32_t(index));
     PMaterial* chosen = entry ? entry->getMaterial(0) : nullptr;
     if (!chosen)
         return Plinth::PE_NOT_FOUND;

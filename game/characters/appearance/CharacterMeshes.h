@@ -45,11 +45,18 @@ void placeCharacterMesh(Plinth::PRendering::PMeshInstance& instance, Plinth::PWo
 // The material the instance's segments draw with first; null without one.
 Plinth::PRendering::PMaterial* firstMaterial(const Plinth::PRendering::PMeshInstance& instance);
 
-// Colours a hair or facial-hair instance made above as entry `colour` of kHairColorsList: the
-// entry's material values are copied into the instance's own first material, so that the character's
+// Dresses an instance made above as entry `index` of the named list of material sets: the entry's
+// material values are copied into the instance's own first material, so that the character's
 // materials stay its own. PE_NOT_FOUND, the instance unchanged, when it has no material or the list
 // (reported when missing) has no such entry.
-Plinth::PResult applyHairColour(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance, int32_t colour);
+Plinth::PResult applyMaterialSetEntry(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance,
+                                      const char* listName, int32_t index);
+// A hair or facial-hair instance in entry `colour` of kHairColorsList.
+inline Plinth::PResult applyHairColour(Plinth::PCluster& cluster, Plinth::PRendering::PMeshInstance& instance,
+                                       int32_t colour)
+{
+    return applyMaterialSetEntry(cluster, instance, kHairColorsList, colour);
+}
 
 // Replaces `slot`'s instance by a new instance of the template's mesh, placed where the old one
 // was; the new one's first material takes the old one's values, when both have one, and the old

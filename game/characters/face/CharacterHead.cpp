@@ -361,3 +361,13 @@ void CharacterHead::update()
 }
 
 } // namespace Vornak::dov
+
+namespace Vornak::dov {
+
+PResult CharacterHead::swapPiece(Piece, uint32_t, const std::string&) { return Plinth::PE_NOT_INITIALISED; }
+
+void CharacterHead::showHair(bool shown) { mHairShown = shown; }
+
+void CharacterHead::showLashes(bool shown) { mLashesShown = shown; }
+
+} // namespace Vornak::dov

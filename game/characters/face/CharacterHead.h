@@ -107,6 +107,32 @@ public:
     // Follows the head bone: places the head, the eyes and the lashes.
     void update();
 
+    // The pieces a character's look swaps, each with an instance on its levels (facial hair on
+    // the two nearer ones only, and none at all for a head built without facial hair).
+    enum class Piece : uint32_t { Head, Hair, FacialHair };
+    static constexpr uint32_t kPieceCount = 3;
+    static uint32_t pieceLevels(Piece piece) { return piece == Piece::FacialHair ? 2 : kLevelCount; }
+    Plinth::PRendering::PMeshInstance* pieceMesh(Piece piece, uint32_t level) const
+    {
+        return mPieces[uint32_t(piece)][level];
+    }
+    // The level's instance of the piece becomes one of the published mesh, on the head's morph
+    // weights when a morph network is published beside it, keeping the old instance's material
+    // values; a level without the piece gains it. PE_NOT_FOUND, reported by name and the level as
+    // it was, when the mesh is missing; PE_NOT_INITIALISED before the head is built.
+    Plinth::PResult swapPiece(Piece piece, uint32_t level, const std::string& asset);
+    // The hair of every level shown or hidden (a bald head keeps its hair meshes, unseen).
+    void showHair(bool shown);
+    bool isHairShown() const { return mHairShown; }
+    // The lashes shown or hidden.
+    void showLashes(bool shown);
+    bool areLashesShown() const { return mLashesShown; }
+    // The head's proportions in the head bone's frame: every piece, the eyes and the lashes follow.
+    void setShape(const Vectormath::Scalar::Aos::Matrix4& shape) { mShape = Plinth::PMatrix4(shape); }
+    Vectormath::Scalar::Aos::Matrix4 shape() const { return mShape.toMatrix4(); }
+    // The nearest level's first eye (whose material every eye draws with); null before the head is built.
+    Plinth::PRendering::PMeshInstance* eyeMesh() const { return mEyeMesh; }
+
     Animation::BTFSMNode* expressions() const { return mExpressions; }
     Animation::BTFSMNode* eyeShapes() const { return mEyeShapes; }
     Animation::GenericBlendTree* faceTree() const { return mFaceTree; }
@@ -171,6 +197,12 @@ private:
     std::array<Plinth::PMatrix4, 2> mEyeLashTurns;
     EffectTriple mEffects;
     std::array<float, 2> mVariation{};
+    std::array<std::array<Plinth::PRendering::PMeshInstance*, kLevelCount>, kPieceCount> mPieces{};
+    std::array<Plinth::PRendering::PMeshInstance*, 2> mLashes{};
+    Plinth::PRendering::PMeshInstance* mEyeMesh = nullptr;
+    Plinth::PMatrix4 mShape{Vectormath::Scalar::Aos::Matrix4::identity()};
+    bool mHairShown = true;
+    bool mLashesShown = true;
 };
 
 } // namespace Vornak::dov
