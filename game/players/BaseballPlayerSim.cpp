@@ -108,6 +108,7 @@ void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
         animations[i] = int32_t(result->getValue(0, ("uniqueAnim" + std::to_string(i)).c_str()).getInt64());
     setUniqueAnimations(animations);
     mAppearance.loadAppearance(*result, 0);
+    mCharacterAttributesID = int32_t(result->getValue(0, "characterAttributesID").getInt64());
     mFace.mDisposition = dispositionIndex(mAppearance.getEntry(AppearanceKind::Disposition).mValue);
     if (applyAppearance() != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error,

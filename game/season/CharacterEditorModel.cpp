@@ -24,12 +24,6 @@ constexpr const char* kUpdateCharacter =
     "hairID=:7,facialHairID=:8,eyeConfigurationID=:9,uniqueAnim0=:10,uniqueAnim1=:11,uniqueAnim2=:12,uniqueAnim3=:13,"
     "uniqueAnim4=:14,uniqueAnim5=:15,uniqueAnim6=:16,playerJerseyNumber=:17, firstName=:18, lastName=:19 WHERE ID=:20";
 
-constexpr uint32_t kEyeConfigurations = 3;
-constexpr uint32_t kAnimationChoices = 4;
-constexpr uint32_t kFurtherChoices = 5;
-// Jersey numbers run 0 to 98.
-constexpr uint32_t kJerseyNumbers = 99;
-
 bool isGrouped(uint32_t part) { return part == CharacterPart::kHair || part == CharacterPart::kFacialHair; }
 
 } // namespace
@@ -53,17 +47,9 @@ void CharacterEditorModel::beginLoad(const MaterialSetCounts& counts)
 {
     mLists.clear();
     mLists.reserve(8);
-    addRange(CharacterPart::kHairColour, counts.mHairColours, 0);
-    addRange(CharacterPart::kIrisColour, counts.mIrisColours, 0);
-    addRange(CharacterPart::kSkinTone, counts.mSkinTones, 0);
-    addRange(CharacterPart::kEyeConfiguration, kEyeConfigurations, 1);
-    addRange(CharacterPart::kGloveColour, counts.mGloveColours, 0);
-    addRange(CharacterPart::kBatColour, counts.mBatColours, 0);
-    for (uint32_t i = 0; i < CharacterPart::kUniqueAnimationCount; ++i)
-        addRange(CharacterPart::kFirstUniqueAnimation + i, kAnimationChoices, 0);
-    addRange(CharacterPart::kFurtherChoice, kFurtherChoices, 1);
-    addRange(CharacterPart::kJerseyNumber, kJerseyNumbers, 0);
-    for (const uint32_t part : {CharacterPart::kFirstName, CharacterPart::kLastName})
+    for (const ChoiceRange& range : kChoiceRanges)
+        addRange(range.mPart, range.count(counts), range.mFirst);
+    for (const uint32_t part : kTextParts)
         mLists.push_back({part, {{part, 0, {}, {}}}, -1});
 }
 

@@ -83,6 +83,36 @@ inline constexpr MaterialSet kMaterialSets[] = {
 // Each colour part's count, asked of its set in the order of kMaterialSets.
 MaterialSetCounts countMaterialSets(const MaterialSetSource& source);
 
+// A numeric part's choices: values from mFirst on, mCount of them or as many as its material set
+// holds.
+struct ChoiceRange {
+    uint32_t mPart;
+    int32_t mFirst;
+    uint32_t mCount;
+    uint32_t MaterialSetCounts::*mSetCount;
+    uint32_t count(const MaterialSetCounts& counts) const { return mSetCount ? counts.*mSetCount : mCount; }
+};
+// Jersey numbers run 0 to 98.
+inline constexpr ChoiceRange kChoiceRanges[] = {
+    {CharacterPart::kHairColour, 0, 0, &MaterialSetCounts::mHairColours},
+    {CharacterPart::kIrisColour, 0, 0, &MaterialSetCounts::mIrisColours},
+    {CharacterPart::kSkinTone, 0, 0, &MaterialSetCounts::mSkinTones},
+    {CharacterPart::kEyeConfiguration, 1, 3, nullptr},
+    {CharacterPart::kGloveColour, 0, 0, &MaterialSetCounts::mGloveColours},
+    {CharacterPart::kBatColour, 0, 0, &MaterialSetCounts::mBatColours},
+    {CharacterPart::kFirstUniqueAnimation, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 1, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 2, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 3, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 4, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 5, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 6, 0, 4, nullptr},
+    {CharacterPart::kFurtherChoice, 1, 5, nullptr},
+    {CharacterPart::kJerseyNumber, 0, 99, nullptr},
+};
+// The free-text parts: one choice each, value 0, no texts until a name is written in.
+inline constexpr uint32_t kTextParts[] = {CharacterPart::kFirstName, CharacterPart::kLastName};
+
 class CharacterEditorModel {
 public:
     static constexpr uint32_t kListQueryCount = 5;

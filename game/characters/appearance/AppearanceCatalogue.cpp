@@ -123,4 +123,19 @@ Plinth::PResult AppearanceCatalogue::load(Game::DbConnection& connection)
         });
 }
 
+void AppearanceCatalogue::addRanges(const MaterialSetCounts& counts)
+{
+    for (const ChoiceRange& range : kChoiceRanges) {
+        auto list = std::make_shared<AppearanceOptionList>();
+        for (uint32_t i = 0; i < range.count(counts); ++i)
+            list->mOptions.push_back({AppearanceKind(range.mPart), range.mFirst + int32_t(i), {}, {}});
+        append(std::move(list));
+    }
+    for (const uint32_t part : kTextParts) {
+        auto list = std::make_shared<AppearanceOptionList>();
+        list->mOptions.push_back({AppearanceKind(part), 0, {}, {}});
+        append(std::move(list));
+    }
+}
+
 } // namespace Vornak::dov
