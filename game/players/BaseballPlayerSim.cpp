@@ -98,7 +98,8 @@ void BaseballPlayerBase::makeBat()
 
 void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
 {
-    if (!result || result->mResult != Plinth::PE_OK || result->getRowCount() == 0) {
+    // One player, one row: an answer of none or of several names nobody for sure.
+    if (!result || result->mResult != Plinth::PE_OK || result->getRowCount() != 1) {
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Failed to execute database query to obtain BaseballPlayer attributes\n");
         return;

@@ -145,6 +145,8 @@ void CharacterEditInProgress::putIntoEditingPose()
     mLookAt = nodes->lookAt;
     if (!mLookAt)
         return;
+    // The editor's look input places the target itself.
+    mLookAt->setTarget(nullptr);
     mLookAt->setActive(true, kLookFade_s);
     mLookAt->mAimWeight = kLookWeightBase + kLookWeightSpread * randomFloat01(getGlobalRandomState());
 }
