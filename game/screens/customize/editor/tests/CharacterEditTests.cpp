@@ -223,6 +223,24 @@ TEST_F(CharacterEdit, UndoPutsEveryStartingValueBackNamesAndNumberIncluded)
     EXPECT_FALSE(mPreview->outfit().mMittShown);
 }
 
+TEST_F(CharacterEdit, ACopySharesTheCharacterThePartsAndTheStartingValues)
+{
+    begin();
+    mEdit.step(AppearanceKind::SkinTone, true, nullptr);
+    CharacterEditInProgress copy;
+    copy = mEdit;
+    EXPECT_EQ(copy.getCharacter(), mPreview);
+    for (uint32_t kind = 0; kind < kAppearanceKindCount; ++kind)
+        EXPECT_EQ(copy.getPart(AppearanceKind(kind)), mEdit.getPart(AppearanceKind(kind))) << kind;
+    EXPECT_TRUE(copy.hasChanged());
+    copy.undo();
+    EXPECT_FALSE(mEdit.hasChanged());
+    // The copy's steps move the shared parts; the original's listener hears them.
+    copy.step(AppearanceKind::JerseyNumber, true, nullptr);
+    EXPECT_EQ(mChanges.mChanges, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(mEdit.hasChanged());
+}
+
 TEST_F(CharacterEdit, TheEditedCharacterIsWrittenBackToHisOwnRowOnly)
 {
     const std::string id = sql("select characterAttributesID from team_configuration_character_attribute_joins "
