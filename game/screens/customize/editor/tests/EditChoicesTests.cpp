@@ -1,13 +1,19 @@
 // The choices of an edit without a character: stepping with its wrap at both ends and the hair and
 // facial hair that follow the head, where a stored value starts, the record written into a list,
-// the catalogue's numeric and name lists, and the names' width verdicts.
+// the catalogue's numeric and name lists with the colour choices counted from the loaded media,
+// and the names' width verdicts.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
 #include "game/characters/appearance/AppearanceCatalogue.h"
+#include "game/characters/appearance/PublishedMaterialSets.h"
+#include "game/graphics/ColorMap.h"
+#include "game/graphics/IndexedMaterialSet.h"
 #include "game/screens/customize/editor/CharacterEditorEditablePart.h"
 #include "game/screens/customize/editor/NameWidthCheck.h"
 
@@ -197,6 +203,28 @@ TEST(EditChoices, SetChoiceCopiesEveryFieldIntoItsIndexOnly)
     CharacterEditInProgress::setChoice(*names, 0, names->mOptions[0]);
     ASSERT_EQ(names->mOptions.size(), 1u);
     EXPECT_STREQ(attributeText(names->mOptions[0].mName), "Zed");
+}
+
+TEST(EditChoices, TheColourChoicesAreCountedFromTheLoadedSetsAndMaps)
+{
+    Graphics::IndexedMaterialSet hairColours;
+    hairColours.setMaterialSetCount(4);
+    Graphics::ColorMap skinTones;
+    ASSERT_EQ(skinTones.mMap.resize(6 * 2), Plinth::PE_OK);
+    skinTones.mWidth = 6;
+    skinTones.mHeight = 2;
+    Plinth::PCluster published;
+    Plinth::PAssetReference::create(kMaterialSets[0].mName, &hairColours,
+                                    Plinth::getClassDescriptorFor<Graphics::IndexedMaterialSet>(), published);
+    Plinth::PAssetReference::create(kMaterialSets[2].mName, &skinTones,
+                                    Plinth::getClassDescriptorFor<Graphics::ColorMap>(), published);
+    // The irises are published as the wrong kind of asset; the glove and bat colours not at all.
+    Plinth::PAssetReference::create(kMaterialSets[1].mName, &skinTones,
+                                    Plinth::getClassDescriptorFor<Plinth::PCluster>(), published);
+    const MaterialSetCounts counts = countMaterialSets(PublishedMaterialSets());
+    EXPECT_EQ((std::vector<uint32_t>{counts.mHairColours, counts.mIrisColours, counts.mSkinTones, counts.mGloveColours,
+                                     counts.mBatColours}),
+              (std::vector<uint32_t>{4, 0, 6, 0, 0}));
 }
 
 TEST(NameWidth, ANameMayTakeATenthOfTheDisplayAndALastNameLess)
