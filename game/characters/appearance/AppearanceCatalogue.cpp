@@ -126,4 +126,19 @@ void AppearanceCatalogue::loadListAnswer(uint32_t step, const Game::DbQueryResul
         loadFlatOptions(result, kind);
 }
 
+void AppearanceCatalogue::addRanges(const MaterialSetCounts& counts)
+{
+    for (const ChoiceRange& range : kChoiceRanges) {
+        auto list = std::make_shared<AppearanceOptionList>();
+        for (uint32_t i = 0; i < range.count(counts); ++i)
+            list->mOptions.push_back({AppearanceKind(range.mPart), range.mFirst + int32_t(i), {}, {}});
+        append(std::move(list));
+    }
+    for (const uint32_t part : kTextParts) {
+        auto list = std::make_shared<AppearanceOptionList>();
+        list->mOptions.push_back({AppearanceKind(part), 0, {}, {}});
+        append(std::move(list));
+    }
+}
+
 } // namespace Vornak::dov

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
@@ -93,7 +94,7 @@ public:
     // The first list of the store for the kind that holds `value`, and its index there (in
     // `list`); a kind 11 to 19 value held by none starts at the value modulo the length of the
     // kind's first list, the names at 0 in no list, any other kind at 0 in its first list.
-    static uint32_t findChoiceIndex(const AppearanceCatalogue& store, AppearanceKind kind, int32_t value,
+    static uint32_t findChoiceIndex(std::span<const ChoiceList> store, AppearanceKind kind, int32_t value,
                                     ChoiceList& list);
 
 private:
