@@ -205,6 +205,7 @@ CharacterHead* BaseballCharacter::buildHead(const CharacterAppearance& appearanc
     }
     mEyeLashes->setJoints(&mHead->eyeLashTurn(0), &mHead->eyeLashTurn(1));
     setFace(mHead->expressions(), mHead->eyeMaterial());
+    mEditableParts.attachHead(mHead.get());
     // The head follows its bone on every step, in a play or not.
     if (Game::SimulationComponent* owner = getOwner())
         owner->connectEveryTick(&BaseballCharacter::followHead, this);
@@ -224,6 +225,7 @@ void BaseballCharacter::releaseHead()
     if (Game::SimulationComponent* owner = getOwner())
         owner->disconnectTick(&BaseballCharacter::followHead, this);
     setFace(nullptr, nullptr);
+    mEditableParts.attachHead(nullptr);
     mHead.reset();
     mEyeLashes.reset();
 }
@@ -310,7 +312,11 @@ void BaseballCharacter::onFrame(float timeStep_s)
     updateEyeLook();
 }
 
-void BaseballCharacter::followHead(float) { mHead->update(); }
+void BaseballCharacter::followHead(float)
+{
+    mHead->update();
+    mEditableParts.followHead();
+}
 
 void BaseballCharacter::updateMovementAnimation()
 {

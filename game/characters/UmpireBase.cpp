@@ -57,6 +57,8 @@ void UmpireBase::onAttributes(const Game::DbQueryResult* result)
     mPostIndex = int32_t(result->getValue(0, "umpirePositionID").getInt64()) - 1;
     mAppearance.loadAppearance(*result, 0);
     applyAppearance();
+    // What was built from the row takes every entry of it.
+    editableParts().broadcastAll(mAppearance);
 }
 
 Plinth::PResult UmpireBase::applyAppearance()
@@ -78,7 +80,16 @@ Plinth::PResult UmpireBase::applyAppearance()
     for (uint32_t level = 0; level < kBodyLevels; ++level)
         if (applyUmpireBodyMaterials(*mBody->getBody(level), skinTone) != Plinth::PE_OK)
             result = Plinth::PE_NOT_FOUND;
-    buildHead(mAppearance);
+    if (buildHead(mAppearance)) {
+        // The plate umpire wears the mask and its frame, the others a cap, in the crew's materials.
+        CharacterEditableParts& parts = editableParts();
+        if (isHomePlateUmpire()) {
+            parts.createHeadProp(HeadPropKind::CatcherMaskFrame, mMaskMaterial, false, false);
+            parts.createHeadProp(HeadPropKind::CatcherMask, mMaskMaterial, false, false);
+        } else {
+            parts.createHeadProp(HeadPropKind::Hat, mHatMaterial, true, true);
+        }
+    }
     return result;
 }
 

@@ -68,6 +68,7 @@ BaseballPlayerBase::BaseballPlayerBase()
 {
     editableParts().registerPart(mBodyPart);
     editableParts().registerPart(mNamePart);
+    editableParts().setExpressionPlayer(&mFace);
 }
 BaseballPlayerBase::~BaseballPlayerBase() = default;
 
@@ -114,6 +115,8 @@ void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
     if (applyAppearance() != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Harvo Character initalization error: Failed to create CharacterMeshes\n");
+    // What was built from the row takes every entry of it, and so do his names.
+    editableParts().broadcastAll(mAppearance);
 }
 
 TeamUniformLook& BaseballPlayerBase::uniformLook(Plinth::PCluster& cluster)
@@ -138,18 +141,38 @@ Plinth::PResult BaseballPlayerBase::applyAppearance()
         drawGloveColorIndex();
         return Plinth::PE_NOT_FOUND;
     }
+    mBodyPart.setBody(nullptr);
     mBody = std::make_unique<CharacterBody>(*cluster);
     if (!mBody->buildPlayer(mAppearance, throwsLeftHanded(), uniformLook(*cluster), getSkeleton())) {
         mBody.reset();
         return Plinth::PE_NOT_FOUND;
     }
-    showOutfitOnBody();
+    mBodyPart.setBody(mBody.get());
     mFace.mHead = buildHead(mAppearance);
+    if (mFace.mHead)
+        createHeadProps(uniformLook(*cluster));
+    showOutfitOnBody();
     return Plinth::PE_OK;
+}
+
+void BaseballPlayerBase::createHeadProps(TeamUniformLook& team)
+{
+    // In this order, each in what the outfit holds for it.
+    CharacterEditableParts& parts = editableParts();
+    parts.createHeadProp(HeadPropKind::Hat, team.hatMaterial(), true, true);
+    parts.createHeadProp(HeadPropKind::Helm, team.helmetMaterial(), true, true);
+    parts.createHeadProp(HeadPropKind::CatcherMaskFrame, team.catcherMaskTeamMaterial(), false, false);
+    parts.createHeadProp(HeadPropKind::CatcherMask, team.catcherMaskMaterial(), false, false);
 }
 
 void BaseballPlayerBase::showOutfitOnBody()
 {
+    CharacterEditableParts& parts = editableParts();
+    parts.showHeadProp(HeadPropKind::Hat, mOutfit.mHat);
+    parts.showHeadProp(HeadPropKind::Helm, mOutfit.mHelmet);
+    parts.showHeadProp(HeadPropKind::CatcherMask, mOutfit.mCatcherMask);
+    parts.showHeadProp(HeadPropKind::CatcherMaskFrame, mOutfit.mCatcherMask);
+    parts.hair().setHeadgear(mOutfit.mHat || mOutfit.mHelmet);
     if (!mBody)
         return;
     mBody->showHandItems(mOutfit.mGloveShown, mOutfit.mMittShown);

@@ -148,8 +148,11 @@ protected:
     // An actor of its own below his, made in his factory's cluster and world (none without them);
     // made headless too, since the bat draws its colour from the shared counter.
     void makeBat();
-    // The body shows what the outfit says: the glove or the mitt, and the catcher's gear.
+    // The body and head show what the outfit says: the glove or the mitt, the catcher's gear and
+    // the head props.
     void showOutfitOnBody();
+    // The cap, the helmet and the catcher's mask and its frame on his head, in his team's materials.
+    void createHeadProps(TeamUniformLook& team);
     // The team's uniform, made on the first player's request in his cluster.
     TeamUniformLook& uniformLook(Plinth::PCluster& cluster);
     void stepSelectionMarker(float timeStep_s);

@@ -65,28 +65,10 @@ void removeFromLevel(PMeshInstance& mesh)
     mesh.m_lodLevel = nullptr;
 }
 
-// A hidden item leaves its level's list as well as unlinking its bounds, so that the level's own
-// showing does not bring it back; shown, it takes a free entry of the list again.
 void setVisible(PMeshInstance* mesh, PLODLevel* level, bool visible)
 {
-    if (!mesh || !level)
-        return;
-    const Vectormath::Scalar::Aos::Vector4 value(visible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-    mesh->setVisibilityFromAnimation(&value);
-    int32_t listed = -1;
-    int32_t free = -1;
-    for (uint32_t i = 0; i < level->m_meshInstances.getCount(); ++i) {
-        if (level->m_meshInstances[i] == mesh)
-            listed = int32_t(i);
-        else if (!level->m_meshInstances[i] && free < 0)
-            free = int32_t(i);
-    }
-    if (!visible && listed >= 0)
-        level->m_meshInstances[uint32_t(listed)] = nullptr;
-    else if (visible && listed < 0 && free >= 0)
-        level->m_meshInstances[uint32_t(free)] = mesh;
-    else if (visible && listed < 0)
-        addToLevel(*level, *mesh);
+    if (mesh && level)
+        setCharacterMeshShown(*mesh, *level, visible);
 }
 
 } // namespace
@@ -248,19 +230,25 @@ void CharacterBody::applyBodyPart(const AppearanceAttribute& attribute)
             return;
         mBodyMeshName = attributeText(attribute.mMeshName);
         mLook.mIsMale = isMaleBodyName(mBodyMeshName);
-        for (uint32_t level = 0; level < kBodyLevels; ++level)
-            if (mBodies[level])
-                swapMeshInstance(mBodies[level], bodyPartAssetName(mBodyMeshName, "", bodyLevelSuffix(level)).c_str(),
-                                 mCluster);
-        // A level whose decal failed has none to swap.
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            const std::string name = bodyPartAssetName(mBodyMeshName, "", bodyLevelSuffix(level));
+            if (mBodies[level] && !swapMeshInstance(mBodies[level], name.c_str(), mCluster))
+                Plinth::PError::report(Plinth::PChannel::Error, "Failed to create character mesh %s\n", name.c_str());
+        }
         for (uint32_t level = 0; level < kDecalLevels; ++level) {
-            if (!mDecals[level])
-                continue;
             const std::string name = bodyPartAssetName(mBodyMeshName, kDecalInfix, bodyLevelSuffix(level));
-            // The team's material is the decal's only shared one: it must not go with the old mesh.
-            mDecals[level]->m_materialSet->m_materials[0] = nullptr;
-            if (swapMeshInstance(mDecals[level], name.c_str(), mCluster))
+            // A level whose decal failed before takes the new body's decal as a new one; one whose
+            // new decal is missing lets the old body's go rather than wear it on the new body.
+            if (mDecals[level]) {
+                // The team's material is the decal's only shared one: it must not go with the old mesh.
+                keepTeamDecalMaterial(*mDecals[level]);
+                destroyMesh(mDecals[level]);
+            }
+            mDecals[level] = addShared(level, name, *mBodies[0]);
+            if (mDecals[level])
                 setDecalMaterial(*mDecals[level]);
+            else
+                Plinth::PError::report(Plinth::PChannel::Error, "Failed to create decal meshes for BaseballPlayer! \n");
         }
         sharePoses();
         applyBodyMaterialsToEveryLevel();
@@ -309,6 +297,15 @@ void CharacterBody::showCatcherGear(bool shown)
         setVisible(mCatcherGear[level], &mGroup->m_levels[level], shown);
 }
 
+void CharacterBody::keepTeamDecalMaterial(PMeshInstance& decal)
+{
+    // The team's decal material stays with the team. It is known by the pointer kept when it was
+    // given, never by asking the team: at the world's release the team may be gone first.
+    Plinth::PGeometry::PMaterialSet* set = decal.m_materialSet;
+    if (set && set->getMaterialCount() > 0 && mTeamDecal && set->m_materials[0] == mTeamDecal)
+        set->m_materials[0] = nullptr;
+}
+
 void CharacterBody::destroyMesh(PMeshInstance*& mesh)
 {
     if (!mesh)
@@ -325,11 +322,7 @@ void CharacterBody::release()
         destroyMesh(mFieldersGloves[level]);
         destroyMesh(mCatcherGear[level]);
         if (level < kDecalLevels && mDecals[level]) {
-            // The team's decal material stays with the team. It is known by the pointer kept when it
-            // was given, never by asking the team: at the world's release the team may be gone first.
-            if (mDecals[level]->m_materialSet && mDecals[level]->m_materialSet->getMaterialCount() > 0 &&
-                mTeamDecal && mDecals[level]->m_materialSet->m_materials[0] == mTeamDecal)
-                mDecals[level]->m_materialSet->m_materials[0] = nullptr;
+            keepTeamDecalMaterial(*mDecals[level]);
             destroyMesh(mDecals[level]);
         }
         destroyMesh(mBodies[level]);

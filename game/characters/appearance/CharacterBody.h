@@ -96,6 +96,8 @@ private:
     Plinth::PRendering::PMeshInstance* addShared(uint32_t level, const std::string& assetName,
                                                  Plinth::PRendering::PMeshInstance& poseFrom);
     void setDecalMaterial(Plinth::PRendering::PMeshInstance& decal);
+    // A decal about to go gives the team's material back first.
+    void keepTeamDecalMaterial(Plinth::PRendering::PMeshInstance& decal);
     void destroyMesh(Plinth::PRendering::PMeshInstance*& mesh);
     void applyBodyMaterialsToEveryLevel();
     // After a swap every mesh follows the new root again (and the root the skeleton).

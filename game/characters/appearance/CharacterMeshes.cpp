@@ -15,6 +15,7 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
 #include "game/graphics/IndexedMaterialSet.h"
 
 namespace Vornak::dov {
@@ -149,15 +150,22 @@ Plinth::PResult applyMaterialSetEntry(PCluster& cluster, PMeshInstance& instance
     return Plinth::PE_OK;
 }
 
-PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, PCluster& cluster)
+PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, PCluster& cluster,
+                                Plinth::PDynamicGeometry::PModifierNetworkInstance* network)
 {
-    PMeshInstance* made = instantiateCharacterMesh(cluster, templateName);
+    PMeshInstance* made = instantiateCharacterMesh(cluster, templateName, network);
     if (!made)
         return nullptr;
     PMeshInstance* old = slot;
     if (old) {
         placeCharacterMesh(*made, old->m_localToWorldMatrix);
-        made->m_lodLevel = old->m_lodLevel;
+        // The level draws what its list holds: the old instance's entry is the new one's.
+        if (Plinth::PLOD::PLODLevel* level = old->m_lodLevel) {
+            made->m_lodLevel = level;
+            for (uint32_t i = 0; i < level->m_meshInstances.getCount(); ++i)
+                if (level->m_meshInstances[i] == old)
+                    level->m_meshInstances[i] = made;
+        }
         PMaterial* from = firstMaterial(*old);
         PMaterial* to = firstMaterial(*made);
         // Filling a material that exists only copies the values.
@@ -167,6 +175,31 @@ PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, 
     slot = made;
     destroyCharacterMesh(cluster, old);
     return made;
+}
+
+void setCharacterMeshShown(PMeshInstance& mesh, Plinth::PLOD::PLODLevel& level, bool shown)
+{
+    const Vectormath::Scalar::Aos::Vector4 value(shown ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    mesh.setVisibilityFromAnimation(&value);
+    int32_t listed = -1;
+    int32_t free = -1;
+    for (uint32_t i = 0; i < level.m_meshInstances.getCount(); ++i) {
+        if (level.m_meshInstances[i] == &mesh)
+            listed = int32_t(i);
+        else if (!level.m_meshInstances[i] && free < 0)
+            free = int32_t(i);
+    }
+    if (!shown && listed >= 0) {
+        level.m_meshInstances[uint32_t(listed)] = nullptr;
+    } else if (shown && listed < 0 && free >= 0) {
+        level.m_meshInstances[uint32_t(free)] = &mesh;
+    } else if (shown && listed < 0) {
+        const uint32_t count = level.m_meshInstances.getCount();
+        if (level.m_meshInstances.resize(count + 1) != Plinth::PE_OK)
+            return;
+        level.m_meshInstances[count] = &mesh;
+    }
+    mesh.m_lodLevel = &level;
 }
 
 } // namespace Vornak::dov

@@ -16,6 +16,9 @@ class PWorldMatrix;
 namespace Plinth::PDynamicGeometry {
 class PModifierNetworkInstance;
 }
+namespace Plinth::PLOD {
+class PLODLevel;
+}
 namespace Plinth::PRendering {
 class PMaterial;
 class PMeshInstance;
@@ -58,10 +61,17 @@ inline Plinth::PResult applyHairColour(Plinth::PCluster& cluster, Plinth::PRende
     return applyMaterialSetEntry(cluster, instance, kHairColorsList, colour);
 }
 
-// Replaces `slot`'s instance by a new instance of the template's mesh, placed where the old one
-// was; the new one's first material takes the old one's values, when both have one, and the old
-// instance goes. Null, the slot unchanged, when the new one cannot be made.
+// Replaces `slot`'s instance by a new instance of the template's mesh (driven as
+// instantiateCharacterMesh drives it), placed where the old one was and in its place in its level
+// of detail; the new one's first material takes the old one's values, when both have one, and the
+// old instance goes. Null, the slot unchanged, when the new one cannot be made.
 Plinth::PRendering::PMeshInstance* swapMeshInstance(Plinth::PRendering::PMeshInstance*& slot,
-                                                    const char* templateName, Plinth::PCluster& cluster);
+                                                    const char* templateName, Plinth::PCluster& cluster,
+                                                    Plinth::PDynamicGeometry::PModifierNetworkInstance* network = nullptr);
+
+// Shows or hides an instance of a level of detail: hidden, it also leaves the level's list, so
+// that the level's own showing does not bring it back; shown, it takes a free entry of the list
+// again.
+void setCharacterMeshShown(Plinth::PRendering::PMeshInstance& mesh, Plinth::PLOD::PLODLevel& level, bool shown);
 
 } // namespace Vornak::dov

@@ -7,6 +7,8 @@
 
 #include "base/GlobalRandomState.h"
 #include "base/MathConstants.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/animation/PAnimationChannelTargetBinds.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -74,6 +76,13 @@ Matrix4 rotation(float radians, const Vector3& axis)
 {
     return Matrix4(Vectormath::Scalar::Aos::Matrix3(Vectormath::Scalar::Aos::Quat::rotation(radians, axis)),
                    Vector3(0.0f, 0.0f, 0.0f));
+}
+
+// The head's meshes are made in the head bone's frame, turned back by this.
+Matrix4 headTurn()
+{
+    return rotation(MathConstants<float>::quarterPi, Vector3(0.0f, 1.0f, 0.0f)) *
+           rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f));
 }
 
 // The network instance published beside the mesh asset, when it has a network.
@@ -144,9 +153,7 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
         return Plinth::PE_OUT_OF_MEMORY;
     mHeadNode->setLocalToWorldMatrix(&mHeadMatrix);
     mAttachment->m_nodeToUpdate = mHeadNode;
-    const Matrix4 turn = rotation(MathConstants<float>::quarterPi, Vector3(0.0f, 1.0f, 0.0f)) *
-                         rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f));
-    mAttachment->m_offsetMatrix = Plinth::PMatrix4(turn);
+    mAttachment->m_offsetMatrix = Plinth::PMatrix4(headTurn() * mShape.toMatrix4());
     if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
         result != Plinth::PE_OK)
         return result;
@@ -187,6 +194,7 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
     Plinth::PRendering::PMeshInstance* head = addMesh(level, headAsset, mHeadMatrix, headMorph);
     if (!head)
         return Plinth::PE_NOT_FOUND;
+    setPiece(Piece::Head, level, head, headAsset);
     if (level == 0) {
         mHeadMesh = head;
         mMorphNetwork = headMorph;
@@ -201,6 +209,7 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
         Plinth::PRendering::PMeshInstance* facialHair = addMesh(level, asset, mHeadMatrix, morph);
         if (!facialHair)
             return Plinth::PE_NOT_FOUND;
+        setPiece(Piece::FacialHair, level, facialHair, asset);
         if (level == 0) {
             mFacialHairMesh = facialHair;
             mFacialHairMorphNetwork = morph;
@@ -208,9 +217,11 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
         // A colour the list lacks leaves the hair as the media made it.
         applyHairColour(*mCluster, *facialHair, description.mHairColour);
     }
-    Plinth::PRendering::PMeshInstance* hair = addMesh(level, meshAsset(hairPart(description), level), mHeadMatrix);
+    const std::string hairAsset = meshAsset(hairPart(description), level);
+    Plinth::PRendering::PMeshInstance* hair = addMesh(level, hairAsset, mHeadMatrix);
     if (!hair)
         return Plinth::PE_NOT_FOUND;
+    setPiece(Piece::Hair, level, hair, hairAsset);
     applyHairColour(*mCluster, *hair, description.mHairColour);
 
     const std::string eye = kHeadsGroup + std::string("Eye_LOD") + std::to_string(level);
@@ -220,6 +231,7 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
             return Plinth::PE_NOT_FOUND;
         if (level == 0 && !mEyeMaterial) {
             // Every eye of the head draws with the first one's material, which the face animates.
+            mEyeMesh = instance;
             mEyeMaterial = firstMaterial(*instance);
             if (mEyeMaterial) {
                 setWhiteDiffuse(*mEyeMaterial);
@@ -233,8 +245,9 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
     }
     if (level == 0) {
         const std::string lash = kHeadsGroup + std::string("EyeLash_LOD0");
-        for (Plinth::PWorldMatrix& at : mEyeLashMatrices) {
-            if (!addMesh(level, lash, at))
+        for (uint32_t side = 0; side < mEyeLashMatrices.size(); ++side) {
+            mLashes[side] = addMesh(level, lash, mEyeLashMatrices[side]);
+            if (!mLashes[side])
                 return Plinth::PE_NOT_FOUND;
         }
     }
@@ -316,6 +329,14 @@ void CharacterHead::destroy()
     mHeadMesh = nullptr;
     mFacialHairMesh = nullptr;
     mEyeMaterial = nullptr;
+    mEyeMesh = nullptr;
+    mPieces = {};
+    mPieceAssets = {};
+    mLashes = {};
+    mHairShown = true;
+    mLashesShown = true;
+    mShape = Plinth::PMatrix4(Matrix4::identity());
+    mEyePlacements.fill(Plinth::PMatrix4(Matrix4::identity()));
     mMorphWeights = nullptr;
     mMorphNetwork = nullptr;
     mFacialHairMorphNetwork = nullptr;
@@ -354,20 +375,82 @@ void CharacterHead::update()
         return;
     mAttachment->update();
     const Matrix4 head = mHeadMatrix.getMatrix4();
-    mEyeMatrices[0].setMatrix(head);
-    mEyeMatrices[1].setMatrix(mirrored(head));
-    for (uint32_t lash = 0; lash < 2; ++lash)
-        mEyeLashMatrices[lash].setMatrix(head * mEyeLashTurns[lash].toMatrix4());
+    const Matrix4 left = head * mEyePlacements[0].toMatrix4();
+    const Matrix4 right = head * mEyePlacements[1].toMatrix4();
+    mEyeMatrices[0].setMatrix(left);
+    mEyeMatrices[1].setMatrix(mirrored(right));
+    mEyeLashMatrices[0].setMatrix(left * mEyeLashTurns[0].toMatrix4());
+    mEyeLashMatrices[1].setMatrix(right * mEyeLashTurns[1].toMatrix4());
 }
 
-} // namespace Vornak::dov
+void CharacterHead::setPiece(Piece piece, uint32_t level, Plinth::PRendering::PMeshInstance* mesh,
+                             const std::string& asset)
+{
+    mPieces[uint32_t(piece)][level] = mesh;
+    mPieceAssets[uint32_t(piece)][level] = asset;
+}
 
-namespace Vornak::dov {
+PResult CharacterHead::swapPiece(Piece piece, uint32_t level, const std::string& asset)
+{
+    if (!mCluster || !mLODGroup)
+        return Plinth::PE_NOT_INITIALISED;
+    if (level >= pieceLevels(piece))
+        return Plinth::PE_OUT_OF_RANGE;
+    if (mPieceAssets[uint32_t(piece)][level] == asset)
+        return Plinth::PE_OK;
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* morph = nullptr;
+    if (piece != Piece::Hair) {
+        if (const PResult result = makeMorphNetwork(asset, morph); result != Plinth::PE_OK)
+            return result;
+    }
+    Plinth::PRendering::PMeshInstance*& slot = mPieces[uint32_t(piece)][level];
+    Plinth::PRendering::PMeshInstance* made =
+        slot ? swapMeshInstance(slot, asset.c_str(), *mCluster, morph) : addMesh(level, asset, mHeadMatrix, morph);
+    if (!made) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Failed to create character mesh %s\n", asset.c_str());
+        return Plinth::PE_NOT_FOUND;
+    }
+    setPiece(piece, level, made, asset);
+    if (piece == Piece::Hair && !mHairShown)
+        setCharacterMeshShown(*made, mLODGroup->m_levels[level], false);
+    if (level == 0 && piece == Piece::Head) {
+        mHeadMesh = made;
+        mMorphNetwork = morph;
+    } else if (level == 0 && piece == Piece::FacialHair) {
+        mFacialHairMesh = made;
+        mFacialHairMorphNetwork = morph;
+    }
+    return Plinth::PE_OK;
+}
 
-PResult CharacterHead::swapPiece(Piece, uint32_t, const std::string&) { return Plinth::PE_NOT_INITIALISED; }
+void CharacterHead::setShape(const Matrix4& shape)
+{
+    mShape = Plinth::PMatrix4(shape);
+    if (mAttachment)
+        mAttachment->m_offsetMatrix = Plinth::PMatrix4(headTurn() * shape);
+    update();
+}
 
-void CharacterHead::showHair(bool shown) { mHairShown = shown; }
+void CharacterHead::setEyePlacement(const Matrix4& left, const Matrix4& right)
+{
+    mEyePlacements = {Plinth::PMatrix4(left), Plinth::PMatrix4(right)};
+    update();
+}
 
-void CharacterHead::showLashes(bool shown) { mLashesShown = shown; }
+void CharacterHead::showHair(bool shown)
+{
+    mHairShown = shown;
+    for (uint32_t level = 0; level < kLevelCount && mLODGroup; ++level)
+        if (Plinth::PRendering::PMeshInstance* hair = mPieces[uint32_t(Piece::Hair)][level])
+            setCharacterMeshShown(*hair, mLODGroup->m_levels[level], shown);
+}
+
+void CharacterHead::showLashes(bool shown)
+{
+    mLashesShown = shown;
+    for (Plinth::PRendering::PMeshInstance* lash : mLashes)
+        if (lash && mLODGroup)
+            setCharacterMeshShown(*lash, mLODGroup->m_levels[0], shown);
+}
 
 } // namespace Vornak::dov

@@ -128,8 +128,11 @@ public:
     void showLashes(bool shown);
     bool areLashesShown() const { return mLashesShown; }
     // The head's proportions in the head bone's frame: every piece, the eyes and the lashes follow.
-    void setShape(const Vectormath::Scalar::Aos::Matrix4& shape) { mShape = Plinth::PMatrix4(shape); }
+    void setShape(const Vectormath::Scalar::Aos::Matrix4& shape);
     Vectormath::Scalar::Aos::Matrix4 shape() const { return mShape.toMatrix4(); }
+    // Where the eyes sit in the head's frame (the eye configuration's nodes; the identity until
+    // set): the right eye, modelled as a left one, is mirrored there. The lashes follow their eye.
+    void setEyePlacement(const Vectormath::Scalar::Aos::Matrix4& left, const Vectormath::Scalar::Aos::Matrix4& right);
     // The nearest level's first eye (whose material every eye draws with); null before the head is built.
     Plinth::PRendering::PMeshInstance* eyeMesh() const { return mEyeMesh; }
 
@@ -174,6 +177,7 @@ private:
     Plinth::PResult makeMorphNetwork(const std::string& asset,
                                      Plinth::PDynamicGeometry::PModifierNetworkInstance*& own);
     Plinth::PResult buildFace(const HeadServices& services);
+    void setPiece(Piece piece, uint32_t level, Plinth::PRendering::PMeshInstance* mesh, const std::string& asset);
 
     std::unique_ptr<Plinth::PCluster> mCluster;
     ClusterObjectFactory mFactory;
@@ -198,9 +202,13 @@ private:
     EffectTriple mEffects;
     std::array<float, 2> mVariation{};
     std::array<std::array<Plinth::PRendering::PMeshInstance*, kLevelCount>, kPieceCount> mPieces{};
+    // The published name each piece's instance was made from.
+    std::array<std::array<std::string, kLevelCount>, kPieceCount> mPieceAssets;
     std::array<Plinth::PRendering::PMeshInstance*, 2> mLashes{};
     Plinth::PRendering::PMeshInstance* mEyeMesh = nullptr;
     Plinth::PMatrix4 mShape{Vectormath::Scalar::Aos::Matrix4::identity()};
+    std::array<Plinth::PMatrix4, 2> mEyePlacements{Plinth::PMatrix4(Vectormath::Scalar::Aos::Matrix4::identity()),
+                                                   Plinth::PMatrix4(Vectormath::Scalar::Aos::Matrix4::identity())};
     bool mHairShown = true;
     bool mLashesShown = true;
 };

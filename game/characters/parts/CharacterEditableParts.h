@@ -18,8 +18,8 @@
 #include "game/characters/parts/HairEditablePart.h"
 #include "game/characters/parts/HeadEditablePart.h"
 
-namespace Plinth::PGeometry {
-class PMaterialSet;
+namespace Plinth::PRendering {
+class PMaterial;
 }
 namespace Plinth::PScene {
 class PNode;
@@ -30,6 +30,7 @@ namespace Vornak::dov {
 class BaseballCharacter;
 class CharacterAppearance;
 class CharacterHead;
+struct FaceRecord;
 
 class CharacterEditableParts {
 public:
@@ -63,11 +64,11 @@ public:
     FaceConfigurationEditablePart& faceConfiguration() { return mFaceConfiguration; }
     BaseballCharacter& character() const { return mCharacter; }
 
-    // A prop on the head, one instance on each of the head's levels, drawn with the material set
-    // (none: the mesh's own), then fitted to the head and hair. PE_NOT_INITIALISED without a head,
+    // A prop on the head, one instance on each of the head's levels, drawn with the material's
+    // values (none: the mesh's own), then fitted to the head and hair. PE_NOT_INITIALISED without a head,
     // PE_NOT_FOUND when a level's mesh is missing, PE_OUT_OF_MEMORY when the prop cannot be made;
     // nothing is left behind on failure.
-    Plinth::PResult createHeadProp(HeadPropKind kind, Plinth::PGeometry::PMaterialSet* materialSet, bool hairVariant,
+    Plinth::PResult createHeadProp(HeadPropKind kind, Plinth::PRendering::PMaterial* material, bool hairVariant,
                                    bool headPrefix);
     std::span<const std::unique_ptr<CharacterHeadProp>> headProps() const { return mHeadProps; }
     // Places every prop of the kind on the current head and hair: the prop's meshes become the
@@ -85,14 +86,18 @@ public:
     // eye-shape machine follows. PE_NOT_FOUND, reported with the nodes' name and nothing changed,
     // when the head's nodes of that set are missing; PE_NOT_INITIALISED without a head.
     Plinth::PResult setEyeConfiguration(int32_t index);
-    // The character's expression takes the disposition (0-6) and starts its idle face.
+    // The character's expression (and the expression player's, when he has one) takes the
+    // disposition (0-6) and starts its idle face.
     void setDisposition(int32_t index);
+    void setExpressionPlayer(FaceRecord* face) { mExpressionPlayer = face; }
 
     // The first node of the loaded clusters with the name; null when none has it.
     static Plinth::PScene::PNode* findNamedSceneNode(const char* name);
 
 private:
     void releaseHeadProps();
+    // The prop's meshes and placement for the current head and hair.
+    Plinth::PResult fit(CharacterHeadProp& prop);
 
     BaseballCharacter& mCharacter;
     HeadEditablePart mHead;
@@ -103,6 +108,7 @@ private:
     std::array<EditablePart*, kPartCapacity> mParts{};
     uint32_t mPartCount = 0;
     std::vector<std::unique_ptr<CharacterHeadProp>> mHeadProps;
+    FaceRecord* mExpressionPlayer = nullptr;
 };
 
 } // namespace Vornak::dov

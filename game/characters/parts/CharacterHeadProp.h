@@ -4,14 +4,13 @@
 // on the hair style when it has variants per style) by a placement node of the media.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/world/PWorldMatrix.h"
 
-namespace Plinth::PGeometry {
-class PMaterialSet;
-}
 namespace Plinth::PRendering {
+class PMaterial;
 class PMeshInstance;
 }
 
@@ -36,8 +35,10 @@ struct CharacterHeadProp {
     bool mMirrored = false;
     // The instance of each of the character's levels (a one-level prop repeats its one mesh).
     std::array<Plinth::PRendering::PMeshInstance*, kHeadPropLevels> mMeshes{};
-    // The material set the prop was given, or none for the mesh's own.
-    Plinth::PGeometry::PMaterialSet* mMaterialSet = nullptr;
+    // The published name each level's instance was made from.
+    std::array<std::string, kHeadPropLevels> mAssets;
+    // The material the prop was given, or none for the mesh's own.
+    Plinth::PRendering::PMaterial* mMaterial = nullptr;
     // The placement in the head's frame (the identity until the prop is fitted), and where the
     // prop stands: the head's matrix times it.
     Plinth::PMatrix4 mPlacement{Vectormath::Scalar::Aos::Matrix4::identity()};

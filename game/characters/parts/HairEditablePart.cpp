@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/face/CharacterHead.h"
@@ -12,7 +11,7 @@
 
 namespace Vornak::dov {
 
-bool HairEditablePart::isBald() const { return std::strcmp(hairName(), kBaldStyle) == 0; }
+bool HairEditablePart::isBald() const { return std::strcmp(hairName(), CharacterHead::kBaldStyle) == 0; }
 
 int32_t HairEditablePart::apply(const AppearanceAttribute& entry)
 {
@@ -27,7 +26,6 @@ int32_t HairEditablePart::apply(const AppearanceAttribute& entry)
         return 0;
     case AppearanceKind::Hair: {
         mLastHair = entry;
-        mHeadgearMorph = nullptr;
         if (!head)
             return 0;
         const bool bald = isBald();
@@ -37,25 +35,12 @@ int32_t HairEditablePart::apply(const AppearanceAttribute& entry)
                 head->swapPiece(CharacterHead::Piece::Hair, level, headSetMeshName(part, level));
         }
         head->showHair(!bald);
-        applyHeadgear();
         mBlock.fitHeadProps();
         return 0;
     }
     default:
         return 0;
     }
-}
-
-void HairEditablePart::setHeadgear(bool on)
-{
-    mHeadgear = on;
-    applyHeadgear();
-}
-
-void HairEditablePart::applyHeadgear()
-{
-    // The morph's two weights: the hair as modelled, and flattened under headgear.
-    (void)mHeadgearMorph;
 }
 
 } // namespace Vornak::dov

@@ -4,10 +4,6 @@
 // colour picks the entry of the hair colours' material sets.
 #include "game/characters/parts/EditablePart.h"
 
-namespace Plinth::PDynamicGeometry {
-class PModifierNetworkInstance;
-}
-
 namespace Vornak::dov {
 
 class CharacterEditableParts;
@@ -15,8 +11,6 @@ class HeadEditablePart;
 
 class HairEditablePart final : public EditablePart {
 public:
-    static constexpr const char* kBaldStyle = "Bald";
-
     HairEditablePart(HeadEditablePart& head, CharacterEditableParts& block) : mHead(head), mBlock(block) {}
 
     // Hair (meshes, shown or hidden, props re-fitted) and HairColor; other kinds pass.
@@ -27,18 +21,14 @@ public:
     const char* hairName() const { return attributeText(mLastHair.mMeshName); }
     bool isBald() const;
 
-    // Under a hat or helmet the hair's headgear morph flattens it (none without a morph).
-    void setHeadgear(bool on);
+    // Under a hat or a helmet (the props then sit on the hair's placement nodes).
+    void setHeadgear(bool on) { mHeadgear = on; }
     bool hasHeadgear() const { return mHeadgear; }
 
 private:
-    void applyHeadgear();
-
     HeadEditablePart& mHead;
     CharacterEditableParts& mBlock;
     AppearanceAttribute mLastHair = noAppearanceEntry();
-    // The level-0 hair's morph network, when its first modifier blends two weights.
-    Plinth::PDynamicGeometry::PModifierNetworkInstance* mHeadgearMorph = nullptr;
     bool mHeadgear = false;
 };
 

@@ -36,6 +36,7 @@
 #include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/appearance/TeamUniformLook.h"
+#include "game/characters/parts/BodyEditablePart.h"
 #include "game/characters/tests/CharacterTreeFixtures.h"
 #include "game/characters/tests/TemplateAppearance.h"
 #include "game/graphics/ColorMap.h"
@@ -440,6 +441,98 @@ TEST_F(CharacterBodyTest, AMissingDecalIsReportedOnEachLevelAndTheBodyStillShows
     EXPECT_EQ(character.getDecal(0), nullptr);
     EXPECT_EQ(character.getDecal(1), nullptr);
     EXPECT_NE(character.getBody(2), nullptr);
+}
+
+// A new body takes the place of the old one in every level's list; a level whose decal failed to
+// load gains the new body's decal, and a new body whose decal is missing wears none of the old one's.
+TEST_F(CharacterBodyTest, ASwappedBodyDrawsOnlyItsOwnMeshesOnEveryLevelDecalsIncluded)
+{
+    publishBodies({bodyPartAssetName("body_athletic", "Team", ""), bodyPartAssetName("body_tall", "Team", "_LOD1")});
+    TeamUniformLook team(1, true, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(1, 1), false, team), nullptr);
+    ASSERT_EQ(character.getDecal(0), nullptr);
+    ASSERT_NE(character.getDecal(1), nullptr);
+    const auto listed = [&](uint32_t level) {
+        std::vector<const Plinth::PGeometry::PMesh*> meshes;
+        const Plinth::PLOD::PLODLevel& lodLevel = character.getGroup()->m_levels[level];
+        for (uint32_t i = 0; i < lodLevel.m_meshInstances.getCount(); ++i)
+            if (lodLevel.m_meshInstances[i])
+                meshes.push_back(&lodLevel.m_meshInstances[i]->getMesh());
+        return meshes;
+    };
+    const auto lists = [&](uint32_t level, const std::string& name) {
+        const auto meshes = listed(level);
+        return std::count(meshes.begin(), meshes.end(), published(name));
+    };
+    for (const char* body : {"body_stocky", "body_tall"}) {
+        SCOPED_TRACE(body);
+        AppearanceAttribute swap;
+        swap.mKind = AppearanceKind::Body;
+        ASSERT_EQ(swap.mMeshName.set(body), Plinth::PE_OK);
+        Plinth::Testing::CapturingSink sink;
+        character.applyBodyPart(swap);
+        for (uint32_t level = 0; level < kBodyLevels; ++level) {
+            EXPECT_EQ(lists(level, bodyPartAssetName(body, "", bodyLevelSuffix(level))), 1) << level;
+            for (const char* old : {"body_athletic", "body_stocky"}) {
+                if (old != std::string(body)) {
+                    EXPECT_EQ(lists(level, bodyPartAssetName(old, "", bodyLevelSuffix(level))), 0) << level;
+                }
+            }
+        }
+        const bool tall = body == std::string("body_tall");
+        EXPECT_EQ(lists(0, bodyPartAssetName(body, "Team", "")), 1);
+        EXPECT_EQ(lists(1, bodyPartAssetName(body, "Team", "_LOD1")), tall ? 0 : 1);
+        EXPECT_EQ(lists(1, bodyPartAssetName("body_stocky", "Team", "_LOD1")), tall ? 0 : 1);
+        EXPECT_EQ(character.getDecal(1) == nullptr, tall);
+        EXPECT_EQ(sink.m_lines.size(), tall ? 1u : 0u);
+    }
+}
+
+// The body part: a woman's body swaps every level and her outfit is the woman's texture; the skin
+// tone reaches every level; the kinds the body does not own leave it as it was.
+TEST_F(CharacterBodyTest, TheBodyPartTurnsTheBodyIntoAWomansWithHerOutfitAndSkinTone)
+{
+    publishBodies();
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        publishSkinnedMesh(bodyPartAssetName("Fbody_lean", "", bodyLevelSuffix(level)));
+        if (level < kDecalLevels)
+            publishSkinnedMesh(bodyPartAssetName("Fbody_lean", "Team", bodyLevelSuffix(level)));
+    }
+    auto* womansOutfit = static_cast<Plinth::PRendering::PTexture2D*>(
+        mMedia.create(1, getClassDescriptorFor<Plinth::PRendering::PTexture2D>()));
+    publish(outfitDiffuseTexture(false, 7).c_str(), womansOutfit);
+    TeamUniformLook team(7, true, mCharacter);
+    CharacterBody character(mCharacter);
+    ASSERT_NE(character.buildPlayer(templateAppearance(7, 120), false, team), nullptr);
+    BodyEditablePart part;
+    part.setBody(&character);
+    const auto entry = [](AppearanceKind kind, int32_t value, const char* mesh = "") {
+        AppearanceAttribute attribute;
+        attribute.mKind = kind;
+        attribute.mValue = value;
+        EXPECT_EQ(attribute.mMeshName.set(mesh), Plinth::PE_OK);
+        return attribute;
+    };
+    const auto texture = [](const PMaterial& material) {
+        return static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
+                   material.m_parameterBuffer->getShaderParameterData(
+                       *Vornak::Graphics::findShaderParameter(material, "TextureSampler")))
+            ->m_texture;
+    };
+    for (const AppearanceAttribute& change : {entry(AppearanceKind::Body, 4, "Fbody_lean"),
+                                              entry(AppearanceKind::Outfit, 7), entry(AppearanceKind::SkinTone, 4),
+                                              entry(AppearanceKind::Reserved9, 2), entry(AppearanceKind(13), 3)})
+        part.apply(change);
+    EXPECT_FALSE(part.isMale());
+    EXPECT_FALSE(character.isMale());
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(&character.getBody(level)->getMesh(), published(bodyPartAssetName("Fbody_lean", "", bodyLevelSuffix(level))));
+        const PMaterial& material = *firstMaterial(*character.getBody(level));
+        EXPECT_EQ(texture(material), womansOutfit);
+        EXPECT_EQ(floatsOf(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, 4, 0), 3));
+    }
 }
 
 TEST_F(CharacterBodyTest, AMissingBodyLevelLeavesNothingOfTheBodyBehind)

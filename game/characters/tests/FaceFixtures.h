@@ -21,6 +21,7 @@
 #include "engine/core/world/PInstanceList.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/scene/PNode.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/MeshDriveTestSupport.h"
 #include "game/animation/AnimatableTarget.h"
@@ -95,30 +96,52 @@ public:
         using namespace Plinth;
         using Plinth::PAnimation::Testing::createIn;
         using Plinth::PDynamicGeometry::Testing::bytesOf;
-        for (const std::string& name : headMeshNames(model)) {
-            if (missing.count(name))
-                continue;
-            auto* mesh = createIn<PGeometry::PMesh>(mCluster);
-            EXPECT_EQ(mesh->m_meshSegments.resize(1), PE_OK);
-            PInstanceList* list =
-                mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
-            if (!list) {
-                ADD_FAILURE() << name;
-                continue;
-            }
-            publish(name, new (list->m_storage) PRendering::PMeshInstance(*mesh),
-                    getClassDescriptorFor<PRendering::PMeshInstance>());
-            if (!isMorphedMesh(name))
-                continue;
-            const std::vector<std::vector<uint8_t>> sources = {bytesOf(morphSource(0)), bytesOf(morphSource(1)),
-                                                               bytesOf(morphSource(2)), bytesOf(morphSource(3))};
-            PDynamicGeometry::Testing::publishNetwork(mCluster, kHeads + name, "Morph43", sources, kMorphedVertices,
-                                                      {1.0f, 0.0f, 0.0f, 0.0f});
-        }
+        for (const std::string& name : headMeshNames(model))
+            if (!missing.count(name))
+                addMesh(name);
         if (!missing.count("Mardo2_animSet"))
             buildFaceSet();
     }
     ~HeadMedia() { mCluster.deleteAllInstances(); }
+
+    // A further mesh of the head set, published as the constructor publishes the model's.
+    void addMesh(const std::string& name)
+    {
+        using namespace Plinth;
+        using Plinth::PAnimation::Testing::createIn;
+        using Plinth::PDynamicGeometry::Testing::bytesOf;
+        auto* mesh = createIn<PGeometry::PMesh>(mCluster);
+        EXPECT_EQ(mesh->m_meshSegments.resize(1), PE_OK);
+        PInstanceList* list = mCluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
+        if (!list) {
+            ADD_FAILURE() << name;
+            return;
+        }
+        publish(name, new (list->m_storage) PRendering::PMeshInstance(*mesh),
+                getClassDescriptorFor<PRendering::PMeshInstance>());
+        if (!isMorphedMesh(name))
+            return;
+        const std::vector<std::vector<uint8_t>> sources = {bytesOf(morphSource(0)), bytesOf(morphSource(1)),
+                                                           bytesOf(morphSource(2)), bytesOf(morphSource(3))};
+        PDynamicGeometry::Testing::publishNetwork(mCluster, kHeads + name, "Morph43", sources, kMorphedVertices,
+                                                  {1.0f, 0.0f, 0.0f, 0.0f});
+    }
+    // A scene node published under its own name, below `parent` when given.
+    Plinth::PScene::PNode* addNode(const std::string& name, Plinth::PScene::PNode* parent,
+                                   const Vectormath::Scalar::Aos::Matrix4& local)
+    {
+        auto* node = Plinth::PAnimation::Testing::createIn<Plinth::PScene::PNode>(mCluster);
+        node->setName(name.c_str());
+        node->setLocalMatrix(Plinth::PMatrix4(local));
+        if (parent) {
+            EXPECT_EQ(parent->addChild(*node), Plinth::PE_OK) << name;
+        }
+        EXPECT_NE(Plinth::PAssetReference::create(name.c_str(), node, Plinth::getClassDescriptorFor<Plinth::PScene::PNode>(),
+                                                  mCluster),
+                  nullptr)
+            << name;
+        return node;
+    }
 
     const Plinth::PGeometry::PMesh* mesh(const std::string& name) const
     {
