@@ -535,6 +535,27 @@ void addLimb(Surface& surface, const Skeleton& skeleton, const Limb& limb, float
              level.sides, true);
 }
 
+// A woman's figure: the girth of each limb by its first bone, against the man's of the same build.
+using Figure = std::map<uint32_t, float>;
+
+bool readFigure(MediaSource& source, const YAML::Node& description, const Skeleton& skeleton, Figure& figure)
+{
+    YAML::Node shares;
+    if (!source.readMap(description, "femaleFigure", shares))
+        return false;
+    for (const auto& entry : shares) {
+        const std::string bone = entry.first.Scalar();
+        const int32_t joint = skeleton.find(bone);
+        if (joint < 0)
+            return source.refuse(entry.first, "the skeleton has no bone \"" + bone + "\"");
+        float share = 1.0f;
+        if (!source.readFloat(shares, bone.c_str(), 0.5f, 2.0f, share))
+            return false;
+        figure[uint32_t(joint)] = share;
+    }
+    return true;
+}
+
 // A glove around a palm joint, wholly its: an ellipsoid reaching out from the palm.
 struct Glove {
     std::string name;
@@ -551,9 +572,11 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster)
     Skeleton skeleton;
     std::vector<Level> levels;
     std::vector<Limb> limbs, decal, gear;
+    Figure female;
     Materials materials;
     if (!source.readMap(source.root(), "bodies", description) || !buildDependencies(source, description, cluster) ||
         !readSkeleton(source, description, skeleton) || !readLevels(source, description, levels) ||
+        !readFigure(source, description, skeleton, female) ||
         !source.readMap(description, "builds", builds) || !readLimbs(source, description, "limbs", skeleton, limbs) ||
         !readLimbs(source, description, "decal", skeleton, decal) ||
         !readLimbs(source, description, "gear", skeleton, gear) ||
@@ -585,10 +608,16 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster)
         float build = 1.0f;
         if (const YAML::Node entry = builds[name]; entry && !source.readFloat(builds, name.c_str(), 0.5f, 2.0f, build))
             return false;
+        // The game takes a body whose name begins with "F" for a woman's.
+        const bool woman = !name.empty() && name[0] == 'F';
+        auto girth = [&](const Limb& limb) {
+            const auto share = female.find(limb.from);
+            return build * (woman && share != female.end() ? share->second : 1.0f);
+        };
         for (size_t l = 0; l < levels.size(); ++l) {
             Surface surface;
             for (const Limb& limb : limbs)
-                addLimb(surface, skeleton, limb, build, 0.0f, levels[l]);
+                addLimb(surface, skeleton, limb, girth(limb), 0.0f, levels[l]);
             if (!publishSurface(source, description, cluster, format(kPattern, name, "", levels[l].suffix), surface,
                                 *body, &skeleton))
                 return false;
@@ -598,7 +627,7 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster)
             if (l < 2) {
                 Surface patch;
                 for (const Limb& limb : decal)
-                    addLimb(patch, skeleton, limb, build, 0.004f, levels[l]);
+                    addLimb(patch, skeleton, limb, girth(limb), 0.004f, levels[l]);
                 if (!publishSurface(source, description, cluster, format(kPattern, name, "Team", levels[l].suffix),
                                     patch, *decalMaterial, &skeleton))
                     return false;
@@ -608,7 +637,7 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster)
             continue;
         Surface guards;
         for (const Limb& limb : gear)
-            addLimb(guards, skeleton, limb, build, 0.02f, levels[0]);
+            addLimb(guards, skeleton, limb, girth(limb), 0.02f, levels[0]);
         if (!publishSurface(source, description, cluster, format(kPattern, name, "_Catcher", ""), guards, *gearMaterial,
                             &skeleton))
             return false;
@@ -640,10 +669,15 @@ bool buildCharacterBodies(MediaSource& source, MediaCluster& cluster)
 namespace {
 
 // The head's shape in the head bone's frame (+z up, facing -y): an ellipsoid with its centre and
-// radii (x across, y deep, z high), scaled per head.
+// radii (x across, y deep, z high), scaled per head, and narrowed towards its crown by its taper
+// (towards its chin when the taper is below 0).
 struct HeadShape {
     Vector3 centre{0, 0, 0};
     Vector3 radii{0.1f, 0.1f, 0.1f};
+    float taper = 0.0f;
+
+    // The share of the ellipsoid's ring radius that the taper leaves at `along` (-1 to 1 of its height).
+    float narrowing(float along) const { return 1.0f - taper * along; }
 };
 
 // The three morph targets of the face: the jaw opens, the mouth smiles, the brows rise. Each moves
@@ -698,7 +732,10 @@ Surface shell(const HeadShape& shape, float grown, float lowest, const Level& le
     float height = 0.0f;
     Lathe lathe = headLathe(shape, grown, height);
     lathe.uv = {0.0f, float(band) / 4.0f, 1.0f, float(band + 1) / 4.0f};
-    addLathe(surface, lathe, ellipsoidRings(height, height, level.rings, lowest), level.sides, false);
+    std::vector<Ring> rings = ellipsoidRings(height, height, level.rings, lowest);
+    for (Ring& ring : rings)
+        ring.radius *= shape.narrowing(ring.along / height);
+    addLathe(surface, lathe, rings, level.sides, false);
     return surface;
 }
 
@@ -714,7 +751,7 @@ Surface arc(const HeadShape& shape, float grown, float lowest, float highest, fl
     std::vector<Ring> rings;
     for (uint32_t k = 0; k <= level.rings; ++k) {
         const float at = lowest + (highest - lowest) * float(k) / float(level.rings);
-        rings.push_back({at * height, std::sqrt(std::max(0.0f, 1.0f - at * at)) * height, {}});
+        rings.push_back({at * height, std::sqrt(std::max(0.0f, 1.0f - at * at)) * height * shape.narrowing(at), {}});
     }
     addLathe(surface, lathe, rings, level.sides, false);
     return surface;
@@ -856,15 +893,70 @@ PScene::PNode* publishNode(MediaCluster& cluster, PScene::PNode* parent, const s
     return node;
 }
 
-// The nodes the head props are placed by, as the character finds them by name: under one root, a
-// node per head holding, for the cap and the helmet, "<head>_Hat" and "<head>_Helm" followed by
-// "_I" and each hair style the head wears (nothing for "Bald"), raised by that hair's thickness in
-// the head bone's up (`up`, turned back as the meshes are); and for the masks, which fit every hair,
-// "<head>_ICatcherMask" and "<head>_ICatcherMaskFrame" where the masks were made. Only the levels
-// below the head's node count in a placement.
+namespace {
+
+// A face configuration's eyes: how far apart (a share of the head's half width each side of its
+// middle) and how high (a share of its half height above its centre) they sit, and their size.
+struct EyeSet {
+    std::string name;
+    float apart = 0.0f;
+    float height = 0.0f;
+    float size = 1.0f;
+};
+
+bool readEyeSets(MediaSource& source, const YAML::Node& description, std::vector<EyeSet>& sets)
+{
+    YAML::Node list;
+    if (!source.readMap(description, "eyeSets", list))
+        return false;
+    for (const auto& entry : list) {
+        EyeSet& set = sets.emplace_back();
+        set.name = entry.first.Scalar();
+        if (!entry.second.IsMap())
+            return source.refuse(entry.second, "an eye set must be a mapping");
+        if (!source.readFloat(entry.second, "apart", 0.1f, 0.8f, set.apart) ||
+            !source.readFloat(entry.second, "height", -0.5f, 0.8f, set.height) ||
+            !source.readFloat(entry.second, "size", 0.5f, 2.0f, set.size))
+            return false;
+    }
+    return true;
+}
+
+using NamedPlaces = std::vector<std::pair<std::string, Matrix4>>;
+
+// The eye nodes of every set on the head, as the face configuration finds them by name:
+// "<head>_Eyes_<set>_EyeL" on the head's left (+x) and "<head>_Eyes_<set>_EyeR" on its right, on the
+// front of the face sunk by `sink` of the eye's radius, sized by the set; in the head's node frame
+// (the bone's, turned back by `unturn` as the meshes are).
+bool placeEyes(MediaSource& source, const YAML::Node& at, const std::string& head, const HeadShape& shape,
+               const std::vector<EyeSet>& sets, float eyeRadius, float sink, const Matrix3& unturn, NamedPlaces& places)
+{
+    for (const EyeSet& set : sets) {
+        // The face's ring at the eyes' height, and where the eyes meet its front.
+        const float ring = std::sqrt(std::max(0.0f, 1.0f - set.height * set.height)) * shape.narrowing(set.height);
+        if (set.apart >= ring)
+            return source.refuse(at, "the eyes of \"" + set.name + "\" lie beyond the face of \"" + head + "\"");
+        const float front = std::sqrt(ring * ring - set.apart * set.apart);
+        for (const auto& [side, across] : {std::pair{"L", 1.0f}, std::pair{"R", -1.0f}}) {
+            const Vector3 eye = shape.centre + Vector3(across * set.apart * shape.radii.getX(),
+                                                       -front * shape.radii.getY() + sink * eyeRadius * set.size,
+                                                       set.height * shape.radii.getZ());
+            places.emplace_back(head + "_Eyes_" + set.name + "_Eye" + side,
+                                Matrix4(unturn * Matrix3::scale(Vector3(set.size)), unturn * eye));
+        }
+    }
+    return true;
+}
+
+// The nodes the head props and the eyes are placed by, as the character finds them by name: under
+// one root, a node per head holding, for the cap and the helmet, "<head>_Hat" and "<head>_Helm"
+// followed by "_I" and each hair style the head wears (nothing for a bald head), raised by that
+// hair's thickness in the head bone's up (`up`, turned back as the meshes are); for the masks, which
+// fit every hair, "<head>_ICatcherMask" and "<head>_ICatcherMaskFrame" where the masks were made; and
+// the head's eye nodes. Only the levels below the head's node count in a placement.
 bool publishPlacementNodes(MediaSource& source, const YAML::Node& at, MediaCluster& cluster,
                            const std::vector<std::string>& heads, const std::multimap<std::string, std::string>& hairs,
-                           const Vector3& up)
+                           const Vector3& up, const std::map<std::string, NamedPlaces>& eyes)
 {
     PScene::PNode* root = publishNode(cluster, nullptr, "Heads", Matrix4::identity());
     if (!root)
@@ -887,9 +979,15 @@ bool publishPlacementNodes(MediaSource& source, const YAML::Node& at, MediaClust
             if (!publishNode(cluster, headNode, head + mask, Matrix4::identity()))
                 return source.refuse(at, "the placement node \"" + head + mask + "\" cannot be made");
         }
+        for (const auto& [name, place] : eyes.at(head)) {
+            if (!publishNode(cluster, headNode, name, place))
+                return source.refuse(at, "the eye node \"" + name + "\" cannot be made");
+        }
     }
     return true;
 }
+
+} // namespace
 
 bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
 {
@@ -898,11 +996,16 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
     Materials materials;
     HeadShape base;
     float centre[3], radii[3], turns[2];
-    std::string bald;
+    float eyeRadius = 0.0f, eyeSink = 0.0f;
+    std::string bald, baldStyle;
+    std::vector<EyeSet> eyeSets;
     if (!source.readMap(source.root(), "heads", description) || !buildDependencies(source, description, cluster) ||
         !readLevels(source, description, levels) || !source.readFloats(description, "centre", centre) ||
         !source.readFloats(description, "radii", radii) || !source.readMap(description, "shapes", shapes) ||
         !source.readFloats(description, "attachTurns", turns) || !source.readString(description, "bald", bald) ||
+        !source.readString(description, "baldStyle", baldStyle) ||
+        !source.readFloat(description, "eyeRadius", 0.005f, 0.05f, eyeRadius) ||
+        !source.readFloat(description, "eyeSink", 0.0f, 1.0f, eyeSink) || !readEyeSets(source, description, eyeSets) ||
         !readMaterials(source, description, cluster, materials))
         return false;
     if (levels.size() != 3)
@@ -929,13 +1032,19 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
     auto shapeOf = [&](const std::string& head, HeadShape& shape) {
         shape = base;
         float scale[3] = {1.0f, 1.0f, 1.0f};
-        if (shapes[head] && !source.readFloats(shapes, head.c_str(), scale))
-            return false;
+        if (const YAML::Node entry = shapes[head]) {
+            if (!entry.IsMap())
+                return source.refuse(entry, "a head's shape must be a mapping");
+            if (!source.readFloats(entry, "scale", scale) ||
+                !source.readOptionalFloat(entry, "taper", -0.5f, 0.5f, shape.taper))
+                return false;
+        }
         shape.radii = Vector3(radii[0] * scale[0], radii[1] * scale[1], radii[2] * scale[2]);
         return true;
     };
 
-    // Heads with the hair and facial hair that fit them, as the database groups them.
+    // Heads with the hair and facial hair that fit them, as the database groups them; a bald head
+    // wears no hair of its own.
     std::vector<std::string> heads;
     std::multimap<std::string, std::string> hairs, facialHairs;
     if (!readRows(source, description, cluster, "SELECT name FROM heads ORDER BY ID",
@@ -943,15 +1052,21 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
         !readRows(source, description, cluster,
                   "SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID "
                   "ORDER BY hair_head.ID",
-                  [&](const std::vector<std::string>& row) { hairs.emplace(row[0], row[1]); }) ||
+                  [&](const std::vector<std::string>& row) {
+                      if (row[1] != baldStyle)
+                          hairs.emplace(row[0], row[1]);
+                  }) ||
         !readRows(source, description, cluster,
                   "SELECT heads.name, hair_facial.name FROM hair_facial, heads WHERE heads.ID = hair_facial.headID "
                   "ORDER BY hair_facial.ID",
                   [&](const std::vector<std::string>& row) { facialHairs.emplace(row[0], row[1]); }))
         return false;
+    std::map<std::string, NamedPlaces> eyes;
     for (const std::string& head : heads) {
         HeadShape shape;
-        if (!shapeOf(head, shape))
+        if (!shapeOf(head, shape) ||
+            !placeEyes(source, description["eyeSets"], head, shape, eyeSets, eyeRadius, eyeSink, transpose(turn),
+                       eyes[head]))
             return false;
         for (uint32_t l = 0; l < 3; ++l) {
             Surface face = shell(shape, 0.0f, -1.0f, levels[l]);
@@ -990,12 +1105,9 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
     if (!publish("CatcherMask", 0, arc(base, 0.035f, -0.9f, 0.5f, 200.0f, 340.0f, levels[0]), "mask") ||
         !publish("CatcherMaskFrame", 0, arc(base, 0.045f, -0.95f, 0.6f, 190.0f, 350.0f, levels[1]), "maskFrame"))
         return false;
-    if (!publishPlacementNodes(source, description, cluster, heads, hairs, transpose(turn) * Vector3(0, 0, 1)))
+    if (!publishPlacementNodes(source, description, cluster, heads, hairs, transpose(turn) * Vector3(0, 0, 1), eyes))
         return false;
-    // Eyes, each about its own centre (the head places both), and the lashes over the upper lid.
-    float eyeRadius = 0.0f;
-    if (!source.readFloat(description, "eyeRadius", 0.005f, 0.05f, eyeRadius))
-        return false;
+    // Eyes, each about its own centre (the eye nodes place both), and the lashes over the upper lid.
     HeadShape eyeball;
     eyeball.radii = Vector3(eyeRadius, eyeRadius, eyeRadius);
     for (uint32_t l = 0; l < 3; ++l) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "game/characters/appearance/CharacterAppearance.h"
 #include "game/characters/appearance/EyeLashUpdater.h"
 #include "game/season/CharacterAppearance.h"
+#include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;
@@ -17,6 +19,7 @@ using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 using Vornak::Game::DbQueryResult;
+using Vornak::Game::Testing::answerOf;
 using Vornak::dov::db::Testing::FreshSave;
 
 namespace {
@@ -164,33 +167,47 @@ TEST(EyeLashUpdater, LashesTurnWithTheEyelidTheSecondMirrored)
     }
 }
 
+// The catalogue over a save made from the template: eight heads, each with its own hair (a bald
+// choice among it) and facial-hair lists as the save files them, the men's and women's bodies and
+// the seven dispositions.
 TEST_F(FreshSave, TheCatalogueOffersTheTemplatesChoicesWithHairUnderItsHead)
 {
     AppearanceCatalogue catalogue;
     ASSERT_EQ(catalogue.load(connection), Plinth::PE_OK);
-    // Heads, four hair lists, four facial-hair lists, bodies, dispositions.
-    ASSERT_EQ(catalogue.getLists().size(), 11u);
+    // Heads, eight hair lists, eight facial-hair lists, bodies, dispositions.
+    ASSERT_EQ(catalogue.getLists().size(), 19u);
     const AppearanceOptionList& heads = *catalogue.getLists()[0];
-    ASSERT_EQ(heads.mOptions.size(), 4u);
-    EXPECT_EQ(std::string(attributeText(heads.mOptions[3].mMeshName)), "head_broad");
-    EXPECT_EQ(heads.mOptions[3].mValue, 4);
-    EXPECT_EQ(catalogue.getLists()[9]->mOptions.size(), 4u);
-    EXPECT_EQ(catalogue.getLists()[9]->mOptions[0].mKind, AppearanceKind::Body);
-    EXPECT_EQ(std::string(attributeText(catalogue.getLists()[10]->mOptions[4].mMeshName)), "Jolly");
-    struct Grouped {
-        AppearanceKind kind;
-        size_t styles;
-        const char* firstOfHead2;
+    ASSERT_EQ(heads.mOptions.size(), 8u);
+    EXPECT_EQ(std::string(attributeText(heads.mOptions[7].mMeshName)), "head_jaw");
+    EXPECT_EQ(heads.mOptions[7].mValue, 8);
+    const auto names = [](const AppearanceOptionList& list) {
+        Vornak::Game::Testing::Answer out;
+        for (const AppearanceAttribute& option : list.mOptions)
+            out.push_back({std::string(attributeText(option.mMeshName))});
+        return out;
     };
-    for (const Grouped& g : {Grouped{AppearanceKind::Hair, 3, "hair_cropped_2"},
-                             Grouped{AppearanceKind::FacialHair, 2, "facial_clean_2"}}) {
-        const AppearanceChildTable* table = heads.findChildTable(g.kind);
-        ASSERT_NE(table, nullptr);
-        ASSERT_EQ(table->mSlots.size(), 4u);
-        for (const auto& slot : table->mSlots)
-            ASSERT_TRUE(slot && slot->mOptions.size() == g.styles);
-        EXPECT_EQ(std::string(attributeText(table->mSlots[1]->mOptions[0].mMeshName)), g.firstOfHead2);
-        EXPECT_EQ(table->mSlots[1]->mOptions[0].mKind, g.kind);
+    const AppearanceOptionList& bodies = *catalogue.getLists()[17];
+    EXPECT_EQ(bodies.mOptions[0].mKind, AppearanceKind::Body);
+    EXPECT_EQ(names(bodies), answerOf(connection, "SELECT name FROM character_bodies WHERE typeID = 1 ORDER BY ID"));
+    EXPECT_EQ(std::string(attributeText(bodies.mOptions[4].mMeshName)), "Female_lean");
+    EXPECT_EQ(names(*catalogue.getLists()[18]), answerOf(connection, "SELECT name FROM character_dispositions ORDER BY ID"));
+    for (const auto& [kind, table] : {std::pair{AppearanceKind::Hair, "hair_head"}, std::pair{AppearanceKind::FacialHair,
+                                                                                            "hair_facial"}}) {
+        const AppearanceChildTable* children = heads.findChildTable(kind);
+        ASSERT_NE(children, nullptr);
+        ASSERT_EQ(children->mSlots.size(), 8u);
+        for (size_t head = 0; head < heads.mOptions.size(); ++head) {
+            SCOPED_TRACE(std::string(table) + " of head " + std::to_string(head));
+            ASSERT_TRUE(children->mSlots[head]);
+            EXPECT_EQ(children->mSlots[head]->mOptions[0].mKind, kind);
+            const std::string rows = "SELECT name FROM " + std::string(table) +
+                                     " WHERE headID = " + std::to_string(heads.mOptions[head].mValue) + " ORDER BY ID";
+            EXPECT_EQ(names(*children->mSlots[head]), answerOf(connection, rows.c_str()));
+        }
+    }
+    for (const auto& slot : heads.findChildTable(AppearanceKind::Hair)->mSlots) {
+        const Vornak::Game::Testing::Answer hairs = names(*slot);
+        EXPECT_EQ(std::count(hairs.begin(), hairs.end(), std::vector<std::string>{"Bald"}), 1);
     }
 }
 

@@ -60,7 +60,19 @@ TEST_F(FreshSave, HoldsTheLeagueTheGameExpects)
         {"hair that fits the head", "SELECT count(*) FROM character_attributes a JOIN hair_head h ON h.ID = a.hairID "
                                     "JOIN hair_facial f ON f.ID = a.facialHairID WHERE h.headID <> a.headID OR f.headID <> a.headID",
          {{"0"}}},
-        {"bodies offered in the editor", "SELECT count(*) > 0 FROM character_bodies WHERE typeID = 1", {{"1"}}},
+        {"bodies offered in the editor, each build a man's and a woman's (her name begins with \"F\")",
+         "SELECT sum(name GLOB 'F*'), sum(NOT name GLOB 'F*'), sum((name GLOB 'F*') <> (genderID = 2)) "
+         "FROM character_bodies WHERE typeID = 1",
+         {{"4", "4", "0"}}},
+        {"a head for every head fit", "SELECT group_concat(ID, ' ') FROM (SELECT ID FROM heads ORDER BY ID)",
+         {{"1 2 3 4 5 6 7 8"}}},
+        {"every head with one bald choice, styled hair and facial hair",
+         "SELECT count(*) FROM heads h WHERE (SELECT count(*) FROM hair_head WHERE headID = h.ID AND name = 'Bald') <> 1 "
+         "OR (SELECT count(*) FROM hair_head WHERE headID = h.ID AND name <> 'Bald') = 0 "
+         "OR (SELECT count(*) FROM hair_facial WHERE headID = h.ID) = 0",
+         {{"0"}}},
+        {"seven dispositions", "SELECT group_concat(ID, ' ') FROM (SELECT ID FROM character_dispositions ORDER BY ID)",
+         {{"1 2 3 4 5 6 7"}}},
         {"three umpire crews of four, each dressed",
          "SELECT u.umpireTeamID, count(*) FROM umpires u JOIN umpire_visual_configuration_character_attribute_joins j "
          "ON j.umpireID = u.ID JOIN character_attributes a ON a.ID = j.characterAttributesID GROUP BY u.umpireTeamID",

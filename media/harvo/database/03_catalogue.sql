@@ -5,23 +5,31 @@ INSERT INTO baseball_player_positions (ID, name, abbreviatedName) VALUES
   (5, 'Third Base', '3B'), (6, 'Shortstop', 'SS'), (7, 'Left Field', 'LF'), (8, 'Center Field', 'CF'),
   (9, 'Right Field', 'RF');
 
--- Type 1 bodies are offered in the character editor; the umpires' body is not.
+-- Type 1 bodies are offered in the character editor; the umpires' body is not. A body whose name
+-- begins with "F" is a woman's: each build comes in both.
 INSERT INTO character_bodies (ID, name, genderID, typeID) VALUES
   (1, 'body_lean', 1, 1), (2, 'body_athletic', 1, 1), (3, 'body_stocky', 1, 1), (4, 'body_tall', 1, 1),
-  (5, 'body_umpire', 1, 2);
+  (5, 'body_umpire', 1, 2),
+  (6, 'Female_lean', 2, 1), (7, 'Female_athletic', 2, 1), (8, 'Female_stocky', 2, 1), (9, 'Female_tall', 2, 1);
 
+-- Disposition n plays the n-th idle expression of the face.
 INSERT INTO character_dispositions (ID, name) VALUES
-  (1, 'Steady'), (2, 'Fiery'), (3, 'Showboat'), (4, 'Stoic'), (5, 'Jolly');
+  (1, 'Steady'), (2, 'Fiery'), (3, 'Showboat'), (4, 'Stoic'), (5, 'Jolly'), (6, 'Cheerful'), (7, 'Jittery');
 
-INSERT INTO heads (ID, name) VALUES (1, 'head_round'), (2, 'head_square'), (3, 'head_long'), (4, 'head_broad');
+-- One head for each row of the head fits (IDs 1 to 8).
+INSERT INTO heads (ID, name) VALUES
+  (1, 'head_round'), (2, 'head_square'), (3, 'head_long'), (4, 'head_broad'),
+  (5, 'head_narrow'), (6, 'head_oval'), (7, 'head_heart'), (8, 'head_jaw');
 
--- Three hair styles and two facial hair styles fitted to each head.
-WITH RECURSIVE head(h) AS (SELECT 1 UNION ALL SELECT h + 1 FROM head WHERE h < 4),
+-- Three hair styles and two facial hair styles fitted to each head; then every head's "Bald", which
+-- wears no hair of its own.
+WITH RECURSIVE head(h) AS (SELECT 1 UNION ALL SELECT h + 1 FROM head WHERE h < 8),
      style(s, name) AS (VALUES (1, 'cropped'), (2, 'shaggy'), (3, 'shaved'))
 INSERT INTO hair_head (ID, headID, name)
   SELECT (h - 1) * 3 + s, h, 'hair_' || name || '_' || h FROM head, style ORDER BY 1;
+INSERT INTO hair_head (ID, headID, name) SELECT 24 + ID, ID, 'Bald' FROM heads ORDER BY ID;
 
-WITH RECURSIVE head(h) AS (SELECT 1 UNION ALL SELECT h + 1 FROM head WHERE h < 4),
+WITH RECURSIVE head(h) AS (SELECT 1 UNION ALL SELECT h + 1 FROM head WHERE h < 8),
      style(s, name) AS (VALUES (1, 'clean'), (2, 'stubble'))
 INSERT INTO hair_facial (ID, headID, name)
   SELECT (h - 1) * 2 + s, h, 'facial_' || name || '_' || h FROM head, style ORDER BY 1;

@@ -6,7 +6,9 @@
 //            channels painting the team's two colours and the home or away colour;
 //   ATLAS    the texture read through one cell of an atlas (the team's name on the back);
 //   LOGO     a second texture's atlas cell laid over the first (the team's logo on the cap);
-//   EYE      the iris shifted towards where the eye looks, the lids closing by EyeOpen;
+//   EYE      the iris in IrisColor shifted towards where the eye looks, the lids of SkinTone closing
+//            by EyeOpen;
+//   SKIN     the head's skin: its colour times SkinTone;
 //   SELFLIT  SelfLight added to the light that falls on it (a white ball that reads as white from
 //            its shaded side too).
 // Every surface is the material's colour times its texture (or its colour alone without TEXTURED),
@@ -39,6 +41,11 @@ cbuffer Parameters : register(b0)
 #ifdef EYE
     float4 LookDirection;
     float EyeOpen;
+    float3 SkinTone;
+    float4 IrisColor;
+#endif
+#ifdef SKIN
+    float4 SkinTone;
 #endif
 #ifdef SELFLIT
     float SelfLight;
@@ -103,6 +110,10 @@ float4 CharacterPixel(Surface surface) : SV_Target
     uv = uv + LookDirection.xy * 0.08;
 #endif
     float4 texel = TextureSampler.Sample(TextureSamplerState, uv);
+#ifdef EYE
+    // The texture's dark iris takes the iris colour; its white stays.
+    texel.rgb = lerp(texel.rgb, IrisColor.rgb, saturate((0.9 - texel.r) * 1.5));
+#endif
 #ifdef BODY
     // Transparent texels are skin; each colour channel paints its share in the team's colours.
     float4 channels = ColorChannelsSampler.Sample(ColorChannelsSamplerState, surface.uv);
@@ -118,9 +129,12 @@ float4 CharacterPixel(Surface surface) : SV_Target
 #endif
     colour = colour * texel;
 #endif
+#ifdef SKIN
+    colour.rgb = colour.rgb * SkinTone.rgb;
+#endif
 #ifdef EYE
     // The lids close from above as EyeOpen falls from 1 to 0.
-    colour.rgb = colour.rgb * saturate((EyeOpen - surface.uv.y) * 20.0 + 1.0);
+    colour.rgb = lerp(SkinTone, colour.rgb, saturate((EyeOpen - surface.uv.y) * 20.0 + 1.0));
 #endif
     float3 normal = normalize(surface.normal);
     float3 toEye = normalize(EyePosWS.xyz - surface.world);

@@ -32,6 +32,7 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
 #include "game/characters/appearance/BodyMaterials.h"
@@ -86,15 +87,34 @@ std::string headPart(const std::string& part, int level)
     return "harvo/media/characters/heads.ags#Heads_" + part + "_LOD" + std::to_string(level);
 }
 
+// The material's parameter as `count` floats (-1 each when the material lacks it).
+std::vector<float> parameterFloats(const PRendering::PMaterial& material, const char* name, uint32_t count)
+{
+    std::vector<float> values(count, -1.0f);
+    const auto* definition = Vornak::Graphics::findShaderParameter(material, name);
+    EXPECT_NE(definition, nullptr) << name;
+    if (definition)
+        material.m_parameterBuffer->getParameterFloats(*definition, 0, count, values.data());
+    return values;
+}
+
 // The material's "MaterialColour".
 std::vector<float> materialColour(const PRendering::PMaterial& material)
 {
-    std::vector<float> colour(4, -1.0f);
-    const auto* definition = Vornak::Graphics::findShaderParameter(material, "MaterialColour");
-    EXPECT_NE(definition, nullptr);
-    if (definition)
-        material.m_parameterBuffer->getParameterFloats(*definition, 0, 4, colour.data());
-    return colour;
+    return parameterFloats(material, "MaterialColour", 4);
+}
+
+// Hair styles with meshes of their own: every one but a bald head's.
+constexpr const char* kStyledHairs =
+    "SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID "
+    "AND hair_head.name <> 'Bald' ORDER BY hair_head.ID";
+
+// The rest positions (x, y, z a vertex) of a mesh driven by a network published beside it.
+std::vector<float> restPositions(const std::string& name)
+{
+    const auto* block = published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 0));
+    EXPECT_NE(block, nullptr) << name;
+    return block ? valuesOf<float>(*block) : std::vector<float>{};
 }
 
 // Every skinned mesh the catalogue's bodies and the gloves need.
@@ -163,7 +183,7 @@ TEST_F(CharacterMeshTest, EveryCatalogueOptionHasItsMeshesInTheBuiltTree)
             names.push_back(headPart(head[1] + "_Helm", level));
         }
     }
-    const auto hairs = rows("SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID");
+    const auto hairs = rows(kStyledHairs);
     const auto facialHairs =
         rows("SELECT heads.name, hair_facial.name FROM hair_facial, heads WHERE heads.ID = hair_facial.headID");
     ASSERT_FALSE(hairs.empty());
@@ -309,6 +329,120 @@ TEST_F(CharacterMeshTest, EveryTemplateHairColourIsAnEntryOfTheHairColours)
     }
 }
 
+// The skin tones of a head's farther levels are the colour map's cells, entry for entry, and every
+// list the editor steps through (skin tones, iris, hair, glove and bat colours) offers each colour
+// once.
+TEST_F(CharacterMeshTest, TheEditorsColourChoicesAreDistinctAndTheSkinToneSetsMatchTheirMap)
+{
+    using Colour = std::vector<float>;
+    const auto distinct = [](const std::vector<Colour>& colours, const std::string& list) {
+        EXPECT_GT(colours.size(), 1u) << list;
+        for (size_t a = 0; a < colours.size(); ++a) {
+            for (size_t b = a + 1; b < colours.size(); ++b)
+                EXPECT_NE(colours[a], colours[b]) << list << " " << a << " and " << b;
+        }
+    };
+    const auto mapRow = [](const std::string& name) {
+        std::vector<Colour> cells;
+        const auto* map = published<Vornak::Graphics::ColorMap>(name);
+        EXPECT_NE(map, nullptr) << name;
+        for (uint32_t x = 0; map && x < map->mWidth; ++x)
+            cells.emplace_back(map->getColor(x, 0).mValues, map->getColor(x, 0).mValues + 4);
+        return cells;
+    };
+    const auto setColours = [](const std::string& name) {
+        std::vector<Colour> colours;
+        const auto* list = published<Vornak::Graphics::IndexedMaterialSet>(name);
+        EXPECT_NE(list, nullptr) << name;
+        for (uint32_t i = 0; list && i < list->getMaterialSetCount(); ++i)
+            colours.push_back(materialColour(*list->getMaterialSet(i)->getMaterial(0)));
+        return colours;
+    };
+    const std::string sets = "harvo/media/maps/indexed_material_sets.ags#";
+    for (const char* map : {"CM_SkinTones", "CM_IrisColors", "CM_GloveColors", "CM_BatColors"})
+        distinct(mapRow(sets + map), map);
+    for (const char* list : {"IMS_HairColors_Simple", "IMS_SkinTones_Simple"})
+        distinct(setColours(sets + list), list);
+    EXPECT_EQ(setColours(sets + "IMS_SkinTones_Simple"), mapRow(Vornak::dov::kSkinTonesMap));
+}
+
+// The materials the looks write carry what they write: the head's finest level its four-part
+// "SkinTone" (in the skin tone the farther levels' default wears), the eyes their "SkinTone" and
+// "IrisColor", the body its "SkinTone".
+TEST_F(CharacterMeshTest, TheLooksMaterialsCarryTheSkinAndIrisParameters)
+{
+    const struct {
+        std::string mesh;
+        const char* parameter;
+        std::vector<float> value;
+    } cases[] = {
+        {headPart("head_round", 0), "SkinTone", {0.89f, 0.70f, 0.57f, 1.0f}},
+        {headPart("head_jaw", 2), "SkinTone", {0.89f, 0.70f, 0.57f, 1.0f}},
+        {headPart("head_jaw", 2), "MaterialColour", {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"harvo/media/characters/heads.ags#Eye_LOD0", "SkinTone", {0.89f, 0.70f, 0.57f}},
+        {"harvo/media/characters/heads.ags#Eye_LOD0", "IrisColor", {0.30f, 0.20f, 0.10f, 1.0f}},
+        {body("Female_tall", "", ""), "SkinTone", {0.89f, 0.70f, 0.57f}},
+    };
+    for (const auto& c : cases) {
+        const auto* instance = published<PRendering::PMeshInstance>(c.mesh);
+        ASSERT_NE(instance, nullptr) << c.mesh;
+        const PRendering::PMaterial* material = Vornak::dov::firstMaterial(*instance);
+        ASSERT_NE(material, nullptr) << c.mesh;
+        const std::vector<float> value = parameterFloats(*material, c.parameter, uint32_t(c.value.size()));
+        for (size_t i = 0; i < value.size(); ++i)
+            EXPECT_NEAR(value[i], c.value[i], 1e-6f) << c.mesh << " " << c.parameter << " " << i;
+    }
+}
+
+// A woman's body (its name begins with "F") wears the outfit textures of the "Female1" figure, as a
+// man's the "Male1" ones: every outfit the editor offers and every team configuration's. Her figure
+// is her own: against the man's body of the same build her hips reach further across and her chest
+// less far.
+TEST_F(CharacterMeshTest, WomensBodiesHaveTheirOwnFigureAndOutfits)
+{
+    const auto outfits = rows("SELECT max(5, max(outfitID)) FROM team_configurations");
+    ASSERT_EQ(outfits.size(), 1u);
+    for (const char* figure : {"Male1", "Female1"}) {
+        for (int outfit = 1; outfit <= std::stoi(outfits[0][0]); ++outfit) {
+            for (const char* texture : {"Diffuse", "colorchannels"}) {
+                const std::string name = std::string("harvo/media/maps/character/outfits/BaseballPlayer_") + figure +
+                                         "_Outfit" + std::to_string(outfit) + "_" + texture + "_1024.dds";
+                EXPECT_NE(published<PRendering::PTexture2D>(name), nullptr) << name;
+            }
+        }
+    }
+
+    // How far the rest shape reaches across (|x|) where the bone leads a vertex's weights.
+    const auto reach = [](const std::string& name, const char* bone) {
+        const auto* instance = published<PRendering::PMeshInstance>(name);
+        EXPECT_NE(instance, nullptr) << name;
+        if (!instance)
+            return 0.0f;
+        const PGeometry::PMesh& mesh = (*instance->m_mesh);
+        const std::vector<float> positions = restPositions(name);
+        const std::vector<float> weights =
+            valuesOf<float>(*published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 2)));
+        const std::vector<uint8_t> indices =
+            valuesOf<uint8_t>(*published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(name, 3)));
+        const PArray<PGeometry::PSkinBoneRemap, 2>& palette = mesh.m_meshSegments[0].m_skinBones;
+        float most = 0.0f;
+        for (size_t v = 0; v < positions.size() / 3; ++v) {
+            const float* w = &weights[4 * v];
+            const size_t lead = size_t(std::max_element(w, w + 4) - w);
+            if (std::strcmp(mesh.m_matrixNames[palette[indices[4 * v + lead]].m_hierarchyMatrixIndex].getText(), bone) == 0)
+                most = std::max(most, std::fabs(positions[3 * v]));
+        }
+        return most;
+    };
+    const auto women = rows("SELECT name FROM character_bodies WHERE typeID = 1 AND name GLOB 'F*' ORDER BY ID");
+    ASSERT_EQ(women.size(), 4u);
+    for (const auto& woman : women) {
+        const std::string man = "body" + woman[0].substr(woman[0].find('_'));
+        EXPECT_GT(reach(body(woman[0], "", ""), "Male1_Pelvis"), reach(body(man, "", ""), "Male1_Pelvis")) << woman[0];
+        EXPECT_LT(reach(body(woman[0], "", ""), "Male1_Spine3"), reach(body(man, "", ""), "Male1_Spine3")) << woman[0];
+    }
+}
+
 // Every catalogue head holds the nodes its props are placed by, as the character names them: the cap
 // and the helmet over each hair style the head wears ("<head>_Hat_I<hair>"), raised more over the
 // thicker styles, and over a bald head ("<head>_Hat"); the masks over any hair ("<head>_ICatcherMask").
@@ -316,8 +450,7 @@ TEST_F(CharacterMeshTest, EveryTemplateHairColourIsAnEntryOfTheHairColours)
 TEST_F(CharacterMeshTest, EveryCatalogueHeadHoldsThePlacementNodesOfItsProps)
 {
     const auto heads = rows("SELECT ID, name FROM heads");
-    const auto hairs = rows("SELECT heads.name, hair_head.name FROM hair_head, heads WHERE heads.ID = hair_head.headID "
-                            "ORDER BY hair_head.ID");
+    const auto hairs = rows(kStyledHairs);
     ASSERT_FALSE(heads.empty());
     ASSERT_FALSE(hairs.empty());
     const auto rise = [](const std::string& name) {
@@ -347,6 +480,70 @@ TEST_F(CharacterMeshTest, EveryCatalogueHeadHoldsThePlacementNodesOfItsProps)
         EXPECT_GT(lifts[0], 0.0f) << head;
         if (lifts.size() > 2) {
             EXPECT_GT(lifts[2], lifts[0]) << head;
+        }
+    }
+}
+
+// Every catalogue head holds the eye nodes of the three face configurations as the face finds them
+// ("<head>_Eyes_<set>_EyeL" and "_EyeR") under its head's node, in the head meshes' own frame: each
+// eye sits on the face's front (by a vertex of the head that the brows' target moves), the "Wide"
+// eyes further apart than the "Base" ones and the "Asian" ones closest.
+TEST_F(CharacterMeshTest, EveryCatalogueHeadHoldsTheEyeNodesOfItsFaceConfigurations)
+{
+    const auto heads = rows("SELECT name FROM heads ORDER BY ID");
+    ASSERT_EQ(heads.size(), 8u);
+    for (const auto& head : heads) {
+        SCOPED_TRACE(head[0]);
+        const std::string mesh = headPart(head[0], 0);
+        const std::vector<float> rest = restPositions(mesh);
+        const auto* brows = published<PGeometry::PDynamicDataBlock>(getLevelNetworkSourceName(mesh, 3));
+        ASSERT_TRUE(!rest.empty() && brows);
+        const std::vector<float> raised = valuesOf<float>(*brows);
+        std::map<std::string, float> apart;
+        for (const char* set : {"Base", "Wide", "Asian"}) {
+            Vectormath::Scalar::Aos::Vector3 eyes[2];
+            for (int side = 0; side < 2; ++side) {
+                const std::string name = head[0] + "_Eyes_" + set + "_Eye" + (side == 0 ? "L" : "R");
+                const PScene::PNode* node = published<PScene::PNode>(name);
+                ASSERT_NE(node, nullptr) << name;
+                ASSERT_NE(node->getParent(), nullptr) << name;
+                EXPECT_EQ(node->getParent(), published<PScene::PNode>(head[0])) << name;
+                eyes[side] = node->getLocalMatrix().toMatrix4().getTranslation();
+                size_t nearest = 0;
+                float nearestDistance = 1e9f;
+                for (size_t v = 0; v < rest.size() / 3; ++v) {
+                    const float distance = Vectormath::Scalar::Aos::length(
+                        eyes[side] - Vectormath::Scalar::Aos::Vector3(rest[3 * v], rest[3 * v + 1], rest[3 * v + 2]));
+                    if (distance < nearestDistance)
+                        nearest = v, nearestDistance = distance;
+                }
+                EXPECT_LT(nearestDistance, 0.02f) << name;
+                EXPECT_GT(std::fabs(raised[3 * nearest + 2] - rest[3 * nearest + 2]), 0.0f) << name;
+            }
+            apart[set] = Vectormath::Scalar::Aos::length(eyes[0] - eyes[1]);
+            EXPECT_GT(apart[set], 0.04f) << set;
+        }
+        EXPECT_GT(apart["Wide"], apart["Base"]);
+        EXPECT_GT(apart["Base"], apart["Asian"]);
+    }
+}
+
+// Heads are told apart by their shape: any two heads' finest meshes (made alike, vertex for vertex)
+// lie a centimetre apart somewhere.
+TEST_F(CharacterMeshTest, EveryTwoHeadsDifferVisiblyInShape)
+{
+    const auto heads = rows("SELECT name FROM heads ORDER BY ID");
+    ASSERT_EQ(heads.size(), 8u);
+    for (size_t a = 0; a < heads.size(); ++a) {
+        const std::vector<float> mine = restPositions(headPart(heads[a][0], 0));
+        ASSERT_FALSE(mine.empty());
+        for (size_t b = a + 1; b < heads.size(); ++b) {
+            const std::vector<float> other = restPositions(headPart(heads[b][0], 0));
+            ASSERT_EQ(mine.size(), other.size());
+            float most = 0.0f;
+            for (size_t i = 0; i < mine.size(); ++i)
+                most = std::max(most, std::fabs(mine[i] - other[i]));
+            EXPECT_GT(most, 0.01f) << heads[a][0] << " and " << heads[b][0];
         }
     }
 }
