@@ -8,6 +8,7 @@
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/characters/appearance/PublishedMaterialSets.h"
 #include "game/gui/Animation.h"
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/GuiText.h"
@@ -569,7 +570,9 @@ void CharacterEditorMenu::onChoicesLoaded(const Game::DbQueryResult* result)
     // The answers come in the order the selects were issued.
     if (result)
         mChoices.loadListAnswer(mChoiceStep, *result);
-    ++mChoiceStep;
+    // The numeric and name lists follow the selects' lists, the colours as long as the loaded sets.
+    if (++mChoiceStep == CharacterEditorModel::kListQueryCount)
+        mChoices.addRanges(countMaterialSets(PublishedMaterialSets()));
 }
 
 void CharacterEditorMenu::initialise()

@@ -374,6 +374,64 @@ TEST_F(CharacterEditorTest, AcceptAndCancelWithoutChangesGoBackToBrowsingWithout
     }
 }
 
+// With the numeric lists in the store: a stepped skin tone and number make Accept and Cancel ask;
+// no keeps the edit going, yes on Cancel puts every part back.
+TEST_F(CharacterEditorTest, AfterAChangeAcceptAndCancelAskFirstAndCancelPutsThePartsBack)
+{
+    open();
+    Editor& menu = mScreen->menu;
+    menu.mChoices.addRanges({.mHairColours = 5, .mIrisColours = 5, .mSkinTones = 5, .mGloveColours = 3, .mBatColours = 3});
+    const BaseballPlayerPreview& character = *mRoom->getPreviews()[0];
+    const auto value = [&character](AppearanceKind kind) { return character.appearance().getEntry(kind).mValue; };
+    const int32_t skin = value(AppearanceKind::SkinTone);
+    const int32_t number = value(AppearanceKind::JerseyNumber);
+    const auto stepSkinAndNumber = [this] {
+        for (int row = 0; row < 7; ++row)
+            press("Button_Down");
+        press("Button_Right");
+        for (int row = 0; row < 4; ++row)
+            press("Button_Down");
+        press("Button_Right");
+    };
+
+    press("Button_Cross");
+    ASSERT_EQ(menu.getCurrentState(), &menu.mEdit);
+    stepSkinAndNumber();
+    EXPECT_NE(value(AppearanceKind::SkinTone), skin);
+    EXPECT_NE(value(AppearanceKind::JerseyNumber), number);
+    const struct {
+        const char* button;
+        const char* question;
+        const char* answer;
+        bool editing;
+    } steps[] = {
+        {"Button_Cross", Editor::kSaveQuestion, "Button_Circle", true},
+        {"Button_Circle", Editor::kUndoQuestion, "Button_Circle", true},
+        {"Button_Circle", Editor::kUndoQuestion, "Button_Cross", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.question);
+        press(step.button);
+        ASSERT_TRUE(mScreen->dialogShown());
+        EXPECT_EQ(mScreen->message(), step.question);
+        press(step.answer);
+        EXPECT_FALSE(mScreen->dialogShown());
+        EXPECT_EQ(menu.getCurrentState(), step.editing ? static_cast<StateMachineMenu::State*>(&menu.mEdit)
+                                                       : static_cast<StateMachineMenu::State*>(&menu.mBrowse));
+    }
+    EXPECT_EQ(value(AppearanceKind::SkinTone), skin);
+    EXPECT_EQ(value(AppearanceKind::JerseyNumber), number);
+
+    // Accept's yes keeps the change and browses on.
+    press("Button_Cross");
+    stepSkinAndNumber();
+    press("Button_Cross");
+    ASSERT_TRUE(mScreen->dialogShown());
+    press("Button_Cross");
+    EXPECT_EQ(menu.getCurrentState(), &menu.mBrowse);
+    EXPECT_NE(value(AppearanceKind::SkinTone), skin);
+}
+
 TEST_F(CharacterEditorTest, BackSavesFirstThenReturnsToTheTeamScreens)
 {
     open();
