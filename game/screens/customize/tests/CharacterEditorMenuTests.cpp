@@ -14,6 +14,7 @@
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/scene/PNameComponent.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/GameClassRegistration.h"
 #include "game/gui/Layout.h"
@@ -176,6 +177,12 @@ protected:
         ASSERT_NE(mRoom, nullptr);
         mCamera = Application::findLogicByEntityName<LockerRoomCamera>("LockerRoomCamera");
         ASSERT_NE(mCamera, nullptr);
+        // The room makes a dialog of its own, without its layout here: the test's answers for it.
+        while (Plinth::PNameComponent* named = Plinth::PNameComponent::FindFirstWithName("ConfirmationDialog")) {
+            if (named->getEntity() == &mScreen->dialogEntity.entity())
+                break;
+            ASSERT_EQ(named->setName("RoomConfirmationDialog"), Plinth::PE_OK);
+        }
         mScreen->entity.start(mScreen->menu);
         EXPECT_EQ(mScreen->entity.activateable().activate(), Plinth::PE_OK);
         frames(30);
