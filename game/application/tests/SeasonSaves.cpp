@@ -3,6 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/season/QueryRunner.h"
+#include "game/season/SeasonSchedule.h"
+#include "game/season/SeasonSimulationStep.h"
+#include "game/season/Standings.h"
 #include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 
@@ -13,17 +18,39 @@ using namespace Vornak::dov;
 using namespace Vornak::dov::Testing;
 
 constexpr int32_t kUserTeam = 1;
+constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 
-// Every regular-season game stored 5-2: the home team wins, unless team 1 plays, which wins or
-// loses as asked.
-constexpr const char* kStoreWonSeason =
-    "INSERT INTO season_game_results (ID, homeRunsScored, awayRunsScored) SELECT ID, "
-    "CASE WHEN awayTeamID = 1 THEN 2 ELSE 5 END, CASE WHEN awayTeamID = 1 THEN 5 ELSE 2 END "
-    "FROM season_scheduled_games WHERE playoffSeriesNumber IS NULL;";
-constexpr const char* kStoreLostSeason =
-    "INSERT INTO season_game_results (ID, homeRunsScored, awayRunsScored) SELECT ID, "
-    "CASE WHEN homeTeamID = 1 THEN 2 ELSE 5 END, CASE WHEN homeTeamID = 1 THEN 5 ELSE 2 END "
-    "FROM season_scheduled_games WHERE playoffSeriesNumber IS NULL;";
+// Every regular-season game, simulated and stored with its statistics, then made 5-2: the home
+// team wins, unless team 1 plays, which wins or loses as asked.
+constexpr const char* kMakeSeasonWon =
+    "UPDATE season_game_results SET "
+    "homeRunsScored = (SELECT CASE WHEN g.awayTeamID = 1 THEN 2 ELSE 5 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID), "
+    "awayRunsScored = (SELECT CASE WHEN g.awayTeamID = 1 THEN 5 ELSE 2 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID);";
+constexpr const char* kMakeSeasonLost =
+    "UPDATE season_game_results SET "
+    "homeRunsScored = (SELECT CASE WHEN g.homeTeamID = 1 THEN 2 ELSE 5 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID), "
+    "awayRunsScored = (SELECT CASE WHEN g.homeTeamID = 1 THEN 5 ELSE 2 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID);";
+
+// The regular season played by the simulation and stored as the hub stores it.
+const char* playRegularSeason(Vornak::Game::DbConnection& connection, int32_t seasonID, uint32_t minEgo,
+                              Vornak::RandomState& random)
+{
+    std::vector<StandingsRecord> standings =
+        readStandings(runQuery(connection, Vornak::Game::DbQuery(kSelectSeasonTeams)));
+    std::vector<SeasonGameRecord> games;
+    if (readScheduleRows(runQuery(connection, scheduleQuery(seasonID, false)), standings, games) != Plinth::PE_OK)
+        return "the schedule was not read";
+    std::vector<const SeasonGameRecord*> all;
+    for (const SeasonGameRecord& game : games)
+        all.push_back(&game);
+    if (simulateAndStore(connection, seasonID, false, all, minEgo, random).mResult != Plinth::PE_OK)
+        return "the simulated games were not stored";
+    return nullptr;
+}
 
 std::filesystem::path remoteSave() { return std::filesystem::path(HARVO_RUNTIME_FOLDER) / "remotestorage" / "savedata.sav"; }
 std::filesystem::path keptRemoteSave() { return remoteSave().string() + ".kept"; }
@@ -40,10 +67,13 @@ std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd
     if (connection.open(path.c_str()) != Plinth::PE_OK)
         return "the save could not be opened";
     Vornak::RandomState random{2026};
+    const Egos egos{30, 40, 50, 60};
     int32_t seasonID = 0;
-    if (const char* failure = writeSeason(connection, twelveTeamSeason(kUserTeam), {30, 40, 50, 60}, random, seasonID))
+    if (const char* failure = writeSeason(connection, twelveTeamSeason(kUserTeam), egos, random, seasonID))
         return failure;
-    const char* results = end == RegularSeasonEnd::UserTeamWonEverything ? kStoreWonSeason : kStoreLostSeason;
+    if (const char* failure = playRegularSeason(connection, seasonID, smallestEgo(egos), random))
+        return failure;
+    const char* results = end == RegularSeasonEnd::UserTeamWonEverything ? kMakeSeasonWon : kMakeSeasonLost;
     if (connection.exec(results) != Plinth::PE_OK)
         return "the results were not written";
     return connection.close() == Plinth::PE_OK ? "" : "the save was not closed";
@@ -68,6 +98,22 @@ RemoteSaveInPlace::~RemoteSaveInPlace()
     std::filesystem::remove(remoteSave(), error);
     if (mKeptEarlier)
         std::filesystem::rename(keptRemoteSave(), remoteSave(), error);
+}
+
+std::vector<Frame> runSeasonScript(std::optional<RegularSeasonEnd> save, const char* script, const char* keptAs,
+                                   std::string& report, uint32_t patience_ms)
+{
+    const RemoteSaveInPlace inPlace(save);
+    report = inPlace.failure();
+    if (!report.empty())
+        return {};
+    Plinth::Testing::TemporaryFolder temp;
+    const std::string text =
+        Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/") + script);
+    std::vector<Frame> shots = runScriptedCapture(text, {"TEMP=" + temp.path(), kAccount}, report, patience_ms);
+    for (size_t shot = 0; shot < shots.size(); ++shot)
+        keepFrame(shots[shot], keptAs + std::to_string(shot) + ".bmp");
+    return shots;
 }
 
 } // namespace Harvo::Testing
