@@ -46,7 +46,6 @@ CharacterEditInProgress& CharacterEditInProgress::operator=(const CharacterEditI
         return *this;
     mParts = other.mParts;
     mCharacter = other.mCharacter;
-    mStore = other.mStore;
     mStartingEntries = other.mStartingEntries;
     mLookAt = other.mLookAt;
     mMode = other.mMode;
@@ -96,7 +95,6 @@ void CharacterEditInProgress::beginEdit(BaseballPlayerBase& character, Appearanc
                                         Game::SimulationLogic* menu)
 {
     mCharacter = &character;
-    mStore = &store;
     mMode = kStartMode;
     for (uint32_t kind = 0; kind < kAppearanceKindCount; ++kind)
         mStartingEntries[kind] = character.appearance().getEntry(AppearanceKind(kind));

@@ -51,15 +51,16 @@ public:
 
     CharacterEditInProgress();
     ~CharacterEditInProgress();
-    // The parts are shared with the copy; the copy raises its own change event to the same
-    // listeners only once it begins an edit of its own.
+    // The copy shares the character, the parts and the starting values; the parts' changes still
+    // reach the original's listeners, and the copy has no change event until it begins an edit.
     CharacterEditInProgress(const CharacterEditInProgress& other);
     CharacterEditInProgress& operator=(const CharacterEditInProgress& other);
 
     // Takes the character's entries as the starting values, puts him into the editing pose and
     // makes one part per kind over the store's lists, each at the character's current value (the
     // two names as text parts whose keyboard `menu`'s entity waits for). `onChanged` on `owner`
-    // hears every change; its connection is returned. Any edit under way before is dropped.
+    // hears every change through the returned connection, which the owner lets go when it stops
+    // listening (each begin adds one). Any edit under way before is dropped.
     template <class Owner>
     Event::ConnectionHandle begin(BaseballPlayerBase& character, AppearanceCatalogue& store,
                                   void (Owner::*onChanged)(bool), Owner* owner, Game::SimulationLogic* menu)
@@ -93,7 +94,7 @@ public:
     static void setChoice(AppearanceOptionList& list, uint32_t index, const AppearanceAttribute& entry);
     // The first list of the store for the kind that holds `value`, and its index there (in
     // `list`); a kind 11 to 19 value held by none starts at the value modulo the length of the
-    // kind's first list, the names at 0 in no list, any other kind at 0 in its first list.
+    // kind's first list, any other kind at 0 of its first list; null and 0 for a kind without one.
     static uint32_t findChoiceIndex(std::span<const ChoiceList> store, AppearanceKind kind, int32_t value,
                                     ChoiceList& list);
 
@@ -105,7 +106,6 @@ private:
 
     std::array<std::shared_ptr<CharacterEditorEditablePart>, kAppearanceKindCount> mParts;
     BaseballPlayerBase* mCharacter = nullptr;
-    AppearanceCatalogue* mStore = nullptr;
     std::array<AppearanceAttribute, kAppearanceKindCount> mStartingEntries{};
     Animation::BTLookAtNode* mLookAt = nullptr;
     int32_t mMode = 0;
