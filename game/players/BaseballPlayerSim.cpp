@@ -130,11 +130,14 @@ Plinth::PResult BaseballPlayerBase::applyAppearance()
         drawGloveColorIndex();
         return Plinth::PE_NOT_FOUND;
     }
+    if (mBody)
+        removeMeshGroup(mBody->getGroup());
     mBody = std::make_unique<CharacterBody>(*cluster);
     if (!mBody->buildPlayer(mAppearance, throwsLeftHanded(), uniformLook(*cluster), getSkeleton())) {
         mBody.reset();
         return Plinth::PE_NOT_FOUND;
     }
+    addMeshGroup(mBody->getGroup());
     showOutfitOnBody();
     mFace.mHead = buildHead(mAppearance);
     return Plinth::PE_OK;

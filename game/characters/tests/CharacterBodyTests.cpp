@@ -36,7 +36,7 @@
 #include "game/characters/appearance/CharacterBody.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/appearance/TeamUniformLook.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 #include "game/characters/tests/TemplateAppearance.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
