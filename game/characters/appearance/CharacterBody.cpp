@@ -66,12 +66,14 @@ void removeFromLevel(PMeshInstance& mesh)
 }
 
 // A hidden item leaves its level's list as well as unlinking its bounds, so that the level's own
-// showing does not bring it back; shown, it takes a free entry of the list again.
+// showing does not bring it back; shown, it takes a free entry of the list again, and is drawn at
+// once unless its group is disabled (a hidden character): then the group's next showing draws it.
 void setVisible(PMeshInstance* mesh, PLODLevel* level, bool visible)
 {
     if (!mesh || !level)
         return;
-    const Vectormath::Scalar::Aos::Vector4 value(visible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    const bool drawn = visible && (!level->m_lodGroup || level->m_lodGroup->m_isEnabled);
+    const Vectormath::Scalar::Aos::Vector4 value(drawn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     mesh->setVisibilityFromAnimation(&value);
     int32_t listed = -1;
     int32_t free = -1;

@@ -507,6 +507,16 @@ TEST_F(CharacterBodyTest, TheOutfitShowsOneHandItemAndTheGearOnEveryLevel)
             EXPECT_EQ(isShown(lod, character.getCatchersMitt(level)), c.mitt) << level;
         }
     }
+    // An item put on while the body is hidden (its group disabled) joins its level unseen, and the
+    // level's showing once the group is shown again draws it.
+    character.getGroup()->setIsEnabled(false);
+    character.showHandItems(false, true);
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        const Plinth::PLOD::PLODLevel& lod = character.getGroup()->m_levels[level];
+        EXPECT_FALSE(isShown(lod, character.getCatchersMitt(level))) << level;
+        lod.setVisible(true);
+        EXPECT_TRUE(isShown(lod, character.getCatchersMitt(level))) << level;
+    }
 }
 
 // An umpire wears his body alone, dressed in the crew's outfit over his own skin tone with no
