@@ -142,12 +142,15 @@ Plinth::PResult BaseballPlayerBase::applyAppearance()
         return Plinth::PE_NOT_FOUND;
     }
     mBodyPart.setBody(nullptr);
+    if (mBody)
+        removeMeshGroup(mBody->getGroup());
     mBody = std::make_unique<CharacterBody>(*cluster);
     if (!mBody->buildPlayer(mAppearance, throwsLeftHanded(), uniformLook(*cluster), getSkeleton())) {
         mBody.reset();
         return Plinth::PE_NOT_FOUND;
     }
     mBodyPart.setBody(mBody.get());
+    addMeshGroup(mBody->getGroup());
     mFace.mHead = buildHead(mAppearance);
     if (mFace.mHead)
         createHeadProps(uniformLook(*cluster));
