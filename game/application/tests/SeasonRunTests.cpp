@@ -173,12 +173,7 @@ enum RoadShot : size_t {
 };
 
 // One run from a fresh save serves every check of the road; it takes some twelve minutes, most of
-// them in the stadium's frames and the hub's presentations. Its checks are off until the run is seen
-// to reach its end every time: in seven starts of ten (this road's and the playoff runs' alike) this
-// test program itself died a minute or two in, while it only waited on the game: status 1 and no
-// report. Wine's trace showed its main thread fault on executing the return from a timed-out wait
-// (an access violation on a host-side code address), then fault again inside each nested
-// exception dispatch until its stack was gone.
+// them in the stadium's frames and the hub's presentations.
 class SeasonRun : public ::testing::Test {
 public:
     static void SetUpTestSuite()
@@ -200,7 +195,7 @@ public:
 std::vector<Frame> SeasonRun::sShots;
 std::string SeasonRun::sReport;
 
-TEST_F(SeasonRun, DISABLED_TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
+TEST_F(SeasonRun, TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
 {
     std::vector<WindowReading> readings = {
         {kTeamsPage, kTeamsLayout, "SeasonSetupTeamsMenu/FirstDivision/Team1/Spinner", isUserGold, 0.01f, 1.0f,
@@ -219,7 +214,7 @@ TEST_F(SeasonRun, DISABLED_TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRoun
     EXPECT_NEAR(aspect, 1.0f, 0.15f) << "team 2's logo is " << aspect << " times as wide as it is high";
 }
 
-TEST_F(SeasonRun, DISABLED_TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
+TEST_F(SeasonRun, TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
 {
     const Frame& hub = sShots[kHub];
     const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
@@ -242,7 +237,7 @@ TEST_F(SeasonRun, DISABLED_TheHubShowsTheScheduleTheGoldStandingsRowLevelWithIts
     EXPECT_NEAR(passingMiddleRow(hub, figures, isUserGold), passingMiddleRow(hub, name, isUserGold), 3.0f);
 }
 
-TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
+TEST_F(SeasonRun, TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
 {
     const Frame& hub = sShots[kHubAfterQuit];
     const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
@@ -255,7 +250,7 @@ TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStan
 
 // The simulation waits on the database thread, so the shot falls at a varying point of a game's
 // presentation: its meter shows some fill, not a given share.
-TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
+TEST_F(SeasonRun, APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
 {
     const Frame& presented = sShots[kPresentedGame];
     expectReadings(sShots, {{kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team1/TeamLogo_01", isLogoColour,
@@ -279,7 +274,7 @@ TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTea
 
 // The team's page after the quit game: a row for each of the team's players, the selected
 // column ("G") orange-yellow, every second row green.
-TEST_F(SeasonRun, DISABLED_TheTeamsStatisticsPageListsItsPlayersWithTheSelectedColumnAndStripes)
+TEST_F(SeasonRun, TheTeamsStatisticsPageListsItsPlayersWithTheSelectedColumnAndStripes)
 {
     const Frame& page = sShots[kStatistics];
     const FrameRegion names = layoutRegion(kTeamStatsLayout, "Content/RegularSeasonBatting/Names");
