@@ -146,7 +146,13 @@ std::vector<Frame> runSeasonScript(std::optional<RegularSeasonEnd> save, const c
                                    std::string& report, uint32_t patience_ms)
 {
     const RemoteSaveInPlace inPlace(save);
-    report = inPlace.failure();
+    return runReplayScript(inPlace, script, keptAs, report, patience_ms);
+}
+
+std::vector<Frame> runReplayScript(const RemoteSaveInPlace& save, const char* script, const char* keptAs,
+                                   std::string& report, uint32_t patience_ms)
+{
+    report = save.failure();
     if (!report.empty())
         return {};
     Plinth::Testing::TemporaryFolder temp;

@@ -472,7 +472,8 @@ Plinth::PResult CharacterEditorMenu::CharacterEditorEditCharacterState::focusOpt
     return Plinth::PE_OK;
 }
 
-void CharacterEditorMenu::CharacterEditorEditCharacterState::onAccept(const ButtonEvent*)
+void CharacterEditorMenu::CharacterEditorEditCharacterState::askIfChanged(const char* question,
+                                                                          void (CharacterEditorEditCharacterState::*answered)(bool))
 {
     cancelRepeat(mMenu);
     if (!mMenu)
@@ -481,8 +482,12 @@ void CharacterEditorMenu::CharacterEditorEditCharacterState::onAccept(const Butt
         finishEditing(true);
         return;
     }
-    showNamedDialog<ConfirmationDialog>(kSaveQuestion, &CharacterEditorEditCharacterState::onSaveAnswered, this,
-                                        mMenu->getDrivingUser(), entityOf(*mMenu));
+    showNamedDialog<ConfirmationDialog>(question, answered, this, mMenu->getDrivingUser(), entityOf(*mMenu));
+}
+
+void CharacterEditorMenu::CharacterEditorEditCharacterState::onAccept(const ButtonEvent*)
+{
+    askIfChanged(kSaveQuestion, &CharacterEditorEditCharacterState::onSaveAnswered);
 }
 
 void CharacterEditorMenu::CharacterEditorEditCharacterState::onSaveAnswered(bool yes)
@@ -501,15 +506,7 @@ void CharacterEditorMenu::CharacterEditorEditCharacterState::onStored(const Game
 
 void CharacterEditorMenu::CharacterEditorEditCharacterState::onCancel(const ButtonEvent*)
 {
-    cancelRepeat(mMenu);
-    if (!mMenu)
-        return;
-    if (!mEdit.hasChanged()) {
-        finishEditing(true);
-        return;
-    }
-    showNamedDialog<ConfirmationDialog>(kUndoQuestion, &CharacterEditorEditCharacterState::onUndoAnswered, this,
-                                        mMenu->getDrivingUser(), entityOf(*mMenu));
+    askIfChanged(kUndoQuestion, &CharacterEditorEditCharacterState::onUndoAnswered);
 }
 
 void CharacterEditorMenu::CharacterEditorEditCharacterState::onUndoAnswered(bool yes)

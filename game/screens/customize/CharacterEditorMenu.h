@@ -195,6 +195,8 @@ public:
         // The selection box's arrows step the focused row.
         void onLeftArrow(const CEGUI::EventArgs* args);
         void onRightArrow(const CEGUI::EventArgs* args);
+        // Unchanged, straight back to browsing; changed, the question whose answer `answered` takes.
+        void askIfChanged(const char* question, void (CharacterEditorEditCharacterState::*answered)(bool));
         void onAccept(const ButtonEvent* event);
         void onCancel(const ButtonEvent* event);
         void onCycleGear(const ButtonEvent* event);
