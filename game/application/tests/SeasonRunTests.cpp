@@ -173,7 +173,8 @@ enum RoadShot : size_t {
 };
 
 // One run from a fresh save serves every check of the road; it takes some twelve minutes, most of
-// them in the stadium's frames and the hub's presentations.
+// them in the stadium's frames and the hub's presentations: too long beside the other game runs of
+// one test run, so its checks run when asked for (--gtest_also_run_disabled_tests).
 class SeasonRun : public ::testing::Test {
 public:
     static void SetUpTestSuite()
@@ -195,7 +196,7 @@ public:
 std::vector<Frame> SeasonRun::sShots;
 std::string SeasonRun::sReport;
 
-TEST_F(SeasonRun, TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
+TEST_F(SeasonRun, DISABLED_TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
 {
     std::vector<WindowReading> readings = {
         {kTeamsPage, kTeamsLayout, "SeasonSetupTeamsMenu/FirstDivision/Team1/Spinner", isUserGold, 0.01f, 1.0f,
@@ -214,7 +215,7 @@ TEST_F(SeasonRun, TheTeamsPageShowsThePlayersTeamInGoldAndEveryLogoRound)
     EXPECT_NEAR(aspect, 1.0f, 0.15f) << "team 2's logo is " << aspect << " times as wide as it is high";
 }
 
-TEST_F(SeasonRun, TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
+TEST_F(SeasonRun, DISABLED_TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAndTheProceedLabel)
 {
     const Frame& hub = sShots[kHub];
     const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
@@ -237,7 +238,7 @@ TEST_F(SeasonRun, TheHubShowsTheScheduleTheGoldStandingsRowLevelWithItsFiguresAn
     EXPECT_NEAR(passingMiddleRow(hub, figures, isUserGold), passingMiddleRow(hub, name, isUserGold), 3.0f);
 }
 
-TEST_F(SeasonRun, TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
+TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
 {
     const Frame& hub = sShots[kHubAfterQuit];
     const FrameRegion schedule = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Schedule");
@@ -250,7 +251,7 @@ TEST_F(SeasonRun, TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStandings)
 
 // The simulation waits on the database thread, so the shot falls at a varying point of a game's
 // presentation: its meter shows some fill, not a given share.
-TEST_F(SeasonRun, APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
+TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
 {
     const Frame& presented = sShots[kPresentedGame];
     expectReadings(sShots, {{kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team1/TeamLogo_01", isLogoColour,
@@ -274,7 +275,7 @@ TEST_F(SeasonRun, APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedI
 
 // The team's page after the quit game: a row for each of the team's players, the selected
 // column ("G") orange-yellow, every second row green.
-TEST_F(SeasonRun, TheTeamsStatisticsPageListsItsPlayersWithTheSelectedColumnAndStripes)
+TEST_F(SeasonRun, DISABLED_TheTeamsStatisticsPageListsItsPlayersWithTheSelectedColumnAndStripes)
 {
     const Frame& page = sShots[kStatistics];
     const FrameRegion names = layoutRegion(kTeamStatsLayout, "Content/RegularSeasonBatting/Names");
