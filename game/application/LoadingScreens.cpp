@@ -23,6 +23,7 @@
 #include "game/presentation/MusicFade.h"
 #include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
+#include "game/screens/locker/LockerRoom.h"
 #include "game/season/SeasonGameSetup.h"
 
 namespace Vornak::dov {
@@ -128,7 +129,9 @@ void GameEntryLoadingScreen::showPlayers()
 
 void GameEntryLoadingScreen::onLevelLoaded(bool loaded)
 {
-    if (loaded && Application::findLogicByEntityName<MainMenu>(MainMenu::kEntityName))
+    // The front end and the locker room both open what the return value names.
+    if (loaded && (Application::findLogicByEntityName<MainMenu>(MainMenu::kEntityName) ||
+                   Application::findLogicOfEntityName(LockerRoom::kEntityName)))
         openFrontEndEntry(getMatchSetup().mFrontEndReturn);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/scene/PNode.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
 #include "game/CharacterComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
@@ -206,6 +207,7 @@ CharacterHead* BaseballCharacter::buildHead(const CharacterAppearance& appearanc
     mEyeLashes->setJoints(&mHead->eyeLashTurn(0), &mHead->eyeLashTurn(1));
     setFace(mHead->expressions(), mHead->eyeMaterial());
     mEditableParts.attachHead(mHead.get());
+    addMeshGroup(mHead->lodGroup());
     // The head follows its bone on every step, in a play or not.
     if (Game::SimulationComponent* owner = getOwner())
         owner->connectEveryTick(&BaseballCharacter::followHead, this);
@@ -226,6 +228,7 @@ void BaseballCharacter::releaseHead()
         owner->disconnectTick(&BaseballCharacter::followHead, this);
     setFace(nullptr, nullptr);
     mEditableParts.attachHead(nullptr);
+    removeMeshGroup(mHead->lodGroup());
     mHead.reset();
     mEyeLashes.reset();
 }
@@ -351,34 +354,48 @@ void BaseballCharacter::setAnimationParameter(int32_t visible, int32_t secondFla
     setVisible(visible != 0, secondFlag != 0);
 }
 
+namespace {
+
+template <class Visit>
+void forEachMesh(const Plinth::PLOD::PLODGroup& group, Visit visit)
+{
+    for (uint32_t level = 0; level < group.m_levels.getCount(); ++level) {
+        const Plinth::PLOD::PLODLevel& lodLevel = group.m_levels[level];
+        for (uint32_t i = 0; i < lodLevel.m_meshInstances.getCount(); ++i)
+            if (Plinth::PRendering::PMeshInstance* mesh = lodLevel.m_meshInstances[i])
+                visit(*mesh);
+    }
+}
+
+} // namespace
+
 void BaseballCharacter::setVisible(bool visible, bool secondFlag)
 {
     const bool releaseOnly = secondFlag && !visible;
     if (!releaseOnly)
         mVisible = visible;
-    const Vectormath::Scalar::Aos::Vector4 shown(visible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-    for (const MeshGroup& group : mMeshGroups) {
-        for (Plinth::PRendering::PMeshInstance* mesh : group.mMeshes) {
-            if (releaseOnly) {
-                mesh->releaseBoneBuffers();
-                continue;
-            }
-            mesh->setVisibilityFromAnimation(&shown);
-            if (visible)
-                mesh->computeBoundsFromSkeleton();
+    for (Plinth::PLOD::PLODGroup* group : mMeshGroups) {
+        if (releaseOnly) {
+            forEachMesh(*group, [](Plinth::PRendering::PMeshInstance& mesh) { mesh.releaseBoneBuffers(); });
+            continue;
         }
+        // A disabled group hides every level and keeps them hidden through the views' updates; enabled
+        // again, the next update shows the level its view chooses.
+        group->setIsEnabled(visible);
+        if (visible)
+            forEachMesh(*group, [](Plinth::PRendering::PMeshInstance& mesh) { mesh.computeBoundsFromSkeleton(); });
     }
 }
 
-uint32_t BaseballCharacter::addMeshGroup(std::span<Plinth::PRendering::PMeshInstance* const> meshes)
+void BaseballCharacter::addMeshGroup(Plinth::PLOD::PLODGroup* group)
 {
-    mMeshGroups.push_back({{meshes.begin(), meshes.end()}});
-    // A group joins as the character is: hidden characters stay hidden.
-    const Vectormath::Scalar::Aos::Vector4 shown(mVisible ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
-    for (Plinth::PRendering::PMeshInstance* mesh : meshes)
-        mesh->setVisibilityFromAnimation(&shown);
-    return uint32_t(mMeshGroups.size() - 1);
+    if (!group)
+        return;
+    mMeshGroups.push_back(group);
+    group->setIsEnabled(mVisible);
 }
+
+void BaseballCharacter::removeMeshGroup(const Plinth::PLOD::PLODGroup* group) { std::erase(mMeshGroups, group); }
 
 uint32_t BaseballCharacter::addRenderCluster(Plinth::PCluster& cluster) { return getRenderClusterList().add(cluster); }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "base/Connection.h"
@@ -25,6 +24,9 @@ class PCluster;
 } // namespace Plinth
 namespace Plinth::PScene {
 class PNode;
+}
+namespace Plinth::PLOD {
+class PLODGroup;
 }
 namespace Plinth::PAnimation {
 class PAnimationSet;
@@ -190,16 +192,13 @@ public:
     Plinth::PCluster* getCluster() const { return mCluster.get(); }
     Plinth::PScene::PNode* getSceneNode() const { return mSceneNode; }
     Plinth::PWorldMatrix& getTransform() { return mTransform; }
-    // Meshes shown and hidden together (a body's levels, the head and its hair), shown as the
-    // character is; the group's index.
-    uint32_t addMeshGroup(std::span<Plinth::PRendering::PMeshInstance* const> meshes);
-    // Drops the groups (their meshes stay with their cluster): an appearance built again.
-    void clearMeshGroups() { mMeshGroups.clear(); }
+    // A level-of-detail group shown and hidden with the character (his body, his head): hidden,
+    // none of its levels draws whatever the view chooses; shown, the view's choice draws again.
+    // It joins as the character is (hidden characters stay hidden). Null is no group.
+    void addMeshGroup(Plinth::PLOD::PLODGroup* group);
+    // The group leaves before its meshes go (a body or head built again).
+    void removeMeshGroup(const Plinth::PLOD::PLODGroup* group);
     uint32_t getMeshGroupCount() const { return uint32_t(mMeshGroups.size()); }
-    std::span<Plinth::PRendering::PMeshInstance* const> getMeshGroup(uint32_t group) const
-    {
-        return mMeshGroups[group].mMeshes;
-    }
     // The cluster's place on the game's render cluster list (appended when not listed).
     static uint32_t addRenderCluster(Plinth::PCluster& cluster);
 
@@ -267,16 +266,12 @@ private:
     void releaseTree();
     void releaseHead();
 
-    struct MeshGroup {
-        std::vector<Plinth::PRendering::PMeshInstance*> mMeshes;
-    };
-
     Game::CharacterComponent* mCharacter = nullptr;
     Game::World* mGameWorld = nullptr;
     std::unique_ptr<Plinth::PCluster> mCluster;
     Plinth::PScene::PNode* mSceneNode = nullptr;
     Plinth::PWorldMatrix mTransform;
-    std::vector<MeshGroup> mMeshGroups;
+    std::vector<Plinth::PLOD::PLODGroup*> mMeshGroups;
     std::unique_ptr<CharacterHead> mHead;
     // Its parts point back at the character: he is built in place, never copied from an image.
     CharacterEditableParts mEditableParts{*this};

@@ -69,11 +69,14 @@ Plinth::PResult UmpireBase::applyAppearance()
     Plinth::PCluster* cluster = getTreeCluster();
     if (!cluster)
         return Plinth::PE_NOT_FOUND;
+    if (mBody)
+        removeMeshGroup(mBody->getGroup());
     mBody = std::make_unique<CharacterBody>(*cluster);
     if (!mBody->buildUmpire(mAppearance, getSkeleton())) {
         mBody.reset();
         return Plinth::PE_NOT_FOUND;
     }
+    addMeshGroup(mBody->getGroup());
     // The crew's outfit on every level; a level without a material is left bare.
     Plinth::PResult result = Plinth::PE_OK;
     const int32_t skinTone = mAppearance.getEntry(AppearanceKind::SkinTone).mValue;

@@ -4,6 +4,7 @@
 #include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
+#include "game/ObjectIterators.h"
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -105,6 +106,16 @@ void BlackScreenTransition::onFadeEnd(float)
 BlackScreenTransition* findBlackScreenTransition()
 {
     return Application::findLogicByEntityName<BlackScreenTransition>(BlackScreenTransition::kEntityName);
+}
+
+bool fadeToScreen(const Plinth::PEntity* from, const Plinth::PEntity* to, float duration_s)
+{
+    BlackScreenTransition* transition = findBlackScreenTransition();
+    if (!transition)
+        return false;
+    transition->fadeBetween(from ? Game::findComponent<Game::ActivateableComponent>(*from) : nullptr,
+                            to ? Game::findComponent<Game::ActivateableComponent>(*to) : nullptr, duration_s);
+    return true;
 }
 
 } // namespace Vornak::dov

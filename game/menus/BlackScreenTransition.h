@@ -8,6 +8,9 @@
 #include "game/SimulationLogic.h"
 #include "game/menus/ScreenEntityBuilder.h"
 
+namespace Plinth {
+class PEntity;
+}
 namespace Vornak::Game {
 class ActivateableComponent;
 }
@@ -83,5 +86,8 @@ private:
 
 // The logic of the entity named "BlackScreenTransition" when it is one; null otherwise.
 BlackScreenTransition* findBlackScreenTransition();
+// A fade through black from one screen entity to another (either may be null: nothing goes off,
+// or nothing comes on); false, nothing started, without the transition.
+bool fadeToScreen(const Plinth::PEntity* from, const Plinth::PEntity* to, float duration_s);
 
 } // namespace Vornak::dov

@@ -130,6 +130,12 @@ void EgoControl::setUp(Gui::Layout& layout, const char* rootName, EgoLabelMode l
     bindNavigation();
 }
 
+void EgoControl::setAxisAction(const char* action)
+{
+    mAxisAction = action;
+    bindNavigation();
+}
+
 void EgoControl::setInput(Game::InputComponent* input, Game::SimulationComponent* updateSource, uint32_t flags)
 {
     // The bindings on the earlier input go with it.
@@ -224,7 +230,7 @@ void EgoControl::bindNavigation()
     bool bound = true;
     forEachArrowButton([this, user, &bound](RepeatingInputImageButton& button) {
         button.mUpdateSource = mUpdateSource;
-        bound = bound && button.bindInputAxis(*mInput, "NAVUD", user) == Plinth::PE_OK;
+        bound = bound && button.bindInputAxis(*mInput, mAxisAction, user) == Plinth::PE_OK;
     });
     // A router that refuses one binding takes none.
     if (!bound) {

@@ -3,7 +3,7 @@
 // change it: a player label (name, ego, difficulty word, tinted background), either as one value
 // with an up and a down arrow, or split into the four disciplines (batting, baserunning, pitching,
 // fielding), each with its sub-label and arrows. The arrows answer the mouse and the "NAVUD" axis
-// of the slot's user; holding one moves the ego by the adjuster's accelerating step. The control is
+// (or the sideways one, on a screen whose focus moves up and down) of the slot's user; holding one moves the ego by the adjuster's accelerating step. The control is
 // inert until set up, shows a label from then on, and is editable once its input carries the
 // editable flag and its slot a joined user. Missing windows stay null and are left alone.
 #include <array>
@@ -58,6 +58,8 @@ public:
     static constexpr uint32_t kDisciplineCount = 4;
     // egoChoice: a discipline, or the smallest of the four.
     static constexpr uint32_t kSmallestEgo = 4;
+    static constexpr const char* kUpDownAxis = "NAVUD";
+    static constexpr const char* kSidewaysAxis = "NAVLR";
 
     // One discipline's sub-label with its own arrows.
     class RoleControl {
@@ -88,6 +90,8 @@ public:
     // look's parts), without a slot, and binds its navigation.
     void setUp(Gui::Layout& layout, const char* rootName, EgoLabelMode labelMode, EgoLabelStyle style,
                Event::ConnectionManager& connections);
+    // The axis action that steps the ego, kUpDownAxis unless set; binds the navigation anew.
+    void setAxisAction(const char* action);
     // Stores the three (null input: none), then binds the navigation and aligns the arrows.
     void setInput(Game::InputComponent* input, Game::SimulationComponent* updateSource, uint32_t flags);
     // Null for none; aligns the arrows when set up, refreshes the label, binds the navigation.
@@ -99,7 +103,7 @@ public:
     // The discipline sub-labels: split when the slot's egos differ; an editable control starts on
     // the discipline nearest its arrows' side ("EgoArrowsHorizontalAlignment").
     void alignArrows();
-    // Drops the earlier "NAVUD" bindings, then binds it for the slot's user to every arrow while
+    // Drops the earlier axis bindings, then binds the axis for the slot's user to every arrow while
     // the control is editable, has a joined user and an input component.
     void bindNavigation();
     void stopAdjusting();
@@ -134,6 +138,7 @@ public:
     Game::InputComponent* mInput = nullptr;
     Game::SimulationComponent* mUpdateSource = nullptr;
     uint32_t mFlags = 0;
+    const char* mAxisAction = kUpDownAxis;
     EgoLabelStyle mStyle = EgoLabelStyle::Plain;
     uint32_t mEgoChoice = kSmallestEgo;
     RepeatingInputImageButton mUpButton;

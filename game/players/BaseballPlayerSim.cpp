@@ -99,7 +99,8 @@ void BaseballPlayerBase::makeBat()
 
 void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
 {
-    if (!result || result->mResult != Plinth::PE_OK || result->getRowCount() == 0) {
+    // One player, one row: an answer of none or of several names nobody for sure.
+    if (!result || result->mResult != Plinth::PE_OK || result->getRowCount() != 1) {
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Failed to execute database query to obtain BaseballPlayer attributes\n");
         return;
@@ -109,6 +110,7 @@ void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
         animations[i] = int32_t(result->getValue(0, ("uniqueAnim" + std::to_string(i)).c_str()).getInt64());
     setUniqueAnimations(animations);
     mAppearance.loadAppearance(*result, 0);
+    mCharacterAttributesID = int32_t(result->getValue(0, "characterAttributesID").getInt64());
     mFace.mDisposition = dispositionIndex(mAppearance.getEntry(AppearanceKind::Disposition).mValue);
     if (applyAppearance() != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error,
@@ -140,12 +142,15 @@ Plinth::PResult BaseballPlayerBase::applyAppearance()
         return Plinth::PE_NOT_FOUND;
     }
     mBodyPart.setBody(nullptr);
+    if (mBody)
+        removeMeshGroup(mBody->getGroup());
     mBody = std::make_unique<CharacterBody>(*cluster);
     if (!mBody->buildPlayer(mAppearance, throwsLeftHanded(), uniformLook(*cluster), getSkeleton())) {
         mBody.reset();
         return Plinth::PE_NOT_FOUND;
     }
     mBodyPart.setBody(mBody.get());
+    addMeshGroup(mBody->getGroup());
     mFace.mHead = buildHead(mAppearance);
     if (mFace.mHead)
         createHeadProps(uniformLook(*cluster));

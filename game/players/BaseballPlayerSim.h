@@ -70,6 +70,8 @@ public:
     Plinth::PResult applyAppearance() override;
     // The set-up from his attribute row: his animation choices, his appearance and his body.
     void onAttributes(const Game::DbQueryResult* result);
+    // His character_attributes row, where the editor writes him back; 0 until his row is read.
+    int32_t characterAttributesID() const { return mCharacterAttributesID; }
     // Null until his body is built, and when it could not be.
     const CharacterBody* body() const { return mBody.get(); }
     Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
@@ -167,6 +169,7 @@ protected:
     Bat* mBat = nullptr;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
+    int32_t mCharacterAttributesID = 0;
     std::unique_ptr<CharacterBody> mBody;
     // After the head's parts in his list of editable parts.
     BodyEditablePart mBodyPart;

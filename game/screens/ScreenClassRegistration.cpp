@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "game/screens/credits/CreditsScreen.h"
+#include "game/screens/customize/CharacterEditorMenu.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/debug/DebugMenu.h"
 #include "game/screens/debug/DebugPanelOverlay.h"
@@ -72,6 +73,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<TeamAdvacementModifiersOverview>,
     // the customise-team screen
     registration<CustomizeTeamMenu>,
+    // the character editor
+    registration<CharacterEditorMenu>,
 };
 
 } // namespace

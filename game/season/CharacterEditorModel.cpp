@@ -1,7 +1,5 @@
 #include "game/season/CharacterEditorModel.h"
 
-#include "game/season/QueryRunner.h"
-
 namespace Vornak::dov {
 
 namespace {
@@ -24,14 +22,6 @@ constexpr const char* kUpdateCharacter =
     "hairID=:7,facialHairID=:8,eyeConfigurationID=:9,uniqueAnim0=:10,uniqueAnim1=:11,uniqueAnim2=:12,uniqueAnim3=:13,"
     "uniqueAnim4=:14,uniqueAnim5=:15,uniqueAnim6=:16,playerJerseyNumber=:17, firstName=:18, lastName=:19 WHERE ID=:20";
 
-constexpr uint32_t kEyeConfigurations = 3;
-constexpr uint32_t kAnimationChoices = 4;
-constexpr uint32_t kFurtherChoices = 5;
-// Jersey numbers run 0 to 98.
-constexpr uint32_t kJerseyNumbers = 99;
-
-bool isGrouped(uint32_t part) { return part == CharacterPart::kHair || part == CharacterPart::kFacialHair; }
-
 } // namespace
 
 Game::DbQuery CharacterEditorModel::listQuery(uint32_t index)
@@ -49,91 +39,7 @@ MaterialSetCounts countMaterialSets(const MaterialSetSource& source)
     return counts;
 }
 
-void CharacterEditorModel::beginLoad(const MaterialSetCounts& counts)
-{
-    mLists.clear();
-    mLists.reserve(8);
-    addRange(CharacterPart::kHairColour, counts.mHairColours, 0);
-    addRange(CharacterPart::kIrisColour, counts.mIrisColours, 0);
-    addRange(CharacterPart::kSkinTone, counts.mSkinTones, 0);
-    addRange(CharacterPart::kEyeConfiguration, kEyeConfigurations, 1);
-    addRange(CharacterPart::kGloveColour, counts.mGloveColours, 0);
-    addRange(CharacterPart::kBatColour, counts.mBatColours, 0);
-    for (uint32_t i = 0; i < CharacterPart::kUniqueAnimationCount; ++i)
-        addRange(CharacterPart::kFirstUniqueAnimation + i, kAnimationChoices, 0);
-    addRange(CharacterPart::kFurtherChoice, kFurtherChoices, 1);
-    addRange(CharacterPart::kJerseyNumber, kJerseyNumbers, 0);
-    for (const uint32_t part : {CharacterPart::kFirstName, CharacterPart::kLastName})
-        mLists.push_back({part, {{part, 0, {}, {}}}, -1});
-}
-
-void CharacterEditorModel::addRange(uint32_t part, uint32_t count, int32_t first)
-{
-    CharacterChoiceList& list = mLists.emplace_back();
-    list.mPart = part;
-    for (uint32_t i = 0; i < count; ++i)
-        list.mChoices.push_back({part, first + int32_t(i), {}, {}});
-}
-
-int32_t CharacterEditorModel::findHeadChoice(int32_t headID) const
-{
-    const CharacterChoiceList* heads = findList(CharacterPart::kHead);
-    if (!heads || heads->mChoices.empty())
-        return -1;
-    for (size_t i = 0; i < heads->mChoices.size(); ++i) {
-        if (heads->mChoices[i].mValue == headID)
-            return int32_t(i);
-    }
-    return 0;
-}
-
-void CharacterEditorModel::onListLoaded(uint32_t part, const Game::DbQueryResult& result)
-{
-    const int32_t idColumn = result.getColumnIndex("ID");
-    const int32_t nameColumn = result.getColumnIndex("name");
-    const int32_t headColumn = result.getColumnIndex("headID");
-    if (!isGrouped(part)) {
-        if (result.getRowCount() == 0)
-            return;
-        CharacterChoiceList list;
-        list.mPart = part;
-        for (uint32_t row = 0; row < result.getRowCount(); ++row)
-            list.mChoices.push_back({part, int32_t(result.getValueAt(row, idColumn).getInt64()), {},
-                                     result.getValueAt(row, nameColumn).getText()});
-        mLists.push_back(std::move(list));
-        return;
-    }
-    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        const int64_t headID = result.getValueAt(row, headColumn).getInt64();
-        if (row == 0 || headID != result.getValueAt(row - 1, headColumn).getInt64())
-            mLists.push_back({part, {}, findHeadChoice(int32_t(headID))});
-        mLists.back().mChoices.push_back({part, int32_t(result.getValueAt(row, idColumn).getInt64()), {},
-                                          result.getValueAt(row, nameColumn).getText()});
-    }
-}
-
-Plinth::PResult CharacterEditorModel::load(Game::DbConnection& connection, const MaterialSetCounts& counts)
-{
-    beginLoad(counts);
-    Plinth::PResult first = Plinth::PE_OK;
-    for (uint32_t index = 0; index < kListQueryCount; ++index) {
-        const Game::DbQueryResult result = runQuery(connection, listQuery(index));
-        keepFirstFailure(first, result.mResult);
-        onListLoaded(listPart(index), result);
-    }
-    return first;
-}
-
-const CharacterChoiceList* CharacterEditorModel::findList(uint32_t part, int32_t parentChoice) const
-{
-    for (const CharacterChoiceList& list : mLists) {
-        if (list.mPart == part && (!isGrouped(part) || list.mParentChoice == parentChoice))
-            return &list;
-    }
-    return nullptr;
-}
-
-Game::DbQuery CharacterEditInProgress::save() const
+Game::DbQuery CharacterAttributesUpdate::save() const
 {
     Game::DbQuery query(kUpdateCharacter);
     for (const int32_t value : {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID,

@@ -1,16 +1,13 @@
 #pragma once
-// The character editor's choices for each editable part of a player: lists read from the save
-// (heads, bodies, dispositions, and hair and facial hair per head), numeric ranges and the two
-// free-text names; and the update that writes an edited player's looks and name back.
+// What the character editor offers for each editable part of a player: the selects of the lists
+// read from the save (heads, bodies, dispositions, and hair and facial hair per head), the numeric
+// ranges and the two free-text names, which the characters' catalogue of looks turns into its
+// lists; and the update that writes an edited player's looks and name back.
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/core/diagnostics/PResult.h"
-#include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
-#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 
@@ -34,22 +31,6 @@ constexpr uint32_t kJerseyNumber = 19;
 constexpr uint32_t kFirstName = 20;
 constexpr uint32_t kLastName = 21;
 } // namespace CharacterPart
-
-struct CharacterChoice {
-    uint32_t mPart = 0;
-    // A row ID or a number.
-    int32_t mValue = 0;
-    std::string mFirstText;
-    // The row's name; empty for numbers.
-    std::string mSecondText;
-};
-
-struct CharacterChoiceList {
-    uint32_t mPart = 0;
-    std::vector<CharacterChoice> mChoices;
-    // Hair and facial hair: the head choice (index in the head list) they belong to; -1 otherwise.
-    int32_t mParentChoice = -1;
-};
 
 // Entries of the indexed material sets the colour parts choose from.
 struct MaterialSetCounts {
@@ -83,6 +64,37 @@ inline constexpr MaterialSet kMaterialSets[] = {
 // Each colour part's count, asked of its set in the order of kMaterialSets.
 MaterialSetCounts countMaterialSets(const MaterialSetSource& source);
 
+// A numeric part's choices: values from mFirst on, mCount of them or as many as its material set
+// holds.
+struct ChoiceRange {
+    uint32_t mPart;
+    int32_t mFirst;
+    uint32_t mCount;
+    uint32_t MaterialSetCounts::*mSetCount;
+    uint32_t count(const MaterialSetCounts& counts) const { return mSetCount ? counts.*mSetCount : mCount; }
+};
+// Jersey numbers run 0 to 98.
+inline constexpr ChoiceRange kChoiceRanges[] = {
+    {CharacterPart::kHairColour, 0, 0, &MaterialSetCounts::mHairColours},
+    {CharacterPart::kIrisColour, 0, 0, &MaterialSetCounts::mIrisColours},
+    {CharacterPart::kSkinTone, 0, 0, &MaterialSetCounts::mSkinTones},
+    {CharacterPart::kEyeConfiguration, 1, 3, nullptr},
+    {CharacterPart::kGloveColour, 0, 0, &MaterialSetCounts::mGloveColours},
+    {CharacterPart::kBatColour, 0, 0, &MaterialSetCounts::mBatColours},
+    {CharacterPart::kFirstUniqueAnimation, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 1, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 2, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 3, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 4, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 5, 0, 4, nullptr},
+    {CharacterPart::kFirstUniqueAnimation + 6, 0, 4, nullptr},
+    {CharacterPart::kFurtherChoice, 1, 5, nullptr},
+    {CharacterPart::kJerseyNumber, 0, 99, nullptr},
+};
+// The free-text parts: one choice each, value 0, no texts until a name is written in.
+inline constexpr uint32_t kTextParts[] = {CharacterPart::kFirstName, CharacterPart::kLastName};
+
+// The editor's option selects: the catalogue of the characters' looks loads their answers.
 class CharacterEditorModel {
 public:
     static constexpr uint32_t kListQueryCount = 5;
@@ -91,28 +103,10 @@ public:
     // part each one fills.
     static Game::DbQuery listQuery(uint32_t index);
     static uint32_t listPart(uint32_t index);
-
-    // The numeric and text parts, built at once when the selects are issued.
-    void beginLoad(const MaterialSetCounts& counts);
-    // A flat list (heads, bodies, dispositions) becomes one list of (ID, name); hair and facial
-    // hair rows, ordered by head, one list per head. A failed or empty answer adds nothing.
-    void onListLoaded(uint32_t part, const Game::DbQueryResult& result);
-    // Everything on one connection; the first failing select's code.
-    Plinth::PResult load(Game::DbConnection& connection, const MaterialSetCounts& counts);
-
-    // The part's list (of the given head choice for hair and facial hair); null when it has none.
-    const CharacterChoiceList* findList(uint32_t part, int32_t parentChoice = -1) const;
-    const std::vector<CharacterChoiceList>& getLists() const { return mLists; }
-
-private:
-    void addRange(uint32_t part, uint32_t count, int32_t first);
-    int32_t findHeadChoice(int32_t headID) const;
-
-    std::vector<CharacterChoiceList> mLists;
 };
 
 // An edited player as the editor writes him back to his character_attributes row.
-struct CharacterEditInProgress {
+struct CharacterAttributesUpdate {
     // One update of twenty values; the names are bound as texts, never formatted into the SQL.
     Game::DbQuery save() const;
 

@@ -232,9 +232,10 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
 }
 
 // From counter 0 the first pitch is thrown in the batting view (the batter bats right-handed), the
-// batter hits it, and the game follows the ball. Each torso of the battery and the batter is nearer in
-// hue to his team's uniform than to the grass or dirt behind him; the batter stands beside the plate,
-// clear of the pitch's way. Mid-pitch a near-white ball flies in the corridor from the mound to the
+// batter hits it, and the game follows the ball. The pitcher's and the batter's torsos are nearer in
+// hue to their team's uniform than to the grass or dirt behind them (the catcher is hidden in this
+// view: he would crouch in front of the camera); the batter stands beside the plate, clear of the
+// pitch's way. Mid-pitch a near-white ball flies in the corridor from the mound to the
 // plate, where the frame before the pitch had none. The crowd fills the stands of the opening shot,
 // which are plain without it.
 TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFillsTheStands)
@@ -266,9 +267,7 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
         bool home;
     };
     // The home team (1) fields first; the visitors (2) bat.
-    const Torso torsos[] = {{"pitcher", {13.04f, 13.04f, 1.35f}, 1, true},
-                            {"batter", {-0.22f, 0.92f, 1.3f}, 2, false},
-                            {"catcher", {-1.4f, -1.4f, 0.9f}, 1, true}};
+    const Torso torsos[] = {{"pitcher", {13.04f, 13.04f, 1.35f}, 1, true}, {"batter", {-0.22f, 0.92f, 1.3f}, 2, false}};
     for (const Torso& torso : torsos) {
         const Vector3 seen = colourAt(batting, torso.at);
         float uniform = 1e9f;

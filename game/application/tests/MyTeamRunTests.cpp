@@ -9,17 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/tests/SeasonSaves.h"
 #include "game/application/tests/StadiumCapture.h"
 
 namespace Harvo::Testing {
 namespace {
 
-using Plinth::Testing::TemporaryFolder;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 constexpr uint32_t kRunPatience_ms = 10u * 60u * 1000u;
 constexpr const char* kCardsLayout = "advancement/TeamAdvancementMyTeam.layout";
 constexpr const char* kGridLayout = "advancement/TeamAdvancementMyTeamGrid.layout";
@@ -62,16 +59,7 @@ class MyTeamRun : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        const RemoteSaveInPlace fresh(std::nullopt);
-        TemporaryFolder temp;
-        std::string report = fresh.failure();
-        if (report.empty())
-            sShots = runScriptedCapture(
-                Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/MyTeamRun.txt")),
-                {"TEMP=" + temp.path(), kAccount}, report, kRunPatience_ms);
-        sReport = report;
-        for (size_t shot = 0; shot < sShots.size(); ++shot)
-            keepFrame(sShots[shot], "MyTeam" + std::to_string(shot) + ".bmp");
+        sShots = runSeasonScript(std::nullopt, "MyTeamRun.txt", "MyTeam", sReport, kRunPatience_ms);
     }
     static void TearDownTestSuite() { sShots.clear(); }
 

@@ -12,25 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/tests/SeasonSaves.h"
 #include "game/application/tests/StadiumCapture.h"
 
 namespace Harvo::Testing {
 namespace {
 
-using Plinth::Testing::TemporaryFolder;
 using Vectormath::Scalar::Aos::Vector3;
 
-// The platform client's account names the keyboard's player, who owns the season.
-constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 // The front end, a stadium's load and a simulated part of the season on a busy machine.
 constexpr uint32_t kRunPatience_ms = 20u * 60u * 1000u;
-
-std::string readScript(const char* name)
-{
-    return Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/") + name);
-}
 
 // The player's team's gold, FFffd200.
 bool isUserGold(const Vector3& c) { return c.getX() > 225 && c.getY() > 180 && c.getY() < 235 && c.getZ() < 70; }
@@ -56,6 +47,16 @@ bool isMeterGreen(const Vector3& c)
 bool isTeam1Red(const Vector3& c) { return c.getX() > 170 && c.getY() < 90 && c.getZ() < 50; }
 // Team 2's blue disc.
 bool isTeam2Blue(const Vector3& c) { return c.getZ() > c.getX() + 50 && c.getZ() > c.getY() + 40; }
+// A statistics grid's selected column, orange-yellow over the dark list.
+bool isSelectedColumn(const Vector3& c)
+{
+    return c.getX() > 70 && c.getY() > 60 && c.getZ() < 50 && c.getX() > c.getZ() + 35;
+}
+// A statistics grid's green stripe.
+bool isStripeGreen(const Vector3& c)
+{
+    return c.getY() > c.getX() + 20 && c.getY() > c.getZ() + 10 && c.getY() < 100;
+}
 
 // A reading of a shot: the share of a window's pixels that pass, as the layout places it.
 struct WindowReading {
@@ -111,8 +112,27 @@ float passingMiddleRow(const Frame& frame, const FrameRegion& region, bool (*pas
     return count ? sum / float(count) : -1.0f;
 }
 
+// How many bands of pixel rows the region holds in which a fifth of the pixels or more pass (a
+// row's glyphs cover the rest).
+int32_t passingBands(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&))
+{
+    int32_t bands = 0;
+    bool inBand = false;
+    const int32_t left = int32_t(region.x0 * kCaptureWidth), right = int32_t(region.x1 * kCaptureWidth);
+    for (int32_t y = int32_t(region.y0 * kCaptureHeight); y < int32_t(region.y1 * kCaptureHeight); ++y) {
+        int32_t passing = 0;
+        for (int32_t x = left; x < right; ++x)
+            passing += passes(frame.pixelAt(x, y)) ? 1 : 0;
+        const bool rowPasses = 5 * passing >= right - left;
+        bands += rowPasses && !inBand ? 1 : 0;
+        inBand = rowPasses;
+    }
+    return bands;
+}
+
 constexpr const char* kTeamsLayout = "seasonsetup/SeasonSetupTeamsMenu.layout";
 constexpr const char* kHubLayout = "season/SeasonProgressMenu.layout";
+constexpr const char* kTeamStatsLayout = "SeasonTeamStatsMenu.layout";
 
 // The hub's lists' rows under their headers: 32 pixels apart, the first's middle 39 pixels below
 // the list's top, in the schedule and the standings alike.
@@ -152,22 +172,14 @@ enum RoadShot : size_t {
     kRoadShots
 };
 
-// One run from a fresh save serves every check of the road; it takes some ten minutes, most of them
-// in the stadium's frames and the hub's presentations. Its checks are off until the run is seen to
-// reach its end every time: some runs have ended early with no report.
+// One run from a fresh save serves every check of the road; it takes some twelve minutes, most of
+// them in the stadium's frames and the hub's presentations: too long beside the other game runs of
+// one test run, so its checks run when asked for (--gtest_also_run_disabled_tests).
 class SeasonRun : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        const RemoteSaveInPlace fresh(std::nullopt);
-        TemporaryFolder temp;
-        std::string report = fresh.failure();
-        if (report.empty())
-            sShots = runScriptedCapture(readScript("SeasonRoadRun.txt"), {"TEMP=" + temp.path(), kAccount}, report,
-                                        kRunPatience_ms);
-        sReport = report;
-        for (size_t shot = 0; shot < sShots.size(); ++shot)
-            keepFrame(sShots[shot], "SeasonRoad" + std::to_string(shot) + ".bmp");
+        sShots = runSeasonScript(std::nullopt, "SeasonRoadRun.txt", "SeasonRoad", sReport, kRunPatience_ms);
     }
     static void TearDownTestSuite() { sShots.clear(); }
 
@@ -237,8 +249,8 @@ TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStan
     EXPECT_GT(regionShare(hub, rowOf(standings, 0, 0.62f, 0.95f), isUserGold), 0.003f);
 }
 
-// Off: the simulation waits on the database thread, so the shot's fixed frame falls at a varying
-// point of the presentation (seen with the second game's panel still fading in).
+// The simulation waits on the database thread, so the shot falls at a varying point of a game's
+// presentation: its meter shows some fill, not a given share.
 TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
 {
     const Frame& presented = sShots[kPresentedGame];
@@ -247,7 +259,7 @@ TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTea
                             {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team2/TeamLogo_01", isLogoColour,
                              0.25f, 1.0f, "the home team's logo"},
                             {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/ProgressBar", isMeterGreen, 0.01f,
-                             0.99f, "the presented game's meter, partly filled"},
+                             1.0f, "the presented game's meter filling"},
                             {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
                              isWhiteGlyph, 0.0f, 0.005f, "the proceed label, slid away"}});
     // Two rows of the standings tinted, the presented game's teams; the figures' part of a row,
@@ -261,24 +273,20 @@ TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTea
     EXPECT_EQ(tinted, 2);
 }
 
-// A run of a playoff script from a prepared save: its shots, kept for a look.
-std::vector<Frame> runFromPreparedSave(RegularSeasonEnd end, const char* script, const char* keptAs, std::string& report)
+// The team's page after the quit game: a row for each of the team's players, the selected
+// column ("G") orange-yellow, every second row green.
+TEST_F(SeasonRun, DISABLED_TheTeamsStatisticsPageListsItsPlayersWithTheSelectedColumnAndStripes)
 {
-    const RemoteSaveInPlace save(end);
-    if (!save.failure().empty()) {
-        report = save.failure();
-        return {};
-    }
-    TemporaryFolder temp;
-    std::vector<Frame> shots =
-        runScriptedCapture(readScript(script), {"TEMP=" + temp.path(), kAccount}, report, kRunPatience_ms);
-    for (size_t shot = 0; shot < shots.size(); ++shot)
-        keepFrame(shots[shot], keptAs + std::to_string(shot) + ".bmp");
-    return shots;
+    const Frame& page = sShots[kStatistics];
+    const FrameRegion names = layoutRegion(kTeamStatsLayout, "Content/RegularSeasonBatting/Names");
+    const FrameRegion stats = layoutRegion(kTeamStatsLayout, "Content/RegularSeasonBatting/Stats");
+    EXPECT_GT(regionShare(page, names, isWhiteGlyph), 0.02f) << "the players' names";
+    EXPECT_GT(regionShare(page, stats, isWhiteGlyph), 0.005f) << "their figures";
+    EXPECT_GT(regionShare(page, stats, isSelectedColumn), 0.03f) << "the selected column";
+    EXPECT_GE(passingBands(page, names, isStripeGreen), 6) << "green stripes on every second row";
 }
 
 constexpr const char* kStartLayout = "season/SeasonPlayoffsStart.layout";
-constexpr const char* kTeamStatsLayout = "SeasonTeamStatsMenu.layout";
 constexpr const char* kLeadersLayout = "SeasonLeagueStatsMenu.layout";
 constexpr const char* kBracketLayout = "season/SeasonPlayoffsBrackets.layout";
 constexpr const char* kStartLogo = "SeasonPlayoffsStart_Container/Content/YourTeamBox/FencedBox_Small/TeamLogosContainer/TeamLogo";
@@ -303,7 +311,8 @@ TEST(SeasonPlayoffsRun, ATeamThatWonEveryGameMadeThePlayoffsAndSeesTheBracket)
 {
     std::string report;
     const std::vector<Frame> shots =
-        runFromPreparedSave(RegularSeasonEnd::UserTeamWonEverything, "SeasonPlayoffsRun.txt", "SeasonPlayoffs", report);
+        runSeasonScript(RegularSeasonEnd::UserTeamWonEverything, "SeasonPlayoffsRun.txt", "SeasonPlayoffs", report,
+                        kRunPatience_ms);
     EXPECT_EQ(report, "");
     ASSERT_EQ(shots.size(), 4u) << report;
     expectReadings(shots, {{0, kStartLayout, kStartLogo, isTeam1Red, 0.3f, 1.0f, "the player's team's logo"}});
@@ -320,8 +329,9 @@ TEST(SeasonPlayoffsRun, ATeamThatWonEveryGameMadeThePlayoffsAndSeesTheBracket)
 TEST(SeasonPlayoffsRun, ATeamThatLostEveryGameMissedThePlayoffsWhichAreSimulatedToAChampion)
 {
     std::string report;
-    const std::vector<Frame> shots = runFromPreparedSave(RegularSeasonEnd::UserTeamLostEverything,
-                                                         "SeasonMissedPlayoffsRun.txt", "SeasonMissedPlayoffs", report);
+    const std::vector<Frame> shots = runSeasonScript(RegularSeasonEnd::UserTeamLostEverything,
+                                                     "SeasonMissedPlayoffsRun.txt", "SeasonMissedPlayoffs", report,
+                                                     kRunPatience_ms);
     EXPECT_EQ(report, "");
     ASSERT_EQ(shots.size(), 6u) << report;
     expectReadings(shots, {{0, kStartLayout, kStartLogo, isTeam1Red, 0.3f, 1.0f, "the player's team's logo"}});

@@ -3,6 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/season/QueryRunner.h"
+#include "game/season/SeasonSchedule.h"
+#include "game/season/SeasonSimulationStep.h"
+#include "game/season/Standings.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/testsupport/SeasonWriting.h"
@@ -15,24 +20,49 @@ using namespace Vornak::dov;
 using namespace Vornak::dov::Testing;
 
 constexpr int32_t kUserTeam = 1;
+constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 
-// Every regular-season game stored 5-2: the home team wins, unless team 1 plays, which wins or
-// loses as asked.
-constexpr const char* kStoreWonSeason =
-    "INSERT INTO season_game_results (ID, homeRunsScored, awayRunsScored) SELECT ID, "
-    "CASE WHEN awayTeamID = 1 THEN 2 ELSE 5 END, CASE WHEN awayTeamID = 1 THEN 5 ELSE 2 END "
-    "FROM season_scheduled_games WHERE playoffSeriesNumber IS NULL;";
-constexpr const char* kStoreLostSeason =
-    "INSERT INTO season_game_results (ID, homeRunsScored, awayRunsScored) SELECT ID, "
-    "CASE WHEN homeTeamID = 1 THEN 2 ELSE 5 END, CASE WHEN homeTeamID = 1 THEN 5 ELSE 2 END "
-    "FROM season_scheduled_games WHERE playoffSeriesNumber IS NULL;";
+// Every regular-season game, simulated and stored with its statistics, then made 5-2: the home
+// team wins, unless team 1 plays, which wins or loses as asked.
+constexpr const char* kMakeSeasonWon =
+    "UPDATE season_game_results SET "
+    "homeRunsScored = (SELECT CASE WHEN g.awayTeamID = 1 THEN 2 ELSE 5 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID), "
+    "awayRunsScored = (SELECT CASE WHEN g.awayTeamID = 1 THEN 5 ELSE 2 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID);";
+constexpr const char* kMakeSeasonLost =
+    "UPDATE season_game_results SET "
+    "homeRunsScored = (SELECT CASE WHEN g.homeTeamID = 1 THEN 2 ELSE 5 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID), "
+    "awayRunsScored = (SELECT CASE WHEN g.homeTeamID = 1 THEN 5 ELSE 2 END FROM season_scheduled_games g "
+    "WHERE g.ID = season_game_results.ID);";
+
+// The regular season played by the simulation and stored as the hub stores it.
+const char* playRegularSeason(Vornak::Game::DbConnection& connection, int32_t seasonID, uint32_t minEgo,
+                              Vornak::RandomState& random)
+{
+    std::vector<StandingsRecord> standings =
+        readStandings(runQuery(connection, Vornak::Game::DbQuery(kSelectSeasonTeams)));
+    std::vector<SeasonGameRecord> games;
+    if (readScheduleRows(runQuery(connection, scheduleQuery(seasonID, false)), standings, games) != Plinth::PE_OK)
+        return "the schedule was not read";
+    std::vector<const SeasonGameRecord*> all;
+    for (const SeasonGameRecord& game : games)
+        all.push_back(&game);
+    if (simulateAndStore(connection, seasonID, false, all, minEgo, random).mResult != Plinth::PE_OK)
+        return "the simulated games were not stored";
+    return nullptr;
+}
 
 std::filesystem::path remoteSave() { return std::filesystem::path(HARVO_RUNTIME_FOLDER) / "remotestorage" / "savedata.sav"; }
 std::filesystem::path keptRemoteSave() { return remoteSave().string() + ".kept"; }
 
-// A copy of the template at `path` with a new season of team 1 written into it, open on
-// `connection`; "" when it is, else what failed.
-std::string writeNewSeason(const std::string& path, Vornak::Game::DbConnection& connection)
+const Egos kEgos{30, 40, 50, 60};
+
+// A copy of the template at `path` with a new season of team 1 written into it from `random`, open
+// on `connection`; "" when it is, else what failed.
+std::string writeNewSeason(const std::string& path, Vornak::Game::DbConnection& connection,
+                           Vornak::RandomState& random, int32_t& seasonID)
 {
     std::error_code error;
     std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path, std::filesystem::copy_options::overwrite_existing, error);
@@ -40,9 +70,7 @@ std::string writeNewSeason(const std::string& path, Vornak::Game::DbConnection& 
         return "the template could not be copied: " + error.message();
     if (connection.open(path.c_str()) != Plinth::PE_OK)
         return "the save could not be opened";
-    Vornak::RandomState random{2026};
-    int32_t seasonID = 0;
-    const char* failure = writeSeason(connection, twelveTeamSeason(kUserTeam), {30, 40, 50, 60}, random, seasonID);
+    const char* failure = writeSeason(connection, twelveTeamSeason(kUserTeam), kEgos, random, seasonID);
     return failure ? failure : "";
 }
 
@@ -51,9 +79,13 @@ std::string writeNewSeason(const std::string& path, Vornak::Game::DbConnection& 
 std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd end)
 {
     Vornak::Game::DbConnection connection;
-    if (std::string failure = writeNewSeason(path, connection); !failure.empty())
+    Vornak::RandomState random{2026};
+    int32_t seasonID = 0;
+    if (std::string failure = writeNewSeason(path, connection, random, seasonID); !failure.empty())
         return failure;
-    const char* results = end == RegularSeasonEnd::UserTeamWonEverything ? kStoreWonSeason : kStoreLostSeason;
+    if (const char* failure = playRegularSeason(connection, seasonID, smallestEgo(kEgos), random))
+        return failure;
+    const char* results = end == RegularSeasonEnd::UserTeamWonEverything ? kMakeSeasonWon : kMakeSeasonLost;
     if (connection.exec(results) != Plinth::PE_OK)
         return "the results were not written";
     return connection.close() == Plinth::PE_OK ? "" : "the save was not closed";
@@ -62,7 +94,9 @@ std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd
 std::string writeLevelTwoSeason(const std::string& path)
 {
     Vornak::Game::DbConnection connection;
-    if (std::string failure = writeNewSeason(path, connection); !failure.empty())
+    Vornak::RandomState random{2026};
+    int32_t seasonID = 0;
+    if (std::string failure = writeNewSeason(path, connection, random, seasonID); !failure.empty())
         return failure;
     ActorXP account(nullptr);
     account.mLevel = 2;
@@ -106,6 +140,28 @@ RemoteSaveInPlace::~RemoteSaveInPlace()
     std::filesystem::remove(remoteSave(), error);
     if (mKeptEarlier)
         std::filesystem::rename(keptRemoteSave(), remoteSave(), error);
+}
+
+std::vector<Frame> runSeasonScript(std::optional<RegularSeasonEnd> save, const char* script, const char* keptAs,
+                                   std::string& report, uint32_t patience_ms)
+{
+    const RemoteSaveInPlace inPlace(save);
+    return runReplayScript(inPlace, script, keptAs, report, patience_ms);
+}
+
+std::vector<Frame> runReplayScript(const RemoteSaveInPlace& save, const char* script, const char* keptAs,
+                                   std::string& report, uint32_t patience_ms)
+{
+    report = save.failure();
+    if (!report.empty())
+        return {};
+    Plinth::Testing::TemporaryFolder temp;
+    const std::string text =
+        Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/") + script);
+    std::vector<Frame> shots = runScriptedCapture(text, {"TEMP=" + temp.path(), kAccount}, report, patience_ms);
+    for (size_t shot = 0; shot < shots.size(); ++shot)
+        keepFrame(shots[shot], keptAs + std::to_string(shot) + ".bmp");
+    return shots;
 }
 
 } // namespace Harvo::Testing

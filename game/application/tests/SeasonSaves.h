@@ -1,11 +1,16 @@
 #pragma once
 // Saves for the season's runs in the game, written by the season's own writers into a copy of the
 // built template and handed to the game as its remote storage's file: a season of twelve teams for
-// team 1 whose regular season is over, with team 1 winning or losing every game it played, or one
-// just begun by an account at level 2.
+// team 1 whose regular season is over, simulated and stored with its players' statistics, then
+// rescored so that team 1 won or lost every game it played, or one just begun by an account at
+// level 2; and the runs of the season's replay scripts from such a save or from the template.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "game/application/tests/StadiumCapture.h"
 
 namespace Harvo::Testing {
 
@@ -37,5 +42,15 @@ private:
     std::string mFailure;
     bool mKeptEarlier = false;
 };
+
+// The replay script of media/harvo/tests named `script` played from the save in place, the
+// platform's account naming the keyboard's player, who owns the season: the first frame of every
+// clip, each kept in the build folder as `keptAs` with its number. `report` as runScriptedCapture's,
+// or what failed of the save.
+std::vector<Frame> runReplayScript(const RemoteSaveInPlace& save, const char* script, const char* keptAs,
+                                   std::string& report, uint32_t patience_ms);
+// The same from a finished regular season's save (none: the template).
+std::vector<Frame> runSeasonScript(std::optional<RegularSeasonEnd> save, const char* script, const char* keptAs,
+                                   std::string& report, uint32_t patience_ms);
 
 } // namespace Harvo::Testing

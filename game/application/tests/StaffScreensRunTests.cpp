@@ -8,17 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/tests/SeasonSaves.h"
 #include "game/application/tests/StadiumCapture.h"
 
 namespace Harvo::Testing {
 namespace {
 
-using Plinth::Testing::TemporaryFolder;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 constexpr uint32_t kRunPatience_ms = 10u * 60u * 1000u;
 
 // The shots of StaffScreensRun.txt, by its echoes.
@@ -54,15 +51,7 @@ public:
     static void SetUpTestSuite()
     {
         const RemoteSaveInPlace save(writeLevelTwoSeason);
-        TemporaryFolder temp;
-        std::string report = save.failure();
-        if (report.empty())
-            sShots = runScriptedCapture(
-                Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/StaffScreensRun.txt")),
-                {"TEMP=" + temp.path(), kAccount}, report, kRunPatience_ms);
-        sReport = report;
-        for (size_t shot = 0; shot < sShots.size(); ++shot)
-            keepFrame(sShots[shot], "StaffScreens" + std::to_string(shot) + ".bmp");
+        sShots = runReplayScript(save, "StaffScreensRun.txt", "StaffScreens", sReport, kRunPatience_ms);
     }
     static void TearDownTestSuite() { sShots.clear(); }
 

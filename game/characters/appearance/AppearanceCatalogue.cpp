@@ -112,15 +112,33 @@ Plinth::PResult AppearanceCatalogue::load(Game::DbConnection& connection)
     return runSteps(
         connection, CharacterEditorModel::kListQueryCount,
         [](uint32_t step) { return CharacterEditorModel::listQuery(step); },
-        [this](uint32_t step, const Game::DbQueryResult& result) {
-            if (result.mResult != Plinth::PE_OK)
-                return;
-            const auto kind = AppearanceKind(CharacterEditorModel::listPart(step));
-            if (isGrouped(kind))
-                loadGroupedOptions(result, kind, kGroupColumn, AppearanceKind::Head);
-            else
-                loadFlatOptions(result, kind);
-        });
+        [this](uint32_t step, const Game::DbQueryResult& result) { loadListAnswer(step, result); });
+}
+
+void AppearanceCatalogue::loadListAnswer(uint32_t step, const Game::DbQueryResult& result)
+{
+    if (result.mResult != Plinth::PE_OK)
+        return;
+    const auto kind = AppearanceKind(CharacterEditorModel::listPart(step));
+    if (isGrouped(kind))
+        loadGroupedOptions(result, kind, kGroupColumn, AppearanceKind::Head);
+    else
+        loadFlatOptions(result, kind);
+}
+
+void AppearanceCatalogue::addRanges(const MaterialSetCounts& counts)
+{
+    for (const ChoiceRange& range : kChoiceRanges) {
+        auto list = std::make_shared<AppearanceOptionList>();
+        for (uint32_t i = 0; i < range.count(counts); ++i)
+            list->mOptions.push_back({AppearanceKind(range.mPart), range.mFirst + int32_t(i), {}, {}});
+        append(std::move(list));
+    }
+    for (const uint32_t part : kTextParts) {
+        auto list = std::make_shared<AppearanceOptionList>();
+        list->mOptions.push_back({AppearanceKind(part), 0, {}, {}});
+        append(std::move(list));
+    }
 }
 
 } // namespace Vornak::dov

@@ -18,6 +18,7 @@ class DbQueryResult;
 namespace Vornak::dov {
 
 struct AppearanceOptionList;
+struct MaterialSetCounts;
 
 // The child lists of one kind under a list's options: one slot per option, empty or holding a list.
 struct AppearanceChildTable {
@@ -52,6 +53,12 @@ public:
     // asks (heads, bodies and dispositions flat, hair and facial hair under the heads); the first
     // failing select's code, the later ones still run.
     Plinth::PResult load(Game::DbConnection& connection);
+    // The answer to the select of that step (CharacterEditorModel::listQuery) loaded as its kind
+    // asks; a failed answer adds nothing. For an owner whose selects go through the database thread.
+    void loadListAnswer(uint32_t step, const Game::DbQueryResult& result);
+    // The editor model's numeric parts (each material-set part as long as its set) and its two
+    // one-entry name lists, appended in the model's order.
+    void addRanges(const MaterialSetCounts& counts);
 
     const std::vector<std::shared_ptr<AppearanceOptionList>>& getLists() const { return mLists; }
 

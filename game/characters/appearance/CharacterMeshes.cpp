@@ -179,7 +179,10 @@ PMeshInstance* swapMeshInstance(PMeshInstance*& slot, const char* templateName, 
 
 void setCharacterMeshShown(PMeshInstance& mesh, Plinth::PLOD::PLODLevel& level, bool shown)
 {
-    const Vectormath::Scalar::Aos::Vector4 value(shown ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
+    // Drawn at once unless its group is disabled (a hidden character): the group's next showing
+    // then draws it.
+    const bool drawn = shown && (!level.m_lodGroup || level.m_lodGroup->m_isEnabled);
+    const Vectormath::Scalar::Aos::Vector4 value(drawn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
     mesh.setVisibilityFromAnimation(&value);
     int32_t listed = -1;
     int32_t free = -1;

@@ -71,7 +71,7 @@ Plinth::PRendering::PMeshInstance* swapMeshInstance(Plinth::PRendering::PMeshIns
 
 // Shows or hides an instance of a level of detail: hidden, it also leaves the level's list, so
 // that the level's own showing does not bring it back; shown, it takes a free entry of the list
-// again.
+// again, and is drawn at once unless its group is disabled (a hidden character).
 void setCharacterMeshShown(Plinth::PRendering::PMeshInstance& mesh, Plinth::PLOD::PLODLevel& level, bool shown);
 
 } // namespace Vornak::dov

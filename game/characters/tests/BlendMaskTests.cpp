@@ -9,7 +9,7 @@
 #include "engine/core/world/PAssetReference.h"
 #include "game/animation/TargetMask.h"
 #include "game/characters/PlayerBlendMasks.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {

@@ -37,7 +37,7 @@
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/characters/parts/BodyEditablePart.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 #include "game/characters/tests/TemplateAppearance.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
@@ -599,6 +599,16 @@ TEST_F(CharacterBodyTest, TheOutfitShowsOneHandItemAndTheGearOnEveryLevel)
             lod.setVisible(true);
             EXPECT_EQ(isShown(lod, character.getCatchersMitt(level)), c.mitt) << level;
         }
+    }
+    // An item put on while the body is hidden (its group disabled) joins its level unseen, and the
+    // level's showing once the group is shown again draws it.
+    character.getGroup()->setIsEnabled(false);
+    character.showHandItems(false, true);
+    for (uint32_t level = 0; level < kBodyLevels; ++level) {
+        const Plinth::PLOD::PLODLevel& lod = character.getGroup()->m_levels[level];
+        EXPECT_FALSE(isShown(lod, character.getCatchersMitt(level))) << level;
+        lod.setVisible(true);
+        EXPECT_TRUE(isShown(lod, character.getCatchersMitt(level))) << level;
     }
 }
 

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
 #include "game/animation/BTLookAtNode.h"
 #include "game/characters/RenderClusterList.h"
 #include "game/characters/UmpireBase.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {
@@ -41,31 +44,66 @@ TEST(RenderClusterList, ListsEachClusterOnceGrowingByDoublingFromEight)
     EXPECT_EQ(list.get(0), &clusters[1]);
 }
 
-// Two meshes with their bounds records, drawn only while their record names them.
+// Two level-of-detail groups of two levels ([0, 10] and [10, 100] from their box at the origin),
+// each level with one mesh, drawn only while its bounds record names it; the view's eye stands 5
+// away, so a view that updates them chooses level 0.
 class CharacterMeshes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (Mesh& mesh : mMeshes)
-            mesh.instance.setBounds(&mesh.bounds);
-        PMeshInstance* const group[] = {&mMeshes[0].instance, &mMeshes[1].instance};
-        EXPECT_EQ(mUmpire.addMeshGroup(group), 0u);
+        for (Group& group : mGroups) {
+            group.lod.m_minBounds = Vector3(0.0f, 0.0f, 0.0f);
+            group.lod.m_maxBounds = Vector3(0.0f, 0.0f, 0.0f);
+            ASSERT_EQ(group.lod.m_levels.resize(2), Plinth::PE_OK);
+            const float thresholds[2][2] = {{0.0f, 10.0f}, {10.0f, 100.0f}};
+            for (uint32_t level = 0; level < 2; ++level) {
+                Plinth::PLOD::PLODLevel& lodLevel = group.lod.m_levels[level];
+                lodLevel.m_lodGroup = &group.lod;
+                lodLevel.m_minimumThreshold = thresholds[level][0];
+                lodLevel.m_maximumThreshold = thresholds[level][1];
+                ASSERT_EQ(lodLevel.m_meshInstances.resize(1), Plinth::PE_OK);
+                lodLevel.m_meshInstances[0] = &group.meshes[level].instance;
+                group.meshes[level].instance.setBounds(&group.meshes[level].bounds);
+            }
+            mUmpire.addMeshGroup(&group.lod);
+        }
+        mEye.m_matrix.setTranslation(Vector3(5.0f, 0.0f, 0.0f));
+        mView.m_localToWorldMatrix = &mEye;
     }
-    bool drawn(uint32_t mesh) const { return mMeshes[mesh].bounds.m_meshInstance == &mMeshes[mesh].instance; }
+    // What the view draws of each group after it has updated them, level by level.
+    std::vector<std::vector<bool>> drawnAfterTheView()
+    {
+        std::vector<std::vector<bool>> drawn;
+        for (Group& group : mGroups) {
+            EXPECT_EQ(group.lod.update(mView, 0.1f, 0), Plinth::PE_OK);
+            drawn.push_back({group.meshes[0].drawn(), group.meshes[1].drawn()});
+        }
+        return drawn;
+    }
 
     struct Mesh {
+        bool drawn() const { return bounds.m_meshInstance == &instance; }
         Skeleton skeleton{"Male1_Pelvis"};
         PMeshInstance instance{skeleton.mesh};
         Plinth::PRendering::PMeshInstanceBounds bounds;
     };
-    Mesh mMeshes[2];
+    struct Group {
+        Plinth::PLOD::PLODGroup lod;
+        Mesh meshes[2];
+    };
+    Group mGroups[2];
+    Plinth::PWorldMatrix mEye;
+    Plinth::PCamera mView;
     UmpireBase mUmpire{0, 1};
 };
 
-// Shown and hidden as a group; with the second flag a hide leaves every mesh as it was.
-TEST_F(CharacterMeshes, AGroupIsShownAndHiddenTogetherUnlessOnlyItsInstanceDataIsLetGo)
+// Shown and hidden whole: a hidden group draws no level whatever the view chooses, and shown again
+// the view's level comes back; with the second flag a hide leaves every group as it was.
+TEST_F(CharacterMeshes, AGroupIsShownAndHiddenWholeThroughTheViewUnlessOnlyItsInstanceDataIsLetGo)
 {
-    EXPECT_TRUE(drawn(0) && drawn(1));
+    const std::vector<bool> nearLevel = {true, false};
+    const std::vector<bool> none = {false, false};
+    EXPECT_EQ(drawnAfterTheView(), (std::vector{nearLevel, nearLevel}));
     struct Case {
         bool visible;
         bool secondFlag;
@@ -76,16 +114,19 @@ TEST_F(CharacterMeshes, AGroupIsShownAndHiddenTogetherUnlessOnlyItsInstanceDataI
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.visible << c.secondFlag);
         mUmpire.setVisible(c.visible, c.secondFlag);
-        EXPECT_EQ(drawn(0), c.drawn);
-        EXPECT_EQ(drawn(1), c.drawn);
+        const std::vector<bool>& level = c.drawn ? nearLevel : none;
+        EXPECT_EQ(drawnAfterTheView(), (std::vector{level, level}));
         EXPECT_EQ(mUmpire.isVisible(), c.drawn);
     }
-    // A group that joins a hidden character is hidden with it.
-    Mesh late;
-    late.instance.setBounds(&late.bounds);
-    PMeshInstance* const group[] = {&late.instance};
-    EXPECT_EQ(mUmpire.addMeshGroup(group), 1u);
-    EXPECT_EQ(late.bounds.m_meshInstance, nullptr);
+    // A group that left him is his no more; a group that joins him hidden is hidden with him.
+    mUmpire.removeMeshGroup(&mGroups[1].lod);
+    mUmpire.setVisible(true, false);
+    EXPECT_EQ(drawnAfterTheView(), (std::vector{nearLevel, none}));
+    mUmpire.setVisible(false, false);
+    mGroups[1].lod.setIsEnabled(true);
+    mUmpire.addMeshGroup(&mGroups[1].lod);
+    EXPECT_EQ(mUmpire.getMeshGroupCount(), 2u);
+    EXPECT_EQ(drawnAfterTheView(), (std::vector{none, none}));
 }
 
 // The eyes look down the head's -y until the head looks at something; then that direction is

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
-#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/animation/BTFSMNode.h"
-#include "game/animation/StateMachineScheduler.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
-#include "game/characters/UmpireBase.h"
 #include "game/characters/face/CharacterHead.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
 #include "game/characters/tests/FaceFixtures.h"
 #include "game/characters/tests/TemplateAppearance.h"
+#include "game/characters/testsupport/UmpireOnPublishedTree.h"
 #include "game/season/CharacterAppearance.h"
 
 namespace Vornak::dov::Testing {
@@ -32,45 +32,7 @@ HeadModel modelOf(const CharacterAppearance& appearance)
             attributeText(appearance.getEntry(AppearanceKind::FacialHair).mMeshName)};
 }
 
-// A character whose tree is made, as the character makes it, from the set and skeleton published
-// under the character's names.
-class CharacterWithHead : public TreeTest {
-protected:
-    void SetUp() override
-    {
-        TreeTest::SetUp();
-        Plinth::PAnimation::Testing::prepareNetworkPools();
-        ASSERT_EQ(mScheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
-        ASSERT_EQ(mSkeleton.mesh.m_matrixParents.resize(3), Plinth::PE_OK);
-        for (uint32_t joint = 0; joint < 3; ++joint)
-            mSkeleton.mesh.m_matrixParents[joint] = joint == 0 ? -1 : 0;
-        publish(kPlayerAnimationSetName, mClips.set);
-        publish(kPlayerSkeletonName, &mSkeleton.mesh);
-        mCharacter.setAnimationServices(&mFactory, &mScheduler);
-        mCharacter.loadResources();
-        ASSERT_NE(mCharacter.getSkeleton(), nullptr);
-    }
-    void TearDown() override
-    {
-        mCharacter.release();
-        TreeTest::TearDown();
-        mMedia.deleteAllInstances();
-    }
-
-    template <class Asset>
-    void publish(std::string_view name, Asset* asset)
-    {
-        ASSERT_NE(Plinth::PAssetReference::create(std::string(name).c_str(), asset,
-                                                  Plinth::getClassDescriptorFor<Asset>(), mMedia),
-                  nullptr);
-    }
-
-    Plinth::PCluster mMedia;
-    ClipSet mClips{mMedia, catalogueClipNames()};
-    Skeleton mSkeleton{"Male1_Pelvis", "Male1_Head", "Male1_RThigh"};
-    Animation::StateMachineScheduler mScheduler;
-    UmpireBase mCharacter{0, 1};
-};
+using CharacterWithHead = UmpireOnPublishedTree;
 
 // Template rows of umpires and players: each head wears its row's model, hair and facial hair on
 // all three levels, becomes the face, and leaves the shared counter where it stood.
@@ -90,10 +52,10 @@ TEST_F(CharacterWithHead, ATemplateRowsHeadHasItsMeshesOnEveryLevelAndDrawsNothi
         HeadMedia media({}, model);
         resetGlobalRandomState(40);
         Plinth::Testing::CapturingSink sink;
-        CharacterHead* head = mCharacter.buildHead(row.appearance);
+        CharacterHead* head = mUmpire.buildHead(row.appearance);
         ASSERT_NE(head, nullptr) << row.row;
         EXPECT_TRUE(sink.m_lines.empty()) << row.row;
-        EXPECT_EQ(mCharacter.getHead(), head);
+        EXPECT_EQ(mUmpire.getHead(), head);
         EXPECT_EQ(getGlobalRandomState().mCounter, 40u) << row.row;
         EXPECT_FLOAT_EQ(head->variation(0), 0.1f * counterFloat01(41)) << row.row;
         for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level) {
@@ -107,12 +69,55 @@ TEST_F(CharacterWithHead, ATemplateRowsHeadHasItsMeshesOnEveryLevelAndDrawsNothi
                 EXPECT_EQ(meshes.count(media.mesh(part + lod)), 1u) << row.row << " " << part << lod;
         }
         // The face plays on the head the character shows.
-        mCharacter.setEmoteType(0);
-        mCharacter.applyEmote();
+        mUmpire.setEmoteType(0);
+        mUmpire.applyEmote();
         EXPECT_TRUE(head->expressions()->isInAnimationState(FaceId::kFocused)) << row.row;
     }
-    mCharacter.release();
-    EXPECT_EQ(mCharacter.getHead(), nullptr);
+    mUmpire.release();
+    EXPECT_EQ(mUmpire.getHead(), nullptr);
+}
+
+// What a view standing inside the head's box draws of each level once it has chosen.
+std::vector<uint32_t> drawnHeadMeshes(CharacterHead& head)
+{
+    Plinth::PLOD::PLODGroup& group = *head.lodGroup();
+    Plinth::PWorldMatrix eye;
+    eye.m_matrix.setTranslation((group.m_minBounds + group.m_maxBounds) * 0.5f);
+    Plinth::PCamera view;
+    view.m_localToWorldMatrix = &eye;
+    EXPECT_EQ(group.update(view, 0.1f, 0), Plinth::PE_OK);
+    std::vector<uint32_t> drawn;
+    for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level) {
+        const Plinth::PLOD::PLODLevel& lodLevel = group.m_levels[level];
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < lodLevel.m_meshInstances.getCount(); ++i) {
+            const Plinth::PRendering::PMeshInstance* mesh = lodLevel.m_meshInstances[i];
+            count += mesh && mesh->getBounds() && mesh->getBounds()->m_meshInstance == mesh;
+        }
+        drawn.push_back(count);
+    }
+    return drawn;
+}
+
+// The head hides and shows with the character, also through the views' choice of level; a head
+// built while he is hidden is hidden, and one built again takes the old one's place among his meshes.
+TEST_F(CharacterWithHead, TheHeadIsShownAndHiddenWithTheCharacter)
+{
+    const CharacterAppearance appearance = templateAppearance(1, 1);
+    HeadMedia media({}, modelOf(appearance));
+    ASSERT_NE(mUmpire.buildHead(appearance), nullptr);
+    const std::vector<uint32_t> shown = drawnHeadMeshes(*mUmpire.getHead());
+    ASSERT_GT(shown[0], 0u);
+    EXPECT_EQ(shown[2], 0u);
+    const std::vector<uint32_t> hidden(CharacterHead::kLevelCount, 0u);
+    mUmpire.setVisible(false, false);
+    EXPECT_EQ(drawnHeadMeshes(*mUmpire.getHead()), hidden);
+    CharacterHead* again = mUmpire.buildHead(appearance);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(mUmpire.getMeshGroupCount(), 1u);
+    EXPECT_EQ(drawnHeadMeshes(*again), hidden);
+    mUmpire.setVisible(true, false);
+    EXPECT_EQ(drawnHeadMeshes(*again), shown);
 }
 
 // A missing mesh or face set is reported; the character keeps his skeleton and tree, has no head
@@ -125,17 +130,17 @@ TEST_F(CharacterWithHead, AHeadThatCannotBeBuiltIsReportedAndTheCharacterPlaysOn
         HeadMedia media({missing}, model);
         resetGlobalRandomState(40);
         Plinth::Testing::CapturingSink sink;
-        EXPECT_EQ(mCharacter.buildHead(appearance), nullptr) << missing;
-        EXPECT_EQ(mCharacter.getHead(), nullptr) << missing;
+        EXPECT_EQ(mUmpire.buildHead(appearance), nullptr) << missing;
+        EXPECT_EQ(mUmpire.getHead(), nullptr) << missing;
         ASSERT_EQ(sink.m_lines.size(), 1u) << missing;
         EXPECT_EQ(sink.m_lines[0].text, "Harvo Character initalization error: Failed to create head\n");
         EXPECT_EQ(getGlobalRandomState().mCounter, 40u) << missing;
-        EXPECT_NE(mCharacter.getSkeleton(), nullptr) << missing;
-        EXPECT_NE(mCharacter.getBlendTree(), nullptr) << missing;
+        EXPECT_NE(mUmpire.getSkeleton(), nullptr) << missing;
+        EXPECT_NE(mUmpire.getBlendTree(), nullptr) << missing;
     }
     // A head built after a failed one still comes whole.
     HeadMedia media({}, model);
-    EXPECT_NE(mCharacter.buildHead(appearance), nullptr);
+    EXPECT_NE(mUmpire.buildHead(appearance), nullptr);
 }
 
 } // namespace

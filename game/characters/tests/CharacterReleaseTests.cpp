@@ -7,21 +7,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/TimedParam.h"
 #include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PInstanceList.h"
-#include "engine/testsupport/AnimationFixtures.h"
 #include "game/ObjectIterators.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTMaskNode.h"
 #include "game/animation/BlendTree.h"
-#include "game/animation/StateMachineScheduler.h"
-#include "game/characters/UmpireBase.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/UmpireOnPublishedTree.h"
 
 namespace Vornak::dov::Testing {
 namespace {
@@ -52,24 +47,13 @@ std::vector<std::string> holdersOf(const Plinth::PCluster& cluster, const void* 
     return holders;
 }
 
-// An umpire whose tree is made, as the character makes it, in the test's cluster from the set and
-// skeleton published under the character's names; he stands in play with both masks on.
-class ReleasedCharacter : public TreeTest {
+// The umpire of the shared fixture stands in play with both masks on.
+class ReleasedCharacter : public UmpireOnPublishedTree {
 protected:
     void SetUp() override
     {
-        TreeTest::SetUp();
-        Plinth::PAnimation::Testing::prepareNetworkPools();
-        ASSERT_EQ(mScheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
-        ASSERT_EQ(mSkeleton.mesh.m_matrixParents.resize(3), Plinth::PE_OK);
-        for (uint32_t joint = 0; joint < 3; ++joint)
-            mSkeleton.mesh.m_matrixParents[joint] = joint == 0 ? -1 : 0;
-        publish(kPlayerAnimationSetName, mClips.set);
-        publish(kPlayerSkeletonName, &mSkeleton.mesh);
-        mUmpire.setAnimationServices(&mFactory, &mScheduler);
-        mUmpire.loadResources();
+        UmpireOnPublishedTree::SetUp();
         mTree = mUmpire.getBlendTree();
-        ASSERT_NE(mTree, nullptr);
         UmpireStateMachineData& data = mUmpire.getUmpireData();
         // In play he stands in the movement layer.
         mUmpire.setPlaying(true);
@@ -80,19 +64,7 @@ protected:
         ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
         step(0.05f);
     }
-    void TearDown() override
-    {
-        TreeTest::TearDown();
-        mMedia.deleteAllInstances();
-    }
 
-    template <class Asset>
-    void publish(std::string_view name, Asset* asset)
-    {
-        ASSERT_NE(Plinth::PAssetReference::create(std::string(name).c_str(), asset,
-                                                  Plinth::getClassDescriptorFor<Asset>(), mMedia),
-                  nullptr);
-    }
     // A step as the application takes it: the world's timed parameters, then the scheduler.
     void step(float dt)
     {
@@ -112,11 +84,6 @@ protected:
         return masked;
     }
 
-    Plinth::PCluster mMedia;
-    ClipSet mClips{mMedia, catalogueClipNames()};
-    Skeleton mSkeleton{"Male1_Pelvis", "Male1_Head", "Male1_RThigh"};
-    Animation::StateMachineScheduler mScheduler;
-    UmpireBase mUmpire{0, 1};
     Animation::SkeletalBlendTree* mTree = nullptr;
 };
 

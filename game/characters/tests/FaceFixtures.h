@@ -28,7 +28,7 @@
 #include "game/animation/StateMachineScheduler.h"
 #include "game/characters/face/CharacterHead.h"
 #include "game/characters/face/FaceTree.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 

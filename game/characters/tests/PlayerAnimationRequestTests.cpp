@@ -11,7 +11,7 @@
 #include "game/characters/BlendTreeBuilders.h"
 #include "game/characters/PlayerAnimationRequest.h"
 #include "game/characters/StateMachineData.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {

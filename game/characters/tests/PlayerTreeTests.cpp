@@ -21,7 +21,7 @@
 #include "game/animation/BlendTree.h"
 #include "game/characters/BlendTreeBuilders.h"
 #include "game/characters/StateMachineData.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {

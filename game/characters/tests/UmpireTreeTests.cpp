@@ -16,7 +16,7 @@
 #include "game/animation/StateMachineScheduler.h"
 #include "game/characters/BlendTreeBuilders.h"
 #include "game/characters/StateMachineData.h"
-#include "game/characters/tests/CharacterTreeFixtures.h"
+#include "game/characters/testsupport/CharacterTreeFixtures.h"
 
 namespace Vornak::dov::Testing {
 namespace {

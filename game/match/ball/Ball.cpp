@@ -108,14 +108,19 @@ Plinth::PResult Ball::holdInHand(Plinth::PRendering::PMeshInstance& skeleton, bo
     if (const Plinth::PResult result = attachable->attachToBoneInMeshInstance(skeleton, handPropJoint(right)))
         return result;
     attachable->update();
+    mReleasedFrom.reset();
+    mReleaseEase_s = 0.0f;
     return Plinth::PE_OK;
 }
 
 void Ball::letGoOfHand(const Plinth::PRendering::PMeshInstance& skeleton)
 {
     Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this);
-    if (attachable && attachable->getTargetObject().m_object == &skeleton)
-        attachable->detach();
+    if (!attachable || attachable->getTargetObject().m_object != &skeleton)
+        return;
+    if (const Plinth::PScene::PNode* node = mProp.getNode())
+        mReleasedFrom = node->computeWorldTransform().getTranslation();
+    attachable->detach();
 }
 
 bool Ball::isInHand() const
@@ -124,9 +129,16 @@ bool Ball::isInHand() const
     return attachable && attachable->getTargetObject().m_object;
 }
 
-void Ball::updateModel(float)
+void Ball::updateModel(float elapsed_s)
 {
-    const Vector3 at = getPosition();
+    const Vector3 flying = getPosition();
+    if (mReleasedFrom) {
+        mReleaseOffset = *mReleasedFrom - flying;
+        mReleaseEase_s = length(mReleaseOffset) <= kFarthestReleaseEase ? kReleaseEase_s : 0.0f;
+        mReleasedFrom.reset();
+    }
+    const Vector3 at = flying + mReleaseOffset * (mReleaseEase_s / kReleaseEase_s);
+    mReleaseEase_s = std::max(mReleaseEase_s - elapsed_s, 0.0f);
     // Through the node: the world's node pass rewrites the model's matrix from it every step.
     if (Plinth::PScene::PNode* node = mProp.getNode(); node && !isInHand())
         node->setMatricesForWorldMatrix(

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/PAudioEvent.h"
@@ -49,6 +50,12 @@ public:
     static constexpr const char* kModelName = "harvo/media/characters/export/Props/Props_Ball.DAE#Ball1";
     // The ground's mark under a visible ball: the fourth value of "BallPosition".
     static constexpr float kGroundMarkStrength = 0.33f;
+    // A hand that lets go draws the ball where it held it, and the drawing closes on the flight over
+    // this time, so that the ball leaves the hand instead of jumping to where the flight starts (up
+    // to a metre at a pitch). What is drawn alone eases; the flight is the simulation's.
+    static constexpr float kReleaseEase_s = 0.1f;
+    // A hand farther than this from the flight's start held no ball of this flight: no easing.
+    static constexpr float kFarthestReleaseEase = 1.5f;
 
     Ball();
     ~Ball() override;
@@ -69,7 +76,8 @@ public:
     // entity's attachable component until the hand lets go. PE_NOT_FOUND without the component
     // or the joint; the ball stays where it was drawn then.
     Plinth::PResult holdInHand(Plinth::PRendering::PMeshInstance& skeleton, bool right);
-    // Only a hand of this skeleton lets go: the ball may have passed to another's since.
+    // Only a hand of this skeleton lets go: the ball may have passed to another's since. The model
+    // eases from the hand onto the flight (kReleaseEase_s).
     void letGoOfHand(const Plinth::PRendering::PMeshInstance& skeleton);
     bool isInHand() const;
 
@@ -110,8 +118,9 @@ public:
     bool isModelShown() const { return mModelShown; }
     void showModel(bool shown);
     const PropModel& getModel() const { return mProp; }
-    // The model's node at the ball's position, unless a hand carries it; every "BallPosition"
-    // target gets that position and, while the ball is visible, kGroundMarkStrength (else 0).
+    // The model's node at the ball's position (eased from the hand that let go), unless a hand
+    // carries it; every "BallPosition" target gets that position and, while the ball is visible,
+    // kGroundMarkStrength (else 0).
     void updateModel(float elapsed_s = 0.0f);
     // Every material of the draw world's meshes with a "BallPosition" parameter, found again.
     void collectBallPositionTargets();
@@ -154,6 +163,11 @@ private:
     Vector3 mStoredPosition{0.0f, 0.0f, 0.0f};
     Plinth::PWorld* mDrawWorld = nullptr;
     PropModel mProp;
+    // Where the hand drew the ball as it let go, until the next placement makes it the offset that
+    // eases out; the ease's time left.
+    std::optional<Vector3> mReleasedFrom;
+    Vector3 mReleaseOffset{0.0f, 0.0f, 0.0f};
+    float mReleaseEase_s = 0.0f;
     std::vector<Plinth::PRendering::PMaterial*> mBallPositionTargets;
 };
 

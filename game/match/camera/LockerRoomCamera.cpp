@@ -16,23 +16,20 @@ PLINTH_CLASS_DESCRIPTOR(sLockerRoomCameraClass,
                         Plinth::PCompiledClassDescriptor<LockerRoomCamera, Game::SimulationLogic,
                                                          Plinth::PClassDescriptorConstructedInPlace>("LockerRoomCamera"));
 
-namespace {
-
-// Locker slot 0's horizontal direction from the room's centre.
-constexpr float kFirstSlotX = -0.1259f;
-constexpr float kFirstSlotY = 0.0419f;
-constexpr float kZoomSoundThreshold = 0.05f;
-constexpr int32_t kZoomWiderSound = 36;
-constexpr int32_t kZoomNarrowerSound = 35;
-
-} // namespace
+Vector3 LockerRoomCamera::ringPointPosition(uint32_t index)
+{
+    const std::array<float, 2>& point = kRingPoints[index % kRingPointCount];
+    return Vector3(kRingScale * point[0], kRingScale * point[1], kRingHeight);
+}
 
 void LockerRoomCamera::initialise()
 {
     mController = takeOverView(*getOwner(), mCamera);
     mCamera.m_FOV = kOpeningFov;
+    mZoomTarget = kOpeningFov;
     mCamera.updateProjection();
-    mTarget = Vector3(80.0f * kFirstSlotX, 80.0f * kFirstSlotY, 1.6f);
+    mRingIndex = 0;
+    mTarget = ringPointPosition(0);
     lookAt(mTarget);
 }
 
@@ -44,31 +41,48 @@ void LockerRoomCamera::lookAt(const Vector3& point)
         mController->m_flyController.setMatrix(lookAtPlacement(Vector3(0.0f, 0.0f, kHeight), point));
 }
 
-void LockerRoomCamera::setZoom(float fov)
+void LockerRoomCamera::playSound(int32_t index)
+{
+    if (mSounds)
+        mSounds->playSoundEvent(index);
+    else if (Audio::AudioSystem* audio = getMatchAudio())
+        audio->toggleEventByIndex(index);
+}
+
+void LockerRoomCamera::zoomTo(float fov)
 {
     Game::SimulationComponent& owner = *getOwner();
     owner.disconnectTick(&LockerRoomCamera::onZoomStep, this);
     owner.connectEveryTick(&LockerRoomCamera::onZoomStep, this);
     mZoomElapsed_s = 0.0f;
     mZoomStep = (fov - mCamera.m_FOV) / (kAnimation_s / SimulationClock::instance().getTimeStep());
-    if (std::fabs(fov - mCamera.m_FOV) > kZoomSoundThreshold) {
-        if (Audio::AudioSystem* audio = getMatchAudio())
-            audio->toggleEventByIndex(fov > mCamera.m_FOV ? kZoomWiderSound : kZoomNarrowerSound);
-    }
+    // Measured from where the camera is heading, so that asking again for the zoom under way is
+    // silent.
+    if (std::fabs(fov - mZoomTarget) > kZoomSoundThreshold)
+        playSound(fov > mZoomTarget ? kZoomWiderSound : kZoomNarrowerSound);
+    mZoomTarget = fov;
 }
 
 void LockerRoomCamera::onZoomStep(float timeStep_s)
 {
+    // The step lands before the end is checked, so the last one reaches the target.
     mZoomElapsed_s += timeStep_s;
-    if (mZoomElapsed_s >= kAnimation_s) {
-        getOwner()->disconnectTick(&LockerRoomCamera::onZoomStep, this);
-        return;
-    }
     mCamera.m_FOV += mZoomStep;
     mCamera.updateProjection();
+    if (mZoomElapsed_s >= kAnimation_s)
+        getOwner()->disconnectTick(&LockerRoomCamera::onZoomStep, this);
 }
 
-void LockerRoomCamera::tweenTo(const Vector3& point)
+void LockerRoomCamera::lookAtNow(const Vector3& point)
+{
+    if (Game::SimulationComponent* owner = getOwner())
+        owner->disconnectTick(&LockerRoomCamera::onLookStep, this);
+    mMoving = false;
+    mTarget = point;
+    lookAt(mTarget);
+}
+
+void LockerRoomCamera::moveTo(const Vector3& point)
 {
     Game::SimulationComponent& owner = *getOwner();
     owner.disconnectTick(&LockerRoomCamera::onLookStep, this);
@@ -81,13 +95,12 @@ void LockerRoomCamera::tweenTo(const Vector3& point)
 void LockerRoomCamera::onLookStep(float timeStep_s)
 {
     mLookElapsed_s += timeStep_s;
-    if (mLookElapsed_s > kAnimation_s) {
+    // The step that ends the turn lands on its point.
+    const bool done = mLookElapsed_s >= kAnimation_s;
+    if (done)
         getOwner()->disconnectTick(&LockerRoomCamera::onLookStep, this);
-        mMoving = false;
-        return;
-    }
-    mMoving = true;
-    mTarget = mLookStart + smoothStep01(2.0f * mLookElapsed_s) * (mLookEnd - mLookStart);
+    mMoving = !done;
+    mTarget = done ? mLookEnd : mLookStart + smoothStep01(2.0f * mLookElapsed_s) * (mLookEnd - mLookStart);
     lookAt(mTarget);
     // The light looks down from above the centre at the floor 10 m out towards the target.
     const float length = std::sqrt(mTarget.getX() * mTarget.getX() + mTarget.getY() * mTarget.getY());

@@ -266,6 +266,36 @@ TEST_F(EgoControlTest, HoldingTheAxisMovesTheChosenEgosForTheSlotsUserOnly)
     EXPECT_EQ(mHost.takeSounds(), std::vector<int32_t>{43});
 }
 
+// The pause menu's focus moves on up and down, so its control steps on the sideways axis: the keys
+// of the other axis leave the ego alone.
+TEST_F(EgoControlTest, AControlOnTheSidewaysAxisStepsOnItAlone)
+{
+    EgoControl control;
+    UserSlot slot = slotOf(0, {15, 15, 15, 15});
+    setUpEditable(control, "Menu/Left", slot, EgoLabelStyle::Plain);
+    control.setAxisAction(EgoControl::kSidewaysAxis);
+    ASSERT_TRUE(control.mNavigationBound);
+    const struct {
+        const char* key;
+        uint32_t ego;
+    } taps[] = {{"Key_Down", 15}, {"Key_Down", 15}, {"Key_Up", 15}, {"Key_Right", 16}, {"Key_Left", 15},
+                {"Key_Left", 14}};
+    for (const auto& tap : taps) {
+        mWorld.mDevices.pressKey(tap.key);
+        frames(1);
+        mWorld.mDevices.pressKey(tap.key, false);
+        frames(1);
+        EXPECT_EQ(slot.mEgos, (Egos{tap.ego, tap.ego, tap.ego, tap.ego})) << tap.key;
+    }
+    // Back on the default axis, up and down step it again.
+    control.setAxisAction(EgoControl::kUpDownAxis);
+    mWorld.mDevices.pressKey("Key_Up");
+    frames(1);
+    mWorld.mDevices.pressKey("Key_Up", false);
+    frames(1);
+    EXPECT_EQ(slot.mEgos[0], 15u);
+}
+
 TEST_F(EgoControlTest, AnAxisAtRestDrivesNoArrowAndAReleaseEndsTheAdjustment)
 {
     EgoControl control;

@@ -167,6 +167,43 @@ TEST_F(PlayerObject, TheBallHeTakesIsDrawnInTheHandAskedForUntilHeLetsItGo)
     EXPECT_FALSE(mBall->isInHand());
 }
 
+// The ball he lets go of is drawn where his hand held it and closes on its flight within the ease's
+// time, however far the flight starts (within reach of the hand); a flight that starts out of reach
+// is drawn on it at once. Only the drawing eases: the ball flies from where it was put.
+TEST_F(PlayerObject, TheBallHeLetsGoOfLeavesHisHandAndClosesOnItsFlight)
+{
+    const Plinth::PScene::PNode* node = mBall->getModel().getNode();
+    ASSERT_NE(node, nullptr);
+    BaseballPlayerSim& pitcher = *mPlayers[0];
+    const auto drawn = [&] {
+        node->updateWorldMatrix();
+        return node->getLocalToWorldMatrix()->getMatrix4().getTranslation();
+    };
+    const auto expectDrawnAt = [&](const Vector3& expected) {
+        const Vector3 at = drawn();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(at[axis], expected[axis], 1e-4f) << axis;
+    };
+    constexpr float kStep_s = Ball::kReleaseEase_s / 2.0f;
+    for (const float away : {0.8f, 2.0f}) {
+        SCOPED_TRACE(away);
+        pitcher.attachBallToHand(true);
+        mBall->updateModel();
+        const Vector3 hand = node->computeWorldTransform().getTranslation();
+        pitcher.detachBall();
+        const Vector3 flight = hand + Vector3(away, 0.0f, 0.0f);
+        mBall->place(flight);
+        const bool eases = away <= Ball::kFarthestReleaseEase;
+        mBall->updateModel(kStep_s);
+        expectDrawnAt(eases ? hand : flight);
+        EXPECT_NEAR(mBall->getPosition().getX(), flight.getX(), 1e-4f);
+        mBall->updateModel(kStep_s);
+        expectDrawnAt(eases ? (hand + flight) * 0.5f : flight);
+        mBall->updateModel(kStep_s);
+        expectDrawnAt(flight);
+    }
+}
+
 TEST_F(PlayerObject, MojoStaysWithinZeroAndOneAndItsLastChangeIsReported)
 {
     BaseballPlayerSim& player = batter(kAway, 1);

@@ -17,7 +17,10 @@
 #include "game/input/Actor.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
+#include "game/match/setup/MatchSetup.h"
+#include "game/menus/BlackScreenTransition.h"
 #include "game/menus/MenuEntity.h"
+#include "game/menus/QuitImpl.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
 #include "game/screens/advancement/GridFilters.h"
@@ -78,6 +81,8 @@ constexpr ButtonRow kButtons[] = {
      &Menu::BrowseTeamState::onStaff},
     {&Menu::BrowseTeamState::mGrid, "ButtonGrid", ControllerButton::TriggerRight, "TEAMADVGRIDVIEW",
      &Menu::BrowseTeamState::onSwitchView},
+    {&Menu::BrowseTeamState::mAppearance, "ButtonAppearance", ControllerButton::Y, "NAVALTERNATE2",
+     &Menu::BrowseTeamState::onAppearance},
 };
 
 std::string lowerBoxWindow(const char* button) { return std::string(kLowerBox) + button; }
@@ -86,6 +91,11 @@ void showWindow(Gui::Window* window, bool shown)
 {
     if (window)
         window->setVisibility(shown);
+}
+
+bool isEnabled(const Gui::Window* window)
+{
+    return window && window->getWindow() && !window->getWindow()->isDisabled();
 }
 
 void setEnabled(Gui::Window* window, bool enabled)
@@ -134,19 +144,14 @@ void Menu::BrowseTeamState::setUpCommon(Menu& menu, Gui::Layout& layout)
         if (input)
             button.bindInputAction(*input, row.mAction, user);
     }
-    // Pressing it only sounds the refusal while it is disabled.
-    mAppearance.initialise(layout, lowerBoxWindow("ButtonAppearance").c_str(), ControllerButton::Y, true,
-                           mStateConnections);
-    if (input)
-        mAppearance.bindInputAction(*input, "NAVALTERNATE2", user);
     refreshButtons(menu);
 }
 
 void Menu::BrowseTeamState::refreshButtons(Menu& menu)
 {
     mStaffHop.set(mStaff.mWindow, false);
-    setEnabled(mAppearance.mWindow, false);
     const CustomizeTeamInfoRef& team = menu.getTeam();
+    setEnabled(mAppearance.mWindow, bool(team));
     if (!team || !team->mStaff.isLoaded())
         return;
     const StaffSystem& staff = team->mStaff.getStaff();
@@ -171,6 +176,12 @@ void Menu::BrowseTeamState::onStaff(const ButtonEvent*)
 {
     if (mMenu)
         mMenu->onStaff();
+}
+
+void Menu::BrowseTeamState::onAppearance(const ButtonEvent*)
+{
+    if (mMenu && isEnabled(mAppearance.mWindow))
+        mMenu->onAppearance();
 }
 
 void Menu::BrowseTeamState::onSwitchView(const ButtonEvent*)
@@ -508,6 +519,20 @@ void Menu::onSaved(bool)
 {
     mSaveFinished.reset();
     goBack(*this);
+}
+
+void Menu::onAppearance()
+{
+    if (!mTeam)
+        return;
+    // The locker room shows the team and opens the character editor once it has loaded.
+    setSharedMenuData(mTeam);
+    mLeaving = true;
+    float time_s = 0.0f;
+    closeMenu(time_s);
+    getMatchSetup().mFrontEndReturn = FrontEndReturn::CharacterEditor;
+    if (BlackScreenTransition* transition = findBlackScreenTransition())
+        transition->fadeToLevel(kLockerRoomLevel, QuitImpl::kLoadingScreenLevel, QuitImpl::kFadeSeconds);
 }
 
 void Menu::onStaff()

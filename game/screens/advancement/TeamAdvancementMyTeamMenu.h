@@ -4,8 +4,8 @@
 // a sortable list of players with their slots and ratings, under a top bar with the team's logo,
 // configuration name and level. Its buttons turn the card (sort the list), switch the view, lead to
 // the staff screens and back: back saves first when a staff screen was visited, and returns to the
-// screen that opened it, else to the season hub for a season's team. Appearance stays disabled
-// while no character editor is reachable from here.
+// screen that opened it, else to the season hub for a season's team. Appearance takes the team to
+// the character editor in the locker room.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -45,6 +45,7 @@ public:
     static constexpr const char* kEntityName = "TeamAdvancementMyTeam";
     static constexpr const char* kCardsLayout = "TeamAdvancementMyTeam";
     static constexpr const char* kGridLayout = "TeamAdvancementMyTeamGrid";
+    static constexpr const char* kLockerRoomLevel = "harvo/media/LockerRoom.plv.qz";
     static constexpr ScreenEntityRow kEntityRow{
         .mEntityName = kEntityName,
         .mLayouts = "harvo/media/gui/TeamAdvancementMyTeam.ags#TeamAdvancementMyTeamLayouts",
@@ -67,7 +68,7 @@ public:
         // buttons with their input actions, then the staff and appearance buttons refreshed.
         void setUpCommon(TeamAdvancementMyTeamMenu& menu, Gui::Layout& layout);
         // The staff button hops while the hired staff stays below the level's contracts, or with
-        // none hired while candidates wait; with neither it is disabled. Appearance is disabled.
+        // none hired while candidates wait; with neither it is disabled. Appearance is enabled with a team.
         void refreshButtons(TeamAdvancementMyTeamMenu& menu);
 
         virtual void onNavigate(NavigationDirection direction) = 0;
@@ -78,6 +79,7 @@ public:
         void onStats(const ButtonEvent* event);
         void onBack(const ButtonEvent* event);
         void onStaff(const ButtonEvent* event);
+        void onAppearance(const ButtonEvent* event);
         void onSwitchView(const ButtonEvent* event);
 
         TeamAdvancementMyTeamMenu* mMenu = nullptr;
@@ -175,6 +177,9 @@ public:
     void onSaved(bool saved);
     // The staff screens the team's staff allows; the visit is remembered for the save on leaving.
     void onStaff();
+    // Appearance: the screen closes and the locker room loads, where the character editor opens on
+    // the team.
+    void onAppearance();
     // Switching views; a view that has not entered yet waits.
     void switchView(BrowseTeamState& next);
     // The pictures given back and the team let go.

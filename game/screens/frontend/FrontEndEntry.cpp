@@ -1,8 +1,11 @@
 #include "game/screens/frontend/FrontEndEntry.h"
 
+#include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/input/Actor.h"
+#include "game/menus/BlackScreenTransition.h"
+#include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/SlotUsers.h"
@@ -27,6 +30,7 @@ struct EntryRow {
 };
 
 constexpr float kEntryMusicFade_s = 0.5f;
+constexpr float kEntryFade_s = 0.5f;
 
 constexpr EntryRow kEntries[] = {
     {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
@@ -77,6 +81,12 @@ Plinth::PResult openFrontEndEntry(FrontEndReturn value)
         // no team to show, the main menu stands in.
         if (openTeamAdvancementMyTeam(nullptr, getSharedMenuData()) == Plinth::PE_OK)
             return Plinth::PE_OK;
+    } else if (row->mValue == FrontEndReturn::CharacterEditor) {
+        // The locker room has loaded: the editor comes in through a fade of its own.
+        Game::SimulationLogic* editor = Application::findLogicOfEntityName(row->mScreen);
+        if (editor && fadeToScreen(nullptr, entityOf(*editor), kEntryFade_s))
+            return Plinth::PE_OK;
+        reportMissingScreen(row->mScreen);
     } else if (row->mValue != FrontEndReturn::MainMenu) {
         reportMissingScreen(row->mScreen);
     }

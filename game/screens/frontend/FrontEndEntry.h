@@ -4,7 +4,8 @@
 // named screen is missing or the value is not one of the known ones (reported): nobody is ever
 // left without a screen. The users of the set-up's sides stop being claimed by the menus they
 // played from. After a season game (3) the season hub opens for the game's season; back from the
-// locker room (2, 4) the my-team screen opens on the run's team.
+// locker room (2, 4) the my-team screen opens on the run's team. Once the locker room has loaded for
+// the team screens' Appearance (5), the character editor comes in through a fade through black.
 #include "engine/core/diagnostics/PResult.h"
 #include "game/match/setup/MatchSetup.h"
 

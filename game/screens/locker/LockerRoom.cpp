@@ -68,12 +68,14 @@ constexpr Game::SimulationLogic* (*kSharedLogics[])() = {
 
 Vector3 LockerRoom::lockerPosition(uint32_t entry)
 {
-    return Vector3(kLockers[entry][0], kLockers[entry][1], 0.0f);
+    const Vector3 point = LockerRoomCamera::ringPointPosition(entry);
+    return Vector3(point.getX(), point.getY(), 0.0f);
 }
 
 Vector2 LockerRoom::lockerFacing(uint32_t entry)
 {
-    const Vector2 towardsMiddle(-kLockers[entry][0], -kLockers[entry][1]);
+    const Vector3 point = lockerPosition(entry);
+    const Vector2 towardsMiddle(-point.getX(), -point.getY());
     return towardsMiddle / std::sqrt(lengthSqr(towardsMiddle));
 }
 

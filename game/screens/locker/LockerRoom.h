@@ -5,7 +5,6 @@
 // one preview per player of the game's shared menu data (none without it, as in a level started on
 // its own), each reading his looks from the save the game has loaded; as it starts it stands the
 // previews at their lockers, facing the middle of the room.
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "base/ClusterObjectFactory.h"
 #include "engine/core/maths/Vectormath.h"
 #include "game/SimulationLogic.h"
+#include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/season/MatchTeam.h"
 
@@ -26,17 +26,9 @@ public:
     PLINTH_REFLECTED_CLASS(LockerRoom);
 
     static constexpr const char* kEntityName = "LockerRoom";
-    static constexpr uint32_t kLockerCount = 18;
-    // The lockers' table holds directions; a locker stands this far along its direction.
-    static constexpr float kLockerScale = 80.0f;
-    // The lockers round the room, (x, y) on the floor, already scaled. The ring has gaps between
+    // The lockers stand at the camera's ring points, on the floor. The ring has gaps between
     // lockers 4 and 5, 14 and 15, and 17 and 0.
-    static constexpr std::array<std::array<float, 2>, kLockerCount> kLockers = {{
-        {-10.072f, 3.35f}, {-8.699f, 4.982f}, {-6.992f, 6.923f}, {-5.266f, 8.35f},  {-3.025f, 9.203f},
-        {2.78f, 10.202f},  {4.802f, 8.721f},  {6.522f, 6.8f},    {9.51f, 3.965f},   {9.595f, 0.776f},
-        {9.768f, -2.042f}, {8.536f, -5.49f},  {6.681f, -7.518f}, {5.164f, -9.026f}, {2.941f, -10.099f},
-        {-3.108f, -10.923f}, {-5.651f, -9.159f}, {-7.779f, -7.628f},
-    }};
+    static constexpr uint32_t kLockerCount = LockerRoomCamera::kRingPointCount;
 
     // Where locker `entry` stands on the floor and the way from it to the middle of the room.
     static Vectormath::Scalar::Aos::Vector3 lockerPosition(uint32_t entry);

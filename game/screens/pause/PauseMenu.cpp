@@ -144,6 +144,9 @@ void PauseMenu::initialise()
     mButtons.initialise(layout, kButtonWindows, &PauseMenu::onButton, this, mConnections);
     mConnections.add(mButtons.mHovered.connect(&PauseMenu::onHovered, this));
     mEgoControl.setUp(layout, kEgoControlWindow, EgoLabelMode::Full, EgoLabelStyle::Disciplines, mConnections);
+    // Up and down move the buttons' focus: stepping the ego with them too changed the pausing
+    // player's ego with every move towards Quit.
+    mEgoControl.setAxisAction(EgoControl::kSidewaysAxis);
     connectPauseKey();
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mMatchWatch = simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PauseMenu::connectMatch, this);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,55 +59,26 @@ struct MaterialSets : MaterialSetSource {
 
 } // namespace
 
-TEST_F(FreshSave, TheEditorOffersEachPartItsChoices)
+TEST(CharacterEditorModel, EachColourPartCountsItsOwnSetAndTheRangesTakeThoseCounts)
 {
-    // A head without hair of its own.
-    ASSERT_EQ(connection.exec("insert into heads (ID, name) values (99, 'Bare');"), Plinth::PE_OK);
-    CharacterEditorModel model;
     const MaterialSets renderer;
-    ASSERT_EQ(model.load(connection, countMaterialSets(renderer)), Plinth::PE_OK);
+    const MaterialSetCounts counts = countMaterialSets(renderer);
     EXPECT_EQ(renderer.mAsked.size(), 5u);
-
+    EXPECT_EQ((std::vector<uint32_t>{counts.mHairColours, counts.mIrisColours, counts.mSkinTones, counts.mGloveColours,
+                                     counts.mBatColours}),
+              (std::vector<uint32_t>{3, 4, 5, 2, 6}));
     const struct {
         uint32_t part;
-        size_t count;
-        int32_t first, last;
+        uint32_t count;
     } ranges[] = {
-        {CharacterPart::kHairColour, 3, 0, 2},   {CharacterPart::kIrisColour, 4, 0, 3},
-        {CharacterPart::kSkinTone, 5, 0, 4},     {CharacterPart::kEyeConfiguration, 3, 1, 3},
-        {CharacterPart::kGloveColour, 2, 0, 1},  {CharacterPart::kBatColour, 6, 0, 5},
-        {CharacterPart::kFirstUniqueAnimation + 6, 4, 0, 3},
-        {CharacterPart::kFurtherChoice, 5, 1, 5}, {CharacterPart::kJerseyNumber, 99, 0, 98},
-        {CharacterPart::kFirstName, 1, 0, 0},     {CharacterPart::kLastName, 1, 0, 0},
+        {CharacterPart::kHairColour, 3}, {CharacterPart::kSkinTone, 5},     {CharacterPart::kEyeConfiguration, 3},
+        {CharacterPart::kBatColour, 6},  {CharacterPart::kJerseyNumber, 99}, {CharacterPart::kFurtherChoice, 5},
     };
     for (const auto& r : ranges) {
-        const CharacterChoiceList* list = model.findList(r.part);
-        ASSERT_NE(list, nullptr) << r.part;
-        ASSERT_EQ(list->mChoices.size(), r.count) << r.part;
-        EXPECT_EQ(list->mChoices.front().mValue, r.first) << r.part;
-        EXPECT_EQ(list->mChoices.back().mValue, r.last) << r.part;
-    }
-
-    const CharacterChoiceList* heads = model.findList(CharacterPart::kHead);
-    ASSERT_NE(heads, nullptr);
-    EXPECT_EQ(std::to_string(heads->mChoices.size()), answerOf(connection, "select count(*) from heads").at(0).at(0));
-    EXPECT_EQ(heads->mChoices.front().mSecondText, answerOf(connection, "select name from heads").at(0).at(0));
-    for (const uint32_t part : {CharacterPart::kBody, CharacterPart::kDisposition})
-        EXPECT_NE(model.findList(part), nullptr) << part;
-    // Each head's hair is its own list; the bare head has none.
-    for (size_t head = 0; head < heads->mChoices.size(); ++head) {
-        const std::string hairOfHead = answerOf(connection, ("select count(*) from hair_head where headID = " +
-                                                             std::to_string(heads->mChoices[head].mValue))
-                                                                .c_str())
-                                           .at(0)
-                                           .at(0);
-        const CharacterChoiceList* hair = model.findList(CharacterPart::kHair, int32_t(head));
-        if (hairOfHead == "0") {
-            EXPECT_EQ(hair, nullptr) << head;
-            continue;
-        }
-        ASSERT_NE(hair, nullptr) << head;
-        EXPECT_EQ(std::to_string(hair->mChoices.size()), hairOfHead);
+        const auto range = std::find_if(std::begin(kChoiceRanges), std::end(kChoiceRanges),
+                                        [&r](const ChoiceRange& range) { return range.mPart == r.part; });
+        ASSERT_NE(range, std::end(kChoiceRanges)) << r.part;
+        EXPECT_EQ(range->count(counts), r.count) << r.part;
     }
 }
 
@@ -136,7 +108,7 @@ TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
                                                   "from character_bodies), hair_head.headID, hair_head.ID, (select "
                                                   "max(ID) from hair_facial) from hair_head order by ID desc limit 1")
                                              .at(0);
-    CharacterEditInProgress edit;
+    CharacterAttributesUpdate edit;
     edit.mDispositionID = std::stoi(ids[0]);
     edit.mSkinTone = 2;
     edit.mHairColour = 3;

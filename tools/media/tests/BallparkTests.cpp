@@ -524,8 +524,8 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
          false},
         {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
         {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":22: cannot load \"textures/Plaid.qz\"", false},
-        {"name: Crow01WingR", "name: Crow01WingRight", ":82: no one node is named \"Crow01WingR\"", false},
-        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":82: expected a whole number from 0 to 99", false},
+        {"name: Crow01WingR", "name: Crow01WingRight", ":84: no one node is named \"Crow01WingR\"", false},
+        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":84: expected a whole number from 0 to 99", false},
         {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
          ":116: no animation set is published as \"Crow_animSet\"", false},
         {"root: Crow01, publish", "root: Crow01Beak, publish", ":119: no one node is named \"Crow01Beak\"", false},
@@ -619,7 +619,7 @@ struct StaticClusters {
 
 // The game's static clusters are its shared assets: every entry exists in the tree, and every
 // cluster a level lists is either a static one, the level's own collision or camera cluster, or
-// (the season screens', which only the front end shows) one the build makes for that level alone.
+// (the front-end screens, the locker room's editor) one the build makes for that level alone.
 TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
 {
     ASSERT_TRUE(registerTreeClasses());
@@ -636,7 +636,9 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
           // team advancement: the my-team screen and the modifiers overview
           "gui/TeamAdvancementMyTeam.ags.qz",
           // the customise-team screen
-          "gui/CustomizeTeam.ags.qz"}}};
+          "gui/CustomizeTeam.ags.qz"}},
+        // the character editor, which only the locker room shows
+        {"LockerRoom", {"gui/CharacterEditor.ags.qz"}}};
     for (const auto& [level, entries] : levelOnly)
         for (const std::string& entry : entries) {
             EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << level << ": " << entry;

@@ -223,16 +223,32 @@ TEST_F(MyTeamScreen, LeavingTheCardsViewShowsTheFirstTwelveCardsAgainAndKeepsThe
     EXPECT_EQ(screen.mCardsState.mCards.size(), 18u);
 }
 
-TEST_F(MyTeamScreen, WithNoStaffAndNoCandidatesTheStaffButtonIsDisabledAndAppearanceToo)
+TEST_F(MyTeamScreen, WithNoStaffAndNoCandidatesTheStaffButtonIsDisabledButAppearanceIsNot)
 {
     open(makeTeam());
-    for (const ButtonControl* button : {&screen.mCardsState.mStaff, &screen.mCardsState.mAppearance}) {
-        ASSERT_NE(button->mWindow, nullptr);
-        EXPECT_TRUE(button->mWindow->getWindow()->isDisabled());
-    }
+    ASSERT_NE(screen.mCardsState.mStaff.mWindow, nullptr);
+    EXPECT_TRUE(screen.mCardsState.mStaff.mWindow->getWindow()->isDisabled());
+    ASSERT_NE(screen.mCardsState.mAppearance.mWindow, nullptr);
+    EXPECT_FALSE(screen.mCardsState.mAppearance.mWindow->getWindow()->isDisabled());
     EXPECT_FALSE(screen.mCardsState.mStaffHop.isHopping());
     screen.onStaff();
     EXPECT_FALSE(screen.wasStaffVisited());
+}
+
+// Appearance hands the team on to the locker room, whose entry opens the character editor.
+TEST_F(MyTeamScreen, AppearanceLeavesWithTheTeamSharedForTheCharacterEditor)
+{
+    const CustomizeTeamInfoRef team = makeTeam();
+    open(team);
+    setSharedMenuData(nullptr);
+    screen.mCardsState.onAppearance(nullptr);
+    Testing::playFrames(60, {&entity});
+    EXPECT_TRUE(screen.isLeaving());
+    EXPECT_EQ(getSharedMenuData(), team);
+    EXPECT_EQ(getMatchSetup().mFrontEndReturn, FrontEndReturn::CharacterEditor);
+    EXPECT_FALSE(entity.isShown(Menu::kCardsLayout));
+    setSharedMenuData(nullptr);
+    resetMatchSetup();
 }
 
 TEST_F(MyTeamScreen, BackWithoutAStaffVisitLeavesAtOnceForTheCallerAndLetsTheTeamGo)

@@ -4,7 +4,6 @@
 // ways out. After every message the screen hears its owner again.
 #include <gtest/gtest.h>
 
-#include <CEGUI/SchemeManager.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 
@@ -24,6 +23,7 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
+#include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/season/TeamConfigurations.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -48,18 +48,12 @@ const std::string kMenuLayout = Testing::layoutFile(win(
     "DefaultWindow", "CustomizeTeam", kWhole.c_str(),
     win("DefaultWindow", "Background", kWhole.c_str(),
         win("DefaultWindow", "TOP_BAR", kWhole.c_str(),
-            win("CustomizeTests/PlayerBar", "PlayerBar", "{{0,0},{0,0},{0,300},{0,40}}") +
+            win("ScreenTests/Label", "PlayerBar", "{{0,0},{0,0},{0,300},{0,40}}") +
                 win("DefaultWindow", "PlayerXPControl", "{{0,300},{0,0},{0,600},{0,40}}")) +
             Testing::carouselWindow("TeamSelection", "{{0,0},{0,200},{0,1280},{0,400}}") +
             win("DefaultWindow", "LowerBox_Container", kWhole.c_str(),
                 button("ButtonCustomize") + button("ButtonBack") + button("ButtionUnlockables") +
                     button("ButtonDelete") + button("ButtonTeamConfig")))));
-
-const std::string kDialogLayout = Testing::layoutFile(win(
-    "DefaultWindow", "ConfirmationDialog_Container", kWhole.c_str(),
-    win("DefaultWindow", "Content", kWhole.c_str(),
-        win("MenuTests/Panel", "DialogBox", kWhole.c_str(), win("DefaultWindow", "MessageLabel", kWhole.c_str())) +
-            Testing::prompts("ButtonOkay", "ButtonCancel"))));
 
 const std::string kTextEntryLayout = Testing::layoutFile(win(
     "DefaultWindow", "SteamKBInput", kWhole.c_str(),
@@ -72,38 +66,19 @@ const std::string kTextEntryLayout = Testing::layoutFile(win(
 
 // Pads 0 (the owner, whose user the keyboard speaks for) and 1 joined; the save a copy of the
 // template, which `prepare` may edit before the screen opens.
-// A player bar whose name and colours read back as written.
-void loadPlayerBarLook(Gui::Testing::GuiFiles& files)
-{
-    files.publish("CustomizeTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
-                                                  widgetLook("CustomizeTests/PlayerBar", {"CentreText", "BackgroundColours"}) +
-                                                  "</Falagard>");
-    files.publish("CustomizeTests.scheme",
-                  "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"CustomizeTests\">"
-                  "<LookNFeel filename=\"CustomizeTests.looknfeel\"/>"
-                  "<WindowRendererSet filename=\"CEGUICoreWindowRendererSet\"/>" +
-                      falagardMapping("CustomizeTests/PlayerBar", "DefaultWindow", "Core/Default") + "</GUIScheme>");
-    EXPECT_EQ(Gui::guardCegui([] {
-                  CEGUI::SchemeManager::getSingleton().createFromFile("CustomizeTests.scheme", "", CEGUI::XREA_RETURN);
-              }),
-              Plinth::PE_OK);
-}
-
-class CustomizeRig {
+class CustomizeRig : public ScreenTestRig {
 public:
-    CustomizeRig()
+    CustomizeRig() : ScreenTestRig({0, 1})
     {
-        host.attach(&input);
-        input.joinPads({0, 1});
-        dialogEntity.input().setRouter(&input.router());
-        dialogEntity.start(dialog);
-        keyboardEntity.input().setRouter(&input.router());
         keyboardEntity.start(keyboard);
-        entity.input().setRouter(&input.router());
-        save.emplace(entity, host);
-        save->copyFrom(HARVO_TEMPLATE_DATABASE);
+        play({&entity, &dialogEntity, &keyboardEntity});
+        useSave(entity);
     }
-    ~CustomizeRig() { setSharedMenuData({}); }
+    ~CustomizeRig()
+    {
+        save.reset();
+        setSharedMenuData({});
+    }
     CustomizeRig(const CustomizeRig&) = delete;
     CustomizeRig& operator=(const CustomizeRig&) = delete;
 
@@ -122,28 +97,6 @@ public:
         save->answerQueries();
         EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
         frames(30);
-    }
-    void frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            input.frame();
-            playFrames(1, {&entity, &dialogEntity, &keyboardEntity});
-            stepGui(kFrame_s);
-        }
-    }
-    void press(uint32_t pad, const char* name)
-    {
-        input.mDevices.pressPadButton(pad, name);
-        frames(2);
-        input.mDevices.pressPadButton(pad, name, 0.0f);
-        frames(2);
-    }
-    void key(const char* name)
-    {
-        input.mDevices.pressKey(name);
-        frames(2);
-        input.mDevices.pressKey(name, false);
-        frames(2);
     }
     // Customise on the selection, the name typed into the text entry and accepted (or cancelled).
     void create(const std::u32string& name, const char* answer = "Button_Cross")
@@ -165,8 +118,6 @@ public:
     {
         return !entity.layout(kLayout)->getWindow(CustomizeTeamMenu::kDeleteButton)->getWindow()->isDisabled();
     }
-    bool dialogShown() { return dialogEntity.activateable().isActive(); }
-    std::string message() { return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText(); }
     bool keyboardShown() { return keyboardEntity.activateable().isActive(); }
     const TeamSelectionControl::Item& centre() { return *menu.mState.mCarousel.centreItem(); }
     std::vector<std::string> centreNames()
@@ -190,17 +141,9 @@ public:
         return heard;
     }
 
-    Gui::Testing::GuiFiles files;
-    MenuTestHost host;
-    Input::Testing::InputTestWorld input;
-    Testing::TestWidgets widgets;
-    bool mLooks = (loadPlayerBarLook(files), true);
-    MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
-    ConfirmationDialog dialog;
     MenuEntity keyboardEntity{"SteamKeyboardEntryDialog", {{"SteamKBInput.layout", kTextEntryLayout}}};
     SteamKeyboardEntryDialog keyboard;
     MenuEntity entity{CustomizeTeamMenu::kEntityName, {{"CustomizeTeam.layout", kMenuLayout}}};
-    std::optional<Testing::QueriedSave> save;
     CustomizeTeamMenu menu;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
-// The exhibition set-up on its entity over CEGUI's null renderer: both pages written from small
-// window trees with every window the screen looks for, the confirmation dialog and the black-screen
-// transition beside it, the users of an input test world (the keyboard speaks for pad 0's user),
-// and, when asked, a database thread over a copy of the built template database.
+// The exhibition set-up on its entity over CEGUI's null renderer, on the screens' test rig:
+// both pages written from small window trees with every window the screen looks for, and the
+// black-screen transition beside the confirmation dialog.
 #include <gtest/gtest.h>
 
 #include <CEGUI/Window.h>
@@ -27,41 +26,10 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
+#include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov::Testing {
-
-inline const std::string kFull = "{{0,0},{0,0},{1,0},{1,0}}";
-
-// A label whose text colours, centre text and background read back as written.
-inline void loadExhibitionLabelLook(Gui::Testing::GuiFiles& files)
-{
-    files.publish("ExhibitionTests.looknfeel",
-                  "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
-                      widgetLook("ExhibitionTests/Label", {"TextColours", "CentreText", "BackgroundColours"}) +
-                      "</Falagard>");
-    files.publish("ExhibitionTests.scheme",
-                  "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"ExhibitionTests\">"
-                  "<LookNFeel filename=\"ExhibitionTests.looknfeel\"/>"
-                  "<WindowRendererSet filename=\"CEGUICoreWindowRendererSet\"/>" +
-                      falagardMapping("ExhibitionTests/Label", "DefaultWindow", "Core/Default") + "</GUIScheme>");
-    EXPECT_EQ(Gui::guardCegui([] {
-                  CEGUI::SchemeManager::getSingleton().createFromFile("ExhibitionTests.scheme", "", CEGUI::XREA_RETURN);
-                  CEGUI::AnimationManager& animations = CEGUI::AnimationManager::getSingleton();
-                  if (!animations.isAnimationPresent("GodRays"))
-                      animations.loadAnimationsFromString(
-                          "<?xml version=\"1.0\" ?><Animations><AnimationDefinition name=\"GodRays\" duration=\"1\" "
-                          "replayMode=\"loop\"><Affector property=\"Alpha\" interpolator=\"float\"><KeyFrame "
-                          "position=\"0\" value=\"0\"/><KeyFrame position=\"1\" value=\"1\"/></Affector>"
-                          "</AnimationDefinition></Animations>");
-              }),
-              Plinth::PE_OK);
-}
-
-inline std::string label(const std::string& name, const std::string& inside = "")
-{
-    return window("ExhibitionTests/Label", name, kFull, inside);
-}
 
 // The window markup with one more child before its end.
 inline std::string withChild(const std::string& markup, const std::string& child)
@@ -121,27 +89,16 @@ inline std::string setupLayout()
                                         button("ButtonReady") + button("ButtonBack"))));
 }
 
-inline const std::string kDialogLayout = layoutFile(win(
-    "DefaultWindow", "ConfirmationDialog_Container", kWhole.c_str(),
-    win("DefaultWindow", "Content", kWhole.c_str(),
-        win("MenuTests/Panel", "DialogBox", kWhole.c_str(), win("DefaultWindow", "MessageLabel", kWhole.c_str())) +
-            prompts("ButtonOkay", "ButtonCancel"))));
-
 // Pads 0 and 1 joined unless told otherwise; the screen opened (set up, activated, its enter
 // played) by `open`.
-class ExhibitionRig {
+class ExhibitionRig : public ScreenTestRig {
 public:
-    explicit ExhibitionRig(std::initializer_list<uint32_t> pads = {0, 1})
+    explicit ExhibitionRig(std::initializer_list<uint32_t> pads = {0, 1}) : ScreenTestRig(pads)
     {
         resetMatchSetup();
-        host.attach(&input);
-        if (pads.size())
-            input.joinPads(pads);
         resetEgos();
-        dialogEntity.input().setRouter(&input.router());
-        dialogEntity.start(dialog);
         blackEntity.start(transition);
-        entity.input().setRouter(&input.router());
+        play({&entity, &dialogEntity, &blackEntity});
     }
     ~ExhibitionRig()
     {
@@ -153,14 +110,7 @@ public:
     ExhibitionRig& operator=(const ExhibitionRig&) = delete;
 
     // The save the screen reads: the template's copy, or a file that is no database.
-    void useSave(bool broken = false)
-    {
-        save.emplace(entity, host);
-        if (broken)
-            save->makeUnreadable();
-        else
-            save->copyFrom(HARVO_TEMPLATE_DATABASE);
-    }
+    void useSave(bool broken = false) { ScreenTestRig::useSave(entity, broken); }
     // Every query answered, however many follow from the answers.
     void answerQueries() { save->answerQueries(); }
     void open()
@@ -178,30 +128,6 @@ public:
     {
         EXPECT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
         frames(30);
-    }
-    void frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            input.frame();
-            playFrames(1, {&entity, &dialogEntity, &blackEntity});
-            stepGui(kFrame_s);
-        }
-    }
-    // A pad button down and up, a few frames each.
-    void press(uint32_t pad, const char* button)
-    {
-        input.mDevices.pressPadButton(pad, button);
-        frames(2);
-        input.mDevices.pressPadButton(pad, button, 0.0f);
-        frames(2);
-    }
-    // For pad 0's user.
-    void key(const char* name)
-    {
-        input.mDevices.pressKey(name);
-        frames(2);
-        input.mDevices.pressKey(name, false);
-        frames(2);
     }
     Game::Actor* user(int32_t pad) const { return input.userOfPad(pad); }
     // The egos the game remembers for the pads' users (they outlive the screen) back at the default.
@@ -222,8 +148,7 @@ public:
         return found && found->getWindow() ? found->getWindow()->getProperty(name).c_str() : "(missing)";
     }
     std::string readyLabel() { return property(ExhibitionMenu::kTeamsLayout, ExhibitionMenu::kReadyButton, "ButtonLabel"); }
-    std::string question() { return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText(); }
-    bool dialogShown() { return dialogEntity.activateable().isActive(); }
+    std::string question() { return message(); }
     bool fadingTo(const std::string& level)
     {
         return blackEntity.activateable().isActive() && transition.mCurrentContext == &transition.mLevelContext &&
@@ -233,20 +158,10 @@ public:
     }
     const ExhibitionMenu::PlayerSlot& slotOf(int32_t pad) { return *menu.findSlot(user(pad)); }
 
-    Gui::Testing::GuiFiles files;
-    MenuTestHost host;
-    Input::Testing::InputTestWorld input;
-    TestWidgets widgets;
-    EgoControlLooks looks;
-    bool mLooks = (loadExhibitionLabelLook(files), true);
-    MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
-    ConfirmationDialog dialog;
     MenuEntity blackEntity{"BlackScreenTransition", {{"BlackTransition.layout", layoutFile(Testing::window("BlackTransition"))}}};
     BlackScreenTransition transition;
     MenuEntity entity{ExhibitionMenu::kEntityName,
                       {{"ExhibitionTeamsMenu.layout", teamsLayout()}, {"ExhibitionSetupMenu.layout", setupLayout()}}};
-    // Made by useSave.
-    std::optional<QueriedSave> save;
     ExhibitionMenu menu;
 
 private:

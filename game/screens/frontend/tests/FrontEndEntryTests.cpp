@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/gui/Layout.h"
+#include "game/menus/BlackScreenTransition.h"
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
@@ -79,6 +80,28 @@ TEST(FrontEndEntry, TheSidesUsersStopBeingClaimedExceptOnTheWayToTheCharacterEdi
         EXPECT_EQ(isMenuClaimed(away), value == 5);
         EXPECT_TRUE(isMenuClaimed(watching));
     }
+}
+
+// Once the locker room has loaded, 5 fades through black into the character editor's entity.
+TEST(FrontEndEntry, TheCharacterEditorComesInThroughAFadeThroughBlack)
+{
+    EntryRig rig;
+    Testing::MenuEntity blackEntity{BlackScreenTransition::kEntityName,
+                                    {{"BlackTransition.layout", Testing::layoutFile(Testing::window("BlackTransition"))}}};
+    BlackScreenTransition black;
+    blackEntity.start(black);
+    Testing::MenuEntity editorEntity{"CharacterEditorMenu"};
+    Game::SimulationLogic editor;
+    editorEntity.start(editor);
+    Gui::Testing::ErrorSink reports;
+    EXPECT_EQ(openFrontEndEntry(FrontEndReturn::CharacterEditor), Plinth::PE_OK);
+    EXPECT_FALSE(editorEntity.activateable().isActive());
+    // The editor comes on at the fade's darkest point, half-way through its half second.
+    for (int frame = 0; frame < 20; ++frame)
+        blackEntity.step();
+    EXPECT_TRUE(editorEntity.activateable().isActive());
+    EXPECT_FALSE(rig.mainMenuEntity.activateable().isActive());
+    EXPECT_TRUE(reports.errorLines().empty());
 }
 
 TEST(FrontEndEntry, WithoutTheMainMenuTheEntryReportsIt)

@@ -5,6 +5,7 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "base/TextFormatting.h"
+#include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/ListCells.h"
@@ -99,7 +100,7 @@ void LeaderBox::onLeadersLoaded(const Game::DbQueryResult& answer, int32_t highl
         const std::string logo = isLeagueTeam(leader.mTeamID)
                                      ? "[vert-alignment='centre']" + microLogoMarkup(leader.mTeamID)
                                      : std::string();
-        placeCell(*list, makePrefixedText(logo.c_str(), ""), 1, row);
+        placeCell(*list, makePrefixedText(Gui::rewriteImageNames(Gui::fromUtf8(logo.c_str())).c_str(), ""), 1, row);
         const std::string name = leader.mFirstName + " " + leader.mLastName;
         placeCell(*list, makePrefixedText(prefix, name.c_str()), 2, row);
         const std::string value = leaderValueText(categories[category].mFormat, leader.mValue);

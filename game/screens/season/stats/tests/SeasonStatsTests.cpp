@@ -202,7 +202,8 @@ TEST(LeaderBox, RowsShowRankLogoNameAndValueWithTheUsersTeamInGold)
         return std::string(list.getItemAtGridReference(CEGUI::MCLGridRef(row, column))->getText().c_str());
     };
     EXPECT_EQ(cell(0, 0), "1");
-    EXPECT_EQ(cell(0, 1), "[vert-alignment='centre'][image-size='w:32 h:32'][image='set:TeamLogosMicro image:3']");
+    // The logo in the imagery's own name: the older "set: image:" form names no image.
+    EXPECT_EQ(cell(0, 1), "[vert-alignment='centre'][image-size='w:32 h:32'][image='TeamLogosMicro/3']");
     EXPECT_EQ(cell(0, 2), "Ann Able");
     EXPECT_EQ(cell(0, 3), ".334");
     // The user's team in gold; a name from the save never reads as markup.
