@@ -527,9 +527,9 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
         {"name: Crow01WingR", "name: Crow01WingRight", ":84: no one node is named \"Crow01WingR\"", false},
         {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":84: expected a whole number from 0 to 99", false},
         {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
-         ":116: no animation set is published as \"Crow_animSet\"", false},
-        {"root: Crow01, publish", "root: Crow01Beak, publish", ":119: no one node is named \"Crow01Beak\"", false},
-        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":119: the name \"Crow01_Paths\" is taken", false},
+         ":118: no animation set is published as \"Crow_animSet\"", false},
+        {"root: Crow01, publish", "root: Crow01Beak, publish", ":121: no one node is named \"Crow01Beak\"", false},
+        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":121: the name \"Crow01_Paths\" is taken", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {
