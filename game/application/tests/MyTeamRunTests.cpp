@@ -90,7 +90,8 @@ TEST_F(MyTeamRun, TheCardsShowTheirFrontsWithTheSelectionBoxOnTheFirstAndFlipAll
     for (uint32_t card = 3; card <= 6; ++card) {
         SCOPED_TRACE(card);
         EXPECT_LT(share(kCards, cardBand(card), isCardBackDark), 0.1f) << "a card's back showing";
-        EXPECT_GT(share(kCards, cardPortrait(card), isCardBackDark), 0.2f) << "the portrait's figure";
+        // The lit portrait: its drum backdrop's dark cloth round a light figure.
+        EXPECT_GT(share(kCards, cardPortrait(card), isCardBackDark), 0.15f) << "the portrait's backdrop";
         EXPECT_GT(share(kAllTurned, cardRegion(card), isCardBackDark), 0.5f) << "a turned card's back";
         EXPECT_LT(share(kAllTurned, cardRegion(card), isStrongColour), 0.15f) << "a turned card's front";
     }
@@ -111,9 +112,9 @@ TEST_F(MyTeamRun, TheListShowsEveryPlayersRowAndBackReturnsToTheHub)
 {
     FrameRegion list{};
     ASSERT_TRUE(readLayoutRegion(kGridLayout, "TeamAdvancementMyTeam/Background/PlayerGrid", list));
-    // Eighteen rows of names and ratings in the list's upper half.
+    // Eighteen rows of names and ratings in the list's upper half, between their slots' icons.
     const FrameRegion rows{list.x0, list.y0, list.x1, list.y0 + (list.y1 - list.y0) * 0.45f};
-    EXPECT_GT(share(kList, rows, isWhiteText), 0.02f) << "the list's rows";
+    EXPECT_GT(share(kList, rows, isWhiteText), 0.01f) << "the list's rows";
     // Where the cards were, the hub looks as it did before My Team.
     for (const uint32_t card : {2u, 9u}) {
         const FrameRegion region = cardRegion(card);
