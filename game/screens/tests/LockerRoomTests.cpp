@@ -31,6 +31,7 @@
 #include "game/players/preview/PlayerPreviewActors.h"
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/ScreenClassRegistration.h"
+#include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -48,18 +49,13 @@ struct SaveFile : Game::DbDescriptor {
 
 constexpr ScreenEntityRow kLockerRoomRow{.mEntityName = LockerRoom::kEntityName, .mActiveOnAdd = true};
 
-class LockerRoomTest : public Plinth::Testing::ReflectionTest {
+class LockerRoomTest : public Testing::ScreenClassesTest {
 protected:
     void SetUp() override
     {
-        ReflectionTest::SetUp();
-        ASSERT_TRUE(Game::registerGameClasses());
-        ASSERT_TRUE(registerMatchClasses());
-        ASSERT_TRUE(registerPlayerClasses());
-        ASSERT_TRUE(registerMenuClasses());
-        ASSERT_TRUE(registerScreenClasses());
-        Plinth::PNamespace::initialiseClasses();
-        resetMatchSetup();
+        ScreenClassesTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {

@@ -36,6 +36,7 @@
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/screens/CustomizeTeamInfo.h"
 #include "game/screens/ScreenClassRegistration.h"
+#include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/screens/customize/CharacterEditorMenu.h"
 #include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/locker/LockerRoom.h"
@@ -125,18 +126,13 @@ struct EditorScreen : ScreenTestRig {
     Editor menu;
 };
 
-class CharacterEditorTest : public Plinth::Testing::ReflectionTest {
+class CharacterEditorTest : public Testing::ScreenClassesTest {
 protected:
     void SetUp() override
     {
-        ReflectionTest::SetUp();
-        ASSERT_TRUE(Game::registerGameClasses());
-        ASSERT_TRUE(registerMatchClasses());
-        ASSERT_TRUE(registerPlayerClasses());
-        ASSERT_TRUE(registerMenuClasses());
-        ASSERT_TRUE(registerScreenClasses());
-        Plinth::PNamespace::initialiseClasses();
-        resetMatchSetup();
+        ScreenClassesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mScreen = std::make_unique<EditorScreen>();
     }
     void TearDown() override
