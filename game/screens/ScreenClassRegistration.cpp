@@ -5,6 +5,7 @@
 #include "game/screens/credits/CreditsScreen.h"
 #include "game/screens/customize/CharacterEditorMenu.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
+#include "game/screens/debug/DebugAnimationEventsOverlay.h"
 #include "game/screens/debug/DebugMenu.h"
 #include "game/screens/debug/DebugPanelOverlay.h"
 #include "game/screens/debug/FakeGame.h"
@@ -49,6 +50,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<FakeGame>,
     registration<ParticleTest>,
     registration<DebugPanelOverlay>,
+    // the animation-events overlay over a previewed player
+    registration<DebugAnimationEventsOverlay>,
     registration<IntroScreen>,
     registration<TitleMenu>,
     registration<MainMenu>,

@@ -167,15 +167,19 @@ void AudioSystem::updateFrame(const Plinth::PWorld& world, const Plinth::PCamera
         emitter->update();
     for (Game::WorldObjectIterator<Plinth::PAudio::PAudioListenerComponent> listener(world); listener; listener.next())
         listener->update();
-    if (camera) {
-        const Matrix4 placement = camera->m_localToWorldMatrix ? camera->m_localToWorldMatrix->getMatrix4()
-                                                               : inverse(camera->m_viewMatrix.toMatrix4());
-        const Vector3 position = placement.getTranslation();
-        const Vector3 forward = -placement.getCol(2).getXYZ();
-        const Vector3 up = placement.getCol(1).getXYZ();
-        setListenerAttributes(&position, nullptr, &forward, &up, 0);
-    }
+    if (camera)
+        placeListenerAtCamera(*camera);
     update();
+}
+
+void placeListenerAtCamera(const Plinth::PCameraProjection& camera)
+{
+    const Matrix4 placement = camera.m_localToWorldMatrix ? camera.m_localToWorldMatrix->getMatrix4()
+                                                          : inverse(camera.m_viewMatrix.toMatrix4());
+    const Vector3 position = placement.getTranslation();
+    const Vector3 forward = -placement.getCol(2).getXYZ();
+    const Vector3 up = placement.getCol(1).getXYZ();
+    setListenerAttributes(&position, nullptr, &forward, &up, 0);
 }
 
 void AudioSystem::shutdown()

@@ -84,4 +84,7 @@ private:
     bool mSilent = false;
 };
 
+// Listener 0 at the camera: its translation, facing its negated Z axis, its Y axis up, no velocity.
+void placeListenerAtCamera(const Plinth::PCameraProjection& camera);
+
 } // namespace Vornak::Audio

@@ -1,6 +1,6 @@
 // The development screens over CEGUI's null renderer: the input test's read-outs of the pad through
-// a map of its seven actions, the debug menu's stories on its test layout, and the particle test's
-// reports.
+// a map of its seven actions, the debug menu's stories on its test layout, the particle test's
+// reports, and the animation-events overlay's list over its preview in the test application's world.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +8,11 @@
 #include <vector>
 
 #include <CEGUI/Window.h>
+#include <CEGUI/widgets/ListboxItem.h>
+#include <CEGUI/widgets/MultiColumnList.h>
 
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
@@ -17,13 +21,17 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
+#include "game/animation/BTAnimationNode.h"
 #include "game/match/ball/BallImpacts.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "engine/scene/PCamera.h"
+#include "game/players/preview/BaseballPlayerPreview.h"
+#include "game/screens/debug/DebugAnimationEventsOverlay.h"
 #include "game/screens/debug/DebugMenu.h"
 #include "game/screens/debug/DebugPanelOverlay.h"
 #include "game/screens/debug/InputTestMenu.h"
 #include "game/screens/debug/ParticleTest.h"
+#include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -252,6 +260,103 @@ TEST(ParticleTest, ItReportsJoiningTheWorldAndEachCirclePressAndFillsTheImpactTa
               (std::vector<std::string>{"Added ParticleTest to world!\n", "SpawnParticle!\n", "SpawnParticle!\n"}));
     test.release();
     EXPECT_EQ(findImpactEffect(11, 3.0f), nullptr);
+}
+
+class DebugAnimationEventsOverlayTest : public Testing::ScreenClassesTest {
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(mApplication.getGameWorld().unloadLevel(), Plinth::PE_OK);
+        resetMatchSetup();
+        ReflectionTest::TearDown();
+    }
+
+    static std::string overlayLayout()
+    {
+        const std::string grid = "<Window type=\"MenuTests/List\" name=\"AnimationsGrid\">" + window("ArrowUp") +
+                                 window("ArrowDown") + window("AnimationProgressLabel") + "</Window>";
+        return layoutFile(window("DebugAnimationEvents",
+                                 grid + window("BottomBar", window("ButtonPlayAnimation") + window("ButtonStopAnimation") +
+                                                                window("ButtonCycleLayout"))));
+    }
+
+    Testing::TestMenuApplication mApplication;
+};
+
+// The overlay's preview stands below its actor; his set's animations are listed with their numbers
+// and a node each, the sticks move the highlight round the list, and the triangle equips and puts
+// away his bat.
+TEST_F(DebugAnimationEventsOverlayTest, ItListsThePreviewsAnimationsMovesTheHighlightRoundAndTogglesHisBat)
+{
+    const Plinth::PInputs::PInputMapReference map = inputTestMap();
+    Input::Testing::InputTestWorld world;
+    world.mService.setInputMap(map.get());
+    world.joinPads({0});
+    MenuEntity entity("DebugAnimationEventsOverlay", {{"DebugAnimationEvents.layout", overlayLayout()}});
+    entity.input().setRouter(&world.router());
+    DebugAnimationEventsOverlay overlay;
+    Gui::Testing::ErrorSink errors;
+    entity.start(overlay);
+    auto* preview = dynamic_cast<BaseballPlayerPreview*>(overlay.getCharacter());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getOwner()->getParent(), &entity.simulation());
+
+    Plinth::PAnimation::PAnimationSet set;
+    Plinth::PAnimation::PAnimationClip clips[3];
+    const char* names[] = {"Idle_Relaxed", "Swing", "Catch[Low]"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        clips[i].setName(names[i]);
+        ASSERT_EQ(set.appendAnimation(&clips[i]), Plinth::PE_OK);
+    }
+    overlay.showAnimationsOf(preview, set);
+    CEGUI::MultiColumnList* list = overlay.mGrid.getMultiColumnList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getColumnCount(), 2u);
+    ASSERT_EQ(list->getRowCount(), 3u);
+    ASSERT_EQ(overlay.getAnimationNodes().size(), 3u);
+    for (uint32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(list->getItemAtGridReference(CEGUI::MCLGridRef(row, 0))->getText(), std::to_string(row));
+        // A name shows as it is: its bracket is no markup.
+        EXPECT_EQ(list->getItemAtGridReference(CEGUI::MCLGridRef(row, 1))->getText(),
+                  Gui::escapeMarkup(Gui::fromUtf8(names[row])));
+        EXPECT_STREQ(overlay.getAnimationNodes()[row]->mAnimationName.getText(), names[row]);
+    }
+    const auto highlighted = [&] {
+        std::vector<uint32_t> rows;
+        for (uint32_t row = 0; row < list->getRowCount(); ++row) {
+            const CEGUI::ListboxItem& cell = *list->getItemAtGridReference(CEGUI::MCLGridRef(row, 1));
+            if (cell.isSelected() &&
+                cell.getSelectionColours().d_top_left == DebugAnimationEventsOverlay::kHighlight)
+                rows.push_back(row);
+        }
+        return rows;
+    };
+    EXPECT_EQ(highlighted(), std::vector<uint32_t>{0});
+    const struct {
+        NavigationDirection direction;
+        uint32_t row;
+    } steps[] = {{NavigationDirection::Up, 2},
+                 {NavigationDirection::Up, 1},
+                 {NavigationDirection::Down, 2},
+                 {NavigationDirection::Down, 0},
+                 {NavigationDirection::Left, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.direction));
+        overlay.onInputAction(step.direction, nullptr);
+        EXPECT_EQ(overlay.getSelectedRow(), step.row);
+        EXPECT_EQ(highlighted(), std::vector<uint32_t>{step.row});
+    }
+
+    for (bool equipped : {true, false}) {
+        world.mDevices.pressPadButton(0, "Button_Triangle");
+        world.frame();
+        world.mDevices.pressPadButton(0, "Button_Triangle", 0.0f);
+        world.frame();
+        EXPECT_EQ(overlay.isBatEquipped(), equipped);
+        EXPECT_EQ(preview->holdsBat(), equipped);
+    }
+    overlay.release();
 }
 
 } // namespace
