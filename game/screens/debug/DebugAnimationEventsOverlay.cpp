@@ -33,8 +33,6 @@ PLINTH_CLASS_DESCRIPTOR(sDebugAnimationEventsOverlayClass,
                                                          Plinth::PClassDescriptorConstructedInPlace>(
                             "DebugAnimationEventsOverlay"));
 
-DebugAnimationEventsOverlay::~DebugAnimationEventsOverlay() { mFactory.terminate(); }
-
 void DebugAnimationEventsOverlay::initialise()
 {
     NavigateableMenu::initialise();
@@ -60,6 +58,7 @@ void DebugAnimationEventsOverlay::release()
         owner->disconnectTick(&DebugAnimationEventsOverlay::onStep, this);
     mCharacter = nullptr;
     mAnimationNodes.clear();
+    mFactory.terminate();
     NavigateableMenu::release();
 }
 

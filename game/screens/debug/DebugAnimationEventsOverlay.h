@@ -43,8 +43,6 @@ public:
     static inline const CEGUI::Colour kHighlight{1.0f, 0.97f, 0.0f, 0.7f};
     static inline const CEGUI::Colour kPlain{0.0f, 0.07f, 0.0f, 0.0f};
 
-    ~DebugAnimationEventsOverlay() override;
-
     // The navigation, the grid with its arrows, the three buttons and the progress label; the
     // preview made below the overlay's actor, its animations listed once he is there; the per-step
     // listener, and the front end's music stopped.
