@@ -21,8 +21,8 @@ constexpr uint32_t kHome = 0;
 constexpr uint32_t kSkinToneCount = 6;
 constexpr uint32_t kHairColourCount = 8;
 
-// The template's heads by ID from 1, and the hair and facial hair IDs of a head: "Bald" follows the 24 styles, the facial hair
-// comes two to a head.
+// The template's heads by ID from 1, and the hair and facial hair IDs of a head: each head's "Bald"
+// follows the 24 styles, the facial hair comes two to a head.
 constexpr const char* kHeadNames[] = {"head_round",  "head_square", "head_long",  "head_broad",
                                       "head_narrow", "head_oval",   "head_heart", "head_jaw"};
 int32_t baldOf(int32_t head) { return 24 + head; }
