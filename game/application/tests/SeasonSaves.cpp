@@ -123,6 +123,13 @@ RemoteSaveInPlace::RemoteSaveInPlace(const std::function<std::string(const std::
         mFailure = writer(remoteSave().string());
 }
 
+std::string RemoteSaveInPlace::copyTo(const std::string& path) const
+{
+    std::error_code error;
+    std::filesystem::copy_file(remoteSave(), path, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? "the save could not be copied: " + error.message() : "";
+}
+
 void RemoteSaveInPlace::putEarlierAside()
 {
     std::error_code error;

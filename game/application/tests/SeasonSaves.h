@@ -35,6 +35,9 @@ public:
 
     // "" when the save is in place.
     const std::string& failure() const { return mFailure; }
+    // A copy of the save as the game left it, in the host file `path`: "" once it is made, else what
+    // failed.
+    std::string copyTo(const std::string& path) const;
 
 private:
     void putEarlierAside();
