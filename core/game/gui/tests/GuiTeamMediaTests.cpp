@@ -1,5 +1,6 @@
-// The my-team screen's cluster, as the build makes it, at 1280 x 720: a small card's back holds a
-// long last name and its rating labels, and a line of its face fits a rating row.
+// The my-team and staff screens' clusters, as the build makes them, at 1280 x 720: a small card's
+// back holds a long last name and its rating labels, and a line of its face fits a rating row; a
+// staff list's name column holds the widest short names.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -16,6 +17,7 @@ protected:
     {
         GuiMediaTest::SetUpTestSuite();
         ASSERT_NO_FATAL_FAILURE(load("TeamAdvancementMyTeam.ags"));
+        ASSERT_NO_FATAL_FAILURE(load("TeamAdvancementStaffScreens.ags"));
     }
 };
 
@@ -52,6 +54,55 @@ TEST_F(GuiTeamMediaTest, ASmallCardsBackHoldsALongNameAndItsRatingLabels)
     cards.unload();
     EXPECT_EQ(ceguiErrors(), "");
     GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
+}
+
+// The name column is a quarter of the list; the time or quality column's number follows it.
+TEST_F(GuiTeamMediaTest, AStaffListsNameColumnHoldsTheWidestShortNames)
+{
+    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
+    GuiTestEnvironment::sContext.resize(1280, 720);
+    const struct {
+        const char* layout;
+        const char* list;
+    } lists[] = {
+        {"TeamAdvancementHireStaffGrid", "StaffSelection/Background/StaffListRenderWindow/StaffList/Grid"},
+        {"TeamAdvancementManageStaff", "StaffSelection/Background/StaffForHireGrid"},
+        {"TeamAdvancementManageStaff", "StaffSelection/Background/MyStaffGrid"},
+        {"TeamAdvancementAssignStaffGrid", "AssignStaff/Background/StaffListRenderWindow/StaffList/Grid"},
+        {"TeamAdvancementFireStaff", "FireStaff/Background/StaffMemberWalkedAway/Grid"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.list);
+        Layout& screen = layout(list.layout);
+        ASSERT_EQ(screen.load(), Plinth::PE_OK);
+        GuiTestEnvironment::sContext.attachLayout(*screen.getRootWindow());
+        Window* grid = screen.findWindow(list.list);
+        ASSERT_NE(grid, nullptr);
+        const float column = 0.25f * grid->getPixelSize().d_x.d_offset;
+        ASSERT_GT(column, 0.0f);
+        for (const char* name : {"W. Underwood", "M. Pettibone", "G. Radcliffe"}) {
+            Plinth::PString shown;
+            shown.set(name);
+            EXPECT_LE(grid->getTextExtent(shown), column) << name;
+        }
+        screen.unload();
+    }
+    EXPECT_EQ(ceguiErrors(), "");
+    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
+}
+
+// The overview clones its tiles from the template and sets their icon, stars and lock mark.
+TEST_F(GuiTeamMediaTest, TheModifierTilesTemplateCarriesTheIconStarsAndLockMark)
+{
+    Layout& overview = layout("TeamAdvancementModifiersOverview");
+    ASSERT_EQ(overview.load(), Plinth::PE_OK);
+    Window* tile = overview.findWindow("ModifiersOverview/Background/ModifiersGrid/Fence/Template");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->hasProperty("Icon"));
+    EXPECT_TRUE(tile->hasProperty("Stars"));
+    EXPECT_NE(overview.findWindow("ModifiersOverview/Background/ModifiersGrid/Fence/Template/LockedLabel"), nullptr);
+    overview.unload();
+    EXPECT_EQ(ceguiErrors(), "");
 }
 
 } // namespace
