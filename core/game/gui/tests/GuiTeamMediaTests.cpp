@@ -1,7 +1,9 @@
 // The my-team and staff screens' clusters, as the build makes them, at 1280 x 720: a small card's
 // back holds a long last name and its rating labels, and a line of its face fits a rating row; a
-// staff list's name column holds the widest short names.
+// team list's name column holds the widest names.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 
@@ -56,20 +58,26 @@ TEST_F(GuiTeamMediaTest, ASmallCardsBackHoldsALongNameAndItsRatingLabels)
     GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
 }
 
-// The name column is a quarter of the list; the time or quality column's number follows it.
-TEST_F(GuiTeamMediaTest, AStaffListsNameColumnHoldsTheWidestShortNames)
+// A list's name column is a quarter of it: a staff list's short names and a player list's full
+// names end before the next column's numbers.
+TEST_F(GuiTeamMediaTest, ATeamListsNameColumnHoldsTheWidestNames)
 {
     const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
     GuiTestEnvironment::sContext.resize(1280, 720);
+    const std::vector<const char*> staffNames = {"W. Underwood", "M. Pettibone", "G. Radcliffe"};
+    const std::vector<const char*> playerNames = {"Wade Castellan", "Sully Finnegan"};
     const struct {
         const char* layout;
         const char* list;
+        const std::vector<const char*>& names;
     } lists[] = {
-        {"TeamAdvancementHireStaffGrid", "StaffSelection/Background/StaffListRenderWindow/StaffList/Grid"},
-        {"TeamAdvancementManageStaff", "StaffSelection/Background/StaffForHireGrid"},
-        {"TeamAdvancementManageStaff", "StaffSelection/Background/MyStaffGrid"},
-        {"TeamAdvancementAssignStaffGrid", "AssignStaff/Background/StaffListRenderWindow/StaffList/Grid"},
-        {"TeamAdvancementFireStaff", "FireStaff/Background/StaffMemberWalkedAway/Grid"},
+        {"TeamAdvancementHireStaffGrid", "StaffSelection/Background/StaffListRenderWindow/StaffList/Grid", staffNames},
+        {"TeamAdvancementHireStaffGrid", "StaffSelection/Background/PlayerGridRenderWindow/PlayerGrid", playerNames},
+        {"TeamAdvancementManageStaff", "StaffSelection/Background/StaffForHireGrid", staffNames},
+        {"TeamAdvancementManageStaff", "StaffSelection/Background/MyStaffGrid", staffNames},
+        {"TeamAdvancementAssignStaffGrid", "AssignStaff/Background/StaffListRenderWindow/StaffList/Grid", staffNames},
+        {"TeamAdvancementFireStaff", "FireStaff/Background/StaffMemberWalkedAway/Grid", staffNames},
+        {"TeamAdvancementFireStaff", "FireStaff/Background/AffectedPlayersGrid", playerNames},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.list);
@@ -80,7 +88,7 @@ TEST_F(GuiTeamMediaTest, AStaffListsNameColumnHoldsTheWidestShortNames)
         ASSERT_NE(grid, nullptr);
         const float column = 0.25f * grid->getPixelSize().d_x.d_offset;
         ASSERT_GT(column, 0.0f);
-        for (const char* name : {"W. Underwood", "M. Pettibone", "G. Radcliffe"}) {
+        for (const char* name : list.names) {
             Plinth::PString shown;
             shown.set(name);
             EXPECT_LE(grid->getTextExtent(shown), column) << name;
