@@ -1,8 +1,8 @@
 // The staff screens in the game, reached from the hub of a season whose account is at level 2 by
 // StaffScreensRun.txt at 1/20 s a step and read back in regions of the 1280 x 720 frames, as their
 // layouts place their windows: the hire view lists its candidates with the open contracts and the
-// attraction rate, a hire takes a contract, the assignment lists the hired member and previews his
-// modifier, the dismissal names him, and the modifiers overview dims the ranks not reached. Each
+// attraction rate, a hire takes a contract, the assignment lists the hired member and the players
+// with their slot icons and ratings and previews his modifier, the dismissal names him, and the modifiers overview dims the ranks not reached. Each
 // shot is kept in the build folder for a look.
 #include <string>
 #include <vector>
@@ -39,6 +39,8 @@ enum Shot : size_t {
 
 // The lists' and labels' white text.
 bool isWhiteText(const Vector3& c) { return c.getX() > 200 && c.getY() > 200 && c.getZ() > 200; }
+// The bronze ring of a slot's icon.
+bool isSlotRing(const Vector3& c) { return c.getX() > 150 && c.getY() > 80 && c.getY() < 160 && c.getZ() < 110; }
 // A rating raised by the previewed modifier.
 bool isPreviewGreen(const Vector3& c) { return c.getY() > 180 && c.getX() < 100 && c.getZ() < 100; }
 
@@ -101,6 +103,13 @@ TEST_F(StaffScreensRun, TheAssignmentListsTheHiredMemberTheDismissalNamesHimAndT
     const FrameRegion hired = regionOf(kAssignLayout, "AssignStaff/Background/StaffListRenderWindow/StaffList/Grid");
     EXPECT_GT(share(kAssignment, hired), 0.002f) << "the hired member's row";
     const FrameRegion players = regionOf(kAssignLayout, "AssignStaff/Background/PlayerGridRenderWindow/PlayerGrid");
+    // The player list's seven slot columns follow its name column (a quarter of it), the position
+    // and the ratings come after them.
+    const float width = players.x1 - players.x0;
+    const FrameRegion slots{players.x0 + 0.25f * width, players.y0, players.x0 + 0.47f * width, players.y1};
+    const FrameRegion ratings{players.x0 + 0.55f * width, players.y0, players.x1, players.y1};
+    EXPECT_GT(regionShare(sShots[kAssignment], slots, isSlotRing), 0.03f) << "the players' slot icons";
+    EXPECT_GT(share(kAssignment, ratings), 0.03f) << "the players' ratings";
     EXPECT_LT(regionShare(sShots[kAssignment], players, isPreviewGreen), 0.0005f) << "no preview yet";
     EXPECT_GT(regionShare(sShots[kPreview], players, isPreviewGreen), 0.0005f) << "the previewed rating";
     const FrameRegion title = regionOf("advancement/TeamAdvancementFireStaff.layout", "FireStaff/Background/TOP_BAR/Title");
