@@ -291,6 +291,42 @@ TEST_F(PortraitRendererTest, TheBackdropFillsThePortraitBehindTheCharacter)
     EXPECT_EQ(behind.white, 0u);
 }
 
+// What stands behind the character is hidden by him, though it is drawn after him: a red wall
+// behind a blue column leaves the column's pixels blue, as many as without the wall.
+TEST_F(PortraitRendererTest, WhatStandsBehindTheCharacterIsHiddenByHimThoughDrawnAfterHim)
+{
+    ASSERT_EQ(mPortraits->createRenderTargets(mRenderer), PE_OK);
+    mPlacement = PWorldMatrix(
+        Matrix4(Vector4(0.2f, 0, 0, 0), Vector4(0, 0.2f, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.1f, -0.1f, 0, 1)));
+    PCluster redAsset;
+    ASSERT_EQ(Testing::loadCluster(mBytes, redAsset), PE_OK);
+    Testing::firstOf<PMaterial>(redAsset)->setParameterVector4("Colour", Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    PWorldMatrix wallPlacement(
+        Matrix4(Vector4(40, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 40, 0), Vector4(-20.0f, 3.0f, -20.0f, 1)));
+    PMeshInstance wall(*Testing::firstOf<PGeometry::PMesh>(redAsset));
+    wall.m_localToWorldMatrix = &wallPlacement;
+    PMeshInstance* const character[] = {mInstance.get()};
+    const auto blueAndRed = [&](MeshList backdrop) {
+        EXPECT_EQ(mPortraits->renderMugshot(mRenderer, 0, 0, portraitCameraRow(0, 2), character, backdrop), PE_OK);
+        const std::vector<uint8_t> pixels = readTarget(mPortraits->getPortraitTarget());
+        std::pair<uint32_t, uint32_t> count;
+        for (size_t at = 0; at < pixels.size(); at += 3) {
+            count.first += pixels[at + 2] > 100 && pixels[at] < 80 ? 1 : 0;
+            count.second += pixels[at] > 100 && pixels[at + 2] < 50 ? 1 : 0;
+        }
+        return count;
+    };
+    const auto alone = blueAndRed({});
+    PMeshInstance* const behind[] = {&wall};
+    const auto walled = blueAndRed(behind);
+    wall.m_localToWorldMatrix = nullptr;
+    redAsset.deleteAllInstances();
+    EXPECT_GT(alone.first, 0u);
+    EXPECT_EQ(alone.second, 0u);
+    EXPECT_GT(walled.second, 0u);
+    EXPECT_EQ(walled.first, alone.first);
+}
+
 TEST_F(PortraitRendererTest, TheCameraTakesTheRowsFramingAndWidenedFieldOfView)
 {
     const PortraitCameraRow& row = portraitCameraRow(3, 1);
