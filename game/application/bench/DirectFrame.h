@@ -3,10 +3,10 @@
 // every draw the context issues is recorded with the device state it reads: input layout, vertex,
 // index and instance buffers, shader programs with their constant buffers, views and samplers, the
 // rasterizer, blend and depth states, the targets, the viewport and the draw's arguments. Buffers
-// the engine may rewrite (constant buffers, dynamic and default ones) are copied as they stood at
-// the draw, so that the replay draws the recorded frame whatever the engine writes later. The replay
-// binds each draw's state straight on the immediate context, only what differs from the draw
-// before, and draws.
+// the engine may rewrite are copied, so that the replay draws the recorded frame whatever the engine
+// writes later: constant buffers as they stood at each draw, vertex, index and instance buffers as
+// the frame left them. The replay binds each draw's state straight on the immediate context, only
+// what differs from the draw before, and draws.
 #include <cstddef>
 #include <cstdint>
 
