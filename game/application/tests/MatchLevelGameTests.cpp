@@ -228,6 +228,8 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
     std::string report;
     captureSteps("-matchusers left:kbm", {0, 30}, frames, &report);
     EXPECT_EQ(report.find("Crow 1 has no path"), std::string::npos) << report;
+    // Every body, head and head prop of the players and the crew is there.
+    EXPECT_EQ(report.find("Failed to create character mesh"), std::string::npos) << report;
     EXPECT_NE(report.find("Ignoring the -matchusers entry \"left:kbm\": no such side"), std::string::npos) << report;
 }
 
