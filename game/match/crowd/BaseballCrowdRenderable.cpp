@@ -97,11 +97,17 @@ Matrix4 restJointMatrix(const Plinth::PGeometry::PMesh* skeleton, const char* na
 // True unless every corner of the seat's box lies beyond one plane of the camera's view.
 bool seatInView(const Matrix4& viewProjection, const Matrix4& seat)
 {
+    // A corner's clip position is the seat origin's plus its offsets along the seat's axes, each
+    // taken to clip space once: the stands hold thousands of seats, culled every frame.
+    const Matrix4 seatToClip = viewProjection * seat;
+    const Vector4 across = seatToClip.getCol(0) * kSeatHalfWidth;
+    const Vector4 along = seatToClip.getCol(1) * kSeatHalfWidth;
+    const Vector4 up = seatToClip.getCol(2) * kSeatHeight;
+    const Vector4 origin = seatToClip.getCol(3);
     uint32_t outside[6] = {};
     for (uint32_t corner = 0; corner < 8; ++corner) {
-        const Vector4 local(corner & 1 ? kSeatHalfWidth : -kSeatHalfWidth, corner & 2 ? kSeatHalfWidth : -kSeatHalfWidth,
-                            corner & 4 ? kSeatHeight : 0.0f, 1.0f);
-        const Vector4 clip = viewProjection * (seat * local);
+        const Vector4 clip = origin + (corner & 1 ? across : -across) + (corner & 2 ? along : -along) +
+                             (corner & 4 ? up : Vector4(0.0f));
         const float w = clip.getW();
         outside[0] += clip.getX() < -w;
         outside[1] += clip.getX() > w;
