@@ -105,6 +105,7 @@ public:
         return path && *path ? &mSaveDatabase : nullptr;
     }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
+    const MatchLevelGame& getMatchLevelGame() const { return mMatchLevelGame; }
     dov::MusicFade& getMusicFade() { return mMusicFade; }
     dov::VolumeTable& getVolumeTable() { return mVolumeTable; }
     // The one stack the menus, the overlays and the pause while in the background share.

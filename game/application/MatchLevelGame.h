@@ -88,6 +88,8 @@ public:
 
     bool isPlaying() const { return mPhase == Phase::Playing; }
     bool isFixedStep() const { return mFixedStep; }
+    // The steps run since the game started (the next one's number in "-capture"); -1 before.
+    int64_t getStepsSinceStart() const { return mStepsSinceStart; }
 
 private:
     // Idle between levels and at levels without a game loader.

@@ -3,14 +3,11 @@
 // wants to see it first).
 #include <windows.h>
 
-#include <winternl.h>
 #include <wine/exception.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/diagnostics/PCrashDump.h"
 #include "engine/framework/PFrameworkMain.h"
+#include "game/application/ProcessExit.h"
 
 namespace {
 
@@ -20,24 +17,12 @@ LONG CALLBACK reportCrash(EXCEPTION_POINTERS* pointers)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The framework has shut everything down when it returns. Static destructors that ran while Wine
-// tears the process down could still change its fate: one that closes a handle ends the process with
-// 0, one that waits on a thread already gone has it killed. So the process ends without them: the
-// other threads end and the code is recorded for the process, as the first step of ExitProcess
-// does, and the code then goes straight to the system.
-[[noreturn]] void exitWith(int result)
-{
-    std::fflush(nullptr);
-    NtTerminateProcess(nullptr, NTSTATUS(result));
-    std::_Exit(result);
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     if (IsDebuggerPresent())
-        exitWith(Plinth::PFramework::frameworkMain());
+        Vornak::Application::exitProcessWith(Plinth::PFramework::frameworkMain());
     int result = -1;
     __TRY
     {
@@ -48,5 +33,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         result = -1;
     }
     __ENDTRY
-    exitWith(result);
+    Vornak::Application::exitProcessWith(result);
 }

@@ -88,13 +88,6 @@ private:
     HANDLE m_stream;
 };
 
-void setNestedPumps(PWindowWin32Base* object)
-{
-    PRendering::setD3D11WaitPump(object ? pumpAllMessages : nullptr, object);
-    setMainThreadWaitPump(object ? pumpAllMessages : nullptr, object);
-    PRendering::setRenderThreadWaitCallback(object ? pumpOneMessage : nullptr, object);
-}
-
 // True when a frame failed: the loop then closed the window as for any close, but the process must
 // not report the failure as a normal end. A close signal from the host closes the window too.
 bool runMessageLoop(PApplication& application)

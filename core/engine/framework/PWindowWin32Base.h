@@ -83,5 +83,8 @@ void setCursorClipFlag(int32_t which, bool value);
 // every pending message but the quit message, or at most one.
 void pumpAllMessages(void* window);
 void pumpOneMessage(void* window);
+// Hands the pumps above to the device, the main thread's waits and the render thread's, over this
+// window; null takes them back.
+void setNestedPumps(PWindowWin32Base* window);
 
 } // namespace Plinth::PFramework

@@ -8,6 +8,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/threads/PThread.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/device/PD3D11ContextLock.h"
@@ -241,6 +242,13 @@ void setCursorClipFlag(int32_t which, bool value)
 void pumpAllMessages(void* window) { pumpMessages(window, false); }
 
 void pumpOneMessage(void* window) { pumpMessages(window, true); }
+
+void setNestedPumps(PWindowWin32Base* window)
+{
+    PRendering::setD3D11WaitPump(window ? pumpAllMessages : nullptr, window);
+    setMainThreadWaitPump(window ? pumpAllMessages : nullptr, window);
+    PRendering::setRenderThreadWaitCallback(window ? pumpOneMessage : nullptr, window);
+}
 
 PResult PWindowWin32Base::createWindow(const char* suffix)
 {
