@@ -1,13 +1,14 @@
 // The first pitch of the game "-matchlevel Stadium01 -seed 0 -fixedstep" from the broadcast camera
 // (18 players at their spots, the umpires and the crowd): the bench runs the game's own application
 // in its process with those options, as the game starts, and plays it to the batting view before
-// the first pitch, the frame the capture runs save as step 1198. That frame is then drawn by the
-// game's viewport (culled, skinned crowd and players sorted, recorded, executed and presented),
-// without the overlays over it, against a minimal Direct3D 11 program that replays the device
-// state of every draw of that frame (the same vertex, index and instance buffers, shader programs,
-// constants, textures, samplers and states) straight on the immediate context and presents. Both
-// frames must read back the same pixels before they are timed, and before each the device finishes
-// what earlier frames left.
+// the first pitch, the frame the capture runs save as step 1198 (the players skinned by its steps).
+// That frame is then drawn by the game's viewport (culled, sorted, recorded, executed and
+// presented), without the overlays over it, against a minimal Direct3D 11 program that replays
+// the device state of every draw of that frame (the same vertex, index and instance buffers,
+// shader programs, constants, textures, samplers and states) straight on the immediate context and
+// presents. Both frames must read back the same pixels before they are timed, and before each the
+// device finishes what earlier frames left.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
