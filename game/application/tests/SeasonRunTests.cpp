@@ -259,16 +259,16 @@ TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStan
     EXPECT_GT(regionShare(hub, rowOf(standings, 0, 0.62f, 0.95f), isUserGold), 0.003f);
 }
 
-// The simulation waits on the database thread, so the shots fall at varying points of the games'
-// presentations, one of them at least while a game shows whole (both logos in): there its meter
-// shows some fill, not a given share.
+// The simulation waits on the database thread, so the shots may fall at any point of the games'
+// presentations, the first of a game's intro among them; the first that shows a game whole (both
+// logos' letters in full white) is read: the meter shows some fill, not a given share.
 TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
 {
     const FrameRegion away = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Team1/TeamLogo_01");
     const FrameRegion home = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Team2/TeamLogo_01");
     size_t shot = kPresentations;
     while (shot < kHubAfterSimulation &&
-           (regionShare(sShots[shot], away, isLogoColour) < 0.25f || regionShare(sShots[shot], home, isLogoColour) < 0.25f))
+           (regionShare(sShots[shot], away, isWhiteGlyph) < 0.08f || regionShare(sShots[shot], home, isWhiteGlyph) < 0.08f))
         ++shot;
     ASSERT_LT(shot, size_t(kHubAfterSimulation)) << "no shot of the simulation shows both logos of a game";
     const Frame& presented = sShots[shot];
@@ -285,6 +285,12 @@ TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTea
             tinted += regionShare(presented, rowOf(standings, row, 0.62f, 0.95f), isPresentedTint) > 0.5f ? 1 : 0;
     }
     EXPECT_EQ(tinted, 2);
+    // Once the game's texts have run, the winner's mark is a green "W" and the loser's a red "L".
+    const FrameRegion awayMark = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/WinLose1");
+    const FrameRegion homeMark = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/WinLose2");
+    const bool awayWon = regionShare(presented, awayMark, isMeterGreen) > 0.3f;
+    EXPECT_GT(regionShare(presented, awayWon ? awayMark : homeMark, isMeterGreen), 0.3f) << "the winner's W";
+    EXPECT_GT(regionShare(presented, awayWon ? homeMark : awayMark, isTeam1Red), 0.3f) << "the loser's L";
 }
 
 // The team's page after the quit game: a row for each of the team's players, the selected
