@@ -31,13 +31,6 @@ bool isPresentedTint(const Vector3& c)
 {
     return c.getX() > 80 && c.getY() > 75 && c.getZ() < 45 && c.getX() > c.getZ() + 50;
 }
-// A logo's disc: a strong colour, far from the greys and the dark panels around it.
-bool isLogoColour(const Vector3& c)
-{
-    const float high = std::max({c.getX(), c.getY(), c.getZ()});
-    const float low = std::min({c.getX(), c.getY(), c.getZ()});
-    return high - low > 70;
-}
 // A meter's green fill.
 bool isMeterGreen(const Vector3& c)
 {
