@@ -59,6 +59,22 @@ void UmpireBase::onAttributes(const Game::DbQueryResult* result)
     applyAppearance();
     // What was built from the row takes every entry of it.
     editableParts().broadcastAll(mAppearance);
+    createHeadProps();
+}
+
+void UmpireBase::createHeadProps()
+{
+    // Named after the head and placed by the hair, which the parts know once they took the row. The
+    // plate umpire wears the mask and its frame, the others a cap, in the crew's materials.
+    if (!getHead())
+        return;
+    CharacterEditableParts& parts = editableParts();
+    if (isHomePlateUmpire()) {
+        parts.createHeadProp(HeadPropKind::CatcherMaskFrame, mMaskMaterial, false, false);
+        parts.createHeadProp(HeadPropKind::CatcherMask, mMaskMaterial, false, false);
+    } else {
+        parts.createHeadProp(HeadPropKind::Hat, mHatMaterial, true, true);
+    }
 }
 
 Plinth::PResult UmpireBase::applyAppearance()
@@ -83,16 +99,7 @@ Plinth::PResult UmpireBase::applyAppearance()
     for (uint32_t level = 0; level < kBodyLevels; ++level)
         if (applyUmpireBodyMaterials(*mBody->getBody(level), skinTone) != Plinth::PE_OK)
             result = Plinth::PE_NOT_FOUND;
-    if (buildHead(mAppearance)) {
-        // The plate umpire wears the mask and its frame, the others a cap, in the crew's materials.
-        CharacterEditableParts& parts = editableParts();
-        if (isHomePlateUmpire()) {
-            parts.createHeadProp(HeadPropKind::CatcherMaskFrame, mMaskMaterial, false, false);
-            parts.createHeadProp(HeadPropKind::CatcherMask, mMaskMaterial, false, false);
-        } else {
-            parts.createHeadProp(HeadPropKind::Hat, mHatMaterial, true, true);
-        }
-    }
+    buildHead(mAppearance);
     return result;
 }
 

@@ -63,10 +63,11 @@ public:
     void setPostIndex(int32_t post) { mPostIndex = post; }
     bool isHomePlateUmpire() const { return mPostIndex == 0; }
 
-    // His post and his body from his attribute row.
+    // His post, his body and head, and then his head props from his attribute row.
     void onAttributes(const Game::DbQueryResult* result);
 
 private:
+    void createHeadProps();
 
     uint32_t mUmpireId;
     uint32_t mVoiceSet;

@@ -117,6 +117,11 @@ void BaseballPlayerBase::onAttributes(const Game::DbQueryResult* result)
                                "Harvo Character initalization error: Failed to create CharacterMeshes\n");
     // What was built from the row takes every entry of it, and so do his names.
     editableParts().broadcastAll(mAppearance);
+    // The props are named after the head and placed by the hair, which the parts know only now.
+    if (Plinth::PCluster* cluster = getTreeCluster(); cluster && mFace.mHead && mTeam) {
+        createHeadProps(uniformLook(*cluster));
+        showOutfitOnBody();
+    }
 }
 
 TeamUniformLook& BaseballPlayerBase::uniformLook(Plinth::PCluster& cluster)
@@ -152,8 +157,6 @@ Plinth::PResult BaseballPlayerBase::applyAppearance()
     mBodyPart.setBody(mBody.get());
     addMeshGroup(mBody->getGroup());
     mFace.mHead = buildHead(mAppearance);
-    if (mFace.mHead)
-        createHeadProps(uniformLook(*cluster));
     showOutfitOnBody();
     return Plinth::PE_OK;
 }

@@ -27,7 +27,7 @@ struct PortraitCameraRow {
 };
 
 // The framing of a pose in one of its views (value mod 3); the world is Z-up, the character at
-// the origin.
+// the origin facing -y, where every row's camera stands.
 const PortraitCameraRow& portraitCameraRow(uint32_t pose, uint32_t viewValue);
 
 // A tile's aspect, 366 / 512, as the camera takes it.
@@ -45,5 +45,7 @@ constexpr float kPortraitFocusHeight = 1.6f;
 constexpr float kPortraitDistanceScale = 0.25f;
 constexpr float kPortraitNearestDistance = 0.8f;
 std::array<float, 3> portraitEye(const PortraitCameraRow& row);
+// The way the posed character faces, seen from above.
+constexpr std::array<float, 2> kPortraitFacing = {0.0f, -1.0f};
 
 } // namespace Vornak::dov

@@ -74,6 +74,8 @@ public:
     const Plinth::PRendering::PLight& getKeyLight() const { return mKeyLight; }
     const Plinth::PRendering::PShadowCaster& getShadowCaster() const { return mShadowCaster; }
     const Plinth::PCameraPerspective& getCamera() const { return mCamera; }
+    // The key light's view of the last portrait's shadow map.
+    const Plinth::PRendering::PViewRecord& getShadowView() const { return mShadowView; }
     // The ambient colour the portraits are lit with: the mean of the studio's ambient samples.
     static std::array<float, 3> ambientColour();
     // Places the camera for the row: projection for the tile's aspect, then at the row's framing

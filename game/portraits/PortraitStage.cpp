@@ -185,12 +185,20 @@ void PortraitStage::strikePose(uint32_t pose, int32_t outfit)
     if (!mCharacter)
         return;
     const KeptRandomCounter kept;
-    mCharacter->setOutfit(outfit);
-    if (PlayerStateMachineData* nodes = mCharacter->animation(); nodes && nodes->topStates && nodes->tradingCards) {
+    poseCharacter(*mCharacter, pose, outfit);
+}
+
+void PortraitStage::poseCharacter(BaseballPlayerPreview& character, uint32_t pose, int32_t outfit)
+{
+    character.setOutfit(outfit);
+    if (PlayerStateMachineData* nodes = character.animation(); nodes && nodes->topStates && nodes->tradingCards) {
         nodes->topStates->setStateById(AnimationId::kTradingCards);
         nodes->tradingCards->setState(pose);
     }
-    mCharacter->warpTo(Vectormath::Scalar::Aos::Vector3(0.0f, 0.0f, 0.0f), Vectormath::Scalar::Aos::Vector2(0.0f, 1.0f));
+    // A character's face is his frame's -y, and his controller turns that frame's -y onto the
+    // facing it is given: facing -y, he looks down the cameras' lines at them and the key light.
+    character.warpTo(Vectormath::Scalar::Aos::Vector3(0.0f, 0.0f, 0.0f),
+                     Vectormath::Scalar::Aos::Vector2(kPortraitFacing[0], kPortraitFacing[1]));
 }
 
 std::optional<uint32_t> PortraitStage::getViewSetting() const

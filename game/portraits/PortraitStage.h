@@ -57,6 +57,8 @@ public:
     void clearAtlas(uint32_t atlas) override;
     Event::ImmediateSource<bool>* dressAs(const LineupEntry& player, const MugShotKey& key) override;
     void strikePose(uint32_t pose, int32_t outfit) override;
+    // The character in the pose and the outfit, standing at the studio's spot facing its cameras.
+    static void poseCharacter(BaseballPlayerPreview& character, uint32_t pose, int32_t outfit);
     std::optional<uint32_t> getViewSetting() const override;
     void renderMugshot(uint32_t atlas, uint32_t tile, uint32_t pose, uint32_t view) override;
     void finishPendingLoads() override;

@@ -256,16 +256,19 @@ public:
     // How often the loader said the game was ready.
     uint32_t mGameReadyCount = 0;
 
-private:
-    void loadSide(MatchTeam& side, int32_t team)
+protected:
+    // The side reads the team's line-up of that configuration from the save, its built-in one
+    // unless another is named.
+    void loadSide(MatchTeam& side, int32_t team, int32_t configuration = 0)
     {
-        side.setTeam(0, team, team);
+        side.setTeam(0, configuration ? configuration : team, team);
         Game::DbConnection connection;
         ASSERT_EQ(connection.open(mSave.mPath.c_str()), Plinth::PE_OK);
         ASSERT_EQ(side.mLineup.load(connection, 0, {}, true), Plinth::PE_OK);
         side.mLineup.rebuildBattingTable();
     }
 
+private:
     void onGameReady(bool ready) { mGameReadyCount += ready ? 1 : 0; }
     void onHalfInningStarting(HalfInningStarting event)
     {

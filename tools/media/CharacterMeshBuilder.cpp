@@ -765,6 +765,26 @@ void append(Surface& to, const Surface& from)
         to.indices.push_back(uint16_t(base + index));
 }
 
+// The face's opening in hair and helmets: open between these angles about the vertical (the face
+// is at 270 degrees), below this height of the head (the hairline, above the eyes and brows).
+constexpr float kFaceOpenFromDegrees = 210.0f;
+constexpr float kFaceOpenToDegrees = 330.0f;
+constexpr float kHairline = 0.45f;
+
+// What covers the head down to `lowest` save the face: the crown all round above the hairline,
+// and below it the back and sides, its texture's band as the shell's.
+Surface hood(const HeadShape& shape, float grown, float lowest, const Level& level, uint32_t band = 0)
+{
+    Surface surface = shell(shape, grown, std::max(lowest, kHairline), level, band);
+    if (lowest >= kHairline)
+        return surface;
+    Surface sides = arc(shape, grown, lowest, kHairline, kFaceOpenToDegrees - 360.0f, kFaceOpenFromDegrees, level);
+    for (size_t v = 7; v < sides.vertices.size(); v += kVertexFloats)
+        sides.vertices[v] = (float(band) + sides.vertices[v]) / 4.0f;
+    append(surface, sides);
+    return surface;
+}
+
 struct FaceClip {
     std::string name;
     std::vector<float> jaw, smile, brows, lids;
@@ -1077,7 +1097,7 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
             uint32_t style = 0;
             for (auto [it, end] = hairs.equal_range(head); it != end; ++it, ++style) {
                 if (!publish(head + "_HairH_" + it->second, l,
-                             shell(shape, hairGrowth(style), 0.1f - 0.15f * float(style % 3), levels[l]), "hair"))
+                             hood(shape, hairGrowth(style), 0.1f - 0.15f * float(style % 3), levels[l]), "hair"))
                     return false;
             }
             // Facial hair at the two finer levels, moving with the face.
@@ -1091,7 +1111,7 @@ bool buildCharacterHeads(MediaSource& source, MediaCluster& cluster)
             // The cap and the batting helmet, fitted to the head.
             Surface hat = shell(shape, 0.012f, 0.25f, levels[l], 1);
             append(hat, arc(shape, 0.05f, 0.22f, 0.3f, 200.0f, 340.0f, levels[l]));
-            Surface helmet = shell(shape, 0.02f, -0.1f, levels[l], 2);
+            Surface helmet = hood(shape, 0.02f, -0.1f, levels[l], 2);
             if (!publish(head + "_Hat", l, hat, "hat") || !publish(head + "_Helm", l, helmet, "helm"))
                 return false;
         }

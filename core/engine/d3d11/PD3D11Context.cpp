@@ -7,12 +7,20 @@ namespace Plinth::PRendering {
 namespace {
 
 PD3D11WaitPump g_waitPump;
+PD3D11DrawObserver g_drawObserver;
 
 } // namespace
 
 void setD3D11WaitPump(void (*callback)(void* data), void* data) { g_waitPump = {callback, callback ? data : nullptr}; }
 
 const PD3D11WaitPump& getD3D11WaitPump() { return g_waitPump; }
+
+void setD3D11DrawObserver(void (*callback)(const PD3D11DrawCall& call, void* data), void* data)
+{
+    g_drawObserver = {callback, callback ? data : nullptr};
+}
+
+const PD3D11DrawObserver& getD3D11DrawObserver() { return g_drawObserver; }
 
 PD3D11Context& getD3D11Context()
 {

@@ -48,6 +48,25 @@ struct PD3D11WaitPump {
 void setD3D11WaitPump(void (*callback)(void* data), void* data);
 const PD3D11WaitPump& getD3D11WaitPump();
 
+// One draw as the context issues it: from the first vertex (0 for indexed draws, which start at the
+// bound index buffer's offset) the vertex or index count, and the instances (0 when not instanced).
+struct PD3D11DrawCall {
+    bool m_indexed = false;
+    uint32_t m_firstVertex = 0;
+    uint32_t m_count = 0;
+    uint32_t m_instanceCount = 0;
+};
+
+// Told of every draw just before it is issued, on the render thread with the context lock held, when
+// the immediate context holds the draw's whole state (a frame recording reads it there); a null
+// callback removes it.
+struct PD3D11DrawObserver {
+    void (*m_callback)(const PD3D11DrawCall& call, void* data) = nullptr;
+    void* m_data = nullptr;
+};
+void setD3D11DrawObserver(void (*callback)(const PD3D11DrawCall& call, void* data), void* data);
+const PD3D11DrawObserver& getD3D11DrawObserver();
+
 class PD3D11Context final : public PSceneWideDeviceState, public PRenderContext {
 public:
     PD3D11Context();

@@ -12,6 +12,17 @@
 
 namespace Plinth::PRendering {
 
+namespace {
+
+void tellDrawObserver(const PD3D11DrawCall& call)
+{
+    const PD3D11DrawObserver& observer = getD3D11DrawObserver();
+    if (observer.m_callback)
+        observer.m_callback(call, observer.m_data);
+}
+
+} // namespace
+
 bool PD3D11Context::draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount)
 {
     if (!vertexCount)
@@ -20,6 +31,7 @@ bool PD3D11Context::draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t 
     if (!topology)
         return false;
     m_bindingCache.setTopology(*getImmediateContext(), topology);
+    tellDrawObserver({false, firstVertex, vertexCount, 0});
     getImmediateContext()->Draw(vertexCount, firstVertex);
     return true;
 }
@@ -33,6 +45,7 @@ bool PD3D11Context::drawInstanced(uint32_t primitiveType, uint32_t firstVertex, 
     if (!topology)
         return false;
     m_bindingCache.setTopology(*getImmediateContext(), topology);
+    tellDrawObserver({false, firstVertex, vertexCount, instanceCount});
     getImmediateContext()->DrawInstanced(vertexCount, instanceCount, firstVertex, 0);
     return true;
 }
@@ -42,6 +55,7 @@ bool PD3D11Context::drawIndexed(uint32_t primitiveType, uint32_t indexCount,
 {
     if (!bindIndices(primitiveType, indices, entry))
         return false;
+    tellDrawObserver({true, 0, indexCount, 0});
     getImmediateContext()->DrawIndexed(indexCount, 0, 0);
     return true;
 }
@@ -52,6 +66,7 @@ bool PD3D11Context::drawIndexedInstanced(uint32_t primitiveType, uint32_t indexC
 {
     if (!bindIndices(primitiveType, indices, entry))
         return false;
+    tellDrawObserver({true, 0, indexCount, instanceCount});
     getImmediateContext()->DrawIndexedInstanced(indexCount, instanceCount, 0, 0, 0);
     return true;
 }

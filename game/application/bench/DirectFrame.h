@@ -1,33 +1,28 @@
 #pragma once
-// The minimal Direct3D 11 program the stadium frame is measured against: the draws of a frame, each
-// the vertex and index buffers, shader programs, texture and sampler that the engine loaded for one
-// mesh segment, drawn straight on the immediate context with one constant buffer of its own.
+// The minimal Direct3D 11 program the stadium frame is measured against. While a recording runs,
+// every draw the context issues is recorded with the device state it reads: input layout, vertex,
+// index and instance buffers, shader programs with their constant buffers, views and samplers, the
+// rasterizer, blend and depth states, the targets, the viewport and the draw's arguments. Buffers
+// the engine may rewrite are copied, so that the replay draws the recorded frame whatever the engine
+// writes later: constant buffers as they stood at each draw, vertex, index and instance buffers as
+// the frame left them. The replay binds each draw's state straight on the immediate context, only
+// what differs from the draw before, and draws.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Harvo::Bench {
 
-struct DirectDraw {
-    void* m_vertexBuffer;
-    uint32_t m_stride;
-    void* m_indexBuffer;
-    uint32_t m_indexCount;
-    void* m_vertexShader;
-    const void* m_vertexCode;
-    uint32_t m_vertexCodeBytes;
-    void* m_pixelShader;
-    void* m_textureView;
-    void* m_sampler;
-    // The ground effect's constants in its order: view-projection, model, colour.
-    float m_constants[36];
-};
-
-// Makes the input layouts and the constant buffer; false when the device refuses them.
-bool prepareDirectFrame(const std::vector<DirectDraw>& draws);
-// Clears the back buffer to the colour, draws and presents; with `pixels`, reads the back buffer
-// (rows of red, green and blue, bottom row first) before presenting. The caller holds the context
-// lock.
-void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[4], uint8_t* pixels = nullptr);
+// Starts recording the draws (dropping an earlier recording); the draws then issued on the render
+// thread are recorded until `stopRecording`.
+void startRecording();
+// Ends the recording; false when a buffer copy could not be made.
+bool stopRecording();
+size_t getRecordedDrawCount();
+// Clears the back buffer to the colour and its depth target to 1, replays the recorded draws and
+// presents; with `pixels`, reads the back buffer (rows of red, green and blue, bottom row first)
+// before presenting. The caller holds the context lock.
+void drawDirectFrame(const float (&clear)[4], uint8_t* pixels = nullptr);
+// Releases the recording's references and copies.
 void releaseDirectFrame();
 
 } // namespace Harvo::Bench

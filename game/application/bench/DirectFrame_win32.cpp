@@ -6,93 +6,273 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 
 namespace Harvo::Bench {
 
 namespace {
 
-struct DirectObjects {
-    ID3D11Buffer* constants = nullptr;
-    ID3D11RasterizerState* rasterizer = nullptr;
-    ID3D11DepthStencilState* depth = nullptr;
-    // One layout per vertex program: position and texture coordinates, as the media tools lay them.
-    std::map<const void*, ID3D11InputLayout*> layouts;
+// The slots recorded; the engine's effects use fewer.
+constexpr UINT kVertexBufferSlots = 8;
+constexpr UINT kConstantSlots = 8;
+constexpr UINT kViewSlots = 16;
+constexpr UINT kSamplerSlots = 16;
+constexpr UINT kTargetSlots = 8;
+
+// What one shader stage reads.
+struct StageState {
+    ID3D11Buffer* constants[kConstantSlots];
+    ID3D11ShaderResourceView* views[kViewSlots];
+    ID3D11SamplerState* samplers[kSamplerSlots];
 };
 
-DirectObjects g_objects;
+// Every pointer holds a reference of its own (the context's getters add one).
+struct RecordedDraw {
+    ID3D11InputLayout* layout;
+    D3D11_PRIMITIVE_TOPOLOGY topology;
+    ID3D11Buffer* vertexBuffers[kVertexBufferSlots];
+    UINT strides[kVertexBufferSlots];
+    UINT offsets[kVertexBufferSlots];
+    ID3D11Buffer* indexBuffer;
+    DXGI_FORMAT indexFormat;
+    UINT indexOffset;
+    ID3D11VertexShader* vertexShader;
+    ID3D11GeometryShader* geometryShader;
+    ID3D11PixelShader* pixelShader;
+    StageState vertexStage;
+    StageState pixelStage;
+    ID3D11RasterizerState* rasterizer;
+    ID3D11BlendState* blend;
+    FLOAT blendFactor[4];
+    UINT sampleMask;
+    ID3D11DepthStencilState* depth;
+    UINT stencilReference;
+    ID3D11RenderTargetView* targets[kTargetSlots];
+    ID3D11DepthStencilView* depthView;
+    D3D11_VIEWPORT viewport;
+    D3D11_RECT scissor;
+    Plinth::PRendering::PD3D11DrawCall call;
+};
+
+struct Recording {
+    std::vector<RecordedDraw> draws;
+    bool copiesMade = true;
+};
+
+Recording g_recording;
+
+void release(IUnknown* object)
+{
+    if (object)
+        object->Release();
+}
+
+template <class Object, size_t N>
+void releaseAll(Object* (&objects)[N])
+{
+    for (Object* object : objects)
+        release(object);
+}
+
+void releaseDraw(RecordedDraw& draw)
+{
+    for (IUnknown* object :
+         std::initializer_list<IUnknown*>{draw.layout, draw.indexBuffer, draw.vertexShader, draw.geometryShader,
+                                          draw.pixelShader, draw.rasterizer, draw.blend, draw.depth, draw.depthView})
+        release(object);
+    releaseAll(draw.vertexBuffers);
+    releaseAll(draw.targets);
+    for (StageState* stage : {&draw.vertexStage, &draw.pixelStage}) {
+        releaseAll(stage->constants);
+        releaseAll(stage->views);
+        releaseAll(stage->samplers);
+    }
+}
+
+// Replaces the buffer by a copy of what it holds now unless nobody can write it; keeps the buffer
+// (and says so) when no copy can be made.
+void copyWritable(ID3D11Buffer*& buffer)
+{
+    if (!buffer)
+        return;
+    D3D11_BUFFER_DESC description;
+    buffer->GetDesc(&description);
+    if (description.Usage == D3D11_USAGE_IMMUTABLE)
+        return;
+    description.Usage = D3D11_USAGE_DEFAULT;
+    description.CPUAccessFlags = 0;
+    Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
+    ID3D11Buffer* copy = nullptr;
+    if (FAILED(context.getDevice()->CreateBuffer(&description, nullptr, &copy))) {
+        g_recording.copiesMade = false;
+        return;
+    }
+    context.getImmediateContext()->CopyResource(copy, buffer);
+    buffer->Release();
+    buffer = copy;
+}
+
+void recordDraw(const Plinth::PRendering::PD3D11DrawCall& call, void*)
+{
+    ID3D11DeviceContext* immediate = Plinth::PRendering::getD3D11Context().getImmediateContext();
+    RecordedDraw draw{};
+    draw.call = call;
+    immediate->IAGetInputLayout(&draw.layout);
+    immediate->IAGetPrimitiveTopology(&draw.topology);
+    immediate->IAGetVertexBuffers(0, kVertexBufferSlots, draw.vertexBuffers, draw.strides, draw.offsets);
+    immediate->IAGetIndexBuffer(&draw.indexBuffer, &draw.indexFormat, &draw.indexOffset);
+    immediate->VSGetShader(&draw.vertexShader, nullptr, nullptr);
+    immediate->GSGetShader(&draw.geometryShader, nullptr, nullptr);
+    immediate->PSGetShader(&draw.pixelShader, nullptr, nullptr);
+    immediate->VSGetConstantBuffers(0, kConstantSlots, draw.vertexStage.constants);
+    immediate->VSGetShaderResources(0, kViewSlots, draw.vertexStage.views);
+    immediate->VSGetSamplers(0, kSamplerSlots, draw.vertexStage.samplers);
+    immediate->PSGetConstantBuffers(0, kConstantSlots, draw.pixelStage.constants);
+    immediate->PSGetShaderResources(0, kViewSlots, draw.pixelStage.views);
+    immediate->PSGetSamplers(0, kSamplerSlots, draw.pixelStage.samplers);
+    immediate->RSGetState(&draw.rasterizer);
+    UINT viewports = 1;
+    immediate->RSGetViewports(&viewports, &draw.viewport);
+    UINT scissors = 1;
+    immediate->RSGetScissorRects(&scissors, &draw.scissor);
+    immediate->OMGetBlendState(&draw.blend, draw.blendFactor, &draw.sampleMask);
+    immediate->OMGetDepthStencilState(&draw.depth, &draw.stencilReference);
+    immediate->OMGetRenderTargets(kTargetSlots, draw.targets, &draw.depthView);
+    // The engine rewrites its constant buffers for every draw.
+    for (StageState* stage : {&draw.vertexStage, &draw.pixelStage}) {
+        for (ID3D11Buffer*& constants : stage->constants)
+            copyWritable(constants);
+    }
+    g_recording.draws.push_back(draw);
+}
+
+template <class Object, size_t N>
+bool differ(Object* const (&objects)[N], Object* const (&previous)[N])
+{
+    return std::memcmp(objects, previous, sizeof objects) != 0;
+}
+
+// Binds what the draw reads unless the draw before (null: none) bound the same.
+void bindStages(ID3D11DeviceContext& immediate, const RecordedDraw& draw, const RecordedDraw* before)
+{
+    const StageState& vs = draw.vertexStage;
+    const StageState& ps = draw.pixelStage;
+    if (!before || draw.layout != before->layout)
+        immediate.IASetInputLayout(draw.layout);
+    if (!before || draw.topology != before->topology)
+        immediate.IASetPrimitiveTopology(draw.topology);
+    if (!before || differ(draw.vertexBuffers, before->vertexBuffers) ||
+        std::memcmp(draw.strides, before->strides, sizeof draw.strides) != 0 ||
+        std::memcmp(draw.offsets, before->offsets, sizeof draw.offsets) != 0)
+        immediate.IASetVertexBuffers(0, kVertexBufferSlots, draw.vertexBuffers, draw.strides, draw.offsets);
+    if (!before || draw.indexBuffer != before->indexBuffer || draw.indexFormat != before->indexFormat ||
+        draw.indexOffset != before->indexOffset)
+        immediate.IASetIndexBuffer(draw.indexBuffer, draw.indexFormat, draw.indexOffset);
+    if (!before || draw.vertexShader != before->vertexShader)
+        immediate.VSSetShader(draw.vertexShader, nullptr, 0);
+    if (!before || draw.geometryShader != before->geometryShader)
+        immediate.GSSetShader(draw.geometryShader, nullptr, 0);
+    if (!before || draw.pixelShader != before->pixelShader)
+        immediate.PSSetShader(draw.pixelShader, nullptr, 0);
+    if (!before || differ(vs.constants, before->vertexStage.constants))
+        immediate.VSSetConstantBuffers(0, kConstantSlots, vs.constants);
+    if (!before || differ(vs.views, before->vertexStage.views))
+        immediate.VSSetShaderResources(0, kViewSlots, vs.views);
+    if (!before || differ(vs.samplers, before->vertexStage.samplers))
+        immediate.VSSetSamplers(0, kSamplerSlots, vs.samplers);
+    if (!before || differ(ps.constants, before->pixelStage.constants))
+        immediate.PSSetConstantBuffers(0, kConstantSlots, ps.constants);
+    if (!before || differ(ps.views, before->pixelStage.views))
+        immediate.PSSetShaderResources(0, kViewSlots, ps.views);
+    if (!before || differ(ps.samplers, before->pixelStage.samplers))
+        immediate.PSSetSamplers(0, kSamplerSlots, ps.samplers);
+}
+
+void bindOutput(ID3D11DeviceContext& immediate, const RecordedDraw& draw, const RecordedDraw* before)
+{
+    if (!before || draw.rasterizer != before->rasterizer)
+        immediate.RSSetState(draw.rasterizer);
+    if (!before || std::memcmp(&draw.viewport, &before->viewport, sizeof draw.viewport) != 0)
+        immediate.RSSetViewports(1, &draw.viewport);
+    if (!before || std::memcmp(&draw.scissor, &before->scissor, sizeof draw.scissor) != 0)
+        immediate.RSSetScissorRects(1, &draw.scissor);
+    if (!before || draw.blend != before->blend || draw.sampleMask != before->sampleMask ||
+        std::memcmp(draw.blendFactor, before->blendFactor, sizeof draw.blendFactor) != 0)
+        immediate.OMSetBlendState(draw.blend, draw.blendFactor, draw.sampleMask);
+    if (!before || draw.depth != before->depth || draw.stencilReference != before->stencilReference)
+        immediate.OMSetDepthStencilState(draw.depth, draw.stencilReference);
+    if (!before || differ(draw.targets, before->targets) || draw.depthView != before->depthView)
+        immediate.OMSetRenderTargets(kTargetSlots, draw.targets, draw.depthView);
+}
+
+void issue(ID3D11DeviceContext& immediate, const Plinth::PRendering::PD3D11DrawCall& call)
+{
+    if (call.m_indexed && call.m_instanceCount)
+        immediate.DrawIndexedInstanced(call.m_count, call.m_instanceCount, 0, 0, 0);
+    else if (call.m_indexed)
+        immediate.DrawIndexed(call.m_count, 0, 0);
+    else if (call.m_instanceCount)
+        immediate.DrawInstanced(call.m_count, call.m_instanceCount, call.m_firstVertex, 0);
+    else
+        immediate.Draw(call.m_count, call.m_firstVertex);
+}
 
 } // namespace
 
-bool prepareDirectFrame(const std::vector<DirectDraw>& draws)
+void startRecording()
 {
-    ID3D11Device* device = Plinth::PRendering::getD3D11Context().getDevice();
-    const D3D11_BUFFER_DESC constants = {sizeof DirectDraw::m_constants, D3D11_USAGE_DYNAMIC,
-                                         D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
-    D3D11_RASTERIZER_DESC rasterizer = {};
-    rasterizer.FillMode = D3D11_FILL_SOLID;
-    rasterizer.CullMode = D3D11_CULL_NONE;
-    rasterizer.DepthClipEnable = TRUE;
-    D3D11_DEPTH_STENCIL_DESC depth = {};
-    depth.DepthEnable = TRUE;
-    depth.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
-    depth.DepthFunc = D3D11_COMPARISON_LESS_EQUAL;
-    if (FAILED(device->CreateBuffer(&constants, nullptr, &g_objects.constants)) ||
-        FAILED(device->CreateRasterizerState(&rasterizer, &g_objects.rasterizer)) ||
-        FAILED(device->CreateDepthStencilState(&depth, &g_objects.depth)))
-        return false;
-    const D3D11_INPUT_ELEMENT_DESC elements[] = {
-        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    };
-    for (const DirectDraw& draw : draws) {
-        if (g_objects.layouts.count(draw.m_vertexCode))
-            continue;
-        ID3D11InputLayout* layout = nullptr;
-        if (FAILED(device->CreateInputLayout(elements, 2, draw.m_vertexCode, draw.m_vertexCodeBytes, &layout)))
-            return false;
-        g_objects.layouts[draw.m_vertexCode] = layout;
-    }
-    return true;
+    releaseDirectFrame();
+    Plinth::PRendering::setD3D11DrawObserver(recordDraw, nullptr);
 }
 
-void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[4], uint8_t* pixels)
+bool stopRecording()
+{
+    Plinth::PRendering::PD3D11ContextLock lock;
+    Plinth::PRendering::setD3D11DrawObserver(nullptr, nullptr);
+    // Vertex, index and instance data stand for the frame once written: each buffer is copied once,
+    // as the frame left it.
+    std::map<ID3D11Buffer*, ID3D11Buffer*> copies;
+    const auto useCopy = [&copies](ID3D11Buffer*& buffer) {
+        if (!buffer)
+            return;
+        auto [entry, added] = copies.try_emplace(buffer, buffer);
+        if (added) {
+            entry->second->AddRef();
+            copyWritable(entry->second);
+        }
+        buffer->Release();
+        buffer = entry->second;
+        buffer->AddRef();
+    };
+    for (RecordedDraw& draw : g_recording.draws) {
+        useCopy(draw.indexBuffer);
+        for (ID3D11Buffer*& buffer : draw.vertexBuffers)
+            useCopy(buffer);
+    }
+    for (auto& [original, copy] : copies)
+        copy->Release();
+    return g_recording.copiesMade;
+}
+
+size_t getRecordedDrawCount() { return g_recording.draws.size(); }
+
+void drawDirectFrame(const float (&clear)[4], uint8_t* pixels)
 {
     Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
     ID3D11DeviceContext* immediate = context.getImmediateContext();
     ID3D11RenderTargetView* colour = context.getDisplay().getBackBufferTarget().m_colourView;
     ID3D11DepthStencilView* depth = context.getDisplay().getDepthTarget().m_depthView;
-    immediate->OMSetRenderTargets(1, &colour, depth);
     immediate->ClearRenderTargetView(colour, clear);
     immediate->ClearDepthStencilView(depth, D3D11_CLEAR_DEPTH, 1.0f, 0);
-    const D3D11_VIEWPORT viewport = {0, 0, float(context.getBackBufferWidth()),
-                                     float(context.getBackBufferHeight()), 0, 1};
-    immediate->RSSetViewports(1, &viewport);
-    immediate->RSSetState(g_objects.rasterizer);
-    immediate->OMSetDepthStencilState(g_objects.depth, 0);
-    immediate->OMSetBlendState(nullptr, nullptr, 0xffffffff);
-    immediate->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    immediate->VSSetConstantBuffers(0, 1, &g_objects.constants);
-    immediate->PSSetConstantBuffers(0, 1, &g_objects.constants);
-    for (const DirectDraw& draw : draws) {
-        D3D11_MAPPED_SUBRESOURCE mapped;
-        if (FAILED(immediate->Map(g_objects.constants, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
-            continue;
-        std::memcpy(mapped.pData, draw.m_constants, sizeof draw.m_constants);
-        immediate->Unmap(g_objects.constants, 0);
-        auto* vertices = static_cast<ID3D11Buffer*>(draw.m_vertexBuffer);
-        const UINT offset = 0;
-        immediate->IASetInputLayout(g_objects.layouts[draw.m_vertexCode]);
-        immediate->IASetVertexBuffers(0, 1, &vertices, &draw.m_stride, &offset);
-        immediate->IASetIndexBuffer(static_cast<ID3D11Buffer*>(draw.m_indexBuffer), DXGI_FORMAT_R16_UINT, 0);
-        immediate->VSSetShader(static_cast<ID3D11VertexShader*>(draw.m_vertexShader), nullptr, 0);
-        immediate->PSSetShader(static_cast<ID3D11PixelShader*>(draw.m_pixelShader), nullptr, 0);
-        auto* view = static_cast<ID3D11ShaderResourceView*>(draw.m_textureView);
-        auto* sampler = static_cast<ID3D11SamplerState*>(draw.m_sampler);
-        immediate->PSSetShaderResources(0, 1, &view);
-        immediate->PSSetSamplers(0, 1, &sampler);
-        immediate->DrawIndexed(draw.m_indexCount, 0, 0);
+    const RecordedDraw* before = nullptr;
+    for (const RecordedDraw& draw : g_recording.draws) {
+        bindStages(*immediate, draw, before);
+        bindOutput(*immediate, draw, before);
+        issue(*immediate, draw.call);
+        before = &draw;
     }
     if (pixels)
         context.readBackBuffer(pixels);
@@ -101,15 +281,9 @@ void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[
 
 void releaseDirectFrame()
 {
-    for (auto& [code, layout] : g_objects.layouts)
-        layout->Release();
-    g_objects.layouts.clear();
-    for (IUnknown* object : {static_cast<IUnknown*>(g_objects.constants), static_cast<IUnknown*>(g_objects.rasterizer),
-                             static_cast<IUnknown*>(g_objects.depth)}) {
-        if (object)
-            object->Release();
-    }
-    g_objects = {};
+    for (RecordedDraw& draw : g_recording.draws)
+        releaseDraw(draw);
+    g_recording = {};
 }
 
 } // namespace Harvo::Bench

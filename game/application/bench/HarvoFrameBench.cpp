@@ -1,11 +1,11 @@
 // One frame of a stadium from the broadcast camera through the engine (culled by a scene view, recorded by the renderer,
-// executed by the render thread and presented) against a minimal Direct3D 11 program that draws the
-// same vertex and index buffers with the same shader programs, textures and samplers straight on the
-// immediate context and presents. Both frames must read back the same pixels before they are timed,
-// and before each the device finishes what earlier frames left.
+// executed by the render thread and presented) against a minimal Direct3D 11 program that replays the
+// device state of every draw of that frame (the same vertex, index and instance buffers, shader
+// programs, constants, textures, samplers and states) straight on the immediate context and
+// presents. Both frames must read back the same pixels before they are timed, and before each the
+// device finishes what earlier frames left.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,20 +26,10 @@
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/geometry/PMesh.h"
-#include "engine/rendering/effects/PSceneRenderPass.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
-#include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderPass.h"
-#include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/instances/PMeshInstance.h"
-#include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRenderThread.h"
-#include "engine/rendering/resources/PSamplerState.h"
-#include "engine/rendering/resources/PTexture.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/render/PSceneRenderer.h"
@@ -101,7 +91,6 @@ struct EngineFrame {
     PWorld& world;
     PSceneRenderTargets targets{nullptr};
     PSceneDrawSettings settings;
-    std::vector<PMeshInstance*> drawn;
 
     // With `pixels`, the back buffer is read before it is presented.
     PResult draw(std::vector<uint8_t>* pixels = nullptr)
@@ -118,7 +107,6 @@ struct EngineFrame {
                 return step;
         }
         result = renderer.renderMeshInstances(view.getVisibleBegin(), view.getVisibleEnd(), nullptr, 0, nullptr);
-        drawn.assign(view.getVisibleBegin(), view.getVisibleEnd());
         view.releaseVisible();
         for (const PResult step : {result, renderer.endScene(),
                                    pixels ? renderer.readBackBuffer(pixels->data()) : PE_OK, renderer.endFrame()}) {
@@ -129,61 +117,6 @@ struct EngineFrame {
         return PE_OK;
     }
 };
-
-// What a record holds at the named parameter of the material; null when it has none.
-template <class Record>
-const Record* recordOf(const PMaterial& material, const char* name)
-{
-    const PShaderParameterDefinition* definition = findShaderParameterDefinition(*material.m_effectVariant, name);
-    return definition ? static_cast<const Record*>(material.m_parameterBuffer->getShaderParameterData(*definition))
-                      : nullptr;
-}
-
-// The draws the engine made for the instances, each segment's pass in the context variant the
-// engine chose for it; false for a segment the direct program cannot draw.
-bool collectDraws(const std::vector<PMeshInstance*>& instances, const PCamera& camera,
-                  std::vector<Harvo::Bench::DirectDraw>& draws)
-{
-    const PSceneRenderPassType* opaque = PSceneRenderPassType::find("Opaque");
-    for (PMeshInstance* instance : instances) {
-        PGeometry::PMesh& mesh = instance->getMesh();
-        for (uint32_t i = 0; i < mesh.m_meshSegments.getCount(); ++i) {
-            PGeometry::PMeshSegment& segment = mesh.m_meshSegments[i];
-            const PMaterial* material = instance->getMaterialSet().getMaterial(segment.m_materialIndex);
-            const PSceneRenderPass* pass = material ? material->getSceneRenderPass(opaque) : nullptr;
-            const PShader* shader = pass ? pass->getShader(instance->m_segmentContext[i].m_cachedContextVariantIndex)
-                                         : nullptr;
-            const auto* texture = recordOf<PShaderParameterCaptureBufferTexture2D>(*material, "Image");
-            const auto* sampler = recordOf<PShaderParameterCaptureBufferSampler>(*material, "ImageSampler");
-            if (!shader || shader->m_passes.getCount() != 1 || !texture || !texture->m_texture || !sampler ||
-                !sampler->m_samplerState || segment.m_vertexData.getCount() != 1)
-                return false;
-            const PShaderPass& shaderPass = shader->m_passes[0];
-            Harvo::Bench::DirectDraw draw{};
-            draw.m_vertexBuffer = segment.m_vertexData[0].m_buffers[0].m_buffer;
-            draw.m_stride = segment.m_vertexData[0].m_stride;
-            draw.m_indexBuffer = segment.m_indexData.m_buffers[0].m_buffer;
-            draw.m_indexCount = segment.m_indexData.m_elementCount;
-            draw.m_vertexShader = shaderPass.m_vertexProgram->m_shader;
-            draw.m_vertexCode = shaderPass.m_vertexProgram->m_compiledCode.getElements();
-            draw.m_vertexCodeBytes = shaderPass.m_vertexProgram->m_compiledCode.getCount();
-            draw.m_pixelShader = shaderPass.m_fragmentProgram->m_shader;
-            const auto* entry = texture->m_texture->getEntry(0);
-            draw.m_textureView = entry ? entry->m_shaderView : nullptr;
-            draw.m_sampler = sampler->m_samplerState->m_samplerState;
-            const Vectormath::Scalar::Aos::Matrix4 model = instance->m_localToWorldMatrix
-                                                               ? instance->m_localToWorldMatrix->getMatrix4()
-                                                               : Vectormath::Scalar::Aos::Matrix4::identity();
-            const Vectormath::Scalar::Aos::Vector4 colour =
-                material->m_parameterBuffer->getParameterVector4("Colour", 0);
-            std::memcpy(draw.m_constants, &camera.m_viewProjectionMatrix, 64);
-            std::memcpy(draw.m_constants + 16, &model, 64);
-            std::memcpy(draw.m_constants + 32, &colour, 16);
-            draws.push_back(draw);
-        }
-    }
-    return !draws.empty();
-}
 
 // Whether two read-back frames show the same picture; rounding may part them at a few edges, so more
 // than one differing channel value in 10,000 is another picture.
@@ -204,11 +137,15 @@ int measure(PRenderer& renderer, PWorld& world)
     BroadcastCamera broadcast;
     PCameraPerspective* camera = &broadcast.camera;
     EngineFrame engine(renderer, *camera, world);
-    std::vector<Harvo::Bench::DirectDraw> draws;
     std::vector<uint8_t> engineImage(kWidth * kHeight * 3);
     std::vector<uint8_t> directImage(kWidth * kHeight * 3);
-    if (engine.draw(&engineImage) != PE_OK || !collectDraws(engine.drawn, *camera, draws)) {
-        fprintf(stderr, "The engine's frame failed or drew nothing the direct program can draw\n");
+    Harvo::Bench::startRecording();
+    const PResult drawn = engine.draw(&engineImage);
+    const bool recorded = Harvo::Bench::stopRecording();
+    if (drawn != PE_OK || !recorded || Harvo::Bench::getRecordedDrawCount() == 0) {
+        fprintf(stderr, "The engine's frame failed, drew nothing or its draws could not be recorded\n");
+        PD3D11ContextLock lock;
+        Harvo::Bench::releaseDirectFrame();
         return 1;
     }
     const auto idle = [] {
@@ -227,11 +164,7 @@ int measure(PRenderer& renderer, PWorld& world)
         idle);
     {
         PD3D11ContextLock lock;
-        if (!Harvo::Bench::prepareDirectFrame(draws)) {
-            fprintf(stderr, "The direct program's objects could not be made\n");
-            return 1;
-        }
-        Harvo::Bench::drawDirectFrame(draws, kClear, directImage.data());
+        Harvo::Bench::drawDirectFrame(kClear, directImage.data());
     }
     bool same = samePicture(engineImage, directImage, "the direct program's");
 
@@ -239,7 +172,7 @@ int measure(PRenderer& renderer, PWorld& world)
         kRepetitions,
         [&] {
             PD3D11ContextLock lock;
-            Harvo::Bench::drawDirectFrame(draws, kClear);
+            Harvo::Bench::drawDirectFrame(kClear);
             waitForDeviceIdle();
         },
         idle);
@@ -256,10 +189,11 @@ int measure(PRenderer& renderer, PWorld& world)
     same = samePicture(engineImage, againImage, "the engine's after the direct program's") && same;
     char title[160];
     snprintf(title, sizeof title, "Stadium frame: %s from the broadcast camera, %zu draws at %u x %u", kLevel,
-             draws.size(), kWidth, kHeight);
+             Harvo::Bench::getRecordedDrawCount(), kWidth, kHeight);
     PBench::printTitle(title);
     PBench::printFigure("culled, recorded, executed and presented by the engine", engineSeconds,
-                        "the same draws by a minimal Direct3D 11 program", direct, PBench::PRatio::MultipleOfTime);
+                        "its recorded draws replayed by a minimal Direct3D 11 program", direct,
+                        PBench::PRatio::MultipleOfTime);
     {
         PD3D11ContextLock lock;
         Harvo::Bench::releaseDirectFrame();

@@ -3,9 +3,12 @@
 // in regions of the 1280 x 720 frames as its layouts place their windows: the browse page with the
 // card and the arrows either side of the character, the edit page on the first locker's character
 // with the rows' glyphs in their windows and the selection box on Body, the character standing in
-// the room between the panels, and the run back on the team screen. Each shot is kept in the build
-// folder for a look.
+// the room between the panels, the steps of head, hair and skin tone changing the character alone,
+// and the run back on the team screen. Each shot is kept in the build folder for a look, and so is
+// the save the game left, which this second process reads back with the season's own readers.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,10 @@
 
 #include "game/application/tests/SeasonSaves.h"
 #include "game/application/tests/StadiumCapture.h"
+#include "game/season/CharacterAppearance.h"
+#include "game/season/QueryRunner.h"
+#include "game/season/TeamConfigurations.h"
+#include "game/sql/DbConnection.h"
 
 namespace Harvo::Testing {
 namespace {
@@ -30,7 +37,10 @@ enum Shot : size_t {
     kBrowsing,
     kTwoRight,
     kEditing,
+    kHeadFramed,
+    kHeadStepped,
     kHairStepped,
+    kSkinFramed,
     kSkinStepped,
     kNameTyped,
     kAcceptAsked,
@@ -56,11 +66,168 @@ FrameRegion region(const char* layout, const std::string& path)
     return found;
 }
 
+// The pixels one shot changed of another's, inside a region and outside it, with the mean colours
+// before and after of the changed pixels inside that `keep` chooses.
+struct ChangedPixels {
+    uint32_t mInside = 0;
+    uint32_t mOutside = 0;
+    uint32_t mOutsideTotal = 0;
+    uint32_t mKept = 0;
+    Vector3 mBefore{0.0f};
+    Vector3 mAfter{0.0f};
+
+    float outsideShare() const { return mOutsideTotal ? float(mOutside) / float(mOutsideTotal) : 0.0f; }
+};
+using KeepChange = bool (*)(const Vector3& before, const Vector3& after);
+
+// A step changes at least this many of the character's pixels, and next to none elsewhere; the
+// colours it gives hold to the tolerance.
+constexpr uint32_t kStepPixels = 200;
+constexpr float kOutsideShare = 0.0005f;
+constexpr float kColourTolerance = 0.03f;
+
+bool changed(const Vector3& a, const Vector3& b)
+{
+    const Vector3 d = a - b;
+    return std::max({std::abs(d.getX()), std::abs(d.getY()), std::abs(d.getZ())}) > 24.0f;
+}
+// Skin's hue: red over green over blue, well apart (the shirt is purple, the locker blue).
+bool isSkin(const Vector3& c) { return c.getX() > c.getY() && c.getY() > c.getZ() && c.getX() > c.getZ() + 30.0f; }
+bool keepAny(const Vector3&, const Vector3&) { return true; }
+bool keepSkin(const Vector3& before, const Vector3& after) { return isSkin(before) && isSkin(after); }
+// The dark hair gone, the skin in its place.
+bool keepHairToSkin(const Vector3& before, const Vector3& after)
+{
+    return std::max({before.getX(), before.getY(), before.getZ()}) < 90.0f && isSkin(after);
+}
+
+ChangedPixels changedPixels(const Frame& before, const Frame& after, const FrameRegion& where, KeepChange keep)
+{
+    ChangedPixels found;
+    Vector3 sumBefore(0.0f), sumAfter(0.0f);
+    for (int32_t y = 0; y < before.height; ++y) {
+        for (int32_t x = 0; x < before.width; ++x) {
+            const float u = float(x) / float(before.width), v = float(y) / float(before.height);
+            const bool inside = u >= where.x0 && u < where.x1 && v >= where.y0 && v < where.y1;
+            const Vector3 a = before.pixelAt(x, y), b = after.pixelAt(x, y);
+            found.mOutsideTotal += inside ? 0 : 1;
+            if (!changed(a, b))
+                continue;
+            (inside ? found.mInside : found.mOutside) += 1;
+            if (inside && keep(a, b)) {
+                ++found.mKept;
+                sumBefore += a;
+                sumAfter += b;
+            }
+        }
+    }
+    if (found.mKept) {
+        found.mBefore = sumBefore / float(found.mKept);
+        found.mAfter = sumAfter / float(found.mKept);
+    }
+    return found;
+}
+
+// The cell of a colour map in media/harvo/maps/indexed_material_sets.ags.yaml, 0 to 1.
+Vector3 colourMapCell(const char* map, uint32_t cell)
+{
+    const YAML::Node maps = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/maps/indexed_material_sets.ags.yaml");
+    for (const YAML::Node& entry : maps["colour_maps"])
+        if (entry["name"].as<std::string>() == map)
+            return readVector(entry["colours"][cell]);
+    ADD_FAILURE() << "no colour map " << map;
+    return Vector3(0.0f);
+}
+
+// A player's row of a configuration by the season's own select: its columns by name, as texts.
+using AppearanceRow = std::map<std::string, std::string>;
+constexpr const char* kRowColumns[] = {
+    "firstName", "lastName",  "headID",   "hairID",        "facialHairID",       "bodyID",       "skinTone",
+    "hairColor", "eyeColor", "dispositionID", "playerJerseyNumber", "hairMeshName", "headMeshName"};
+
+AppearanceRow readAppearanceRow(Vornak::Game::DbConnection& connection, int32_t configurationID, int32_t playerID)
+{
+    const Vornak::Game::DbQueryResult result =
+        Vornak::dov::runQuery(connection, Vornak::dov::playerAppearanceQuery(configurationID, playerID));
+    AppearanceRow row;
+    EXPECT_EQ(result.mResult, Plinth::PE_OK);
+    if (result.mResult != Plinth::PE_OK || result.getRowCount() != 1) {
+        ADD_FAILURE() << "player " << playerID << " of configuration " << configurationID << ": "
+                      << result.getRowCount() << " rows";
+        return row;
+    }
+    for (const char* column : kRowColumns) {
+        const Vornak::Game::DbValue& value = result.getValue(0, column);
+        row[column] = value.getType() == Vornak::Game::DbValue::kText ? value.getText()
+                                                                      : std::to_string(value.getInt64());
+    }
+    return row;
+}
+
+// The configuration the run created and the one player of it the editor changed, against the
+// built-in configuration it was cloned from.
+struct SavedEdit {
+    std::string mFailure;
+    std::string mConfigurationName;
+    int32_t mTeamID = 0;
+    uint32_t mChangedPlayers = 0;
+    AppearanceRow mBefore;
+    AppearanceRow mAfter;
+};
+
+SavedEdit readSavedEdit(const std::string& path)
+{
+    SavedEdit edit;
+    Vornak::Game::DbConnection connection;
+    if (connection.open(path.c_str()) != Plinth::PE_OK) {
+        edit.mFailure = "the save could not be opened";
+        return edit;
+    }
+    std::vector<Vornak::dov::CloneResult> failures;
+    const Vornak::dov::TeamConfigurationListing::Configuration* created = nullptr;
+    std::vector<Vornak::dov::TeamConfigurationListing::Team> teams =
+        Vornak::dov::TeamConfigurationListing().run(connection, failures);
+    std::string names;
+    for (const auto& team : teams) {
+        for (const auto& configuration : team.mConfigurations) {
+            names += " '" + configuration.mName + "'";
+            if (configuration.mID != team.mID && configuration.mName != Vornak::dov::kDefaultConfigurationName) {
+                created = &configuration;
+                edit.mTeamID = team.mID;
+            }
+        }
+    }
+    if (!created) {
+        edit.mFailure = "no configuration but the built-in ones and 'default':" + names;
+        return edit;
+    }
+    edit.mConfigurationName = created->mName;
+    const Vornak::Game::DbQueryResult players =
+        Vornak::dov::runQuery(connection, Vornak::dov::teamPlayersQuery(edit.mTeamID));
+    for (uint32_t i = 0; i < players.getRowCount(); ++i) {
+        const int32_t playerID = int32_t(players.getValueAt(i, 0).getInt64());
+        AppearanceRow before = readAppearanceRow(connection, edit.mTeamID, playerID);
+        AppearanceRow after = readAppearanceRow(connection, created->mID, playerID);
+        if (before == after)
+            continue;
+        ++edit.mChangedPlayers;
+        edit.mBefore = std::move(before);
+        edit.mAfter = std::move(after);
+    }
+    return edit;
+}
+
 class CharacterEditorRun : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        sShots = runSeasonScript(std::nullopt, "CharacterEditorRun.txt", "CharacterEditor", sReport, kRunPatience_ms);
+        const RemoteSaveInPlace save(std::nullopt);
+        sShots = runReplayScript(save, "CharacterEditorRun.txt", "CharacterEditor", sReport, kRunPatience_ms);
+        const std::string kept = std::string(HARVO_TEST_OUTPUT_FOLDER) + "/CharacterEditorRun.sav";
+        sEdit.mFailure = save.copyTo(kept);
+        if (sEdit.mFailure.empty())
+            sEdit = readSavedEdit(kept);
+        std::printf("The save the run left is kept as %s\n", kept.c_str());
     }
     static void TearDownTestSuite() { sShots.clear(); }
 
@@ -77,10 +244,12 @@ public:
 
     static std::vector<Frame> sShots;
     static std::string sReport;
+    static SavedEdit sEdit;
 };
 
 std::vector<Frame> CharacterEditorRun::sShots;
 std::string CharacterEditorRun::sReport;
+SavedEdit CharacterEditorRun::sEdit;
 
 TEST_F(CharacterEditorRun, TheBrowsePageShowsTheCardBesideTheCharacterInTheRoom)
 {
@@ -118,6 +287,74 @@ TEST_F(CharacterEditorRun, TheEditPageShowsTheRowsWithTheSelectionBoxOnBodyAndTh
     EXPECT_GT(share(kEditing, FrameRegion{options.x1 + 0.02f, 0.16f, card.x0 - 0.02f, 0.3f}, isWall), 0.3f)
         << "the room above";
     EXPECT_GT(share(kEditing, card, isCardNavy), 0.3f) << "the card";
+}
+
+// The typed name's configuration holds the clone of its team's players with the one the run edited:
+// his head stepped on, the new head's "Bald", the skin tone stepped on and the typed letters after
+// his first name (the entry opens on it); the rest as cloned.
+TEST_F(CharacterEditorRun, TheSaveHoldsTheNewConfigurationWithTheEditedPlayer)
+{
+    ASSERT_EQ(sEdit.mFailure, "");
+    EXPECT_EQ(sEdit.mConfigurationName, "kip");
+    ASSERT_EQ(sEdit.mChangedPlayers, 1u);
+    AppearanceRow& before = sEdit.mBefore;
+    AppearanceRow& after = sEdit.mAfter;
+    EXPECT_EQ(after["firstName"], before["firstName"] + "jon");
+    EXPECT_EQ(std::stoi(after["headID"]), std::stoi(before["headID"]) % 8 + 1);
+    EXPECT_NE(after["headMeshName"], before["headMeshName"]);
+    EXPECT_EQ(after["hairMeshName"], "Bald");
+    EXPECT_EQ(std::stoi(after["skinTone"]), (std::stoi(before["skinTone"]) + 1) % 6);
+    for (const char* kept : {"lastName", "bodyID", "hairColor", "eyeColor", "dispositionID", "playerJerseyNumber"})
+        EXPECT_EQ(after[kept], before[kept]) << kept;
+}
+
+// The head and skin-tone steps are shot before and after in one framing: the character between the
+// panels is the only thing that changes. The head step changes his head; the skin tone's step takes
+// his skin from one cell of the skin tones' map to the next, by the cells' ratio under the room's
+// light; the hair's step to "Bald" shows the head's skin, in the skin's hue, where the dark hair was.
+TEST_F(CharacterEditorRun, EachStepChangesTheCharacterAloneAndHisSkinTakesTheColourMapsCell)
+{
+    ASSERT_EQ(sEdit.mFailure, "");
+    const FrameRegion options = region(kEditLayout, "CharacterEditor/Background/Options");
+    const FrameRegion card = region(kEditLayout, "CharacterEditor/Background/PlayerCardBack");
+    const FrameRegion character{options.x1 + 0.05f, 0.3f, card.x0 - 0.05f, 1.0f};
+
+    const ChangedPixels head = changedPixels(sShots[kHeadFramed], sShots[kHeadStepped], character, keepAny);
+    EXPECT_GT(head.mInside, kStepPixels) << "the head";
+    EXPECT_LT(head.outsideShare(), kOutsideShare) << "outside the character";
+
+    const ChangedPixels skin = changedPixels(sShots[kSkinFramed], sShots[kSkinStepped], character, keepSkin);
+    EXPECT_LT(skin.outsideShare(), kOutsideShare) << "outside the character";
+    const int32_t tone = std::stoi(sEdit.mBefore["skinTone"]);
+    const char* tones = "harvo/media/maps/indexed_material_sets.ags#CM_SkinTones";
+    const Vector3 from = colourMapCell(tones, uint32_t(tone));
+    const Vector3 to = colourMapCell(tones, uint32_t(tone + 1) % 6);
+    // The head's skin and the body's (his arms, below the collar at the body's framing) each take it.
+    const struct {
+        const char* mPart;
+        float mTop, mBottom;
+    } parts[] = {{"the head", character.y0, 0.49f}, {"the arms", 0.49f, character.y1}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.mPart);
+        const FrameRegion where{character.x0, part.mTop, character.x1, part.mBottom};
+        const ChangedPixels stepped = changedPixels(sShots[kSkinFramed], sShots[kSkinStepped], where, keepSkin);
+        EXPECT_GT(stepped.mKept, kStepPixels);
+        for (int channel = 0; channel < 3; ++channel) {
+            SCOPED_TRACE(channel);
+            EXPECT_NEAR(stepped.mAfter[channel] / stepped.mBefore[channel], to[channel] / from[channel],
+                        kColourTolerance)
+                << describeColour(stepped.mBefore) << " to " << describeColour(stepped.mAfter);
+        }
+    }
+
+    // The room's light is the same at both framings: the bald head shows the hue of the skin before
+    // its step, the same tone.
+    const ChangedPixels bald = changedPixels(sShots[kHeadStepped], sShots[kHairStepped], character, keepHairToSkin);
+    EXPECT_GT(bald.mKept, kStepPixels) << "the hair's place";
+    const Vector3 hue = bald.mAfter / bald.mAfter.getX();
+    const Vector3 skinHue = skin.mBefore / skin.mBefore.getX();
+    EXPECT_NEAR(hue.getY(), skinHue.getY(), kColourTolerance) << describeColour(bald.mAfter);
+    EXPECT_NEAR(hue.getZ(), skinHue.getZ(), kColourTolerance) << describeColour(bald.mAfter);
 }
 
 TEST_F(CharacterEditorRun, BackLeavesTheLockerRoomForTheTeamScreen)

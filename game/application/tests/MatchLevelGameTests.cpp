@@ -228,6 +228,8 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
     std::string report;
     captureSteps("-matchusers left:kbm", {0, 30}, frames, &report);
     EXPECT_EQ(report.find("Crow 1 has no path"), std::string::npos) << report;
+    // Every body, head and head prop of the players and the crew is there.
+    EXPECT_EQ(report.find("Failed to create character mesh"), std::string::npos) << report;
     EXPECT_NE(report.find("Ignoring the -matchusers entry \"left:kbm\": no such side"), std::string::npos) << report;
 }
 
@@ -415,6 +417,13 @@ bool isAboveCardGround(const Vector3& c)
     return std::max({c.getX(), c.getY(), c.getZ()}) > 36.0f;
 }
 
+// A face's skin under the portrait studio's light, not the hair, cap or helmet over it.
+bool isSkin(const Vector3& c)
+{
+    return c.getX() > 120.0f && c.getY() > 70.0f && c.getX() > c.getY() + 15.0f && c.getY() > c.getZ() &&
+           c.getX() - c.getZ() > 40.0f;
+}
+
 // The batter card's line score board, a dark green.
 bool isCardGreen(const Vector3& c)
 {
@@ -427,6 +436,14 @@ FrameRegion middleOf(const FrameRegion& region, float share)
     const float inX = (region.x1 - region.x0) * (1.0f - share) * 0.5f;
     const float inY = (region.y1 - region.y0) * (1.0f - share) * 0.5f;
     return {region.x0 + inX, region.y0 + inY, region.x1 - inX, region.y1 - inY};
+}
+
+// The part of a region given in shares of its width and height.
+FrameRegion partOf(const FrameRegion& region, const FrameRegion& part)
+{
+    const float width = region.x1 - region.x0, height = region.y1 - region.y0;
+    return {region.x0 + width * part.x0, region.y0 + height * part.y0, region.x0 + width * part.x1,
+            region.y0 + height * part.y1};
 }
 
 // Where the stadium's screen lands in the batting view: the box around its mesh's corners as the
@@ -467,17 +484,19 @@ struct WindowReading {
     float least, most;
     const char* what;
     bool onScreen = false;
+    // The part of that middle read, in shares of its width and height.
+    FrameRegion part{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 // The debug game at the stadium from counter 0, hurried along, shows the HUD, the between-play
 // overlays and the jumbotron where their layouts place them: at the first pitch the score window
-// holds both team names, every count light is an empty ring, the pitcher's card shows his mug shot,
-// and the stadium's screen shows the batter card's gold name band and green line score; the second
-// batter's panel (a right-handed batter's, on the left) shows his name; with two runners on the
-// diamond shows their icons; the new-inning cinematic after the top of the first shows the visitors'
-// runs in the line score and both totals; after the home side's first ball one ball light is
-// filled, with nobody on. The steps are those of the headless game from counter 0, which the drawn
-// one plays.
+// holds both team names, every count light is an empty ring, the pitcher's card shows his mug shot
+// with his face, and the stadium's screen shows the batter card's gold name band and green line
+// score; the second batter's panel (a right-handed batter's, on the left) shows his name; with two
+// runners on the diamond shows their icons; the new-inning cinematic after the top of the first
+// shows the visitors' runs in the line score and both totals; after the home side's first ball one
+// ball light is filled, with nobody on. The steps are those of the headless game from counter 0,
+// which the drawn one plays.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
@@ -514,6 +533,9 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
          "the home team's name"},
         {0, hud, "InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot", 1.0f, isAboveCardGround, 0.01f, 1.0f,
          "the pitcher's mug shot"},
+        // His face, turned to the camera and left open by his hair and cap.
+        {0, hud, "InGameHUD/Pitcher/PitcherImage/Clipper/Mugshot", 1.0f, isSkin, 0.02f, 1.0f, "the pitcher's face",
+         false, {0.35f, 0.25f, 0.65f, 0.5f}},
         {0, card, "PlayerStats/Content/NameContainer", 0.8f, isCardGold, 0.5f, 1.0f, "the card's name band", true},
         {0, card, "PlayerStats/Content/ScoreBoard", 0.8f, isCardGreen, 0.5f, 1.0f, "the card's line score", true},
         {1, "NewBatterOverlay.layout", "NewBatterOverlay/BatterL/Lines/NameBG/Label", 1.0f, isBright, 0.04f, 0.6f,
@@ -543,7 +565,7 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
         ASSERT_TRUE(Harvo::Testing::readLayoutRegion(reading.layout, reading.path, region,
                                                      reading.onScreen ? screen : FrameRegion{0.0f, 0.0f, 1.0f, 1.0f}))
             << reading.layout << " has no window " << reading.path;
-        region = middleOf(region, reading.middle);
+        region = partOf(middleOf(region, reading.middle), reading.part);
         const Frame& frame = frames[reading.frame];
         const float share = Harvo::Testing::regionShare(frame, region, reading.passes);
         EXPECT_TRUE(share >= reading.least && share <= reading.most)

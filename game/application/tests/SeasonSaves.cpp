@@ -106,6 +106,21 @@ std::string writeLevelTwoSeason(const std::string& path)
     Vornak::Game::DbQueryResult written;
     if (connection.runQuery(account.saveQuery(), written) != Plinth::PE_OK)
         return "the experience was not written";
+    // The slots such an account holds: the first load's on every team, then the user's team's of
+    // the level reached, as the after-game writer unlocks them.
+    ModifierPlayerSlotUnlocker& slots = account.mSlotUnlocker;
+    Vornak::Game::DbQueryResult players;
+    Vornak::Game::DbQueryResult stored;
+    if (connection.runQuery(ModifierPlayerSlotUnlocker::playersQuery(), players) != Plinth::PE_OK ||
+        slots.onPlayersLoaded(players) != Plinth::PE_OK ||
+        connection.runQuery(ModifierPlayerSlotUnlocker::slotsQuery(), stored) != Plinth::PE_OK ||
+        slots.onSlotsLoaded(stored) != Plinth::PE_OK)
+        return "the players and their slots were not read";
+    slots.unlockSlots(0, 1, modifierSlotsForLevel(1), random);
+    slots.unlockSlots(uint32_t(kUserTeam), 2, modifierSlotsForLevel(2) - modifierSlotsForLevel(1), random);
+    Vornak::Game::DbQuery script;
+    if (!slots.newSlotsScript(script) || connection.exec(script.getSql()) != Plinth::PE_OK)
+        return "the slots were not written";
     return connection.close() == Plinth::PE_OK ? "" : "the save was not closed";
 }
 
@@ -121,6 +136,13 @@ RemoteSaveInPlace::RemoteSaveInPlace(const std::function<std::string(const std::
     putEarlierAside();
     if (mFailure.empty())
         mFailure = writer(remoteSave().string());
+}
+
+std::string RemoteSaveInPlace::copyTo(const std::string& path) const
+{
+    std::error_code error;
+    std::filesystem::copy_file(remoteSave(), path, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? "the save could not be copied: " + error.message() : "";
 }
 
 void RemoteSaveInPlace::putEarlierAside()

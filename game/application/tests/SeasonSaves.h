@@ -18,8 +18,8 @@ enum class RegularSeasonEnd { UserTeamWonEverything, UserTeamLostEverything };
 
 // The save in the host file `path`; "" once it is written, else what failed.
 std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd end);
-// A season just begun, its account at the start of level 2 (seed 2), whose first two staff
-// contracts are open; "" once it is written, else what failed.
+// A season just begun, its account at the start of level 2 (seed 2) with the slots of its levels,
+// whose first two staff contracts are open; "" once it is written, else what failed.
 std::string writeLevelTwoSeason(const std::string& path);
 
 // The game's save in the runtime folder's remote storage for as long as it lives, or none, so that
@@ -35,6 +35,9 @@ public:
 
     // "" when the save is in place.
     const std::string& failure() const { return mFailure; }
+    // A copy of the save as the game left it, in the host file `path`: "" once it is made, else what
+    // failed.
+    std::string copyTo(const std::string& path) const;
 
 private:
     void putEarlierAside();

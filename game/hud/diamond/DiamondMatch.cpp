@@ -23,14 +23,20 @@ std::optional<HudBaserunning::SkillReading> readSkill(const BaseballPlayerSim* p
 
 } // namespace
 
+const GameStateRoot* RootMatchView::live() const { return getGameStateRoot() == &mRoot ? &mRoot : nullptr; }
+
 const RunnerRecord* RootMatchView::findRunner(const BaseballPlayerSim* runner) const
 {
-    return mRoot.getRunnerTable().find(runner);
+    const GameStateRoot* root = live();
+    return root ? root->getRunnerTable().find(runner) : nullptr;
 }
 
 bool RootMatchView::hasBaserunners() const
 {
-    const RunnerTable& table = mRoot.getRunnerTable();
+    const GameStateRoot* root = live();
+    if (!root)
+        return false;
+    const RunnerTable& table = root->getRunnerTable();
     for (uint32_t i = 0; i < table.getCount(); ++i) {
         if (isBase(table[i].base) && table[i].base != BaseId::Home)
             return true;
@@ -40,12 +46,16 @@ bool RootMatchView::hasBaserunners() const
 
 std::optional<HudBaserunning::SkillReading> RootMatchView::catcherArm() const
 {
-    return readSkill(mRoot.getDefense().mFielders[kCatcherPosition].mPlayer, Skill::Arm);
+    const GameStateRoot* root = live();
+    return root ? readSkill(root->getDefense().mFielders[kCatcherPosition].mPlayer, Skill::Arm) : std::nullopt;
 }
 
 std::optional<HudBaserunning::SkillReading> RootMatchView::runnerSpeedOnBase(int32_t base) const
 {
-    const RunnerTable& table = mRoot.getRunnerTable();
+    const GameStateRoot* root = live();
+    if (!root)
+        return std::nullopt;
+    const RunnerTable& table = root->getRunnerTable();
     for (uint32_t i = 0; i < table.getCount(); ++i) {
         const RunnerRecord& line = table[i];
         if (line.onBase && line.base == BaseId(base - 1))
@@ -56,7 +66,10 @@ std::optional<HudBaserunning::SkillReading> RootMatchView::runnerSpeedOnBase(int
 
 std::optional<Vectormath::Scalar::Aos::Vector4> RootMatchView::selectingColour(bool offense) const
 {
-    const uint32_t user = mRoot.getTeams().getSlot(offense ? UserRole::Baserunning : UserRole::Fielding).mUser;
+    const GameStateRoot* root = live();
+    if (!root)
+        return std::nullopt;
+    const uint32_t user = root->getTeams().getSlot(offense ? UserRole::Baserunning : UserRole::Fielding).mUser;
     if (user == 0)
         return std::nullopt;
     return userInputColour(user);

@@ -13,7 +13,9 @@ namespace Vornak::dov {
 
 class GameStateRoot;
 
-// The runner lines, the catcher and the selecting users' colours of the match's state.
+// The runner lines, the catcher and the selecting users' colours of the match's state, while that
+// match is the live one: once it is released (the HUD may outlive it by a few frames) the view
+// answers as a match without runners, catcher or users.
 class RootMatchView : public HudBaserunning::MatchView {
 public:
     explicit RootMatchView(const GameStateRoot& root) : mRoot(root) {}
@@ -25,6 +27,9 @@ public:
     std::optional<Vectormath::Scalar::Aos::Vector4> selectingColour(bool offense) const override;
 
 private:
+    // The match's root while it is the live one, else null.
+    const GameStateRoot* live() const;
+
     const GameStateRoot& mRoot;
 };
 

@@ -1,11 +1,13 @@
 // The overlay's members reached through the match's posted events: the pitch read-out after a
 // ruling, the moods on the intro's timers, and the star points at the at-bats of a game against
-// the computer.
+// the computer; the diamond's view of the match, which the HUD outlives by a few frames.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/hud/diamond/DiamondMatch.h"
 #include "game/hud/testsupport/HudTestWorld.h"
+#include "game/match/state/RunnerTable.h"
 #include "game/season/Lineup.h"
 
 namespace Vornak::dov {
@@ -105,6 +107,31 @@ TEST(HudMemberWiring, TheStarPointsComeWithEachAtBatOnlyInAGameAgainstTheCompute
         EXPECT_EQ(world.text(HudStarPoints::kBarDescription), againstComputer ? "Patience" : "");
         EXPECT_EQ(world.text(HudStarPoints::kBarMultiplier), againstComputer ? "x2" : "");
     }
+}
+
+// The match is released when its level goes, the HUD a few frames later: from then on the
+// diamond's view answers as a match without runners and reads nothing of the match.
+TEST(HudMemberWiring, TheDiamondsViewOfTheMatchAnswersNothingOnceTheMatchIsReleased)
+{
+    HudTestWorld world;
+    ASSERT_NE(world.root, nullptr);
+    // A runner the view only compares, never reads.
+    int standIn = 0;
+    const auto* runner = reinterpret_cast<const BaseballPlayerSim*>(&standIn);
+    RunnerRecord line;
+    line.player = const_cast<BaseballPlayerSim*>(runner);
+    line.base = BaseId::First;
+    line.onBase = true;
+    world.root->getRunnerTable().insertAt(0, line);
+    const RootMatchView view(*world.root);
+    EXPECT_EQ(view.findRunner(runner), &world.root->getRunnerTable()[0]);
+    EXPECT_TRUE(view.hasBaserunners());
+    world.root->release();
+    EXPECT_EQ(view.findRunner(runner), nullptr);
+    EXPECT_FALSE(view.hasBaserunners());
+    EXPECT_FALSE(view.runnerSpeedOnBase(1).has_value());
+    EXPECT_FALSE(view.catcherArm().has_value());
+    EXPECT_FALSE(view.selectingColour(true).has_value());
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 // what stands behind him, and the renderer's light list is empty again after the draw.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +15,6 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/testsupport/ClusterPlatformData.h"
-#include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/d3d11/testsupport/ShadowedCubeAsset.h"
 #include "engine/geometry/PMesh.h"
@@ -30,11 +26,11 @@
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ClusterBytes.h"
-#include "engine/testsupport/MeshFixtures.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 #include "game/portraits/CardPoses.h"
 #include "game/portraits/MugShotAtlasLayout.h"
 #include "game/portraits/PortraitRenderer.h"
+#include "game/portraits/testsupport/CopyQuadAsset.h"
 
 namespace Vornak::dov {
 namespace {
@@ -63,9 +59,9 @@ protected:
         mRing = allocateAligned(kRingBytes, 16);
         ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(mRing, kRingBytes), PE_OK);
         std::string error;
-        ASSERT_EQ(Testing::writeShadowedCubeAsset(mBytes, error), PE_OK) << error;
-        ASSERT_EQ(Testing::loadCluster(mBytes, mAsset), PE_OK);
-        PGeometry::PMesh* mesh = Testing::firstOf<PGeometry::PMesh>(mAsset);
+        ASSERT_EQ(Plinth::Testing::writeShadowedCubeAsset(mBytes, error), PE_OK) << error;
+        ASSERT_EQ(Plinth::Testing::loadCluster(mBytes, mAsset), PE_OK);
+        PGeometry::PMesh* mesh = Plinth::Testing::firstOf<PGeometry::PMesh>(mAsset);
         ASSERT_NE(mesh, nullptr);
         // A column 1 x 1 x 2 standing on the origin, where the portraits' character stands.
         mPlacement = PWorldMatrix(
@@ -137,33 +133,12 @@ protected:
         return count;
     }
 
-    // A quad with corners at -1 and 1 drawn with the game's copy effect, compiled from its source.
+    // The copy quad the game draws a portrait into its tile with.
     PMeshInstance* makeCopyQuad()
     {
-        std::ifstream file(HARVO_MEDIA_SOURCE "/harvo/effects/CopyBuffer.hlsl");
-        const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_FALSE(source.empty());
-        const std::string vertex = "#define CopyVertex main\n" + source;
-        const std::string pixel = "#define CopyPixel main\n" + source;
-        PCluster saved;
         std::string error;
-        PResult created = PE_OK;
-        PMaterial* material = Testing::createEffectMaterial(
-            saved, {{"CopyFullScreenBuffer", vertex.c_str(), pixel.c_str()}}, error, created);
-        EXPECT_NE(material, nullptr) << error;
-        auto* mesh = Testing::make<PGeometry::PMesh>(saved);
-        if (!material || !mesh)
-            return nullptr;
-        const float corners[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 0, 0}, {1, 1, 0, 0, 0}, {-1, 1, 0, 0, 0}};
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        PGeometry::Testing::MeshBytes data;
-        PGeometry::Testing::fillTriangleListMesh(*mesh, {&corners[0][0], 20}, indices, data);
-        EXPECT_EQ(mesh->m_defaultMaterials.m_materials.resize(1), PE_OK);
-        EXPECT_EQ(mesh->m_defaultMaterials.setMaterial(0, material), PE_OK);
-        Testing::PlatformDataWriter writer(data.m_indices, data.m_vertices, "", 0);
-        const std::string bytes = Testing::saveToBytes(saved, writer);
-        EXPECT_EQ(Testing::loadCluster(bytes, mCopyQuadAsset), PE_OK);
-        PGeometry::PMesh* loaded = Testing::firstOf<PGeometry::PMesh>(mCopyQuadAsset);
+        EXPECT_EQ(Testing::loadCopyQuadAsset(mCopyQuadAsset, error), PE_OK) << error;
+        PGeometry::PMesh* loaded = Plinth::Testing::firstOf<PGeometry::PMesh>(mCopyQuadAsset);
         if (!loaded)
             return nullptr;
         mCopyQuad = std::make_unique<PMeshInstance>(*loaded);
@@ -243,7 +218,7 @@ TEST_F(PortraitRendererTest, TheKeyLightCastsTheCharactersShadowOnTheBackdrop)
         Matrix4(Vector4(0.2f, 0, 0, 0), Vector4(0, 0.2f, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.1f, -0.1f, 0, 1)));
     PWorldMatrix floorPlacement(
         Matrix4(Vector4(40, 0, 0, 0), Vector4(0, 40, 0, 0), Vector4(0, 0, 1, 0), Vector4(-20.0f, -20.0f, -1.0f, 1)));
-    PMeshInstance floor(*Testing::firstOf<PGeometry::PMesh>(mAsset));
+    PMeshInstance floor(*Plinth::Testing::firstOf<PGeometry::PMesh>(mAsset));
     floor.m_localToWorldMatrix = &floorPlacement;
     PMeshInstance* const backdrop[] = {&floor};
     // Pixels of the portrait's lower rows (the near floor, below the blend of its far edge with the
@@ -276,7 +251,7 @@ TEST_F(PortraitRendererTest, TheBackdropFillsThePortraitBehindTheCharacter)
         Matrix4(Vector4(0.2f, 0, 0, 0), Vector4(0, 0.2f, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.1f, -0.1f, 0, 1)));
     PWorldMatrix wallPlacement(
         Matrix4(Vector4(40, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 40, 0), Vector4(-20.0f, 3.0f, -20.0f, 1)));
-    PMeshInstance wall(*Testing::firstOf<PGeometry::PMesh>(mAsset));
+    PMeshInstance wall(*Plinth::Testing::firstOf<PGeometry::PMesh>(mAsset));
     wall.m_localToWorldMatrix = &wallPlacement;
     PMeshInstance* const character[] = {mInstance.get()};
     PMeshInstance* const backdrop[] = {&wall};
@@ -289,6 +264,42 @@ TEST_F(PortraitRendererTest, TheBackdropFillsThePortraitBehindTheCharacter)
     EXPECT_GT(alone.black, 0u);
     EXPECT_EQ(behind.black, 0u);
     EXPECT_EQ(behind.white, 0u);
+}
+
+// What stands behind the character is hidden by him, though it is drawn after him: a red wall
+// behind a blue column leaves the column's pixels blue, as many as without the wall.
+TEST_F(PortraitRendererTest, WhatStandsBehindTheCharacterIsHiddenByHimThoughDrawnAfterHim)
+{
+    ASSERT_EQ(mPortraits->createRenderTargets(mRenderer), PE_OK);
+    mPlacement = PWorldMatrix(
+        Matrix4(Vector4(0.2f, 0, 0, 0), Vector4(0, 0.2f, 0, 0), Vector4(0, 0, 2, 0), Vector4(-0.1f, -0.1f, 0, 1)));
+    PCluster redAsset;
+    ASSERT_EQ(Plinth::Testing::loadCluster(mBytes, redAsset), PE_OK);
+    Plinth::Testing::firstOf<PMaterial>(redAsset)->setParameterVector4("Colour", Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    PWorldMatrix wallPlacement(
+        Matrix4(Vector4(40, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 40, 0), Vector4(-20.0f, 3.0f, -20.0f, 1)));
+    PMeshInstance wall(*Plinth::Testing::firstOf<PGeometry::PMesh>(redAsset));
+    wall.m_localToWorldMatrix = &wallPlacement;
+    PMeshInstance* const character[] = {mInstance.get()};
+    const auto blueAndRed = [&](MeshList backdrop) {
+        EXPECT_EQ(mPortraits->renderMugshot(mRenderer, 0, 0, portraitCameraRow(0, 2), character, backdrop), PE_OK);
+        const std::vector<uint8_t> pixels = readTarget(mPortraits->getPortraitTarget());
+        std::pair<uint32_t, uint32_t> count;
+        for (size_t at = 0; at < pixels.size(); at += 3) {
+            count.first += pixels[at + 2] > 100 && pixels[at] < 80 ? 1 : 0;
+            count.second += pixels[at] > 100 && pixels[at + 2] < 50 ? 1 : 0;
+        }
+        return count;
+    };
+    const auto alone = blueAndRed({});
+    PMeshInstance* const behind[] = {&wall};
+    const auto walled = blueAndRed(behind);
+    wall.m_localToWorldMatrix = nullptr;
+    redAsset.deleteAllInstances();
+    EXPECT_GT(alone.first, 0u);
+    EXPECT_EQ(alone.second, 0u);
+    EXPECT_GT(walled.second, 0u);
+    EXPECT_EQ(walled.first, alone.first);
 }
 
 TEST_F(PortraitRendererTest, TheCameraTakesTheRowsFramingAndWidenedFieldOfView)

@@ -83,10 +83,9 @@ void ModifierFilterableGridList::build(const Windows& windows, const ModifierSys
             Gui::Window* cell = layout.cloneWindow(templateName.c_str(), gridName, child);
             if (!cell)
                 continue;
-            const std::string iconName = std::string(gridName) + "/" + child + "/Icon";
-            Gui::Window* icon = layout.getWindow(iconName.c_str());
-            auto tile = std::make_unique<SelectableModifierGroup>(mGroups[place], cell, icon ? icon : cell,
-                                                                  windows.mSelectionBox, level);
+            // The tile's own look draws its "Icon" and "Stars".
+            auto tile = std::make_unique<SelectableModifierGroup>(mGroups[place], cell, cell, windows.mSelectionBox,
+                                                                  level);
             tile->mListener = listener;
             if (grid.mRows.empty() || grid.mRows.back().size() >= columns)
                 grid.mRows.emplace_back();

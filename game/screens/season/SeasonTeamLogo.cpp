@@ -21,7 +21,7 @@ Plinth::PResult showTeamLogo(Gui::Window* window, int32_t teamID, const char* im
         return Plinth::PE_OUT_OF_RANGE;
     }
     char image[64];
-    std::snprintf(image, sizeof image, "set:%s image:%d", imageset, teamID);
+    std::snprintf(image, sizeof image, "%s/%d", imageset, teamID);
     window->setProperty("Image", image);
     window->setVisibility(true);
     return Plinth::PE_OK;
@@ -32,7 +32,7 @@ std::string microLogoMarkup(int32_t teamID)
     if (!isLeagueTeam(teamID))
         return {};
     char markup[96];
-    std::snprintf(markup, sizeof markup, "[image-size='w:32 h:32'][image='set:%s image:%d']", kTeamLogosMicroImageset,
+    std::snprintf(markup, sizeof markup, "[image-size='w:32 h:32'][image='%s/%d']", kTeamLogosMicroImageset,
                   teamID);
     return markup;
 }

@@ -16,7 +16,7 @@ inline constexpr const char* kTeamLogosImageset = "TeamLogos";
 inline constexpr const char* kTeamLogosMicroImageset = "TeamLogosMicro";
 
 bool isLeagueTeam(int32_t teamID);
-// "set:<imageset> image:<n>" into the window's "Image", shown. A number outside the league hides
+// "<imageset>/<n>" into the window's "Image", shown. A number outside the league hides
 // the window and is reported as "no logo <n>": PE_OUT_OF_RANGE. A null window: PE_NOT_FOUND.
 Plinth::PResult showTeamLogo(Gui::Window* window, int32_t teamID, const char* imageset = kTeamLogosImageset);
 // The 32-pixel micro logo as list markup; empty outside the league.

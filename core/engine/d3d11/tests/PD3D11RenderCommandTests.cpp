@@ -146,6 +146,43 @@ TEST_F(D3D11RenderCommandTest, DrawsRefuseUnknownPrimitivesAndSkipEmptyCounts)
     EXPECT_TRUE(m_context.drawInstanced(9, 0, 3, 0));
 }
 
+TEST_F(D3D11RenderCommandTest, TheDrawObserverHearsEveryIssuedDrawWhileItsStateIsBound)
+{
+    struct Heard {
+        PD3D11DrawCall call;
+        uint32_t topology;
+    };
+    std::vector<Heard> heard;
+    setD3D11DrawObserver(
+        [](const PD3D11DrawCall& call, void* data) {
+            static_cast<std::vector<Heard>*>(data)->push_back({call, getBoundTopology()});
+        },
+        &heard);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(0));
+    EXPECT_TRUE(m_context.draw(2, 3, 6));
+    EXPECT_TRUE(m_context.drawInstanced(3, 1, 4, 5));
+    // Refused or empty draws are not issued.
+    EXPECT_FALSE(m_context.draw(6, 0, 3));
+    EXPECT_TRUE(m_context.draw(2, 0, 0));
+    EXPECT_TRUE(m_context.drawInstanced(2, 0, 3, 0));
+    setD3D11DrawObserver(nullptr, &heard);
+    EXPECT_TRUE(m_context.draw(2, 0, 3));
+    EXPECT_EQ(getD3D11DrawObserver().m_data, nullptr);
+
+    ASSERT_EQ(heard.size(), 2u);
+    const auto expect = [](const Heard& told, uint32_t first, uint32_t count, uint32_t instances,
+                           uint32_t topology) {
+        EXPECT_FALSE(told.call.m_indexed);
+        EXPECT_EQ(told.call.m_firstVertex, first);
+        EXPECT_EQ(told.call.m_count, count);
+        EXPECT_EQ(told.call.m_instanceCount, instances);
+        EXPECT_EQ(told.topology, topology);
+    };
+    // Direct3D's triangle list and strip.
+    expect(heard[0], 3, 6, 0, 4);
+    expect(heard[1], 1, 4, 5, 5);
+}
+
 TEST_F(D3D11RenderCommandTest, TargetsThatCannotBeBoundTogetherAreRefused)
 {
     request(target(16, 16, "RGBA8"), 0);

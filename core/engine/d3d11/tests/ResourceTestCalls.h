@@ -78,5 +78,7 @@ PResult clearAndResolve(ID3D11RenderTargetView* view, const float (&colour)[4], 
 PResult clearTarget(ID3D11RenderTargetView* view, const float (&colour)[4]);
 // A viewport over the top-left width x height pixels.
 void setViewport(uint32_t width, uint32_t height);
+// The primitive topology bound on the immediate context (D3D11_PRIMITIVE_TOPOLOGY).
+uint32_t getBoundTopology();
 
 } // namespace Plinth::Testing

@@ -194,6 +194,13 @@ uint32_t holdReference(void* object) { return static_cast<IUnknown*>(object)->Ad
 
 uint32_t dropReference(void* object) { return static_cast<IUnknown*>(object)->Release(); }
 
+uint32_t getBoundTopology()
+{
+    D3D11_PRIMITIVE_TOPOLOGY topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    PRendering::getD3D11Context().getImmediateContext()->IAGetPrimitiveTopology(&topology);
+    return topology;
+}
+
 PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler)
 {
     D3D11_SAMPLER_DESC desc;

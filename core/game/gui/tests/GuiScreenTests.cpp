@@ -2,7 +2,7 @@
 // built stadium, with its panels, its label's glyphs and a tip's pad prompt where the layout puts
 // them (the frame is kept as GuiLoadingScreen.bmp beside the test program), the question box with its
 // pad glyphs and the glow effect, and a button pushed and clicked by messages posted to a window whose
-// procedure calls the GUI's hook.
+// procedure calls the GUI's hook; the star point summary's level meter and a progress row's logo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -485,6 +485,72 @@ TEST_F(GuiButtonTest, ButtonIsPushedAndClickedByMessagesPostedToTheWindow)
     EXPECT_EQ(from + moved, CEGUI::Vector2f(-20.0f, -12.0f));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(ceguiErrors(), "");
+}
+
+// The post-game and progress screens' clusters over the same frame: their windows filled as the
+// screens fill them.
+class GuiMenuScreenTest : public GuiScreenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        GuiScreenTest::SetUpTestSuite();
+        ASSERT_NO_FATAL_FAILURE(load("PostGameMenus.ags"));
+        ASSERT_NO_FATAL_FAILURE(load("ProgressMenu.ags"));
+    }
+
+    static float share(const Picture& picture, const Area& area, bool (*test)(const Colour&))
+    {
+        return float(picture.where(area, [test](const Colour& c, int, int) { return test(c); }).size()) /
+               float((area.right - area.left) * (area.bottom - area.top));
+    }
+};
+
+TEST_F(GuiMenuScreenTest, TheStarPointSummarysLevelMeterFillsFromTheLeftToTheLevelsProgress)
+{
+    Layout& summary = layout("PostGameStarpointSummary");
+    ASSERT_EQ(summary.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*summary.getRootWindow());
+    Window* meter = summary.findWindow("StarpointSummary/Background/LevelUpContainer/LeveMeterContainer");
+    ASSERT_NE(meter, nullptr);
+    meter->setPropertyFloat("XP", 0.5f);
+    meter->setProperty("LevelName", "Level 3");
+    const Picture frame = drawFrame(true);
+    // Below the meter's title, away from the level's name in its middle.
+    const Area area = areaOf(*meter);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    const Area filled{area.left, area.top + height / 5, area.left + width * 2 / 5, area.bottom};
+    const Area empty{area.left + width * 3 / 5, area.top + height / 5, area.right, area.bottom};
+    const auto isBar = [](const Colour& c) { return c[2] > c[0] + 80 && c[2] > 120; };
+    EXPECT_GT(share(frame, filled, isBar), 0.8f);
+    EXPECT_LT(share(frame, empty, isBar), 0.05f);
+    EXPECT_EQ(ceguiErrors(), "");
+    summary.unload();
+}
+
+TEST_F(GuiMenuScreenTest, AProgressRowWithASeasonWonShowsItsTeamsLogoInsteadOfTheEmptyCircle)
+{
+    Layout& progress = layout("ProgressMenu");
+    ASSERT_EQ(progress.load(), Plinth::PE_OK);
+    GuiTestEnvironment::sContext.attachLayout(*progress.getRootWindow());
+    const std::string won = "ProgressMenu/Content/ShortSeason/Difficulty1/Team/";
+    const std::string open = "ProgressMenu/Content/ShortSeason/Difficulty2/Team/";
+    Window* logo = progress.findWindow((won + "Logo").c_str());
+    Window* circle = progress.findWindow((won + "Circle").c_str());
+    Window* openLogo = progress.findWindow((open + "Logo").c_str());
+    ASSERT_TRUE(logo && circle && openLogo);
+    logo->setProperty("Image", "set:TeamLogosMicro image:12");
+    logo->show();
+    circle->hide();
+    const Picture frame = drawFrame(true);
+    // A logo's coloured field or white letters; the empty circle is a dark grey.
+    const auto isLogo = [](const Colour& c) {
+        const int high = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+        return high - low > 80 || low > 200;
+    };
+    EXPECT_GT(share(frame, areaOf(*logo), isLogo), 0.3f);
+    EXPECT_LT(share(frame, areaOf(*openLogo), isLogo), 0.02f);
+    EXPECT_EQ(ceguiErrors(), "");
+    progress.unload();
 }
 
 } // namespace

@@ -1,6 +1,9 @@
-// The my-team screen's cluster, as the build makes it, at 1280 x 720: a small card's back holds a
-// long last name and its rating labels, and a line of its face fits a rating row.
+// The my-team and staff screens' clusters, as the build makes them, at 1280 x 720: a small card's
+// back holds a long last name and its rating labels, and a line of its face fits a rating row; a
+// team list's name column holds the widest names.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 
@@ -16,6 +19,7 @@ protected:
     {
         GuiMediaTest::SetUpTestSuite();
         ASSERT_NO_FATAL_FAILURE(load("TeamAdvancementMyTeam.ags"));
+        ASSERT_NO_FATAL_FAILURE(load("TeamAdvancementStaffScreens.ags"));
     }
 };
 
@@ -52,6 +56,61 @@ TEST_F(GuiTeamMediaTest, ASmallCardsBackHoldsALongNameAndItsRatingLabels)
     cards.unload();
     EXPECT_EQ(ceguiErrors(), "");
     GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
+}
+
+// A list's name column is a quarter of it: a staff list's short names and a player list's full
+// names end before the next column's numbers.
+TEST_F(GuiTeamMediaTest, ATeamListsNameColumnHoldsTheWidestNames)
+{
+    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
+    GuiTestEnvironment::sContext.resize(1280, 720);
+    const std::vector<const char*> staffNames = {"W. Underwood", "M. Pettibone", "G. Radcliffe"};
+    const std::vector<const char*> playerNames = {"Wade Castellan", "Sully Finnegan"};
+    const struct {
+        const char* layout;
+        const char* list;
+        const std::vector<const char*>& names;
+    } lists[] = {
+        {"TeamAdvancementHireStaffGrid", "StaffSelection/Background/StaffListRenderWindow/StaffList/Grid", staffNames},
+        {"TeamAdvancementHireStaffGrid", "StaffSelection/Background/PlayerGridRenderWindow/PlayerGrid", playerNames},
+        {"TeamAdvancementManageStaff", "StaffSelection/Background/StaffForHireGrid", staffNames},
+        {"TeamAdvancementManageStaff", "StaffSelection/Background/MyStaffGrid", staffNames},
+        {"TeamAdvancementAssignStaffGrid", "AssignStaff/Background/StaffListRenderWindow/StaffList/Grid", staffNames},
+        {"TeamAdvancementFireStaff", "FireStaff/Background/StaffMemberWalkedAway/Grid", staffNames},
+        {"TeamAdvancementFireStaff", "FireStaff/Background/AffectedPlayersGrid", playerNames},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.list);
+        Layout& screen = layout(list.layout);
+        ASSERT_EQ(screen.load(), Plinth::PE_OK);
+        GuiTestEnvironment::sContext.attachLayout(*screen.getRootWindow());
+        Window* grid = screen.findWindow(list.list);
+        ASSERT_NE(grid, nullptr);
+        const float column = 0.25f * grid->getPixelSize().d_x.d_offset;
+        ASSERT_GT(column, 0.0f);
+        for (const char* name : list.names) {
+            Plinth::PString shown;
+            shown.set(name);
+            EXPECT_LE(grid->getTextExtent(shown), column) << name;
+        }
+        screen.unload();
+    }
+    EXPECT_EQ(ceguiErrors(), "");
+    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
+}
+
+// The overview clones its tiles from the template and sets their icon, stars and lock mark.
+TEST_F(GuiTeamMediaTest, TheModifierTilesTemplateCarriesTheIconStarsAndLockMark)
+{
+    Layout& overview = layout("TeamAdvancementModifiersOverview");
+    ASSERT_EQ(overview.load(), Plinth::PE_OK);
+    Window* tile = overview.findWindow("ModifiersOverview/Background/ModifiersGrid/Fence/Template");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->hasProperty("Icon"));
+    EXPECT_TRUE(tile->hasProperty("Stars"));
+    EXPECT_NE(overview.findWindow("ModifiersOverview/Background/ModifiersGrid/Fence/Template/LockedLabel"), nullptr);
+    overview.unload();
+    EXPECT_EQ(ceguiErrors(), "");
 }
 
 } // namespace

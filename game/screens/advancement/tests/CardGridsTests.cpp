@@ -146,9 +146,8 @@ std::string overviewWindows()
                bar + window("DefaultWindow", "GridClipper", "{{0,0},{0,50},{0,600},{0,450}}", grids) +
                    window("MenuTests/Button", "ArrowUp", "{{0,650},{0,50},{0,690},{0,90}}") +
                    window("MenuTests/Button", "ArrowDown", "{{0,650},{0,400},{0,690},{0,440}}") +
-                   window("MenuTests/Panel", "Tile", "{{0,0},{0,0},{0,100},{0,100}}",
-                          window("AdvancementTests/Tile", "Icon", "{{0,0},{0,0},{1,0},{1,0}}",
-                                 window("DefaultWindow", "LockedLabel", "{{0,0},{0,0},{1,0},{1,0}}"))));
+                   window("AdvancementTests/Tile", "Tile", "{{0,0},{0,0},{0,100},{0,100}}",
+                          window("DefaultWindow", "LockedLabel", "{{0,0},{0,0},{1,0},{1,0}}")));
     return window("DefaultWindow", "Background", "{{0,0},{0,0},{0,1280},{0,720}}",
                   window("DefaultWindow", "ModifiersGrid", "{{0,0},{0,0},{0,800},{0,700}}", fence));
 }
@@ -217,9 +216,12 @@ TEST_F(ModifierGridListTest, TheFirstGridHoldsEveryGroupAndEachOtherItsCategorys
     uint32_t reached = 0;
     for (const ModifierRank* rank : groups[0])
         reached += rank->mLevelRequired <= 10;
+    // The clone itself carries the icon and stars: its look draws them.
     const auto& tile = static_cast<const SelectableModifierGroup&>(*mList.mGrids[0].mRows[0][0]);
+    EXPECT_EQ(tile.mTileWindow, first);
     EXPECT_EQ(std::string(tile.mTileWindow->getWindow()->getProperty("Stars").c_str()),
               "ModifiersCommon/Star" + std::to_string(reached));
+    EXPECT_NE(std::string(tile.mTileWindow->getWindow()->getProperty("Icon").c_str()), "");
     EXPECT_EQ(mSelected, &mList.mGroups[0]);
     EXPECT_EQ(mLevel, 10);
     EXPECT_EQ(mList.mTabSelection.mTabCount, 5u);

@@ -44,7 +44,7 @@ std::string overviewLayout()
     for (int tab = 0; tab < 5; ++tab)
         grids += window("Grid" + std::to_string(tab));
     const std::string grid = window(
-        "ModifiersGrid", window("Fence", window("TabBar") + window("Template", window("Icon")) + window("ArrowUp") +
+        "ModifiersGrid", window("Fence", window("TabBar") + window("Template", window("LockedLabel")) + window("ArrowUp") +
                                              window("ArrowDown") +
                                              window("GridClipper", window("Grid", grids) + window("SelectionBox"))));
     return layoutFile(window(

@@ -46,7 +46,7 @@ StandingsRecord team(int32_t id, int32_t division, uint32_t wins, uint32_t losse
 
 std::string logo(int32_t teamID)
 {
-    return "[image-size='w:32 h:32'][image='set:TeamLogosMicro image:" + std::to_string(teamID) + "']";
+    return "[image-size='w:32 h:32'][image='TeamLogosMicro/" + std::to_string(teamID) + "']";
 }
 
 TEST(SeasonStandings, PercentageIsTruncatedAndGamesBehindIsSignedHalfTheDifference)
