@@ -140,6 +140,9 @@ Plinth::PResult PlayoffTournament::revealResult(const SeasonGameRecord& game, in
             record.mHomeRuns = homeRuns;
             record.mAwayRuns = awayRuns;
             record.mPlayed = true;
+            // The store deletes a decided series' unplayed games; the bracket shows what it holds.
+            if (series.isDecided())
+                std::erase_if(series.mGames, [](const SeasonGameRecord& left) { return !left.mPlayed; });
             return Plinth::PE_OK;
         }
     }

@@ -54,7 +54,8 @@ public:
     const PlayoffSeries* findSeriesOfTeam(int32_t teamID) const;
     const PlayoffSeries& getSeries(uint32_t seriesNumber) const { return mSeries[seriesNumber % kSeriesCount]; }
     bool hasGames() const;
-    // A stored game of a series shown played with its runs; PE_NOT_FOUND for a game of no series.
+    // A stored game of a series shown played with its runs, and a series it decides without its
+    // unplayed games, as the store leaves it; PE_NOT_FOUND for a game of no series.
     Plinth::PResult revealResult(const SeasonGameRecord& game, int32_t homeRuns, int32_t awayRuns);
     // The final's winner once it is decided, else 0.
     int32_t champion() const;

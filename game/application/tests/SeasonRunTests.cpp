@@ -31,13 +31,6 @@ bool isPresentedTint(const Vector3& c)
 {
     return c.getX() > 80 && c.getY() > 75 && c.getZ() < 45 && c.getX() > c.getZ() + 50;
 }
-// A logo's disc: a strong colour, far from the greys and the dark panels around it.
-bool isLogoColour(const Vector3& c)
-{
-    const float high = std::max({c.getX(), c.getY(), c.getZ()});
-    const float low = std::min({c.getX(), c.getY(), c.getZ()});
-    return high - low > 70;
-}
 // A meter's green fill.
 bool isMeterGreen(const Vector3& c)
 {
@@ -45,6 +38,16 @@ bool isMeterGreen(const Vector3& c)
 }
 // Team 1's red disc, plain or under the selected series' tint.
 bool isTeam1Red(const Vector3& c) { return c.getX() > 170 && c.getY() < 90 && c.getZ() < 50; }
+// The gold highlight over a team that won its series.
+bool isHighlightGold(const Vector3& c)
+{
+    return c.getX() > 120 && c.getY() > 100 && c.getZ() < 50 && c.getX() < c.getY() + 60;
+}
+// The league's dark blue disc, where the bracket has no champion yet.
+bool isLeagueBlue(const Vector3& c)
+{
+    return c.getZ() > 90 && c.getZ() < 150 && c.getZ() > c.getX() + 60 && c.getZ() > c.getY() + 40;
+}
 // Team 2's blue disc.
 bool isTeam2Blue(const Vector3& c) { return c.getZ() > c.getX() + 50 && c.getZ() > c.getY() + 40; }
 // A statistics grid's selected column, orange-yellow over the dark list.
@@ -165,8 +168,8 @@ enum RoadShot : size_t {
     kLeagueSchedule,
     kMatch,
     kHubAfterQuit,
-    kPresentedGame,
-    kHubAfterSimulation,
+    kPresentations,
+    kHubAfterSimulation = kPresentations + 3,
     kStatistics,
     kLeagueLeaders,
     kRoadShots
@@ -249,18 +252,22 @@ TEST_F(SeasonRun, DISABLED_TheQuitGameShowsAsTheUsersLossInTheScheduleAndTheStan
     EXPECT_GT(regionShare(hub, rowOf(standings, 0, 0.62f, 0.95f), isUserGold), 0.003f);
 }
 
-// The simulation waits on the database thread, so the shot falls at a varying point of a game's
-// presentation: its meter shows some fill, not a given share.
+// The simulation waits on the database thread, so the shots may fall at any point of the games'
+// presentations, the first of a game's intro among them; the first that shows a game whole (both
+// logos' letters in full white) is read: the meter shows some fill, not a given share.
 TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTeamsTintedInTheStandings)
 {
-    const Frame& presented = sShots[kPresentedGame];
-    expectReadings(sShots, {{kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team1/TeamLogo_01", isLogoColour,
-                             0.25f, 1.0f, "the away team's logo"},
-                            {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/Team2/TeamLogo_01", isLogoColour,
-                             0.25f, 1.0f, "the home team's logo"},
-                            {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/ProgressBar", isMeterGreen, 0.01f,
-                             1.0f, "the presented game's meter filling"},
-                            {kPresentedGame, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
+    const FrameRegion away = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Team1/TeamLogo_01");
+    const FrameRegion home = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/Team2/TeamLogo_01");
+    size_t shot = kPresentations;
+    while (shot < kHubAfterSimulation &&
+           (regionShare(sShots[shot], away, isWhiteGlyph) < 0.08f || regionShare(sShots[shot], home, isWhiteGlyph) < 0.08f))
+        ++shot;
+    ASSERT_LT(shot, size_t(kHubAfterSimulation)) << "no shot of the simulation shows both logos of a game";
+    const Frame& presented = sShots[shot];
+    expectReadings(sShots, {{shot, kHubLayout, "SeasonProgressMenu/Content/ProgressBar", isMeterGreen, 0.01f, 1.0f,
+                             "the presented game's meter filling"},
+                            {shot, kHubLayout, "SeasonProgressMenu/Content/LowerBox_Container/ButtonSimulateGames",
                              isWhiteGlyph, 0.0f, 0.005f, "the proceed label, slid away"}});
     // Two rows of the standings tinted, the presented game's teams; the figures' part of a row,
     // where no logo or name covers the tint.
@@ -271,6 +278,12 @@ TEST_F(SeasonRun, DISABLED_APresentedGameShowsBothLogosOverTheScheduleWithItsTea
             tinted += regionShare(presented, rowOf(standings, row, 0.62f, 0.95f), isPresentedTint) > 0.5f ? 1 : 0;
     }
     EXPECT_EQ(tinted, 2);
+    // Once the game's texts have run, the winner's mark is a green "W" and the loser's a red "L".
+    const FrameRegion awayMark = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/WinLose1");
+    const FrameRegion homeMark = layoutRegion(kHubLayout, "SeasonProgressMenu/Content/WinLose2");
+    const bool awayWon = regionShare(presented, awayMark, isMeterGreen) > 0.3f;
+    EXPECT_GT(regionShare(presented, awayWon ? awayMark : homeMark, isMeterGreen), 0.3f) << "the winner's W";
+    EXPECT_GT(regionShare(presented, awayWon ? homeMark : awayMark, isTeam1Red), 0.3f) << "the loser's L";
 }
 
 // The team's page after the quit game: a row for each of the team's players, the selected
@@ -297,6 +310,16 @@ constexpr const char* kBracketLogos[] = {"SeasonPlayoffsBrackets/Content/Bracket
                                          "SeasonPlayoffsBrackets/Content/Bracket/Series2/Container/Logos/Team1",
                                          "SeasonPlayoffsBrackets/Content/Bracket/Series0/Container/Logos/Team0",
                                          "SeasonPlayoffsBrackets/Content/Bracket/Series0/Container/Logos/Team1"};
+constexpr const char* kFinalLogos[] = {kBracketLogos[4], kBracketLogos[5]};
+constexpr const char* kChampionLogo = "SeasonPlayoffsBrackets/Content/Bracket/Champion/TeamLogo";
+
+float redShare(const Vector3& c) { return c.getX() / std::max(1.0f, c.getX() + c.getY() + c.getZ()); }
+// Of a region, its middle half each way.
+FrameRegion middleOf(const FrameRegion& r)
+{
+    const float width = r.x1 - r.x0, height = r.y1 - r.y0;
+    return {r.x0 + width / 4, r.y0 + height / 4, r.x1 - width / 4, r.y1 - height / 4};
+}
 
 // How many of the bracket's logos (of the first `count`) show team 1.
 int32_t team1Logos(const Frame& bracket, size_t count)
@@ -333,16 +356,42 @@ TEST(SeasonPlayoffsRun, ATeamThatLostEveryGameMissedThePlayoffsWhichAreSimulated
                                                      "SeasonMissedPlayoffsRun.txt", "SeasonMissedPlayoffs", report,
                                                      kRunPatience_ms);
     EXPECT_EQ(report, "");
-    ASSERT_EQ(shots.size(), 6u) << report;
+    ASSERT_EQ(shots.size(), 7u) << report;
     expectReadings(shots, {{0, kStartLayout, kStartLogo, isTeam1Red, 0.3f, 1.0f, "the player's team's logo"}});
     // The bracket holds four other teams.
     EXPECT_EQ(team1Logos(shots[1], 6), 0);
+    // The final's front, turned back after the champion, against the plain logos before the final
+    // (shot 3): the loser's logo faded under its red cross, the winner's lit by its gold highlight.
+    const FrameRegion finalLogos[] = {layoutRegion(kBracketLayout, kFinalLogos[0]),
+                                      layoutRegion(kBracketLayout, kFinalLogos[1])};
+    float reddening[2];
+    for (size_t team = 0; team < 2; ++team)
+        reddening[team] = redShare(meanColour(shots[5], middleOf(finalLogos[team]))) -
+                          redShare(meanColour(shots[3], middleOf(finalLogos[team])));
+    const size_t loser = reddening[0] > reddening[1] ? 0 : 1, winner = 1 - loser;
+    EXPECT_GT(reddening[loser], 0.12f) << "the final's loser crossed out";
+    EXPECT_LT(reddening[winner], 0.1f) << "the final's winner not crossed out";
+    expectReadings(shots, {{5, kBracketLayout, kFinalLogos[winner], isHighlightGold, 0.3f, 1.0f,
+                            "the final's winner highlighted"},
+                           {5, kBracketLayout, kFinalLogos[loser], isHighlightGold, 0.0f, 0.05f,
+                            "the final's loser not highlighted"},
+                           {3, kBracketLayout, kFinalLogos[winner], isHighlightGold, 0.0f, 0.05f,
+                            "no highlight before the final"}});
+    // The champion's place: the league's logo until the final is won, then the champion's own.
+    expectReadings(shots, {{1, kBracketLayout, kChampionLogo, isLeagueBlue, 0.3f, 1.0f, "the league's logo"},
+                           {3, kBracketLayout, kChampionLogo, isLeagueBlue, 0.3f, 1.0f, "the league's logo"},
+                           {4, kBracketLayout, kChampionLogo, isLeagueBlue, 0.0f, 0.05f, "no league's logo"},
+                           {4, kBracketLayout, kChampionLogo, isWhiteGlyph, 0.03f, 1.0f, "the champion's logo"}});
     expectReadings(shots, {{2, kBracketLayout, "SeasonPlayoffsBrackets/Content/Simulation/SimulationInningLabel",
                             isWhiteGlyph, 0.02f, 1.0f, "a presented playoff game's inning"},
                            {2, kBracketLayout, "SeasonPlayoffsBrackets/Content/Simulation/ProgressBar", isMeterGreen,
                             0.01f, 0.99f, "a presented playoff game's meter, partly filled"},
                            {4, kBracketLayout, "SeasonPlayoffsBrackets/Content/ChampionshipResult", isWhiteGlyph, 0.02f,
                             1.0f, "the champion named"}});
+    // The team's page opened from the bracket is the playoffs', without rows for a team that
+    // missed them.
+    EXPECT_LT(regionShare(shots[6], layoutRegion(kTeamStatsLayout, "Content/PlayoffBatting/Names"), isWhiteGlyph),
+              0.005f);
 }
 
 } // namespace

@@ -253,11 +253,17 @@ void CharacterBody::applyBodyPart(const AppearanceAttribute& attribute)
         sharePoses();
         applyBodyMaterialsToEveryLevel();
         return;
+    // The materials always wear the look (dressing and every swap apply it): the editor offers
+    // every entry after each change, and an unchanged tone or outfit needs no second pass.
     case AppearanceKind::SkinTone:
+        if (mLook.mSkinTone == attribute.mValue)
+            return;
         mLook.mSkinTone = attribute.mValue;
         applyBodyMaterialsToEveryLevel();
         return;
     case AppearanceKind::Outfit:
+        if (mLook.mOutfit == attribute.mValue)
+            return;
         mLook.mOutfit = attribute.mValue;
         applyBodyMaterialsToEveryLevel();
         return;

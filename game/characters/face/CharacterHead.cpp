@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/GlobalRandomState.h"
 #include "base/MathConstants.h"
@@ -31,6 +32,7 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
+#include "game/characters/ClusterObjects.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/face/FaceTree.h"
 
@@ -194,10 +196,9 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
     Plinth::PRendering::PMeshInstance* head = addMesh(level, headAsset, mHeadMatrix, headMorph);
     if (!head)
         return Plinth::PE_NOT_FOUND;
-    setPiece(Piece::Head, level, head, headAsset);
+    setPiece(Piece::Head, level, head, headAsset, headMorph);
     if (level == 0) {
         mHeadMesh = head;
-        mMorphNetwork = headMorph;
         if (Plinth::PRendering::PMaterial* material = firstMaterial(*head))
             setWhiteDiffuse(*material);
     }
@@ -209,11 +210,9 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
         Plinth::PRendering::PMeshInstance* facialHair = addMesh(level, asset, mHeadMatrix, morph);
         if (!facialHair)
             return Plinth::PE_NOT_FOUND;
-        setPiece(Piece::FacialHair, level, facialHair, asset);
-        if (level == 0) {
+        setPiece(Piece::FacialHair, level, facialHair, asset, morph);
+        if (level == 0)
             mFacialHairMesh = facialHair;
-            mFacialHairMorphNetwork = morph;
-        }
         // A colour the list lacks leaves the hair as the media made it.
         applyHairColour(*mCluster, *facialHair, description.mHairColour);
     }
@@ -221,7 +220,7 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
     Plinth::PRendering::PMeshInstance* hair = addMesh(level, hairAsset, mHeadMatrix);
     if (!hair)
         return Plinth::PE_NOT_FOUND;
-    setPiece(Piece::Hair, level, hair, hairAsset);
+    setPiece(Piece::Hair, level, hair, hairAsset, nullptr);
     applyHairColour(*mCluster, *hair, description.mHairColour);
 
     const std::string eye = kHeadsGroup + std::string("Eye_LOD") + std::to_string(level);
@@ -263,10 +262,13 @@ PResult CharacterHead::makeMorphNetwork(const std::string& asset,
     if (!published)
         return Plinth::PE_OK;
     Plinth::PDynamicGeometry::PModifierNetwork* shared = published->m_modifierNetwork;
-    own = mFactory.create<Plinth::PDynamicGeometry::PModifierNetworkInstance>();
-    if (!own || own->setModifierNetwork(shared) != Plinth::PE_OK ||
-        own->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK)
+    own = constructInCluster<Plinth::PDynamicGeometry::PModifierNetworkInstance>(*mCluster);
+    if (!own)
         return Plinth::PE_OUT_OF_MEMORY;
+    if (own->setModifierNetwork(shared) != Plinth::PE_OK || own->setModifierUserData(0, mMorphWeights) != Plinth::PE_OK) {
+        mCluster->deleteObject(std::exchange(own, nullptr));
+        return Plinth::PE_OUT_OF_MEMORY;
+    }
     const uint32_t targets = std::max(mMorphWeights->m_weights.getCount(), shared->getInputCount());
     if (mMorphWeights->m_weights.getCount() != targets) {
         if (mMorphWeights->m_weights.resize(targets) != Plinth::PE_OK)
@@ -332,14 +334,13 @@ void CharacterHead::destroy()
     mEyeMesh = nullptr;
     mPieces = {};
     mPieceAssets = {};
+    mPieceMorphs = {};
     mLashes = {};
     mHairShown = true;
     mLashesShown = true;
     mShape = Plinth::PMatrix4(Matrix4::identity());
     mEyePlacements.fill(Plinth::PMatrix4(Matrix4::identity()));
     mMorphWeights = nullptr;
-    mMorphNetwork = nullptr;
-    mFacialHairMorphNetwork = nullptr;
     mLookAt = nullptr;
     mFaceTree = nullptr;
     mExpressions = nullptr;
@@ -384,10 +385,14 @@ void CharacterHead::update()
 }
 
 void CharacterHead::setPiece(Piece piece, uint32_t level, Plinth::PRendering::PMeshInstance* mesh,
-                             const std::string& asset)
+                             const std::string& asset, Plinth::PDynamicGeometry::PModifierNetworkInstance* morph)
 {
     mPieces[uint32_t(piece)][level] = mesh;
     mPieceAssets[uint32_t(piece)][level] = asset;
+    // The replaced instance, and what drove it, went before: nothing else runs on its network.
+    if (Plinth::PDynamicGeometry::PModifierNetworkInstance* old =
+            std::exchange(mPieceMorphs[uint32_t(piece)][level], morph))
+        mCluster->deleteObject(old);
 }
 
 PResult CharacterHead::swapPiece(Piece piece, uint32_t level, const std::string& asset)
@@ -407,19 +412,18 @@ PResult CharacterHead::swapPiece(Piece piece, uint32_t level, const std::string&
     Plinth::PRendering::PMeshInstance* made =
         slot ? swapMeshInstance(slot, asset.c_str(), *mCluster, morph) : addMesh(level, asset, mHeadMatrix, morph);
     if (!made) {
+        if (morph)
+            mCluster->deleteObject(morph);
         Plinth::PError::report(Plinth::PChannel::Error, "Failed to create character mesh %s\n", asset.c_str());
         return Plinth::PE_NOT_FOUND;
     }
-    setPiece(piece, level, made, asset);
+    setPiece(piece, level, made, asset, morph);
     if (piece == Piece::Hair && !mHairShown)
         setCharacterMeshShown(*made, mLODGroup->m_levels[level], false);
-    if (level == 0 && piece == Piece::Head) {
+    if (level == 0 && piece == Piece::Head)
         mHeadMesh = made;
-        mMorphNetwork = morph;
-    } else if (level == 0 && piece == Piece::FacialHair) {
+    else if (level == 0 && piece == Piece::FacialHair)
         mFacialHairMesh = made;
-        mFacialHairMorphNetwork = morph;
-    }
     return Plinth::PE_OK;
 }
 

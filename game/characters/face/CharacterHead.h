@@ -145,10 +145,10 @@ public:
     // Every head and facial-hair mesh with a morph network published beside it
     // (PMeshInstanceDrive.h) runs the network on an instance of the head's own, on this head's
     // weights. The nearest level's instances; null when no network is published beside the mesh.
-    Plinth::PDynamicGeometry::PModifierNetworkInstance* morphNetwork() const { return mMorphNetwork; }
+    Plinth::PDynamicGeometry::PModifierNetworkInstance* morphNetwork() const { return mPieceMorphs[0][0]; }
     Plinth::PDynamicGeometry::PModifierNetworkInstance* facialHairMorphNetwork() const
     {
-        return mFacialHairMorphNetwork;
+        return mPieceMorphs[uint32_t(Piece::FacialHair)][0];
     }
     Animation::BTLookAtNode* lookAt() const { return mLookAt; }
     Plinth::PRendering::PMaterial* eyeMaterial() const { return mEyeMaterial; }
@@ -173,11 +173,15 @@ private:
     Plinth::PRendering::PMeshInstance* addMesh(uint32_t level, const std::string& asset, Plinth::PWorldMatrix& at,
                                                Plinth::PDynamicGeometry::PModifierNetworkInstance* morph = nullptr);
     // A network instance of the head's own, on its weights, of the morph network published beside
-    // the asset; null (and PE_OK) when none is published there.
+    // the asset; null (and PE_OK) when none is published there. Made alone in the cluster, so that
+    // the piece's next swap can let it go.
     Plinth::PResult makeMorphNetwork(const std::string& asset,
                                      Plinth::PDynamicGeometry::PModifierNetworkInstance*& own);
     Plinth::PResult buildFace(const HeadServices& services);
-    void setPiece(Piece piece, uint32_t level, Plinth::PRendering::PMeshInstance* mesh, const std::string& asset);
+    // The level's piece becomes the instance, made from the asset and running on `morph`; the
+    // network instance the piece ran on before goes.
+    void setPiece(Piece piece, uint32_t level, Plinth::PRendering::PMeshInstance* mesh, const std::string& asset,
+                  Plinth::PDynamicGeometry::PModifierNetworkInstance* morph);
 
     std::unique_ptr<Plinth::PCluster> mCluster;
     ClusterObjectFactory mFactory;
@@ -188,8 +192,6 @@ private:
     Plinth::PRendering::PMeshInstance* mFacialHairMesh = nullptr;
     Plinth::PRendering::PMaterial* mEyeMaterial = nullptr;
     Plinth::PDynamicGeometry::PMorphModifierWeightsUserDataObject* mMorphWeights = nullptr;
-    Plinth::PDynamicGeometry::PModifierNetworkInstance* mMorphNetwork = nullptr;
-    Plinth::PDynamicGeometry::PModifierNetworkInstance* mFacialHairMorphNetwork = nullptr;
     Animation::BTLookAtNode* mLookAt = nullptr;
     Animation::GenericBlendTree* mFaceTree = nullptr;
     Animation::BTFSMNode* mExpressions = nullptr;
@@ -202,8 +204,9 @@ private:
     EffectTriple mEffects;
     std::array<float, 2> mVariation{};
     std::array<std::array<Plinth::PRendering::PMeshInstance*, kLevelCount>, kPieceCount> mPieces{};
-    // The published name each piece's instance was made from.
+    // The published name each piece's instance was made from, and the network instance it runs on.
     std::array<std::array<std::string, kLevelCount>, kPieceCount> mPieceAssets;
+    std::array<std::array<Plinth::PDynamicGeometry::PModifierNetworkInstance*, kLevelCount>, kPieceCount> mPieceMorphs{};
     std::array<Plinth::PRendering::PMeshInstance*, 2> mLashes{};
     Plinth::PRendering::PMeshInstance* mEyeMesh = nullptr;
     Plinth::PMatrix4 mShape{Vectormath::Scalar::Aos::Matrix4::identity()};

@@ -10,6 +10,7 @@
 
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "game/characters/UmpireBase.h"
 #include "game/characters/face/CharacterHead.h"
 #include "game/characters/parts/CharacterEditableParts.h"
@@ -201,6 +202,29 @@ TEST_F(EditableHead, AMissingMeshIsReportedAndLeavesTheHeadAsItWas)
     EXPECT_EQ(drawn(), before);
     parts().broadcast(entry(AppearanceKind::FacialHair, 2, "Chops"));
     EXPECT_TRUE(draws(0, "Heads_Mardo2_HairF_Chops_LOD0"));
+}
+
+// A long edit steps the head back and forth, the editor offering the hair, the facial hair and the
+// hat again after each head: every swap lets go of what the replaced meshes ran on, so the head's
+// cluster holds as many objects after many steps as after the first two.
+TEST_F(EditableHead, HeadStepsLeaveTheHeadsClusterNoFuller)
+{
+    for (const char* part : {"Heads_Kellan_HairH_Short", "Heads_Kellan_HairF_Goatee"})
+        for (int level = 0; level < 3; ++level)
+            mMedia.addMesh(part + std::string("_LOD") + std::to_string(level));
+    ASSERT_EQ(parts().createHeadProp(HeadPropKind::Hat, nullptr, true, true), Plinth::PE_OK);
+    const auto stepHead = [&](bool kellan) {
+        parts().broadcast(kellan ? entry(AppearanceKind::Head, 2, "Kellan") : entry(AppearanceKind::Head, 0, "Mardo2"));
+        parts().broadcast(entry(AppearanceKind::Hair, 1, "Short"));
+        parts().broadcast(entry(AppearanceKind::FacialHair, 1, "Goatee"));
+    };
+    stepHead(true);
+    stepHead(false);
+    const auto before = Plinth::Testing::liveCounts(*mHead.cluster());
+    for (int step = 0; step < 10; ++step)
+        stepHead(step % 2 == 0);
+    EXPECT_TRUE(draws(0, "Heads_Mardo2_HairF_Goatee_LOD0"));
+    EXPECT_EQ(Plinth::Testing::liveCounts(*mHead.cluster()), before);
 }
 
 // 0 "Wide", 1 "Asian", anything else "Base": a set whose nodes the head has moves both eyes onto

@@ -242,6 +242,26 @@ TEST_F(SeasonInProgress, ADecidedSeriesLosesItsRemainingGames)
     EXPECT_EQ(final.size(), 3u);
 }
 
+TEST_F(SeasonInProgress, AGameShownPlayedThatDecidesItsSeriesTakesTheUnplayedRestAwayAsTheStoreDoes)
+{
+    writeSeason(1, 3);
+    RandomState random;
+    ASSERT_EQ(runQueries(connection, PlayoffTournament::scheduleSeries(seasonID, 1, {2, 5}, 3, random)), Plinth::PE_OK);
+    reload();
+    const PlayoffSeries& series = tournament.getSeries(1);
+    ASSERT_EQ(series.mGames.size(), 3u);
+    // Team 2 wins the first at home: two games left; then away: the series is his and game 3 goes.
+    ASSERT_EQ(tournament.revealResult(series.mGames[0], 3, 1), Plinth::PE_OK);
+    EXPECT_EQ(series.mGames.size(), 3u);
+    ASSERT_EQ(tournament.revealResult(series.mGames[1], 0, 2), Plinth::PE_OK);
+    ASSERT_EQ(series.mGames.size(), 2u);
+    EXPECT_EQ(series.winner(), 2);
+    EXPECT_TRUE(series.mGames[0].mPlayed && series.mGames[1].mPlayed);
+    EXPECT_EQ(series.mGames[1].mAwayRuns, 2);
+    SeasonGameRecord other;
+    EXPECT_EQ(tournament.revealResult(other, 1, 0), Plinth::PE_NOT_FOUND);
+}
+
 TEST_F(SeasonInProgress, PreparingAGameReadsOnlyTheTeamsTheCacheLacks)
 {
     writeSeason(3, 2026);

@@ -64,8 +64,10 @@ uint32_t upperCase(uint32_t codePoint)
 int compareIgnoringCase(const char* a, const char* aEnd, const char* b, const char* bEnd)
 {
     while (a < aEnd && b < bEnd) {
-        const uint32_t x = upperCase(decodeCodePoint(a));
-        const uint32_t y = upperCase(decodeCodePoint(b));
+        // Identifiers are mostly ASCII, which is its own code point.
+        const bool ascii = static_cast<uint8_t>(*a) < 0x80 && static_cast<uint8_t>(*b) < 0x80;
+        const uint32_t x = upperCase(ascii ? static_cast<uint8_t>(*a++) : decodeCodePoint(a));
+        const uint32_t y = upperCase(ascii ? static_cast<uint8_t>(*b++) : decodeCodePoint(b));
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -228,8 +230,12 @@ PResult PAssetReference::enterTable()
 uint32_t PAssetReference::hashID(const char* id)
 {
     uint32_t hash = 1973;
-    while (*id)
-        hash = hash * 33 + (decodeCodePoint(id) & 31);
+    while (*id) {
+        // An ASCII byte is its own code point.
+        const auto byte = static_cast<uint8_t>(*id);
+        const uint32_t codePoint = byte < 0x80 ? static_cast<uint8_t>(*id++) : decodeCodePoint(id);
+        hash = hash * 33 + (codePoint & 31);
+    }
     return hash;
 }
 

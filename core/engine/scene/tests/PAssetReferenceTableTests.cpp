@@ -18,6 +18,8 @@ TEST_F(PAssetReferenceTableTest, PathsIgnoreCaseAndObjectNamesDoNot)
     PAssetReference* tree = PAssetReference::create("a/b#Tree", &assets[0], worldMatrixClass, cluster);
     PAssetReference* lower = PAssetReference::create("a/b#tree", &assets[1], worldMatrixClass, cluster);
     PAssetReference* plain = PAssetReference::create("Plain Name", &assets[2], worldMatrixClass, cluster);
+    // A path beyond ASCII: "é" and "É" are one letter.
+    PAssetReference* accented = PAssetReference::create("d/\xC3\xA9t\xC3\xA9#Leaf", &assets[2], worldMatrixClass, cluster);
     // Taken: made all the same, but outside the table.
     PAssetReference* taken = PAssetReference::create("A/B#Tree", &assets[2], worldMatrixClass, cluster);
     ASSERT_NE(taken, nullptr);
@@ -30,6 +32,7 @@ TEST_F(PAssetReferenceTableTest, PathsIgnoreCaseAndObjectNamesDoNot)
     } const cases[] = {
         {"a/b#Tree", tree}, {"A/B#Tree", tree}, {"a/b#tree", lower}, {"a/b#TREE", nullptr},
         {"PLAIN NAME", plain}, {"ab#Tree", nullptr}, {"a/b#Tre", nullptr},
+        {"D/\xC3\x89T\xC3\x89#Leaf", accented}, {"d/\xC3\xA9t\xC3\xA8#Leaf", nullptr}, {"d/ete#Leaf", nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PAssetReference::find(c.id), c.expected) << c.id;
