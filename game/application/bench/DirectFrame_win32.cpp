@@ -57,6 +57,28 @@ struct RecordedDraw {
     Plinth::PRendering::PD3D11DrawCall call;
 };
 
+// The context's entry points for one recorded shader stage, so both stages record and bind alike.
+struct StageEntryPoints {
+    StageState RecordedDraw::*state;
+    decltype(&ID3D11DeviceContext::VSGetConstantBuffers) getConstants;
+    decltype(&ID3D11DeviceContext::VSGetShaderResources) getViews;
+    decltype(&ID3D11DeviceContext::VSGetSamplers) getSamplers;
+    decltype(&ID3D11DeviceContext::VSSetConstantBuffers) setConstants;
+    decltype(&ID3D11DeviceContext::VSSetShaderResources) setViews;
+    decltype(&ID3D11DeviceContext::VSSetSamplers) setSamplers;
+};
+
+constexpr StageEntryPoints kStages[] = {
+    {&RecordedDraw::vertexStage, &ID3D11DeviceContext::VSGetConstantBuffers,
+     &ID3D11DeviceContext::VSGetShaderResources, &ID3D11DeviceContext::VSGetSamplers,
+     &ID3D11DeviceContext::VSSetConstantBuffers, &ID3D11DeviceContext::VSSetShaderResources,
+     &ID3D11DeviceContext::VSSetSamplers},
+    {&RecordedDraw::pixelStage, &ID3D11DeviceContext::PSGetConstantBuffers,
+     &ID3D11DeviceContext::PSGetShaderResources, &ID3D11DeviceContext::PSGetSamplers,
+     &ID3D11DeviceContext::PSSetConstantBuffers, &ID3D11DeviceContext::PSSetShaderResources,
+     &ID3D11DeviceContext::PSSetSamplers},
+};
+
 struct Recording {
     std::vector<RecordedDraw> draws;
     bool copiesMade = true;
@@ -127,12 +149,12 @@ void recordDraw(const Plinth::PRendering::PD3D11DrawCall& call, void*)
     immediate->VSGetShader(&draw.vertexShader, nullptr, nullptr);
     immediate->GSGetShader(&draw.geometryShader, nullptr, nullptr);
     immediate->PSGetShader(&draw.pixelShader, nullptr, nullptr);
-    immediate->VSGetConstantBuffers(0, kConstantSlots, draw.vertexStage.constants);
-    immediate->VSGetShaderResources(0, kViewSlots, draw.vertexStage.views);
-    immediate->VSGetSamplers(0, kSamplerSlots, draw.vertexStage.samplers);
-    immediate->PSGetConstantBuffers(0, kConstantSlots, draw.pixelStage.constants);
-    immediate->PSGetShaderResources(0, kViewSlots, draw.pixelStage.views);
-    immediate->PSGetSamplers(0, kSamplerSlots, draw.pixelStage.samplers);
+    for (const StageEntryPoints& stage : kStages) {
+        StageState& state = draw.*stage.state;
+        (immediate->*stage.getConstants)(0, kConstantSlots, state.constants);
+        (immediate->*stage.getViews)(0, kViewSlots, state.views);
+        (immediate->*stage.getSamplers)(0, kSamplerSlots, state.samplers);
+    }
     immediate->RSGetState(&draw.rasterizer);
     UINT viewports = 1;
     immediate->RSGetViewports(&viewports, &draw.viewport);
@@ -158,8 +180,6 @@ bool differ(Object* const (&objects)[N], Object* const (&previous)[N])
 // Binds what the draw reads unless the draw before (null: none) bound the same.
 void bindStages(ID3D11DeviceContext& immediate, const RecordedDraw& draw, const RecordedDraw* before)
 {
-    const StageState& vs = draw.vertexStage;
-    const StageState& ps = draw.pixelStage;
     if (!before || draw.layout != before->layout)
         immediate.IASetInputLayout(draw.layout);
     if (!before || draw.topology != before->topology)
@@ -177,18 +197,16 @@ void bindStages(ID3D11DeviceContext& immediate, const RecordedDraw& draw, const 
         immediate.GSSetShader(draw.geometryShader, nullptr, 0);
     if (!before || draw.pixelShader != before->pixelShader)
         immediate.PSSetShader(draw.pixelShader, nullptr, 0);
-    if (!before || differ(vs.constants, before->vertexStage.constants))
-        immediate.VSSetConstantBuffers(0, kConstantSlots, vs.constants);
-    if (!before || differ(vs.views, before->vertexStage.views))
-        immediate.VSSetShaderResources(0, kViewSlots, vs.views);
-    if (!before || differ(vs.samplers, before->vertexStage.samplers))
-        immediate.VSSetSamplers(0, kSamplerSlots, vs.samplers);
-    if (!before || differ(ps.constants, before->pixelStage.constants))
-        immediate.PSSetConstantBuffers(0, kConstantSlots, ps.constants);
-    if (!before || differ(ps.views, before->pixelStage.views))
-        immediate.PSSetShaderResources(0, kViewSlots, ps.views);
-    if (!before || differ(ps.samplers, before->pixelStage.samplers))
-        immediate.PSSetSamplers(0, kSamplerSlots, ps.samplers);
+    for (const StageEntryPoints& stage : kStages) {
+        const StageState& state = draw.*stage.state;
+        const StageState* previous = before ? &(before->*stage.state) : nullptr;
+        if (!previous || differ(state.constants, previous->constants))
+            (immediate.*stage.setConstants)(0, kConstantSlots, state.constants);
+        if (!previous || differ(state.views, previous->views))
+            (immediate.*stage.setViews)(0, kViewSlots, state.views);
+        if (!previous || differ(state.samplers, previous->samplers))
+            (immediate.*stage.setSamplers)(0, kSamplerSlots, state.samplers);
+    }
 }
 
 void bindOutput(ID3D11DeviceContext& immediate, const RecordedDraw& draw, const RecordedDraw* before)
