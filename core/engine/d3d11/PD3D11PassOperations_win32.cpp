@@ -13,6 +13,7 @@
 #include <d3d11.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Plinth::PRendering {
 
@@ -88,10 +89,14 @@ void uploadProgramBuffer(PD3D11Context& context, PShaderProgramD3D11& program, P
     auto& constantBuffers = context.getBindingCache().getStage(stage).m_constantBuffers;
     if (slot >= constantBuffers.kSlotCount)
         return;
-    if (program.m_constantBuffer) {
-        const UINT pitch = program.m_constantBufferCopy.getCount();
-        context.getImmediateContext()->UpdateSubresource(program.m_constantBuffer, 0, nullptr,
-                                                        program.m_constantBufferCopy.getElements(), pitch, pitch);
+    ID3D11DeviceContext* const immediate = context.getImmediateContext();
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (program.m_constantBuffer &&
+        SUCCEEDED(immediate->Map(program.m_constantBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+        // The buffer was made m_constantBufferSize bytes long.
+        const size_t bytes = std::min<size_t>(program.m_constantBufferCopy.getCount(), program.m_constantBufferSize);
+        std::memcpy(mapped.pData, program.m_constantBufferCopy.getElements(), bytes);
+        immediate->Unmap(program.m_constantBuffer, 0);
     }
     constantBuffers.setPending(slot, program.m_constantBuffer);
 }

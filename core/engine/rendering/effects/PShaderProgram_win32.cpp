@@ -40,7 +40,10 @@ PResult PShaderProgramD3D11::createConstantBuffer()
         return PE_NOT_INITIALISED;
     D3D11_BUFFER_DESC description = {};
     description.ByteWidth = m_constantBufferSize;
-    description.Usage = D3D11_USAGE_DEFAULT;
+    // Rewritten before every draw that uses the program: a dynamic buffer takes a fresh copy per
+    // write, where rewriting a default one that a queued draw still reads waits for that draw.
+    description.Usage = D3D11_USAGE_DYNAMIC;
+    description.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
     description.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
     if (FAILED(device->CreateBuffer(&description, nullptr, &m_constantBuffer)) || !m_constantBuffer) {
         m_constantBuffer = nullptr;
