@@ -8,6 +8,8 @@
 // shader programs, constants, textures, samplers and states) straight on the immediate context and
 // presents. Both frames must read back the same pixels before they are timed, and before each the
 // device finishes what earlier frames left.
+// The same frame is then drawn with the overlays (the HUD with its diamond, and the jumbotron's
+// screen drawn into its texture) against itself with the HUD's and the jumbotron's actors inactive.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +24,15 @@
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/testsupport/PBenchmark.h"
+#include "game/ActivateableComponent.h"
+#include "game/ObjectIterators.h"
 #include "game/application/Harvo.h"
 #include "game/application/HarvoViewport.h"
 #include "game/application/ProcessExit.h"
 #include "game/application/bench/DirectFrame.h"
 #include "game/application/bench/GameWindow.h"
+#include "game/hud/HudOverlay.h"
+#include "game/hud/jumbotron/Jumbotron.h"
 #include "platform/client/ISteamClient.h"
 
 using namespace Plinth;
@@ -51,11 +57,17 @@ constexpr uint32_t kMostFrames = 20000;
 
 // Whether two read-back frames show the same picture; rounding may part them at a few edges, so more
 // than one differing channel value in 10,000 is another picture.
-bool samePicture(const std::vector<uint8_t>& engineImage, const std::vector<uint8_t>& other, const char* otherName)
+uint32_t countDiffering(const std::vector<uint8_t>& image, const std::vector<uint8_t>& other)
 {
     uint32_t differing = 0;
-    for (size_t i = 0; i < engineImage.size(); ++i)
-        differing += std::abs(int(engineImage[i]) - int(other[i])) > 2 ? 1 : 0;
+    for (size_t i = 0; i < image.size(); ++i)
+        differing += std::abs(int(image[i]) - int(other[i])) > 2 ? 1 : 0;
+    return differing;
+}
+
+bool samePicture(const std::vector<uint8_t>& engineImage, const std::vector<uint8_t>& other, const char* otherName)
+{
+    const uint32_t differing = countDiffering(engineImage, other);
     const bool same = uint64_t(differing) * 10000 <= engineImage.size();
     if (!same)
         fprintf(stderr, "The engine's frame and %s differ in %u of %zu channel values\n", otherName, differing,
@@ -158,6 +170,71 @@ int measure(HarvoApplication& harvo)
     return same ? 0 : 1;
 }
 
+// The activateable component of the first logic of the class in the world; null when there is none.
+template <class Logic>
+Vornak::Game::ActivateableComponent* findActor(HarvoApplication& harvo)
+{
+    const Vornak::Game::WorldObjectIterator<Logic> logic(harvo.getGameWorld().getEngineWorld());
+    Plinth::PEntity* entity = logic && logic->getOwner() ? logic->getOwner()->getEntity() : nullptr;
+    return entity ? Vornak::Game::findComponent<Vornak::Game::ActivateableComponent>(*entity) : nullptr;
+}
+
+// The frame with its overlays against the same frame with the HUD's and the jumbotron's actors
+// inactive; the median run's ratio is the figure.
+int measureOverlays(HarvoApplication& harvo)
+{
+    Vornak::Game::ActivateableComponent* const actors[] = {findActor<Vornak::dov::HudOverlay>(harvo),
+                                                           findActor<Vornak::dov::Jumbotron>(harvo)};
+    for (Vornak::Game::ActivateableComponent* actor : actors) {
+        if (!actor || !actor->isActive()) {
+            fprintf(stderr, "The match has no active HUD or jumbotron\n");
+            return 1;
+        }
+    }
+    uint8_t& drawGui = Vornak::Application::getGameDisplayFlags()[HarvoViewport::kDrawGui];
+    const uint8_t guiShown = drawGui;
+    drawGui = 1;
+    const auto frame = [&] {
+        drawEngineFrame(harvo);
+        PD3D11ContextLock lock;
+        waitForDeviceIdle();
+    };
+    const auto idle = [] {
+        PD3D11ContextLock lock;
+        waitForDeviceIdle();
+    };
+    bool switched = true;
+    const auto switchActors = [&](PResult (Vornak::Game::ActivateableComponent::*change)()) {
+        for (Vornak::Game::ActivateableComponent* actor : actors)
+            switched = (actor->*change)() == PE_OK && switched;
+    };
+    // The overlays must show: the frame without them is another picture.
+    std::vector<uint8_t> shownImage(kWidth * kHeight * 3);
+    std::vector<uint8_t> hiddenImage(kWidth * kHeight * 3);
+    PResult drawn = drawEngineFrame(harvo, &shownImage);
+    switchActors(&Vornak::Game::ActivateableComponent::deactivate);
+    drawn = drawn == PE_OK ? drawEngineFrame(harvo, &hiddenImage) : drawn;
+    switchActors(&Vornak::Game::ActivateableComponent::activate);
+    if (drawn != PE_OK || !switched || uint64_t(countDiffering(shownImage, hiddenImage)) * 10000 <= shownImage.size()) {
+        fprintf(stderr, "The frame with the HUD and the jumbotron failed or showed neither\n");
+        drawGui = guiShown;
+        return 1;
+    }
+    PBench::printTitle("Overlay frame: the same frame with the HUD, its diamond and the jumbotron's screen");
+    PBench::printFiveRuns("with the HUD's and the jumbotron's actors active", "with both inactive",
+                          PBench::PRatio::MultipleOfTime, [&] {
+                              const double shown = PBench::bestOf(kRepetitions, frame, idle);
+                              switchActors(&Vornak::Game::ActivateableComponent::deactivate);
+                              const double hidden = PBench::bestOf(kRepetitions, frame, idle);
+                              switchActors(&Vornak::Game::ActivateableComponent::activate);
+                              return PBench::PTimedPair{shown, hidden};
+                          });
+    drawGui = guiShown;
+    if (!switched)
+        fprintf(stderr, "The HUD's or the jumbotron's actor could not be switched\n");
+    return switched ? 0 : 1;
+}
+
 // Messages first, then a frame of the game, as the game's message loop runs them; false once the
 // game has closed its window or a frame failed.
 bool runGameFrame(HarvoApplication& harvo)
@@ -207,8 +284,10 @@ int main()
         fprintf(stderr, "The game could not start\n");
     else {
         PFramework::setNestedPumps(&window);
-        if (playToTheFirstPitch(harvo))
+        if (playToTheFirstPitch(harvo)) {
             status = measure(harvo);
+            status = std::max(status, measureOverlays(harvo));
+        }
         Harvo::Bench::closeGameWindow();
         PFramework::setNestedPumps(nullptr);
     }
