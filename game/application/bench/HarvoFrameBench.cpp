@@ -55,8 +55,7 @@ constexpr int64_t kFirstPitchStep = 1198;
 // Loading the stadium and playing to the first pitch take a few thousand frames at most.
 constexpr uint32_t kMostFrames = 20000;
 
-// Whether two read-back frames show the same picture; rounding may part them at a few edges, so more
-// than one differing channel value in 10,000 is another picture.
+// The channel values of two read-back frames that differ by more than rounding.
 uint32_t countDiffering(const std::vector<uint8_t>& image, const std::vector<uint8_t>& other)
 {
     uint32_t differing = 0;
@@ -65,17 +64,24 @@ uint32_t countDiffering(const std::vector<uint8_t>& image, const std::vector<uin
     return differing;
 }
 
+// Whether two read-back frames show the same picture; rounding may part them at a few edges, so more
+// than one differing channel value in 10,000 is another picture.
+bool showSamePicture(const std::vector<uint8_t>& image, const std::vector<uint8_t>& other)
+{
+    return uint64_t(countDiffering(image, other)) * 10000 <= image.size();
+}
+
+// The same, reported when they differ.
 bool samePicture(const std::vector<uint8_t>& engineImage, const std::vector<uint8_t>& other, const char* otherName)
 {
-    const uint32_t differing = countDiffering(engineImage, other);
-    const bool same = uint64_t(differing) * 10000 <= engineImage.size();
+    const bool same = showSamePicture(engineImage, other);
     if (!same)
-        fprintf(stderr, "The engine's frame and %s differ in %u of %zu channel values\n", otherName, differing,
-                engineImage.size());
+        fprintf(stderr, "The engine's frame and %s differ in %u of %zu channel values\n", otherName,
+                countDiffering(engineImage, other), engineImage.size());
     return same;
 }
 
-// The game's frame as its viewport draws the scene, the overlays left out: with `pixels`, the back
+// The game's frame as its viewport draws the scene (the overlays only while shown): with `pixels`, the back
 // buffer is read before it is presented.
 PResult drawEngineFrame(HarvoApplication& harvo, std::vector<uint8_t>* pixels = nullptr)
 {
@@ -88,6 +94,20 @@ PResult drawEngineFrame(HarvoApplication& harvo, std::vector<uint8_t>* pixels = 
     }
     flushRenderThread();
     return PE_OK;
+}
+
+// Before and after each timed frame: the device finishes what was queued.
+void finishDeviceWork()
+{
+    PD3D11ContextLock lock;
+    waitForDeviceIdle();
+}
+
+// One timed frame of the game's viewport, finished by the device.
+void drawFinishedEngineFrame(HarvoApplication& harvo)
+{
+    drawEngineFrame(harvo);
+    finishDeviceWork();
 }
 
 int measure(HarvoApplication& harvo)
@@ -115,20 +135,10 @@ int measure(HarvoApplication& harvo)
         drawGui = guiShown;
         return 1;
     }
-    const auto idle = [] {
-        PD3D11ContextLock lock;
-        waitForDeviceIdle();
-    };
     // The engine commits its bindings by difference: it is timed before the direct program binds
     // anything behind its back.
-    const double engineSeconds = PBench::bestOf(
-        kRepetitions,
-        [&] {
-            drawEngineFrame(harvo);
-            PD3D11ContextLock lock;
-            waitForDeviceIdle();
-        },
-        idle);
+    const double engineSeconds =
+        PBench::bestOf(kRepetitions, [&] { drawFinishedEngineFrame(harvo); }, finishDeviceWork);
     {
         PD3D11ContextLock lock;
         Harvo::Bench::drawDirectFrame(clear, directImage.data());
@@ -142,7 +152,7 @@ int measure(HarvoApplication& harvo)
             Harvo::Bench::drawDirectFrame(clear);
             waitForDeviceIdle();
         },
-        idle);
+        finishDeviceWork);
     // The direct program's state is still bound: once the engine is told, its frame is the same.
     {
         PD3D11ContextLock lock;
@@ -194,15 +204,6 @@ int measureOverlays(HarvoApplication& harvo)
     uint8_t& drawGui = Vornak::Application::getGameDisplayFlags()[HarvoViewport::kDrawGui];
     const uint8_t guiShown = drawGui;
     drawGui = 1;
-    const auto frame = [&] {
-        drawEngineFrame(harvo);
-        PD3D11ContextLock lock;
-        waitForDeviceIdle();
-    };
-    const auto idle = [] {
-        PD3D11ContextLock lock;
-        waitForDeviceIdle();
-    };
     bool switched = true;
     const auto switchActors = [&](PResult (Vornak::Game::ActivateableComponent::*change)()) {
         for (Vornak::Game::ActivateableComponent* actor : actors)
@@ -215,17 +216,20 @@ int measureOverlays(HarvoApplication& harvo)
     switchActors(&Vornak::Game::ActivateableComponent::deactivate);
     drawn = drawn == PE_OK ? drawEngineFrame(harvo, &hiddenImage) : drawn;
     switchActors(&Vornak::Game::ActivateableComponent::activate);
-    if (drawn != PE_OK || !switched || uint64_t(countDiffering(shownImage, hiddenImage)) * 10000 <= shownImage.size()) {
+    if (drawn != PE_OK || !switched || showSamePicture(shownImage, hiddenImage)) {
         fprintf(stderr, "The frame with the HUD and the jumbotron failed or showed neither\n");
         drawGui = guiShown;
         return 1;
     }
     PBench::printTitle("Overlay frame: the same frame with the HUD, its diamond and the jumbotron's screen");
+    const auto timeFrames = [&] {
+        return PBench::bestOf(kRepetitions, [&] { drawFinishedEngineFrame(harvo); }, finishDeviceWork);
+    };
     PBench::printFiveRuns("with the HUD's and the jumbotron's actors active", "with both inactive",
                           PBench::PRatio::MultipleOfTime, [&] {
-                              const double shown = PBench::bestOf(kRepetitions, frame, idle);
+                              const double shown = timeFrames();
                               switchActors(&Vornak::Game::ActivateableComponent::deactivate);
-                              const double hidden = PBench::bestOf(kRepetitions, frame, idle);
+                              const double hidden = timeFrames();
                               switchActors(&Vornak::Game::ActivateableComponent::activate);
                               return PBench::PTimedPair{shown, hidden};
                           });
