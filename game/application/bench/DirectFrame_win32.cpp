@@ -107,10 +107,11 @@ void releaseDraw(RecordedDraw& draw)
         release(object);
     releaseAll(draw.vertexBuffers);
     releaseAll(draw.targets);
-    for (StageState* stage : {&draw.vertexStage, &draw.pixelStage}) {
-        releaseAll(stage->constants);
-        releaseAll(stage->views);
-        releaseAll(stage->samplers);
+    for (const StageEntryPoints& stage : kStages) {
+        StageState& state = draw.*stage.state;
+        releaseAll(state.constants);
+        releaseAll(state.views);
+        releaseAll(state.samplers);
     }
 }
 
@@ -164,8 +165,8 @@ void recordDraw(const Plinth::PRendering::PD3D11DrawCall& call, void*)
     immediate->OMGetDepthStencilState(&draw.depth, &draw.stencilReference);
     immediate->OMGetRenderTargets(kTargetSlots, draw.targets, &draw.depthView);
     // The engine rewrites its constant buffers for every draw.
-    for (StageState* stage : {&draw.vertexStage, &draw.pixelStage}) {
-        for (ID3D11Buffer*& constants : stage->constants)
+    for (const StageEntryPoints& stage : kStages) {
+        for (ID3D11Buffer*& constants : (draw.*stage.state).constants)
             copyWritable(constants);
     }
     g_recording.draws.push_back(draw);

@@ -64,22 +64,37 @@ uint32_t countDiffering(const std::vector<uint8_t>& image, const std::vector<uin
     return differing;
 }
 
-// Whether two read-back frames show the same picture; rounding may part them at a few edges, so more
-// than one differing channel value in 10,000 is another picture.
-bool showSamePicture(const std::vector<uint8_t>& image, const std::vector<uint8_t>& other)
-{
-    return uint64_t(countDiffering(image, other)) * 10000 <= image.size();
-}
+// Rounding may part two frames of one picture at a few edges, so more than one differing channel
+// value in 10,000 is another picture.
+bool isSamePicture(uint32_t differing, size_t channelValues) { return uint64_t(differing) * 10000 <= channelValues; }
 
-// The same, reported when they differ.
+// Whether two read-back frames show the same picture, reported when they do not.
 bool samePicture(const std::vector<uint8_t>& engineImage, const std::vector<uint8_t>& other, const char* otherName)
 {
-    const bool same = showSamePicture(engineImage, other);
+    const uint32_t differing = countDiffering(engineImage, other);
+    const bool same = isSamePicture(differing, engineImage.size());
     if (!same)
-        fprintf(stderr, "The engine's frame and %s differ in %u of %zu channel values\n", otherName,
-                countDiffering(engineImage, other), engineImage.size());
+        fprintf(stderr, "The engine's frame and %s differ in %u of %zu channel values\n", otherName, differing,
+                engineImage.size());
     return same;
 }
+
+// Whether the game's viewport draws the overlays, for as long as the object lives.
+class GuiDrawing {
+public:
+    explicit GuiDrawing(uint8_t drawn) : m_flag(Vornak::Application::getGameDisplayFlags()[HarvoViewport::kDrawGui])
+    {
+        m_shown = m_flag;
+        m_flag = drawn;
+    }
+    ~GuiDrawing() { m_flag = m_shown; }
+    GuiDrawing(const GuiDrawing&) = delete;
+    GuiDrawing& operator=(const GuiDrawing&) = delete;
+
+private:
+    uint8_t& m_flag;
+    uint8_t m_shown;
+};
 
 // The game's frame as its viewport draws the scene (the overlays only while shown): with `pixels`, the back
 // buffer is read before it is presented.
@@ -116,14 +131,10 @@ int measure(HarvoApplication& harvo)
     std::vector<uint8_t> directImage(kWidth * kHeight * 3);
     float clear[4];
     std::copy(harvo.getClearColour(), harvo.getClearColour() + 4, clear);
-    uint8_t& drawGui = Vornak::Application::getGameDisplayFlags()[HarvoViewport::kDrawGui];
-    const uint8_t guiShown = drawGui;
-    drawGui = 0;
+    const GuiDrawing noOverlays(0);
     // The game's last frame may still be executing on the render thread: it is not this frame's.
-    if (harvo.getRenderer().flushCommands() != PE_OK) {
-        drawGui = guiShown;
+    if (harvo.getRenderer().flushCommands() != PE_OK)
         return 1;
-    }
     flushRenderThread();
     Harvo::Bench::startRecording();
     const PResult drawn = drawEngineFrame(harvo, &engineImage);
@@ -132,7 +143,6 @@ int measure(HarvoApplication& harvo)
         fprintf(stderr, "The engine's frame failed, drew nothing or its draws could not be recorded\n");
         PD3D11ContextLock lock;
         Harvo::Bench::releaseDirectFrame();
-        drawGui = guiShown;
         return 1;
     }
     // The engine commits its bindings by difference: it is timed before the direct program binds
@@ -176,7 +186,6 @@ int measure(HarvoApplication& harvo)
         PD3D11ContextLock lock;
         Harvo::Bench::releaseDirectFrame();
     }
-    drawGui = guiShown;
     return same ? 0 : 1;
 }
 
@@ -201,9 +210,7 @@ int measureOverlays(HarvoApplication& harvo)
             return 1;
         }
     }
-    uint8_t& drawGui = Vornak::Application::getGameDisplayFlags()[HarvoViewport::kDrawGui];
-    const uint8_t guiShown = drawGui;
-    drawGui = 1;
+    const GuiDrawing overlays(1);
     bool switched = true;
     const auto switchActors = [&](PResult (Vornak::Game::ActivateableComponent::*change)()) {
         for (Vornak::Game::ActivateableComponent* actor : actors)
@@ -216,9 +223,8 @@ int measureOverlays(HarvoApplication& harvo)
     switchActors(&Vornak::Game::ActivateableComponent::deactivate);
     drawn = drawn == PE_OK ? drawEngineFrame(harvo, &hiddenImage) : drawn;
     switchActors(&Vornak::Game::ActivateableComponent::activate);
-    if (drawn != PE_OK || !switched || showSamePicture(shownImage, hiddenImage)) {
+    if (drawn != PE_OK || !switched || isSamePicture(countDiffering(shownImage, hiddenImage), shownImage.size())) {
         fprintf(stderr, "The frame with the HUD and the jumbotron failed or showed neither\n");
-        drawGui = guiShown;
         return 1;
     }
     PBench::printTitle("Overlay frame: the same frame with the HUD, its diamond and the jumbotron's screen");
@@ -233,7 +239,6 @@ int measureOverlays(HarvoApplication& harvo)
                               switchActors(&Vornak::Game::ActivateableComponent::activate);
                               return PBench::PTimedPair{shown, hidden};
                           });
-    drawGui = guiShown;
     if (!switched)
         fprintf(stderr, "The HUD's or the jumbotron's actor could not be switched\n");
     return switched ? 0 : 1;
