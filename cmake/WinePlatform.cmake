@@ -30,13 +30,38 @@ endif()
 function(harvo_source_flags target)
     foreach(source IN LISTS ARGN)
         if(source MATCHES "_win32\\.cpp$")
+            # Wine's headers and macros make another language than the precompiled headers were
+            # made in.
             set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-                PROPERTIES COMPILE_OPTIONS "${WINE_WIN32_FLAGS}")
+                PROPERTIES COMPILE_OPTIONS "${WINE_WIN32_FLAGS}" SKIP_PRECOMPILE_HEADERS ON)
         elseif(ASAN_FLAGS)
             set_source_files_properties(${source} TARGET_DIRECTORY ${target}
                 PROPERTIES COMPILE_OPTIONS "${ASAN_FLAGS}")
         endif()
     endforeach()
+endfunction()
+
+# Portable targets read their most common headers precompiled, from one of the three headers that
+# cmake/PrecompiledHeaders.cmake makes for the whole build: the engine's, the engine's with GoogleTest
+# for test code standing on the engine, and GoogleTest's alone. The engine's core makes the headers,
+# so it parses them as written; so does the sanitizer's build, whose flags are set per source, which a
+# precompiled header cannot follow.
+function(harvo_precompile_headers target)
+    cmake_parse_arguments(ARG "TESTS" "" "LIBRARIES" ${ARGN})
+    if(ASAN_FLAGS OR target STREQUAL "plinth_core")
+        return()
+    endif()
+    set(modules "")
+    harvo_collect_modules(modules ${ARG_LIBRARIES})
+    if("plinth_core" IN_LIST modules)
+        if(ARG_TESTS)
+            target_precompile_headers(${target} REUSE_FROM harvo_engine_test_headers)
+        else()
+            target_precompile_headers(${target} REUSE_FROM harvo_engine_headers)
+        endif()
+    elseif(ARG_TESTS)
+        target_precompile_headers(${target} REUSE_FROM harvo_test_headers)
+    endif()
 endfunction()
 
 # One static library per module. Windows files get Wine's headers and macros,
@@ -48,6 +73,7 @@ function(harvo_module name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/core)
     target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES})
     harvo_source_flags(${name} ${ARG_SOURCES})
+    harvo_precompile_headers(${name} LIBRARIES ${ARG_LIBRARIES})
     set_target_properties(${name} PROPERTIES HARVO_MODULE_LIBRARIES "${ARG_LIBRARIES}")
 endfunction()
 
@@ -61,6 +87,7 @@ function(harvo_test_support name)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/core)
         target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES} GTest::gtest)
         harvo_source_flags(${name} ${ARG_SOURCES})
+        harvo_precompile_headers(${name} TESTS LIBRARIES ${ARG_LIBRARIES})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/core)
@@ -142,6 +169,7 @@ function(harvo_test_program name)
     target_link_options(${name} PRIVATE -mconsole)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gtest)
     harvo_source_flags(${name} ${ARG_SOURCES})
+    harvo_precompile_headers(${name} TESTS LIBRARIES ${ARG_LIBRARIES})
     harvo_link_modules_whole(${name} ${ARG_LIBRARIES})
     if(ASAN_FLAGS)
         target_link_libraries(${name} PRIVATE asan)

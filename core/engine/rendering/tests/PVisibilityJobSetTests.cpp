@@ -168,7 +168,7 @@ TEST_F(VisibilityJobSetTest, RunOf250MakesJobsOf100And100And50WithConsecutiveSli
     std::vector<std::pair<const PMeshInstanceBounds*, uint32_t>> blocks;
     std::vector<const PVisibleEntry*> slices;
     for (const PCheckVisibleBoundsJobCommon* job = set.getFirstJob(); job; job = job->getNext()) {
-        const auto& bounds = static_cast<const PInternal::PCheckVisibleBoundsJob&>(*job);
+        const auto& bounds = static_cast<const PRendering::PInternal::PCheckVisibleBoundsJob&>(*job);
         EXPECT_STREQ(job->getName(), "PCheckVisibleBoundsJob");
         blocks.emplace_back(bounds.m_first, bounds.m_count);
         slices.push_back(job->getResultsBegin());
