@@ -20,10 +20,10 @@ function(harvo_precompiled_header_target name)
 endfunction()
 
 if(NOT HARVO_ASAN)
-    # GCC 12 reports its known false array bounds inside the standard library's strings once their
-    # header comes precompiled, where it keeps them quiet for a parsed header. The sanitizer's build
-    # parses every header and keeps the warning.
-    add_compile_options(-Wno-array-bounds)
+    # GCC 12 reports its known false bounds and overflows inside the standard library's strings once
+    # their header comes precompiled, where it keeps them quiet for a parsed header. The sanitizer's
+    # build parses every header and keeps these warnings.
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     harvo_precompiled_header_target(harvo_engine_headers
         HEADERS ${HARVO_ENGINE_PRECOMPILED_HEADERS} LIBRARIES PkgConfig::LUA)
     harvo_precompiled_header_target(harvo_engine_test_headers
