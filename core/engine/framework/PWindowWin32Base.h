@@ -75,6 +75,23 @@ struct PMonitorRectangle {
     int32_t m_height = 0;
 };
 PMonitorRectangle getMonitorRectangle();
+
+// Where a window that is not full screen goes on its monitor: framed at its client size and moved
+// inside the monitor when the framed window fits it; otherwise without a frame, its client cut to
+// the monitor and centred on it. No window exceeds the screen it opens on, and a client as large
+// as the screen still shows whole. A monitor that could not be read leaves the window as asked.
+struct PWindowPlacement {
+    int32_t m_left = 0;
+    int32_t m_top = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_clientWidth = 0;
+    int32_t m_clientHeight = 0;
+    bool m_framed = true;
+};
+// `frame` holds the frame's margins (left, top, right, bottom); `left` and `top` where the window is.
+PWindowPlacement placeWindowOnMonitor(const PMonitorRectangle& monitor, int32_t clientWidth, int32_t clientHeight,
+                                      const int32_t (&frame)[4], int32_t left, int32_t top);
 // Which 0 sets the fullscreen clip flag, any other the keep-clip flag; with both clear the cursor is
 // released.
 void setCursorClipFlag(int32_t which, bool value);

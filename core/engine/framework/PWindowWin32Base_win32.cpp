@@ -22,7 +22,8 @@ namespace Plinth::PFramework {
 namespace {
 
 constexpr DWORD kWindowedStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr DWORD kHostedStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kHostedStyle = kBorderlessStyle;
 // The HID device-interface class.
 constexpr GUID kHidInterfaceClass = {0x745a17a0, 0x74d3, 0x11d0, {0xb6, 0xfe, 0x00, 0xa0, 0xc9, 0x0f, 0x57, 0xda}};
 
@@ -36,6 +37,16 @@ void markResizePending()
 {
     if (PApplication* application = currentApplication())
         application->setResizePending();
+}
+
+// Where the windowed window goes on the monitor (from the window's current corner), at the size of
+// the settings.
+PWindowPlacement placeWindowed(const PApplicationSettings& settings, int32_t left, int32_t top)
+{
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRect(&frame, kWindowedStyle, FALSE);
+    const int32_t margins[4] = {-frame.left, -frame.top, frame.right, frame.bottom};
+    return placeWindowOnMonitor(getMonitorRectangle(), settings.m_width, settings.m_height, margins, left, top);
 }
 
 void releaseCursorClipUnlessKept()
@@ -274,10 +285,12 @@ PResult PWindowWin32Base::createWindow(const char* suffix)
         m_settings->m_width = m_settings->m_height = 1;
         markResizePending();
     } else {
-        RECT frame = {0, 0, width, height};
-        AdjustWindowRect(&frame, style, FALSE);
-        width = frame.right - frame.left;
-        height = frame.bottom - frame.top;
+        // Placed for good once created (a full-screen window goes over the monitor); meanwhile it
+        // already fits the screen.
+        const PWindowPlacement placement = placeWindowed(*m_settings, 0, 0);
+        style = placement.m_framed ? kWindowedStyle : kBorderlessStyle;
+        width = placement.m_width;
+        height = placement.m_height;
     }
 
     char title[256];
@@ -307,12 +320,18 @@ void PWindowWin32Base::applyDisplayMode(int32_t)
     }
     const HWND window = applicationWindow();
     if (mode.m_windowed) {
-        SetWindowLongPtrA(window, GWL_STYLE, kWindowedStyle);
-        RECT frame = {0, 0, 64, 64};
-        AdjustWindowRect(&frame, kWindowedStyle, FALSE);
-        SetWindowPos(window, nullptr, 0, 0, m_settings->m_width + (frame.right - frame.left) - 64,
-                     m_settings->m_height + (frame.bottom - frame.top) - 64,
-                     SWP_NOZORDER | SWP_NOMOVE | SWP_FRAMECHANGED);
+        RECT current = {};
+        GetWindowRect(window, &current);
+        const PWindowPlacement placement = placeWindowed(*m_settings, current.left, current.top);
+        // A client cut to the screen is the size the application draws at.
+        if (placement.m_clientWidth != m_settings->m_width || placement.m_clientHeight != m_settings->m_height) {
+            m_settings->m_width = placement.m_clientWidth;
+            m_settings->m_height = placement.m_clientHeight;
+            markResizePending();
+        }
+        SetWindowLongPtrA(window, GWL_STYLE, placement.m_framed ? kWindowedStyle : kBorderlessStyle);
+        SetWindowPos(window, nullptr, placement.m_left, placement.m_top, placement.m_width, placement.m_height,
+                     SWP_NOZORDER | SWP_FRAMECHANGED);
     } else {
         const PMonitorRectangle monitor = getMonitorRectangle();
         SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP);

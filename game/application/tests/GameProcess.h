@@ -17,14 +17,21 @@ struct GameWindow {
     std::string title;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
+    // The window's rectangle on its screen, and whether it shows (visible and not minimised).
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool shown = false;
 };
 
 class GameProcess {
 public:
     // The environment entries are for the game only: "NAME" sets the variable to "1", "NAME=VALUE"
-    // to the value. The program is a Windows path; empty: the built game.
+    // to the value. The program is a Windows path; empty: the built game. A screen (a desktop of
+    // Wine's own, "WIDTHxHEIGHT") gives the game a screen of that size instead of the display's.
     explicit GameProcess(const std::string& arguments, const std::vector<std::string>& environment = {},
-                         const std::string& program = {});
+                         const std::string& program = {}, const std::string& screen = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

@@ -28,6 +28,21 @@ struct WindowSearch {
     HWND found;
 };
 
+// The desktop that gives a game a screen of that size ("WIDTHxHEIGHT"): Wine shows a desktop it is
+// told the size of as a window of its own, whose area is the screen of every program on it.
+std::string screenDesktop(const std::string& screen)
+{
+    const std::string name = "HarvoScreen" + screen;
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) == ERROR_SUCCESS) {
+        RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(screen.c_str()),
+                       DWORD(screen.size() + 1));
+        RegCloseKey(key);
+    }
+    return name;
+}
+
 BOOL CALLBACK matchGameWindow(HWND window, LPARAM data)
 {
     WindowSearch& search = *reinterpret_cast<WindowSearch*>(data);
@@ -68,7 +83,8 @@ std::string environmentBlock(const std::vector<std::string>& entries)
 
 class GameProcess::Impl {
 public:
-    Impl(const std::string& arguments, const std::vector<std::string>& environment, const std::string& program)
+    Impl(const std::string& arguments, const std::vector<std::string>& environment, const std::string& program,
+         const std::string& screen)
     {
         m_reportPath = windowsPath(HARVO_RUNTIME_FOLDER) + "\\harvo_game_tests." + std::to_string(GetCurrentProcessId()) +
                        ".txt";
@@ -79,6 +95,10 @@ public:
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = startup.hStdOutput = startup.hStdError = report;
+        if (!screen.empty()) {
+            m_desktopName = screenDesktop(screen);
+            startup.lpDesktop = m_desktopName.data();
+        }
         std::vector<std::string> entries = environment;
         entries.push_back("HARVO_ANSWER_MESSAGE_BOXES");
         std::string block = environmentBlock(entries);
@@ -100,6 +120,8 @@ public:
             CloseHandle(m_process.hThread);
             CloseHandle(m_process.hProcess);
         }
+        if (m_desktop)
+            CloseDesktop(m_desktop);
         DeleteFileA(m_reportPath.c_str());
     }
 
@@ -140,7 +162,13 @@ public:
     HWND findWindow() const
     {
         WindowSearch search = {m_process.dwProcessId, nullptr};
-        EnumWindows(matchGameWindow, reinterpret_cast<LPARAM>(&search));
+        // The game makes its desktop as it starts.
+        if (!m_desktopName.empty() && !m_desktop)
+            m_desktop = OpenDesktopA(m_desktopName.c_str(), 0, FALSE, DESKTOP_ENUMERATE | DESKTOP_READOBJECTS);
+        if (m_desktopName.empty())
+            EnumWindows(matchGameWindow, reinterpret_cast<LPARAM>(&search));
+        else if (m_desktop)
+            EnumDesktopWindows(m_desktop, matchGameWindow, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
@@ -163,12 +191,14 @@ private:
     bool m_started = false;
     PROCESS_INFORMATION m_process = {};
     std::string m_reportPath;
+    std::string m_desktopName;
+    mutable HDESK m_desktop = nullptr;
 };
 
 
 GameProcess::GameProcess(const std::string& arguments, const std::vector<std::string>& environment,
-                         const std::string& program)
-    : m_impl(new Impl(arguments, environment, program))
+                         const std::string& program, const std::string& screen)
+    : m_impl(new Impl(arguments, environment, program, screen))
 {
 }
 
@@ -194,6 +224,15 @@ bool GameProcess::waitForWindow(GameWindow& window) const
     GetClientRect(handle, &client);
     window.clientWidth = client.right - client.left;
     window.clientHeight = client.bottom - client.top;
+    RECT frame = {};
+    GetWindowRect(handle, &frame);
+    window.left = frame.left;
+    window.top = frame.top;
+    window.width = frame.right - frame.left;
+    window.height = frame.bottom - frame.top;
+    // Its own style: a window on a desktop of its own is not this process's to walk up to.
+    const LONG_PTR style = GetWindowLongPtrA(handle, GWL_STYLE);
+    window.shown = (style & WS_VISIBLE) && !(style & WS_MINIMIZE);
     window.handle = handle;
     return true;
 }

@@ -115,6 +115,39 @@ TEST(Game, RunsWindowedAtTheOptionsSizeWithItsLogAndRewritesConfigIniWithEveryKe
     EXPECT_GE(Plinth::Testing::fileSize(files.log), 0) << game.report();
 }
 
+// On a screen of 1280 x 720 a window at the screen's size shows the whole frame, and a larger one is
+// cut to the screen: neither exceeds it, and both show.
+TEST(Game, AWindowOnASmallScreenStaysInsideItAndShowsTheWholeFrame)
+{
+    GameFiles files;
+    const struct {
+        const char* settings;
+        const char* arguments;
+    } cases[] = {
+        {"fullscreen 0\n", "-resolution=720p"},
+        {"fullscreen 0\nresx 1280\nresy 1024\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Plinth::Testing::writeWholeFile(files.config, c.settings);
+        GameProcess game(c.arguments, files.environment(), {}, "1280x720");
+        ASSERT_TRUE(game.started());
+        GameWindow window;
+        // Placed for good once the device describes its adapter.
+        ASSERT_TRUE(game.waitForWindow(window) && game.waitForReport("     Vendor ID : ")) << game.report();
+        ASSERT_TRUE(game.waitForWindow(window));
+        EXPECT_EQ(window.clientWidth, 1280);
+        EXPECT_EQ(window.clientHeight, 720);
+        EXPECT_GE(window.left, 0);
+        EXPECT_GE(window.top, 0);
+        EXPECT_LE(window.left + window.width, 1280);
+        EXPECT_LE(window.top + window.height, 720);
+        EXPECT_TRUE(window.shown);
+        game.close(window);
+        EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    }
+}
+
 TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceKeepsTheValuesBeforeThemAndRewritesOnlyGoodLines)
 {
     GameFiles files;

@@ -96,6 +96,26 @@ grep -qF "App failed" "$work/interrupted.txt" && fail "the close after SIGINT fa
 [ -z "$(leftover_games)" ] || fail "SIGINT left a game process: $(leftover_games)"
 cat "$work/interrupted.txt"
 
+echo "--- a start from a display other than the one the prefix's Wine session runs on"
+# A program of the test's own holds the session on this display while the start is tried.
+keeper_fifo=$(mktemp -u)
+mkfifo "$keeper_fifo"
+exec 7<>"$keeper_fifo"
+rm -f "$keeper_fifo"
+/usr/lib/wine/wine64 cmd /c pause <&7 >/dev/null 2>&1 7>&- &
+keeper=$!
+/usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1
+status=0
+DISPLAY=elsewhere:7 run_bounded "$start_game" "$game" -resolution=720p >"$work/elsewhere.txt" 2>&1 || status=$?
+[ $status -eq 1 ] || fail "a start from another display exited with $status, not 1"
+grep -qF "is in use on display $DISPLAY, not on elsewhere:7" "$work/elsewhere.txt" ||
+    fail "a start from another display did not name the session's display"
+grep -qF "Adapter 0" "$work/elsewhere.txt" && fail "a start from another display went on to make a device"
+echo >&7
+wait $keeper
+exec 7>&-
+cat "$work/elsewhere.txt"
+
 echo "--- -help"
 engine_switches="-help -script= -log= -input= -timestep= -resolution= -msaa= -vsync= -host= -fullscreen"
 studio_switches="-log -profileui -level -timemanip -videocapture -campad -resetSaveData"

@@ -41,6 +41,39 @@ TEST(Window, DisplayModeDecision)
     }
 }
 
+TEST(Window, AWindowThatIsNotFullScreenFitsTheMonitor)
+{
+    // A frame of 3 pixels with a caption of 19 above the client.
+    constexpr int32_t kFrame[4] = {3, 22, 3, 3};
+    const PMonitorRectangle small{0, 0, 1280, 720};
+    const struct {
+        const char* name;
+        PMonitorRectangle monitor;
+        int32_t clientWidth, clientHeight, left, top;
+        PWindowPlacement expected;
+    } cases[] = {
+        {"fits framed where it is", {0, 0, 1920, 1080}, 1280, 720, 100, 50, {100, 50, 1286, 745, 1280, 720, true}},
+        {"moved inside", {0, 0, 1920, 1080}, 1280, 720, 900, -10, {634, 0, 1286, 745, 1280, 720, true}},
+        {"the screen's size shows whole without a frame", small, 1280, 720, 0, 0, {0, 0, 1280, 720, 1280, 720, false}},
+        {"larger than the screen is cut to it", small, 1280, 1024, 0, 0, {0, 0, 1280, 720, 1280, 720, false}},
+        {"narrower but too tall is centred", small, 1024, 768, 0, 0, {128, 0, 1024, 720, 1024, 720, false}},
+        {"on a second monitor", {1920, 0, 1280, 720}, 1920, 1080, 0, 0, {1920, 0, 1280, 720, 1280, 720, false}},
+        {"an unread monitor leaves it as asked", {}, 1280, 1024, 7, 8, {7, 8, 1286, 1049, 1280, 1024, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PWindowPlacement placement =
+            placeWindowOnMonitor(c.monitor, c.clientWidth, c.clientHeight, kFrame, c.left, c.top);
+        EXPECT_EQ(placement.m_left, c.expected.m_left);
+        EXPECT_EQ(placement.m_top, c.expected.m_top);
+        EXPECT_EQ(placement.m_width, c.expected.m_width);
+        EXPECT_EQ(placement.m_height, c.expected.m_height);
+        EXPECT_EQ(placement.m_clientWidth, c.expected.m_clientWidth);
+        EXPECT_EQ(placement.m_clientHeight, c.expected.m_clientHeight);
+        EXPECT_EQ(placement.m_framed, c.expected.m_framed);
+    }
+}
+
 TEST(Window, TitleIsTheNameAndTheSuffix)
 {
     const struct {
