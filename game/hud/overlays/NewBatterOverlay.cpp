@@ -113,14 +113,13 @@ void NewBatterOverlay::substitute(const ButtonEvent* event)
     if (!root || root->getTime().mPlayTime_s < kSubstituteAfter_s)
         return;
     GameStateTeams& teams = root->getTeams();
-    if (!teams.mPendingLineupRequest) {
-        const uint32_t word = slotUserWord(event ? event->mUser : nullptr);
-        for (UserSlot& slot : teams.mSlots)
-            if (!slot.isEmpty() && slot.mUser == word) {
-                teams.mPendingLineupRequest = &slot;
-                break;
-            }
-    }
+    // Only the batter's own controller asks: a click comes from whoever holds the mouse.
+    const uint32_t word = slotUserWord(event ? event->mUser : nullptr);
+    UserSlot& batting = teams.mSlots[uint32_t(UserRole::Batting)];
+    if (batting.isEmpty() || batting.mUser != word)
+        return;
+    if (!teams.mPendingLineupRequest)
+        teams.mPendingLineupRequest = &batting;
     skip(event);
 }
 

@@ -1,5 +1,6 @@
 #include "game/screens/help/InGameHelpOverlay.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
+#include "game/gui/WrappedLines.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/match/ball/Ball.h"
@@ -61,6 +63,9 @@ constexpr const char* kViewerTitle = "InGameHelp/HelpOverlay/Title";
 constexpr const char* kViewerPageNumber = "InGameHelp/HelpOverlay/PageNumber";
 constexpr const char* kViewerPicture = "InGameHelp/HelpOverlay/HelpGraphicBorder/HelpGraphic";
 constexpr const char* kViewerLineFormat = "InGameHelp/HelpOverlay/HelpLines/%u";
+// The cinematics the between-play overlays show over.
+constexpr int32_t kNewInningCinematic = 1;
+constexpr int32_t kNewBatterCinematic = 2;
 constexpr const char* kViewerLabelFormat = "InGameHelp/HelpOverlay/Labels/%s";
 constexpr const char* kSelectedFont = "DadizIzero_Medium";
 constexpr const char* kUnselectedFont = "DadizIzero_Small";
@@ -319,7 +324,8 @@ void InGameHelpOverlay::initialise()
                                &InGameHelpOverlay::onViewerNext, this);
         mViewerBack.initialise(*layout, "InGameHelp/BottomBar/ButtonBack", ControllerButton::B, true, mConnections,
                                &InGameHelpOverlay::onViewerBack, this);
-        mViewerExit.initialise(*layout, "InGameHelp/BottomBar/ButtonExit", ControllerButton::Y, true, mConnections,
+        // Exit's action is the pad's X button (Square), and the prompt shows that glyph.
+        mViewerExit.initialise(*layout, "InGameHelp/BottomBar/ButtonExit", ControllerButton::X, true, mConnections,
                                &InGameHelpOverlay::onViewerExit, this);
         for (uint32_t label = 0; label < help::kLabelCount; ++label) {
             char name[96];
@@ -462,12 +468,15 @@ void InGameHelpOverlay::drawViewer()
         return;
     setText(layout, kViewerTitle, mViewer.mTitle.c_str());
     setText(layout, kViewerPageNumber, mViewer.mPageNumber.c_str());
+    std::array<Gui::Window*, help::StoryViewerModel::kLineWindows> lines{};
     for (uint32_t line = 0; line < help::StoryViewerModel::kLineWindows; ++line) {
         if (Gui::Window* window = windowOf(layout, formatted(kViewerLineFormat, line + 1))) {
             window->setText(mViewer.mLines[line].c_str());
             window->setProperty("TextColours", help::kShownColour);
+            lines[line] = window;
         }
     }
+    Gui::stackWrappedLines(lines);
     if (Gui::Window* picture = windowOf(layout, kViewerPicture); picture && !mViewer.mPicture.empty())
         picture->setProperty("Image", mViewer.mPicture.c_str());
     for (uint32_t label = 0; label < help::kLabelCount; ++label) {
@@ -599,6 +608,10 @@ void InGameHelpOverlay::requestTips(const std::vector<help::TipRequest>& tips)
 void InGameHelpOverlay::startNextTip(float)
 {
     mTipStart.reset();
+    // A tip over the new batter's card or the line score would hide it and show a second Play Ball.
+    mTipWaitsForCinematic = mOverlayCinematic != 0;
+    if (mTipWaitsForCinematic)
+        return;
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     help::TipRequest tip{};
     if (!mTips.takeNext(input && input->isHeldByLayer(), tip))
@@ -620,13 +633,34 @@ void InGameHelpOverlay::connectMatch(float)
     mWatchedRoot = root;
     mMatchConnections.disconnectAll();
     mPitchDistances.clear();
+    mOverlayCinematic = 0;
     if (!root)
         return;
     Game::SimulationComponent& hub = root->getComponent();
+    mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onCinematicStarting, this));
+    mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onCinematicEnding, this));
     mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onPlayStarting, this));
     mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onHitPrediction, this));
     mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onBallFielded, this));
     mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onPitchPrediction, this));
+}
+
+// The new inning's overlay shows over kind 1, the new batter's over kind 2; another cinematic
+// cuts either short.
+void InGameHelpOverlay::onCinematicStarting(CinematicStarting event)
+{
+    mOverlayCinematic = event.kind == kNewInningCinematic || event.kind == kNewBatterCinematic ? event.kind : 0;
+    if (!mOverlayCinematic && mTipWaitsForCinematic)
+        startNextTip();
+}
+
+void InGameHelpOverlay::onCinematicEnding(CinematicEnding event)
+{
+    if (event.kind != mOverlayCinematic)
+        return;
+    mOverlayCinematic = 0;
+    if (mTipWaitsForCinematic)
+        startNextTip();
 }
 
 void InGameHelpOverlay::onPlayStarting(PlayStarting)

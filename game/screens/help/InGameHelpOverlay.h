@@ -129,7 +129,8 @@ public:
     void startStory(uint32_t story, Game::Actor* user);
     // A first-time tip for the user after the delay; see TipQueue.
     void requestTip(const help::TipRequest& tip);
-    // The pending start: the first queued tip shows, unless a menu holds the input.
+    // The pending start: the first queued tip shows, unless a menu holds the input; while the new
+    // batter's or the new inning's overlay is up it waits for that cinematic's end.
     void startNextTip(float elapsed_s = 0.0f);
     // Leaves the viewer: back to the gameplay list when opened from a menu, else the tip's end.
     void closeViewer();
@@ -171,6 +172,8 @@ private:
     void onHitPrediction(HitPredictionAvailable event);
     void onBallFielded(BallFielded event);
     void onPitchPrediction(PitchPredictionAvailable event);
+    void onCinematicStarting(CinematicStarting event);
+    void onCinematicEnding(CinematicEnding event);
 
     ViewerState mViewerState{*this};
     HelpListState mQuickReference{*this, help::QuickReference, "QuickReferenceHelpListState"};
@@ -208,6 +211,10 @@ private:
     Event::ConnectionHandle mMatchWatch;
     Event::ConnectionManager mMatchConnections;
     const GameStateRoot* mWatchedRoot = nullptr;
+    // The kind of the between-play cinematic running now (its overlay covers the screen), else 0;
+    // and whether a tip's start waits for its end.
+    int32_t mOverlayCinematic = 0;
+    bool mTipWaitsForCinematic = false;
     Event::ConnectionManager mConnections;
 };
 

@@ -53,7 +53,8 @@ constexpr const char* kTabBar = "OptionsMenu/Content/OptionsTab";
 constexpr const char* kPlayerBar = "OptionsMenu/Background/TOP_BAR/PlayerBar";
 constexpr const char* kPlayerBarColours = "tl:112b2b2b tr:112b2b2b bl:442b2b2b br:442b2b2b";
 
-// Windows shown (true) or hidden in each form, front end first.
+// Windows shown (true) or hidden in each form, front end first. The credits belong to the front end:
+// in a match they would roll over the paused game.
 struct FormWindow {
     const char* mName;
     bool mFrontEnd;
@@ -63,6 +64,7 @@ constexpr FormWindow kFormWindows[] = {
     {"OptionsMenu/Background/TOP_BAR", true, false},
     {"OptionsMenu/Background/FrontEnd", true, false},
     {"OptionsMenu/Background/InGame", false, true},
+    {"OptionsMenu/Content/LowerBox_Container/ButtonCredits", true, false},
 };
 
 // Each tab's page and the arrow that goes with it, shown only on that tab.

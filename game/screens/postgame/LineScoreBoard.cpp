@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include <CEGUI/UDim.h>
 
@@ -92,6 +93,7 @@ void LineScoreBoard::fillRow(Row& row, const std::string& teamName, MatchTeam* t
                 continue;
             EgoControl& label = row.mLabels[shown++];
             label.setSlot(&team->mSlots[slot]);
+            label.mLabelWindow->setProperty("PlayerLabelFont", kLabelNameFont);
             label.mLabelWindow->show();
         }
         if (shown == 1 && row.mTeam) {
@@ -117,6 +119,9 @@ void LineScoreBoard::fillInnings(const std::vector<uint32_t>& homeRuns, const st
         setText(mHomeCells[column], columns.mHome[column]);
         if (mHeaders[column])
             mHeaders[column]->setProperty("TextColours", columns.mGold[column] ? kGoldHeader : kGreyHeader);
+        for (Gui::Window* window : {mHeaders[column], mAwayCells[column], mHomeCells[column]})
+            if (window)
+                window->setVisibility(columns.mGold[column]);
     }
     if (current)
         *current = (columns.mCurrentIsAway ? mAwayCells : mHomeCells)[columns.mCurrentColumn];

@@ -1,7 +1,8 @@
 #pragma once
 // The line score: a row per side with the team's name, its human players and its runs, and ten
 // inning columns with the runs of each half-inning (innings past the tenth reuse the columns from
-// the left). The post-game scoreboard fills it, and the match's overlays can, from the path of
+// the left); columns past the later of the innings played and scheduled are hidden, so that a
+// short game shows only its own innings. The post-game scoreboard fills it, and the match's overlays can, from the path of
 // their "ScoreBoxesContainer" window. A missing window is skipped.
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@ struct LineScoreColumns {
     std::array<std::string, kLineScoreColumns> mHeaders;
     std::array<std::string, kLineScoreColumns> mAway;
     std::array<std::string, kLineScoreColumns> mHome;
-    // Gold up to the later of the innings played and scheduled, grey after.
+    // Gold, and shown, up to the later of the innings played and scheduled; grey and hidden after.
     std::array<bool, kLineScoreColumns> mGold{};
     // The cell of the half-inning being played: its column, and whether it is the away row's.
     uint32_t mCurrentColumn = 0;
@@ -40,6 +41,8 @@ class LineScoreBoard {
 public:
     static constexpr const char* kGoldHeader = "FFffca37";
     static constexpr const char* kGreyHeader = "FF868686";
+    // A row is lower than a player label's usual large name: the board's labels name in this font.
+    static constexpr const char* kLabelNameFont = "DadizIzero_Tiny_Tight";
 
     struct Row {
         Gui::Window* mTeam = nullptr;

@@ -28,7 +28,7 @@ inline constexpr uint32_t kStarCount = 3;
 
 std::vector<Star> chooseStars(const GameRecords& records);
 
-// A pitcher's own line ("6.2 IP, 3 H, ER, 5 SO"); anyone else's hits for at-bats with his extra
+// A pitcher's own line ("6.2 IP, 3 H, ER, 5 K"); anyone else's hits for at-bats with his extra
 // bases, runs batted in, runs and steals ("2/4: HR, 2 RBI, R").
 std::string performanceText(const Star& star);
 

@@ -39,16 +39,18 @@ std::string glyphButton(const char* name)
 }
 
 // "OverlaysTests/Bar": a window with the skill bar's two properties and the line score header's
-// colours.
+// colours; "OverlaysTests/Image": one with the portrait's image.
 void loadBarScheme()
 {
-    const std::string look = Testing::widgetLook("OverlaysTests/Bar", {"Level", "SkillBarColors", "TextColours"});
+    const std::string look = Testing::widgetLook("OverlaysTests/Bar", {"Level", "SkillBarColors", "TextColours"}) +
+                             Testing::widgetLook("OverlaysTests/Image", {"Image"});
     Gui::Testing::GuiFiles files;
     files.publish("OverlaysTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + look + "</Falagard>");
     files.publish("OverlaysTests.scheme",
                   "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"OverlaysTests\">"
                   "<LookNFeel filename=\"OverlaysTests.looknfeel\"/>" +
-                      Testing::falagardMapping("OverlaysTests/Bar", "DefaultWindow", "Core/Default") + "</GUIScheme>");
+                      Testing::falagardMapping("OverlaysTests/Bar", "DefaultWindow", "Core/Default") +
+                      Testing::falagardMapping("OverlaysTests/Image", "DefaultWindow", "Core/Default") + "</GUIScheme>");
     EXPECT_EQ(Gui::guardCegui([] {
                   CEGUI::SchemeManager::getSingleton().createFromFile("OverlaysTests.scheme", "", CEGUI::XREA_RETURN);
               }),
@@ -71,7 +73,7 @@ std::string batterPanel(const char* name)
     for (const char* name : {"SkillBar1", "SkillBar2", "SkillBar3"})
         bars += bar(name, win("DefaultWindow", "Label", kWhole.c_str()));
     return win("DefaultWindow", name, kWhole.c_str(),
-               win("DefaultWindow", "Number", kWhole.c_str()) + win("DefaultWindow", "Portrait", kWhole.c_str()) +
+               win("DefaultWindow", "Number", kWhole.c_str()) + win("OverlaysTests/Image", "Portrait", kWhole.c_str()) +
                    win("DefaultWindow", "Lines", kWhole.c_str(), lines) +
                    win("DefaultWindow", "Bars", kWhole.c_str(), bars));
 }
@@ -184,6 +186,8 @@ struct Match {
     void seat(uint32_t side, int32_t pad) { getMatchSetup().side(side)->claimUserSlot(slotUserWord(world.user(pad)), UserSlot().mEgos); }
     void giveRole(UserRole role, int32_t pad) { root->getTeams().mSlots[uint32_t(role)].mUser = slotUserWord(world.user(pad)); }
 
+    // The fixtures' layouts carry every property the overlays set.
+    Gui::Testing::StrictGuiReports strict;
     Testing::DialogWorld world;
     Testing::TestMenuApplication application;
     GameStateRoot* root = nullptr;
@@ -310,6 +314,37 @@ TEST(NewBatterOverlay, SubstituteIsOfferedToAHumanBatterAndAcceptedOnlyAfterTheP
     }
 }
 
+TEST(NewBatterOverlay, WithASecondHumanSeatedOnlyTheBattersPadSubstitutes)
+{
+    const struct {
+        const char* name;
+        uint32_t otherSide; // of the second human, on pad 2
+        int32_t pad;
+        bool accepted;
+    } cases[] = {
+        {"the batter, a team-mate seated", 1, 1, true},
+        {"the batter, an opponent seated", 0, 1, true},
+        {"the team-mate", 1, 2, false},
+        {"the opponent", 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewBatter rig;
+        rig.seat(1, 1);
+        rig.seat(c.otherSide, 2);
+        rig.giveRole(UserRole::Batting, 1);
+        if (c.otherSide == 0)
+            rig.giveRole(UserRole::Pitching, 2);
+        rig.root->getTime().mPlayTime_s = 1.0f;
+        rig.start();
+        ASSERT_TRUE(rig.overlay.isSubstituteShown());
+        rig.world.press("Button_Triangle", uint32_t(c.pad));
+        EXPECT_EQ(rig.root->getTeams().mPendingLineupRequest,
+                  c.accepted ? &rig.root->getTeams().mSlots[uint32_t(UserRole::Batting)] : nullptr);
+        EXPECT_EQ(rig.takeSkips(), c.accepted ? 1u : 0u);
+    }
+}
+
 TEST(NewBatterOverlay, PlayBallIsBoundToTheHumanBatterThenPitcherThenEveryPlayerOfTwoOnOneSide)
 {
     const struct {
@@ -422,6 +457,39 @@ TEST(NewInningOverlay, TheLineScoreShowsEachHalfsRunsAndMarksTheHalfAboutToBePla
         ->getWindow((std::string(board) + "Away_Score_2").c_str())
         ->getScreenArea(current);
     EXPECT_EQ(marker, current);
+}
+
+TEST(NewInningOverlay, TheLineScoreShowsTheColumnsOfTheInningsScheduledOrPlayedOnly)
+{
+    const struct {
+        const char* name;
+        uint32_t scheduled;
+        uint32_t halvesPlayed; // before the half about to start
+        uint32_t shownColumns;
+    } cases[] = {
+        {"a one-inning game", 1, 0, 1},
+        {"its extra inning", 1, 2, 2},
+        {"a two-inning game", 2, 0, 2},
+        {"a nine-inning game", 9, 3, 9},
+        {"the eleventh inning", 9, 20, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewInning rig;
+        getMatchSetup().mScheduledInnings = c.scheduled;
+        for (uint32_t half = 0; half <= c.halvesPlayed; ++half)
+            rig.post(HalfInningStarting(int32_t(half / 2 + 1), half % 2 == 0));
+        rig.start(c.halvesPlayed / 2 + 1, c.halvesPlayed % 2 == 0);
+        for (uint32_t column = 1; column <= 10; ++column) {
+            SCOPED_TRACE(column);
+            const std::string board = "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/";
+            const std::string n = std::to_string(column);
+            for (const std::string& cell : {n, "Away_Score_" + n, "Home_Score_" + n})
+                EXPECT_EQ(shown(rig.entity, NewInningOverlay::kLayoutName, (board + cell).c_str()),
+                          column <= c.shownColumns)
+                    << cell;
+        }
+    }
 }
 
 TEST(NewInningOverlay, TheNextThreeBattersWrapFromTheNinthToTheFirstSlot)

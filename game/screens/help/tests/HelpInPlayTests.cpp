@@ -108,6 +108,26 @@ TEST(HelpTipsInPlay, ATiredPitcherAtAPlaysStartShowsTheSubstitutionsLessonUnless
     EXPECT_TRUE(match.overlay->getViewer().hasStory());
 }
 
+TEST(HelpTipsInPlay, ATipWaitsWhileTheNewBattersOrTheNewInningsOverlayIsUp)
+{
+    const struct {
+        int32_t kind;
+        bool waits;
+    } cases[] = {{2, true}, {1, true}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        LiveMatch match;
+        ASSERT_NE(match.overlay, nullptr);
+        match.pitcher().mSkills.mFatigue = 0.7f;
+        match.happens(CinematicStarting(c.kind, false));
+        match.happens(PlayStarting());
+        EXPECT_EQ(match.overlay->getViewer().hasStory(), !c.waits);
+        match.happens(CinematicEnding(c.kind, false));
+        EXPECT_TRUE(match.overlay->getViewer().hasStory());
+        EXPECT_TRUE(match.seen(kTired));
+    }
+}
+
 TEST(HelpTipsInPlay, TheBallsThrowTargetAndWhereItWasFieldedChooseTheFieldingLessons)
 {
     LiveMatch match;

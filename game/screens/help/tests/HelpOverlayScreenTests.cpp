@@ -223,5 +223,24 @@ TEST(HelpOverlayScreen, ALessonFromTheGameplayListRevealsALineANextAndExitReturn
     EXPECT_FALSE(rig.overlay.getViewer().hasStory());
 }
 
+// Each of the viewer's prompts shows the glyph of the pad button its action is bound to.
+TEST(HelpOverlayScreen, TheViewersPromptsShowTheButtonsThatPressThem)
+{
+    const struct {
+        const char* window;
+        const char* glyph;
+    } cases[] = {
+        {"InGameHelp/BottomBar/ButtonNext", "Xbox360ControllerWidgets/ButtonA"}, // "NAVPROC": Cross
+        {"InGameHelp/BottomBar/ButtonBack", "Xbox360ControllerWidgets/ButtonB"}, // "NAVBACK": Circle
+        {"InGameHelp/BottomBar/ButtonExit", "Xbox360ControllerWidgets/ButtonX"}, // "HELP_EXIT": Square
+    };
+    HelpRig rig;
+    for (const auto& c : cases) {
+        CEGUI::String glyph;
+        rig.entity.layout("InGameHelp")->getWindow(c.window)->getProperty(glyph, "ButtonImage");
+        EXPECT_EQ(std::string(glyph.c_str()), c.glyph) << c.window;
+    }
+}
+
 } // namespace
 } // namespace Vornak::dov

@@ -87,6 +87,10 @@ TEST(LineScoreBoard, ARowShowsTheNameLiterallyItsOneUserCentredAndTheRunsAndNoLa
     board.mHome.mLabels[0].mLabelWindow->getArea(area);
     EXPECT_FLOAT_EQ(area.d_min.d_y.d_scale, 0.2f + (0.2f - 0.1f) / 2.0f);
     EXPECT_EQ(area.d_min.d_x, base.d_min.d_x);
+    // The row is too low for the label's large name.
+    CEGUI::String font;
+    board.mHome.mLabels[0].mLabelWindow->getProperty(font, "PlayerLabelFont");
+    EXPECT_EQ(font, CEGUI::String(LineScoreBoard::kLabelNameFont));
 
     Gui::Window* current = nullptr;
     board.fillInnings({1}, {0, 2}, 9, &current);
