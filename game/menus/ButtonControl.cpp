@@ -75,6 +75,9 @@ void ButtonControl::setUp(Gui::Layout& layout, const char* windowName, Controlle
         if (size.d_height > 0.0f)
             mWindow->setPropertyFloat("IconAspectRatio", size.d_width / size.d_height);
     }
+    // Every click is a press: quick ones at one point must not turn into double clicks.
+    if (CEGUI::Window* window = mWindow->getWindow())
+        window->setWantsMultiClickEvents(false);
     if (!connections.isConnected(&ButtonControl::onClicked, this))
         connections.add(Gui::subscribeEvent(*mWindow, "Clicked", &ButtonControl::onClicked, this));
     if (mImageWindow)

@@ -8,6 +8,7 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
@@ -218,11 +219,13 @@ PResult PortraitRenderer::renderMugshot(PRenderer& renderer, uint32_t atlas, uin
         context.m_ambientColor[c] = previousAmbient[c];
     if (previousCamera)
         renderer.setCamera(*previousCamera);
-    // Portraits are drawn in the simulation step, and the character is re-dressed (his meshes
-    // released) before the frame ends: a release waits until the render thread has run every
-    // command that draws them, so they go to it now rather than with the frame.
+    // Portraits are drawn in the simulation step, and the character is re-dressed before the frame
+    // ends: his old meshes and their material copies go then, and a draw still waiting for the
+    // render thread would read their freed parameters (their samplers among them). So the draws go
+    // to the render thread now, and the step waits until it has run them.
     if (const PResult flushed = renderer.flushCommands(); result == Plinth::PE_OK)
         result = flushed;
+    Plinth::PRendering::flushRenderThread();
     return result;
 }
 

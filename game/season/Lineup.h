@@ -168,6 +168,7 @@ public:
     // Player IDs of the three starters by rotation index; 0 where none was read.
     const std::array<int32_t, kRotationSize>& getRotation() const { return mRotation; }
     const std::string& getPositionAbbreviation(uint32_t positionID) const;
+    const std::array<std::string, kPositionCount>& getPositionAbbreviations() const { return mPositionAbbreviations; }
     int32_t getConfigurationID() const { return mConfigurationID; }
     // The built-in configuration, whose ID is the team's.
     int32_t getTeamID() const { return mBuiltInConfigurationID; }

@@ -23,7 +23,7 @@ constexpr float kEdgeWidth = 2.0f;
 
 using Colour = std::array<float, 4>;
 
-enum class Shape : uint8_t { Blank, Fill, Border, Gradient, Disc, Ring, Rounded, Lattice, Triangle, Diamond };
+enum class Shape : uint8_t { Blank, Fill, Border, Gradient, Disc, Ring, Rounded, Lattice, Triangle, Diamond, Cross };
 
 struct NamedShape {
     std::string_view m_name;
@@ -34,7 +34,7 @@ constexpr NamedShape kShapes[] = {
     {"blank", Shape::Blank},       {"fill", Shape::Fill}, {"border", Shape::Border},
     {"gradient", Shape::Gradient}, {"disc", Shape::Disc}, {"ring", Shape::Ring},
     {"rounded", Shape::Rounded},   {"lattice", Shape::Lattice}, {"triangle", Shape::Triangle},
-    {"diamond", Shape::Diamond},
+    {"diamond", Shape::Diamond},   {"cross", Shape::Cross},
 };
 
 enum class Direction : uint8_t { Right, Left, Up, Down };
@@ -127,6 +127,13 @@ Colour sampleShape(const ImageCell& cell, float width, float height, float u, fl
         return reach > 0.0f && reach < 1.0f && std::abs(y - 0.5f) < 0.5f * (1.0f - reach) * (1.0f - 2.0f * margin)
                    ? cell.m_colour
                    : none;
+    }
+    case Shape::Cross: {
+        // Two bars corner to corner, a sixth of the cell thick, clear of the cell's edge.
+        const float x = u / width - 0.5f, y = v / height - 0.5f;
+        constexpr float halfThickness = 0.5f / 6.0f;
+        const bool inside = std::abs(x) < 0.42f && std::abs(y) < 0.42f;
+        return inside && std::min(std::abs(x - y), std::abs(x + y)) < halfThickness * 1.41421356f ? cell.m_colour : none;
     }
     case Shape::Diamond: {
         // A ballpark seen from above the plate: the grass fills the cell, the infield is a square on

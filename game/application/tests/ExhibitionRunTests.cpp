@@ -3,7 +3,8 @@
 // before and after he marks ready, then the line-up his Ready and the set-up page's Start open.
 // The home side's centre logo shows in its colour, and the seat's "READY" is drawn faint until the
 // player is ready and bright after; the line-up names nine batters a row each, row 1 under the
-// selection box. Regions are fractions of the 1280 x 720 frame, as the pages' layouts give them.
+// selection box, the positions panel in the lower right; at 1920 x 1080 the line-up spreads the
+// same way. Regions are fractions of the frame, as the pages' layouts give them.
 #include <string>
 #include <vector>
 
@@ -31,11 +32,15 @@ bool isSelectionGold(const Vector3& c)
 {
     return c.getX() > 100 && c.getX() < 180 && c.getY() > 75 && c.getZ() < 80 && c.getX() > c.getZ() + 60;
 }
+// The positions panel's dark green.
+bool isPanelGreen(const Vector3& c) { return c.getY() > c.getX() + 20 && c.getY() > c.getZ() + 15 && c.getY() < 140; }
 
 // The middle slot of the home carousel, and the ready mark of the home side's first seat.
 constexpr FrameRegion kHomeLogo{0.74f, 0.2f, 0.8f, 0.36f};
 constexpr FrameRegion kHomeReady{0.83f, 0.505f, 0.93f, 0.54f};
 constexpr FrameRegion kAwayReady{0.29f, 0.505f, 0.39f, 0.54f};
+// The line-up's positions panel in the lower right, left of its markers and below its labels.
+constexpr FrameRegion kPositionsPanel{0.43f, 0.8f, 0.48f, 0.89f};
 
 // The line-up's batting rows: 40 pixels apart from row 1's middle at 118, the text from the slot
 // number to the position; the box's clear stretch between name and position.
@@ -128,6 +133,25 @@ TEST_F(ExhibitionRun, TheStartingLineupNamesNineBattersWithTheSelectionBoxOverTh
     EXPECT_GT(regionShare(lineup, boxStretch(1), isSelectionGold), 0.9f);
     for (int32_t row = 2; row <= 9; ++row)
         EXPECT_LT(regionShare(lineup, boxStretch(row), isSelectionGold), 0.05f) << "row " << row;
+    EXPECT_GT(regionShare(lineup, kPositionsPanel, isPanelGreen), 0.8f) << describeColour(meanColour(lineup, kPositionsPanel));
+}
+
+// The same road at 1920 x 1080 opens the line-up over the whole screen, its panels where they are
+// at 720p.
+TEST(ExhibitionRunFullHd, TheStartingLineupSpreadsOverTheWholeScreen)
+{
+    TemporaryFolder temp;
+    std::string report;
+    const std::vector<Frame> shots = runScriptedCapture(
+        kExhibitionScript, {"TEMP=" + temp.path(), "HARVO_CLIENT_ACCOUNT=Tester"}, report, kPatience_ms, "1080p");
+    EXPECT_EQ(report, "");
+    ASSERT_EQ(shots.size(), 3u) << report;
+    const Frame& lineup = shots[2];
+    keepFrame(lineup, "StartingLineup1080.bmp");
+    EXPECT_EQ(lineup.width, 1920);
+    EXPECT_EQ(lineup.height, 1080);
+    EXPECT_GT(regionShare(lineup, boxStretch(1), isSelectionGold), 0.9f) << describeColour(meanColour(lineup, boxStretch(1)));
+    EXPECT_GT(regionShare(lineup, kPositionsPanel, isPanelGreen), 0.8f) << describeColour(meanColour(lineup, kPositionsPanel));
 }
 
 } // namespace

@@ -48,6 +48,10 @@ constexpr Region kAnisotropyValue = {0.6f, 0.52f, 0.76f, 0.575f};
 constexpr Region kSaveOverlay = {0.63f, 0.85f, 0.97f, 0.95f};
 // The credits' clip window.
 constexpr Region kCreditsClip = {0.2f, 0.25f, 0.8f, 0.84f};
+// The lower bar's red Back button.
+constexpr FrameRegion kBackButton = {0.3f, 0.9f, 0.46f, 0.95f};
+
+bool isButtonRed(const Vectormath::Scalar::Aos::Vector3& c) { return c.getX() > 150 && c.getY() < 90 && c.getZ() < 90; }
 
 // The mean difference of the two frames' channels over the region, 0 to 255.
 float difference(const Frame& a, const Frame& b, const Region& region)
@@ -166,13 +170,17 @@ TEST(OptionsRun, AMovedMusicVolumeIsStoredInTheSaveOnLeaving)
 {
     GameFiles files;
     TemporaryFolder temp;
-    // The Audio tab (E), the music row, the right arrow held half a second, then Back to the title,
-    // which opens the options again.
+    // The Audio tab (E), shot once its page is in, the music row, the right arrow held half a
+    // second, then Back to the title, which opens the options again.
     OptionsRun run;
-    runOptions(std::string(kOpenOptions) +
-                   "Keypress(Key_E)\nFrames(10)\nKeypress(Key_Down)\nFrames(4)\nKeyDown(Key_Right)\nFrames(10)\n"
+    runOptions(std::string(kOpenOptions) + "Keypress(Key_E)\nFrames(10)\n" + kShot +
+                   "Keypress(Key_Down)\nFrames(4)\nKeyDown(Key_Right)\nFrames(10)\n"
                    "KeyUp(Key_Right)\nFrames(4)\nKeypress(Key_Escape)\nFrames(40)\n" + kReopen,
                temp, run);
+    // The screen stays drawn as the tab changes.
+    ASSERT_EQ(run.shots.size(), 1u) << run.report;
+    EXPECT_GT(regionShare(run.shots[0], kBackButton, isButtonRed), 0.3f)
+        << describeColour(meanColour(run.shots[0], kBackButton));
     expectInOrder(run.report, {"OptionsMenu: entered OptionsMenuStateAudio", "OptionsMenu: storing the options",
                                "OptionsMenu: the save finished", kOptionsEntered});
     // The save's working copy, which the game leaves in its TEMP folder.

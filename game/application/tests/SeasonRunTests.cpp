@@ -394,5 +394,14 @@ TEST(SeasonPlayoffsRun, ATeamThatLostEveryGameMissedThePlayoffsWhichAreSimulated
               0.005f);
 }
 
+// The set-up's heading is drawn under the team carousel: the carousel starts below it.
+TEST(SeasonSetupLayout, TheTeamCarouselLeavesTheHeadingClear)
+{
+    constexpr const char* kSetupLayout = "seasonsetup/SeasonSetupMenu.layout";
+    const FrameRegion heading = layoutRegion(kSetupLayout, "SeasonSetupMenu/Heading");
+    const FrameRegion carousel = layoutRegion(kSetupLayout, "SeasonSetupMenu/Content/TeamSelectionControl");
+    EXPECT_LE(heading.y1, carousel.y0);
+}
+
 } // namespace
 } // namespace Harvo::Testing

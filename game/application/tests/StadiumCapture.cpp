@@ -170,8 +170,8 @@ bool readLayoutRegion(const std::string& layout, const std::string& path, FrameR
 
 float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vector3&))
 {
-    const int32_t x0 = int32_t(region.x0 * kCaptureWidth), x1 = int32_t(region.x1 * kCaptureWidth);
-    const int32_t y0 = int32_t(region.y0 * kCaptureHeight), y1 = int32_t(region.y1 * kCaptureHeight);
+    const int32_t x0 = int32_t(region.x0 * frame.width), x1 = int32_t(region.x1 * frame.width);
+    const int32_t y0 = int32_t(region.y0 * frame.height), y1 = int32_t(region.y1 * frame.height);
     int32_t passed = 0;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x)
@@ -181,8 +181,8 @@ float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(
 
 Vector3 meanColour(const Frame& frame, const FrameRegion& region)
 {
-    const int32_t x0 = int32_t(region.x0 * kCaptureWidth), x1 = int32_t(region.x1 * kCaptureWidth);
-    const int32_t y0 = int32_t(region.y0 * kCaptureHeight), y1 = int32_t(region.y1 * kCaptureHeight);
+    const int32_t x0 = int32_t(region.x0 * frame.width), x1 = int32_t(region.x1 * frame.width);
+    const int32_t y0 = int32_t(region.y0 * frame.height), y1 = int32_t(region.y1 * frame.height);
     Vector3 sum(0.0f, 0.0f, 0.0f);
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x)
@@ -191,7 +191,7 @@ Vector3 meanColour(const Frame& frame, const FrameRegion& region)
 }
 
 std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::vector<std::string>& environment,
-                                      std::string& report, uint32_t patience_ms)
+                                      std::string& report, uint32_t patience_ms, const char* resolution)
 {
     Plinth::Testing::TemporaryFolder scripts;
     Plinth::Testing::TemporaryFolder captures;
@@ -199,7 +199,8 @@ std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::
     Plinth::Testing::writeWholeFile(script, scriptText);
     std::string folder = captures.path();
     folder.pop_back();
-    GameProcess game("-resolution=720p -script=" + script + " -videocapture " + folder, environment);
+    GameProcess game(std::string("-resolution=") + resolution + " -script=" + script + " -videocapture " + folder,
+                     environment);
     GameWindow window;
     std::vector<Frame> frames;
     if (!game.started() || !game.waitForWindow(window)) {

@@ -131,6 +131,22 @@ TEST_F(ButtonControlTest, AClickPushesSoundsAndTellsTheOwnerWithTheClickUser)
     EXPECT_TRUE(mHost.takeSounds().empty());
 }
 
+TEST_F(ButtonControlTest, QuickClicksAtOnePointAreEachAPress)
+{
+    setUpAccept(ControllerButton::A);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectTimePulse(1.0f);
+    context.injectMousePosition(150.0f, 120.0f);
+    // No GUI time passes between them: CEGUI would count the second and third as a double and a
+    // triple click.
+    for (int click = 0; click < 3; ++click) {
+        context.injectMouseButtonDown(CEGUI::LeftButton);
+        context.injectMouseButtonUp(CEGUI::LeftButton);
+    }
+    EXPECT_EQ(mOwner.users.size(), 3u);
+    EXPECT_EQ(mHost.takeSounds(), (std::vector<int32_t>{0, 0, 0}));
+}
+
 TEST_F(ButtonControlTest, PressSoundsByKindAndADisabledButtonOnlySoundsFour)
 {
     const struct {

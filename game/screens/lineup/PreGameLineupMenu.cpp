@@ -39,6 +39,7 @@
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/season/Lineup.h"
 #include "game/season/MatchTeam.h"
+#include "game/season/PlayerRecord.h"
 
 namespace Vornak::dov {
 
@@ -597,6 +598,8 @@ void PreGameLineupMenu::initialise()
     mContextMenuContainer = layout.findWindow("PreGameLineUp/Content/ContextMenuContainer");
     mContextMenu = layout.findWindow("PreGameLineUp/Content/ContextMenuContainer/ContextMenu");
     mSecondCard = layout.findWindow("PreGameLineUp/Content/SelectedPlayer2/FlipPivot");
+    mFirstCardFront.mWindow = layout.findWindow("PreGameLineUp/Content/SelectedPlayer1/Card");
+    mSecondCardFront.mWindow = layout.findWindow("PreGameLineUp/Content/SelectedPlayer2/FlipPivot/Card");
     mSubstitutionBackground = layout.findWindow("PreGameLineUp/SubstitutionBG");
     mContent = layout.findWindow("PreGameLineUp/Content");
     mCurrentBatterIcon = layout.findWindow("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentBatter");
@@ -638,6 +641,9 @@ void PreGameLineupMenu::activate()
 
 void PreGameLineupMenu::releaseMugShots()
 {
+    for (const PlayerCardFront* card : {&mFirstCardFront, &mSecondCardFront})
+        if (card->mWindow)
+            card->mWindow->setProperty("PlayerImage", "set:TradingCardBackgrounds image:BG_01");
     MugShotRenderer& renderer = MugShotRenderer::getInstance();
     for (MugShotHandle& handle : mMugShots)
         renderer.release(handle);
@@ -822,6 +828,7 @@ void PreGameLineupMenu::moveLineupCursor(int32_t delta)
         mFirstPanel.showPlayer(*entry, attributeMask(*entry, mode), entry->mPosition, mode == LineupMode::PreGame,
                                false, currentStress());
         showPanelsFor(*entry, entry->mPosition);
+        showCard(mFirstCardFront, *entry);
     }
     PreGameLineupState* state = currentLineupState();
     if (row && mContextMenuContainer && state && state->showsContextMenu()) {
@@ -850,6 +857,7 @@ void PreGameLineupMenu::moveBenchCursor(int32_t delta)
     mSecondPanel.showPlayer(bench, attributeMask(bench, mode), position, mode == LineupMode::PreGame, true,
                             currentStress());
     showPanelsFor(bench, position);
+    showCard(mSecondCardFront, bench);
 }
 
 void PreGameLineupMenu::moveSwapCursor(int32_t delta, bool skipPitchers)
@@ -870,6 +878,19 @@ void PreGameLineupMenu::moveSwapCursor(int32_t delta, bool skipPitchers)
     mFirstPanel.showPlayer(*selected, attributeMask(*selected, mode), target->mPosition, preGame, false, stress);
     mSecondPanel.showPlayer(*target, attributeMask(*target, mode), selected->mPosition, preGame, false, stress);
     showPanelsFor(*target, target->mPosition);
+    showCard(mSecondCardFront, *target);
+}
+
+void PreGameLineupMenu::showCard(PlayerCardFront& card, const LineupEntry& entry)
+{
+    const Lineup* lineup = shownLineup();
+    if (!lineup)
+        return;
+    const PlayerRecord player{.mEntry = entry, .mPositionAbbreviations = &lineup->getPositionAbbreviations(),
+                              .mModifierSlots = {}};
+    const std::string portraits = mMugShots[uint32_t(mSide)].imagesetName();
+    // The away side wears its alternate colours.
+    fillPlayerCardFront(player, lineup->getTeamID(), mSide == 1, card, portraits.c_str());
 }
 
 void PreGameLineupMenu::showPanelsFor(const LineupEntry& entry, int32_t position)

@@ -19,6 +19,7 @@
 #include "game/menus/ButtonControl.h"
 #include "game/menus/EgoControlPair.h"
 #include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/SelectablePlayerCard.h"
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/portraits/MugShotKey.h"
@@ -181,6 +182,7 @@ public:
     // pictures showing the card background meanwhile: on activation and on a switch of the side
     // shown.
     void refreshMugShots();
+    // The cards show the card background first, so that no window names a portrait that goes.
     void releaseMugShots();
     const MugShotHandle& getMugShots(uint32_t side) const { return mMugShots[side]; }
 
@@ -201,6 +203,8 @@ public:
     void moveBenchCursor(int32_t delta);
     void moveSwapCursor(int32_t delta, bool skipPitchers);
     void refreshRows();
+    // The player's card front with his portrait from the shown side's mug shots.
+    void showCard(PlayerCardFront& card, const LineupEntry& entry);
     // The toggle between the bench and the bullpen, in the states that offer it.
     void setBullpenShown(bool shown);
     bool canToggleBenchList();
@@ -261,6 +265,9 @@ public:
     SelectionBox mBenchBox;
     PlayerStatsPanel mFirstPanel;
     PlayerStatsPanel mSecondPanel;
+    // The selected player's card, and the second player's (the bench player or the swap target).
+    PlayerCardFront mFirstCardFront;
+    PlayerCardFront mSecondCardFront;
     PitcherInfoControl mPitcherInfo;
     PositionsControl mPositions;
 

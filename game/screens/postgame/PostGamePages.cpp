@@ -313,9 +313,7 @@ void PostGameMenu::ThreeStarsState::fill(PostGameMenu& menu, Gui::Layout& layout
         }
         const postgame::Star& star = mStars[card];
         const SideRecord& team = menu.side(star.mSide);
-        PlayerRecord& player = mPlayers.emplace_back();
-        if (star.mPlayer)
-            player.mEntry = *star.mPlayer;
+        PlayerRecord& player = mPlayers.emplace_back(postgame::starCardPlayer(star, team));
         const MatchTeam* side = getMatchSetup().side(star.mSide);
         const std::string portraits =
             side ? mMugShots.imageFor(*side, star.mSide, player.mEntry.mPlayerID).mImageset : std::string();

@@ -71,6 +71,16 @@ std::vector<Star> chooseStars(const GameRecords& records)
     return stars;
 }
 
+PlayerRecord starCardPlayer(const Star& star, const SideRecord& side)
+{
+    PlayerRecord player;
+    if (star.mPlayer)
+        player.mEntry = *star.mPlayer;
+    if (side.mTeam)
+        player.mPositionAbbreviations = &side.mTeam->mLineup.getPositionAbbreviations();
+    return player;
+}
+
 std::string performanceText(const Star& star)
 {
     const bool pitcher = star.mPitching && (!star.mPlayer || star.mPlayer->isPitcher() || !star.mBatting);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/screens/postgame/PostGameRecords.h"
+#include "game/season/PlayerRecord.h"
 
 namespace Vornak::dov::postgame {
 
@@ -27,6 +28,10 @@ struct Star {
 inline constexpr uint32_t kStarCount = 3;
 
 std::vector<Star> chooseStars(const GameRecords& records);
+
+// The star as his card shows him, his positions named as his side's line-up names them (none for
+// a side that was not set up).
+PlayerRecord starCardPlayer(const Star& star, const SideRecord& side);
 
 // A pitcher's own line ("6.2 IP, 3 H, ER, 5 K"); anyone else's hits for at-bats with his extra
 // bases, runs batted in, runs and steals ("2/4: HR, 2 RBI, R").

@@ -132,7 +132,8 @@ TEST(GuiImageryTest, EachShapeIsDrawnInItsCellWhereTheImagesetNamesIt)
                                                        "      - {name: Box, shape: border, colour: [0, 0, 0, 1], "
                                                        "edge: [1, 1, 0, 1]}\n"
                                                        "      - {name: Letter, shape: blank, text: A, "
-                                                       "text_colour: [1, 0, 1, 1]}\n"))
+                                                       "text_colour: [1, 0, 1, 1]}\n"
+                                                       "      - {name: Cross, shape: cross, colour: [1, 0, 0, 1]}\n"))
         << gui.error();
     // Three columns and three rows of 16 + 1 texels.
     const auto* texture = findPublished<PRendering::PTexture2D>("Shapes.texture");
@@ -169,6 +170,9 @@ TEST(GuiImageryTest, EachShapeIsDrawnInItsCellWhereTheImagesetNamesIt)
         {"the blank", 25, 25, {0, 0, 0, 0}},
         {"the border", 34, 17, {255, 255, 0, 255}},
         {"inside the border", 42, 25, {0, 0, 0, 255}},
+        {"the cross's middle", 25, 42, {255, 0, 0, 255}},
+        {"along the cross's bar", 20, 37, {255, 0, 0, 255}},
+        {"between the cross's arms", 25, 36, {0, 0, 0, 0}},
     };
     for (const auto& entry : kCases)
         EXPECT_EQ(at(entry.x, entry.y), entry.texel) << entry.what;

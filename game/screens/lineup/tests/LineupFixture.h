@@ -109,7 +109,9 @@ inline void loadLineupTestsScheme()
                                       // The top bar's ego controls.
                                       "PlayerLabel", "PlayerLabelFont", "EgoValue", "CentreText",
                                       "DifficultyDescription", "DifficultyDescriptionColor", "DifficultyOffset",
-                                      "DifficultyTopEdge", "EgoArrowsHorizontalAlignment"};
+                                      "DifficultyTopEdge", "EgoArrowsHorizontalAlignment",
+                                      // The player cards.
+                                      "PlayerName", "PlayerImage", "PlayerPositions"};
     for (const AttributeBar& bar : kAttributeBars)
         for (const char* name : {bar.mVisible, bar.mLevel, bar.mBaseline, bar.mBaselineVisible, bar.mPreview,
                                  bar.mPreviewColours})

@@ -283,6 +283,36 @@ TEST(PreGameLineupMenu, WithOnlyTheAwaySidePlayedByAUserItsLineupIsTheFirstAndTh
     EXPECT_EQ(rig.question(), PreGameLineupMenu::kLastLineupQuestion);
 }
 
+// The first card shows the selected batter; the second the player the swap would trade places
+// with; leaving the portraits puts the card background back on both.
+TEST(PreGameLineupMenu, TheCardsShowTheSelectedPlayerAndTheSwapTarget)
+{
+    LineupRig rig({}, true, false);
+    ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
+    rig.open();
+    const std::string first = "PreGameLineUp/Content/SelectedPlayer1/Card";
+    const std::string second = "PreGameLineUp/Content/SelectedPlayer2/FlipPivot/Card";
+    const auto property = [&](const std::string& card, const char* name) {
+        return Testing::propertyOf(rig.find(card), name);
+    };
+    EXPECT_EQ(property(first, "PlayerName"), "Ames");
+    EXPECT_EQ(property(first, "PlayerPositions"), "CF/LF");
+    rig.navigate(NavigationDirection::Down);
+    EXPECT_EQ(property(first, "PlayerName"), "Bell");
+    rig.press("Button_Square");
+    rig.frames(10);
+    rig.menu.onContextSwapPressed(nullptr);
+    rig.frames(10);
+    ASSERT_STREQ(rig.stateName(), "SwapDefensivePositionState");
+    const LineupEntry* target = findByBattingOrder(rig.home(), rig.menu.getSelection().getSwapSlot());
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(target->mLastName, "Bell");
+    EXPECT_EQ(property(second, "PlayerName"), target->mLastName);
+    rig.menu.releaseMugShots();
+    for (const std::string& card : {first, second})
+        EXPECT_EQ(property(card, "PlayerImage"), "TradingCardBackgrounds/BG_01") << card;
+}
+
 TEST(PreGameLineupMenu, EditingMovesTheBatterThroughTheOrderAndSwapsPositionsButNeverThePitchers)
 {
     LineupRig rig({}, true, false);

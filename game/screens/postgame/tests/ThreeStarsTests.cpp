@@ -6,6 +6,9 @@
 
 #include "game/screens/postgame/ThreeStars.h"
 #include "game/screens/postgame/tests/PostGameFixtures.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov::postgame {
 namespace {
@@ -83,6 +86,25 @@ TEST(ThreeStars, FewerPlayersWithLinesFillFewerCards)
     EXPECT_EQ(ids, (std::vector<int32_t>{2, 6}));
     for (const Star& star : stars)
         EXPECT_EQ(star.mPlayer == nullptr, star.mKey.playerId == 6);
+}
+
+TEST(ThreeStars, AStarsCardNamesHisPositionsAsHisSidesLineupDoes)
+{
+    GameRecords records;
+    SideRecord& home = records.mSides[kHomeTeam];
+    home = SideBuilder("Bats", 3).player(1, "A", "One", 6).appears(1, 1).bats(1, 3, 1, 1).build();
+    home.mRoster[0].mSecondaryPositionID = 4;
+    home.mTeam = MatchTeamRef(new MatchTeam());
+    Game::DbConnection connection;
+    Game::DbQueryResult names;
+    ASSERT_EQ(connection.open(":memory:"), Plinth::PE_OK);
+    ASSERT_EQ(connection.runQuery(Game::DbQuery("select 4 as ID, '2B' as abbreviatedName union all select 6, 'SS'"),
+                                  names),
+              Plinth::PE_OK);
+    home.mTeam->mLineup.onPositionsLoaded(names);
+    const std::vector<Star> stars = chooseStars(records);
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(playerPositionsText(starCardPlayer(stars[0], home)), "SS/2B");
 }
 
 TEST(ThreeStars, ALongLineIsCutBackAtItsCommasToTheLabel)

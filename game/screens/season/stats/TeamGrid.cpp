@@ -151,7 +151,7 @@ void TeamGrid::fill(const Game::DbQueryResult& answer)
         const std::string player = std::string(answer.getValue(row, "firstName").getText()) + " " +
                                    answer.getValue(row, "lastName").getText();
         placeCell(*names, makePrefixedText("", player.c_str()), 1, nameRow);
-        placeCell(*names, positionCell(answer, row), 2, nameRow);
+        placeCell(*names, positionCell(answer, row), kPositionColumn, nameRow);
         for (uint32_t n = 0; n < statCount; ++n) {
             const StatColumn& column = (*mColumns)[n];
             placeCell(*stats, column.mMakeCell(answer.getValue(row, column.mColumnName)), n, statRow);
@@ -211,6 +211,11 @@ void TeamGrid::sortSelectedColumn()
 
 void TeamGrid::sortByHeader(uint32_t column)
 {
+    // Positions have one order of their own: the column never turns round.
+    if (column == kPositionColumn) {
+        sort(column, SortDirection::Ascending);
+        return;
+    }
     const bool descending = mSortedColumn == column && mSortDirection == SortDirection::Descending;
     sort(column, descending ? SortDirection::Ascending : SortDirection::Descending);
 }

@@ -34,6 +34,7 @@ namespace Vornak::dov {
 class TeamGrid {
 public:
     static constexpr uint32_t kNameColumns = 3;
+    static constexpr uint32_t kPositionColumn = 2;
     enum class SortDirection : uint32_t { None = 0, Ascending = 1, Descending = 2 };
 
     // The page window's lists "<page>/Names" and "<page>/Stats", the arrows "<page>/ArrowUp" and
@@ -50,7 +51,8 @@ public:
     // Nothing without rows. The column becomes the selected one, the list that holds it is sorted,
     // the other follows its order; the colours are redrawn and the ranks numbered from 1 again.
     void sort(uint32_t column, SortDirection direction);
-    // The selected column sorted descending, or ascending when that is how it is sorted now.
+    // The selected column sorted descending, or ascending when that is how it is sorted now; the
+    // "POS" column always ascending.
     void sortSelectedColumn();
     // A click on a column's header sorts by it the same way.
     void sortByHeader(uint32_t column);

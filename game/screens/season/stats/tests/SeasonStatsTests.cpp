@@ -146,6 +146,13 @@ TEST_F(TeamGridTest, ABattingPageOpensInDescendingGamesWithRanksFromOneAndItsCol
     EXPECT_EQ(column(names(), 1), (std::vector<std::string>{"Ann Able", "Bob Baker", "Cid Cole"}));
     EXPECT_EQ(mGrid.getSelectedColumn(), 1u);
     EXPECT_EQ(told.mColumns, (std::vector<uint32_t>{1}));
+
+    // POS sorts by the position, ascending however often its header is clicked.
+    click(names(), 1);
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        click(names(), TeamGrid::kPositionColumn);
+        EXPECT_EQ(column(names(), 1), (std::vector<std::string>{"Ann Able", "Bob Baker", "Cid Cole"})) << clicks;
+    }
 }
 
 TEST_F(TeamGridTest, APitchingPageOpensInAscendingLossesAndItsColumnsStopAtBothEnds)
