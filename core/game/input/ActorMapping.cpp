@@ -132,11 +132,13 @@ PResult ActorMapping::notifyUserDisconnected(Actor& user)
 
 bool ActorMapping::isPresent(const Actor& user) const
 {
-    const bool padConnected = user.mPadIndex >= 0 && uint32_t(user.mPadIndex) < Input::InputPlatform::kPadSlotCount &&
-                              mPlatform.hasPadDevice(uint32_t(user.mPadIndex)) &&
-                              mPlatform.isPadConnected(uint32_t(user.mPadIndex));
-    // The account's user stays present without a pad.
-    return padConnected || user.mPlatformUserSlot >= 0;
+    const bool padSlot = user.mPadIndex >= 0 && uint32_t(user.mPadIndex) < Input::InputPlatform::kPadSlotCount;
+    const bool padDevice = padSlot && mPlatform.hasPadDevice(uint32_t(user.mPadIndex));
+    if (padDevice)
+        return mPlatform.isPadConnected(uint32_t(user.mPadIndex));
+    // The account's user plays on the keyboard while his slot has no pad at all; once his pad
+    // exists, unplugging it makes him leave like any other player.
+    return user.mPlatformUserSlot >= 0;
 }
 
 PResult ActorMapping::refreshPads()

@@ -3,7 +3,7 @@
 // user, the user gets a name (one name request at a time) and joins; a pad that goes makes its
 // user leave, and the record waits for the pad to come back. Exactly one user carries the
 // platform's signed-in account: the keyboard-and-mouse user when keyboard and mouse count as a
-// player of their own, else the user of pad 0.
+// player of their own, else the user of pad 0, who stays on the keyboard while no pad 0 exists.
 #include <cstdint>
 
 #include "base/Connection.h"

@@ -113,16 +113,33 @@ TEST_F(LocalUsers, FollowPadsAsTheyComeAndGoKeepingTheirRecords)
     EXPECT_EQ(active[0], user);
 }
 
-TEST_F(LocalUsers, TheAccountUserStaysWithoutAPad)
+TEST_F(LocalUsers, TheAccountUserStaysOnTheKeyboardUntilHisPadExistsAndLeavesWhenItIsUnplugged)
 {
+    const Event::ConnectionHandle lost = mWorld.mUsers.getLeftSource(1).connect(&UserListener::onLeft, &mListener);
     ASSERT_EQ(mWorld.mUsers.setDefaultName("Player"), Plinth::PE_OK);
-    mWorld.plugPad(0);
-    mWorld.frame();
-    mWorld.plugPad(0, false);
+    // No pad device in slot 0: the account's user plays on the keyboard and stays.
+    mWorld.mPlatform.mPadDeviceCount = 0;
+    ASSERT_EQ(mWorld.mUsers.addUser(0), Plinth::PE_OK);
     mWorld.frame();
     mWorld.frame();
     EXPECT_EQ(mListener.take(), (Lines{"joined pad0 Player"}));
-    EXPECT_TRUE(mWorld.mUsers.getUser(0)->mJoined);
+    Actor* user = mWorld.mUsers.getUser(0);
+    EXPECT_TRUE(user->mJoined);
+
+    // His pad arrives, then is unplugged: he leaves through his kind's notification, once, and
+    // comes back with the pad.
+    mWorld.mPlatform.mPadDeviceCount = 4;
+    mWorld.plugPad(0);
+    mWorld.frame();
+    user->mKind = 1;
+    mWorld.plugPad(0, false);
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"left pad0 Player", "nobody"}));
+    EXPECT_FALSE(user->mJoined);
+    mWorld.plugPad(0);
+    mWorld.frame();
+    EXPECT_TRUE(user->mJoined);
+    EXPECT_EQ(mWorld.mUsers.getUserCount(), 1u);
 }
 
 TEST_F(LocalUsers, AskForOneNameAtATime)
