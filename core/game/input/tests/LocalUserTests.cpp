@@ -113,12 +113,12 @@ TEST_F(LocalUsers, FollowPadsAsTheyComeAndGoKeepingTheirRecords)
     EXPECT_EQ(active[0], user);
 }
 
-TEST_F(LocalUsers, TheAccountUserStaysOnTheKeyboardUntilHisPadExistsAndLeavesWhenItIsUnplugged)
+TEST_F(LocalUsers, TheAccountUserStaysOnTheKeyboardUntilHisPadIsConnectedAndLeavesWhenItIsUnplugged)
 {
     const Event::ConnectionHandle lost = mWorld.mUsers.getLeftSource(1).connect(&UserListener::onLeft, &mListener);
     ASSERT_EQ(mWorld.mUsers.setDefaultName("Player"), Plinth::PE_OK);
-    // No pad device in slot 0: the account's user plays on the keyboard and stays.
-    mWorld.mPlatform.mPadDeviceCount = 0;
+    // Pad 0's device is there but has never been connected: the account's user plays on the
+    // keyboard and stays.
     ASSERT_EQ(mWorld.mUsers.addUser(0), Plinth::PE_OK);
     mWorld.frame();
     mWorld.frame();
@@ -126,15 +126,15 @@ TEST_F(LocalUsers, TheAccountUserStaysOnTheKeyboardUntilHisPadExistsAndLeavesWhe
     Actor* user = mWorld.mUsers.getUser(0);
     EXPECT_TRUE(user->mJoined);
 
-    // His pad arrives, then is unplugged: he leaves through his kind's notification, once, and
-    // comes back with the pad.
-    mWorld.mPlatform.mPadDeviceCount = 4;
+    // His pad is plugged in, then unplugged: he leaves through his kind's notification, once,
+    // and comes back with the pad.
     mWorld.plugPad(0);
     mWorld.frame();
     user->mKind = 1;
     mWorld.plugPad(0, false);
     mWorld.frame();
-    EXPECT_EQ(mListener.take(), (Lines{"left pad0 Player", "nobody"}));
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"left pad0 Player", "nobody", "nobody"}));
     EXPECT_FALSE(user->mJoined);
     mWorld.plugPad(0);
     mWorld.frame();
