@@ -3,14 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PScriptText_local.h"
-#include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"
-#include "engine/input/PInputSource.h"
 #include "engine/serialization/PFileSystem.h"
 #include "engine/serialization/PStreamFile.h"
 
