@@ -423,17 +423,23 @@ void paintControlRows(FT_Face face, const ImageCell& cell, const std::vector<Con
     const int32_t rowHeight =
         std::min(28, (int32_t(height) - titleHeight - 4) / std::max(int32_t(rows.size()), 1));
     constexpr int32_t kMargin = 8;
+    // The labels line up after the rows' controls; a row with more controls than half the width
+    // holds has its label right after its own.
     int32_t column = kMargin;
+    std::vector<int32_t> ends;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Area line{0, titleHeight + int32_t(i) * rowHeight, int32_t(width), rowHeight};
-        column = std::max(column, paintGlyphs(face, rows[i], kMargin, line, width, nullptr));
+        ends.push_back(paintGlyphs(face, rows[i], kMargin, line, width, nullptr));
+        if (ends.back() <= int32_t(width) / 2)
+            column = std::max(column, ends.back());
     }
     const uint32_t pixels = uint32_t(std::max(rowHeight * 11 / 20, 6));
     for (size_t i = 0; i < rows.size(); ++i) {
         const Area line{0, titleHeight + int32_t(i) * rowHeight, int32_t(width), rowHeight};
         paintGlyphs(face, rows[i], kMargin, line, width, &texels);
+        const int32_t x = std::max(column, ends[i]) + 4;
         paintText(setText(face, rows[i].m_text, pixels), cell.m_textColour,
-                  {column + 4, line.m_y, int32_t(width) - column - 4 - kMargin, rowHeight}, true, width, texels);
+                  {x, line.m_y, int32_t(width) - x - kMargin, rowHeight}, true, width, texels);
     }
 }
 
