@@ -172,6 +172,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
         mFrameDriver.enableTimeManipulation();
     if (studioOptions.mVideoCapture)
         mFrameDriver.enableVideoCapture(studioOptions.mCaptureFolder.getText());
+    // The capture key works over an open text box too, and must not type into it.
+    Gui::setApplicationKey(studioOptions.mVideoCapture ? FrameDriver::getCaptureVirtualKey() : 0);
     setFrameFunction(static_cast<FrameFunction>(&Application::runFrame));
     return Plinth::PE_OK;
 }

@@ -62,9 +62,13 @@ public:
     void releaseTimeManipulation();
     bool isTimeScaleHeld() const { return mTimeScaleChannel != 0; }
 
+    static constexpr const char* kCaptureKey = "Key_V";
+
     // The option "videocapture": keeps the folder and creates it (not its parents; failure ignored).
     // Key_V then starts and stops capturing; each stop starts a new clip.
     void enableVideoCapture(const char* folder);
+    // The window's virtual key of kCaptureKey, which the GUI must not see while capture is enabled.
+    static uint32_t getCaptureVirtualKey();
     bool isVideoCaptureEnabled() const { return mVideoCapture; }
     bool isCapturing() const { return mCapturing; }
     int32_t getClipNumber() const { return mClipNumber; }

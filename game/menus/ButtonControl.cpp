@@ -67,14 +67,7 @@ void ButtonControl::setUp(Gui::Layout& layout, const char* windowName, Controlle
     mWindow->setProperty("BGColor", backgroundColours(kind));
     char image[128];
     std::snprintf(image, sizeof image, "%s/%s", kImageset, imageName(kind));
-    mWindow->setProperty("ButtonImage", image);
-    // A glyph the imageset lacks keeps the window's own aspect ratio.
-    const CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
-    if (images.isDefined(image)) {
-        const CEGUI::Sizef size = images.get(image).getRenderedSize();
-        if (size.d_height > 0.0f)
-            mWindow->setPropertyFloat("IconAspectRatio", size.d_width / size.d_height);
-    }
+    showGlyph(image);
     // Every click is a press: quick ones at one point must not turn into double clicks.
     if (CEGUI::Window* window = mWindow->getWindow())
         window->setWantsMultiClickEvents(false);
@@ -140,8 +133,24 @@ void ButtonControl::onClicked(const CEGUI::EventArgs*)
         pressAndTell(getClickUser());
 }
 
+void ButtonControl::showGlyph(const char* image)
+{
+    mWindow->setProperty("ButtonImage", image);
+    // A glyph the imageset lacks keeps the window's own aspect ratio.
+    const CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    if (images.isDefined(image)) {
+        const CEGUI::Sizef size = images.get(image).getRenderedSize();
+        if (size.d_height > 0.0f)
+            mWindow->setPropertyFloat("IconAspectRatio", size.d_width / size.d_height);
+    }
+}
+
 Plinth::PResult ButtonControl::bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user)
 {
+    char keyCap[128];
+    std::snprintf(keyCap, sizeof keyCap, "%s/%s", kKeyCapImageset, actionName ? actionName : "");
+    if (mWindow && getMenuHost().isKeyboardUser(user) && CEGUI::ImageManager::getSingleton().isDefined(keyCap))
+        showGlyph(keyCap);
     if (mImageWindow)
         Gui::resetAreasInChain(mImageWindow->getWindow());
     input.getBindings().disconnect(&ButtonControl::onInputAction, this);

@@ -43,6 +43,8 @@ enum class ControllerButton : uint32_t {
 class ButtonControl {
 public:
     static constexpr const char* kImageset = "Xbox360ControllerWidgets";
+    // The key caps of the input map's actions, each image named after its action.
+    static constexpr const char* kKeyCapImageset = "KeyCaps";
     static constexpr const char* kPushAnimation = "ButtonControlButtonPushed";
     // A button that wants the press hops in place (the menus' animations).
     static constexpr const char* kHopAnimation = "ButtonControlButtonHop";
@@ -85,7 +87,8 @@ public:
     void onClicked(const CEGUI::EventArgs* args);
     // The owner's binding of the input action for the user (every user when null) to this button:
     // the glyph's areas are applied again, and the button's earlier binding on that input
-    // component goes. The binding's result.
+    // component goes. While that user plays on the keyboard the glyph shows the action's key cap,
+    // when there is one. The binding's result.
     Plinth::PResult bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user);
     // The binding an owner makes: only while visible, and not while a typing key is held when the
     // button ignores them; then the push and `mPressed` with the event's user.
@@ -101,6 +104,8 @@ public:
 private:
     void setUp(Gui::Layout& layout, const char* windowName, ControllerButton kind, bool playSoundOnPress,
                Event::ConnectionManager& connections, bool ignoreWhileKeysHeld);
+    // The glyph window's image, with the aspect ratio of an image the GUI has.
+    void showGlyph(const char* image);
     bool isShown() const;
     void pressAndTell(Game::Actor* user);
     void ignorePress(const ButtonEvent*) {}

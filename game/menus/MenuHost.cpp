@@ -43,6 +43,17 @@ public:
         Application::Application* application = Application::getApplication();
         return application && application->getInputMapper().isButtonDown(button, device);
     }
+    bool isKeyboardUser(const Game::Actor* user) override
+    {
+        Application::Application* application = Application::getApplication();
+        const Game::Actor* player = user ? user : getClickUser();
+        if (!application || !player)
+            return false;
+        if (player->mPadIndex == Game::Actor::kKeyboardAndMouse)
+            return true;
+        return player->mPlatformUserSlot >= 0 && player->mPadIndex >= 0 &&
+               !application->getInputMapper().isPadConnected(uint32_t(player->mPadIndex));
+    }
     Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() override
     {
         Application::Application* application = Application::getApplication();

@@ -61,6 +61,9 @@ public:
     virtual bool isKeyHeld(int32_t keyCode, uint32_t keyboard) = 0;
     // Pad buttons 11 to 27 (12 is A, 13 B, 14 Y) on input devices 0 to 17; false for anything else.
     virtual bool isPadButtonDown(int32_t button, uint32_t device) = 0;
+    // Whether the user (the click user for null) plays on the keyboard and mouse: their own player,
+    // or the account's user while his pad is not connected.
+    virtual bool isKeyboardUser(const Game::Actor* user) = 0;
     // Raised with true after the display was resized; null without an application.
     virtual Event::ImmediateSource<bool>* getDisplayResizedSource() = 0;
     // Null without an application.

@@ -28,11 +28,13 @@ struct GuiImagery {
 // An imageset "<name>" over the texture "<name>.texture", written as "<name>.imageset": its
 // `images` laid out row by row, `columns` a row, in cells of `cell` pixels parted by `padding`
 // transparent ones. Each image is a `shape` ("blank", "fill", "border", "gradient", "disc", "ring",
-// "rounded", "lattice", "triangle", "diamond", "cross") in its `colour` (with an `edge` outline
-// where the shape takes one, the infield of a diamond, the `bottom` colour of a gradient, the
-// `direction` of a triangle), under an optional `text` in `text_colour` drawn with the set's font
-// `face`; every colour times the set's optional `tint`, so that sets of the same images in other
-// shades share one list.
+// "rounded", "lattice", "triangle", "diamond", "cross", "pad") in its `colour` (with an `edge` outline where the
+// shape takes one, the infield of a diamond, the `bottom` colour of a gradient, the `direction` of a
+// triangle), under an optional `text`
+// in `text_colour` drawn with the set's font `face`; every colour times the set's optional `tint`,
+// so that sets of the same images in other shades share one list. An image with `controls` lists
+// the game's bindings of input-map actions under its text as a title: key caps and pad buttons,
+// then what each does.
 bool drawImageSet(MediaSource& source, const YAML::Node& description, GuiImagery& out);
 
 // The printable ASCII glyphs of the font `face` at `pixels`, white with the coverage in alpha, packed

@@ -3,14 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PScriptText_local.h"
-#include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"
-#include "engine/input/PInputSource.h"
 #include "engine/serialization/PFileSystem.h"
 #include "engine/serialization/PStreamFile.h"
 
@@ -21,21 +20,6 @@ namespace {
 constexpr uint32_t kFirstCommandCapacity = 16;
 constexpr const char* kTextScriptName = "script";
 constexpr size_t kReportSize = 255;
-
-// The key an action's line names: the first or second key of its first key source; 0 for none.
-int32_t actionKey(const PInputMapper& mapper, const PInputLogEvent& event)
-{
-    const PInputs::PInputMap* map = mapper.getInputMap();
-    const PInputs::PInputAction* action = map ? map->findInputAction(event.m_action.c_str()) : nullptr;
-    for (uint32_t index = 0; action && index < action->getInputCount(); ++index) {
-        const PInputs::PInputSource* source = action->getSource(index);
-        if (source && source->getKind() == PInputs::PInputSourceKind::Key) {
-            const auto& key = static_cast<const PInputs::PInputSourceKey&>(*source);
-            return event.m_secondKey ? key.m_negativeKey : key.m_positiveKey;
-        }
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -153,9 +137,11 @@ void PApplicationScript::playDueLogLines()
     const int32_t coming = m_application ? m_application->getFrameCount() + 1 : 1;
     PScriptedInput& input = getScriptedInput();
     for (PlayingLog& log : m_logs) {
-        for (; log.m_next < log.m_events.size() && log.m_start + log.m_events[log.m_next].m_frame <= coming;
-             ++log.m_next) {
+        for (uint32_t lineCount = 1; log.m_next < log.m_events.size() &&
+                                     log.m_start + log.m_events[log.m_next].m_frame <= coming;
+             log.m_next += lineCount) {
             const PInputLogEvent& event = log.m_events[log.m_next];
+            lineCount = 1;
             switch (event.m_kind) {
             case PInputLogEvent::Kind::Timestep:
                 if (m_application)
@@ -164,13 +150,21 @@ void PApplicationScript::playDueLogLines()
             case PInputLogEvent::Kind::KeyboardKey:
                 input.setKey(event.m_keyboardSlot, event.m_keyId, event.m_state != 0);
                 break;
-            case PInputLogEvent::Kind::ActionKey:
-                if (const int32_t key = m_application ? actionKey(m_application->getInputMapper(), event) : 0)
+            case PInputLogEvent::Kind::ActionKey: {
+                // One key's change was written under every action that binds it: all its lines
+                // press that one key once.
+                const PInputs::PInputMap* map = m_application ? m_application->getInputMapper().getInputMap() : nullptr;
+                const std::span<const PInputLogEvent> rest(log.m_events.data() + log.m_next,
+                                                           log.m_events.size() - log.m_next);
+                if (const int32_t key = findLoggedKey(map, rest, lineCount)) {
                     input.setKey(0, key, event.m_state != 0);
-                else
+                } else {
+                    lineCount = 1;
                     reportFileLine(log.m_path.c_str(), event.m_line,
                                    "\"%s\" is no action with a key; the line is skipped", event.m_action.c_str());
+                }
                 break;
+            }
             }
         }
     }

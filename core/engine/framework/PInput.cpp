@@ -1,7 +1,9 @@
 #include "engine/framework/PInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -40,6 +42,8 @@ struct InputState {
     // XInput controllers seen so far: the user index of the next XInput pad.
     uint32_t xinputCount = 0;
     CursorState cursor;
+    // Virtual keys that went down since the last update.
+    uint8_t keysPressed[256] = {};
 };
 
 InputState& state()
@@ -128,7 +132,19 @@ PResult Update()
     }
     for (PInputDevice* device : PSimpleDoubleListRange<PInputDevice>(state().devices))
         device->update();
+    std::fill(std::begin(state().keysPressed), std::end(state().keysPressed), uint8_t(0));
     return PE_OK;
+}
+
+void OnKeyPressed(uint32_t virtualKey)
+{
+    if (virtualKey < std::size(state().keysPressed))
+        state().keysPressed[virtualKey] = 1;
+}
+
+bool WasKeyPressed(uint32_t virtualKey)
+{
+    return virtualKey < std::size(state().keysPressed) && state().keysPressed[virtualKey] != 0;
 }
 
 PInputDevice* GetDevice(PInputDeviceType type, uint32_t n)
@@ -213,7 +229,11 @@ void SetFocus(bool active)
     }
 }
 
-void ClearKeyboardState() { GetPlatform().clearKeyboard(); }
+void ClearKeyboardState()
+{
+    GetPlatform().clearKeyboard();
+    std::fill(std::begin(state().keysPressed), std::end(state().keysPressed), uint8_t(0));
+}
 
 void SetCursorHidden(bool hidden)
 {

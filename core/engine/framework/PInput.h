@@ -28,6 +28,12 @@ PResult Terminate();
 // when that fails), then updates every device in list order.
 PResult Update();
 
+// The window's key-down message of a virtual key: the keyboards read the key as down at the next
+// update even when it is up again by then, so a tap between two frames still counts once.
+void OnKeyPressed(uint32_t virtualKey);
+// Whether the key went down since the last update.
+bool WasKeyPressed(uint32_t virtualKey);
+
 // The n-th device of the type in list order, or null.
 PInputDevice* GetDevice(PInputDeviceType type, uint32_t n);
 PInputDevicePad* GetPad(uint32_t n);
@@ -50,7 +56,8 @@ bool IsXInputDeviceId(std::string_view deviceId, uint32_t productWord);
 // Window activation: sets both focus flags; losing focus also arms the suppression of the three
 // mouse buttons, so the click that brings the window back is not seen as a press.
 void SetFocus(bool active);
-// Empties the platform's keyboard state, so keys held across a display switch are not seen.
+// Empties the platform's keyboard state and the keys pressed since the last update, so keys held
+// across a display switch are not seen.
 void ClearKeyboardState();
 
 // The cursor: the arrow outside the client area; inside, the application's cursor while the

@@ -79,7 +79,8 @@ void PInputDeviceKeyboard::update()
         const bool focus = getWindowState().m_focus[0] != 0;
         for (uint32_t index = 0; index < kKeyCount; ++index) {
             const uint8_t virtualKey = getVirtualKey(index);
-            m_current[index] = focus && virtualKey != 0 && (states[virtualKey] & 0x80) != 0;
+            const bool down = (states[virtualKey] & 0x80) != 0 || PInput::WasKeyPressed(virtualKey);
+            m_current[index] = focus && virtualKey != 0 && down;
         }
         getScriptedInput().applyToKeyboard(slotOf(*this), m_current);
     }

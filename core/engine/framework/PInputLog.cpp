@@ -98,6 +98,31 @@ bool readFields(const std::vector<std::string_view>& fields, PInputLogEvent& eve
     return true;
 }
 
+// Calls `line` (action name, second key) for each "IK" line a change of the key gets, in the
+// writer's order, while it returns true; false when the key gets none or `line` stopped.
+template <typename Line>
+bool forEachKeyLine(const PInputs::PInputMap* map, int32_t keyId, Line line)
+{
+    bool named = false;
+    for (uint32_t actionIndex = 0; map && actionIndex < map->getActionCount(); ++actionIndex) {
+        const PInputs::PInputAction* action = map->getInputAction(actionIndex);
+        for (uint32_t sourceIndex = 0; action && sourceIndex < action->getInputCount(); ++sourceIndex) {
+            const PInputs::PInputSource* source = action->getSource(sourceIndex);
+            if (!source || source->getKind() != PInputs::PInputSourceKind::Key)
+                continue;
+            const auto& key = static_cast<const PInputs::PInputSourceKey&>(*source);
+            for (const bool secondKey : {false, true}) {
+                if ((secondKey ? key.m_negativeKey : key.m_positiveKey) != keyId)
+                    continue;
+                if (!line(action->getName(), secondKey))
+                    return false;
+                named = true;
+            }
+        }
+    }
+    return named;
+}
+
 // Shown as the report quotes it: at most 80 characters.
 int quotedLength(std::string_view text) { return int(std::min<size_t>(text.size(), 80)); }
 
@@ -121,26 +146,41 @@ void writeInputLogTimestep(PSerialization::PStreamWriter& log, float timestep)
 void writeInputLogKeyChange(PSerialization::PStreamWriter& log, const PInputs::PInputMap* map, int32_t frame,
                             uint32_t keyboardSlot, int32_t keyId, uint8_t state)
 {
-    bool named = false;
-    for (uint32_t actionIndex = 0; map && actionIndex < map->getActionCount(); ++actionIndex) {
-        const PInputs::PInputAction* action = map->getInputAction(actionIndex);
-        for (uint32_t sourceIndex = 0; action && sourceIndex < action->getInputCount(); ++sourceIndex) {
-            const PInputs::PInputSource* source = action->getSource(sourceIndex);
-            if (!source || source->getKind() != PInputs::PInputSourceKind::Key)
-                continue;
-            const auto& key = static_cast<const PInputs::PInputSourceKey&>(*source);
-            if (key.m_positiveKey == keyId) {
-                writeLine(log, "%d:%s:%s:+:%d\n", frame, "IK", action->getName(), state);
-                named = true;
-            }
-            if (key.m_negativeKey == keyId) {
-                writeLine(log, "%d:%s:%s:-:%d\n", frame, "IK", action->getName(), state);
-                named = true;
-            }
-        }
-    }
+    const bool named = forEachKeyLine(map, keyId, [&](const char* action, bool secondKey) {
+        writeLine(log, "%d:%s:%s:%s:%d\n", frame, "IK", action, secondKey ? "-" : "+", state);
+        return true;
+    });
     if (!named)
         writeLine(log, "%d:%s:%d:%d:%d\n", frame, "KB", int32_t(keyboardSlot), keyId - kFirstKeyId, state);
+}
+
+int32_t findLoggedKey(const PInputs::PInputMap* map, std::span<const PInputLogEvent> events, uint32_t& lineCount)
+{
+    lineCount = 0;
+    const PInputs::PInputAction* action =
+        map && !events.empty() ? map->findInputAction(events[0].m_action.c_str()) : nullptr;
+    for (uint32_t index = 0; action && index < action->getInputCount(); ++index) {
+        const PInputs::PInputSource* source = action->getSource(index);
+        if (!source || source->getKind() != PInputs::PInputSourceKind::Key)
+            continue;
+        const auto& key = static_cast<const PInputs::PInputSourceKey&>(*source);
+        const int32_t candidate = events[0].m_secondKey ? key.m_negativeKey : key.m_positiveKey;
+        // The candidate's own lines, as the writer gives them, must be the lines that follow.
+        uint32_t matched = 0;
+        const bool all = forEachKeyLine(map, candidate, [&](const char* name, bool secondKey) {
+            const bool same = matched < events.size() && events[matched].m_kind == PInputLogEvent::Kind::ActionKey &&
+                              events[matched].m_frame == events[0].m_frame &&
+                              events[matched].m_state == events[0].m_state && events[matched].m_action == name &&
+                              events[matched].m_secondKey == secondKey;
+            matched += same ? 1 : 0;
+            return same;
+        });
+        if (all && matched > 0) {
+            lineCount = matched;
+            return candidate;
+        }
+    }
+    return 0;
 }
 
 int32_t countInputFrames(const char* path)

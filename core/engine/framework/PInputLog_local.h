@@ -3,6 +3,7 @@
 // frame by frame, every change of a keyboard key, named by the actions bound to the key where there
 // are any ("12:IK:SWING:+:1") and by keyboard and key index otherwise ("12:KB:0:4:1").
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ struct PInputLogEvent {
     int32_t m_keyId = 0;
     uint8_t m_state = 0;
 };
+
+// The key whose change the log wrote as the "IK" lines from events[0] on: the key of the first
+// line's action whose own lines, as the writer gives them with `map`, are the ones that follow
+// (same frame and state). `lineCount` is how many lines that change wrote; 0 and 0 when no key of
+// the action matches (the map is not the one the log was written with).
+int32_t findLoggedKey(const PInputs::PInputMap* map, std::span<const PInputLogEvent> events, uint32_t& lineCount);
 
 // The log's lines in order. A line of an unknown kind, or one whose fields do not read, is
 // reported at its line and left out; blank lines are skipped. PE_NOT_FOUND, reported, when the

@@ -177,6 +177,12 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
             return result;
         }
         break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // Bit 30: the key was already down (a repeat).
+        if ((lparam & (LPARAM(1) << 30)) == 0)
+            PInput::OnKeyPressed(uint32_t(wparam & 0xFF));
+        break;
     case WM_NCMOUSEMOVE:
         PInput::OnCursorOutside(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 1;

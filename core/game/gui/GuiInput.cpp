@@ -1,5 +1,7 @@
 #include "game/gui/GuiInput.h"
 
+#include <utility>
+
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
@@ -38,6 +40,28 @@ constexpr ButtonMessage kButtonMessages[] = {
     {WindowMessage::MiddleButtonUp, &CEGUI::GUIContext::injectMouseButtonUp, CEGUI::MiddleButton},
     {WindowMessage::LeftButtonDoubleClick, &CEGUI::GUIContext::injectMouseButtonDoubleClick, CEGUI::LeftButton},
 };
+
+struct ApplicationKey {
+    uintptr_t mVirtualKey = 0;
+    // The window sends a key's character right after its key-down message.
+    bool mCharacterDue = false;
+};
+
+ApplicationKey sApplicationKey;
+
+// True for the application key's messages and the character its press types.
+bool isApplicationKeyMessage(uint32_t message, uintptr_t wparam)
+{
+    using namespace WindowMessage;
+    if (message == Char)
+        return std::exchange(sApplicationKey.mCharacterDue, false);
+    if (message != KeyDown && message != KeyUp)
+        return false;
+    const bool ours = sApplicationKey.mVirtualKey != 0 && wparam == sApplicationKey.mVirtualKey;
+    if (message == KeyDown)
+        sApplicationKey.mCharacterDue = ours;
+    return ours;
+}
 
 void inject(CEGUI::GUIContext& context, uint32_t message, uintptr_t wparam, intptr_t lparam, void* window)
 {
@@ -104,10 +128,15 @@ float wheelSteps(uintptr_t wparam)
     return float(int16_t(uint16_t((wparam >> 16) & 0xFFFF))) / 120.0f;
 }
 
+void setApplicationKey(uintptr_t virtualKey)
+{
+    sApplicationKey = ApplicationKey{virtualKey, false};
+}
+
 intptr_t guiMessageHook(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam)
 {
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    if (!system)
+    if (!system || isApplicationKeyMessage(message, wparam))
         return 0;
     // The hook runs inside the window procedure, whose frames an exception must never cross.
     try {

@@ -25,6 +25,11 @@ CEGUI::Vector2f scaleMousePosition(intptr_t lparam, const CEGUI::Sizef& display,
 // Wheel steps of a wheel message: the signed high word of wparam over 120.
 float wheelSteps(uintptr_t wparam);
 
+// The key the application keeps for itself (a virtual key; 0 for none, as at the start): its key
+// messages, and the characters its presses type, never reach the GUI, so a debug key pressed
+// over an open text box does not type into it.
+void setApplicationKey(uintptr_t virtualKey);
+
 // The application window's message hook: injects into the default GUI context of the running
 // system; always 0, and never lets a CEGUI exception (from an injection or an event handler it
 // fires) unwind into the window procedure.

@@ -130,17 +130,28 @@ PResult ActorMapping::notifyUserDisconnected(Actor& user)
     return Plinth::PE_OK;
 }
 
+bool ActorMapping::isPadConnected(int32_t padIndex) const
+{
+    return padIndex >= 0 && uint32_t(padIndex) < Input::InputPlatform::kPadSlotCount &&
+           mPlatform.hasPadDevice(uint32_t(padIndex)) && mPlatform.isPadConnected(uint32_t(padIndex));
+}
+
 bool ActorMapping::isPresent(const Actor& user) const
 {
-    const bool padConnected = user.mPadIndex >= 0 && uint32_t(user.mPadIndex) < Input::InputPlatform::kPadSlotCount &&
-                              mPlatform.hasPadDevice(uint32_t(user.mPadIndex)) &&
-                              mPlatform.isPadConnected(uint32_t(user.mPadIndex));
-    // The account's user stays present without a pad.
-    return padConnected || user.mPlatformUserSlot >= 0;
+    if (isPadConnected(user.mPadIndex))
+        return true;
+    // The account's user plays on the keyboard until his pad has been seen connected; once it
+    // has, unplugging it makes him leave like any other player.
+    const bool padSeen = user.mPadIndex >= 0 && (mPadsSeenConnected >> user.mPadIndex & 1u) != 0;
+    return user.mPlatformUserSlot >= 0 && !padSeen;
 }
 
 PResult ActorMapping::refreshPads()
 {
+    for (uint32_t pad = 0; pad < Input::InputPlatform::kPadSlotCount; ++pad) {
+        if (isPadConnected(int32_t(pad)))
+            mPadsSeenConnected |= 1u << pad;
+    }
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
         Actor& user = *mUsers[index];
         const bool engaged = user.mJoined || user.mState == Actor::SignIn::WaitingForName;

@@ -3,7 +3,8 @@
 // user, the user gets a name (one name request at a time) and joins; a pad that goes makes its
 // user leave, and the record waits for the pad to come back. Exactly one user carries the
 // platform's signed-in account: the keyboard-and-mouse user when keyboard and mouse count as a
-// player of their own, else the user of pad 0.
+// player of their own, else the user of pad 0, who stays on the keyboard until pad 0 has been
+// connected (and leaves when it is unplugged).
 #include <cstdint>
 
 #include "base/Connection.h"
@@ -103,6 +104,7 @@ private:
     void onPadConnection(const Input::PadConnectionEvent* event);
     void markDevicesChanged();
     bool takeDevicesChanged();
+    bool isPadConnected(int32_t padIndex) const;
     bool isPresent(const Actor& user) const;
     void nameWaitingUsers(const char* name);
     bool isAccountPad(int32_t padIndex) const;
@@ -114,6 +116,8 @@ private:
     Plinth::PMutex mLock;
     bool mDevicesChanged = false;
     bool mKeyboardAndMouseSeparate = false;
+    // Bit n: pad n has been connected at a refresh.
+    uint32_t mPadsSeenConnected = 0;
     const Input::InputPlatform& mPlatform;
     NameProvider* mNameProvider;
     Plinth::PString mDefaultName;

@@ -38,6 +38,7 @@ struct Rgb {
 
 bool isBlue(Rgb c) { return c.b > c.r + 60 && c.b > c.g + 30; }
 bool isRed(Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool isPale(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 190; }
 bool isGreen(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 30; }
 // The menu arrow and the selection box.
 bool isGold(Rgb c) { return c.r > 180 && c.g > 130 && c.b < 110 && c.r > c.b + 100; }
@@ -281,9 +282,12 @@ TEST(MenuShowcase, ItsWidgetsDialogsAndOverlaysShowWhereTheLayoutsPutThem)
              {7, "MenuShowcaseWidgets.bmp"}})
         keepFrame(shot[index], name);
 
-    // The prompts A and B, on their glyphs' colours.
-    EXPECT_GT(share(shot[0], glyphOf(0.04f), isBlue), 0.5f);
-    EXPECT_GT(share(shot[0], glyphOf(0.28f), isRed), 0.5f);
+    // The prompts A and B show the player on the keyboard the caps of their keys, Enter and
+    // Escape, on the prompts' colours.
+    for (const float left : {0.04f, 0.28f})
+        EXPECT_GT(share(shot[0], glyphOf(left), isPale), 0.35f) << left;
+    EXPECT_GT(share(shot[0], {0.19f, 0.9f, 0.24f, 0.93f}, isBlue), 0.5f);
+    EXPECT_GT(share(shot[0], {0.4f, 0.9f, 0.47f, 0.93f}, isRed), 0.5f);
 
     // The arrow beside the hovered entry, and after a step down beside the next one.
     for (uint32_t entry = 0; entry < 4; ++entry) {

@@ -11,6 +11,7 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
+#include "game/input/InputComponent.h"
 #include "game/menus/ButtonControl.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 
@@ -105,6 +106,34 @@ TEST_F(ButtonControlTest, KindChoosesTheGlyphAndOnlyAIsBlueAndOnlyBRed)
     }
     mButton.setLabel("[colour='FFffd200']Accept");
     EXPECT_EQ(property("ButtonLabel"), "[colour='FFffd200']Accept");
+}
+
+// A player on the keyboard sees the key cap of the action the prompt is bound to; a pad player,
+// or an action without a cap, keeps the pad's glyph.
+TEST_F(ButtonControlTest, ABoundPromptShowsTheActionsKeyCapToAPlayerOnTheKeyboard)
+{
+    auto& cap = static_cast<CEGUI::BasicImage&>(
+        CEGUI::ImageManager::getSingleton().create("BasicImage", "KeyCaps/NAVPROC"));
+    cap.setArea(CEGUI::Rectf(0.0f, 0.0f, 60.0f, 20.0f));
+    const struct {
+        bool keyboard;
+        const char* action;
+        const char* image;
+        const char* aspect;
+    } cases[] = {
+        {true, "NAVPROC", "KeyCaps/NAVPROC", "3"},
+        {true, "NAVBACK", "Xbox360ControllerWidgets/ButtonA", "2"},
+        {false, "NAVPROC", "Xbox360ControllerWidgets/ButtonA", "2"},
+    };
+    Game::InputComponent input;
+    for (const auto& c : cases) {
+        mHost.mKeyboardUsers = c.keyboard;
+        setUpAccept(ControllerButton::A);
+        mButton.bindInputAction(input, c.action, nullptr);
+        EXPECT_EQ(property("ButtonImage"), c.image) << c.keyboard << " " << c.action;
+        EXPECT_EQ(property("IconAspectRatio"), c.aspect) << c.keyboard << " " << c.action;
+    }
+    CEGUI::ImageManager::getSingleton().destroy("KeyCaps/NAVPROC");
 }
 
 TEST_F(ButtonControlTest, AClickPushesSoundsAndTellsTheOwnerWithTheClickUser)

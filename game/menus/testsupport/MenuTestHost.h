@@ -90,6 +90,7 @@ public:
         const Plinth::PFramework::PInputPadState& pad = mWorld->mDevices.m_states.m_pads[device];
         return pad.m_connected && pad.m_buttons[button - kFirst] > 0.0f;
     }
+    bool isKeyboardUser(const Game::Actor*) override { return mKeyboardUsers; }
     Event::ImmediateSource<bool>* getDisplayResizedSource() override { return &mDisplayResized; }
     Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() override
     {
@@ -128,6 +129,8 @@ public:
     }
 
     std::set<int32_t> mHeldKeys;
+    // Every user plays on the keyboard and mouse.
+    bool mKeyboardUsers = false;
     Event::ImmediateSource<bool> mDisplayResized;
     // Users of another mapping (an input test world's, whose router knows them), listed after the
     // host's own.

@@ -34,7 +34,11 @@
 #include "game/gui/ShaderEffect.h"
 #include "game/input/InputComponent.h"
 #include "game/sql/DbComponent.h"
+#include "engine/input/PInputMap.h"
+#include "engine/input/PInputSource.h"
+#include "engine/testsupport/InputTestSupport.h"
 #include "BuiltMedia.h"
+#include "ControlGlyphs.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -184,6 +188,80 @@ TEST(GuiImageryTest, EachShapeIsDrawnInItsCellWhereTheImagesetNamesIt)
     EXPECT_GT(inked, 10);
 }
 
+TEST(GuiImageryTest, AnActionsControlsAreTheFirstPadsButtonsAndSticksOrTheKeysAndMouseItBinds)
+{
+    using namespace Plinth::Testing;
+    PInputs::PInputMap map;
+    for (uint32_t pad : {1u, 0u})
+        ASSERT_EQ(map.addInputSource("SWING", PInputs::PInputSourceJoypadButton(padButton(pad ? "Button_Circle" : "Button_Cross"),
+                                                                                 padButton("Button_L1"), pad)),
+                  PE_OK);
+    ASSERT_EQ(map.addInputSource("SWING", PInputs::PInputSourceKey(key("Key_Left_Shift"), key("Key_Space"))), PE_OK);
+    ASSERT_EQ(map.addInputSource("SWING", PInputs::PInputSourceMouseButton(mouseButton("Button_LeftMB"))), PE_OK);
+    ASSERT_EQ(map.addInputSource("SWING", PInputs::PInputSourceKey(key("Key_Numpad_Enter"))), PE_OK);
+    ASSERT_EQ(map.addInputSource("AIM", PInputs::PInputSourceJoypadAxis(PInputs::PInputAxisSemantic::findByName("XAxis_1"))),
+              PE_OK);
+    ASSERT_EQ(map.addInputSource("AIM", PInputs::PInputSourceMouseDeltaX()), PE_OK);
+    ASSERT_EQ(map.addInputSource("AIM", PInputs::PInputSourceMouseDeltaY()), PE_OK);
+    ASSERT_EQ(map.addInputSource("AIM", PInputs::PInputSourceMouseDeltaWheel()), PE_OK);
+
+    const struct {
+        const char* action;
+        ControlDevice device;
+        bool negative;
+        std::vector<std::string> labels;
+    } kCases[] = {
+        {"SWING", ControlDevice::Pad, false, {"A"}},
+        {"SWING", ControlDevice::Pad, true, {"LB"}},
+        {"SWING", ControlDevice::Keys, false, {"Shift", "LMB", "Enter"}},
+        {"SWING", ControlDevice::Keys, true, {"Space"}},
+        {"AIM", ControlDevice::Pad, false, {"R stick"}},
+        {"AIM", ControlDevice::Keys, false, {"Mouse", "Wheel"}},
+        {"NOTHING", ControlDevice::Keys, false, {}},
+    };
+    for (const auto& entry : kCases) {
+        std::vector<std::string> labels;
+        for (const ControlGlyph& glyph : findControlGlyphs(map, entry.action, entry.device, entry.negative))
+            labels.push_back(glyph.m_label);
+        EXPECT_EQ(labels, entry.labels) << entry.action << " " << int(entry.device) << " " << entry.negative;
+    }
+    // A face button is a disc in its own colour; the other pad controls share one plate.
+    const std::vector<ControlGlyph> face = findControlGlyphs(map, "SWING", ControlDevice::Pad, false);
+    ASSERT_EQ(face.size(), 1u);
+    EXPECT_EQ(face[0].m_kind, ControlGlyph::Kind::FaceButton);
+    EXPECT_GT(face[0].m_colour[1], face[0].m_colour[0]);
+}
+
+// The help's pictures list the game's own bindings: a row of the confirm action shows the pad's A
+// (a green disc) and the key cap of Enter (a pale plate), and its label.
+TEST(GuiImageryTest, APictureOfControlsDrawsTheGamesBindingsOfEachRow)
+{
+    GuiBuild gui;
+    ASSERT_TRUE(gui.build(buildGuiCluster, std::string("image_sets:\n"
+                                                       "  - name: Controls\n"
+                                                       "    cell: [260, 60]\n"
+                                                       "    columns: 1\n"
+                                                       "    face: ") + kFace + "\n"
+                                                       "    images:\n"
+                                                       "      - {name: Menus, shape: fill, colour: [0, 0, 0, 1], "
+                                                       "text: MENUS, text_pixels: 10, "
+                                                       "controls: [{action: NAVPROC, text: Confirm}]}\n"))
+        << gui.error();
+    const std::string bytes = gui.saved();
+    int green = 0, pale = 0, inked = 0;
+    for (uint32_t y = 0; y < 60; ++y) {
+        for (uint32_t x = 0; x < 260; ++x) {
+            const Texel texel = texelAt(bytes, 260, 60, x, y);
+            green += x < 40 && texel[1] > 150 && texel[0] < 80 && texel[2] < 80;
+            pale += x < 120 && texel[0] > 220 && texel[1] > 220 && texel[2] > 210 && y > 18;
+            inked += x > 170 && texel[0] > 200 && texel[1] > 200 && texel[2] > 200 && y > 18;
+        }
+    }
+    EXPECT_GT(green, 100) << "the A button";
+    EXPECT_GT(pale, 100) << "the key caps";
+    EXPECT_GT(inked, 10) << "the label";
+}
+
 TEST(GuiImageryTest, ATintShadesEveryImageOfTheSet)
 {
     GuiBuild gui;
@@ -253,6 +331,14 @@ TEST(GuiBuilderTest, MalformedImageryEffectsAndLibrariesAreRefusedAtTheirLine)
         {set + "      - {name: A, shape: blank}\n      - {name: A, shape: blank}\n",
          "bad.yaml:7: the image \"A\" is named twice"},
         {set + "      - {name: A, shape: blank, text: A}\n", "bad.yaml:2: missing \"face\""},
+        {set + "      - {name: A, shape: blank, device: feet, controls: [{action: NAVPROC, text: Go}]}\n",
+         "bad.yaml:6: unknown device \"feet\""},
+        {set + "      - {name: A, shape: blank, device: pad, controls: [{action: JUMP_CATCH, text: Go},\n"
+               "                                                   {action: MOVE_FIELDER_KEYS_X, text: Run}]}\n",
+         "bad.yaml:7: the input map binds nothing of the device to \"MOVE_FIELDER_KEYS_X\""},
+        {set + "      - {name: A, shape: blank, controls: [{action: NAVPROC}]}\n", "bad.yaml:6: expected \"text\""},
+        {set + "      - {name: A, shape: blank, key_of: HELP_EXIT}\n",
+         "bad.yaml:6: the input map binds no key to \"HELP_EXIT\""},
         {"image_sets:\n  - name: S\n    cell: [1500, 8]\n    columns: 2\n    images:\n"
          "      - {name: A, shape: blank}\n      - {name: B, shape: blank}\n",
          "bad.yaml:6: the images do not fit a texture of 2048 x 2048"},

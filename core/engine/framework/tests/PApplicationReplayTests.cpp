@@ -140,12 +140,15 @@ TEST_F(ApplicationReplayTest, ReplayOptionsLoadAScript)
     EXPECT_TRUE(reported(1, "Unable to get open reader stream to file '" + missing + "'"));
 }
 
-// The actions of the scripted runs: a key, a key pair, a pad button and a mouse button.
+// The actions of the scripted runs: a key, a key pair, a pad button and a mouse button; one more
+// shares Right and Enter, so that a logged key is named by two actions.
 PInputs::PInputMap* scriptedRunMap()
 {
     auto* map = new PInputs::PInputMap;
     EXPECT_EQ(map->addInputSource("PROC", PInputs::PInputSourceKey(key("Key_Enter"))), PE_OK);
     EXPECT_EQ(map->addInputSource("STEER", PInputs::PInputSourceKey(key("Key_Right"), key("Key_Left"))), PE_OK);
+    EXPECT_EQ(map->addInputSource("SHARED", PInputs::PInputSourceKey(key("Key_Right"))), PE_OK);
+    EXPECT_EQ(map->addInputSource("SHARED", PInputs::PInputSourceKey(key("Key_Enter"))), PE_OK);
     EXPECT_EQ(map->addInputSource("JUMP", PInputs::PInputSourceJoypadButton(padButton("Button_Cross"))), PE_OK);
     EXPECT_EQ(map->addInputSource("CLICK", PInputs::PInputSourceMouseButton(mouseButton("Button_LeftMB"))), PE_OK);
     return map;
@@ -305,6 +308,7 @@ TEST_F(ScriptedRunTest, ALoggedRunReplaysToTheSameActionsAndTheSameLog)
     ASSERT_EQ(m_replay.terminate(), PE_OK);
     EXPECT_EQ(readWholeFile(replayed), readWholeFile(recorded));
     EXPECT_NE(readWholeFile(recorded).find(":IK:STEER:-:1\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(recorded).find("1:IK:PROC:+:1\n1:IK:SHARED:+:1\n"), std::string::npos);
     EXPECT_NE(readWholeFile(recorded).find(":KB:0:25:1\n"), std::string::npos);
     EXPECT_TRUE(warnings().empty());
 }

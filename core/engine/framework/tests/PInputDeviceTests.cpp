@@ -187,6 +187,38 @@ TEST_F(InputTest, KeyboardReadsMappedKeysWhileFocused)
     EXPECT_FALSE(state.m_keys[29]);
 }
 
+// A key that went down and up again between two updates still reads as down for one update,
+// once; a key held across updates reads from the platform as before.
+TEST_F(InputTest, KeyboardSeesATapBetweenTwoUpdatesForOneUpdate)
+{
+    PI::CreateKeyboard();
+    const auto& keyboard = static_cast<PInputDeviceKeyboard&>(*PI::GetDevice(PInputDeviceType::Keyboard, 0));
+    constexpr int32_t kKeyA = 28;
+    std::string read;
+    const auto update = [&] {
+        ASSERT_EQ(PI::Update(), PE_OK);
+        read += std::to_string(keyboard.getButtonState(kKeyA));
+    };
+    PI::OnKeyPressed(0x41);
+    update();
+    update();
+    PI::OnKeyPressed(0x41);
+    m_platform.m_keys[0x41] = 0x80;
+    update();
+    update();
+    m_platform.m_keys[0x41] = 0;
+    update();
+    // Out of focus a tap counts for nothing, nor does one cleared with the keyboard's state.
+    PI::SetFocus(false);
+    PI::OnKeyPressed(0x41);
+    update();
+    PI::SetFocus(true);
+    PI::OnKeyPressed(0x41);
+    PI::ClearKeyboardState();
+    update();
+    EXPECT_EQ(read, "1011000");
+}
+
 class MouseTest : public InputTest {
 protected:
     void SetUp() override

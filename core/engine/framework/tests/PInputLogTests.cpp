@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/framework/PInputLog_local.h"
 #include "engine/input/PInputMap.h"
@@ -98,4 +100,51 @@ TEST(PInputLog, AFileThatCannotBeOpenedCountsAsNotFound)
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].channel, 3);
     EXPECT_EQ(sink.m_lines[0].text, "Error opening : " + path);
+}
+
+TEST(PInputLog, EachLoggedKeyChangeReadsBackAsThatKeyOnceThoughSeveralActionsNamedIt)
+{
+    // As in the game's map: a key of its own action and, with another key, a shared one's.
+    PInputs::PInputMap map;
+    ASSERT_EQ(map.addInputSource("LEFT", PInputs::PInputSourceKey(key("Key_Q"), 0)), PE_OK);
+    ASSERT_EQ(map.addInputSource("RIGHT", PInputs::PInputSourceKey(key("Key_E"), 0)), PE_OK);
+    ASSERT_EQ(map.addInputSource("TOGGLE", PInputs::PInputSourceKey(key("Key_Q"), 0)), PE_OK);
+    ASSERT_EQ(map.addInputSource("TOGGLE", PInputs::PInputSourceKey(key("Key_E"), 0)), PE_OK);
+    ASSERT_EQ(map.addInputSource("ZOOM", PInputs::PInputSourceKey(key("Key_A"), key("Key_E"))), PE_OK);
+
+    LogText log;
+    writeInputLogTimestep(log.m_stream, 0.01666f);
+    const struct {
+        int32_t frame;
+        const char* key;
+        uint8_t state;
+    } changes[] = {{3, "Key_E", 1}, {3, "Key_Q", 1}, {5, "Key_E", 0}, {6, "Key_A", 1}};
+    for (const auto& change : changes)
+        writeInputLogKeyChange(log.m_stream, &map, change.frame, 0, keyId(change.key), change.state);
+    TemporaryFolder folder;
+    const std::string path = folder / "input.log";
+    writeWholeFile(path, log.text());
+    std::vector<PInputLogEvent> events;
+    ASSERT_EQ(readInputLog(path.c_str(), events), PE_OK);
+
+    std::vector<std::string> read;
+    for (size_t at = 1; at < events.size();) {
+        uint32_t lineCount = 0;
+        const int32_t id = findLoggedKey(&map, std::span(events).subspan(at), lineCount);
+        ASSERT_GT(lineCount, 0u) << events[at].m_line;
+        read.push_back(std::to_string(events[at].m_frame) + " " + (id == keyId("Key_E")   ? "E"
+                                                                   : id == keyId("Key_Q") ? "Q"
+                                                                   : id == keyId("Key_A") ? "A"
+                                                                                          : "?") +
+                       " " + std::to_string(events[at].m_state));
+        at += lineCount;
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"3 E 1", "3 Q 1", "5 E 0", "6 A 1"}));
+
+    // Under another map the lines name no key.
+    PInputs::PInputMap other;
+    ASSERT_EQ(other.addInputSource("RIGHT", PInputs::PInputSourceJoypadButton(padButton("Button_Down"))), PE_OK);
+    uint32_t lineCount = 7;
+    EXPECT_EQ(findLoggedKey(&other, std::span(events).subspan(1), lineCount), 0);
+    EXPECT_EQ(lineCount, 0u);
 }

@@ -123,6 +123,20 @@ TEST(GuiInput, HookInjectsIntoTheDefaultContextAndSwallowsHandlerExceptions)
     guiMessageHook(nullptr, MouseWheel, uintptr_t(uint16_t(-120)) << 16, 0);
     EXPECT_EQ(delivered.wheel, -1.0f);
 
+    // The application's own key types nothing, another key's character still arrives, and once
+    // the application lets the key go it types again.
+    setApplicationKey('V');
+    for (const uintptr_t virtualKey : {uintptr_t('V'), uintptr_t('B'), uintptr_t('V')}) {
+        guiMessageHook(nullptr, KeyDown, virtualKey, 0);
+        guiMessageHook(nullptr, Char, virtualKey + 'a' - 'A', 0);
+        guiMessageHook(nullptr, KeyUp, virtualKey, 0);
+    }
+    EXPECT_EQ(delivered.characters, 2);
+    setApplicationKey(0);
+    guiMessageHook(nullptr, KeyDown, 'V', 0);
+    guiMessageHook(nullptr, Char, 'v', 0);
+    EXPECT_EQ(delivered.characters, 3);
+
     CEGUI::WindowManager::getSingleton().destroyWindow(target);
 }
 

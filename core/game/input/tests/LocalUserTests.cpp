@@ -113,16 +113,33 @@ TEST_F(LocalUsers, FollowPadsAsTheyComeAndGoKeepingTheirRecords)
     EXPECT_EQ(active[0], user);
 }
 
-TEST_F(LocalUsers, TheAccountUserStaysWithoutAPad)
+TEST_F(LocalUsers, TheAccountUserStaysOnTheKeyboardUntilHisPadIsConnectedAndLeavesWhenItIsUnplugged)
 {
+    const Event::ConnectionHandle lost = mWorld.mUsers.getLeftSource(1).connect(&UserListener::onLeft, &mListener);
     ASSERT_EQ(mWorld.mUsers.setDefaultName("Player"), Plinth::PE_OK);
-    mWorld.plugPad(0);
-    mWorld.frame();
-    mWorld.plugPad(0, false);
+    // Pad 0's device is there but has never been connected: the account's user plays on the
+    // keyboard and stays.
+    ASSERT_EQ(mWorld.mUsers.addUser(0), Plinth::PE_OK);
     mWorld.frame();
     mWorld.frame();
     EXPECT_EQ(mListener.take(), (Lines{"joined pad0 Player"}));
-    EXPECT_TRUE(mWorld.mUsers.getUser(0)->mJoined);
+    Actor* user = mWorld.mUsers.getUser(0);
+    EXPECT_TRUE(user->mJoined);
+
+    // His pad is plugged in, then unplugged: he leaves through his kind's notification, once,
+    // and comes back with the pad.
+    mWorld.plugPad(0);
+    mWorld.frame();
+    user->mKind = 1;
+    mWorld.plugPad(0, false);
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"left pad0 Player", "nobody", "nobody"}));
+    EXPECT_FALSE(user->mJoined);
+    mWorld.plugPad(0);
+    mWorld.frame();
+    EXPECT_TRUE(user->mJoined);
+    EXPECT_EQ(mWorld.mUsers.getUserCount(), 1u);
 }
 
 TEST_F(LocalUsers, AskForOneNameAtATime)
