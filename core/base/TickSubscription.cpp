@@ -141,12 +141,26 @@ void TickSubscriptionList::update(float timeStep_s)
         dispose(subscription);
     }
 
-    if (outermost && mPending) {
-        TickSubscription** link = &mHead;
-        while (*link)
-            link = &(*link)->mNext;
-        *link = mPending;
-        mPending = nullptr;
+    if (outermost)
+        joinPending();
+}
+
+void TickSubscriptionList::joinPending()
+{
+    if (!mPending)
+        return;
+    TickSubscription** link = &mHead;
+    while (*link)
+        link = &(*link)->mNext;
+    *link = mPending;
+    mPending = nullptr;
+}
+
+void TickSubscriptionList::joinAllPending()
+{
+    for (TickSubscriptionList* list = sLists; list; list = list->mNextList) {
+        if (list->mUpdateDepth == 0)
+            list->joinPending();
     }
 }
 

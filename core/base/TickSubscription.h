@@ -59,7 +59,9 @@ private:
 
 // The tick subscriptions of one object. New subscriptions wait on a pending list and join the
 // updated list at the end of the next outermost update, so none is advanced in the update
-// that made it. Dropped subscriptions go back to the pool.
+// that made it, or when the world has updated every list of a frame (joinAllPending), so that
+// what one list's update asked of a list updated before it runs from the next frame on.
+// Dropped subscriptions go back to the pool.
 class TickSubscriptionList : public Plinth::PMemoryBase {
 public:
     TickSubscriptionList();
@@ -83,6 +85,9 @@ public:
     // once its source has no connection left. Handlers may subscribe, release connections and
     // update the list again.
     void update(float timeStep_s);
+    // Joins every list's pending subscriptions to its updated list; a list that is updating keeps
+    // them until its outermost update ends.
+    static void joinAllPending();
 
     const TickSubscription* getHead() const { return mHead; }
     const TickSubscription* getPending() const { return mPending; }
@@ -103,6 +108,8 @@ private:
 
     // Unlinks from the updated list, moving on every running update that would visit it next.
     void remove(TickSubscription* subscription);
+    // Appends the pending list to the updated list.
+    void joinPending();
     // Ends every subscription, giving the nodes back unless the pool's blocks are going.
     void endSubscriptions(bool returnNodes);
     static bool isAnyListUpdating();

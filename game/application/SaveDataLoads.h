@@ -37,9 +37,9 @@ private:
 class SaveDataLoads {
 public:
     static constexpr const char* kRemoteFileName = "savedata.sav";
-    // In the temporary folder the application makes, named after the studio and the product: the
-    // load job writes no folders of its own.
-    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\DOV\\database.sqlite";
+    // In the temporary folder, named after the studio and the product's title; the load job makes
+    // the folders on its way.
+    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\Brindlecast\\database.sqlite";
     static constexpr const char* kTemplatePath = "harvo/media/database/harvo.sqlite";
 
     struct CompletedLoad {

@@ -46,10 +46,8 @@ std::vector<uint32_t> seatedLocalUsers()
     for (const MatchTeamRef* side : {&setup.mHomeTeam, &setup.mAwayTeam}) {
         if (!*side)
             continue;
-        for (const UserSlot* slot : (*side)->occupiedSlots()) {
-            if (std::find(users.begin(), users.end(), slot->mUser) == users.end())
-                users.push_back(slot->mUser);
-        }
+        for (const UserSlot* slot : (*side)->occupiedSlots())
+            users.push_back(slot->mUser);
     }
     return users;
 }

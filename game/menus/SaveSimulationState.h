@@ -51,7 +51,8 @@ struct FinishedMatch {
 // How the match ended.
 enum class GameEnd : uint32_t { Finished, Quit };
 
-// The local users seated on the match set-up's sides, home first, each once.
+// The local users seated on the match set-up's sides, home first, one entry per occupied slot: a
+// user seated twice is listed, summed and uploaded twice.
 std::vector<uint32_t> seatedLocalUsers();
 // The running match as the save reads it (the set-up's sides and nothing else without one).
 FinishedMatch readFinishedMatch(const std::vector<uint32_t>& users);

@@ -29,6 +29,14 @@ void playAnimationFor(Gui::Window* window, const char* animation, float seconds)
     }
 }
 
+void playAnimationAtSpeed(Gui::Window* window, const char* animation, float speed)
+{
+    if (Gui::Animation* played = window ? window->getAnimation(animation) : nullptr) {
+        played->setSpeed(speed);
+        played->start();
+    }
+}
+
 void setPlainText(Gui::Window* window, const std::string& text)
 {
     if (window)

@@ -101,7 +101,12 @@ PApplicationViewport* PApplication::createViewport() { return nullptr; }
 
 void PApplication::reportUsage(const char* programName) const
 {
-    PError::report(PChannel::Detail, "Usage: %s [switches]\n", programName);
+    PError::report(PChannel::Detail,
+                   "Usage: %s -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> "
+                   "-script=<C:\\script.txt>\n",
+                   programName);
+    PError::report(PChannel::Detail, "-? -help\n");
+    PError::report(PChannel::Detail, "\n");
     reportEngineSwitchUsage();
 }
 

@@ -76,8 +76,9 @@ public:
     PApplication& operator=(const PApplication&) = delete;
 
     // The stages, in this order; each answers PE_OK to go on.
-    // The answer to "-help", given before anything is configured: the usage line naming the program,
-    // then one line per switch the engine reads; each layer above adds its own switches.
+    // The answer to "-help", given before anything is configured: the usage line naming the program
+    // and the help's own line, a blank line, then one line per switch the engine reads; each layer
+    // above adds its own switches.
     virtual void reportUsage(const char* programName) const;
     // Called by the entry before the options are parsed: registers the framework classes.
     virtual PResult configure();

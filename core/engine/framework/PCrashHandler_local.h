@@ -1,7 +1,7 @@
 #pragma once
 // The process's last resort: an exception that nothing handles, on any thread, leaves a minidump in
-// the folder "Crash" under the current folder, a box that tells the user where it is, and the end
-// of the process. The entry's own guard (the core's crash report) still serves the main thread.
+// the folder "Crash" under the current folder (beside the last few before it), a box that tells the
+// user where it is, and the end of the process. The entry's own guard (the core's crash report) still serves the main thread.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PCrashDump.h"

@@ -55,6 +55,7 @@ int32_t writeProcessCrashDump(const char*, EXCEPTION_POINTERS* exceptionPointers
     SYSTEMTIME local;
     GetLocalTime(&local);
     CreateDirectoryA("Crash", nullptr);
+    makeRoomForCrashDump("Crash\\DUMP-*.dmp");
     char name[kCrashDumpNameSize];
     formatProcessCrashDumpName(name, {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond},
                                GetCurrentProcessId(), GetCurrentThreadId());

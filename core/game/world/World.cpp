@@ -533,6 +533,9 @@ PResult World::update(float timeStep_s)
         for (WorldObjectIterator<SimulationComponent> it(*world); it; it.next())
             it->tickTimers(scaledStep_s);
     }
+    // What a timer asked of a component whose timers had already run waits for the next frame, not
+    // for the end of the one after.
+    TickSubscriptionList::joinAllPending();
     mGameEventQueue.dispatchAll();
     return Plinth::PE_OK;
 }

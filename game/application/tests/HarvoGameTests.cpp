@@ -68,7 +68,11 @@ TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.waitForExit(), 0) << option;
         const std::string report = game.report();
-        EXPECT_EQ(report.rfind("Usage: Harvo.exe.so [switches]\n", 0), 0u) << report;
+        EXPECT_EQ(report.rfind("Usage: Harvo.exe.so -resolution=<resolution> -msaa=<msaa> -vsync<vsync> "
+                               "-host=<host> -script=<C:\\script.txt>\n-? -help\n\n",
+                               0),
+                  0u)
+            << report;
         // A switch of each layer: the engine's, the studio's and the game's.
         for (const char* line : {"\n  -fullscreen ", "\n  -level <path> ", "\n  -matchlevel <stadium> "})
             EXPECT_EQ(occurrences(report, line), 1u) << line << report;

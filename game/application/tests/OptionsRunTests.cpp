@@ -185,7 +185,7 @@ TEST(OptionsRun, AMovedMusicVolumeIsStoredInTheSaveOnLeaving)
                                "OptionsMenu: the save finished", kOptionsEntered});
     // The save's working copy, which the game leaves in its TEMP folder.
     Plinth::PString host;
-    ASSERT_EQ(Vornak::Game::SaveDataFiles::hostPathOf((temp.path() + "Vornak\\DOV\\database.sqlite").c_str(), host),
+    ASSERT_EQ(Vornak::Game::SaveDataFiles::hostPathOf((temp.path() + "Vornak\\Brindlecast\\database.sqlite").c_str(), host),
               Plinth::PE_OK);
     Vornak::Game::DbConnection connection;
     ASSERT_EQ(connection.open(host.getText()), Plinth::PE_OK) << host.getText();

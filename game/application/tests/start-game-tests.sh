@@ -127,7 +127,8 @@ for settings in absent "msaa 2\nmsaa banana\nbogus 1\n"; do
     status=0
     run_bounded "$start_game" "$game" -help >"$work/help.txt" 2>&1 || status=$?
     [ $status -eq 0 ] || fail "-help exited with $status"
-    grep -q "^Usage: Harvo\.exe.* \[switches\]$" "$work/help.txt" || fail "-help printed no usage line"
+    grep -q "^Usage: Harvo\.exe.* -resolution=<resolution> .* -script=<C:\\\\script\.txt>$" "$work/help.txt" ||
+        fail "-help printed no usage line"
     for switch in $engine_switches $studio_switches $game_switches; do
         [ "$(grep -c -- "^  $switch[ <\[]" "$work/help.txt")" -eq 1 ] || fail "-help does not list $switch once"
     done

@@ -25,6 +25,18 @@ TEST_F(FreshSave, IsSoundAndAtTheCurrentVersion)
 
 TEST_F(FreshSave, HoldsTheLeagueTheGameExpects)
 {
+    // Every configuration's players by first name, with their batting spots (null off the line-up).
+    const std::string namedPlayers =
+        "WITH named(team, spot, name) AS (SELECT j.teamConfigurationID, l.battingOrder, a.firstName FROM "
+        "team_configuration_character_attribute_joins j JOIN character_attributes a ON a.ID = j.characterAttributesID "
+        "LEFT JOIN lineup_team_configuration_baseballplayer_join l ON l.teamConfigurationID = j.teamConfigurationID "
+        "AND l.baseballPlayerID = j.baseballPlayerID) ";
+    const std::string sameSpotNames =
+        namedPlayers + "SELECT count(*) FROM named x JOIN named y ON y.team > x.team AND y.spot = x.spot AND "
+                       "y.name = x.name";
+    const std::string sharedNames =
+        namedPlayers + "SELECT count(*) FROM (SELECT count(DISTINCT x.name) AS shared FROM named x JOIN named y ON "
+                       "y.team > x.team AND y.name = x.name GROUP BY x.team, y.team) WHERE shared > 5";
     struct Case {
         const char* what;
         const char* sql;
@@ -53,6 +65,9 @@ TEST_F(FreshSave, HoldsTheLeagueTheGameExpects)
          "ON p.ID = r.baseballPlayerID AND p.teamID = r.teamConfigurationID AND p.primaryPositionID = 1 "
          "AND p.secondaryPositionID = 1 WHERE r.rotationIndex BETWEEN 0 AND 2",
          {{"36"}}},
+        {"no two teams bat the same first name at the same spot of their line-ups",
+         sameSpotNames.c_str(), {{"0"}}},
+        {"no two teams share more than five first names", sharedNames.c_str(), {{"0"}}},
         {"ratings between 0 and 1",
          "SELECT count(*) FROM baseball_players WHERE min(power, contact, speed, fielding, arm, mojo, velocity, junk, "
          "accuracy) < 0 OR max(power, contact, speed, fielding, arm, mojo, velocity, junk, accuracy) > 1",

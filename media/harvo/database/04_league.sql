@@ -51,7 +51,14 @@ CREATE TEMP TABLE first_names (n INTEGER PRIMARY KEY, name TEXT);
 INSERT INTO first_names (n, name) VALUES
   (0, 'Abel'), (1, 'Brody'), (2, 'Cal'), (3, 'Dario'), (4, 'Emmett'), (5, 'Felix'), (6, 'Gus'), (7, 'Hank'),
   (8, 'Ike'), (9, 'Jonah'), (10, 'Kip'), (11, 'Luis'), (12, 'Milo'), (13, 'Nate'), (14, 'Otis'), (15, 'Pablo'),
-  (16, 'Quinn'), (17, 'Rafe'), (18, 'Sully'), (19, 'Teo'), (20, 'Ulric'), (21, 'Vic'), (22, 'Wade'), (23, 'Yusuf');
+  (16, 'Quinn'), (17, 'Rafe'), (18, 'Sully'), (19, 'Teo'), (20, 'Ulric'), (21, 'Vic'), (22, 'Wade'), (23, 'Yusuf'),
+  (24, 'Ansel'), (25, 'Benny'), (26, 'Casey'), (27, 'Dex'), (28, 'Eli'), (29, 'Flynn'), (30, 'Gabe'),
+  (31, 'Hal'), (32, 'Isaac'), (33, 'Jude'), (34, 'Knox'), (35, 'Lonnie'), (36, 'Marco'), (37, 'Nico'),
+  (38, 'Orrin'), (39, 'Perry'), (40, 'Reggie'), (41, 'Sid'), (42, 'Toby'), (43, 'Vern'), (44, 'Wes'),
+  (45, 'Zane'), (46, 'Arlo'), (47, 'Beau'), (48, 'Corey'), (49, 'Dell'), (50, 'Emil'), (51, 'Fritz'),
+  (52, 'Grady'), (53, 'Hector'), (54, 'Ivan'), (55, 'Joey'), (56, 'Kurt'), (57, 'Lamar'), (58, 'Mateo'),
+  (59, 'Norm'), (60, 'Oren'), (61, 'Porter'), (62, 'Ramon'), (63, 'Seth'), (64, 'Tucker'), (65, 'Victor'),
+  (66, 'Wyatt'), (67, 'Xander'), (68, 'Yuri'), (69, 'Zack'), (70, 'Alonzo'), (71, 'Boone');
 CREATE TEMP TABLE last_names (n INTEGER PRIMARY KEY, name TEXT);
 INSERT INTO last_names (n, name) VALUES
   (0, 'Abernathy'), (1, 'Baptiste'), (2, 'Castellan'), (3, 'Dunmore'), (4, 'Ellery'), (5, 'Fairweather'),
@@ -61,14 +68,20 @@ INSERT INTO last_names (n, name) VALUES
   (24, 'Zeller'), (25, 'Ashby'), (26, 'Birch'), (27, 'Crane'), (28, 'Delacroix'), (29, 'Eastwood'),
   (30, 'Finnegan'), (31, 'Greer'), (32, 'Holt'), (33, 'Iverson'), (34, 'Jardine'), (35, 'Keough');
 
--- Rows 1 to 216 dress the players (the row ID is the player's), 217 to 228 the umpires.
+-- Rows 1 to 216 dress the players (the row ID is the player's), 217 to 228 the umpires. Each third
+-- of the league (four teams) walks the 72 first names in a step of its own, so that two teams share
+-- at most five first names and none bats one at the same spot of its line-up; the first team and the
+-- umpires take theirs from the first 24.
 WITH RECURSIVE person(ID) AS (SELECT 1 UNION ALL SELECT ID + 1 FROM person WHERE ID < 228),
      dressed(ID, headID) AS (SELECT ID, 1 + (ID * 3) % 4 FROM person)
 INSERT INTO character_attributes (ID, firstName, lastName, dispositionID, skinTone, hairColor, eyeColor, bodyID,
                                   headID, hairID, facialHairID, eyeConfigurationID, headScale, uniqueAnim0,
                                   uniqueAnim1, uniqueAnim2, uniqueAnim3, uniqueAnim4, uniqueAnim5, uniqueAnim6,
                                   uniqueAnim7, uniqueAnim8, uniqueAnim9, cloneID, playerJerseyNumber)
-  SELECT ID, (SELECT name FROM first_names WHERE n = (ID * 7) % 24),
+  SELECT ID,
+         (SELECT name FROM first_names
+           WHERE n = CASE WHEN ID <= 18 OR ID > 216 THEN ID * 7 % 24 WHEN ID <= 72 THEN (ID + 1) % 72
+                          WHEN ID <= 144 THEN (ID * 11 + 48) % 72 ELSE (ID * 23 + 10) % 72 END),
          (SELECT name FROM last_names WHERE n = (ID * 11 + ID / 36) % 36),
          1 + ID % 5, ID % 6, (ID * 3) % 8, (ID * 7) % 5, CASE WHEN ID > 216 THEN 5 ELSE 1 + ID % 4 END,
          headID, (headID - 1) * 3 + 1 + ID % 3, (headID - 1) * 2 + 1 + (ID / 2) % 2, 1 + ID % 3,

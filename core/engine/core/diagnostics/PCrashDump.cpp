@@ -1,5 +1,6 @@
 #include "engine/core/diagnostics/PCrashDump.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Plinth {
@@ -13,6 +14,16 @@ bool formatCrashDumpName(char (&name)[kCrashDumpNameSize], const char* executabl
         return false;
     }
     return true;
+}
+
+std::vector<std::string> crashDumpsToRemove(std::vector<std::string> existing)
+{
+    const size_t keptBefore = kKeptCrashDumps - 1;
+    if (existing.size() <= keptBefore)
+        return {};
+    std::sort(existing.begin(), existing.end());
+    existing.resize(existing.size() - keptBefore);
+    return existing;
 }
 
 } // namespace Plinth

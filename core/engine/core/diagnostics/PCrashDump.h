@@ -1,9 +1,12 @@
 #pragma once
 // What an engine thread or the application's entry leaves behind when an exception reaches its
 // top without a debugger: a symbolic stack trace on the detail channel and a full-memory
-// minidump next to the executable.
+// minidump next to the executable. A full-memory dump holds the whole process, hundreds of
+// megabytes for the game, so only the last few of a program are kept.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The platform's exception record and processor context at the fault.
 struct _EXCEPTION_POINTERS;
@@ -26,7 +29,17 @@ struct PCrashDumpTime {
 // name, when it does not fit.
 bool formatCrashDumpName(char (&name)[kCrashDumpNameSize], const char* executablePath, const PCrashDumpTime& time);
 
-// Names the dump after the executable and the local time and writes trace and dump. Returns 1,
+// How many dumps of one kind stay once a new one is written.
+constexpr size_t kKeptCrashDumps = 3;
+
+// Of the dumps there (names that sort by the time they were written), the oldest ones to remove so
+// that a new dump leaves kKeptCrashDumps.
+std::vector<std::string> crashDumpsToRemove(std::vector<std::string> existing);
+// Removes those of the files that `pattern` (a folder and a file name with wildcards) finds.
+void makeRoomForCrashDump(const char* pattern);
+
+// Names the dump after the executable and the local time, makes room for it beside the earlier
+// dumps of the executable and writes trace and dump. Returns 1,
 // which tells the calling guard to run its handler.
 int32_t writeCrashDump(_EXCEPTION_POINTERS* exceptionPointers);
 // Prints the stack trace of the exception's context (of the caller without one), then writes the

@@ -4,6 +4,10 @@
 
 #include <dbghelp.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 
@@ -102,6 +106,24 @@ DWORD WINAPI writeMinidumpThread(void* parameter)
 
 } // namespace
 
+void makeRoomForCrashDump(const char* pattern)
+{
+    const std::string path = pattern;
+    const std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
+    std::vector<std::string> existing;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            existing.push_back(folder + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& old : crashDumpsToRemove(std::move(existing)))
+        DeleteFileA(old.c_str());
+}
+
 int32_t writeCrashDump(EXCEPTION_POINTERS* exceptionPointers)
 {
     SYSTEMTIME local;
@@ -110,8 +132,10 @@ int32_t writeCrashDump(EXCEPTION_POINTERS* exceptionPointers)
     GetModuleFileNameA(nullptr, executable, sizeof executable);
     const PCrashDumpTime time = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
     char name[kCrashDumpNameSize];
-    if (formatCrashDumpName(name, executable, time))
+    if (formatCrashDumpName(name, executable, time)) {
+        makeRoomForCrashDump((std::string(executable) + ".????????_??????.dmp").c_str());
         return writeCrashDumpToFile(exceptionPointers, name);
+    }
     printStackTrace(exceptionPointers);
     PError::report(PChannel::Error, "Minidump file name too long for %s\n", executable);
     return 1;

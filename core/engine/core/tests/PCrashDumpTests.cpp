@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <vector>
 #include <string>
 
 #include "engine/testsupport/CapturingSink.h"
@@ -35,6 +37,26 @@ TEST(PCrashDump, NameIsTheExecutableFollowedByTheLocalTime)
         EXPECT_EQ(formatCrashDumpName(name, c.executable.c_str(), c.time), !c.expected.empty());
         EXPECT_EQ(std::string(name), c.expected);
     }
+}
+
+// A new dump leaves the newest two before it: the oldest of the others go, by the time in their names.
+TEST(PCrashDump, ANewDumpLeavesRoomForTheLastFewOnly)
+{
+    const struct {
+        std::vector<std::string> existing;
+        std::vector<std::string> removed;
+    } cases[] = {
+        {{}, {}},
+        {{"g.exe.20150823_210326.dmp", "g.exe.20140101_000000.dmp"}, {}},
+        {{"g.exe.20160101_000005.dmp", "g.exe.20150823_210326.dmp", "g.exe.20160101_000004.dmp"},
+         {"g.exe.20150823_210326.dmp"}},
+        {{"g.exe.20161231_235959.dmp", "g.exe.20150823_210326.dmp", "g.exe.20170101_000000.dmp",
+          "g.exe.20160101_000005.dmp"},
+         {"g.exe.20150823_210326.dmp", "g.exe.20160101_000005.dmp"}},
+    };
+    static_assert(kKeptCrashDumps == 3);
+    for (const auto& c : cases)
+        EXPECT_EQ(crashDumpsToRemove(c.existing), c.removed) << c.existing.size();
 }
 
 namespace {
@@ -187,6 +209,29 @@ TEST_F(CrashChild, DISABLED_FaultInAThreadTheEngineDidNotStart)
 TEST_F(CrashChild, DISABLED_FaultBeneathAFrameTheDispatcherCannotPass)
 {
     runEngineThread(faultingEntryBeneathACollidingFrame);
+}
+
+// Dumps of earlier crashes beyond the last two go when the next crash writes its own.
+TEST(PCrashDump, ACrashKeepsTheLastFewDumpsOfTheProgram)
+{
+    for (const std::string& dump : crashDumpsNextToThisProgram())
+        deleteFile(dump);
+    const std::vector<std::string> earlier = {pathNextToThisProgram(".20000101_000001.dmp"),
+                                              pathNextToThisProgram(".20000101_000002.dmp"),
+                                              pathNextToThisProgram(".20000101_000003.dmp"),
+                                              pathNextToThisProgram(".20000101_000004.dmp")};
+    for (const std::string& dump : earlier)
+        writeWholeFile(dump, "an earlier dump");
+    runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=CrashChild.DISABLED_FaultInAnEngineThread");
+    std::vector<std::string> dumps = crashDumpsNextToThisProgram();
+    for (const std::string& dump : dumps)
+        deleteFile(dump);
+    deleteFile(pathNextToThisProgram(ChildReportSuffix));
+
+    std::sort(dumps.begin(), dumps.end());
+    ASSERT_EQ(dumps.size(), kKeptCrashDumps);
+    EXPECT_EQ(dumps[0], earlier[2]);
+    EXPECT_EQ(dumps[1], earlier[3]);
 }
 
 TEST(PCrashDump, AFaultOnAnyThreadLeavesTraceAndDumpAndEndsTheProcessWithItsCode)

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ApplicationTestSupport.h"
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 #include "engine/testsupport/SteppedClocks.h"
@@ -45,6 +49,24 @@ TEST(PApplicationCurrent, TheLastConstructedIsCurrentUntilItGoes)
     // Nothing to act on.
     PFramework::setApplicationSize(1, 1);
     PFramework::requestApplicationExit(true);
+}
+
+// The usage line names the program and comes first, with the help's own line and a blank one;
+// the switches follow, one a line.
+TEST(PApplicationUsage, TheUsageLineComesBeforeTheSwitches)
+{
+    PApplication application;
+    CapturingSink sink;
+    application.reportUsage("Harvo.exe");
+    ASSERT_GT(sink.m_lines.size(), 4u);
+    const std::vector<std::string> head = {
+        "Usage: Harvo.exe -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> -script=<C:\\script.txt>\n",
+        "-? -help\n", "\n"};
+    for (size_t line = 0; line < head.size(); ++line) {
+        EXPECT_EQ(sink.m_lines[line].text, head[line]);
+        EXPECT_EQ(sink.m_lines[line].channel, PChannel::Detail);
+    }
+    EXPECT_EQ(sink.m_lines[3].text.rfind("  -help ", 0), 0u) << sink.m_lines[3].text;
 }
 
 TEST_F(ApplicationTest, StartFramesAndEndRunTheStagesInOrder)

@@ -83,6 +83,23 @@ TEST_F(CrashDumpTest, TheDumpGoesIntoTheCrashFolderAndTheBoxSaysWhere)
     EXPECT_EQ(m_sink.m_lines[0].text, "[CRASH] Minidump created at \"" + name + "\"\n");
 }
 
+// Older dumps of the folder beyond the last two go before a new one is written.
+TEST_F(CrashDumpTest, TheCrashFolderKeepsTheLastFewDumps)
+{
+    // The first dump makes the folder; three from long ago and a file of another kind join it.
+    EXPECT_EQ(writeProcessCrashDump("CrashDump", nullptr), 1);
+    const std::vector<std::string> earlier = {"Crash\\DUMP-20000101-000001-1-1.dmp",
+                                              "Crash\\DUMP-20000101-000002-1-1.dmp",
+                                              "Crash\\DUMP-20000101-000003-1-1.dmp", "Crash\\notes.txt"};
+    for (const std::string& file : earlier)
+        writeWholeFile(m_folder / file, "an earlier file");
+    EXPECT_EQ(writeProcessCrashDump("CrashDump", nullptr), 1);
+    EXPECT_EQ(fileSize(m_folder / earlier[0]), -1);
+    EXPECT_EQ(fileSize(m_folder / earlier[1]), -1);
+    EXPECT_GT(fileSize(m_folder / earlier[2]), 0);
+    EXPECT_GT(fileSize(m_folder / earlier[3]), 0);
+}
+
 TEST_F(CrashDumpTest, WithoutAPlaceForTheDumpTheBoxSaysItFailed)
 {
     // A file where the folder should be: neither the folder nor the dump can be made.

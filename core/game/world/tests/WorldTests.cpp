@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -70,6 +71,8 @@ CallLog gLog;
 Event::BatchSource<int>* gTickEvents = nullptr;
 // The components whose logics a logic counts when it loads its resources.
 std::vector<SimulationComponent*> gCounted;
+// Run by every tick with the ticking entity's name.
+std::function<void(const std::string&)> gTickAction;
 
 // A marker of a level's cluster: its fix-up is logged, and it answers what the test sets.
 struct LevelMarker : ClusterFixupMarker {
@@ -111,6 +114,8 @@ public:
     void onTick(float)
     {
         gLog.push_back(nameOf(*this) + ":tick");
+        if (gTickAction)
+            gTickAction(nameOf(*this));
         if (gTickEvents)
             gTickEvents->post(1);
     }
@@ -234,6 +239,7 @@ protected:
     void TearDown() override
     {
         gTickEvents = nullptr;
+        gTickAction = nullptr;
         // The application stops the loading service before the world.
         ClusterLoadingThread::instance().shutdown();
         if (mWorld) {
@@ -624,6 +630,47 @@ TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)
                line.text == "Loading screen " + missing + " failed to load with error " +
                                 Plinth::PError::getErrorString(Plinth::PE_FILE_NOT_FOUND) + "!\n";
     }));
+    mEngineWorld.removeCluster(cluster);
+    PCluster* released[] = {&cluster};
+    world.releaseClusters(released, &cluster, false);
+}
+
+// A step one entity's tick asks of another runs from the next update on, whether the other's timers
+// ran before the asking one's in this update or run after it.
+TEST_F(WorldTest, AStepAskedForDuringTheTimersRunsFromTheNextUpdateWhicheverTicksFirst)
+{
+    World& world = initialiseWorld();
+    PCluster cluster;
+    PEntity& first = makeActor(cluster, "first");
+    PEntity& second = makeActor(cluster, "second");
+    mEngineWorld.addCluster(cluster);
+    ASSERT_EQ(world.wireEntity(first, cluster), PE_OK);
+    ASSERT_EQ(world.wireEntity(second, cluster), PE_OK);
+    ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+
+    struct Steps {
+        void onStep(float) { ++mCount; }
+        int mCount = 0;
+    };
+    const struct {
+        const char* asker;
+        PEntity* stepped;
+    } cases[] = {{"first", &second}, {"second", &first}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asker);
+        Steps steps;
+        SimulationComponent& stepped = *findComponent<SimulationComponent>(*c.stepped);
+        gTickAction = [&](const std::string& name) {
+            if (name == c.asker && steps.mCount == 0)
+                stepped.connectEveryTick(&Steps::onStep, &steps);
+        };
+        ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+        gTickAction = nullptr;
+        EXPECT_EQ(steps.mCount, 0);
+        ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+        EXPECT_EQ(steps.mCount, 1);
+        stepped.disconnectTick(&Steps::onStep, &steps);
+    }
     mEngineWorld.removeCluster(cluster);
     PCluster* released[] = {&cluster};
     world.releaseClusters(released, &cluster, false);

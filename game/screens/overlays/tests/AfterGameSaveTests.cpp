@@ -137,6 +137,21 @@ TEST_F(AfterGameSave, TheOrderIsWritesThenBarrierThenOneUploadThenTheAnswerEachO
     EXPECT_EQ(host.mSaveRequests, 1);
 }
 
+// Every seat is a listing: a user seated on both sides is uploaded once for each, and the answer
+// waits for both uploads.
+TEST_F(AfterGameSave, AUserSeatedTwiceIsUploadedTwice)
+{
+    getMatchSetup().mAwayTeam->claimUserSlot(kPlayer, UserSlot().mEgos);
+    EXPECT_EQ(seatedLocalUsers(), (std::vector<uint32_t>{kPlayer, kPlayer}));
+    state.saveResults(FinishedMatch(), GameEnd::Finished);
+    answerWrites();
+    EXPECT_EQ(host.mSaveRequests, 2);
+    host.mSaveFinished.raise(true);
+    EXPECT_TRUE(heard.empty());
+    host.mSaveFinished.raise(true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
 TEST_F(AfterGameSave, ASeasonGameStoresItsRealScoreAndTheHumanSidesStarPoints)
 {
     startSeasonGame();

@@ -167,8 +167,6 @@ public:
 
     class RegularSeasonSimState final : public RegularSeasonStateBase {
     public:
-        static constexpr float kInfoLabelTime_s = 1.3333334f;
-
         const char* getName() const override { return "SimulateGamesState"; }
         // "Simulate", all games, the standings; a simulation finished before starts over idle.
         Plinth::PResult enterWithArgs(StateMachineMenu& menu, EnterArgs& args) override;

@@ -80,8 +80,6 @@ void SimState::bindWindows(SeasonProgressMenu&, Gui::Layout& layout)
         player.mSides[kHomeSide].mTextWindows[label] = mWindows.mInfoLabels[kHome][label];
         player.mSides[kAwaySide].mTextWindows[label] = mWindows.mInfoLabels[kAway][label];
     }
-    for (SimulationTextPlayer::Side& side : player.mSides)
-        side.mRiseTime_s = kInfoLabelTime_s;
     player.mInningLabel = mWindows.mInningLabel;
     player.mHomeScore = mWindows.mScores[kHome];
     player.mAwayScore = mWindows.mScores[kAway];

@@ -205,7 +205,7 @@ void SimulationTextPlayer::showNextText()
     if (window) {
         setPlainText(window, text.mText);
         window->show();
-        playAnimationFor(window, kRiseAnimation, side.mRiseTime_s);
+        playAnimationAtSpeed(window, kRiseAnimation, side.mRiseSpeed);
     }
     if (mWindows.mInningLabel)
         mWindows.mInningLabel->setText(inningText(text).c_str());

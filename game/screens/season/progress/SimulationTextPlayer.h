@@ -28,7 +28,8 @@ std::string inningText(const SimulationEventText& text);
 class SimulationTextPlayer {
 public:
     static constexpr float kTextInterval_s = 0.33333334f;
-    static constexpr float kRiseTime_s = 1.3333334f;
+    // The rise animation plays at this many times its written pace.
+    static constexpr float kRiseSpeed = 1.3333334f;
     static constexpr const char* kRiseAnimation = "SeasonSimulationFloatInfoTextUp";
     static constexpr int32_t kMeterSound = 70;
 
@@ -36,7 +37,7 @@ public:
     struct Side {
         std::array<Gui::Window*, 4> mTextWindows{};
         uint32_t mNextWindow = 0;
-        float mRiseTime_s = kRiseTime_s;
+        float mRiseSpeed = kRiseSpeed;
     };
     struct Windows {
         // By SimulationEventText::mBattingTeam: kHomeSide, kAwaySide.

@@ -102,7 +102,7 @@ void playPlainly(Screen& screen, const std::vector<SimulationEventText>& texts, 
         next[text.mBattingTeam] = (next[text.mBattingTeam] + 1) % 4;
         setPlainText(label, text.mText);
         label->show();
-        playAnimationFor(label, SimulationTextPlayer::kRiseAnimation, SimulationTextPlayer::kRiseTime_s);
+        playAnimationAtSpeed(label, SimulationTextPlayer::kRiseAnimation, SimulationTextPlayer::kRiseSpeed);
         inning->setText(inningText(text).c_str());
         std::snprintf(number, sizeof number, "%d", int(text.mHomeRuns));
         home->setText(number);

@@ -194,6 +194,8 @@ TEST_F(TextPlayerTest, EveryTextFloatsUpOverItsBattingSideInTurnWithTheInningAnd
             Vornak::Gui::Animation* rise = find(name)->getAnimation(SimulationTextPlayer::kRiseAnimation);
             ASSERT_NE(rise, nullptr);
             EXPECT_TRUE(rise->isRunning());
+            // The rise plays at 4/3 of its pace: three quarters of a second.
+            EXPECT_NEAR(rise->getDefinitionDuration() / rise->getSpeed(), 0.75f, 1e-5f);
             EXPECT_EQ(text("Inning"), inningText(shown));
             EXPECT_EQ(text("HomeScore"), std::to_string(shown.mHomeRuns));
             EXPECT_EQ(text("AwayScore"), std::to_string(shown.mAwayRuns));
