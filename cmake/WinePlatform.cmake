@@ -159,12 +159,27 @@ function(harvo_wine_test name)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT HARVO_WINE_SESSION=1)
 endfunction()
 
+# One CTest entry of a test program: its part (empty for the whole program) and whether it runs in a
+# Wine session of its own, then wine-run's arguments.
+function(harvo_add_program_entry test part own_session)
+    set(command ${CMAKE_BINARY_DIR}/wine-run)
+    if(own_session)
+        list(APPEND command --own-session ${test})
+    endif()
+    add_test(NAME ${test} COMMAND ${command} ${ARGN})
+    if(part)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT HARVO_TEST_PART=${part})
+    endif()
+endfunction()
+
 # One GoogleTest program per module, run by CTest under wine64. A long program names SHARDS, pairs
 # of a part's name and a GoogleTest filter: each part is its own CTest entry, "<name>_<part>", with its
 # own time limit, and "<name>_rest" runs every test that no filter names. The entries' names are left
-# in <name>_TESTS.
+# in <name>_TESTS. With OWN_SESSIONS every entry runs in a Wine session of its own (wine-run
+# --own-session): programs that start the game, whose settings, application data and foreground
+# window would otherwise be shared, so that their entries run side by side.
 function(harvo_test_program name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;SHARDS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_SESSIONS" "" "SOURCES;LIBRARIES;SHARDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_options(${name} PRIVATE -mconsole)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gtest)
@@ -176,23 +191,21 @@ function(harvo_test_program name)
     endif()
     # Only test programs compile their folder's tests/ (TestFolders.cmake).
     set_target_properties(${name} PROPERTIES HARVO_TEST_PROGRAM ON)
-    set(command ${CMAKE_BINARY_DIR}/wine-run --test $<TARGET_FILE:${name}>.so)
+    set(program --test $<TARGET_FILE:${name}>.so)
     set(tests)
     if(ARG_SHARDS)
         set(named_filters)
         while(ARG_SHARDS)
             list(POP_FRONT ARG_SHARDS part filter)
-            add_test(NAME ${name}_${part} COMMAND ${command} --gtest_filter=${filter})
-            set_property(TEST ${name}_${part} APPEND PROPERTY ENVIRONMENT HARVO_TEST_PART=${part})
-            list(APPEND tests ${name}_${part})
             list(APPEND named_filters ${filter})
+            list(JOIN named_filters ":" rest_filter)
+            harvo_add_program_entry(${name}_${part} ${part} ${ARG_OWN_SESSIONS} ${program} --gtest_filter=${filter})
+            list(APPEND tests ${name}_${part})
         endwhile()
-        list(JOIN named_filters ":" named_filters)
-        add_test(NAME ${name}_rest COMMAND ${command} --gtest_filter=-${named_filters})
-        set_property(TEST ${name}_rest APPEND PROPERTY ENVIRONMENT HARVO_TEST_PART=rest)
+        harvo_add_program_entry(${name}_rest rest ${ARG_OWN_SESSIONS} ${program} --gtest_filter=-${rest_filter})
         list(APPEND tests ${name}_rest)
     else()
-        add_test(NAME ${name} COMMAND ${command})
+        harvo_add_program_entry(${name} "" ${ARG_OWN_SESSIONS} ${program})
         list(APPEND tests ${name})
     endif()
     foreach(test IN LISTS tests)

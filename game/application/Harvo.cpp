@@ -21,6 +21,8 @@
 #include "game/application/DisplayModes.h"
 #include "game/application/HarvoViewport.h"
 #include "game/application/LoadingScreens.h"
+#include "game/application/RemoteStorageFolder.h"
+#include "platform/client/ISteamRemoteStorage.h"
 #include "game/application/SaveOverlay.h"
 #include "game/hud/HudClassRegistration.h"
 #include "game/hud/jumbotron/Jumbotron.h"
@@ -309,6 +311,12 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mShadowMeshes.follow(mWorld);
     mLevelDynamicGeometry.follow(mWorld);
     mSpawnerScript.start(mOptions, mWorld);
+    // A storage that cannot have its folder keeps the working folder's: the game still saves.
+    if (const PResult result =
+            placeRemoteStorage(*SteamRemoteStorage(), getAppDataFolder(), kRemoteStorageFolderName);
+        result != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "The remote storage's folder under %s could not be made\n",
+                               getAppDataFolder());
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)

@@ -9,8 +9,9 @@
 namespace Harvo::Testing {
 
 constexpr int64_t kStillRunning = -0x100000000ll;
-// How long a wait lasts unless told: a start on a loaded machine takes less, a stuck game more.
-constexpr uint32_t kPatience_ms = 120000;
+// How long a wait lasts unless told: long enough for a scripted run to its end on a loaded machine
+// (two game runs beside a busy loop on two cores), which takes minutes; only a stuck game takes more.
+constexpr uint32_t kPatience_ms = 600000;
 
 struct GameWindow {
     void* handle = nullptr;
@@ -37,7 +38,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool started() const;
-    // The exit code, or kStillRunning when the game did not end within two minutes.
+    // The exit code, or kStillRunning when the game did not end within kPatience_ms.
     int64_t waitForExit() const;
     // The game's window of the framework's class once it exists; false when the game ended first
     // or took too long.
@@ -46,7 +47,7 @@ public:
     // What the game wrote to its standard error so far.
     std::string report() const;
     // True once the game's standard error holds the text; false when the game ended first or took
-    // too long (two minutes, or `patience_ms`).
+    // too long (kPatience_ms, or `patience_ms`).
     bool waitForReport(const std::string& text, uint32_t patience_ms = kPatience_ms) const;
     // True once the condition holds; false when the game ended first or took too long.
     bool waitFor(const std::function<bool()>& condition, uint32_t patience_ms = kPatience_ms) const;

@@ -86,8 +86,11 @@ public:
     Impl(const std::string& arguments, const std::vector<std::string>& environment, const std::string& program,
          const std::string& screen)
     {
-        m_reportPath = windowsPath(HARVO_RUNTIME_FOLDER) + "\\harvo_game_tests." + std::to_string(GetCurrentProcessId()) +
-                       ".txt";
+        // In this session's own temporary folder: process ids are counted per Wine session, so a
+        // name made from one meets the same name in a session running beside this one.
+        char temp[MAX_PATH] = {};
+        GetTempPathA(sizeof temp, temp);
+        m_reportPath = std::string(temp) + "harvo_game_tests." + std::to_string(GetCurrentProcessId()) + ".txt";
         SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
         HANDLE report = CreateFileA(m_reportPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     &inheritable, CREATE_ALWAYS, 0, nullptr);

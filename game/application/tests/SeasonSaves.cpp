@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "application/savedata/SaveDataFiles.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
@@ -54,7 +55,16 @@ const char* playRegularSeason(Vornak::Game::DbConnection& connection, int32_t se
     return nullptr;
 }
 
-std::filesystem::path remoteSave() { return std::filesystem::path(HARVO_RUNTIME_FOLDER) / "remotestorage" / "savedata.sav"; }
+// The game keeps its remote storage in its application-data folder.
+std::filesystem::path remoteSave()
+{
+    const std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\remotestorage\\";
+    // A path has its host form once the folders above its last part exist.
+    createFolders(folder);
+    Plinth::PString host;
+    Vornak::Game::SaveDataFiles::hostPathOf(folder.c_str(), host);
+    return std::filesystem::path(host.getText() ? host.getText() : folder) / "savedata.sav";
+}
 std::filesystem::path keptRemoteSave() { return remoteSave().string() + ".kept"; }
 
 const Egos kEgos{30, 40, 50, 60};

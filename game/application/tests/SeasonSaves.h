@@ -22,8 +22,9 @@ std::string writeFinishedRegularSeason(const std::string& path, RegularSeasonEnd
 // whose first two staff contracts are open; "" once it is written, else what failed.
 std::string writeLevelTwoSeason(const std::string& path);
 
-// The game's save in the runtime folder's remote storage for as long as it lives, or none, so that
-// the game starts from the template; the file that was there before comes back when it goes.
+// The game's save in its remote storage (in its application-data folder) for as long as it lives,
+// or none, so that the game starts from the template; the file that was there before comes back
+// when it goes.
 class RemoteSaveInPlace {
 public:
     explicit RemoteSaveInPlace(std::optional<RegularSeasonEnd> end);
