@@ -35,6 +35,7 @@
 #include "game/characters/ClusterObjects.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/face/FaceTree.h"
+#include "game/graphics/MaterialParameters.h"
 
 namespace Vornak::dov {
 
@@ -46,6 +47,7 @@ using Vectormath::Scalar::Aos::Vector4;
 namespace {
 
 constexpr const char* kHeadsGroup = "harvo/media/characters/heads.ags#";
+constexpr const char* kEyeMap = "harvo/media/maps/character/colormaps/eyemap.png";
 // Per level, the share of the screen the head covers: from, to.
 constexpr float kLevelRanges[CharacterHead::kLevelCount][2] = {{0.0015f, 1.0f}, {0.0004f, 0.0015f}, {0.0f, 0.0004f}};
 constexpr float kLevelTransition = 0.2f;
@@ -234,6 +236,8 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
             mEyeMaterial = firstMaterial(*instance);
             if (mEyeMaterial) {
                 setWhiteDiffuse(*mEyeMaterial);
+                // Without the map (media that lacks it) the eyes keep their mesh's texture.
+                Graphics::setShaderParameterFromAsset(*mEyeMaterial, "TextureSampler", kEyeMap, nullptr);
                 mEyeMaterial->setParameterFloat("Shininess", 6.0f);
                 mEyeMaterial->setParameterFloat("SpecularPower", 20.0f);
                 mEyeMaterial->setParameterFloat("FresnelPower", 5.0f);
