@@ -89,6 +89,15 @@ Matrix4 headTurn()
            rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f));
 }
 
+// The head bone's offset of the head: the shape's scale in the meshes' frame, turned back, then the
+// shape's drop along the bone's own axis (turning it too would move the head sideways).
+Matrix4 attachOffset(const Matrix4& shape)
+{
+    Matrix4 offset = headTurn() * Matrix4(shape.getUpper3x3(), Vector3(0.0f, 0.0f, 0.0f));
+    offset.setTranslation(shape.getTranslation());
+    return offset;
+}
+
 // The network instance published beside the mesh asset, when it has a network.
 const Plinth::PDynamicGeometry::PModifierNetworkInstance* publishedMorphNetwork(const std::string& asset)
 {
@@ -157,7 +166,7 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
         return Plinth::PE_OUT_OF_MEMORY;
     mHeadNode->setLocalToWorldMatrix(&mHeadMatrix);
     mAttachment->m_nodeToUpdate = mHeadNode;
-    mAttachment->m_offsetMatrix = Plinth::PMatrix4(headTurn() * mShape.toMatrix4());
+    mAttachment->m_offsetMatrix = Plinth::PMatrix4(attachOffset(mShape.toMatrix4()));
     if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
         result != Plinth::PE_OK)
         return result;
@@ -435,7 +444,7 @@ void CharacterHead::setShape(const Matrix4& shape)
 {
     mShape = Plinth::PMatrix4(shape);
     if (mAttachment)
-        mAttachment->m_offsetMatrix = Plinth::PMatrix4(headTurn() * shape);
+        mAttachment->m_offsetMatrix = Plinth::PMatrix4(attachOffset(shape));
     update();
 }
 
