@@ -84,8 +84,10 @@ bool PStreamFileWin32::close()
 uint32_t PStreamFileWin32::read(void* destination, uint32_t byteCount)
 {
     DWORD delivered = 0;
-    if (!isOpen() || (m_reading && !isUnchanged()) ||
-        !ReadFile(toHandle(m_handle), destination, byteCount, &delivered, nullptr))
+    if (!isOpen() || !ReadFile(toHandle(m_handle), destination, byteCount, &delivered, nullptr))
+        return 0;
+    // Looked at once the bytes are in: a change before or while they were read shows by then.
+    if (m_reading && !isUnchanged())
         return 0;
     return delivered;
 }
