@@ -150,6 +150,15 @@ FMOD_RESULT EventSystemImpl::openOutput(int maxChannels)
         closeOutput();
         return FMOD_ERR_OUTPUT_CREATEBUFFER;
     }
+    // The banks' waves are mostly at half the output's rate: OpenAL's default linear resampler
+    // leaves a mirror image of each sound above the source's Nyquist frequency. Its resamplers are
+    // listed from the cheapest to the best filtered; every source takes the last.
+    if (alIsExtensionPresent("AL_SOFT_source_resampler")) {
+        const ALint best = alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
+        for (ALuint source : m_freeSources)
+            alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, best);
+        alGetError();
+    }
     m_feeder = new StreamFeeder();
     if (!m_feeder || !m_feeder->start()) {
         closeOutput();

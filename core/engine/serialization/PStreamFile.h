@@ -26,11 +26,13 @@ public:
     bool close();
     bool isOpen() const { return m_handle != kInvalidHandle; }
 
-    // The bytes read; 0 when closed or failing.
+    // The bytes read; 0 when closed or failing. A file opened for reading that changed since (its
+    // size or its time of last writing, as when it is rewritten under the reader) reads nothing.
     uint32_t read(void* destination, uint32_t byteCount);
     // True only when every byte was written.
     bool write(const void* source, uint32_t byteCount);
-    // Moves the file pointer forward; byteCount, or 0 when closed or failing.
+    // Moves the file pointer forward; byteCount, or 0 when closed or failing. A reader's skip fails
+    // past the file's end and on a changed file, as read does.
     uint32_t skip(uint32_t byteCount);
     // Flushes the file's buffers to the disk when it is open.
     void flush();
@@ -41,8 +43,14 @@ public:
 private:
     static constexpr uintptr_t kInvalidHandle = ~uintptr_t(0);
 
+    // Whether the file is as the reader opened it.
+    bool isUnchanged() const;
+
     uint32_t m_fileSize;
     uintptr_t m_handle;
+    bool m_reading = false;
+    uint64_t m_openedSize = 0;
+    uint64_t m_openedWriteTime = 0;
 };
 
 class PStreamReaderFile : public PStreamFileWin32, public PStreamReader {

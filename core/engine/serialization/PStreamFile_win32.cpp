@@ -15,7 +15,24 @@ HANDLE openForReading(const WCHAR* name)
                        nullptr);
 }
 
+// The file's size and time of last writing as the handle sees them now; false when they cannot be had.
+bool stampOf(HANDLE file, uint64_t& size, uint64_t& writeTime)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file, &information))
+        return false;
+    size = (uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    writeTime = (uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32) | information.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
 } // namespace
+
+bool PStreamFileWin32::isUnchanged() const
+{
+    uint64_t size = 0, writeTime = 0;
+    return stampOf(toHandle(m_handle), size, writeTime) && size == m_openedSize && writeTime == m_openedWriteTime;
+}
 
 PResult PStreamFileWin32::open(const char* name, bool forReading)
 {
@@ -29,10 +46,13 @@ PResult PStreamFileWin32::open(const char* name, bool forReading)
         const HANDLE file = openForReading(wide.get());
         if (file == INVALID_HANDLE_VALUE)
             return PE_FILE_NOT_FOUND;
-        LARGE_INTEGER size;
-        if (GetFileSizeEx(file, &size))
-            m_fileSize = size.LowPart;
+        if (!stampOf(file, m_openedSize, m_openedWriteTime)) {
+            CloseHandle(file);
+            return PE_FILE_NOT_FOUND;
+        }
+        m_fileSize = uint32_t(m_openedSize);
         m_handle = reinterpret_cast<uintptr_t>(file);
+        m_reading = true;
         return PE_OK;
     }
     // An existing file is not truncated here: closing cuts it where writing stopped.
@@ -57,6 +77,7 @@ bool PStreamFileWin32::close()
     SetEndOfFile(toHandle(m_handle));
     CloseHandle(toHandle(m_handle));
     m_handle = kInvalidHandle;
+    m_reading = false;
     return true;
 }
 
@@ -64,6 +85,9 @@ uint32_t PStreamFileWin32::read(void* destination, uint32_t byteCount)
 {
     DWORD delivered = 0;
     if (!isOpen() || !ReadFile(toHandle(m_handle), destination, byteCount, &delivered, nullptr))
+        return 0;
+    // Looked at once the bytes are in: a change before or while they were read shows by then.
+    if (m_reading && !isUnchanged())
         return 0;
     return delivered;
 }
@@ -76,9 +100,20 @@ bool PStreamFileWin32::write(const void* source, uint32_t byteCount)
 
 uint32_t PStreamFileWin32::skip(uint32_t byteCount)
 {
+    if (!isOpen())
+        return 0;
+    const HANDLE file = toHandle(m_handle);
+    if (m_reading) {
+        // A reader's file pointer may pass the end, where nothing is: that is a short skip.
+        LARGE_INTEGER here, none;
+        none.QuadPart = 0;
+        if (!isUnchanged() || !SetFilePointerEx(file, none, &here, FILE_CURRENT) ||
+            uint64_t(here.QuadPart) + byteCount > m_openedSize)
+            return 0;
+    }
     LARGE_INTEGER distance;
     distance.QuadPart = byteCount;
-    if (!isOpen() || !SetFilePointerEx(toHandle(m_handle), distance, nullptr, FILE_CURRENT))
+    if (!SetFilePointerEx(file, distance, nullptr, FILE_CURRENT))
         return 0;
     return byteCount;
 }

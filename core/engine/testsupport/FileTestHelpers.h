@@ -29,6 +29,9 @@ void appendToFile(const std::string& path, const char* text);
 // Empty when the file cannot be read.
 std::string readWholeFile(const std::string& path);
 void deleteFile(const std::string& path);
+// The path on the machine under Wine, where the host's own file calls reach the file past the share
+// modes of Windows handles (as another program writing it would); empty when it has none.
+std::string hostPath(const std::string& path);
 // Holds a file open for reading while it lives, letting others read it but not write it.
 class ReadingHolder {
 public:

@@ -55,6 +55,16 @@ void removeTree(const std::u16string& folder)
 
 } // namespace
 
+std::string hostPath(const std::string& path)
+{
+    char* name = wine_get_unix_file_name(wide(path).c_str());
+    if (!name)
+        return std::string();
+    std::string host(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return host;
+}
+
 TemporaryFolder::TemporaryFolder()
 {
     char base[MAX_PATH] = {};

@@ -45,6 +45,23 @@ struct WaveFile {
             crossings += samples[(f - 1) * 2 + channel] < 0 && samples[f * 2 + channel] >= 0;
         return crossings * double(rate) / double(count);
     }
+    // The level of one frequency in one channel over [from, from + count) frames, in dB of a full
+    // scale sine: a Hann-windowed bin of the discrete Fourier transform, so that nearby frequencies
+    // leak little into it.
+    double spectrumLevel(size_t from, size_t count, int channel, double hertz) const
+    {
+        const double step = 2.0 * M_PI * hertz / double(rate);
+        double re = 0.0, im = 0.0, window = 0.0;
+        for (size_t i = 0; i < count && from + i < frames(); ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(count));
+            const double x = w * samples[(from + i) * 2 + channel] / 32768.0;
+            re += x * std::cos(step * double(i));
+            im -= x * std::sin(step * double(i));
+            window += w;
+        }
+        const double amplitude = window > 0.0 ? 2.0 * std::hypot(re, im) / window : 0.0;
+        return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -200.0;
+    }
     // The first frame from `from` on where either channel passes `threshold` (full scale 1).
     size_t onset(size_t from, double threshold) const
     {

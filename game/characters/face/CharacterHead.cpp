@@ -35,6 +35,7 @@
 #include "game/characters/ClusterObjects.h"
 #include "game/characters/appearance/CharacterMeshes.h"
 #include "game/characters/face/FaceTree.h"
+#include "game/graphics/MaterialParameters.h"
 
 namespace Vornak::dov {
 
@@ -46,6 +47,7 @@ using Vectormath::Scalar::Aos::Vector4;
 namespace {
 
 constexpr const char* kHeadsGroup = "harvo/media/characters/heads.ags#";
+constexpr const char* kEyeMap = "harvo/media/maps/character/colormaps/eyemap.png";
 // Per level, the share of the screen the head covers: from, to.
 constexpr float kLevelRanges[CharacterHead::kLevelCount][2] = {{0.0015f, 1.0f}, {0.0004f, 0.0015f}, {0.0f, 0.0004f}};
 constexpr float kLevelTransition = 0.2f;
@@ -85,6 +87,15 @@ Matrix4 headTurn()
 {
     return rotation(MathConstants<float>::quarterPi, Vector3(0.0f, 1.0f, 0.0f)) *
            rotation(MathConstants<float>::pi, Vector3(0.0f, 0.0f, 1.0f));
+}
+
+// The head bone's offset of the head: the shape's scale in the meshes' frame, turned back, then the
+// shape's drop along the bone's own axis (turning it too would move the head sideways).
+Matrix4 attachOffset(const Matrix4& shape)
+{
+    Matrix4 offset = headTurn() * Matrix4(shape.getUpper3x3(), Vector3(0.0f, 0.0f, 0.0f));
+    offset.setTranslation(shape.getTranslation());
+    return offset;
 }
 
 // The network instance published beside the mesh asset, when it has a network.
@@ -155,7 +166,7 @@ PResult CharacterHead::build(const HeadDescription& description, const HeadServi
         return Plinth::PE_OUT_OF_MEMORY;
     mHeadNode->setLocalToWorldMatrix(&mHeadMatrix);
     mAttachment->m_nodeToUpdate = mHeadNode;
-    mAttachment->m_offsetMatrix = Plinth::PMatrix4(headTurn() * mShape.toMatrix4());
+    mAttachment->m_offsetMatrix = Plinth::PMatrix4(attachOffset(mShape.toMatrix4()));
     if (const PResult result = mAttachment->attachToBoneInMeshInstance(*services.mSkeleton, kHeadBone);
         result != Plinth::PE_OK)
         return result;
@@ -234,6 +245,8 @@ PResult CharacterHead::buildLevel(uint32_t level, const HeadDescription& descrip
             mEyeMaterial = firstMaterial(*instance);
             if (mEyeMaterial) {
                 setWhiteDiffuse(*mEyeMaterial);
+                // Without the map (media that lacks it) the eyes keep their mesh's texture.
+                Graphics::setShaderParameterFromAsset(*mEyeMaterial, "TextureSampler", kEyeMap, nullptr);
                 mEyeMaterial->setParameterFloat("Shininess", 6.0f);
                 mEyeMaterial->setParameterFloat("SpecularPower", 20.0f);
                 mEyeMaterial->setParameterFloat("FresnelPower", 5.0f);
@@ -431,7 +444,7 @@ void CharacterHead::setShape(const Matrix4& shape)
 {
     mShape = Plinth::PMatrix4(shape);
     if (mAttachment)
-        mAttachment->m_offsetMatrix = Plinth::PMatrix4(headTurn() * shape);
+        mAttachment->m_offsetMatrix = Plinth::PMatrix4(attachOffset(shape));
     update();
 }
 

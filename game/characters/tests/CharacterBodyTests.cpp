@@ -38,6 +38,7 @@
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/characters/parts/BodyEditablePart.h"
 #include "game/characters/testsupport/CharacterTreeFixtures.h"
+#include "game/characters/tests/FaceFixtures.h"
 #include "game/characters/tests/TemplateAppearance.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
@@ -155,12 +156,13 @@ protected:
         publish(name, colours);
     }
 
-    // A mesh drawn with one material of the character effect, published under the part's name.
-    void publishMesh(const std::string& name)
+    // A mesh drawn with one material of the character effect (or the one given), published under the
+    // part's name.
+    void publishMesh(const std::string& name, Plinth::PRendering::PEffectVariant* effect = nullptr)
     {
         Plinth::PGeometry::PMesh& mesh = mMeshes.emplace_back();
         ASSERT_EQ(mesh.m_defaultMaterials.m_materials.resize(1), Plinth::PE_OK);
-        mesh.m_defaultMaterials.m_materials[0] = Plinth::PRendering::createMaterial(*mEffect, mMedia);
+        mesh.m_defaultMaterials.m_materials[0] = Plinth::PRendering::createMaterial(effect ? *effect : *mEffect, mMedia);
         publish(name.c_str(), &mesh);
     }
 
@@ -299,6 +301,63 @@ TEST_F(CharacterBodyTest, AHairMeshWearsItsEntryOfTheHairColoursInItsOwnMaterial
         EXPECT_EQ(applyHairColour(mCharacter, *hair, missing), Plinth::PE_NOT_FOUND) << missing;
     EXPECT_EQ(floatsOf(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
     destroyCharacterMesh(mCharacter, hair);
+}
+
+// Every eye of a head draws with the first one's material, which the head makes white, gives the eye
+// map and the eyes' highlight (shininess 6, specular power 20, Fresnel power 5).
+TEST_F(CharacterBodyTest, TheHeadsEyesShareOneMaterialWithTheEyeMapAndTheirHighlight)
+{
+    using S = Plinth::PRendering::PShaderParameterSemantic;
+    constexpr uint8_t kRecord = 52;
+    Plinth::PRendering::PEffectVariant* eyeEffect = Plinth::Testing::makeVariant(
+        mMedia, {{"MaterialDiffuse", S::constant, 0}, {"MaterialColour", S::color, 3}, {"Shininess", S::constant, 0},
+                 {"SpecularPower", S::constant, 0}, {"FresnelPower", S::constant, 0}, {"LookDirection", S::constant, 3},
+                 {"TextureSampler", S::texture, kRecord}});
+    auto* eyeMap = static_cast<Plinth::PRendering::PTexture2D*>(
+        mMedia.create(1, getClassDescriptorFor<Plinth::PRendering::PTexture2D>()));
+    publish("harvo/media/maps/character/colormaps/eyemap.png", eyeMap);
+    Testing::HeadMedia media({"Eye_LOD0", "Eye_LOD1", "Eye_LOD2"});
+    for (int level = 0; level < 3; ++level)
+        publishMesh(Testing::kHeads + "Eye_LOD" + std::to_string(level), eyeEffect);
+
+    Plinth::PAnimation::Testing::prepareNetworkPools();
+    ASSERT_TRUE(Vornak::Animation::registerAnimationClasses());
+    Vornak::Animation::StateMachineScheduler scheduler;
+    ASSERT_EQ(scheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
+    Testing::Skeleton skeleton{"Male1_Pelvis", "Male1_Head"};
+    ASSERT_EQ(skeleton.mesh.m_matrixParents.resize(2), Plinth::PE_OK);
+    skeleton.mesh.m_matrixParents[0] = -1;
+    skeleton.mesh.m_matrixParents[1] = 0;
+    HeadServices services;
+    services.mSkeleton = skeleton.instance.get();
+    services.mScheduler = &scheduler;
+    HeadDescription description;
+    description.mHeadMesh = "Mardo2";
+    description.mHairMesh = "Short";
+    description.mFacialHairMesh = "Goatee";
+    CharacterHead head;
+    ASSERT_EQ(head.create(description, services), Plinth::PE_OK);
+
+    const PMaterial* shared = nullptr;
+    for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level) {
+        const Plinth::PLOD::PLODLevel& lodLevel = head.lodGroup()->m_levels[level];
+        for (uint32_t i = 0; i < lodLevel.m_meshInstances.getCount(); ++i) {
+            const PMeshInstance* mesh = lodLevel.m_meshInstances[i];
+            if (mesh->m_mesh != published(Testing::kHeads + "Eye_LOD" + std::to_string(level)))
+                continue;
+            shared = shared ? shared : firstMaterial(*mesh);
+            EXPECT_EQ(firstMaterial(*mesh), shared) << level;
+        }
+    }
+    ASSERT_NE(shared, nullptr);
+    const auto* texture = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
+        shared->m_parameterBuffer->getShaderParameterData(*Vornak::Graphics::findShaderParameter(*shared, "TextureSampler")));
+    EXPECT_EQ(texture->m_texture, eyeMap);
+    EXPECT_EQ(floatsOf(*shared, "MaterialColour", 4), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    for (const auto& [name, value] : {std::pair{"MaterialDiffuse", 1.0f}, std::pair{"Shininess", 6.0f},
+                                      std::pair{"SpecularPower", 20.0f}, std::pair{"FresnelPower", 5.0f}})
+        EXPECT_EQ(floatsOf(*shared, name, 1), std::vector<float>{value}) << name;
+    head.destroy();
 }
 
 TEST_F(CharacterBodyTest, EveryLevelWearsTheRowsBodyWithItsSkinToneTeamColoursAndOutfit)

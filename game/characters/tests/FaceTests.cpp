@@ -244,6 +244,30 @@ TEST_F(HeadTest, TheEyelidTurnsTheLashesOnTheHead)
     }
 }
 
+// A head's shape scales it in its own frame and drops it straight down the head bone: the turn
+// that stands the meshes upright does not carry the drop sideways.
+TEST_F(HeadTest, TheShapesDropLowersTheHeadAlongTheBoneOnly)
+{
+    HeadMedia media;
+    CharacterHead head;
+    ASSERT_EQ(head.create(description(), services()), PE_OK);
+    const Matrix4 upright = head.headMatrix().getMatrix4();
+    const Matrix4 turn = Matrix4::rotationY(MathConstants<float>::quarterPi) * Matrix4::rotationZ(MathConstants<float>::pi);
+    const Matrix4 bone = upright * inverse(turn);
+    for (const float drop : {-0.01f, -0.04f}) {
+        SCOPED_TRACE(drop);
+        const Matrix4 scale = Matrix4::scale(Vectormath::Scalar::Aos::Vector3(0.8f));
+        const Matrix4 lowered = Matrix4::identity().setTranslation(Vectormath::Scalar::Aos::Vector3(0.0f, 0.0f, drop));
+        head.setShape(lowered * scale);
+        const Matrix4 expected = bone * lowered * turn * scale;
+        const Matrix4 placed = head.headMatrix().getMatrix4();
+        for (int column = 0; column < 4; ++column) {
+            for (int row = 0; row < 3; ++row)
+                EXPECT_NEAR(placed.getElem(column, row), expected.getElem(column, row), 1e-5f) << column << row;
+        }
+    }
+}
+
 TEST_F(HeadTest, TheEyeConfigurationChoosesTheEyeShape)
 {
     HeadMedia media;

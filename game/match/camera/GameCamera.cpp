@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/BaseballCrowdStadium.h"
 #include "game/ObjectIterators.h"
+#include "game/audio/AudioLayer.h"
 #include "game/SimulationComponent.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/FieldSpotTable.h"
@@ -32,6 +33,8 @@ PLINTH_CLASS_DESCRIPTOR(sGameCameraClass,
 namespace {
 
 constexpr float kSkipEndingDelay_s = 0.2f;
+// The sound category of the presentation, whose voice-overs and stings go with a skipped sequence.
+constexpr int32_t kCinematicSoundCategory = 7;
 constexpr float kFieldingViewDelay_s = 0.05f;
 constexpr size_t kShotQueueCapacity = 8;
 // The animation clock is a float: past this it is started again between plays, before it loses the
@@ -285,6 +288,8 @@ void GameCamera::onCinematicSkipped(CinematicSkipped)
     mShotQueue.clear();
     post(ShowTransition(int32_t(kQuickTransition.mStyle), kQuickTransition.mDuration_s));
     owner.connectOnce(kSkipEndingDelay_s, &GameCamera::onEndingDue, this, true);
+    // A match without sound has nothing to stop.
+    Audio::stopCategory(kCinematicSoundCategory);
 }
 
 void GameCamera::onNextShotDue(float)

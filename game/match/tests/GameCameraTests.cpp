@@ -20,6 +20,8 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/audio/PAudioEvent.h"
+#include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/match/camera/GameCamera.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/setup/MatchSetup.h"
@@ -298,6 +300,26 @@ TEST_F(GameCameraTest, ASkipEndsTheSequenceOnceAfterAShortTransitionWithNoFurthe
     EXPECT_TRUE(mAnnounced.mLog.empty());
     schedule(2, false);
     EXPECT_FALSE(mCamera->isCinematicSkipped());
+}
+
+// A skip silences the presentation's sounds (category 7) with the sequence; the others play on.
+TEST_F(GameCameraTest, ASkipStopsThePresentationsSoundsAndNoOthers)
+{
+    Audio::Testing::AudioWorld audio;
+    ASSERT_EQ(audio.start(Audio::Testing::projectOf({Audio::Testing::soundEvent("sting", false, {}, 7),
+                                                     Audio::Testing::soundEvent("crowd", false, {}, 1)})),
+              Plinth::PE_OK);
+    for (int32_t index : {0, 1}) {
+        Plinth::PAudio::PAudioEvent event;
+        ASSERT_EQ(audio.mSystem.getEventByIndex(index, event), Plinth::PE_OK) << index;
+        ASSERT_EQ(event.play(), Plinth::PE_OK) << index;
+        event.release();
+    }
+    schedule(3, true);
+    runFor(1.0f);
+    Audio::Testing::takeLogText();
+    post(CinematicSkipped());
+    EXPECT_EQ(Audio::Testing::takeLogText(), std::vector<std::string>{"kill sting"});
 }
 
 TEST_F(GameCameraTest, TheShotsDrawFromTheSharedCounterInTheirOrder)

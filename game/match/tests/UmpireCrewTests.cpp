@@ -71,11 +71,12 @@ public:
     std::vector<std::string> mHeard;
 };
 
-// The home-plate umpire calls time when the pause flow asked for the pause, with his crew's voice
-// set; a call whose event or parameter is missing is reported with its number. The other umpires,
-// and the home-plate umpire without the request, say nothing.
+// The home-plate umpire calls time when the pause flow asked for the pause, naming himself (crew
+// 2's ids are above any voice set); a call whose event or parameter is missing is reported with its
+// number. The other umpires, and the home-plate umpire without the request, say nothing.
 TEST_F(UmpireCrewTest, TheHomePlateUmpireCallsTimeOnARequestedPauseAndReportsACallItCannotMake)
 {
+    getMatchSetup().mUmpireCrewNumber = 2;
     startMatch({{"F", "F", "F"}}, 1);
     frame();
     frame();
@@ -95,7 +96,7 @@ TEST_F(UmpireCrewTest, TheHomePlateUmpireCallsTimeOnARequestedPauseAndReportsACa
          "Failed to set UmpireID to control umpire voice set for umpire sound effect 110 \n"},
         {CharacterSoundSink::Voice::Played, false, nullptr},
     };
-    const std::string heard = "110 UmpireID " + std::to_string(crew->getVoiceSet());
+    const std::string heard = "110 UmpireID " + std::to_string(crew->getUmpires()[0]->getUmpireId());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.answer) << c.requested);
         std::vector<VoiceSink> sinks(crew->getUmpires().size());

@@ -186,7 +186,9 @@ void UmpireSim::playRequestedAnimation(float)
 void UmpireSim::playUmpireVoice(float)
 {
     using Voice = CharacterSoundSink::Voice;
-    switch (getSoundSink().playVoiceAt(mRequestedVoice, getPosition(), "UmpireID", float(getVoiceSet()))) {
+    // Every call is voiced in the crew's set; calling time names the umpire himself.
+    const uint32_t voiceValue = mRequestedVoice == kTimeVoice ? getUmpireId() : getVoiceSet();
+    switch (getSoundSink().playVoiceAt(mRequestedVoice, getPosition(), "UmpireID", float(voiceValue))) {
     case Voice::NoEvent:
         Plinth::PError::report(Plinth::PChannel::Warning, "Failed to create Umpire sound effect %d \n",
                                int32_t(mRequestedVoice));

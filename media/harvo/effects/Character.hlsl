@@ -8,7 +8,8 @@
 //   LOGO     a second texture's atlas cell laid over the first (the team's logo on the cap);
 //   EYE      the iris in IrisColor shifted towards where the eye looks, the lids of SkinTone closing
 //            by EyeOpen;
-//   SKIN     the head's skin: its colour times SkinTone;
+//   SKIN     the head's skin: its colour times SkinTone, the lips and cheeks blended towards the
+//            fourth of the four HeadColors by its alpha (the head part writes them by the skin);
 //   SELFLIT  SelfLight added to the light that falls on it (a white ball that reads as white from
 //            its shaded side too).
 // Every surface is the material's colour times its texture (or its colour alone without TEXTURED),
@@ -57,6 +58,7 @@ cbuffer Parameters : register(b0)
 #endif
 #ifdef SKIN
     float4 SkinTone;
+    float4 HeadColors[4];
 #endif
 #ifdef SELFLIT
     float SelfLight;
@@ -106,6 +108,10 @@ struct Surface
     float2 uv : TEXCOORD0;
     float3 normal : TEXCOORD1;
     float3 world : TEXCOORD2;
+#ifdef SKIN
+    // Where on the head, in the head's own frame (+z up, the face towards -y).
+    float3 local : TEXCOORD3;
+#endif
 };
 
 #ifdef SKINNED
@@ -120,6 +126,9 @@ Surface CharacterVertex(float3 position : POSITION, float3 normal : NORMAL, floa
     Surface surface;
     surface.world = mul(Model, float4(position, 1.0)).xyz;
     surface.normal = mul(Model, float4(normal, 0.0)).xyz;
+#ifdef SKIN
+    surface.local = position;
+#endif
 #endif
     surface.position = mul(ViewProj, float4(surface.world, 1.0));
 #ifdef ATLAS
@@ -163,6 +172,10 @@ float4 CharacterPixel(Surface surface) : SV_Target
 #endif
 #ifdef SKIN
     colour.rgb = colour.rgb * SkinTone.rgb;
+    // The front of the face's lower third, about the mouth.
+    float front = saturate((-0.05 - surface.local.y) * 40.0);
+    float mouth = front * saturate(1.0 - abs(surface.local.z - 0.05) * 30.0);
+    colour.rgb = lerp(colour.rgb, HeadColors[3].rgb, HeadColors[3].a * mouth);
 #endif
 #ifdef EYE
     // The lids close from above as EyeOpen falls from 1 to 0.

@@ -3,7 +3,9 @@
 // facing value. Bodies take their shirt from the crowd's colour table at the seat's cell, heads
 // and hands their material's skin, and the farthest heads are cards that turn to the camera,
 // showing the head atlas. Unlit: each seat is shaded a little by its random value, so the stands
-// do not look like one colour.
+// do not look like one colour. Heads (HEAD) wear a cap or hair of the colour table's cell at the
+// seat over the crown, and a rim of light along their outline that fades out between RimNear and
+// RimFar metres from the eye, where a head is too small for an outline to show.
 cbuffer Parameters : register(b0)
 {
     float4x4 ViewProj;
@@ -13,6 +15,10 @@ cbuffer Parameters : register(b0)
 #ifdef BODY
     // 1 where the table's colour shows (shirts), 0 where the material's alone does.
     float ColourCellWeight;
+#endif
+#ifdef HEAD
+    float RimNear;
+    float RimFar;
 #endif
 };
 Texture2D TextureSampler : register(t0);
@@ -28,6 +34,10 @@ struct CrowdSurface
     float2 uv : TEXCOORD0;
     // The colour cell and the seat's shade.
     float3 cell : TEXCOORD1;
+#ifdef HEAD
+    // How much of the crown this is, and the rim's share.
+    float2 head : TEXCOORD2;
+#endif
 };
 
 CrowdSurface CrowdVertex(float3 position : POSITION, float2 uv : TEXCOORD0, float4 row0 : InstanceTransform0,
@@ -48,6 +58,18 @@ CrowdSurface CrowdVertex(float3 position : POSITION, float2 uv : TEXCOORD0, floa
     world = lerp(world, facing, abs(cell.z));
 #endif
     surface.position = mul(ViewProj, float4(world, 1.0));
+#ifdef HEAD
+    // A head is modelled over the neck, about 0.11 m below its middle: the outline is where the way
+    // out of that middle turns across the view. Hands (near the seat's lap) have no crown.
+    float3 outward = normalize(float3(dot(row0.xyz, position), dot(row1.xyz, position), dot(row2.xyz, position)) -
+                               float3(dot(row0.xyz, float3(0.0, 0.0, 0.11)), dot(row1.xyz, float3(0.0, 0.0, 0.11)),
+                                      dot(row2.xyz, float3(0.0, 0.0, 0.11))));
+    float3 toEye = EyePosWS.xyz - world;
+    float away = length(toEye);
+    float across = 1.0 - saturate(dot(outward, toEye / away));
+    float fade = saturate((RimFar - away) / max(RimFar - RimNear, 0.001));
+    surface.head = float2(saturate((position.z - 0.15) * 25.0), across * across * fade);
+#endif
     surface.uv = uv;
     surface.cell = float3(cell.xy, 0.8 + 0.2 * random.x);
     return surface;
@@ -62,6 +84,10 @@ float4 CrowdPixel(CrowdSurface surface) : SV_Target
 #endif
 #ifdef BILLBOARD
     colour = colour * AtlasSampler.Sample(AtlasSamplerState, surface.uv);
+#endif
+#ifdef HEAD
+    float4 cap = TextureSampler.Sample(TextureSamplerState, surface.cell.xy) * 0.6;
+    colour.rgb = lerp(colour.rgb, cap.rgb, surface.head.x) + surface.head.y * 0.35;
 #endif
     colour.rgb = colour.rgb * surface.cell.z;
     colour.a = 1.0;

@@ -359,6 +359,40 @@ TEST_F(WaveOutputTest, WithoutZUpTheRightIsMinusXAndAnApproachingEventSoundsHigh
     EXPECT_NEAR(wave.frequency(closingAt, size_t(0.15 * wave.rate), 0), 1000.0 * 343.3 / (343.3 - 34.33), 15.0);
 }
 
+// A wave at half the output's rate is resampled through a filter: a tone keeps its level, and the
+// mirror image that unfiltered resampling leaves above the wave's own Nyquist frequency (at 22050 Hz
+// less the tone) stays far below it.
+TEST_F(WaveOutputTest, AWaveAtHalfTheOutputsRateIsHeardWithoutItsMirrorImage)
+{
+    const char* wavePath = std::getenv("HARVO_FMOD_WAVE");
+    ASSERT_NE(wavePath, nullptr);
+    constexpr uint32_t kHalfRate = 22050;
+    constexpr double kTone = 8000.0;
+    WaveDescription high;
+    high.sampleRate = kHalfRate;
+    high.samples.resize(size_t(0.5 * kHalfRate));
+    for (size_t i = 0; i < high.samples.size(); ++i)
+        high.samples[i] = int16_t(std::lround(16383.0 * std::sin(2.0 * M_PI * kTone * double(i) / kHalfRate)));
+    {
+        OpenSystem system;
+        EventProject* project = system.load(bytesOf(projectOf({eventOf("whistle", 0)})));
+        system.preload("sfx", bytesOf({high}));
+        Scene scene(system);
+        scene.waitUntil(0.1);
+        scene.begin();
+        scene.play(project, 0, nullptr);
+        scene.waitUntil(0.7);
+    }
+    const Plinth::Testing::WaveFile wave = Plinth::Testing::readWaveFile(wavePath);
+    const size_t first = wave.onset(0, 0.05);
+    ASSERT_LT(first + size_t(0.4 * wave.rate), wave.frames());
+    const size_t from = first + size_t(0.1 * wave.rate), count = size_t(0.25 * wave.rate);
+    const double tone = wave.spectrumLevel(from, count, 0, kTone);
+    const double image = wave.spectrumLevel(from, count, 0, double(kHalfRate) - kTone);
+    EXPECT_GT(tone, -20.0);
+    EXPECT_LT(image, tone - 50.0) << "tone " << tone << " dB, image " << image << " dB";
+}
+
 TEST_F(WaveOutputTest, AStreamedWaveIsFedFromItsFileAndHeardWhole)
 {
     const char* wavePath = std::getenv("HARVO_FMOD_WAVE");

@@ -120,6 +120,36 @@ TEST(AudioSynthesisTest, TheGamesRecipesRenderTheirLengthAudibleAndBelowFullScal
     }
 }
 
+// The crowd's bed loops for whole innings: played round and round, no half second of it comes
+// back nearly the same within 28 seconds (the difference of two stretches at least as loud as each
+// of them, less 3 dB; a repeat would be silent).
+TEST(AudioSynthesisTest, TheCrowdsBedRepeatsNothingForNearlyHalfAMinute)
+{
+    MediaSource source;
+    std::vector<WaveRecipe> waves;
+    ASSERT_TRUE(source.load(HARVO_MEDIA_SOURCE_DIR "/harvo/audio/sounds.yaml")) << source.error();
+    ASSERT_TRUE(readWaveRecipes(source, kRate, waves)) << source.error();
+    const auto bed = std::find_if(waves.begin(), waves.end(), [](const WaveRecipe& w) { return w.mName == "CrowdBed"; });
+    ASSERT_NE(bed, waves.end());
+    ASSERT_TRUE(bed->mLoop);
+    const std::vector<int16_t> samples = renderWave(*bed, kRate);
+    ASSERT_FALSE(samples.empty());
+    const size_t window = kRate / 2;
+    auto looped = [&](size_t at) { return double(samples[at % samples.size()]); };
+    double closest = 100.0;
+    for (size_t lag = kRate; lag <= 28 * kRate; lag += window) {
+        for (size_t from = 0; from < 4 * kRate; from += kRate) {
+            double own = 0.0, apart = 0.0;
+            for (size_t i = from; i < from + window; ++i) {
+                own += looped(i) * looped(i);
+                apart += (looped(i) - looped(i + lag)) * (looped(i) - looped(i + lag));
+            }
+            closest = std::min(closest, 10.0 * std::log10(std::max(apart, 1.0) / std::max(own, 1.0)));
+        }
+    }
+    EXPECT_GT(closest, -3.0);
+}
+
 TEST(AudioSynthesisTest, TheSameRecipeRendersTheSameSamplesAndAnotherSeedOthers)
 {
     const std::string bed = "{name: Bed, length: 0.5, loop: true, layers: [{noise: 7, filter: {type: lowpass, "

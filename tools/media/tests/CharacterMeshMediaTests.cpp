@@ -386,8 +386,9 @@ TEST_F(CharacterMeshTest, TheEditorsColourChoicesAreDistinctAndTheSkinToneSetsMa
 }
 
 // The materials the looks write carry what they write: the head's finest level its four-part
-// "SkinTone" (in the skin tone the farther levels' default wears), the eyes their "SkinTone" and
-// "IrisColor", the body its "SkinTone".
+// "SkinTone" (in the skin tone the farther levels' default wears) and the "HeadColors" the head part
+// works out from it (none until then), the eyes their "SkinTone" and "IrisColor", the body its
+// "SkinTone".
 TEST_F(CharacterMeshTest, TheLooksMaterialsCarryTheSkinAndIrisParameters)
 {
     const struct {
@@ -396,6 +397,7 @@ TEST_F(CharacterMeshTest, TheLooksMaterialsCarryTheSkinAndIrisParameters)
         std::vector<float> value;
     } cases[] = {
         {headPart("head_round", 0), "SkinTone", {0.89f, 0.70f, 0.57f, 1.0f}},
+        {headPart("head_round", 0), "HeadColors", {0.0f, 0.0f, 0.0f, 0.0f}},
         {headPart("head_jaw", 2), "SkinTone", {0.89f, 0.70f, 0.57f, 1.0f}},
         {headPart("head_jaw", 2), "MaterialColour", {1.0f, 1.0f, 1.0f, 1.0f}},
         {"harvo/media/characters/heads.ags#Eye_LOD0", "SkinTone", {0.89f, 0.70f, 0.57f}},

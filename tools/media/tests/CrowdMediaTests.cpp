@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderStreamDefinition.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "game/graphics/MaterialParameters.h"
 #include "game/match/crowd/CrowdPoseRoutes.h"
 #include "game/match/crowd/CrowdSeating.h"
 
@@ -159,6 +164,34 @@ TEST_F(CrowdMediaTest, EveryModelIsDrawnWithACrowdEffectReadingTheInstanceStream
     for (uint32_t level = 0; level < kCrowdPartLevelCount; ++level) {
         EXPECT_EQ(effectOf(crowdHeadModelName(3, level)), level + 1 == kCrowdPartLevelCount ? card : head) << level;
         EXPECT_EQ(effectOf(crowdHandModelPath(true, level)), head) << level;
+    }
+}
+
+// The heads below the card and the hands wear the crowd's colour table (their caps at the seat's
+// cell) and a rim that fades from 30 to 60 metres off; each keeps its own skin as its colour.
+TEST_F(CrowdMediaTest, TheHeadsWearTheColourTableAndARimThatFadesWithDistance)
+{
+    const auto* table = published<PRendering::PTexture2D>("harvo/media/maps/crowd/crowd_colors.png");
+    ASSERT_NE(table, nullptr);
+    for (const std::string& model : {crowdHeadModelName(3, 0), crowdHeadModelName(9, 1), crowdHandModelPath(false, 0)}) {
+        SCOPED_TRACE(model);
+        const auto* mesh = published<PGeometry::PMesh>(model.c_str());
+        ASSERT_NE(mesh, nullptr);
+        const PRendering::PMaterial* material = mesh->m_defaultMaterials.getMaterial(0);
+        ASSERT_NE(material, nullptr);
+        const PRendering::PParameterBuffer& buffer = *material->m_parameterBuffer;
+        const auto* sampler = Vornak::Graphics::findShaderParameter(*material, "TextureSampler");
+        ASSERT_NE(sampler, nullptr);
+        EXPECT_EQ(static_cast<const PRendering::PShaderParameterCaptureBufferTexture2D*>(buffer.getShaderParameterData(*sampler))
+                      ->m_texture,
+                  table);
+        for (const auto& [name, value] : {std::pair{"RimNear", 30.0f}, std::pair{"RimFar", 60.0f}, std::pair{"MaterialDiffuse", 1.0f}}) {
+            const auto* definition = Vornak::Graphics::findShaderParameter(*material, name);
+            ASSERT_NE(definition, nullptr) << name;
+            float read = -1.0f;
+            ASSERT_EQ(buffer.getParameterFloats(*definition, 0, 1, &read), PE_OK) << name;
+            EXPECT_FLOAT_EQ(read, value) << name;
+        }
     }
 }
 

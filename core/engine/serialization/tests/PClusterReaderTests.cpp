@@ -10,6 +10,7 @@
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/OutsideWrites.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterReader.h"
@@ -426,6 +427,25 @@ TEST_F(PClusterReaderTest, LoadAssetFileReadsOneClusterFromAFile)
     ASSERT_EQ(cluster.loadAssetFile(path.c_str()), PE_OK);
     EXPECT_TRUE(reported(sink, PChannel::Information, "=== Loading Asset : " + path + "\n"));
     expectLoadedLikeSample(cluster, sample);
+}
+
+// A cluster file rewritten once the reader has opened it is refused as a short read: its bytes
+// could belong to either version.
+TEST_F(PClusterReaderTest, AFileRewrittenUnderTheReaderIsRefused)
+{
+    TemporaryFolder folder;
+    SampleCluster sample;
+    const std::string path = folder / "sample.qz";
+    const std::string bytes = save(sample.m_cluster);
+    Testing::writeWholeFile(path, bytes);
+    for (const std::string& rewritten : {bytes, bytes.substr(0, bytes.size() / 2)}) {
+        SCOPED_TRACE(rewritten.size());
+        PStreamReaderFile stream(path.c_str());
+        ASSERT_TRUE(stream.isOpen());
+        ASSERT_TRUE(Testing::rewriteFromOutside(path, rewritten));
+        PCluster cluster;
+        EXPECT_EQ(readCluster(stream, cluster), PE_UNKNOWN_ERROR);
+    }
 }
 
 TEST_F(PClusterReaderTest, LoadFromFileChainsEveryClusterOfTheFile)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/OutsideWrites.h"
 #include "engine/serialization/PStreamFile.h"
 
 using namespace Plinth;
@@ -71,7 +72,9 @@ TEST(PStreamReaderFile, ReadsSkipsAndSizesAFile)
     // Raw operations leave the position alone.
     EXPECT_EQ(reader.readRaw(out, 1), 1u);
     EXPECT_EQ(reader.getPosition(), 28u);
-    EXPECT_EQ(reader.skipBlock(1000), 1000u);
+    // Nothing is skipped past the end.
+    EXPECT_EQ(reader.skipBlock(1000), 0u);
+    EXPECT_EQ(reader.skipBlock(71), 71u);
     EXPECT_EQ(reader.readBlock(out, 8), 0u);
 
     EXPECT_TRUE(reader.rewind());
@@ -84,6 +87,34 @@ TEST(PStreamReaderFile, ReadsSkipsAndSizesAFile)
     EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(reader.readBlock(out, 2), 0u);
     EXPECT_EQ(reader.skipBlock(2), 0u);
+}
+
+// A file another program rewrites or cuts while the reader is in it reads and skips nothing more:
+// what follows would not belong to what was read.
+TEST(PStreamReaderFile, AFileRewrittenUnderTheReaderReadsNoFurther)
+{
+    const struct {
+        const char* name;
+        std::string rewritten;
+    } rows[] = {{"the same bytes again", pattern(100)}, {"cut short", pattern(40)}, {"grown", pattern(300)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder folder;
+        const std::string path = folder / "data.bin";
+        Testing::writeWholeFile(path, pattern(100));
+        PStreamReaderFile reader(path.c_str());
+        ASSERT_TRUE(reader.isOpen());
+        char out[8] = {};
+        ASSERT_EQ(reader.readBlock(out, 8), 8u);
+        ASSERT_TRUE(Testing::rewriteFromOutside(path, row.rewritten));
+        EXPECT_EQ(reader.readBlock(out, 8), 0u);
+        EXPECT_EQ(reader.skipBlock(8), 0u);
+        EXPECT_EQ(reader.getPosition(), 8u);
+        // Opened again, it reads as it is now.
+        EXPECT_TRUE(reader.rewind());
+        EXPECT_EQ(reader.getSize(), int32_t(row.rewritten.size()));
+        EXPECT_EQ(reader.readBlock(out, 8), 8u);
+    }
 }
 
 TEST(PStreamReaderFile, EmptyMissingAndNamelessFiles)
