@@ -168,8 +168,8 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 0 1 0 0 1 0 0 0 0 / home 0 1 0 0 0 3 0 0 x", "L away #24, W home #1, S home #4", 3267790676u, true},
-    {0, "away 0 1 0 0 1 0 0 0 0 / home 0 1 0 0 0 3 0 0 x", "L away #24, W home #1, S home #4", 3267790676u, true},
+    {0, "away 0 1 0 0 2 0 1 0 2 / home 0 1 0 0 3 0 0 0 0", "W away #22, S away #25, L home #7", 768304430u, true},
+    {0, "away 0 1 0 0 2 0 1 0 2 / home 0 1 0 0 3 0 0 0 0", "W away #22, S away #25, L home #7", 768304430u, true},
     {1, "away 0 0 0 1 0 1 0 1 0 / home 0 0 0 0 0 0 0 1 0", "W away #19, S away #23, L home #1", 68977872u, false},
     {2, "away 0 0 1 0 1 0 3 0 0 / home 0 0 0 0 0 3 0 0 1", "W away #19, S away #24, L home #1", 2102762920u, false},
 };
