@@ -139,6 +139,20 @@ bool ClusterLoadingThread::deliverResults()
     return mPending != 0;
 }
 
+bool ClusterLoadingThread::waitForAnswers(uint32_t timeout_ms) const
+{
+    constexpr uint32_t kWaitSlice_ms = 1;
+    auto answered = [this] {
+        return !mStarted || int32_t(mLevelResults.getCount() + mStaticResults.getCount()) >= mPending;
+    };
+    for (uint32_t waited_ms = 0; !answered(); waited_ms += kWaitSlice_ms) {
+        if (waited_ms >= timeout_ms)
+            return false;
+        Plinth::PThread::sleep(kWaitSlice_ms);
+    }
+    return true;
+}
+
 PResult ClusterLoadingThread::shutdown()
 {
     mWorkerView.mStop = true;

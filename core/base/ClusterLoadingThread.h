@@ -97,6 +97,10 @@ public:
     bool deliverResults();
     // A request is queued or being worked on, or its result waits for delivery.
     bool hasPendingLoads() const { return mPending != 0; }
+    // Waits until the worker has answered every request made so far, for at most `timeout_ms`;
+    // whether it did (a service that is not started is never waited for). The answers still wait
+    // for deliverResults.
+    bool waitForAnswers(uint32_t timeout_ms) const;
     // Stops the worker after the request it is working on, delivers what is finished and frees
     // the requests nobody will work on (their handlers are never called).
     Plinth::PResult shutdown();

@@ -235,6 +235,35 @@ TEST_F(ClusterLoadingThreadTest, RequestsLoadOnTheWorkerAndArriveOnTheMainThroug
         delete cluster;
 }
 
+// The wait lasts until every request made so far is answered, not while the worker still holds one;
+// it delivers nothing itself.
+TEST_F(ClusterLoadingThreadTest, WaitingForAnswersLastsUntilTheWorkerHasAnsweredEveryRequest)
+{
+    const std::string first = writeProbeFile("first.clu", 1), last = writeProbeFile("last.clu", 1);
+    PCluster firstCluster, lastCluster;
+    PArray<PCluster*> firstClusters, lastClusters;
+    firstClusters.append(&firstCluster);
+    lastClusters.append(&lastCluster);
+    LoadProbe::sSignalCluster = &lastCluster;
+
+    ClusterLoadingThread service;
+    ResultLog log;
+    auto* firstRequest = service.requestStaticClusterLoad(firstClusters, texts({first}));
+    auto* lastRequest = service.requestStaticClusterLoad(lastClusters, texts({last}));
+    const auto firstConnection = firstRequest->mCompletion.connect(&ResultLog::onStatic, &log);
+    const auto lastConnection = lastRequest->mCompletion.connect(&ResultLog::onStatic, &log);
+    ASSERT_EQ(service.start(), PE_OK);
+    ASSERT_EQ(mReached.wait(), PE_OK);
+    EXPECT_FALSE(service.waitForAnswers(50));
+
+    ASSERT_EQ(mRelease.signal(), PE_OK);
+    EXPECT_TRUE(service.waitForAnswers(60000));
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_FALSE(service.deliverResults());
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"static:0:1", "static:0:1"}));
+    EXPECT_EQ(service.shutdown(), PE_OK);
+}
+
 // An engine fix-up met on the worker waits in the queue and runs on the main thread before the
 // result is delivered; a stopped service defers nothing.
 TEST_F(ClusterLoadingThreadTest, EngineFixUpsForTheMainThreadRunThereBeforeTheDelivery)
