@@ -28,7 +28,7 @@ constexpr int32_t kFramesBetweenPresses = 40;
 // are one step a frame.
 constexpr int32_t kFramesBeforeTheLastOut = 700;
 // The two-inning game from counter 0 as the headless whole-game test plays it, reported at its end.
-constexpr const char* kHeadlessGame[] = {"Line score: away 2 0 / home 7 x", "Decisions: L away #19, W home #1"};
+constexpr const char* kHeadlessGame[] = {"Line score: away 0 2 / home 0 1", "Decisions: W away #19, L home #1"};
 // The level, the save and two innings on a busy machine.
 constexpr uint32_t kGamePatience_ms = 10u * 60u * 1000u;
 
@@ -154,7 +154,7 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
     ASSERT_TRUE(shown) << failure;
     for (const char* line : kHeadlessGame)
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
-    // The pitcher of the win names the winner ("Decisions: L away #19, W home #1").
+    // The pitcher of the win names the winner ("Decisions: W away #19, L home #1").
     const bool homeWon = report.find("W home #") != std::string::npos;
     EXPECT_NE(homeWon, report.find("W away #") != std::string::npos) << report;
     EXPECT_EQ(homeLogoShown, homeWon) << report;

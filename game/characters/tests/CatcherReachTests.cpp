@@ -128,7 +128,8 @@ TEST_F(CatcherReachTest, TheCatchersPoseMeshBindsItsPosesAndReachesThem)
 
 // Every other reaching node of the tree (the catches, the swing and the bunt, which share one
 // mesh) reads its pose mesh from the media tree the same way: one pose per point, all of one
-// length, and a ray through a point, coming from in front of the player, plays that point's pose.
+// length, and a ray through a point, coming out from the player at its height, plays that point's
+// pose (the running stabs' meshes bend round his side, where a ray from in front would only graze).
 TEST_F(CatcherReachTest, EveryReachingNodesPoseMeshBindsItsPosesAndReachesEachPoint)
 {
     PCluster set;
@@ -170,7 +171,8 @@ TEST_F(CatcherReachTest, EveryReachingNodesPoseMeshBindsItsPosesAndReachesEachPo
                 const Point3 point = node.mSamplePositions[i];
                 const std::string pose = runClipName(run, int32_t(node.mSampleChildIndices[i]));
                 node.start(0.0f);
-                node.setTargetRay(point - Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+                const Point3 player(0.0f, 0.0f, point.getZ());
+                node.setTargetRay(player, normalize(point - player));
                 BTBlendableClip* list = nullptr;
                 node.update(1.0f / 30.0f, list);
                 float reached = 0.0f;

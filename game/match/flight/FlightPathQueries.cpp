@@ -165,7 +165,14 @@ Vector3 solveThrow(BallFlightPath& path, const Vector3& target, const Vector3& s
         return target;
     const float span = high.getZ() - low.getZ();
     const float m = std::fabs(span) < kEpsilon ? 0.0f : std::clamp((target.getZ() - low.getZ()) / span, 0.0f, 1.0f);
-    return Vector3(high.getX() * m + low.getX() * (1.0f - m), high.getY() * m + low.getY() * (1.0f - m),
+    // The sidespin curves every trial off the line to the target: the aim lies as far to the other
+    // side, so that the throw curves back onto the target instead of twice as far off it.
+    const Vector3 arrival = high * m + low * (1.0f - m);
+    const Vector3 line = target - start;
+    const Vector3 across = distance < kEpsilon ? Vector3(0.0f, 0.0f, 0.0f)
+                                               : Vector3(-line.getY(), line.getX(), 0.0f) / distance;
+    const Vector3 sideways = Vectormath::Scalar::Aos::dot(arrival - target, across) * across;
+    return Vector3(target.getX() - sideways.getX(), target.getY() - sideways.getY(),
                    (m / 2.0f + base) * arc + target.getZ());
 }
 

@@ -44,10 +44,12 @@ bool predictsFoul(int32_t hitType, int32_t sector);
 float landingDistance(const HitPrediction& prediction, const BallFlightPath& path);
 
 // The point a throw from start at `speed` (with backspin and sidespin in rad/s) must be aimed at
-// so that it arrives at target's height. Two collision-free trials on the path, the first aimed
-// above the target by half the arc (arcFactor times the horizontal distance), the second straight
-// at it or a whole arc above; the answer interpolates between them. `mirrored` turns the sidespin
-// round for a thrower who throws left. The path's ball keeps the second trial's launch state.
+// so that it arrives at the target. Two collision-free trials on the path, the first aimed above
+// the target by half the arc (arcFactor times the horizontal distance), the second straight at it
+// or a whole arc above; the answer interpolates between them in height, and lies as far to one
+// side of the line to the target as their arrival lies to the other, against the sidespin's curve.
+// `mirrored` turns the sidespin round for a thrower who throws left. The path's ball keeps the
+// second trial's launch state.
 Vectormath::Scalar::Aos::Vector3 solveThrow(BallFlightPath& path, const Vectormath::Scalar::Aos::Vector3& target,
                                             const Vectormath::Scalar::Aos::Vector3& start, float speed,
                                             float backspin, float sidespin, float arcFactor, bool mirrored);

@@ -221,18 +221,22 @@ TEST_F(ThrowTest, TheSolvedAimLandsTheThrowAtItsTarget)
         Vector3 target;
         float speed;
         float backspin;
+        float sidespin;
         float arc;
     } cases[] = {
-        {"second base to first", {27.4f, 27.4f, 1.8f}, {27.4f, 0.3f, 1.2f}, 30.0f, 75.0f, 0.15f},
-        {"short toss from the plate", {1.0f, 1.0f, 1.5f}, {4.0f, 14.0f, 1.0f}, 20.0f, 0.0f, 0.3f},
-        {"centre field to home", {60.0f, 60.0f, 1.8f}, {0.5f, 0.5f, 1.0f}, 40.0f, 100.0f, 0.3f},
+        {"second base to first", {27.4f, 27.4f, 1.8f}, {27.4f, 0.3f, 1.2f}, 30.0f, 75.0f, 0.0f, 0.15f},
+        {"short toss from the plate", {1.0f, 1.0f, 1.5f}, {4.0f, 14.0f, 1.0f}, 20.0f, 0.0f, 0.0f, 0.3f},
+        {"centre field to home", {60.0f, 60.0f, 1.8f}, {0.5f, 0.5f, 1.0f}, 40.0f, 100.0f, 0.0f, 0.3f},
         // Its first trial, half the arc up, arrives too high.
-        {"third base to first on a high arc", {0.5f, 27.0f, 1.8f}, {27.0f, 0.5f, 1.2f}, 40.0f, 50.0f, 0.3f},
+        {"third base to first on a high arc", {0.5f, 27.0f, 1.8f}, {27.0f, 0.5f, 1.2f}, 40.0f, 50.0f, 0.0f, 0.3f},
+        // The fielders' overhand spins: the sidespin curves a trial a metre off the line, either way.
+        {"shortstop to first, curving", {26.5f, 27.0f, 1.5f}, {27.06f, 1.35f, 1.35f}, 34.5f, 120.0f, 45.0f, 0.15f},
+        {"right field to second, curving", {64.0f, 16.8f, 1.5f}, {28.05f, 26.82f, 1.35f}, 34.7f, 120.0f, -45.0f, 0.15f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Vector3 aim = solveThrow(mPath, c.target, c.start, c.speed, c.backspin, 0.0f, c.arc, false);
-        launchTowards(mBall, c.start, aim, c.speed, c.backspin, 0.0f);
+        const Vector3 aim = solveThrow(mPath, c.target, c.start, c.speed, c.backspin, c.sidespin, c.arc, false);
+        launchTowards(mBall, c.start, aim, c.speed, c.backspin, c.sidespin);
         Vector3 last;
         ASSERT_EQ(mPath.simulateUntil(300.0f, last), Plinth::PE_OK);
         // Where the throw passes the target's horizontal distance from the start.

@@ -37,7 +37,7 @@ using Vectormath::Scalar::Aos::Vector2;
 constexpr uint32_t kHome = 0;
 constexpr uint32_t kPad = 1;
 // The first ball in play of this match is a grounder to the left side that the third baseman
-// fields; his throw to first beats the batter-runner, whom the first baseman tags.
+// fields; his throw to first beats the batter-runner to the bag, a force out.
 constexpr uint32_t kLeftSideGrounder = 276;
 constexpr int32_t kThirdBaseman = 5;
 // A tap is shorter than the meter's delay.
@@ -150,7 +150,7 @@ TEST_P(HumanFieldingPlay, ATapOfTheThrowButtonThrowsToFirstAtTheStatesOwnPowerFo
     EXPECT_EQ(controls().mThrowTarget, 1);
     EXPECT_EQ(controls().mThrowPower, -1.0f);
     EXPECT_EQ(count("ShowThrowPower"), 0u);
-    ASSERT_TRUE(playHeardUntil("OutRuled 1 kind 2", 10.0f));
+    ASSERT_TRUE(playHeardUntil("OutRuled 1 kind 0", 10.0f));
     EXPECT_EQ(count("BallThrown"), 1u);
     // The request went with the throw.
     EXPECT_EQ(controls().mThrowTarget, 0);

@@ -129,8 +129,8 @@ TEST_F(MatchSound, AWholeGameHeardIsTheGameItIsSilent)
     FMOD::Testing::keepLog(false);
     startGame(0);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 2 0 0 1 6 0 4 3 11 / home 7 1 5 1 0 3 0 9 2");
-    EXPECT_EQ(decisionsText(), "L away #19, W home #7");
+    EXPECT_EQ(lineScoreText(), "away 0 1 0 0 1 0 0 0 0 / home 0 1 0 0 0 3 0 0 x");
+    EXPECT_EQ(decisionsText(), "L away #24, W home #1, S home #4");
     for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
         EXPECT_FALSE(line.text.starts_with("[AUDIO]")) << line.text;
         EXPECT_FALSE(line.text.starts_with("[FMOD]") && line.text.find("No sound device") == std::string::npos)

@@ -99,8 +99,8 @@ TEST_F(StaffedGame, TheHomeSidePlaysWithItsStaffsModifiersAndTheGameRepeats)
     ASSERT_FALSE(mStarterPitches.empty());
     for (size_t i = 0; i < mStarterPitches.size(); ++i)
         EXPECT_NEAR(mStarterPitches[i].mSpeed, mStarterPitches[i].mExpectedSpeed, 1e-3f) << "pitch " << i;
-    // Not the template's game ("away 2 0 / home 7 x"), and the same one every time.
-    EXPECT_EQ(lineScoreText(), "away 2 0 / home 0 3");
+    // Not the template's game ("away 0 2 / home 0 1"), and the same one every time.
+    EXPECT_EQ(lineScoreText(), "away 0 1 0 0 0 / home 1 0 0 0 1");
     EXPECT_EQ(decisionsText(), "L away #19, W home #1");
     EXPECT_TRUE(runsMatchLineScore());
     EXPECT_TRUE(halfInningsHadThreeOuts());

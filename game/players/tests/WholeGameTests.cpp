@@ -63,7 +63,6 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 }
 
 constexpr const char* kOnGroundFair = "FAIR: on ground fair travelling fair";
-constexpr const char* kFieldedFair = "FAIR: fielded in fair territory";
 constexpr const char* kHeadingFoul = "FOUL: heading foul out of play";
 const DebugGameCase kDebugGameCases[] = {
     {400, 1, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallHit", "FairBallRuled"},
@@ -72,11 +71,11 @@ const DebugGameCase kDebugGameCases[] = {
      kOnGroundFair},
     {279, 2, {"BallRuled 1", "BallRuled 2", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
     {340, 3, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kHeadingFoul},
-    // A strikeout before the one ruled, which is fielded in fair territory.
+    // A strikeout before the one ruled.
     {983, 2,
-     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "StrikeRuled 3 kind 1", "StrikeRuled 1 kind 1", "BallRuled 1",
-      "BallHit", "FairBallRuled"},
-     kFieldedFair},
+     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "StrikeRuled 3 kind 1", "StrikeRuled 1 kind 0", "BallHit",
+      "FairBallRuled"},
+     kOnGroundFair},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
@@ -101,8 +100,8 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 {
     startGame(0, 2);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
-    EXPECT_EQ(lineScoreText(), "away 2 0 / home 7 x");
-    EXPECT_EQ(decisionsText(), "L away #19, W home #1");
+    EXPECT_EQ(lineScoreText(), "away 0 2 / home 0 1");
+    EXPECT_EQ(decisionsText(), "W away #19, L home #1");
     ASSERT_FALSE(halves().empty());
     const HalfInning& last = halves().back();
     EXPECT_GE(last.mInning, 2u);
@@ -169,10 +168,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 2 0 0 1 6 0 4 3 11 / home 7 1 5 1 0 3 0 9 2", "L away #19, W home #7", 3457142583u, true},
-    {0, "away 2 0 0 1 6 0 4 3 11 / home 7 1 5 1 0 3 0 9 2", "L away #19, W home #7", 3457142583u, true},
-    {1, "away 0 1 1 2 9 0 2 1 2 / home 2 0 7 3 0 3 1 0 1", "W away #24, L home #4", 1310196829u, false},
-    {2, "away 6 1 7 1 0 0 7 1 0 / home 2 4 3 7 1 1 10 0 x", "L away #25, W home #5", 4138200948u, false},
+    {0, "away 0 1 0 0 1 0 0 0 0 / home 0 1 0 0 0 3 0 0 x", "L away #24, W home #1, S home #4", 3267790676u, true},
+    {0, "away 0 1 0 0 1 0 0 0 0 / home 0 1 0 0 0 3 0 0 x", "L away #24, W home #1, S home #4", 3267790676u, true},
+    {1, "away 0 0 0 1 0 1 0 1 0 / home 0 0 0 0 0 0 0 1 0", "W away #19, S away #23, L home #1", 68977872u, false},
+    {2, "away 0 0 1 0 1 0 3 0 0 / home 0 0 0 0 0 3 0 0 1", "W away #19, S away #24, L home #1", 2102762920u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 

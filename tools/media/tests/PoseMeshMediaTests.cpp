@@ -43,6 +43,20 @@ std::string clusterOf(std::string_view poseMesh)
     return std::string(poseMesh.substr(kMediaRoot.size(), poseMesh.find('#') - kMediaRoot.size())) + ".qz";
 }
 
+// Reads a reaching node's pose mesh from the built tree, its bytes kept in processor memory while
+// the node copies it.
+void loadBuiltPoseMesh(std::string_view poseMesh, Vornak::Animation::BTIKNode& node)
+{
+    Testing::ProcessorMemoryResources bytes;
+    std::vector<std::unique_ptr<PCluster>> clusters;
+    const std::string path = clusterOf(poseMesh);
+    {
+        const Testing::ProcessorMemoryResources::Installed installed(bytes);
+        ASSERT_EQ(loadBuiltMedia({path.c_str()}, clusters), "");
+    }
+    ASSERT_EQ(node.loadPoseMesh(std::string(poseMesh).c_str()), PE_OK);
+}
+
 } // namespace
 
 // Each reaching node reads its mesh as the trees build it: a point per pose.
@@ -55,15 +69,9 @@ TEST(PoseMeshMediaTest, EveryReachingNodeOfTheTreesFindsItsPoseMeshInTheBuiltTre
                 continue;
             SCOPED_TRACE(run.poseMesh);
             ASSERT_TRUE(run.poseMesh.starts_with(kMediaRoot));
-            Testing::ProcessorMemoryResources bytes;
-            std::vector<std::unique_ptr<PCluster>> clusters;
-            const std::string path = clusterOf(run.poseMesh);
-            {
-                const Testing::ProcessorMemoryResources::Installed installed(bytes);
-                ASSERT_EQ(loadBuiltMedia({path.c_str()}, clusters), "");
-            }
             Vornak::Animation::BTIKNode node;
-            ASSERT_EQ(node.loadPoseMesh(std::string(run.poseMesh).c_str()), PE_OK);
+            loadBuiltPoseMesh(run.poseMesh, node);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
             EXPECT_EQ(node.mSamplePositions.getCount(), uint32_t(run.count));
         }
     }
@@ -142,5 +150,44 @@ TEST(PoseMeshMediaTest, TheLooksGazeMeetsItsPoseMeshWhereverItTurns)
         const float played = posePlayed(yaw, 0.0f);
         EXPECT_GT(played, last) << yaw;
         last = played;
+    }
+}
+
+// The running stabs are chosen for a ball that passes wide of the fielder, crossing his front or
+// coming at him: their built reach (in his frame, facing -y, the glove hand on +x) meets either
+// ball's line, whichever way it travels, so that the glove can be put on the ball's path.
+TEST(PoseMeshMediaTest, TheRunningStabsReachMeetsABallCrossingHisFrontOrComingPastHisSide)
+{
+    struct Line {
+        const char* what;
+        Vector3 from;
+        Vector3 direction;
+    };
+    const struct {
+        int32_t node;
+        // The fielder's side that the stab reaches out to: +1 the glove side.
+        float side;
+    } stabs[] = {{Vornak::dov::AnimationId::kRunForehandCatchIK, 1.0f}, {Vornak::dov::AnimationId::kRunBackhandCatchIK, -1.0f}};
+    for (const auto& stab : stabs) {
+        const Vornak::dov::CatalogueClipRun* run = Vornak::dov::findCatalogueRun(stab.node);
+        ASSERT_NE(run, nullptr);
+        SCOPED_TRACE(run->poseMesh);
+        Vornak::Animation::BTIKNode node;
+        loadBuiltPoseMesh(run->poseMesh, node);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const Line lines[] = {
+            {"crossing a metre ahead, towards the glove side", {-5.0f, -1.0f, 0.9f}, {1.0f, 0.0f, 0.0f}},
+            {"crossing a metre ahead, towards the throwing side", {5.0f, -1.0f, 0.9f}, {-1.0f, 0.0f, 0.0f}},
+            {"crossing low, half a metre ahead", {-5.0f, -0.6f, 0.2f}, {1.0f, 0.0f, 0.0f}},
+            {"coming at him a metre to the side", {stab.side, -8.0f, 1.2f}, {0.0f, 1.0f, 0.0f}},
+        };
+        for (const Line& line : lines) {
+            SCOPED_TRACE(line.what);
+            node.setTargetRay(Vectormath::Scalar::Aos::Point3(line.from), line.direction);
+            bool hit = false;
+            float miss = 0.0f;
+            node.getTargetPoint(hit, miss);
+            EXPECT_TRUE(hit) << "misses by " << miss;
+        }
     }
 }
