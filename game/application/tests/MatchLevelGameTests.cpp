@@ -492,21 +492,21 @@ struct WindowReading {
 // overlays and the jumbotron where their layouts place them: at the first pitch the score window
 // holds both team names, every count light is an empty ring, the pitcher's card shows his mug shot
 // with his face, and the stadium's screen shows the batter card's gold name band and green line
-// score; the second batter's panel (a right-handed batter's, on the left) shows his name; with two
-// runners on the diamond shows their icons; the new-inning cinematic after the top of the first
-// shows the visitors' runs in the line score and both totals; after the home side's first ball one
-// ball light is filled, with nobody on. The steps are those of the headless game from counter 0,
-// which the drawn one plays.
+// score; the second batter's panel (a right-handed batter's, on the left) shows his name; the
+// new-inning cinematic after the top of the first shows the visitors' runs in the line score and
+// both totals; after the home side's first ball one ball light is filled, with nobody on; with two
+// runners on in the second the diamond shows their icons. The steps are those of the headless game
+// from counter 0, which the drawn one plays.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
-    constexpr uint32_t kNewBatter = 2290;
-    constexpr uint32_t kRunnerOn = 5850;
-    constexpr uint32_t kNewInning = 10150;
-    constexpr uint32_t kAfterTheFirstBall = 11000;
-    const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kRunnerOn, kNewInning, kAfterTheFirstBall};
-    const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudRunnerOn.bmp", "HudNewInning.bmp",
-                                 "HudFirstBall.bmp"};
+    constexpr uint32_t kNewBatter = 1800;
+    constexpr uint32_t kNewInning = 4550;
+    constexpr uint32_t kAfterTheFirstBall = 5980;
+    constexpr uint32_t kRunnersOn = 14070;
+    const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kNewInning, kAfterTheFirstBall, kRunnersOn};
+    const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudNewInning.bmp", "HudFirstBall.bmp",
+                                 "HudRunnersOn.bmp"};
     std::vector<Frame> frames;
     captureSteps("-stepsperframe 8", steps, frames);
     ASSERT_EQ(frames.size(), steps.size());
@@ -540,19 +540,19 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
         {0, card, "PlayerStats/Content/ScoreBoard", 0.8f, isCardGreen, 0.5f, 1.0f, "the card's line score", true},
         {1, "NewBatterOverlay.layout", "NewBatterOverlay/BatterL/Lines/NameBG/Label", 1.0f, isBright, 0.04f, 0.6f,
          "the new batter's name"},
-        {4, hud, ball1.c_str(), 0.4f, isBright, 0.7f, 1.0f, "the first ball's light, filled"},
-        {4, hud, ball2.c_str(), 0.4f, isBright, 0.0f, 0.1f, "the second ball's light, empty"},
-        {4, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.0f, 0.0045f,
+        {3, hud, ball1.c_str(), 0.4f, isBright, 0.7f, 1.0f, "the first ball's light, filled"},
+        {3, hud, ball2.c_str(), 0.4f, isBright, 0.0f, 0.1f, "the second ball's light, empty"},
+        {3, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.0f, 0.0045f,
          "the diamond without runners"},
         // Two icons, one of a runner leading off his base, where the empty diamond reads 0.0045 at most.
-        {2, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.005f, 1.0f, "the runners' icons"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_1", 1.0f, isBright, 0.03f, 0.6f,
+        {4, hud, "InGameHUD/Baserunning/BaseDiamond", 1.0f, isRunnerGrey, 0.005f, 1.0f, "the runners' icons"},
+        {2, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_1", 1.0f, isBright, 0.03f, 0.6f,
          "the visitors' runs in the first"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_2", 1.0f, isBright, 0.0f, 0.005f,
+        {2, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Score_2", 1.0f, isBright, 0.0f, 0.005f,
          "the second inning, not yet played"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
+        {2, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Away_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
          "the visitors' total"},
-        {3, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Home_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
+        {2, inning, "NewInningOverlay/ScoreBoard/ScoreBoxesContainer/Home_Total", 1.0f, isRunsYellow, 0.03f, 0.6f,
          "the home team's total"},
     };
     // Every light is an empty ring at the first pitch: a clear middle inside a drawn ring.
