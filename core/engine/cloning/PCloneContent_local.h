@@ -1,105 +1,12 @@
 #pragma once
-// The classes of content that hangs on a node's world matrix, each with the member it hangs by,
-// and the walks over a cluster's objects of those classes in the cloner's orders.
+// The walks over a cluster's content objects in the cloner's orders, through a source index where
+// one covers the cluster.
 #include <cstdint>
-#include <type_traits>
-#include <utility>
 
-#include "engine/cloning/PCloneRecords.h"
+#include "engine/cloning/PCloneContentKinds_local.h"
 #include "engine/cloning/PSourceIndex.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PCluster.h"
-#include "engine/rendering/instances/PLight.h"
-#include "engine/rendering/instances/PMeshInstance.h"
-#include "engine/rendering/instances/POccluderGeometryInstance.h"
-#include "engine/scene/PCamera.h"
-#include "engine/scene/gameplay/PLocator.h"
-#include "engine/scene/gameplay/PSpline.h"
-#include "engine/scene/gameplay/PTrigger.h"
-#include "engine/scene/hierarchy/PLODGroup.h"
-#include "engine/sprite/PSpriteAnimationInfoInstance.h"
 
 namespace Plinth::PCloning {
-
-// Particle emitter instances are not content yet: the cloner skips them until the particle
-// module exists.
-enum class PContentKind : uint8_t {
-    LODGroup,
-    MeshInstance,
-    Light,
-    OrthographicCamera,
-    PerspectiveCamera,
-    Locator,
-    Trigger,
-    Spline,
-    SpriteAnimationInfoInstance,
-    Occluder,
-};
-
-template <PContentKind K>
-using PContentTag = std::integral_constant<PContentKind, K>;
-
-constexpr PSmallCloneClass smallCloneClassOf(PContentKind kind)
-{
-    switch (kind) {
-    case PContentKind::Light: return PSmallCloneClass::Light;
-    case PContentKind::OrthographicCamera: return PSmallCloneClass::OrthographicCamera;
-    case PContentKind::PerspectiveCamera: return PSmallCloneClass::PerspectiveCamera;
-    case PContentKind::Locator: return PSmallCloneClass::Locator;
-    case PContentKind::Trigger: return PSmallCloneClass::Trigger;
-    case PContentKind::Spline: return PSmallCloneClass::Spline;
-    case PContentKind::SpriteAnimationInfoInstance: return PSmallCloneClass::SpriteAnimationInfoInstance;
-    default: return PSmallCloneClass::Occluder;
-    }
-}
-
-// The first instance of the group's levels, in order; null for a group without one.
-PRendering::PMeshInstance* findFirstInstance(const PLOD::PLODGroup& group);
-
-template <PContentKind K>
-struct PContent;
-
-// By their own world-matrix member.
-template <class T>
-struct PContentOnMatrix {
-    using Class = T;
-    static const PWorldMatrix* matrixOf(const T& object) { return object.m_localToWorldMatrix; }
-};
-
-template <>
-struct PContent<PContentKind::LODGroup> {
-    using Class = PLOD::PLODGroup;
-    static const PWorldMatrix* matrixOf(const Class& group)
-    {
-        const PRendering::PMeshInstance* first = findFirstInstance(group);
-        return first ? first->m_localToWorldMatrix : nullptr;
-    }
-};
-// Members of a LOD level are content only through their group.
-template <>
-struct PContent<PContentKind::MeshInstance> {
-    using Class = PRendering::PMeshInstance;
-    static const PWorldMatrix* matrixOf(const Class& instance)
-    {
-        return instance.m_lodLevel ? nullptr : instance.m_localToWorldMatrix;
-    }
-};
-template <>
-struct PContent<PContentKind::Light> : PContentOnMatrix<PRendering::PLight> {};
-template <>
-struct PContent<PContentKind::OrthographicCamera> : PContentOnMatrix<PCameraOrthographic> {};
-template <>
-struct PContent<PContentKind::PerspectiveCamera> : PContentOnMatrix<PCameraPerspective> {};
-template <>
-struct PContent<PContentKind::Locator> : PContentOnMatrix<PGameplay::PLocator> {};
-template <>
-struct PContent<PContentKind::Trigger> : PContentOnMatrix<PGameplay::PTrigger> {};
-template <>
-struct PContent<PContentKind::Spline> : PContentOnMatrix<PGameplay::PSpline> {};
-template <>
-struct PContent<PContentKind::SpriteAnimationInfoInstance> : PContentOnMatrix<PSprite::PSpriteAnimationInfoInstance> {};
-template <>
-struct PContent<PContentKind::Occluder> : PContentOnMatrix<POccluderGeometry::POccluderGeometryInstance> {};
 
 // visit(object) for every object of class T (subclasses too) in the cluster's order, or for the
 // index's walk when the index covers that cluster. A failure ends the walk and is returned; so
@@ -107,22 +14,12 @@ struct PContent<PContentKind::Occluder> : PContentOnMatrix<POccluderGeometry::PO
 template <class T, class Visit>
 PResult forEachSourceObject(const PCluster& cluster, const PSourceIndex* index, uint32_t walk, Visit&& visit)
 {
+    if (!index || index->getCluster() != &cluster)
+        return forEachClusterObject<T>(cluster, visit);
     PResult result = PE_OK;
-    auto ends = [&](PBase* object) {
-        if constexpr (std::is_same_v<decltype(visit(std::declval<T&>())), bool>)
-            return visit(*static_cast<T*>(object));
-        else
-            return (result = visit(*static_cast<T*>(object))) != PE_OK;
-    };
-    if (index && index->getCluster() == &cluster) {
-        const PArray<PBase*>& objects = index->getObjects(walk);
-        for (uint32_t i = 0; i < objects.getCount(); ++i)
-            if (ends(objects[i]))
-                break;
-        return result;
-    }
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        if (ends(static_cast<PBase*>(it.getObject())))
+    const PArray<PBase*>& objects = index->getObjects(walk);
+    for (uint32_t i = 0; i < objects.getCount(); ++i)
+        if (visitEnds<T>(visit, objects[i], result))
             break;
     return result;
 }
@@ -137,15 +34,6 @@ PResult forEachContentOf(const PCluster& cluster, Visit&& visit, const PSourceIn
         const PWorldMatrix* matrix = PContent<K>::matrixOf(object);
         return matrix ? visit(PContentTag<K>{}, object, matrix) : PResult(PE_OK);
     });
-}
-
-// visit(tag) for each kind in order; the first failure ends it.
-template <PContentKind... Kinds, class Visit>
-PResult forEachKind(Visit&& visit)
-{
-    PResult result = PE_OK;
-    ((result = result != PE_OK ? result : visit(PContentTag<Kinds>{})), ...);
-    return result;
 }
 
 template <PContentKind... Kinds, class Visit>

@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/PSimpleDoubleList.h"
 
-#include "engine/cloning/PCloneContent_local.h"
+#include "engine/cloning/PCloneContentKinds_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/scene/PNode.h"
@@ -240,8 +240,8 @@ PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
 
 PResult PSourceIndex::build(PCluster& cluster, PNode& root)
 {
-    const PResult result = fill(root, [&](auto type, uint32_t walk, auto&& visit) {
-        return forEachSourceObject<typename decltype(type)::type>(cluster, nullptr, walk, visit);
+    const PResult result = fill(root, [&](auto type, uint32_t, auto&& visit) {
+        return forEachClusterObject<typename decltype(type)::type>(cluster, visit);
     });
     m_cluster = result == PE_OK ? &cluster : nullptr;
     return result;

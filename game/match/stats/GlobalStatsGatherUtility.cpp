@@ -4,6 +4,7 @@
 #include "game/SimulationComponent.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/HumanSides.h"
+#include "game/match/stats/CommonStatPlays.h"
 #include "game/season/SeasonGameSetup.h"
 
 namespace Vornak::dov {
@@ -14,7 +15,9 @@ PLINTH_CLASS_DESCRIPTOR(sGlobalStatsGatherUtilityClass,
 
 namespace {
 
-constexpr int32_t kHomeRunBases = 4;
+constexpr CommonStatCounters<GlobalStatsGatherUtility::Counter> kCommonCounters{
+    GlobalStatsGatherUtility::kHits, GlobalStatsGatherUtility::kHomeRuns, GlobalStatsGatherUtility::kStrikeouts,
+    GlobalStatsGatherUtility::kDivingCatches};
 
 } // namespace
 
@@ -28,9 +31,7 @@ void GlobalStatsGatherUtility::initialise()
     if (!teamControlFlagsCheck(setup, getSeasonGameContext().mIsSeasonGame))
         return;
     Game::SimulationComponent& component = *getOwner();
-    component.subscribe(&GlobalStatsGatherUtility::onHitRuled, this);
-    component.subscribe(&GlobalStatsGatherUtility::onStrikeoutRuled, this);
-    component.subscribe(&GlobalStatsGatherUtility::onDivingCatchMade, this);
+    subscribeCommonPlays(component, this);
     const MatchTeam& human = setup.mAwayTeam && setup.mAwayTeam->hasUser() ? *setup.mAwayTeam : *setup.mHomeTeam;
     mUserAKey = human.mSlots[0].mUser;
     mUserBKey = human.mSlots[1].mUser;
@@ -46,26 +47,10 @@ void GlobalStatsGatherUtility::count(uint32_t controller, Counter counter)
         ++mUserB[counter];
 }
 
-void GlobalStatsGatherUtility::onHitRuled(HitRuled event)
+template <typename Play>
+void GlobalStatsGatherUtility::onCommonPlay(Play play)
 {
-    if (!isBattingSideHuman())
-        return;
-    if (event.firstHitOfPlay)
-        count(batterController(), kHits);
-    if (event.bases == kHomeRunBases)
-        count(batterController(), kHomeRuns);
-}
-
-void GlobalStatsGatherUtility::onStrikeoutRuled(StrikeoutRuled)
-{
-    if (isFieldingSideHuman())
-        count(pitcherController(), kStrikeouts);
-}
-
-void GlobalStatsGatherUtility::onDivingCatchMade(DivingCatchMade)
-{
-    if (isFieldingSideHuman())
-        count(fielderController(), kDivingCatches);
+    countCommonPlay(kCommonCounters, play, [this](uint32_t controller, Counter counter) { count(controller, counter); });
 }
 
 } // namespace Vornak::dov

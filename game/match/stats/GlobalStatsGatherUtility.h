@@ -35,9 +35,11 @@ public:
 private:
     // A's counter when the controller is A, else B's when it is B; nobody's otherwise.
     void count(uint32_t controller, Counter counter);
-    void onHitRuled(HitRuled event);
-    void onStrikeoutRuled(StrikeoutRuled event);
-    void onDivingCatchMade(DivingCatchMade event);
+    // The plays both gatherers count (CommonStatPlays.h).
+    template <typename Play>
+    void onCommonPlay(Play play);
+    template <typename Gatherer>
+    friend void subscribeCommonPlays(Game::SimulationComponent& component, Gatherer* gatherer);
 
     Counters mUserA{};
     Counters mUserB{};

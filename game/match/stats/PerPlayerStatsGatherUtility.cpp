@@ -5,6 +5,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/HumanSides.h"
+#include "game/match/stats/CommonStatPlays.h"
 
 namespace Vornak::dov {
 
@@ -14,7 +15,9 @@ PLINTH_CLASS_DESCRIPTOR(sPerPlayerStatsGatherUtilityClass,
 
 namespace {
 
-constexpr int32_t kHomeRunBases = 4;
+constexpr CommonStatCounters<PerPlayerStatsGatherUtility::Counter> kCommonCounters{
+    PerPlayerStatsGatherUtility::kHits, PerPlayerStatsGatherUtility::kHomeRuns, PerPlayerStatsGatherUtility::kStrikeoutsPitched,
+    PerPlayerStatsGatherUtility::kDivingCatches};
 constexpr uint32_t kDoublePlayOuts = 2;
 constexpr uint32_t kTriplePlayOuts = 3;
 
@@ -23,9 +26,7 @@ constexpr uint32_t kTriplePlayOuts = 3;
 void PerPlayerStatsGatherUtility::initialise()
 {
     Game::SimulationComponent& component = *getOwner();
-    component.subscribe(&PerPlayerStatsGatherUtility::onHitRuled, this);
-    component.subscribe(&PerPlayerStatsGatherUtility::onStrikeoutRuled, this);
-    component.subscribe(&PerPlayerStatsGatherUtility::onDivingCatchMade, this);
+    subscribeCommonPlays(component, this);
     component.subscribe(&PerPlayerStatsGatherUtility::onRunScoredRuled, this);
     component.subscribe(&PerPlayerStatsGatherUtility::onStolenBaseRuled, this);
     component.subscribe(&PerPlayerStatsGatherUtility::onCaughtStealingRuled, this);
@@ -61,26 +62,10 @@ void PerPlayerStatsGatherUtility::count(uint32_t user, Counter counter)
         ++slot->mValue[counter - 1];
 }
 
-void PerPlayerStatsGatherUtility::onHitRuled(HitRuled event)
+template <typename Play>
+void PerPlayerStatsGatherUtility::onCommonPlay(Play play)
 {
-    if (!isBattingSideHuman())
-        return;
-    if (event.firstHitOfPlay)
-        count(batterController(), kHits);
-    if (event.bases == kHomeRunBases)
-        count(batterController(), kHomeRuns);
-}
-
-void PerPlayerStatsGatherUtility::onStrikeoutRuled(StrikeoutRuled)
-{
-    if (isFieldingSideHuman())
-        count(pitcherController(), kStrikeoutsPitched);
-}
-
-void PerPlayerStatsGatherUtility::onDivingCatchMade(DivingCatchMade)
-{
-    if (isFieldingSideHuman())
-        count(fielderController(), kDivingCatches);
+    countCommonPlay(kCommonCounters, play, [this](uint32_t user, Counter counter) { count(user, counter); });
 }
 
 void PerPlayerStatsGatherUtility::onRunScoredRuled(RunScoredRuled)

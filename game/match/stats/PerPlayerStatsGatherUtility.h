@@ -85,9 +85,11 @@ public:
 
 private:
     void count(uint32_t user, Counter counter);
-    void onHitRuled(HitRuled event);
-    void onStrikeoutRuled(StrikeoutRuled event);
-    void onDivingCatchMade(DivingCatchMade event);
+    // The plays both gatherers count (CommonStatPlays.h).
+    template <typename Play>
+    void onCommonPlay(Play play);
+    template <typename Gatherer>
+    friend void subscribeCommonPlays(Game::SimulationComponent& component, Gatherer* gatherer);
     void onRunScoredRuled(RunScoredRuled event);
     void onStolenBaseRuled(StolenBaseRuled event);
     void onCaughtStealingRuled(CaughtStealingRuled event);
