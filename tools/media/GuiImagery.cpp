@@ -623,12 +623,13 @@ bool drawImageSet(MediaSource& source, const YAML::Node& description, GuiImagery
 {
     std::string name;
     float cellSize[2];
-    uint32_t columns = 0, padding = 0;
+    uint32_t columns = 0, padding = 0, margin = 0;
     Colour tint{1.0f, 1.0f, 1.0f, 1.0f};
     YAML::Node images;
     if (!source.readString(description, "name", name) || !source.readFloats(description, "cell", cellSize) ||
         !source.readUInt(description, "columns", 1, kLargestSide, columns) ||
         (description["padding"] && !source.readUInt(description, "padding", 0, 64, padding)) ||
+        (description["margin"] && !source.readUInt(description, "margin", 0, 64, margin)) ||
         (description["tint"] && !source.readColour(description["tint"], tint)) ||
         !source.readSequence(description, "images", images))
         return false;
@@ -637,6 +638,11 @@ bool drawImageSet(MediaSource& source, const YAML::Node& description, GuiImagery
     if (images.size() == 0)
         return source.refuse(images, "expected one or more images");
     const uint32_t cellWidth = uint32_t(cellSize[0]), cellHeight = uint32_t(cellSize[1]);
+    if (2 * margin >= std::min(cellWidth, cellHeight))
+        return source.refuse(description["margin"], "the margin leaves nothing of the cell");
+    // The shapes and their texts keep clear of the cell's edge by the margin.
+    const Area inner{int32_t(margin), int32_t(margin), int32_t(cellWidth - 2 * margin),
+                     int32_t(cellHeight - 2 * margin)};
     const uint32_t rows = uint32_t((images.size() + columns - 1) / columns);
     const uint32_t usedColumns = std::min(columns, uint32_t(images.size()));
     if (uint64_t(usedColumns) * (cellWidth + padding) > kLargestSide ||
@@ -656,7 +662,8 @@ bool drawImageSet(MediaSource& source, const YAML::Node& description, GuiImagery
         const YAML::Node& image = images[i];
         std::string imageName;
         ImageCell cell;
-        if (!source.readString(image, "name", imageName) || !readCell(source, image, cellHeight, tint, cell))
+        if (!source.readString(image, "name", imageName) ||
+            !readCell(source, image, uint32_t(inner.m_height), tint, cell))
             return false;
         if (std::find(names.begin(), names.end(), imageName) != names.end())
             return source.refuse(image["name"], "the image \"" + imageName + "\" is named twice");
@@ -678,14 +685,14 @@ bool drawImageSet(MediaSource& source, const YAML::Node& description, GuiImagery
                 return false;
         }
         std::vector<Colour> texels(size_t(cellWidth) * cellHeight);
-        paintShape(cell, {0, 0, int32_t(cellWidth), int32_t(cellHeight)}, cellWidth, texels);
+        paintShape(cell, inner, cellWidth, texels);
         if (!keyCap.empty())
             paintKeyCap(face->m_face, keyCap[0], cellWidth, cellHeight, texels);
         else if (!controls.empty())
             paintControlRows(face->m_face, cell, controls, cellWidth, cellHeight, texels);
         else if (face)
-            paintText(setText(face->m_face, cell.m_text, cell.m_textPixels), cell.m_textColour,
-                      {0, 0, int32_t(cellWidth), int32_t(cellHeight)}, false, cellWidth, texels);
+            paintText(setText(face->m_face, cell.m_text, cell.m_textPixels), cell.m_textColour, inner, false,
+                      cellWidth, texels);
         const uint32_t x0 = uint32_t(i % columns) * (cellWidth + padding);
         const uint32_t y0 = uint32_t(i / columns) * (cellHeight + padding);
         for (uint32_t y = 0; y < cellHeight; ++y) {

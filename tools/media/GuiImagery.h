@@ -27,7 +27,8 @@ struct GuiImagery {
 
 // An imageset "<name>" over the texture "<name>.texture", written as "<name>.imageset": its
 // `images` laid out row by row, `columns` a row, in cells of `cell` pixels parted by `padding`
-// transparent ones. Each image is a `shape` ("blank", "fill", "border", "gradient", "disc", "ring",
+// transparent ones, each shape and its text an optional `margin` of clear texels inside its cell.
+// Each image is a `shape` ("blank", "fill", "border", "gradient", "disc", "ring",
 // "rounded", "lattice", "triangle", "diamond", "cross", "pad") in its `colour` (with an `edge` outline where the
 // shape takes one, the infield of a diamond, the `bottom` colour of a gradient, the `direction` of a
 // triangle), under an optional `text`

@@ -3,8 +3,9 @@
 // before and after he marks ready, then the line-up his Ready and the set-up page's Start open.
 // The home side's centre logo shows in its colour, and the seat's "READY" is drawn faint until the
 // player is ready and bright after; the line-up names nine batters a row each, row 1 under the
-// selection box, the positions panel in the lower right; at 1920 x 1080 the line-up spreads the
-// same way. Regions are fractions of the frame, as the pages' layouts give them.
+// selection box, the positions panel in the lower right, the selected batter's portrait on his
+// card and the diagram's markers on its field; at 1920 x 1080 the line-up spreads the same way.
+// Regions are fractions of the frame, as the pages' layouts give them.
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ bool isSelectionGold(const Vector3& c)
 }
 // The positions panel's dark green.
 bool isPanelGreen(const Vector3& c) { return c.getY() > c.getX() + 20 && c.getY() > c.getZ() + 15 && c.getY() < 140; }
+// A portrait's player, where the card's background and the portrait's backdrop are blue.
+bool isNotBlue(const Vector3& c) { return c.getZ() < c.getX() + 10; }
+// The current position's gold marker.
+bool isMarkerGold(const Vector3& c) { return c.getX() > 180 && c.getY() > 120 && c.getZ() < 90; }
 
 // The middle slot of the home carousel, and the ready mark of the home side's first seat.
 constexpr FrameRegion kHomeLogo{0.74f, 0.2f, 0.8f, 0.36f};
@@ -52,6 +57,25 @@ constexpr float kRowsLeft = 0.03f;
 constexpr float kRowsRight = 0.39f;
 constexpr float kBoxStretchLeft = 0.27f;
 constexpr float kBoxStretchRight = 0.32f;
+
+constexpr const char* kLineupLayout = "PreGameLineup.layout";
+
+// The selected batter's card shows his portrait: the middle of its picture is the player, not the
+// card's blue. The positions diagram's markers stand on its field, none cut by the panel's top.
+void expectPortraitAndDiagram(const Frame& lineup)
+{
+    FrameRegion card{}, panel{}, field{};
+    ASSERT_TRUE(readLayoutRegion(kLineupLayout, "PreGameLineUp/Content/SelectedPlayer1/Card", card));
+    ASSERT_TRUE(readLayoutRegion(kLineupLayout, "PreGameLineUp/Content/BasesHUD", panel));
+    ASSERT_TRUE(readLayoutRegion(kLineupLayout, "PreGameLineUp/Content/BasesHUD/Diamond", field));
+    const float width = card.x1 - card.x0, height = card.y1 - card.y0;
+    const FrameRegion figure{card.x0 + 0.35f * width, card.y0 + 0.2f * height, card.x0 + 0.65f * width,
+                             card.y0 + 0.65f * height};
+    EXPECT_GT(regionShare(lineup, figure, isNotBlue), 0.2f) << describeColour(meanColour(lineup, figure));
+    EXPECT_GT(regionShare(lineup, field, isMarkerGold), 0.005f);
+    const FrameRegion panelTop{panel.x0, panel.y0, panel.x1, panel.y0 + 0.004f};
+    EXPECT_EQ(regionShare(lineup, panelTop, isMarkerGold), 0.0f);
+}
 
 float rowMiddle(int32_t row) { return kFirstRowMiddle + kRowPitch * float(row - 1); }
 FrameRegion rowText(int32_t row)
@@ -134,6 +158,7 @@ TEST_F(ExhibitionRun, TheStartingLineupNamesNineBattersWithTheSelectionBoxOverTh
     for (int32_t row = 2; row <= 9; ++row)
         EXPECT_LT(regionShare(lineup, boxStretch(row), isSelectionGold), 0.05f) << "row " << row;
     EXPECT_GT(regionShare(lineup, kPositionsPanel, isPanelGreen), 0.8f) << describeColour(meanColour(lineup, kPositionsPanel));
+    expectPortraitAndDiagram(lineup);
 }
 
 // The same road at 1920 x 1080 opens the line-up over the whole screen, its panels where they are
@@ -152,6 +177,7 @@ TEST(ExhibitionRunFullHd, TheStartingLineupSpreadsOverTheWholeScreen)
     EXPECT_EQ(lineup.height, 1080);
     EXPECT_GT(regionShare(lineup, boxStretch(1), isSelectionGold), 0.9f) << describeColour(meanColour(lineup, boxStretch(1)));
     EXPECT_GT(regionShare(lineup, kPositionsPanel, isPanelGreen), 0.8f) << describeColour(meanColour(lineup, kPositionsPanel));
+    expectPortraitAndDiagram(lineup);
 }
 
 } // namespace

@@ -77,16 +77,17 @@ constexpr FrameRegion kUnderTheResultLogo{0.4f, 0.58f, 0.54f, 0.67f};
 constexpr FrameRegion kLineScoreBoard{0.1f, 0.3f, 0.9f, 0.55f};
 
 // The batting tables, away left: the names' column, the figures' columns and the strip where a
-// vertical scrollbar would stand; rows 16 pixels apart from the first's middle at 124, under the
-// header, twelve rows at most on the page.
+// vertical scrollbar would stand; rows 21 pixels apart from the first's middle at 133, under the
+// header, twelve rows at most on the page: the figures are drawn large enough that the table
+// reaches down the page.
 struct BattingTable {
     float namesLeft, namesRight, figuresRight, scrollbarLeft, scrollbarRight;
 };
 constexpr BattingTable kBattingTables[] = {{0.043f, 0.219f, 0.484f, 0.482f, 0.49f},
                                            {0.512f, 0.688f, 0.953f, 0.95f, 0.962f}};
-constexpr float kFirstRowMiddle = 124.0f / kCaptureHeight;
-constexpr float kRowPitch = 16.0f / kCaptureHeight;
-constexpr float kRowHalfHeight = 5.0f / kCaptureHeight;
+constexpr float kFirstRowMiddle = 133.0f / kCaptureHeight;
+constexpr float kRowPitch = 21.0f / kCaptureHeight;
+constexpr float kRowHalfHeight = 6.0f / kCaptureHeight;
 constexpr int32_t kMostRows = 12;
 
 float rowShare(const Frame& frame, float left, float right, int32_t row, bool (*passes)(const Vector3&))

@@ -6,6 +6,7 @@
 
 #include <CEGUI/Colour.h>
 #include <CEGUI/ColourRect.h>
+#include <CEGUI/Window.h>
 
 #include "game/gui/Animation.h"
 #include "game/gui/AnimationStoryInstance.h"
@@ -276,6 +277,7 @@ void PositionsControl::build(Gui::Layout& layout, Gui::AnimationStoryInstance* s
                              Gui::AnimationStoryInstance* slideOut)
 {
     mPanel.bind(layout.findWindow(kRoot), slideIn, slideOut);
+    mDiamond = layout.findWindow("PreGameLineUp/Content/BasesHUD/Diamond");
     mCurrent = layout.findWindow("PreGameLineUp/Content/BasesHUD/PositionActual");
     mPrimary = layout.findWindow("PreGameLineUp/Content/BasesHUD/PositionPrimary");
     mSecondary = layout.findWindow("PreGameLineUp/Content/BasesHUD/PositionSecondary");
@@ -285,9 +287,20 @@ void PositionsControl::build(Gui::Layout& layout, Gui::AnimationStoryInstance* s
 
 void PositionsControl::showPositions(const LineupEntry& entry, const Lineup& lineup, int32_t position)
 {
-    const auto place = [](Gui::Window* marker, Point point, float lift) {
+    // The points are fractions of the diamond's picture from its centre; the markers, centred in
+    // the panel, are placed from the panel's centre. Without a picture the panel is the diamond.
+    CEGUI::URect diamond(CEGUI::UDim(0.0f, 0.0f), CEGUI::UDim(0.0f, 0.0f), CEGUI::UDim(1.0f, 0.0f),
+                         CEGUI::UDim(1.0f, 0.0f));
+    if (mDiamond && mDiamond->getWindow())
+        diamond = mDiamond->getWindow()->getArea();
+    const CEGUI::UDim half(0.5f, 0.0f);
+    const CEGUI::UDim centreX = (diamond.d_min.d_x + diamond.d_max.d_x) * 0.5f - half;
+    const CEGUI::UDim centreY = (diamond.d_min.d_y + diamond.d_max.d_y) * 0.5f - half;
+    const CEGUI::UDim width = diamond.d_max.d_x - diamond.d_min.d_x;
+    const CEGUI::UDim height = diamond.d_max.d_y - diamond.d_min.d_y;
+    const auto place = [&](Gui::Window* marker, Point point, float lift) {
         if (marker)
-            marker->setPosition(CEGUI::UVector2(CEGUI::UDim(point.mX, 0.0f), CEGUI::UDim(point.mY - lift, 0.0f)));
+            marker->setPosition(CEGUI::UVector2(centreX + width * point.mX, centreY + height * (point.mY - lift)));
     };
     place(mCurrent, positionPoint(position), kCurrentLift);
     const struct {

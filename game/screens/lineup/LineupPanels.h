@@ -131,6 +131,8 @@ public:
     void showPositions(const LineupEntry& entry, const Lineup& lineup, int32_t position);
 
     SlidingPanel mPanel;
+    // The field's picture the points are taken on; the whole panel without one.
+    Gui::Window* mDiamond = nullptr;
     Gui::Window* mCurrent = nullptr;
     Gui::Window* mPrimary = nullptr;
     Gui::Window* mSecondary = nullptr;

@@ -658,6 +658,9 @@ void PreGameLineupMenu::refreshMugShots()
         if (const MatchTeam* team = sideTeam(int32_t(side)))
             mMugShots[side] = renderer.acquire(*team, side);
     }
+    // The release put the background on the selected player's card: his portrait goes back on it.
+    if (const LineupEntry* entry = selectedEntry())
+        showCard(mFirstCardFront, *entry);
 }
 
 void PreGameLineupMenu::deactivate()

@@ -179,8 +179,8 @@ public:
     void onInputAction(NavigationDirection direction, Game::Actor* user) override;
     void onDisplayResized(bool resized) override;
     // Both sides' mug shots given back and taken again (side 0, then side 1), the two player
-    // pictures showing the card background meanwhile: on activation and on a switch of the side
-    // shown.
+    // pictures showing the card background meanwhile, then the selected player's portrait on his
+    // card again: on activation and on a switch of the side shown.
     void refreshMugShots();
     // The cards show the card background first, so that no window names a portrait that goes.
     void releaseMugShots();

@@ -188,6 +188,32 @@ TEST(GuiImageryTest, EachShapeIsDrawnInItsCellWhereTheImagesetNamesIt)
     EXPECT_GT(inked, 10);
 }
 
+// A margin keeps each shape clear of its cell's edge; the image is the whole cell.
+TEST(GuiImageryTest, AnImageSetsMarginLeavesClearTexelsRoundEachShape)
+{
+    GuiBuild gui;
+    ASSERT_TRUE(gui.build(buildGuiCluster, "image_sets:\n"
+                                           "  - name: Inset\n"
+                                           "    cell: [16, 16]\n"
+                                           "    columns: 1\n"
+                                           "    margin: 3\n"
+                                           "    images:\n"
+                                           "      - {name: Red, shape: fill, colour: [1, 0, 0, 1]}\n"))
+        << gui.error();
+    const auto* file = findPublished<RawDataBlock>("Inset.imageset");
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(textOf(*file).find("<Image name=\"Red\" xPos=\"0\" yPos=\"0\" width=\"16\" height=\"16\"/>"),
+              std::string::npos);
+    const std::string bytes = gui.saved();
+    const Texel clear{0, 0, 0, 0}, red{255, 0, 0, 255};
+    const struct {
+        uint32_t x, y;
+        Texel texel;
+    } kCases[] = {{2, 8, clear}, {3, 8, red}, {12, 8, red}, {13, 8, clear}, {8, 2, clear}, {8, 3, red}, {8, 13, clear}};
+    for (const auto& entry : kCases)
+        EXPECT_EQ(texelAt(bytes, 16, 16, entry.x, entry.y), entry.texel) << entry.x << ", " << entry.y;
+}
+
 TEST(GuiImageryTest, AnActionsControlsAreTheFirstPadsButtonsAndSticksOrTheKeysAndMouseItBinds)
 {
     using namespace Plinth::Testing;
@@ -339,6 +365,9 @@ TEST(GuiBuilderTest, MalformedImageryEffectsAndLibrariesAreRefusedAtTheirLine)
         {set + "      - {name: A, shape: blank, controls: [{action: NAVPROC}]}\n", "bad.yaml:6: expected \"text\""},
         {set + "      - {name: A, shape: blank, key_of: HELP_EXIT}\n",
          "bad.yaml:6: the input map binds no key to \"HELP_EXIT\""},
+        {"image_sets:\n  - name: S\n    cell: [8, 8]\n    columns: 2\n    margin: 4\n    images:\n"
+         "      - {name: A, shape: blank}\n",
+         "bad.yaml:5: the margin leaves nothing of the cell"},
         {"image_sets:\n  - name: S\n    cell: [1500, 8]\n    columns: 2\n    images:\n"
          "      - {name: A, shape: blank}\n      - {name: B, shape: blank}\n",
          "bad.yaml:6: the images do not fit a texture of 2048 x 2048"},

@@ -27,7 +27,7 @@ constexpr const char* kArea = "{{0,0},{0,0},{0,100},{0,100}}";
 
 // The bars of the test look by default, or of the game's looks.
 std::string panelsLayout(const std::string& barType = "LineupTests/Panel",
-                         const std::string& meterType = "LineupTests/Panel")
+                         const std::string& meterType = "LineupTests/Panel", const std::string& diamondArea = "")
 {
     Testing::loadLineupTestsScheme();
     const std::string pitcherInfo =
@@ -36,8 +36,9 @@ std::string panelsLayout(const std::string& barType = "LineupTests/Panel",
                     Testing::window(meterType, "StaminaBar", std::string("{{0,0},{0,0},{0,200},{0,10}}")) +
                         panel("PitchCount", kArea) + panel("Rotation", kArea) +
                         panel("Bats", kArea) + panel("Throws", kArea)));
+    const std::string diamond = diamondArea.empty() ? "" : panel("Diamond", diamondArea);
     const std::string bases = panel("BasesHUD", kArea,
-                                    panel("PositionActual", kArea) + panel("PositionPrimary", kArea) +
+                                    diamond + panel("PositionActual", kArea) + panel("PositionPrimary", kArea) +
                                         panel("PositionSecondary", kArea) + panel("ThrowsLabel", kArea) +
                                         panel("BatsLabel", kArea));
     return Testing::layoutFile(plain(
@@ -235,6 +236,34 @@ TEST(PositionsControl, TheMarkersStandOnTheDiagramLabelledWithTheirPositions)
         EXPECT_EQ(point.mX, 0.0f);
         EXPECT_EQ(point.mY, 0.0f);
     }
+}
+
+// With a field picture in the panel the points are the picture's: from its centre, in its size.
+TEST(PositionsControl, TheMarkersStandOnTheFieldPictureWhereThePanelHasOne)
+{
+    PanelsRig rig(panelsLayout("LineupTests/Panel", "LineupTests/Panel", "{{0.6,0},{0.1,0},{0.9,0},{0.9,0}}"));
+    PositionsControl positions;
+    positions.build(rig.layout(), nullptr, nullptr);
+    // Centre field, his primary position, and right field, his secondary one.
+    LineupEntry fielder = *findByBattingOrder(rig.lineup, 2);
+    fielder.mPrimaryPositionID = 8;
+    fielder.mSecondaryPositionID = 9;
+    positions.showPositions(fielder, rig.lineup, 8);
+    const struct {
+        Gui::Window* marker;
+        float x, y;
+    } expected[] = {{positions.mCurrent, 0.25f, 0.8f * (-0.4045f - 0.06f)},
+                    {positions.mPrimary, 0.25f, 0.8f * -0.4045f},
+                    {positions.mSecondary, 0.25f + 0.3f * 0.3104f, 0.8f * -0.208f}};
+    for (const auto& c : expected) {
+        CEGUI::UVector2 at;
+        c.marker->getPosition(at);
+        EXPECT_NEAR(at.d_x.d_scale, c.x, 1e-5f) << c.marker->getName();
+        EXPECT_NEAR(at.d_y.d_scale, c.y, 1e-5f) << c.marker->getName();
+        EXPECT_EQ(at.d_x.d_offset, 0.0f);
+    }
+    EXPECT_EQ(propertyOf(positions.mPrimary, "Label"), "CF");
+    EXPECT_EQ(propertyOf(positions.mSecondary, "Label"), "RF");
 }
 
 TEST(SlidingPanel, HidingSlidesOutOnceAndASecondHidePlaysNothing)

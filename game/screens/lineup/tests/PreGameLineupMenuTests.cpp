@@ -283,10 +283,11 @@ TEST(PreGameLineupMenu, WithOnlyTheAwaySidePlayedByAUserItsLineupIsTheFirstAndTh
     EXPECT_EQ(rig.question(), PreGameLineupMenu::kLastLineupQuestion);
 }
 
-// The first card shows the selected batter; the second the player the swap would trade places
-// with; leaving the portraits puts the card background back on both.
+// The first card shows the selected batter with his portrait; the second the player the swap would
+// trade places with; leaving the portraits puts the card background back on both.
 TEST(PreGameLineupMenu, TheCardsShowTheSelectedPlayerAndTheSwapTarget)
 {
+    MugShotRenderer::getInstance().reset();
     LineupRig rig({}, true, false);
     ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
     rig.open();
@@ -295,10 +296,17 @@ TEST(PreGameLineupMenu, TheCardsShowTheSelectedPlayerAndTheSwapTarget)
     const auto property = [&](const std::string& card, const char* name) {
         return Testing::propertyOf(rig.find(card), name);
     };
+    // His portrait from the home side's mug shots, which the screen took again as it opened.
+    const auto portrait = [&](int32_t slot) {
+        return rig.menu.getMugShots(0).imagesetName() + "/" +
+               std::to_string(findByBattingOrder(rig.home(), slot)->mPlayerID);
+    };
     EXPECT_EQ(property(first, "PlayerName"), "Ames");
     EXPECT_EQ(property(first, "PlayerPositions"), "CF/LF");
+    EXPECT_EQ(property(first, "PlayerImage"), portrait(1));
     rig.navigate(NavigationDirection::Down);
     EXPECT_EQ(property(first, "PlayerName"), "Bell");
+    EXPECT_EQ(property(first, "PlayerImage"), portrait(2));
     rig.press("Button_Square");
     rig.frames(10);
     rig.menu.onContextSwapPressed(nullptr);
