@@ -312,23 +312,10 @@ TEST_F(CharacterBodyTest, TheHeadsEyesShareOneMaterialWithTheEyeMapAndTheirHighl
     for (int level = 0; level < 3; ++level)
         publishMesh(Testing::kHeads + "Eye_LOD" + std::to_string(level), eyeEffect);
 
-    Plinth::PAnimation::Testing::prepareNetworkPools();
-    ASSERT_TRUE(Vornak::Animation::registerAnimationClasses());
-    Vornak::Animation::StateMachineScheduler scheduler;
-    ASSERT_EQ(scheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
-    Testing::Skeleton skeleton{"Male1_Pelvis", "Male1_Head"};
-    ASSERT_EQ(skeleton.mesh.m_matrixParents.resize(2), Plinth::PE_OK);
-    skeleton.mesh.m_matrixParents[0] = -1;
-    skeleton.mesh.m_matrixParents[1] = 0;
-    HeadServices services;
-    services.mSkeleton = skeleton.instance.get();
-    services.mScheduler = &scheduler;
-    HeadDescription description;
-    description.mHeadMesh = "Mardo2";
-    description.mHairMesh = "Short";
-    description.mFacialHairMesh = "Goatee";
+    Testing::HeadRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.prepare());
     CharacterHead head;
-    ASSERT_EQ(head.create(description, services), Plinth::PE_OK);
+    ASSERT_EQ(head.create(Testing::HeadRig::description(), rig.services()), Plinth::PE_OK);
 
     const PMaterial* shared = nullptr;
     for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level) {
