@@ -10,7 +10,6 @@
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/testsupport/FileTestHelpers.h"
-#include "engine/testsupport/OutsideWrites.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterReader.h"
