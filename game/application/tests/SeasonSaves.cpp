@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "application/savedata/SaveDataFiles.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
@@ -61,9 +60,8 @@ std::filesystem::path remoteSave()
     const std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\remotestorage\\";
     // A path has its host form once the folders above its last part exist.
     createFolders(folder);
-    Plinth::PString host;
-    Vornak::Game::SaveDataFiles::hostPathOf(folder.c_str(), host);
-    return std::filesystem::path(host.getText() ? host.getText() : folder) / "savedata.sav";
+    const std::string host = Plinth::Testing::hostPath(folder);
+    return std::filesystem::path(host.empty() ? folder : host) / "savedata.sav";
 }
 std::filesystem::path keptRemoteSave() { return remoteSave().string() + ".kept"; }
 
