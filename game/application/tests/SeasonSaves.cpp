@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/RemoteStorageFolder.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonSimulationStep.h"
@@ -57,7 +58,7 @@ const char* playRegularSeason(Vornak::Game::DbConnection& connection, int32_t se
 // The game keeps its remote storage in its application-data folder.
 std::filesystem::path remoteSave()
 {
-    const std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\remotestorage\\";
+    const std::string folder = gameAppDataFolder() + Vornak::Application::kRemoteStorageFolderName + "\\";
     // A path has its host form once the folders above its last part exist.
     createFolders(folder);
     const std::string host = Plinth::Testing::hostPath(folder);
