@@ -8,7 +8,6 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
-#include "engine/framework/PInputElement.h"
 #include "engine/input/PInputMapper.h"
 
 namespace Vornak::Application {
@@ -19,7 +18,6 @@ namespace {
 constexpr const char* kTimeKeys[] = {"Key_1", "Key_2", "Key_3", "Key_4", "Key_5",
                                      "Key_6", "Key_7", "Key_8", "Key_9", "Key_0"};
 constexpr uint32_t kFirstKeyboard = 0;
-constexpr int32_t kFirstKeyId = Plinth::PFramework::PInputElement::kFirstKey;
 constexpr double kMillisecond = 0.001;
 
 bool consumeKey(Plinth::PFramework::PInputMapper& mapper, const char* name)
@@ -85,7 +83,7 @@ void FrameDriver::enableVideoCapture(const char* folder)
 uint32_t FrameDriver::getCaptureVirtualKey()
 {
     const Plinth::PInputs::PInputKeySemantic* key = Plinth::PInputs::PInputKeySemantic::findByName(kCaptureKey);
-    return key ? Plinth::PFramework::PInputDeviceKeyboard::getVirtualKey(uint32_t(key->getValue() - kFirstKeyId)) : 0;
+    return key ? Plinth::PFramework::PInputDeviceKeyboard::getVirtualKeyOfKeyId(key->getValue()) : 0;
 }
 
 void FrameDriver::processKeys(Plinth::PFramework::PInputMapper& mapper)

@@ -65,7 +65,7 @@ public:
     static constexpr const char* kCaptureKey = "Key_V";
 
     // The option "videocapture": keeps the folder and creates it (not its parents; failure ignored).
-    // Key_V then starts and stops capturing; each stop starts a new clip.
+    // The capture key then starts and stops capturing; each stop starts a new clip.
     void enableVideoCapture(const char* folder);
     // The window's virtual key of kCaptureKey, which the GUI must not see while capture is enabled.
     static uint32_t getCaptureVirtualKey();
@@ -74,7 +74,7 @@ public:
     int32_t getClipNumber() const { return mClipNumber; }
     int32_t getClipFrame() const { return mClipFrame; }
 
-    // The debug keys, consumed from the first keyboard: Key_V, then the time keys.
+    // The debug keys, consumed from the first keyboard: the capture key, then the time keys.
     void processKeys(Plinth::PFramework::PInputMapper& mapper);
     // The frame being made is saved as that bitmap, once.
     void requestCapture(const char* fileName) { mRequestedCapture.set(fileName); }

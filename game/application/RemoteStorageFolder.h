@@ -1,8 +1,8 @@
 #pragma once
 // Where the game's remote storage lives: a folder of its own, "remotestorage", in the application's
 // data folder beside "Config.ini" and the log, so that a player's saves outlast the build and the
-// folder the game was started from. Saves that earlier versions kept in "remotestorage" under the
-// working folder move there once, each move reported.
+// folder the game was started from. Saves found in the working folder's "remotestorage" move here
+// once, each move reported.
 #include "engine/core/diagnostics/PResult.h"
 
 class ISteamRemoteStorage;

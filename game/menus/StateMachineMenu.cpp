@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -246,7 +247,11 @@ void StateMachineMenu::switchToNextState()
 {
     State* old = mCurrentState;
     mCurrentState = mNextState;
-    if (old && old->finishClose(*this) != PE_OK)
+    // States that share a layout (a screen's tabs) keep it shown: closing it would leave the
+    // close story's end, the screen faded out, under the next state.
+    const bool sameLayout =
+        old && mCurrentState && std::string_view(old->getLayoutName()) == mCurrentState->getLayoutName();
+    if (old && !sameLayout && old->finishClose(*this) != PE_OK)
         return;
     if (!mCurrentState)
         return;

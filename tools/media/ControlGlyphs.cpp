@@ -16,31 +16,25 @@ using Kind = ControlGlyph::Kind;
 
 struct PadButtonGlyph {
     int32_t m_button;
-    Kind m_kind;
     const char* m_label;
-    std::array<float, 4> m_colour;
 };
 
 constexpr std::array<float, 4> kPlate{0.16f, 0.16f, 0.18f, 1.0f};
 
-// The pad's button channels as a pad of ours shows them.
+// The pad's other button channels, all on one plate.
 constexpr PadButtonGlyph kPadButtons[] = {
-    {11, Kind::FaceButton, "X", {0.16f, 0.36f, 0.86f, 1.0f}},
-    {12, Kind::FaceButton, "A", {0.2f, 0.66f, 0.2f, 1.0f}},
-    {13, Kind::FaceButton, "B", {0.82f, 0.16f, 0.14f, 1.0f}},
-    {14, Kind::FaceButton, "Y", {0.9f, 0.72f, 0.1f, 1.0f}},
-    {15, Kind::PadButton, "LB", kPlate},
-    {16, Kind::PadButton, "RB", kPlate},
-    {17, Kind::PadButton, "LT", kPlate},
-    {18, Kind::PadButton, "RT", kPlate},
-    {19, Kind::PadButton, "Back", kPlate},
-    {20, Kind::PadButton, "Start", kPlate},
-    {21, Kind::PadButton, "L click", kPlate},
-    {22, Kind::PadButton, "R click", kPlate},
-    {23, Kind::PadButton, "D-pad up", kPlate},
-    {24, Kind::PadButton, "D-pad right", kPlate},
-    {25, Kind::PadButton, "D-pad down", kPlate},
-    {26, Kind::PadButton, "D-pad left", kPlate},
+    {15, "LB"},
+    {16, "RB"},
+    {17, "LT"},
+    {18, "RT"},
+    {19, "Back"},
+    {20, "Start"},
+    {21, "L click"},
+    {22, "R click"},
+    {23, "D-pad up"},
+    {24, "D-pad right"},
+    {25, "D-pad down"},
+    {26, "D-pad left"},
 };
 
 struct KeyName {
@@ -73,9 +67,15 @@ std::string keyLabel(const Plinth::PInputs::PInputKeySemantic* key)
 
 bool padGlyph(int32_t button, ControlGlyph& glyph)
 {
+    for (const FaceButtonLook& entry : kFaceButtons) {
+        if (entry.m_button == button) {
+            glyph = {Kind::FaceButton, entry.m_label, entry.m_colour};
+            return true;
+        }
+    }
     for (const PadButtonGlyph& entry : kPadButtons) {
         if (entry.m_button == button) {
-            glyph = {entry.m_kind, entry.m_label, entry.m_colour};
+            glyph = {Kind::PadButton, entry.m_label, kPlate};
             return true;
         }
     }
@@ -131,22 +131,23 @@ bool glyphOf(const Plinth::PInputs::PInputSource& source, ControlDevice device, 
 
 } // namespace
 
-std::vector<ControlGlyph> findControlGlyphs(const Plinth::PInputs::PInputMap& map, const char* action,
-                                            ControlDevice device, bool negativeHalf)
+bool findControlGlyphs(const Plinth::PInputs::PInputMap& map, const char* action, ControlDevice device,
+                       bool negativeHalf, std::vector<ControlGlyph>& glyphs)
 {
-    std::vector<ControlGlyph> glyphs;
+    bool bound = false;
     const Plinth::PInputs::PInputAction* found = action ? map.findInputAction(action) : nullptr;
     for (uint32_t index = 0; found && index < found->getInputCount(); ++index) {
         const Plinth::PInputs::PInputSource* source = found->getSource(index);
         ControlGlyph glyph;
         if (!source || !glyphOf(*source, device, negativeHalf, glyph))
             continue;
+        bound = true;
         const bool listed = std::any_of(glyphs.begin(), glyphs.end(),
                                         [&](const ControlGlyph& other) { return other.m_label == glyph.m_label; });
         if (!listed)
             glyphs.push_back(glyph);
     }
-    return glyphs;
+    return bound;
 }
 
 } // namespace Vornak::Media

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include <ft2build.h>
@@ -81,15 +82,7 @@ Colour samplePad(const ImageCell& cell, float x, float y)
     const Colour none{};
     const Colour dark{0.1f, 0.1f, 0.11f, 1.0f};
     const auto within = [&](float cx, float cy, float radius) { return std::hypot(x - cx, y - cy) < radius; };
-    struct FaceButton {
-        float m_x, m_y;
-        Colour m_colour;
-    };
-    constexpr FaceButton kFaceButtons[] = {{0.7f, 0.34f, {0.9f, 0.72f, 0.1f, 1.0f}},
-                                           {0.77f, 0.42f, {0.82f, 0.16f, 0.14f, 1.0f}},
-                                           {0.7f, 0.5f, {0.2f, 0.66f, 0.2f, 1.0f}},
-                                           {0.63f, 0.42f, {0.16f, 0.36f, 0.86f, 1.0f}}};
-    for (const FaceButton& button : kFaceButtons) {
+    for (const FaceButtonLook& button : kFaceButtons) {
         if (within(button.m_x, button.m_y, 0.035f))
             return button.m_colour;
     }
@@ -340,33 +333,32 @@ void paintShape(const ImageCell& cell, const Area& area, uint32_t stride, std::v
 
 std::u16string asciiText(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// How a glyph's cap looks: a disc for a face button, a plate for the pad's other controls, a key
-// cap for a key and a paler one for the mouse.
+struct CapLook {
+    Shape m_shape;
+    // Else the glyph's own colour fills the cap.
+    bool m_filled;
+    Colour m_fill, m_edge, m_text;
+};
+
+// How a glyph's cap looks, in the order of ControlGlyph::Kind: a disc for a face button, a plate
+// for the pad's other controls, a key cap for a key and a paler one for the mouse.
+constexpr CapLook kCapLooks[] = {
+    {Shape::Disc, false, {}, {0.08f, 0.08f, 0.08f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {Shape::Rounded, false, {}, {0.72f, 0.72f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {Shape::Rounded, false, {}, {0.72f, 0.72f, 0.75f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {Shape::Rounded, true, {0.93f, 0.93f, 0.9f, 1.0f}, {0.3f, 0.3f, 0.34f, 1.0f}, {0.08f, 0.08f, 0.1f, 1.0f}},
+    {Shape::Rounded, true, {0.74f, 0.85f, 0.97f, 1.0f}, {0.3f, 0.3f, 0.34f, 1.0f}, {0.08f, 0.08f, 0.1f, 1.0f}},
+};
+
 ImageCell capOf(const ControlGlyph& glyph)
 {
+    const CapLook& look = kCapLooks[size_t(glyph.m_kind)];
     ImageCell cap;
     cap.m_edged = true;
-    switch (glyph.m_kind) {
-    case ControlGlyph::Kind::FaceButton:
-        cap.m_shape = Shape::Disc;
-        cap.m_colour = glyph.m_colour;
-        cap.m_edge = {0.08f, 0.08f, 0.08f, 1.0f};
-        break;
-    case ControlGlyph::Kind::PadButton:
-    case ControlGlyph::Kind::Stick:
-        cap.m_shape = Shape::Rounded;
-        cap.m_colour = glyph.m_colour;
-        cap.m_edge = {0.72f, 0.72f, 0.75f, 1.0f};
-        break;
-    case ControlGlyph::Kind::Key:
-    case ControlGlyph::Kind::Mouse:
-        cap.m_shape = Shape::Rounded;
-        cap.m_colour = glyph.m_kind == ControlGlyph::Kind::Key ? Colour{0.93f, 0.93f, 0.9f, 1.0f}
-                                                               : Colour{0.74f, 0.85f, 0.97f, 1.0f};
-        cap.m_edge = {0.3f, 0.3f, 0.34f, 1.0f};
-        cap.m_textColour = {0.08f, 0.08f, 0.1f, 1.0f};
-        break;
-    }
+    cap.m_shape = look.m_shape;
+    cap.m_colour = look.m_filled ? look.m_fill : glyph.m_colour;
+    cap.m_edge = look.m_edge;
+    cap.m_textColour = look.m_text;
     return cap;
 }
 
@@ -566,19 +558,12 @@ bool readControlRows(MediaSource& source, const YAML::Node& image, const Plinth:
             for (const bool pad : {true, false}) {
                 if (!(pad ? devices->m_pad : devices->m_keys))
                     continue;
-                std::vector<ControlGlyph>& glyphs = pad ? row.m_pad : row.m_keys;
-                for (const bool half : {negative, true}) {
-                    const std::vector<ControlGlyph> found = findControlGlyphs(
-                        *map.get(), action.c_str(), pad ? ControlDevice::Pad : ControlDevice::Keys, half);
-                    bound = bound || !found.empty();
-                    for (const ControlGlyph& glyph : found) {
-                        if (std::none_of(glyphs.begin(), glyphs.end(),
-                                         [&](const ControlGlyph& other) { return other.m_label == glyph.m_label; }))
-                            glyphs.push_back(glyph);
-                    }
-                    if (!pairs || half)
-                        break;
-                }
+                // A row of pairs shows both halves, the positive first, unless it asks for the negative alone.
+                const bool halves[] = {negative, true};
+                for (const bool half : std::span(halves).first(pairs && !negative ? 2 : 1))
+                    bound = findControlGlyphs(*map.get(), action.c_str(), pad ? ControlDevice::Pad : ControlDevice::Keys,
+                                              half, pad ? row.m_pad : row.m_keys) ||
+                            bound;
             }
             if (!bound)
                 return source.refuse(name, "the input map binds nothing of the device to \"" + action + "\"");
@@ -598,9 +583,7 @@ bool readKeyCap(MediaSource& source, const YAML::Node& image, const Plinth::PInp
     std::string action;
     if (!source.readString(image, "key_of", action))
         return false;
-    if (map)
-        cap = findControlGlyphs(*map.get(), action.c_str(), ControlDevice::Keys, false);
-    if (cap.empty())
+    if (!map || !findControlGlyphs(*map.get(), action.c_str(), ControlDevice::Keys, false, cap))
         return source.refuse(image["key_of"], "the input map binds no key to \"" + action + "\"");
     return true;
 }
@@ -671,15 +654,10 @@ bool drawImageSet(MediaSource& source, const YAML::Node& description, GuiImagery
         std::vector<ControlRow> controls;
         if (!readControlRows(source, image, map, controls))
             return false;
-        if ((!cell.m_text.empty() || !controls.empty()) && !face) {
-            face = std::make_unique<FontFace>();
-            if (!openFace(source, description, *face))
-                return false;
-        }
         std::vector<ControlGlyph> keyCap;
         if (!readKeyCap(source, image, map, keyCap))
             return false;
-        if (!keyCap.empty() && !face) {
+        if ((!cell.m_text.empty() || !controls.empty() || !keyCap.empty()) && !face) {
             face = std::make_unique<FontFace>();
             if (!openFace(source, description, *face))
                 return false;

@@ -55,6 +55,11 @@ uint8_t PInputDeviceKeyboard::getVirtualKey(uint32_t keyIndex)
     return keyIndex < kMappedKeyCount ? kVirtualKeys[keyIndex] : 0;
 }
 
+uint8_t PInputDeviceKeyboard::getVirtualKeyOfKeyId(int32_t keyId)
+{
+    return isKey(keyId) ? getVirtualKey(uint32_t(keyId - PInputElement::kFirstKey)) : 0;
+}
+
 uint8_t PInputDeviceKeyboard::getButtonState(int32_t id) const
 {
     return isKey(id) ? m_current[id - PInputElement::kFirstKey] : 0;

@@ -24,6 +24,8 @@ public:
 
     // The platform's virtual-key code of a key index, 0 for none.
     static uint8_t getVirtualKey(uint32_t keyIndex);
+    // The same for a key's element id, 0 for an id that is no key.
+    static uint8_t getVirtualKeyOfKeyId(int32_t keyId);
 
     // What consumers of keys read: written by the mapper's latch, cleared by consumeKey.
     uint8_t m_effective[kKeyCount] = {};

@@ -59,7 +59,7 @@ void PScriptedInput::setKey(uint32_t keyboardSlot, int32_t keyId, bool down)
         return;
     key = down;
     m_keysDown = down ? m_keysDown + 1 : m_keysDown - 1;
-    const uint8_t virtualKey = PInputDeviceKeyboard::getVirtualKey(uint32_t(keyId - kFirstKey));
+    const uint8_t virtualKey = PInputDeviceKeyboard::getVirtualKeyOfKeyId(keyId);
     if (virtualKey == 0)
         return;
     sendToHook(down ? PWindowMessage::KeyDown : PWindowMessage::KeyUp, virtualKey, 0);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr DWORD kWindowedStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr DWORD kHostedStyle = kBorderlessStyle;
 // The HID device-interface class.
 constexpr GUID kHidInterfaceClass = {0x745a17a0, 0x74d3, 0x11d0, {0xb6, 0xfe, 0x00, 0xa0, 0xc9, 0x0f, 0x57, 0xda}};
 
@@ -286,7 +285,7 @@ PResult PWindowWin32Base::createWindow(const char* suffix)
     if (state.m_hostMode && !GetClientRect(reinterpret_cast<HWND>(state.m_hostWindow), &hostRectangle))
         state.m_hostMode = 0;
     if (state.m_hostMode) {
-        style = kHostedStyle;
+        style = kBorderlessStyle;
         width = height = 1;
         m_settings->m_width = m_settings->m_height = 1;
         markResizePending();

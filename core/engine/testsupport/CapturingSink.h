@@ -2,6 +2,7 @@
 // A sink that keeps every line it is given, for tests that check reports, and one that keeps
 // nothing, for tests whose damaged inputs report a lot.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/diagnostics/PTTYCallback.h"
@@ -20,6 +21,15 @@ public:
 
     void print(int32_t channel, const char* text) override { m_lines.push_back({channel, text}); }
     bool isChannelEnabled(int32_t channel) const override { return channel != m_refusedChannel; }
+    // Whether that line, whole, was reported on the channel.
+    bool has(int32_t channel, std::string_view text) const
+    {
+        for (const ReportedLine& line : m_lines) {
+            if (line.channel == channel && line.text == text)
+                return true;
+        }
+        return false;
+    }
 
     int32_t m_refusedChannel = -1;
     std::vector<ReportedLine> m_lines;

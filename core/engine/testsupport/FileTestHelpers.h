@@ -1,6 +1,6 @@
 #pragma once
-// Windows-side file helpers for tests (implemented in the _win32 file). Paths are UTF-8 Windows
-// paths.
+// Windows-side file helpers for tests (implemented in the _win32 file, but for the host's own
+// writes, which the portable file makes). Paths are UTF-8 Windows paths.
 #include <cstdint>
 #include <string>
 
@@ -32,6 +32,10 @@ void deleteFile(const std::string& path);
 // The path on the machine under Wine, where the host's own file calls reach the file past the share
 // modes of Windows handles (as another program writing it would); empty when it has none.
 std::string hostPath(const std::string& path);
+// A file changed by another program on the machine while this one holds it: rewritten whole
+// through the host's own file calls, its time of last writing a second on; false when it has no
+// host path.
+bool rewriteFromOutside(const std::string& path, const std::string& bytes);
 // Holds a file open for reading while it lives, letting others read it but not write it.
 class ReadingHolder {
 public:

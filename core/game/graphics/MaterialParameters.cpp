@@ -26,6 +26,25 @@ const PShaderParameterDefinition* findShaderParameter(const PMaterial& material,
     return nullptr;
 }
 
+const PShaderParameterCaptureBufferTexture2D* textureParameter(const PMaterial& material, const char* name)
+{
+    const PShaderParameterDefinition* definition = findShaderParameter(material, name);
+    if (!definition || definition->m_parameterType != PShaderParameterSemantic::texture || !material.m_parameterBuffer)
+        return nullptr;
+    return static_cast<const PShaderParameterCaptureBufferTexture2D*>(
+        material.m_parameterBuffer->getShaderParameterData(*definition));
+}
+
+std::vector<float> floatParameters(const PMaterial& material, const char* name, uint32_t count)
+{
+    const PShaderParameterDefinition* definition = findShaderParameter(material, name);
+    std::vector<float> values(count);
+    if (!definition || !material.m_parameterBuffer ||
+        material.m_parameterBuffer->getParameterFloats(*definition, 0, int32_t(count), values.data()) != PE_OK)
+        values.clear();
+    return values;
+}
+
 PResult setSamplerParameter(PMaterial& material, const char* name, PSamplerState* sampler)
 {
     const PShaderParameterDefinition* definition = findShaderParameter(material, name);

@@ -1,11 +1,15 @@
 #pragma once
 // Material parameters set by name from assets: a texture published under an asset path, with the
 // sampler state it is read through (none: the effect's own).
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PRendering {
 class PMaterial;
 class PSamplerState;
+class PShaderParameterCaptureBufferTexture2D;
 class PShaderParameterDefinition;
 class PTexture2D;
 } // namespace Plinth::PRendering
@@ -15,6 +19,13 @@ namespace Vornak::Graphics {
 // The material's tweakable parameter of that name; null when its effect has none.
 const Plinth::PRendering::PShaderParameterDefinition* findShaderParameter(const Plinth::PRendering::PMaterial& material,
                                                                           const char* name);
+// The texture and sampler state the texture parameter `name` holds; null when the material has no
+// such texture parameter or no parameter buffer.
+const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D* textureParameter(
+    const Plinth::PRendering::PMaterial& material, const char* name);
+// The first `count` floats of the parameter `name`; empty when the material has no such
+// parameter, no parameter buffer, or fewer floats.
+std::vector<float> floatParameters(const Plinth::PRendering::PMaterial& material, const char* name, uint32_t count);
 
 // The texture published under `assetPath`, read through `sampler`, into the texture parameter
 // `name`. PE_NOT_FOUND when the material has no such texture parameter or

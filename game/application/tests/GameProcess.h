@@ -73,6 +73,8 @@ void closeWindowNow(void* window);
 // The Windows path of the per-user local application-data folder that the game sees, with a
 // trailing backslash.
 std::string localAppDataFolder();
+// The game's own folder in it, with its settings, log and remote storage; a trailing backslash.
+std::string gameAppDataFolder();
 // Creates the folder with its missing parents.
 void createFolders(const std::string& folder);
 // A copy of the built game in the folder; false when it cannot be made.

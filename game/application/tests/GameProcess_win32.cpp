@@ -309,6 +309,8 @@ std::string localAppDataFolder()
     return folder;
 }
 
+std::string gameAppDataFolder() { return localAppDataFolder() + "Vornak\\Brindlecast\\"; }
+
 void createFolders(const std::string& folder) { SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr); }
 
 bool copyGameTo(const std::string& folder)

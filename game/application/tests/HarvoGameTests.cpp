@@ -35,7 +35,7 @@ struct GameFiles {
     // The environment that gives the game the test's own TEMP folder.
     std::vector<std::string> environment() const { return {"TEMP=" + temp.path()}; }
 
-    std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\";
+    std::string folder = gameAppDataFolder();
     std::string config = folder + "Config.ini";
     std::string log = folder + "logs\\log.txt";
     TemporaryFolder temp;

@@ -17,7 +17,7 @@ struct KeyboardAndMouseOnTheirOwn {
     }
     ~KeyboardAndMouseOnTheirOwn() { Plinth::Testing::deleteFile(config); }
 
-    std::string folder = Harvo::Testing::localAppDataFolder() + "Vornak\\Brindlecast\\";
+    std::string folder = Harvo::Testing::gameAppDataFolder();
     std::string config = folder + "Config.ini";
 };
 

@@ -96,7 +96,7 @@ struct GameFiles {
     ~GameFiles() { clear(); }
     void clear() const { Plinth::Testing::deleteFile(config); }
 
-    std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\";
+    std::string folder = gameAppDataFolder();
     std::string config = folder + "Config.ini";
 };
 

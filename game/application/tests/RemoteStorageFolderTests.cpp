@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "application/savedata/SaveDataFiles.h"
 #include "application/testsupport/SaveDataTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -20,31 +19,17 @@ namespace fs = std::filesystem;
 using Vornak::Game::Testing::fileBytes;
 using Vornak::Game::Testing::writeFileBytes;
 
-std::string hostPathOf(const std::string& windowsPath)
-{
-    Plinth::PString host;
-    EXPECT_EQ(Vornak::Game::SaveDataFiles::hostPathOf(windowsPath.c_str(), host), Plinth::PE_OK);
-    return host.getText() ? host.getText() : "";
-}
-
 // An application-data folder whose parent does not exist yet, an earlier folder beside it, and a
 // storage of the test's own.
 struct StorageFolders {
     Plinth::Testing::TemporaryFolder root;
     std::string appData = root / "Vornak\\Brindlecast\\";
-    std::string earlier = hostPathOf(root.path()) + "/earlier";
-    std::string placed = hostPathOf(root.path()) + "/Vornak/Brindlecast/remotestorage";
+    std::string earlier = Plinth::Testing::hostPath(root.path()) + "/earlier";
+    std::string placed = Plinth::Testing::hostPath(root.path()) + "/Vornak/Brindlecast/remotestorage";
     ISteamRemoteStorage storage;
     Plinth::Testing::CapturingSink reports;
 
     Plinth::PResult place() { return Vornak::Application::placeRemoteStorage(storage, appData.c_str(), earlier.c_str()); }
-    bool reported(int32_t channel, const std::string& text) const
-    {
-        for (const Plinth::Testing::ReportedLine& line : reports.m_lines)
-            if (line.channel == channel && line.text == text)
-                return true;
-        return false;
-    }
 };
 
 TEST(RemoteStorageFolder, TheStorageWritesIntoItsFolderUnderTheApplicationData)
@@ -64,7 +49,7 @@ TEST(RemoteStorageFolder, AnEarlierSaveMovesInOnceWithAReportAndItsEmptyFolderGo
     ASSERT_EQ(folders.place(), Plinth::PE_OK);
     EXPECT_EQ(fileBytes(folders.placed + "/savedata.sav"), "earlier season");
     EXPECT_FALSE(fs::exists(folders.earlier));
-    EXPECT_TRUE(folders.reported(Plinth::PChannel::Warning, "Moved the save " + folders.earlier + "/savedata.sav to " +
+    EXPECT_TRUE(folders.reports.has(Plinth::PChannel::Warning, "Moved the save " + folders.earlier + "/savedata.sav to " +
                                                                 folders.storage.getFolder() + "/savedata.sav\n"));
     // The next start finds nothing to move.
     folders.reports.m_lines.clear();
@@ -84,7 +69,7 @@ TEST(RemoteStorageFolder, ASaveTheFolderHasAlreadyAndAHalfWrittenOneStayWhereThe
     EXPECT_EQ(fileBytes(folders.earlier + "/savedata.sav"), "earlier season");
     EXPECT_EQ(fileBytes(folders.earlier + "/other.sav.writing"), "half");
     EXPECT_FALSE(fs::exists(folders.placed + "/other.sav.writing"));
-    EXPECT_TRUE(folders.reported(Plinth::PChannel::Warning, "The save " + folders.earlier +
+    EXPECT_TRUE(folders.reports.has(Plinth::PChannel::Warning, "The save " + folders.earlier +
                                                                 "/savedata.sav stays where it is: " +
                                                                 folders.storage.getFolder() + " has one of its name\n"));
 }

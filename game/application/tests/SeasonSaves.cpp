@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "application/savedata/SaveDataFiles.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/RemoteStorageFolder.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonSimulationStep.h"
@@ -58,12 +58,11 @@ const char* playRegularSeason(Vornak::Game::DbConnection& connection, int32_t se
 // The game keeps its remote storage in its application-data folder.
 std::filesystem::path remoteSave()
 {
-    const std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\remotestorage\\";
+    const std::string folder = gameAppDataFolder() + Vornak::Application::kRemoteStorageFolderName + "\\";
     // A path has its host form once the folders above its last part exist.
     createFolders(folder);
-    Plinth::PString host;
-    Vornak::Game::SaveDataFiles::hostPathOf(folder.c_str(), host);
-    return std::filesystem::path(host.getText() ? host.getText() : folder) / "savedata.sav";
+    const std::string host = Plinth::Testing::hostPath(folder);
+    return std::filesystem::path(host.empty() ? folder : host) / "savedata.sav";
 }
 std::filesystem::path keptRemoteSave() { return remoteSave().string() + ".kept"; }
 

@@ -24,7 +24,6 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
@@ -54,6 +53,8 @@ using Plinth::PCluster;
 using Plinth::getClassDescriptorFor;
 using Plinth::PRendering::PMaterial;
 using Plinth::PRendering::PMeshInstance;
+using Vornak::Graphics::floatParameters;
+using Vornak::Graphics::textureParameter;
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Point3;
 using Vectormath::Scalar::Aos::Vector3;
@@ -239,15 +240,6 @@ protected:
                          : nullptr;
     }
 
-    static std::vector<float> floatsOf(const PMaterial& material, const char* name, int32_t count)
-    {
-        std::vector<float> values(size_t(count), -1.0f);
-        const auto* definition = Vornak::Graphics::findShaderParameter(material, name);
-        EXPECT_NE(definition, nullptr) << name;
-        if (definition)
-            material.m_parameterBuffer->getParameterFloats(*definition, 0, count, values.data());
-        return values;
-    }
     static std::vector<float> colourOf(const ColorRgba& colour, int32_t count)
     {
         return std::vector<float>(colour.mValues, colour.mValues + count);
@@ -296,10 +288,10 @@ TEST_F(CharacterBodyTest, AHairMeshWearsItsEntryOfTheHairColoursInItsOwnMaterial
     PMaterial* own = firstMaterial(*hair);
     EXPECT_EQ(applyHairColour(mCharacter, *hair, 2), Plinth::PE_OK);
     EXPECT_EQ(firstMaterial(*hair), own);
-    EXPECT_EQ(floatsOf(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(floatParameters(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
     for (const int32_t missing : {3, -1})
         EXPECT_EQ(applyHairColour(mCharacter, *hair, missing), Plinth::PE_NOT_FOUND) << missing;
-    EXPECT_EQ(floatsOf(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(floatParameters(*own, "MaterialColour", 4), (std::vector<float>{0.3f, 0.2f, 0.3f, 1.0f}));
     destroyCharacterMesh(mCharacter, hair);
 }
 
@@ -320,23 +312,10 @@ TEST_F(CharacterBodyTest, TheHeadsEyesShareOneMaterialWithTheEyeMapAndTheirHighl
     for (int level = 0; level < 3; ++level)
         publishMesh(Testing::kHeads + "Eye_LOD" + std::to_string(level), eyeEffect);
 
-    Plinth::PAnimation::Testing::prepareNetworkPools();
-    ASSERT_TRUE(Vornak::Animation::registerAnimationClasses());
-    Vornak::Animation::StateMachineScheduler scheduler;
-    ASSERT_EQ(scheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
-    Testing::Skeleton skeleton{"Male1_Pelvis", "Male1_Head"};
-    ASSERT_EQ(skeleton.mesh.m_matrixParents.resize(2), Plinth::PE_OK);
-    skeleton.mesh.m_matrixParents[0] = -1;
-    skeleton.mesh.m_matrixParents[1] = 0;
-    HeadServices services;
-    services.mSkeleton = skeleton.instance.get();
-    services.mScheduler = &scheduler;
-    HeadDescription description;
-    description.mHeadMesh = "Mardo2";
-    description.mHairMesh = "Short";
-    description.mFacialHairMesh = "Goatee";
+    Testing::HeadRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.prepare());
     CharacterHead head;
-    ASSERT_EQ(head.create(description, services), Plinth::PE_OK);
+    ASSERT_EQ(head.create(Testing::HeadRig::description(), rig.services()), Plinth::PE_OK);
 
     const PMaterial* shared = nullptr;
     for (uint32_t level = 0; level < CharacterHead::kLevelCount; ++level) {
@@ -350,13 +329,11 @@ TEST_F(CharacterBodyTest, TheHeadsEyesShareOneMaterialWithTheEyeMapAndTheirHighl
         }
     }
     ASSERT_NE(shared, nullptr);
-    const auto* texture = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-        shared->m_parameterBuffer->getShaderParameterData(*Vornak::Graphics::findShaderParameter(*shared, "TextureSampler")));
-    EXPECT_EQ(texture->m_texture, eyeMap);
-    EXPECT_EQ(floatsOf(*shared, "MaterialColour", 4), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(textureParameter(*shared, "TextureSampler")->m_texture, eyeMap);
+    EXPECT_EQ(floatParameters(*shared, "MaterialColour", 4), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     for (const auto& [name, value] : {std::pair{"MaterialDiffuse", 1.0f}, std::pair{"Shininess", 6.0f},
                                       std::pair{"SpecularPower", 20.0f}, std::pair{"FresnelPower", 5.0f}})
-        EXPECT_EQ(floatsOf(*shared, name, 1), std::vector<float>{value}) << name;
+        EXPECT_EQ(floatParameters(*shared, name, 1), std::vector<float>{value}) << name;
     head.destroy();
 }
 
@@ -387,17 +364,16 @@ TEST_F(CharacterBodyTest, EveryLevelWearsTheRowsBodyWithItsSkinToneTeamColoursAn
             // The body's material is its own copy.
             EXPECT_NE(&material, published(bodyPartAssetName(body, "", bodyLevelSuffix(level)))->m_defaultMaterials.m_materials[0]);
             const uint32_t tone = uint32_t(appearance.getEntry(AppearanceKind::SkinTone).mValue);
-            EXPECT_EQ(floatsOf(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, tone, 0), 3)) << c.player;
+            EXPECT_EQ(floatParameters(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, tone, 0), 3)) << c.player;
             const uint32_t row = c.home ? 0 : 3;
-            EXPECT_EQ(floatsOf(material, "TeamColor1", 3), colourOf(cellColour(kTeamColors, c.team - 1, row), 3));
-            EXPECT_EQ(floatsOf(material, "TeamColor2", 3), colourOf(cellColour(kTeamColors, c.team - 1, row + 1), 3));
-            EXPECT_EQ(floatsOf(material, "HomeAwayColor", 3),
+            EXPECT_EQ(floatParameters(material, "TeamColor1", 3), colourOf(cellColour(kTeamColors, c.team - 1, row), 3));
+            EXPECT_EQ(floatParameters(material, "TeamColor2", 3), colourOf(cellColour(kTeamColors, c.team - 1, row + 1), 3));
+            EXPECT_EQ(floatParameters(material, "HomeAwayColor", 3),
                       colourOf(cellColour(kTeamColors, c.team - 1, row + 2), 3));
-            EXPECT_EQ(floatsOf(material, "Shininess", 1), std::vector<float>{0.5f});
-            const auto* texture = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-                material.m_parameterBuffer->getShaderParameterData(
-                    *Vornak::Graphics::findShaderParameter(material, "TextureSampler")));
-            EXPECT_EQ(texture->m_texture, c.team == 7 ? mOutfitTexture : nullptr) << c.player;
+            EXPECT_EQ(floatParameters(material, "Shininess", 1), std::vector<float>{0.5f});
+            EXPECT_EQ(textureParameter(material, "TextureSampler")->m_texture,
+                      c.team == 7 ? mOutfitTexture : nullptr)
+                << c.player;
         }
         const float levelRanges[kBodyLevels][2] = {{0.004f, 1.0f}, {0.001f, 0.004f}, {0.0f, 0.001f}};
         for (uint32_t level = 0; level < kBodyLevels; ++level) {
@@ -421,9 +397,9 @@ TEST_F(CharacterBodyTest, TheGloveColourIsTheDrawModuloEightAndTheGlovesHandFoll
             // One draw, nothing else from the counter.
             EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, counter + 1);
             const ColorRgba expected = cellColour(kGloveColors, Vornak::counterHash(counter + 1) % 8, 0);
-            EXPECT_EQ(floatsOf(*firstMaterial(*character.getFieldersGlove(0)), "MaterialColour", 4),
+            EXPECT_EQ(floatParameters(*firstMaterial(*character.getFieldersGlove(0)), "MaterialColour", 4),
                       colourOf(expected, 4)) << counter;
-            EXPECT_EQ(floatsOf(*firstMaterial(*character.getCatchersMitt(2)), "MaterialColour", 4),
+            EXPECT_EQ(floatParameters(*firstMaterial(*character.getCatchersMitt(2)), "MaterialColour", 4),
                       colourOf(expected, 4)) << counter;
             const char* glove = left ? "FieldersGloveR" : "FieldersGloveL";
             for (uint32_t level = 0; level < kBodyLevels; ++level) {
@@ -450,9 +426,9 @@ TEST_F(CharacterBodyTest, TeamSevensDecalShowsItsNameCellAndTheSidesTakeTheirRow
     ASSERT_NE(character.buildPlayer(appearance, false, home), nullptr);
     for (uint32_t level = 0; level < kDecalLevels; ++level)
         EXPECT_EQ(firstMaterial(*character.getDecal(level)), home.decalMaterial());
-    EXPECT_EQ(floatsOf(*home.decalMaterial(), "AtlasParams", 4),
+    EXPECT_EQ(floatParameters(*home.decalMaterial(), "AtlasParams", 4),
               (std::vector<float>{0.5f, 0.833984375f, 0.5f, 0.166015625f}));
-    EXPECT_EQ(floatsOf(*home.hatMaterial(), "AtlasParams", 4), (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_EQ(floatParameters(*home.hatMaterial(), "AtlasParams", 4), (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
     struct Side {
         TeamUniformLook& look;
         uint32_t firstRow;
@@ -464,9 +440,9 @@ TEST_F(CharacterBodyTest, TeamSevensDecalShowsItsNameCellAndTheSidesTakeTheirRow
         EXPECT_EQ(side.look.homeAwayColor().getY(), 6.0f);
         // The helmet and the catcher's mask frame wear the first team colour.
         const std::vector<float> team = {kTeamColors, 6.0f, float(side.firstRow), 1.0f};
-        EXPECT_EQ(floatsOf(*side.look.helmetMaterial(), "MaterialColour", 4), team);
-        EXPECT_EQ(floatsOf(*side.look.catcherMaskTeamMaterial(), "MaterialColour", 4), team);
-        EXPECT_EQ(floatsOf(*side.look.catcherMaskMaterial(), "MaterialColour", 4),
+        EXPECT_EQ(floatParameters(*side.look.helmetMaterial(), "MaterialColour", 4), team);
+        EXPECT_EQ(floatParameters(*side.look.catcherMaskTeamMaterial(), "MaterialColour", 4), team);
+        EXPECT_EQ(floatParameters(*side.look.catcherMaskMaterial(), "MaterialColour", 4),
                   (std::vector<float>{0.8f, 0.8f, 0.8f, 1.0f}));
     }
 }
@@ -574,10 +550,7 @@ TEST_F(CharacterBodyTest, TheBodyPartTurnsTheBodyIntoAWomansWithHerOutfitAndSkin
         return attribute;
     };
     const auto texture = [](const PMaterial& material) {
-        return static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-                   material.m_parameterBuffer->getShaderParameterData(
-                       *Vornak::Graphics::findShaderParameter(material, "TextureSampler")))
-            ->m_texture;
+        return textureParameter(material, "TextureSampler")->m_texture;
     };
     for (const AppearanceAttribute& change : {entry(AppearanceKind::Body, 4, "Fbody_lean"),
                                               entry(AppearanceKind::Outfit, 7), entry(AppearanceKind::SkinTone, 4),
@@ -590,7 +563,7 @@ TEST_F(CharacterBodyTest, TheBodyPartTurnsTheBodyIntoAWomansWithHerOutfitAndSkin
         EXPECT_EQ(&character.getBody(level)->getMesh(), published(bodyPartAssetName("Fbody_lean", "", bodyLevelSuffix(level))));
         const PMaterial& material = *firstMaterial(*character.getBody(level));
         EXPECT_EQ(texture(material), womansOutfit);
-        EXPECT_EQ(floatsOf(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, 4, 0), 3));
+        EXPECT_EQ(floatParameters(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, 4, 0), 3));
     }
 }
 
@@ -702,9 +675,7 @@ TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBodyInTheCrewsOutfit)
         publish(name, outfit[name]);
     }
     const auto textureOf = [](const PMaterial& material, const char* name) {
-        return static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-                   material.m_parameterBuffer->getShaderParameterData(*Vornak::Graphics::findShaderParameter(material, name)))
-            ->m_texture;
+        return textureParameter(material, name)->m_texture;
     };
     const int32_t tone = appearance.getEntry(AppearanceKind::SkinTone).mValue;
     for (uint32_t level = 0; level < kBodyLevels; ++level) {
@@ -712,9 +683,9 @@ TEST_F(CharacterBodyTest, AnUmpireWearsOnlyHisBodyInTheCrewsOutfit)
         firstMaterial(body)->setParameterVector4("MaterialColour", Vector4(0.5f, 0.5f, 0.5f, 0.5f));
         ASSERT_EQ(applyUmpireBodyMaterials(body, tone), Plinth::PE_OK);
         const PMaterial& material = *firstMaterial(body);
-        EXPECT_EQ(floatsOf(material, "MaterialDiffuse", 1), std::vector<float>{1.0f});
-        EXPECT_EQ(floatsOf(material, "MaterialColour", 4), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
-        EXPECT_EQ(floatsOf(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, uint32_t(tone), 0), 3));
+        EXPECT_EQ(floatParameters(material, "MaterialDiffuse", 1), std::vector<float>{1.0f});
+        EXPECT_EQ(floatParameters(material, "MaterialColour", 4), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+        EXPECT_EQ(floatParameters(material, "SkinTone", 3), colourOf(cellColour(kSkinTones, uint32_t(tone), 0), 3));
         EXPECT_EQ(textureOf(material, "TextureSampler"), outfit[kUmpireOutfitTexture]) << level;
         EXPECT_EQ(textureOf(material, "ColorChannelsSampler"), outfit[kUmpireOutfitColorChannels]) << level;
     }

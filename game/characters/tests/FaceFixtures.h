@@ -210,9 +210,9 @@ public:
 };
 
 // A character's skeleton, the eyelash target and the scheduler a head is built on.
-class HeadTest : public ::testing::Test {
-protected:
-    void SetUp() override
+struct HeadRig {
+    // The animation classes registered and the scheduler ready; a failure is fatal to the test.
+    void prepare()
     {
         Plinth::PAnimation::Testing::prepareNetworkPools();
         ASSERT_TRUE(Animation::registerAnimationClasses());
@@ -254,6 +254,11 @@ protected:
     Skeleton mSkeleton{"Male1_Pelvis", "Male1_Head"};
     RecordingLashes mLashes;
     Animation::StateMachineScheduler mScheduler;
+};
+
+class HeadTest : public ::testing::Test, public HeadRig {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(prepare()); }
 };
 
 } // namespace Vornak::dov::Testing

@@ -11,7 +11,6 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/resources/PTexture.h"
@@ -96,12 +95,7 @@ PResult JumbotronScreen::create(const Plinth::PSharray<Gui::Layout*>& layouts, u
     }
     mMesh = findScreenMesh();
     Plinth::PRendering::PMaterial* material = mMesh ? firstMaterial(*mMesh) : nullptr;
-    const Plinth::PRendering::PShaderParameterDefinition* parameter =
-        material ? Graphics::findShaderParameter(*material, kTextureParameter) : nullptr;
-    const auto* bound = parameter && material->m_parameterBuffer
-                            ? static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-                                  material->m_parameterBuffer->getShaderParameterData(*parameter))
-                            : nullptr;
+    const auto* bound = material ? Graphics::textureParameter(*material, kTextureParameter) : nullptr;
     if (!bound) {
         release();
         return Plinth::PE_NOT_FOUND;

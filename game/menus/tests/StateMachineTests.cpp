@@ -100,6 +100,21 @@ TEST(StateMachine, ASwitchShowsTheNextStateAfterTheExitStoryAndWaitsForPendingWo
     }
 }
 
+TEST(StateMachine, ASwitchBetweenStatesOfOneLayoutKeepsItShownWithoutItsCloseStory)
+{
+    ScreenRig rig({});
+    rig.entity.addStory("Main_Close", {{"Main", "FadeOut", 0.0f, 0.8f}});
+    Testing::TestState tab("TabState", "Main");
+    rig.activate();
+    CEGUI::Window& root = *rig.entity.layout("Main")->getRootWindow();
+    root.setAlpha(0.7f);
+    ASSERT_EQ(rig.screen.setState(&tab), PE_OK);
+    rig.frames(1);
+    EXPECT_EQ(rig.screen.getCurrentState(), &tab);
+    EXPECT_TRUE(root.isVisible());
+    EXPECT_FLOAT_EQ(root.getAlpha(), 0.7f);
+}
+
 TEST(StateMachine, CloseMenuWritesTheLongerTimeAndHidesTheLayoutThen)
 {
     ScreenRig rig({{"Main_Close", "Main", 1.0f}, {"Main_Exit", "Main", 0.6f}});

@@ -12,6 +12,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "events/GameEventCodes.h"
 #include "game/ActivateableComponent.h"
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
@@ -63,9 +64,6 @@ constexpr const char* kViewerTitle = "InGameHelp/HelpOverlay/Title";
 constexpr const char* kViewerPageNumber = "InGameHelp/HelpOverlay/PageNumber";
 constexpr const char* kViewerPicture = "InGameHelp/HelpOverlay/HelpGraphicBorder/HelpGraphic";
 constexpr const char* kViewerLineFormat = "InGameHelp/HelpOverlay/HelpLines/%u";
-// The cinematics the between-play overlays show over.
-constexpr int32_t kNewInningCinematic = 1;
-constexpr int32_t kNewBatterCinematic = 2;
 constexpr const char* kViewerLabelFormat = "InGameHelp/HelpOverlay/Labels/%s";
 constexpr const char* kSelectedFont = "DadizIzero_Medium";
 constexpr const char* kUnselectedFont = "DadizIzero_Small";
@@ -645,11 +643,12 @@ void InGameHelpOverlay::connectMatch(float)
     mMatchConnections.add(hub.subscribe(&InGameHelpOverlay::onPitchPrediction, this));
 }
 
-// The new inning's overlay shows over kind 1, the new batter's over kind 2; another cinematic
+// The new inning's and the new batter's overlays show over their cinematics; another cinematic
 // cuts either short.
 void InGameHelpOverlay::onCinematicStarting(CinematicStarting event)
 {
-    mOverlayCinematic = event.kind == kNewInningCinematic || event.kind == kNewBatterCinematic ? event.kind : 0;
+    const CinematicKind kind = CinematicKind(event.kind);
+    mOverlayCinematic = kind == CinematicKind::HalfInningStart || kind == CinematicKind::NewBatter ? event.kind : 0;
     if (!mOverlayCinematic && mTipWaitsForCinematic)
         startNextTip();
 }

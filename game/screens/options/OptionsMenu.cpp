@@ -9,9 +9,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/db/InputMappings.h"
-#include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/GameButton.h"
-#include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
@@ -107,13 +105,6 @@ Plinth::PResult Base::enter(StateMachineMenu& menu, float& time_s)
     Plinth::PError::report(Plinth::PChannel::Information, "OptionsMenu: entered %s\n", getName());
     if (Gui::Layout* layout = layoutOf(mMenu, kLayoutName)) {
         showPage(*layout, mPage);
-        // A change of tab closes the layout between two states, its close story left at its end
-        // (the whole screen faded out): the open story's end brings the screen back, unless the
-        // screen is still opening.
-        const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(mMenu);
-        Gui::AnimationStoryInstance* opening = gui ? gui->getAnimationStoryInstance(kOpenStory) : nullptr;
-        if (opening && !opening->isActive())
-            opening->applyAt(*layout, 1.0f);
     }
     if (const Plinth::PResult result = State::enter(menu, time_s))
         return result;

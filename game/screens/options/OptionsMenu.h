@@ -53,7 +53,6 @@ public:
 
     static constexpr const char* kEntityName = "OptionsMenu";
     static constexpr const char* kLayoutName = "OptionsAdvanced";
-    static constexpr const char* kOpenStory = "OptionsAdvanced_Open";
     static constexpr uint32_t kTabCount = 3;
     static constexpr uint32_t kKeepSettingsSeconds = 15;
     static constexpr int32_t kCaptureSound = 72;

@@ -39,9 +39,9 @@ LineScoreColumns lineScoreColumns(const std::vector<uint32_t>& homeRuns, const s
         columns.mAway[column] = inning < away ? number(awayRuns[inning]) : std::string();
         columns.mHome[column] = inning < home ? number(homeRuns[inning]) : std::string();
     }
-    const uint32_t goldColumns = std::min(std::max(played, scheduledInnings), kLineScoreColumns);
+    const uint32_t shownColumns = std::min(std::max(played, scheduledInnings), kLineScoreColumns);
     for (uint32_t column = 0; column < kLineScoreColumns; ++column)
-        columns.mGold[column] = column < goldColumns;
+        columns.mShown[column] = column < shownColumns;
     const uint32_t last = played < 2 ? 0 : played - 1;
     columns.mCurrentColumn = last % kLineScoreColumns;
     columns.mCurrentIsAway = home < away;
@@ -118,10 +118,10 @@ void LineScoreBoard::fillInnings(const std::vector<uint32_t>& homeRuns, const st
         setText(mAwayCells[column], columns.mAway[column]);
         setText(mHomeCells[column], columns.mHome[column]);
         if (mHeaders[column])
-            mHeaders[column]->setProperty("TextColours", columns.mGold[column] ? kGoldHeader : kGreyHeader);
+            mHeaders[column]->setProperty("TextColours", kGoldHeader);
         for (Gui::Window* window : {mHeaders[column], mAwayCells[column], mHomeCells[column]})
             if (window)
-                window->setVisibility(columns.mGold[column]);
+                window->setVisibility(columns.mShown[column]);
     }
     if (current)
         *current = (columns.mCurrentIsAway ? mAwayCells : mHomeCells)[columns.mCurrentColumn];

@@ -27,8 +27,8 @@ struct LineScoreColumns {
     std::array<std::string, kLineScoreColumns> mHeaders;
     std::array<std::string, kLineScoreColumns> mAway;
     std::array<std::string, kLineScoreColumns> mHome;
-    // Gold, and shown, up to the later of the innings played and scheduled; grey and hidden after.
-    std::array<bool, kLineScoreColumns> mGold{};
+    // Up to the later of the innings played and scheduled; hidden after.
+    std::array<bool, kLineScoreColumns> mShown{};
     // The cell of the half-inning being played: its column, and whether it is the away row's.
     uint32_t mCurrentColumn = 0;
     bool mCurrentIsAway = false;
@@ -40,7 +40,6 @@ LineScoreColumns lineScoreColumns(const std::vector<uint32_t>& homeRuns, const s
 class LineScoreBoard {
 public:
     static constexpr const char* kGoldHeader = "FFffca37";
-    static constexpr const char* kGreyHeader = "FF868686";
     // A row is lower than a player label's usual large name: the board's labels name in this font.
     static constexpr const char* kLabelNameFont = "DadizIzero_Tiny_Tight";
 

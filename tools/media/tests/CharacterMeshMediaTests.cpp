@@ -87,21 +87,10 @@ std::string headPart(const std::string& part, int level)
     return "harvo/media/characters/heads.ags#Heads_" + part + "_LOD" + std::to_string(level);
 }
 
-// The material's parameter as `count` floats (-1 each when the material lacks it).
-std::vector<float> parameterFloats(const PRendering::PMaterial& material, const char* name, uint32_t count)
-{
-    std::vector<float> values(count, -1.0f);
-    const auto* definition = Vornak::Graphics::findShaderParameter(material, name);
-    EXPECT_NE(definition, nullptr) << name;
-    if (definition)
-        material.m_parameterBuffer->getParameterFloats(*definition, 0, count, values.data());
-    return values;
-}
-
 // The material's "MaterialColour".
 std::vector<float> materialColour(const PRendering::PMaterial& material)
 {
-    return parameterFloats(material, "MaterialColour", 4);
+    return Vornak::Graphics::floatParameters(material, "MaterialColour", 4);
 }
 
 // Hair styles with meshes of their own: every one but a bald head's.
@@ -409,7 +398,7 @@ TEST_F(CharacterMeshTest, TheLooksMaterialsCarryTheSkinAndIrisParameters)
         ASSERT_NE(instance, nullptr) << c.mesh;
         const PRendering::PMaterial* material = Vornak::dov::firstMaterial(*instance);
         ASSERT_NE(material, nullptr) << c.mesh;
-        const std::vector<float> value = parameterFloats(*material, c.parameter, uint32_t(c.value.size()));
+        const std::vector<float> value = Vornak::Graphics::floatParameters(*material, c.parameter, uint32_t(c.value.size()));
         for (size_t i = 0; i < value.size(); ++i)
             EXPECT_NEAR(value[i], c.value[i], 1e-6f) << c.mesh << " " << c.parameter << " " << i;
     }

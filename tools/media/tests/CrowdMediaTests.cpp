@@ -23,7 +23,6 @@
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderStreamDefinition.h"
 #include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "game/graphics/MaterialParameters.h"
@@ -179,19 +178,11 @@ TEST_F(CrowdMediaTest, TheHeadsWearTheColourTableAndARimThatFadesWithDistance)
         ASSERT_NE(mesh, nullptr);
         const PRendering::PMaterial* material = mesh->m_defaultMaterials.getMaterial(0);
         ASSERT_NE(material, nullptr);
-        const PRendering::PParameterBuffer& buffer = *material->m_parameterBuffer;
-        const auto* sampler = Vornak::Graphics::findShaderParameter(*material, "TextureSampler");
+        const auto* sampler = Vornak::Graphics::textureParameter(*material, "TextureSampler");
         ASSERT_NE(sampler, nullptr);
-        EXPECT_EQ(static_cast<const PRendering::PShaderParameterCaptureBufferTexture2D*>(buffer.getShaderParameterData(*sampler))
-                      ->m_texture,
-                  table);
-        for (const auto& [name, value] : {std::pair{"RimNear", 30.0f}, std::pair{"RimFar", 60.0f}, std::pair{"MaterialDiffuse", 1.0f}}) {
-            const auto* definition = Vornak::Graphics::findShaderParameter(*material, name);
-            ASSERT_NE(definition, nullptr) << name;
-            float read = -1.0f;
-            ASSERT_EQ(buffer.getParameterFloats(*definition, 0, 1, &read), PE_OK) << name;
-            EXPECT_FLOAT_EQ(read, value) << name;
-        }
+        EXPECT_EQ(sampler->m_texture, table);
+        for (const auto& [name, value] : {std::pair{"RimNear", 30.0f}, std::pair{"RimFar", 60.0f}, std::pair{"MaterialDiffuse", 1.0f}})
+            EXPECT_EQ(Vornak::Graphics::floatParameters(*material, name, 1), std::vector<float>{value}) << name;
     }
 }
 

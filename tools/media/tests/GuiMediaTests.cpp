@@ -246,13 +246,18 @@ TEST(GuiImageryTest, AnActionsControlsAreTheFirstPadsButtonsAndSticksOrTheKeysAn
         {"NOTHING", ControlDevice::Keys, false, {}},
     };
     for (const auto& entry : kCases) {
+        std::vector<ControlGlyph> glyphs;
+        EXPECT_EQ(findControlGlyphs(map, entry.action, entry.device, entry.negative, glyphs), !entry.labels.empty());
         std::vector<std::string> labels;
-        for (const ControlGlyph& glyph : findControlGlyphs(map, entry.action, entry.device, entry.negative))
+        for (const ControlGlyph& glyph : glyphs)
             labels.push_back(glyph.m_label);
         EXPECT_EQ(labels, entry.labels) << entry.action << " " << int(entry.device) << " " << entry.negative;
     }
+    // Found again into the same list, the glyphs are bound but not listed twice.
+    std::vector<ControlGlyph> face;
+    ASSERT_TRUE(findControlGlyphs(map, "SWING", ControlDevice::Pad, false, face));
+    EXPECT_TRUE(findControlGlyphs(map, "SWING", ControlDevice::Pad, false, face));
     // A face button is a disc in its own colour; the other pad controls share one plate.
-    const std::vector<ControlGlyph> face = findControlGlyphs(map, "SWING", ControlDevice::Pad, false);
     ASSERT_EQ(face.size(), 1u);
     EXPECT_EQ(face[0].m_kind, ControlGlyph::Kind::FaceButton);
     EXPECT_GT(face[0].m_colour[1], face[0].m_colour[0]);

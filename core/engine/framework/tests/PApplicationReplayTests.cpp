@@ -57,13 +57,6 @@ protected:
         ASSERT_EQ(m_replay.callFrameFunction(), PE_OK);
     }
     void holdKey(uint8_t virtualKey, bool down) { m_input.m_keys[virtualKey] = down ? 0x80 : 0; }
-    bool reported(int32_t channel, const std::string& text) const
-    {
-        for (const ReportedLine& line : m_sink.m_lines)
-            if (line.channel == channel && line.text == text)
-                return true;
-        return false;
-    }
 
     InputPlatformStandIn m_input;
     TemporaryFolder m_folder;
@@ -81,7 +74,7 @@ TEST_F(ApplicationReplayTest, LoggingWritesTheStepAndEveryKeyChangeFrameByFrame)
 
     ASSERT_EQ(m_replay.initialize(nullptr, 0), PE_OK);
     EXPECT_FLOAT_EQ(m_replay.getFixedTimeStep(), 0.01666f);
-    EXPECT_TRUE(reported(0, "INFO: Set fixed timestep to 0.016660 in logging mode\n"));
+    EXPECT_TRUE(m_sink.has(0, "INFO: Set fixed timestep to 0.016660 in logging mode\n"));
     EXPECT_EQ(m_replay.getFrameFunction(), &PApplication::runFrame);
 
     holdKey(0x41, true);
@@ -99,7 +92,7 @@ TEST_F(ApplicationReplayTest, LoggingWritesTheStepAndEveryKeyChangeFrameByFrame)
 
     const std::string expected = "0:Timestep:0.016660\n1:IK:SWING:+:1\n3:IK:SWING:+:0\n3:KB:0:25:1\n";
     EXPECT_EQ(readWholeFile(path), expected);
-    EXPECT_TRUE(reported(0, "INFO: Wrote " + std::to_string(expected.size()) + " bytes to log file: " + path + "\n"));
+    EXPECT_TRUE(m_sink.has(0, "INFO: Wrote " + std::to_string(expected.size()) + " bytes to log file: " + path + "\n"));
 }
 
 TEST_F(ApplicationReplayTest, ReplayOptionsLoadAScript)
@@ -136,8 +129,8 @@ TEST_F(ApplicationReplayTest, ReplayOptionsLoadAScript)
         ASSERT_EQ(m_replay.terminate(), PE_OK);
         EXPECT_EQ(m_replay.scriptText(), "");
     }
-    EXPECT_TRUE(reported(3, "Error opening : " + missing));
-    EXPECT_TRUE(reported(1, "Unable to get open reader stream to file '" + missing + "'"));
+    EXPECT_TRUE(m_sink.has(3, "Error opening : " + missing));
+    EXPECT_TRUE(m_sink.has(1, "Unable to get open reader stream to file '" + missing + "'"));
 }
 
 // The actions of the scripted runs: a key, a key pair, a pad button and a mouse button; one more
@@ -419,7 +412,7 @@ TEST_F(ScriptedRunTest, BadScriptAndLogLinesAreReportedAtTheirLinesAndSkipped)
                   at + "14: pad 0 is a controller of the platform, which scripts leave alone; the line is skipped\n",
                   log + ", line 5: \"NOSUCH\" is no action with a key; the line is skipped\n",
               }));
-    EXPECT_TRUE(reported(3, "Error opening : " + missing));
+    EXPECT_TRUE(m_sink.has(3, "Error opening : " + missing));
     // The good lines took effect: the log's key (Key_E) and the second pad, a scripted one.
     EXPECT_TRUE(PI::GetDevice(PFramework::PInputDeviceType::Keyboard, 0)->getButtonState(key("Key_E")->getValue()));
     ASSERT_NE(PI::GetPad(1), nullptr);

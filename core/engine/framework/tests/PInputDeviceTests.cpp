@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/threads/PTimer.h"
 #include "engine/framework/PInput.h"
@@ -151,6 +152,9 @@ TEST_F(InputTest, KeyboardReadsMappedKeysWhileFocused)
                           {88, 0x6E}, {94, 0xA5}, {95, 0xC0}, {96, 0}, {255, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(PInputDeviceKeyboard::getVirtualKey(c.keyIndex), c.virtualKey) << c.keyIndex;
+    // By element id: the first key, the last mapped one, and ids on either side of the keys.
+    for (const auto& [keyId, virtualKey] : {std::pair<int32_t, uint8_t>{28, 0x41}, {28 + 95, 0xC0}, {27, 0}, {28 + 96, 0}, {-1, 0}})
+        EXPECT_EQ(PInputDeviceKeyboard::getVirtualKeyOfKeyId(keyId), virtualKey) << keyId;
 
     m_platform.m_keys[0x0D] = 0x80;
     m_platform.m_keys[0x41] = 0x81;

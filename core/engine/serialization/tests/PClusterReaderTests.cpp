@@ -10,7 +10,6 @@
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/testsupport/FileTestHelpers.h"
-#include "engine/testsupport/OutsideWrites.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterReader.h"
@@ -36,14 +35,6 @@ protected:
         for (; cluster; cluster = cluster->getNextCluster())
             ++length;
         return length;
-    }
-    static bool reported(const CapturingSink& sink, int32_t channel, const std::string& text)
-    {
-        for (const ReportedLine& line : sink.m_lines) {
-            if (line.channel == channel && line.text == text)
-                return true;
-        }
-        return false;
     }
 };
 
@@ -425,7 +416,7 @@ TEST_F(PClusterReaderTest, LoadAssetFileReadsOneClusterFromAFile)
     CapturingSink sink;
     EXPECT_EQ(cluster.loadAssetFile((folder / "missing.qz").c_str()), PE_FILE_NOT_FOUND);
     ASSERT_EQ(cluster.loadAssetFile(path.c_str()), PE_OK);
-    EXPECT_TRUE(reported(sink, PChannel::Information, "=== Loading Asset : " + path + "\n"));
+    EXPECT_TRUE(sink.has(PChannel::Information, "=== Loading Asset : " + path + "\n"));
     expectLoadedLikeSample(cluster, sample);
 }
 
@@ -485,9 +476,9 @@ TEST_F(PClusterReaderTest, AListOfAClassTheProgramLacksIsSkipped)
     CapturingSink sink;
     PCluster loaded;
     ASSERT_EQ(load(bytes, loaded), PE_OK);
-    EXPECT_TRUE(reported(sink, PChannel::Warning,
+    EXPECT_TRUE(sink.has(PChannel::Warning,
                          "File refers to compiled class 'SaveTagged' which does not exist in the current runtime\n"));
-    EXPECT_TRUE(reported(sink, PChannel::Detail, "Class SaveTagged is unknown by the runtime - skipping\n"));
+    EXPECT_TRUE(sink.has(PChannel::Detail, "Class SaveTagged is unknown by the runtime - skipping\n"));
     EXPECT_TRUE(objectsOf<SaveTagged>(loaded, taggedClass()).empty());
     // The lists after it still load from the right place.
     expectSameValues(*objectsOf<SaveValues>(loaded, valuesClass()).at(1), sample.m_values[1]);
@@ -516,8 +507,8 @@ TEST_F(PClusterReaderTest, AUserFixupResolvingToNothingIsReportedAndTheLoadGoesO
     PCluster loaded;
     ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
     EXPECT_EQ(objectsOf<SaveNode>(loaded, nodeClass()).at(0)->m_class, nullptr);
-    EXPECT_TRUE(reported(sink, PChannel::Warning, "Resolving fixup for 'PClassDescriptor' returned NULL pointer\n"));
-    EXPECT_TRUE(reported(sink, PChannel::Warning,
+    EXPECT_TRUE(sink.has(PChannel::Warning, "Resolving fixup for 'PClassDescriptor' returned NULL pointer\n"));
+    EXPECT_TRUE(sink.has(PChannel::Warning,
                          "\t53 61 76 65 4c 65 61 67 00 \n\t S  a  v  e  L  e  a  g  ? \n"));
 }
 

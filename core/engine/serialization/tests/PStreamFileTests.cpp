@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/testsupport/FileTestHelpers.h"
-#include "engine/testsupport/OutsideWrites.h"
 #include "engine/serialization/PStreamFile.h"
 
 using namespace Plinth;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
@@ -14,8 +16,10 @@
 using namespace Plinth;
 using namespace Plinth::PRendering;
 using Vornak::Graphics::findShaderParameter;
+using Vornak::Graphics::floatParameters;
 using Vornak::Graphics::setShaderParameterFromAsset;
 using Vornak::Graphics::setShaderParameterTexture;
+using Vornak::Graphics::textureParameter;
 
 namespace {
 
@@ -41,13 +45,6 @@ protected:
         PAssetReference::terminateLock();
     }
 
-    // The texture record a parameter holds.
-    const PShaderParameterCaptureBufferTexture2D* texture(const char* name) const
-    {
-        return static_cast<const PShaderParameterCaptureBufferTexture2D*>(
-            mMaterial->m_parameterBuffer->getShaderParameterData(*findShaderParameter(*mMaterial, name)));
-    }
-
     PCluster mCluster;
     PMaterial* mMaterial = nullptr;
     PTexture2D* mTexture = nullptr;
@@ -58,21 +55,34 @@ TEST_F(MaterialParametersTest, ATextureIsSetByPathWithTheSamplerItIsReadThrough)
 {
     ASSERT_NE(mMaterial, nullptr);
     EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, "TextureSampler", "maps/Gear01.png", &mSampler), PE_OK);
-    EXPECT_EQ(texture("TextureSampler")->m_texture, mTexture);
-    EXPECT_EQ(texture("TextureSampler")->m_samplerState, &mSampler);
+    EXPECT_EQ(textureParameter(*mMaterial, "TextureSampler")->m_texture, mTexture);
+    EXPECT_EQ(textureParameter(*mMaterial, "TextureSampler")->m_samplerState, &mSampler);
     EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, "SecondTextureSampler", "maps/Gear01.png", nullptr), PE_OK);
-    EXPECT_EQ(texture("SecondTextureSampler")->m_texture, mTexture);
-    EXPECT_EQ(texture("SecondTextureSampler")->m_samplerState, nullptr);
+    EXPECT_EQ(textureParameter(*mMaterial, "SecondTextureSampler")->m_texture, mTexture);
+    EXPECT_EQ(textureParameter(*mMaterial, "SecondTextureSampler")->m_samplerState, nullptr);
 }
 
 TEST_F(MaterialParametersTest, ATextureIsSetItselfAndOnlyIntoATextureParameter)
 {
     PTexture2D* drawn = static_cast<PTexture2D*>(mCluster.create(1, getClassDescriptorFor<PTexture2D>()));
     EXPECT_EQ(setShaderParameterTexture(*mMaterial, "TextureSampler", drawn, &mSampler), PE_OK);
-    EXPECT_EQ(texture("TextureSampler")->m_texture, drawn);
-    EXPECT_EQ(texture("TextureSampler")->m_samplerState, &mSampler);
+    EXPECT_EQ(textureParameter(*mMaterial, "TextureSampler")->m_texture, drawn);
+    EXPECT_EQ(textureParameter(*mMaterial, "TextureSampler")->m_samplerState, &mSampler);
     for (const char* other : {"Shininess", "DetailSampler"})
         EXPECT_EQ(setShaderParameterTexture(*mMaterial, other, drawn, nullptr), PE_NOT_FOUND) << other;
+}
+
+TEST_F(MaterialParametersTest, ParametersAreReadByNameAndOnlyTexturesAsTextures)
+{
+    ASSERT_NE(textureParameter(*mMaterial, "TextureSampler"), nullptr);
+    for (const char* other : {"Shininess", "DetailSampler"})
+        EXPECT_EQ(textureParameter(*mMaterial, other), nullptr) << other;
+    const float shininess = 0.25f;
+    ASSERT_EQ(mMaterial->m_parameterBuffer->setParameterFloats(*findShaderParameter(*mMaterial, "Shininess"), 0, 1,
+                                                              &shininess),
+              PE_OK);
+    EXPECT_EQ(floatParameters(*mMaterial, "Shininess", 1), std::vector<float>{0.25f});
+    EXPECT_TRUE(floatParameters(*mMaterial, "DetailSampler", 1).empty());
 }
 
 TEST_F(MaterialParametersTest, AMissingParameterOrTextureIsNotFound)
@@ -88,7 +98,7 @@ TEST_F(MaterialParametersTest, AMissingParameterOrTextureIsNotFound)
     };
     for (const Case& c : cases)
         EXPECT_EQ(setShaderParameterFromAsset(*mMaterial, c.parameter, c.path, nullptr), PE_NOT_FOUND) << c.parameter;
-    EXPECT_EQ(texture("TextureSampler")->m_texture, nullptr);
+    EXPECT_EQ(textureParameter(*mMaterial, "TextureSampler")->m_texture, nullptr);
 }
 
 } // namespace

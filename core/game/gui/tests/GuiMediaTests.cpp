@@ -16,13 +16,6 @@
 namespace Vornak::Gui::Testing {
 namespace {
 
-float extentOf(const Window& window, const char* text)
-{
-    Plinth::PString string;
-    string.set(text);
-    return window.getTextExtent(string);
-}
-
 // The window's box on the screen, in pixels, whether it shows or not.
 CEGUI::Rectf boxOf(Layout& layout, const std::string& name)
 {
@@ -42,16 +35,6 @@ void expectApart(Layout& layout, const std::vector<std::string>& names)
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j)
             EXPECT_FALSE(overlap(boxOf(layout, names[i]), boxOf(layout, names[j]))) << names[i] << " / " << names[j];
-}
-
-// Each window holds its text on one line.
-void expectHeld(Layout& layout, const std::vector<std::pair<std::string, const char*>>& texts)
-{
-    for (const auto& [name, text] : texts) {
-        Window* window = layout.findWindow(name.c_str());
-        ASSERT_NE(window, nullptr) << name;
-        EXPECT_LE(extentOf(*window, text), window->getPixelSize().d_x.d_offset) << name << ": " << text;
-    }
 }
 
 // Whether the window's look wraps its text at the window's width.
@@ -75,29 +58,6 @@ bool wrapsItsText(const Window& window)
     return false;
 }
 
-// The layout loaded and shown at 1280 x 720 for as long as the object lives.
-class ShownAt720p {
-public:
-    explicit ShownAt720p(Layout& layout) : mLayout(layout)
-    {
-        EXPECT_EQ(layout.load(), Plinth::PE_OK);
-        GuiTestEnvironment::sContext.attachLayout(*layout.getRootWindow());
-        mDisplay = GuiTestEnvironment::renderer().getDisplaySize();
-        GuiTestEnvironment::sContext.resize(1280, 720);
-    }
-    ~ShownAt720p()
-    {
-        GuiTestEnvironment::sContext.resize(uint32_t(mDisplay.d_width), uint32_t(mDisplay.d_height));
-        mLayout.unload();
-    }
-    ShownAt720p(const ShownAt720p&) = delete;
-    ShownAt720p& operator=(const ShownAt720p&) = delete;
-
-private:
-    Layout& mLayout;
-    CEGUI::Sizef mDisplay;
-};
-
 TEST_F(GuiMediaTest, LoadingScreenLoadsWithItsLabelAndTipImagery)
 {
     Layout& screen = layout("LoadingScreen");
@@ -110,12 +70,9 @@ TEST_F(GuiMediaTest, LoadingScreenLoadsWithItsLabelAndTipImagery)
     ASSERT_NE(tip, nullptr);
     EXPECT_STREQ(label->getText(), "LOADING");
     // The game's font is the default, and its glyphs have width.
-    Plinth::PString text;
-    text.set("LOADING");
-    const float loading = label->getTextExtent(text);
-    text.set("LOADING...");
+    const float loading = extentOf(*label, "LOADING");
     EXPECT_GT(loading, 50.0f);
-    EXPECT_GT(label->getTextExtent(text), loading);
+    EXPECT_GT(extentOf(*label, "LOADING..."), loading);
 
     // The first loading tip, in the older image form.
     tip->setText("Press and hold [image-size='w:112 h:50'][image='set:Xbox360ControllerWidgets image:ButtonStart'] "
@@ -137,25 +94,18 @@ TEST_F(GuiMediaTest, LoadingScreenLoadsWithItsLabelAndTipImagery)
 TEST_F(GuiMediaTest, TheNewBattersCardHoldsItsLongestLinesWhole)
 {
     Layout& overlay = layout("NewBatterOverlay");
-    ASSERT_EQ(overlay.load(), Plinth::PE_OK);
-    GuiTestEnvironment::sContext.attachLayout(*overlay.getRootWindow());
-    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
-    GuiTestEnvironment::sContext.resize(1280, 720);
+    const ShownAt720p shown(overlay);
     const char* const longest[] = {"3 for 4: home run, double, single, walk", "Earlier he reached on a fielder's choice.",
                                    "Playoffs: 1.000 AVG, 99 HR, 199 RBI"};
+    std::vector<std::pair<std::string, const char*>> lines;
     for (const char* side : {"BatterL", "BatterR"}) {
-        for (uint32_t line = 0; line < std::size(longest); ++line) {
-            SCOPED_TRACE(std::string(side) + " line " + std::to_string(line));
-            Window* label = overlay.getWindowFormatted("NewBatterOverlay/%s/Lines/StatLine%u/Label", side, line);
-            ASSERT_NE(label, nullptr);
-            Plinth::PString text;
-            text.set(longest[line]);
-            EXPECT_LE(label->getTextExtent(text), label->getPixelSize().d_x.d_offset);
-        }
+        for (uint32_t line = 0; line < std::size(longest); ++line)
+            lines.emplace_back("NewBatterOverlay/" + std::string(side) + "/Lines/StatLine" + std::to_string(line) +
+                                   "/Label",
+                               longest[line]);
     }
+    expectHeld(overlay, lines);
     EXPECT_EQ(ceguiErrors(), "");
-    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
-    overlay.unload();
 }
 
 // A long team name fits its row, on two lines, beside the players' labels, and the inning columns

@@ -62,26 +62,19 @@ TEST_F(GuiSeasonMediaTest, TheStatisticsAndPlayoffPagesHoldTheirLongestTextsWhol
         {"SeasonPlayoffsBrackets", "SeasonPlayoffsBrackets/Content/LowerBox_Container/ButtonRegularSeason",
          "REGULAR SEASON"},
     };
-    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
-    GuiTestEnvironment::sContext.resize(1280, 720);
     for (const char* name : {"SeasonTeamStatsMenu", "SeasonLeagueStatsMenu", "SeasonPlayoffsBrackets"}) {
         Layout& page = layout(name);
-        ASSERT_EQ(page.load(), Plinth::PE_OK) << name;
-        GuiTestEnvironment::sContext.attachLayout(*page.getRootWindow());
+        const ShownAt720p shown(page);
         for (const auto& text : texts) {
             if (std::string(text.layout) != name)
                 continue;
             SCOPED_TRACE(std::string(name) + " " + text.window);
             Window* window = page.findWindow(text.window);
             ASSERT_NE(window, nullptr);
-            Plinth::PString longest;
-            longest.set(text.longest);
-            EXPECT_LE(window->getTextExtent(longest), textRoom(*window)) << text.longest;
+            EXPECT_LE(extentOf(*window, text.longest), textRoom(*window)) << text.longest;
         }
-        page.unload();
     }
     EXPECT_EQ(ceguiErrors(), "");
-    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
 }
 
 } // namespace

@@ -25,11 +25,8 @@ protected:
 
 TEST_F(GuiTeamMediaTest, ASmallCardsBackHoldsALongNameAndItsRatingLabels)
 {
-    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
-    GuiTestEnvironment::sContext.resize(1280, 720);
     Layout& cards = layout("TeamAdvancementMyTeam");
-    ASSERT_EQ(cards.load(), Plinth::PE_OK);
-    GuiTestEnvironment::sContext.attachLayout(*cards.getRootWindow());
+    const ShownAt720p shown(cards);
     for (const char* card : {"PlayerCard1", "PlayerCard18"}) {
         SCOPED_TRACE(card);
         Window* back =
@@ -44,26 +41,19 @@ TEST_F(GuiTeamMediaTest, ASmallCardsBackHoldsALongNameAndItsRatingLabels)
             const char* text;
             float room;
         } texts[] = {{"Fairweather", 0.9f}, {"moj", 0.25f}, {"spd", 0.25f}, {"acc", 0.25f}};
-        for (const auto& text : texts) {
-            Plinth::PString shown;
-            shown.set(text.text);
-            EXPECT_LE(back->getTextExtent(shown), text.room * width) << text.text;
-        }
+        for (const auto& text : texts)
+            EXPECT_LE(extentOf(*back, text.text), text.room * width) << text.text;
         const CEGUI::Font* face = back->getWindow()->getFont();
         ASSERT_NE(face, nullptr);
         EXPECT_LE(face->getFontHeight(), 0.07f * height);
     }
-    cards.unload();
     EXPECT_EQ(ceguiErrors(), "");
-    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
 }
 
 // A list's name column is a quarter of it: a staff list's short names and a player list's full
 // names end before the next column's numbers.
 TEST_F(GuiTeamMediaTest, ATeamListsNameColumnHoldsTheWidestNames)
 {
-    const CEGUI::Sizef display = GuiTestEnvironment::renderer().getDisplaySize();
-    GuiTestEnvironment::sContext.resize(1280, 720);
     const std::vector<const char*> staffNames = {"W. Underwood", "M. Pettibone", "G. Radcliffe"};
     const std::vector<const char*> playerNames = {"Wade Castellan", "Sully Finnegan"};
     const struct {
@@ -82,21 +72,15 @@ TEST_F(GuiTeamMediaTest, ATeamListsNameColumnHoldsTheWidestNames)
     for (const auto& list : lists) {
         SCOPED_TRACE(list.list);
         Layout& screen = layout(list.layout);
-        ASSERT_EQ(screen.load(), Plinth::PE_OK);
-        GuiTestEnvironment::sContext.attachLayout(*screen.getRootWindow());
+        const ShownAt720p shown(screen);
         Window* grid = screen.findWindow(list.list);
         ASSERT_NE(grid, nullptr);
         const float column = 0.25f * grid->getPixelSize().d_x.d_offset;
         ASSERT_GT(column, 0.0f);
-        for (const char* name : list.names) {
-            Plinth::PString shown;
-            shown.set(name);
-            EXPECT_LE(grid->getTextExtent(shown), column) << name;
-        }
-        screen.unload();
+        for (const char* name : list.names)
+            EXPECT_LE(extentOf(*grid, name), column) << name;
     }
     EXPECT_EQ(ceguiErrors(), "");
-    GuiTestEnvironment::sContext.resize(uint32_t(display.d_width), uint32_t(display.d_height));
 }
 
 // The overview clones its tiles from the template and sets their icon, stars and lock mark.

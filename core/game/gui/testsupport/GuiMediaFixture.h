@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/serialization/PClusterReader.h"
@@ -18,6 +19,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/Layout.h"
+#include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
@@ -91,6 +93,47 @@ protected:
 
     Plinth::Testing::CapturingSink mSink;
     static inline std::vector<std::unique_ptr<Plinth::PCluster>> sClusters;
+};
+
+// The text's width in the window's font, in pixels.
+inline float extentOf(const Window& window, const char* text)
+{
+    Plinth::PString string;
+    string.set(text);
+    return window.getTextExtent(string);
+}
+
+// Each window holds its text on one line.
+inline void expectHeld(Layout& layout, const std::vector<std::pair<std::string, const char*>>& texts)
+{
+    for (const auto& [name, text] : texts) {
+        Window* window = layout.findWindow(name.c_str());
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_LE(extentOf(*window, text), window->getPixelSize().d_x.d_offset) << name << ": " << text;
+    }
+}
+
+// The layout loaded and shown at 1280 x 720 for as long as the object lives.
+class ShownAt720p {
+public:
+    explicit ShownAt720p(Layout& layout) : mLayout(layout)
+    {
+        EXPECT_EQ(layout.load(), Plinth::PE_OK);
+        GuiTestEnvironment::sContext.attachLayout(*layout.getRootWindow());
+        mDisplay = GuiTestEnvironment::renderer().getDisplaySize();
+        GuiTestEnvironment::sContext.resize(1280, 720);
+    }
+    ~ShownAt720p()
+    {
+        GuiTestEnvironment::sContext.resize(uint32_t(mDisplay.d_width), uint32_t(mDisplay.d_height));
+        mLayout.unload();
+    }
+    ShownAt720p(const ShownAt720p&) = delete;
+    ShownAt720p& operator=(const ShownAt720p&) = delete;
+
+private:
+    Layout& mLayout;
+    CEGUI::Sizef mDisplay;
 };
 
 } // namespace Vornak::Gui::Testing

@@ -14,7 +14,6 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/scene/PInstancesComponent.h"
@@ -145,9 +144,7 @@ protected:
 TEST_F(JumbotronScreenTest, TheTextureTakesTheShownLayoutsColoursAndTheWindowShowsNoneOfThem)
 {
     ScreenActor actor;
-    const auto* bound = static_cast<const Plinth::PRendering::PShaderParameterCaptureBufferTexture2D*>(
-        actor.material->m_parameterBuffer->getShaderParameterData(
-            *Graphics::findShaderParameter(*actor.material, JumbotronScreen::kTextureParameter)));
+    const auto* bound = Graphics::textureParameter(*actor.material, JumbotronScreen::kTextureParameter);
     const Plinth::PRendering::PTexture2D* before = bound->m_texture;
     ASSERT_EQ(mScreen.create(mLayouts, kTextureWidth, kTextureHeight), Plinth::PE_OK);
     ASSERT_NE(mScreen.getTexture(), nullptr);

@@ -17,7 +17,7 @@ TEST(LineScoreColumns, BeforeTheFirstPitchEveryColumnIsNumberedAndTheScheduledOn
     for (uint32_t column = 0; column < kLineScoreColumns; ++column) {
         EXPECT_EQ(columns.mHeaders[column], std::to_string(column + 1));
         EXPECT_EQ(columns.mAway[column], "");
-        EXPECT_EQ(columns.mGold[column], column < 7) << column;
+        EXPECT_EQ(columns.mShown[column], column < 7) << column;
     }
     EXPECT_EQ(columns.mCurrentColumn, 0u);
     EXPECT_FALSE(columns.mCurrentIsAway);
@@ -41,7 +41,7 @@ TEST(LineScoreColumns, RunsFillTheirInningsAndTheEleventhInningTakesTheFirstColu
     EXPECT_EQ(extra.mHome[0], "2");
     EXPECT_EQ(extra.mHeaders[1], "2");
     EXPECT_EQ(extra.mHeaders[9], "10");
-    EXPECT_TRUE(extra.mGold[9]);
+    EXPECT_TRUE(extra.mShown[9]);
     EXPECT_EQ(extra.mCurrentColumn, 0u);
     EXPECT_FALSE(extra.mCurrentIsAway);
 }

@@ -205,7 +205,7 @@ void SimulationTextPlayer::showNextText()
     if (window) {
         setPlainText(window, text.mText);
         window->show();
-        playAnimationAtSpeed(window, kRiseAnimation, side.mRiseSpeed);
+        playAnimationAtSpeed(window, kRiseAnimation, kRiseSpeed);
     }
     if (mWindows.mInningLabel)
         mWindows.mInningLabel->setText(inningText(text).c_str());

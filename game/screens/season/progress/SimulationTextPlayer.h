@@ -37,7 +37,6 @@ public:
     struct Side {
         std::array<Gui::Window*, 4> mTextWindows{};
         uint32_t mNextWindow = 0;
-        float mRiseSpeed = kRiseSpeed;
     };
     struct Windows {
         // By SimulationEventText::mBattingTeam: kHomeSide, kAwaySide.
