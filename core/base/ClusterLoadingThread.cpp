@@ -1,5 +1,6 @@
 #include "base/ClusterLoadingThread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -137,6 +138,13 @@ bool ClusterLoadingThread::deliverResults()
         delete levelResult;
     }
     return mPending != 0;
+}
+
+void ClusterLoadingThread::waitForRequestedLoads() const
+{
+    while (mStarted && !mWorkerView.mStop &&
+           mLevelResults.getCount() + mStaticResults.getCount() < size_t(std::max(mPending, 0)))
+        Plinth::PThread::sleep(1);
 }
 
 PResult ClusterLoadingThread::shutdown()
