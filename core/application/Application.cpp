@@ -35,9 +35,6 @@ namespace {
 
 Application* sApplication = nullptr;
 
-// Longer than any level takes to load on a slow machine.
-constexpr uint32_t kFixedStepLoadWait_ms = 120000;
-
 // Whether the class is the animation module's animatable component or derives from it.
 bool isAnimatable(const Plinth::PClassDescriptor& descriptor)
 {
@@ -245,11 +242,6 @@ PResult Application::animate()
     forEachSteppingLogic([](Game::SimulationLogic& logic) { logic.preStep(); });
     if (worldResult != Plinth::PE_OK)
         return Plinth::PE_UNKNOWN_ERROR;
-    // A fixed-step run waits for the loads it asked for, so that they land at the same step on any
-    // machine; a load that never answers only costs the run its sameness.
-    if (mFrameDriver.isFixedStep() && !ClusterLoadingThread::instance().waitForAnswers(kFixedStepLoadWait_ms))
-        Plinth::PError::report(Plinth::PChannel::Warning, "A load took longer than %u ms; the run goes on without it\n",
-                               kFixedStepLoadWait_ms);
     // Finished loads are delivered before this step's physics starts: an adopted level adds its
     // bodies to the physics world, which must not be stepping then.
     ClusterLoadingThread::instance().deliverResults();

@@ -1,5 +1,6 @@
 #include "base/ClusterLoadingThread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -139,18 +140,11 @@ bool ClusterLoadingThread::deliverResults()
     return mPending != 0;
 }
 
-bool ClusterLoadingThread::waitForAnswers(uint32_t timeout_ms) const
+void ClusterLoadingThread::waitForRequestedLoads() const
 {
-    constexpr uint32_t kWaitSlice_ms = 1;
-    auto answered = [this] {
-        return !mStarted || int32_t(mLevelResults.getCount() + mStaticResults.getCount()) >= mPending;
-    };
-    for (uint32_t waited_ms = 0; !answered(); waited_ms += kWaitSlice_ms) {
-        if (waited_ms >= timeout_ms)
-            return false;
-        Plinth::PThread::sleep(kWaitSlice_ms);
-    }
-    return true;
+    while (mStarted && !mWorkerView.mStop &&
+           mLevelResults.getCount() + mStaticResults.getCount() < size_t(std::max(mPending, 0)))
+        Plinth::PThread::sleep(1);
 }
 
 PResult ClusterLoadingThread::shutdown()

@@ -97,10 +97,9 @@ public:
     bool deliverResults();
     // A request is queued or being worked on, or its result waits for delivery.
     bool hasPendingLoads() const { return mPending != 0; }
-    // Waits until the worker has answered every request made so far, for at most `timeout_ms`;
-    // whether it did (a service that is not started is never waited for). The answers still wait
-    // for deliverResults.
-    bool waitForAnswers(uint32_t timeout_ms) const;
+    // Main thread: returns once every request made so far has been worked on and its result waits
+    // for deliverResults; at once while the worker does not run.
+    void waitForRequestedLoads() const;
     // Stops the worker after the request it is working on, delivers what is finished and frees
     // the requests nobody will work on (their handlers are never called).
     Plinth::PResult shutdown();

@@ -381,6 +381,10 @@ PResult Harvo::exitScene()
 
 PResult Harvo::animate()
 {
+    // A fixed-step run waits for the work it handed to the other threads, so that every answer
+    // comes at the same step however fast the machine is.
+    if (getFrameDriver().isFixedStep())
+        waitForBackgroundWork();
     mMusicFade.advance(SimulationClock::instance().getTimeStep());
     // A script spawns bodies into the physics world, which must not be stepping then.
     if (mSpawnerScript.isRunning()) {
@@ -400,6 +404,14 @@ PResult Harvo::animate()
     mLevelDynamicGeometry.update();
     mLoadingScreenFlow.update(SimulationClock::instance().getTimeStep());
     return mMatchLevelGame.update();
+}
+
+void Harvo::waitForBackgroundWork()
+{
+    // The save-data jobs first: they hold the database thread's batches while they run.
+    mSaveData.waitForQueuedJobs();
+    mWorld.getDatabaseThread().waitUntilIdle();
+    ClusterLoadingThread::instance().waitForRequestedLoads();
 }
 
 PResult Harvo::exitApplication()

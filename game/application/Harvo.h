@@ -117,6 +117,8 @@ public:
     Plinth::PRendering::PSamplerState& getAnisotropicClampSampler() { return mAnisotropicClampSampler; }
 
 private:
+    // The save-data jobs, the queries and the loads asked for so far, finished.
+    void waitForBackgroundWork();
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
     static bool onDatabaseSaved(const Game::SaveDataResult* result, uint32_t userValue);
     // Save-data loads wait while a loading screen is up.

@@ -211,9 +211,6 @@ PResult MatchLevelGame::update()
         break;
     }
     }
-    // What was asked of the database is answered before the next step, as the headless games do.
-    if (mFixedStep)
-        return mHarvo.getGameWorld().getDatabaseThread().waitUntilIdle();
     return Plinth::PE_OK;
 }
 

@@ -99,6 +99,7 @@ PResult SaveData::queue(SaveDataJobWin32* job, PResult setUp)
         return setUp;
     }
     mPending.pushBack(job);
+    ++mUnnotified;
     return mWorkEvent.isCreated() ? mWorkEvent.signal() : Plinth::PE_OK;
 }
 
@@ -106,10 +107,17 @@ PResult SaveData::update()
 {
     SaveDataJobWin32* job = nullptr;
     while (mCompleted.popFront(job)) {
+        --mUnnotified;
         job->notify();
         delete job;
     }
     return Plinth::PE_OK;
+}
+
+void SaveData::waitForQueuedJobs() const
+{
+    while (mRunning && !mStopRequested && mCompleted.getCount() < mUnnotified)
+        Plinth::PThread::sleep(1);
 }
 
 PResult SaveData::stopThread(CommandBufferProcessor* network)

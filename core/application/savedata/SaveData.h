@@ -56,6 +56,9 @@ public:
     Plinth::PResult queueSave(const SaveRequest& request);
     // Main thread, once per simulation step: notifies and deletes every finished job, in order.
     Plinth::PResult update();
+    // Main thread: returns once every queued job has finished (the next update notifies them); at
+    // once while the thread does not run.
+    void waitForQueuedJobs() const;
     // Main thread: lets the thread run every queued job and return, servicing the network every
     // millisecond meanwhile; finished jobs stay unnotified. Nothing when never started.
     Plinth::PResult stopThread(CommandBufferProcessor* network);
@@ -76,6 +79,8 @@ private:
     std::atomic<bool> mRunning = false;
     LockedQueue<SaveDataJobWin32*> mPending;
     LockedQueue<SaveDataJobWin32*> mCompleted;
+    // Jobs queued and not yet notified; main thread only.
+    size_t mUnnotified = 0;
     Plinth::PEvent mWorkEvent;
     std::atomic<bool> mStopRequested = false;
     const CommandLine& mArguments;

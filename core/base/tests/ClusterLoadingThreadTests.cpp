@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PThread.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PMainThreadFixups.h"
@@ -235,35 +237,6 @@ TEST_F(ClusterLoadingThreadTest, RequestsLoadOnTheWorkerAndArriveOnTheMainThroug
         delete cluster;
 }
 
-// The wait lasts until every request made so far is answered, not while the worker still holds one;
-// it delivers nothing itself.
-TEST_F(ClusterLoadingThreadTest, WaitingForAnswersLastsUntilTheWorkerHasAnsweredEveryRequest)
-{
-    const std::string first = writeProbeFile("first.clu", 1), last = writeProbeFile("last.clu", 1);
-    PCluster firstCluster, lastCluster;
-    PArray<PCluster*> firstClusters, lastClusters;
-    firstClusters.append(&firstCluster);
-    lastClusters.append(&lastCluster);
-    LoadProbe::sSignalCluster = &lastCluster;
-
-    ClusterLoadingThread service;
-    ResultLog log;
-    auto* firstRequest = service.requestStaticClusterLoad(firstClusters, texts({first}));
-    auto* lastRequest = service.requestStaticClusterLoad(lastClusters, texts({last}));
-    const auto firstConnection = firstRequest->mCompletion.connect(&ResultLog::onStatic, &log);
-    const auto lastConnection = lastRequest->mCompletion.connect(&ResultLog::onStatic, &log);
-    ASSERT_EQ(service.start(), PE_OK);
-    ASSERT_EQ(mReached.wait(), PE_OK);
-    EXPECT_FALSE(service.waitForAnswers(50));
-
-    ASSERT_EQ(mRelease.signal(), PE_OK);
-    EXPECT_TRUE(service.waitForAnswers(60000));
-    EXPECT_TRUE(log.entries.empty());
-    EXPECT_FALSE(service.deliverResults());
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"static:0:1", "static:0:1"}));
-    EXPECT_EQ(service.shutdown(), PE_OK);
-}
-
 // An engine fix-up met on the worker waits in the queue and runs on the main thread before the
 // result is delivered; a stopped service defers nothing.
 TEST_F(ClusterLoadingThreadTest, EngineFixUpsForTheMainThreadRunThereBeforeTheDelivery)
@@ -306,6 +279,58 @@ TEST_F(ClusterLoadingThreadTest, EngineFixUpsForTheMainThreadRunThereBeforeTheDe
     againClusters.append(&again);
     EXPECT_EQ(loadClusters(texts({path}), againClusters), PE_OK);
     EXPECT_EQ(MainThreadProbe::sThreads, (std::vector<uint32_t>{ClusterLoadingThread::getCurrentThreadId()}));
+}
+
+// Releases the worker held in the probe's fix-up a while after it got there, having noted that it
+// did, so that a wait which returns before the release is seen.
+struct LateRelease {
+    static uint32_t run(void* argument)
+    {
+        auto& self = *static_cast<LateRelease*>(argument);
+        self.reached->wait();
+        Plinth::PThread::sleep(50);
+        self.released = true;
+        self.release->signal();
+        return 0;
+    }
+    Plinth::PEvent* reached;
+    Plinth::PEvent* release;
+    std::atomic<bool> released = false;
+};
+
+// The wait returns once every request is done, each result then waiting for the delivery; with no
+// worker running it returns at once.
+TEST_F(ClusterLoadingThreadTest, TheWaitForRequestedLoadsReturnsOnceEveryRequestIsDone)
+{
+    PCluster first, last;
+    PArray<PCluster*> firstClusters, lastClusters;
+    firstClusters.append(&first);
+    lastClusters.append(&last);
+    LoadProbe::sSignalCluster = &last;
+    ClusterLoadingThread service;
+    ResultLog log;
+    auto* firstRequest = service.requestStaticClusterLoad(firstClusters, texts({writeProbeFile("a.clu", 1)}));
+    auto* lastRequest = service.requestStaticClusterLoad(lastClusters, texts({writeProbeFile("b.clu", 2)}));
+    const auto firstConnection = firstRequest->mCompletion.connect(&ResultLog::onStatic, &log);
+    const auto lastConnection = lastRequest->mCompletion.connect(&ResultLog::onStatic, &log);
+    // Not started: nothing to wait for.
+    service.waitForRequestedLoads();
+    EXPECT_TRUE(service.hasPendingLoads());
+
+    LateRelease releaser{&mReached, &mRelease};
+    Plinth::PThread thread;
+    Plinth::PThread::StartInfo info(&LateRelease::run);
+    info.m_argument = &releaser;
+    ASSERT_EQ(thread.start(info), PE_OK);
+    ASSERT_EQ(service.start(), PE_OK);
+    service.waitForRequestedLoads();
+    EXPECT_TRUE(releaser.released);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_FALSE(service.deliverResults());
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"static:0:1", "static:0:1"}));
+    EXPECT_EQ(thread.join(nullptr), PE_OK);
+    EXPECT_EQ(thread.release(), PE_OK);
+    EXPECT_EQ(service.shutdown(), PE_OK);
 }
 
 TEST_F(ClusterLoadingThreadTest, ShutdownFreesRequestsNobodyWorkedOnWithoutCallingTheirHandlers)

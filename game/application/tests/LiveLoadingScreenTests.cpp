@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/tests/GameProcess.h"
 #include "game/application/tests/StadiumCapture.h"
 
 namespace Harvo::Testing {
 namespace {
 
 using namespace Vectormath::Scalar::Aos;
+using Plinth::Testing::TemporaryFolder;
 
 // The layout's regions at 1280 x 720: the blue bar with the label, the metal band between the bar
 // and the tip panel, and the tip's text.
@@ -83,11 +86,36 @@ TEST(LiveLoadingScreen, TheLoadingScreenShowsItsLabelAndTipsOverItsLevelUntilThe
             return "the stadium's grass is " + describeColour(frame.colourAt(grassX, grassY));
         return "";
     };
-    Frame frame;
-    std::string failure;
-    std::string report;
-    ASSERT_TRUE(captureStadiumFrame("-matchlevel Stadium03 -holdlevelload 3", check, frame, failure, &report))
-        << failure;
+    // Fixed steps of 1/20 s, captured from the first frame on: the label's dots change by the
+    // game's clock, so every text shows in the same frames however slowly the machine draws them.
+    TemporaryFolder temp;
+    TemporaryFolder scripts;
+    TemporaryFolder captures;
+    const std::string script = scripts / "run.txt";
+    Plinth::Testing::writeWholeFile(script, "Timestep(0.05)\nKeypress(Key_V)\nFrames(160)\nKeypress(Key_V)\nQuit\n");
+    std::string folder = captures.path();
+    folder.pop_back();
+    GameProcess game("-resolution=720p -matchlevel Stadium03 -holdlevelload 3 -script=" + script + " -videocapture " +
+                         folder,
+                     {"TEMP=" + temp.path()});
+    GameWindow window;
+    ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
+    game.waitFor([&] {
+        game.activate(window);
+        return false;
+    });
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    const std::string report = game.report();
+    const std::vector<std::vector<std::string>> clips = listCaptureClips(folder);
+    ASSERT_EQ(clips.size(), 1u) << report;
+    // Up to the first frame of the stadium after the loading frames.
+    std::string failure = "no frame was captured";
+    for (size_t next = 0; next < clips.front().size() && !failure.empty(); ++next) {
+        Frame frame;
+        ASSERT_TRUE(frame.read(clips.front()[next])) << clips.front()[next];
+        failure = check(frame);
+    }
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(stray, "");
 
     // Each dot text shows for a run of frames, and the runs follow the cycle "LOADING" to

@@ -76,3 +76,23 @@ TEST(SaveDataUpload, AFailedFileCallFailsTheSaveAndLeavesTheRemoteCopyWhole)
         EXPECT_FALSE(std::filesystem::exists(folder.remoteFile + ".writing"));
     }
 }
+
+// The wait for the queued jobs returns once every save has finished, so the next update notifies
+// them all; while the thread does not run it returns at once.
+TEST(SaveDataUpload, TheWaitForQueuedJobsReturnsOnceEverySaveIsDone)
+{
+    SaveDataFolder folder;
+    const std::string newContent = fileBytes(HARVO_TEMPLATE_DATABASE);
+    writeFileBytes(folder.hostLocalPath, newContent);
+    gNotifications.clear();
+    SaveData service(Vornak::CommandLine(), nullptr);
+    service.waitForQueuedJobs();
+    ASSERT_EQ(service.startThread(), Plinth::PE_OK);
+    ASSERT_EQ(service.queueSave(folder.saveRequest(1)), Plinth::PE_OK);
+    ASSERT_EQ(service.queueSave(folder.saveRequest(2)), Plinth::PE_OK);
+    service.waitForQueuedJobs();
+    ASSERT_EQ(service.update(), Plinth::PE_OK);
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{101, 0, 1, ""}, {102, 0, 2, ""}}));
+    EXPECT_EQ(fileBytes(folder.remoteFile), newContent);
+    ASSERT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
+}
