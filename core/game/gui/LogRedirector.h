@@ -9,6 +9,13 @@ class LogRedirector : public CEGUI::Logger {
 public:
     void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level = CEGUI::Standard) override;
     void setLogFilename(const CEGUI::String& filename, bool append = false) override;
+
+    // Sees every error CEGUI logs, whichever redirector logs it: how a test program checks them.
+    using ErrorWatcher = void (*)(const CEGUI::String& message);
+    static void setErrorWatcher(ErrorWatcher watcher);
+
+private:
+    static inline ErrorWatcher sErrorWatcher = nullptr;
 };
 
 } // namespace Vornak::Gui

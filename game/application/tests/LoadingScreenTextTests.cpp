@@ -18,6 +18,7 @@
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/season/SeasonGameSetup.h"
 
 namespace Harvo::Testing {
@@ -35,11 +36,13 @@ std::string layoutFile(const std::string& windows)
     return "<?xml version=\"1.0\" ?><GUILayout version=\"4\">" + windows + "</GUILayout>";
 }
 
+// Ego controls, as the game's player labels are.
 std::string playerLabels()
 {
     std::string labels;
     for (const char* name : {"Player1", "Player2", "Player3", "Player4"})
-        labels += window(name, window("StarpointLabel"));
+        labels += std::string("<Window type=\"EgoTests/PlayerLabel\" name=\"") + name + "\">" +
+                  window("StarpointLabel") + "</Window>";
     return window("PlayerContainer", window("GameTypeLabel") + window("PlayerContainer", labels));
 }
 
@@ -87,6 +90,7 @@ public:
     }
 
 private:
+    Vornak::dov::Testing::EgoControlLooks mLooks;
     Vornak::Gui::Testing::GuiFiles mFiles;
     Vornak::Gui::Layout mLayouts[2];
     Vornak::Gui::LayoutCollection mCollection;

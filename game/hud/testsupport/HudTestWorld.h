@@ -109,13 +109,21 @@ inline const std::vector<HudStory> kFrameHudStories = {
     {"PlayerStarPoints", "InGameHUD/PointsContainer", 2.0f},
 };
 
-// "HudTests/Panel": a window with the image and text-colour properties the HUD sets.
+// "HudTests/Panel": a window with the image and text-colour properties the HUD sets, and those of
+// the players' cards (their three numbered skill bars, mojo and pressure) and the stamina bar.
 inline void loadHudTestsScheme()
 {
     loadMenuTestsScheme();
+    std::string bars;
+    for (const char* property :
+         {"DynBarAmount", "DynBarBaseAmount", "DynBarBaseAmountVisible", "DynBarColor", "DynLabel"})
+        for (const char* number : {"1", "2", "3"})
+            bars += std::string("<PropertyDefinition name=\"") + property + number +
+                    "\" initialValue=\"\" type=\"String\"/>";
+    const std::string look = widgetLook(
+        "HudTests/Panel", {"Image", "TextColours", "MojoAmount", "MojoBallColor", "PressureAmount", "Skill"}, bars);
     Gui::Testing::GuiFiles files;
-    files.publish("HudTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
-                                            widgetLook("HudTests/Panel", {"Image", "TextColours"}) + "</Falagard>");
+    files.publish("HudTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + look + "</Falagard>");
     files.publish("HudTests.scheme", "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"HudTests\">"
                                      "<LookNFeel filename=\"HudTests.looknfeel\"/>" +
                                          falagardMapping("HudTests/Panel", "DefaultWindow", "Core/Default") +

@@ -235,14 +235,16 @@ inline std::string scrollbarLook(const std::string& name, const std::string& ori
 
 // "MenuTests/Button": the game's button with the glyph button's properties; "MenuTests/GlowButton"
 // also names a hover effect; "MenuTests/Panel": the images, colours and texts of carousel slots,
-// tab bars and selection boxes; "MenuTests/List": a multi-column list with its scrollbars and the
-// segments of its columns' header; "MenuTests/Editbox": an edit box.
+// tab bars and selection boxes; "MenuTests/Spinner": a spinner's coloured text; "MenuTests/List": a
+// multi-column list with its scrollbars and the segments of its columns' header; "MenuTests/Editbox":
+// an edit box.
 inline const std::string kMenuTestsLook =
     "<?xml version=\"1.0\" ?><Falagard version=\"7\">" +
     buttonLook("MenuTests/Button", {"BGColor", "ButtonImage", "IconAspectRatio", "ButtonLabel"}) +
     buttonLook("MenuTests/GlowButton", {"HoverRenderEffect"}) + buttonLook("MenuTests/Thumb", {}) +
     widgetLook("MenuTests/Panel",
                {"Image", "Overlay", "ImageColours", "BackgroundColours", "SelectedColor", "MouseHoverColor"}) +
+    widgetLook("MenuTests/Spinner", {"TextColours"}) +
     scrollbarLook("MenuTests/VertScrollbar", "<Property name=\"VerticalScrollbar\" value=\"true\"/>") +
     scrollbarLook("MenuTests/HorzScrollbar", "") +
     widgetLook("MenuTests/ListHeaderSegment", {}, "",
@@ -271,6 +273,7 @@ inline const std::string kMenuTestsScheme =
     falagardMapping("MenuTests/GlowButton", "Vornak/GameButton", "Core/Button") +
     falagardMapping("MenuTests/Thumb", "CEGUI/Thumb", "Core/Button") +
     falagardMapping("MenuTests/Panel", "DefaultWindow", "Core/Default") +
+    falagardMapping("MenuTests/Spinner", "DefaultWindow", "Core/Default") +
     falagardMapping("MenuTests/VertScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
     falagardMapping("MenuTests/HorzScrollbar", "CEGUI/Scrollbar", "Core/Scrollbar") +
     falagardMapping("MenuTests/ListHeaderSegment", "CEGUI/ListHeaderSegment", "Core/ListHeaderSegment") +

@@ -37,6 +37,14 @@ inline std::string window(const std::string& name, const std::string& inside = "
            (visible ? "" : "<Property name=\"Visible\" value=\"false\"/>") + inside + "</Window>";
 }
 
+// A pad prompt of the menus' test scheme (loadMenuTestsScheme): the game's button with the glyph
+// button's properties and its glyph's window.
+inline std::string glyphButton(const std::string& name, const std::string& inside = "")
+{
+    return "<Window type=\"MenuTests/Button\" name=\"" + name + "\">" +
+           window("__auto_buttonimage") + inside + "</Window>";
+}
+
 inline std::string layoutFile(const std::string& windows)
 {
     return "<?xml version=\"1.0\" ?><GUILayout version=\"4\">" + windows + "</GUILayout>";

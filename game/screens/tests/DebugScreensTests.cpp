@@ -41,6 +41,7 @@ using Plinth::PInputs::PInputAxisSemantic;
 using Plinth::PInputs::PInputJoypadButtonSemantic;
 using Plinth::PInputs::PInputSourceJoypadAxis;
 using Plinth::PInputs::PInputSourceJoypadButton;
+using Testing::glyphButton;
 using Testing::layoutFile;
 using Testing::MenuEntity;
 using Testing::window;
@@ -275,9 +276,9 @@ protected:
     {
         const std::string grid = "<Window type=\"MenuTests/List\" name=\"AnimationsGrid\">" + window("ArrowUp") +
                                  window("ArrowDown") + window("AnimationProgressLabel") + "</Window>";
-        return layoutFile(window("DebugAnimationEvents",
-                                 grid + window("BottomBar", window("ButtonPlayAnimation") + window("ButtonStopAnimation") +
-                                                                window("ButtonCycleLayout"))));
+        const std::string buttons =
+            glyphButton("ButtonPlayAnimation") + glyphButton("ButtonStopAnimation") + glyphButton("ButtonCycleLayout");
+        return layoutFile(window("DebugAnimationEvents", grid + window("BottomBar", buttons)));
     }
 
     Testing::TestMenuApplication mApplication;

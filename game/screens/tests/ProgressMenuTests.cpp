@@ -31,6 +31,7 @@
 namespace Vornak::dov {
 namespace {
 
+using Testing::glyphButton;
 using Testing::layoutFile;
 using Testing::MenuEntity;
 using Testing::window;
@@ -67,7 +68,7 @@ std::string progressLayout()
         window("Content", seasons +
                               window("StatsGridContainer", "<Window type=\"MenuTests/List\" name=\"StatsGrid\"/>" +
                                                                window("ArrowUp") + window("ArrowDown")) +
-                              window("LowerBox_Container", window("ButtonBack")));
+                              window("LowerBox_Container", glyphButton("ButtonBack")));
     return layoutFile(window("ProgressMenu", topBar + content));
 }
 

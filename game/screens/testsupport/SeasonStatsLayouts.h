@@ -30,7 +30,7 @@ inline std::string teamLayout()
     std::string buttons;
     for (const char* button :
          {"ButtonLeagueLeaders", "ButtonBack", "ButtonSort", "ButtonRoleToggle", "ButtonContextToggle"})
-        buttons += window(button);
+        buttons += glyphButton(button);
     return layoutFile(window("Content", top + window("SelectedStat", window("Name") + window("Description")) + pages +
                                             window("LowerBox_Container", buttons)));
 }
@@ -50,7 +50,7 @@ inline std::string leadersLayout()
     }
     std::string buttons;
     for (const char* button : {"ButtonTeamStats", "ButtonBack", "ButtonContextToggle"})
-        buttons += window(button);
+        buttons += glyphButton(button);
     // The tab bars' parts as their look makes them.
     const std::string whole = "{{0,0},{0,0},{1,0},{1,0}}";
     const std::string small = "{{0,0},{0,0},{0,10},{0,10}}";

@@ -1,5 +1,6 @@
 // Layouts, window wrappers and the GUI resources over CEGUI's null renderer, with GUI files
 // published as raw data assets.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -231,10 +232,22 @@ TEST_F(GuiLayoutTest, TextsResolveOlderImageNamesAndMissingChildrenChangeNothing
     EXPECT_STREQ(mLayout.findWindow("Screen/Panel/Label")->getText(), "[image='Pads/ButtonStart'] go");
 }
 
+TEST_F(GuiLayoutTest, APropertyTheWindowLacksFailsTheTestThatSetsIt)
+{
+    ASSERT_EQ(mLayout.load(), Plinth::PE_OK);
+    Window* panel = mLayout.findWindow("Screen/Panel");
+    EXPECT_NONFATAL_FAILURE(panel->setProperty("ButtonLabel", "Accept"), "There is no Property named 'ButtonLabel'");
+    EXPECT_NONFATAL_FAILURE(mLayout.findWindow("Screen/Panel/Label")->setProperty("Image", "Pads/ButtonStart"),
+                            "There is no Property named 'Image'");
+    // One it has is set quietly.
+    panel->setProperty("Alpha", "0.5");
+}
+
 TEST_F(GuiLayoutTest, APropertyTheWindowLacksIsReportedAndChangesNothing)
 {
     ASSERT_EQ(mLayout.load(), Plinth::PE_OK);
     Window* panel = mLayout.findWindow("Screen/Panel");
+    Testing::MissingGuiPropertiesExpected lacked;
     panel->setProperty("ButtonLabel", "Accept");
     panel->setPropertyFloat("IconAspectRatio", 2.0f);
     EXPECT_EQ(errorCount("There is no Property named 'ButtonLabel'"), 1u);

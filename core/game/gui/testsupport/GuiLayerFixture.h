@@ -22,36 +22,9 @@
 #include "game/gui/LogRedirector.h"
 #include "game/gui/PlinthImageCodec.h"
 #include "game/gui/ResourceProvider.h"
+#include "game/gui/testsupport/StrictGuiLog.h"
 
 namespace Vornak::Gui::Testing {
-
-// The game's logger, and while a StrictGuiReports lives a test fails when CEGUI reports a property
-// or object that does not exist: a layout the code writes to must have what the code sets.
-class StrictLogRedirector final : public LogRedirector {
-public:
-    void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level = CEGUI::Standard) override
-    {
-        LogRedirector::logEvent(message, level);
-        if (level == CEGUI::Errors && sStrict != 0 && namesUnknownObject(message))
-            ADD_FAILURE() << "CEGUI reported: " << message.c_str();
-    }
-    static bool namesUnknownObject(const CEGUI::String& message)
-    {
-        return message.find("UnknownObjectException in function") != CEGUI::String::npos ||
-               message.find("There is no Property named") != CEGUI::String::npos;
-    }
-
-    static inline uint32_t sStrict = 0;
-};
-
-// Held by a fixture whose layouts carry every window and property its code sets.
-class StrictGuiReports {
-public:
-    StrictGuiReports() { ++StrictLogRedirector::sStrict; }
-    ~StrictGuiReports() { --StrictLogRedirector::sStrict; }
-    StrictGuiReports(const StrictGuiReports&) = delete;
-    StrictGuiReports& operator=(const StrictGuiReports&) = delete;
-};
 
 class NullGuiEnvironment : public ::testing::Environment {
 public:
@@ -60,7 +33,7 @@ public:
         ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
         // A program holding an application has the world's redirector already.
         if (!CEGUI::Logger::getSingletonPtr())
-            mLogger = new StrictLogRedirector;
+            mLogger = new LogRedirector;
         start();
     }
     void TearDown() override

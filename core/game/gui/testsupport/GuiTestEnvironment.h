@@ -27,6 +27,7 @@
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "game/gui/Renderer.h"
 #include "game/gui/ShaderEffect.h"
+#include "game/gui/testsupport/StrictGuiLog.h"
 
 namespace Vornak::Gui::Testing {
 

@@ -186,8 +186,6 @@ struct Match {
     void seat(uint32_t side, int32_t pad) { getMatchSetup().side(side)->claimUserSlot(slotUserWord(world.user(pad)), UserSlot().mEgos); }
     void giveRole(UserRole role, int32_t pad) { root->getTeams().mSlots[uint32_t(role)].mUser = slotUserWord(world.user(pad)); }
 
-    // The fixtures' layouts carry every property the overlays set.
-    Gui::Testing::StrictGuiReports strict;
     Testing::DialogWorld world;
     Testing::TestMenuApplication application;
     GameStateRoot* root = nullptr;

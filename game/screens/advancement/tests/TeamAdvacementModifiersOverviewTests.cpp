@@ -33,25 +33,28 @@ constexpr const char* kDetails = "ModifiersOverview/Background/Details/Fence/";
 std::string overviewLayout()
 {
     Testing::loadMenuTestsScheme();
+    Testing::loadGameLooks({"Harvo/Label", "Harvo/ModifierTile", "Harvo/PlayerBar"});
     const std::string icon = "<Window type=\"MenuTests/Panel\" name=\"ModifierIcon\">" + window("LockedLabel") +
                              "</Window>";
     std::string ranks;
     for (int rank = 1; rank <= 3; ++rank)
-        ranks += window("Rank" + std::to_string(rank), window("Level") + window("effect"));
+        ranks += window("Rank" + std::to_string(rank),
+                        "<Window type=\"Harvo/Label\" name=\"Level\"/>" + window("effect"));
     const std::string details =
         window("Details", window("Fence", icon + window("ModifierName") + window("Description", window("Text")) + ranks));
     std::string grids;
     for (int tab = 0; tab < 5; ++tab)
         grids += window("Grid" + std::to_string(tab));
+    const std::string tile =
+        "<Window type=\"Harvo/ModifierTile\" name=\"Template\">" + window("LockedLabel") + "</Window>";
     const std::string grid = window(
-        "ModifiersGrid", window("Fence", window("TabBar") + window("Template", window("LockedLabel")) + window("ArrowUp") +
-                                             window("ArrowDown") +
+        "ModifiersGrid", window("Fence", window("TabBar") + tile + window("ArrowUp") + window("ArrowDown") +
                                              window("GridClipper", window("Grid", grids) + window("SelectionBox"))));
     return layoutFile(window(
         "ModifiersOverview",
         window("Background", window("TOP_BAR", window("PlayerXPControl") +
-                                                   "<Window type=\"MenuTests/Panel\" name=\"PlayerBar\"/>") +
-                                 grid + details + window("LowerBox_Container", window("ButtonBack")))));
+                                                   "<Window type=\"Harvo/PlayerBar\" name=\"PlayerBar\"/>") +
+                                 grid + details + window("LowerBox_Container", Testing::glyphButton("ButtonBack")))));
 }
 
 class ModifiersOverviewScreen : public Testing::ScreenOnTemplateSave<Overview> {

@@ -36,10 +36,12 @@ constexpr uint32_t kLayoutCards = 18;
 
 std::string panel(const char* name) { return std::string("<Window type=\"MenuTests/Panel\" name=\"") + name + "\"/>"; }
 
+// The player bar in the game's own look, which the screen blanks.
 std::string topBar()
 {
-    return window("TOP_BAR", window("PlayerXPControl") + panel("PlayerBar") + panel("TeamLogo") +
-                                 window("TeamConfigurationName"));
+    Testing::loadGameLooks({"Harvo/PlayerBar"});
+    return window("TOP_BAR", window("PlayerXPControl") + "<Window type=\"Harvo/PlayerBar\" name=\"PlayerBar\"/>" +
+                                 panel("TeamLogo") + window("TeamConfigurationName"));
 }
 
 std::string lowerBox(std::initializer_list<const char*> buttons)

@@ -10,6 +10,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
+#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/help/InGameHelpOverlay.h"
@@ -50,13 +51,20 @@ std::string button(WindowTree& tree, const std::string& path)
     return path;
 }
 
+// The game's looks of the labels the overlay colours and the picture it shows.
+void loadHelpLooks()
+{
+    Testing::loadGameLooks({"Harvo/Label", "Harvo/CentredLabel", "Harvo/WrappedLabel", "Harvo/StaticImage"});
+}
+
 std::string listLayout()
 {
+    loadHelpLooks();
     WindowTree tree;
     for (uint32_t tab = 0; tab < help::kTabCount; ++tab) {
-        tree.add("HelpOverlay/TabBar/" + std::to_string(tab));
+        tree.add("HelpOverlay/TabBar/" + std::to_string(tab), "Harvo/CentredLabel");
         for (const help::TopicEntry& entry : help::topicEntries(tab))
-            tree.add("HelpOverlay/" + std::to_string(tab) + "/" + entry.mWindow);
+            tree.add("HelpOverlay/" + std::to_string(tab) + "/" + entry.mWindow, "Harvo/Label");
     }
     tree.add("HelpOverlay/TabBar/Selection", "MenuTests/Panel");
     tree.add("HelpOverlay/0/GradientRectangle/ControllerImage", "MenuTests/Panel");
@@ -70,11 +78,13 @@ std::string listLayout()
 
 std::string viewerLayout()
 {
+    loadHelpLooks();
     WindowTree tree;
-    for (const char* name : {"HelpOverlay/Title", "HelpOverlay/PageNumber", "HelpOverlay/HelpGraphicBorder/HelpGraphic"})
+    for (const char* name : {"HelpOverlay/Title", "HelpOverlay/PageNumber"})
         tree.add(name);
+    tree.add("HelpOverlay/HelpGraphicBorder/HelpGraphic", "Harvo/StaticImage");
     for (uint32_t line = 1; line <= 6; ++line)
-        tree.add("HelpOverlay/HelpLines/" + std::to_string(line));
+        tree.add("HelpOverlay/HelpLines/" + std::to_string(line), "Harvo/WrappedLabel");
     for (const help::PadLabel& label : help::kPadLabels)
         tree.add(std::string("HelpOverlay/Labels/") + label.mWindow + "/Label");
     for (const char* name : {"ButtonNext", "ButtonBack", "ButtonExit"})

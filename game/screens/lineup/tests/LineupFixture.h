@@ -106,12 +106,16 @@ inline void loadLineupTestsScheme()
     std::string properties;
     std::vector<std::string> names = {"StressVisible", "StressDescription", "MojoBallColor", "SkillBarColors",
                                       "Label", "Skill", "TextColours", "BackgroundColours", "Image",
+                                      // A skill bar's own length.
+                                      "Level",
                                       // The top bar's ego controls.
                                       "PlayerLabel", "PlayerLabelFont", "EgoValue", "CentreText",
                                       "DifficultyDescription", "DifficultyDescriptionColor", "DifficultyOffset",
                                       "DifficultyTopEdge", "EgoArrowsHorizontalAlignment",
                                       // The player cards.
-                                      "PlayerName", "PlayerImage", "PlayerPositions"};
+                                      "PlayerName", "PlayerNameFirst", "PlayerNameFontColor", "PlayerImage",
+                                      "PlayerPositions", "PlayerNumber", "BackgroundImage", "TeamLogo",
+                                      "SecondaryTeamColor"};
     for (const AttributeBar& bar : kAttributeBars)
         for (const char* name : {bar.mVisible, bar.mLevel, bar.mBaseline, bar.mBaselineVisible, bar.mPreview,
                                  bar.mPreviewColours})

@@ -18,18 +18,19 @@ namespace {
 using Testing::kWhole;
 using Testing::win;
 
-std::string button(const char* name) { return win("DefaultWindow", name, kWhole.c_str()); }
+std::string panel(const char* name) { return win("DefaultWindow", name, kWhole.c_str()); }
 
 std::string optionsFrame()
 {
+    Testing::loadMenuTestsScheme();
     return Testing::layoutFile(win(
         "DefaultWindow", "OptionsMenu", kWhole.c_str(),
         win("DefaultWindow", "Background", kWhole.c_str(),
-            button("TOP_BAR") + button("FrontEnd") + button("InGame")) +
+            panel("TOP_BAR") + panel("FrontEnd") + panel("InGame")) +
             win("DefaultWindow", "Content", kWhole.c_str(),
                 win("DefaultWindow", "LowerBox_Container", kWhole.c_str(),
-                    button("ButtonDone") + button("ButtonBack") + button("ButtonDefaults") +
-                        button("ButtonCredits")))));
+                    Testing::glyphButton("ButtonDone") + Testing::glyphButton("ButtonBack") +
+                        Testing::glyphButton("ButtonDefaults") + Testing::glyphButton("ButtonCredits")))));
 }
 
 TEST(OptionsForms, TheCreditsAreOfferedInTheFrontEndOnly)

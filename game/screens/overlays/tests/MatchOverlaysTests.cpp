@@ -47,13 +47,18 @@ const std::string kPreGameLayout = Testing::layoutFile(win(
             win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
                 win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
 
-// "OverlayTests/Panel": a window with the card's and the stats panel's properties that the tests
-// read.
+// "OverlayTests/Panel": a window with every property the overlay writes on a card, a stats panel
+// and its bars.
 void loadOverlayTestsScheme()
 {
-    std::vector<const char*> properties = {"PlayerName", "PlayerNameFirst", "PlayerImage", "StressVisible"};
+    std::vector<const char*> properties = {"PlayerName", "PlayerNameFirst", "PlayerNameFontColor", "PlayerImage",
+                                           "PlayerNumber", "PlayerPositions", "BackgroundImage", "TeamLogo",
+                                           "SecondaryTeamColor", "StressVisible", "StressDescription",
+                                           "SkillBarColors", "MojoBallColor", "Level"};
     for (const AttributeBar& bar : kAttributeBars)
-        properties.push_back(bar.mVisible);
+        for (const char* name : {bar.mVisible, bar.mLevel, bar.mBaseline, bar.mBaselineVisible, bar.mPreview,
+                                 bar.mPreviewColours})
+            properties.push_back(name);
     std::string definitions;
     for (const char* property : properties)
         definitions += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
@@ -75,7 +80,7 @@ std::string playerBlock(const char* name)
 {
     std::string bars;
     for (const AttributeBar& bar : kAttributeBars)
-        bars += win("DefaultWindow", (std::string("__auto_") + bar.mName).c_str(), kWhole.c_str());
+        bars += win("OverlayTests/Panel", (std::string("__auto_") + bar.mName).c_str(), kWhole.c_str());
     return win("DefaultWindow", name, kWhole.c_str(),
                win("OverlayTests/Panel", "Card", kWhole.c_str()) +
                    win("OverlayTests/Panel", "Stats", kWhole.c_str(),

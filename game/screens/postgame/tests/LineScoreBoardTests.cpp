@@ -5,6 +5,7 @@
 
 #include "game/gui/Window.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
+#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 
@@ -60,11 +61,12 @@ TEST(LineScoreBoard, ARowShowsTheNameLiterallyItsOneUserCentredAndTheRunsAndNoLa
                      window("EgoTests/PlayerLabel", name + "_EgoControl_2", "{{0,220},{0.5,0},{0,320},{0.6,0}}");
     }
     for (uint32_t column = 1; column <= kLineScoreColumns; ++column)
-        boxes += window("MenuTests/Panel", std::to_string(column), "{{0,0},{0,0},{0,10},{0,10}}") +
+        boxes += window("Harvo/CentredLabel", std::to_string(column), "{{0,0},{0,0},{0,10},{0,10}}") +
                  window("MenuTests/Panel", "Away_Score_" + std::to_string(column), "{{0,0},{0,0},{0,10},{0,10}}") +
                  window("MenuTests/Panel", "Home_Score_" + std::to_string(column), "{{0,0},{0,0},{0,10},{0,10}}");
     dov::Testing::MenuTestHost host;
     dov::Testing::EgoControlLooks looks;
+    dov::Testing::loadGameLooks({"Harvo/CentredLabel"});
     dov::Testing::MenuLayout menu{window("DefaultWindow", "Box", "{{0,0},{0,0},{0,1000},{0,200}}", boxes)};
     LineScoreBoard board;
     board.setup(menu.layout(), prefix.c_str());

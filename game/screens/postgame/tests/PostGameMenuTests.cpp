@@ -19,6 +19,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
+#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/postgame/PostGameMenu.h"
@@ -90,6 +91,8 @@ private:
 
 const std::string kButton = "MenuTests/Button";
 const std::string kPanel = "MenuTests/Panel";
+// A line score column's header, which the board colours.
+const std::string kHeader = "Harvo/CentredLabel";
 const std::string kList = "MenuTests/List";
 const std::string kLabel = "EgoTests/PlayerLabel";
 
@@ -114,6 +117,7 @@ std::string boxScoreLayout()
 
 std::map<std::string, std::string> scoreBoxes()
 {
+    Testing::loadGameLooks({kHeader});
     const std::string prefix = "Content/ScoreBoard/ScoreBoxesContainer/";
     std::map<std::string, std::string> windows{{"Content/ScoreBoard/VenueTitle", kPanel},
                                                {"Background/BGTOPBAR/HelpTicker", kPanel},
@@ -125,7 +129,7 @@ std::map<std::string, std::string> scoreBoxes()
         windows[prefix + side + "_EgoControl_2"] = kLabel;
     }
     for (uint32_t column = 1; column <= kLineScoreColumns; ++column) {
-        windows[prefix + std::to_string(column)] = kPanel;
+        windows[prefix + std::to_string(column)] = kHeader;
         windows[prefix + "Away_Score_" + std::to_string(column)] = kPanel;
         windows[prefix + "Home_Score_" + std::to_string(column)] = kPanel;
     }

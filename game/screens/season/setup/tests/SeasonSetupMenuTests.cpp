@@ -76,7 +76,7 @@ private:
         if (name.rfind("Button", 0) == 0 || name.find("Button") != std::string::npos)
             return Testing::window("MenuTests/Button", name, "{{0,0},{0,0},{0,100},{0,40}}", inside);
         if (name == "Spinner" || name == "SeasonLengthOption")
-            return Testing::window("MenuTests/Panel", name, kWhole,
+            return Testing::window("MenuTests/Spinner", name, kWhole,
                                    Testing::window("MenuTests/Panel", "__auto_LeftArrow", "{{0,0},{0,0},{0,10},{1,0}}") +
                                        Testing::window("MenuTests/Panel", "__auto_RightArrow",
                                                        "{{1,-10},{0,0},{1,0},{1,0}}") +
