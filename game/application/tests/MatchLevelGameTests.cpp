@@ -494,15 +494,15 @@ struct WindowReading {
 // with his face, and the stadium's screen shows the batter card's gold name band and green line
 // score; the second batter's panel (a right-handed batter's, on the left) shows his name; the
 // new-inning cinematic after the top of the first shows the visitors' runs in the line score and
-// both totals; after the home side's first ball one ball light is filled, with nobody on; with two
-// runners on in the second the diamond shows their icons. The steps are those of the headless game
+// both totals; after the home side's first ball, as the next pitch is about to leave, one ball
+// light is filled, with nobody on; with two runners on in the second the diamond shows their icons. The steps are those of the headless game
 // from counter 0, which the drawn one plays.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
     constexpr uint32_t kFirstPitch = 1198;
     constexpr uint32_t kNewBatter = 1800;
     constexpr uint32_t kNewInning = 4550;
-    constexpr uint32_t kAfterTheFirstBall = 5980;
+    constexpr uint32_t kAfterTheFirstBall = 6090;
     constexpr uint32_t kRunnersOn = 14070;
     const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kNewInning, kAfterTheFirstBall, kRunnersOn};
     const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudNewInning.bmp", "HudFirstBall.bmp",
