@@ -317,7 +317,7 @@ TEST(MatchLevelCapture, TheBattingViewShowsTheFrameCornersAndTheSwingTargetWhere
     constexpr uint32_t kBatterIn = 2090;
     const KeyboardAndMouseOnTheirOwn keyboard;
     std::vector<Frame> frames;
-    captureSteps("-nocrowd -matchusers away:kbm", {kBatterIn}, frames);
+    captureSteps("-stepsperframe 8 -nocrowd -matchusers away:kbm", {kBatterIn}, frames);
     ASSERT_EQ(frames.size(), 1u);
     keepFrame(frames[0], "MatchControls.bmp");
 
@@ -363,7 +363,7 @@ TEST(MatchLevelCapture, ThePlateUmpireStandsBehindTheCatcherInTheCrewsShirt)
     constexpr uint32_t kBatterIn = 2090;
     const KeyboardAndMouseOnTheirOwn keyboard;
     std::vector<Frame> frames;
-    captureSteps("-nocrowd -matchusers home:kbm", {kBatterIn}, frames);
+    captureSteps("-stepsperframe 8 -nocrowd -matchusers home:kbm", {kBatterIn}, frames);
     ASSERT_EQ(frames.size(), 1u);
     keepFrame(frames[0], "MatchPitchingView.bmp");
 
