@@ -90,31 +90,22 @@ TEST(LiveLoadingScreen, TheLoadingScreenShowsItsLabelAndTipsOverItsLevelUntilThe
     // game's clock, so every text shows in the same frames however slowly the machine draws them.
     TemporaryFolder temp;
     TemporaryFolder scripts;
-    TemporaryFolder captures;
     const std::string script = scripts / "run.txt";
     Plinth::Testing::writeWholeFile(script, "Timestep(0.05)\nKeypress(Key_V)\nFrames(160)\nKeypress(Key_V)\nQuit\n");
-    std::string folder = captures.path();
-    folder.pop_back();
-    GameProcess game("-resolution=720p -matchlevel Stadium03 -holdlevelload 3 -script=" + script + " -videocapture " +
-                         folder,
-                     {"TEMP=" + temp.path()});
-    GameWindow window;
-    ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
-    game.waitFor([&] {
-        game.activate(window);
-        return false;
-    });
-    EXPECT_EQ(game.waitForExit(), 0) << game.report();
-    const std::string report = game.report();
-    const std::vector<std::vector<std::string>> clips = listCaptureClips(folder);
-    ASSERT_EQ(clips.size(), 1u) << report;
     // Up to the first frame of the stadium after the loading frames.
     std::string failure = "no frame was captured";
-    for (size_t next = 0; next < clips.front().size() && !failure.empty(); ++next) {
-        Frame frame;
-        ASSERT_TRUE(frame.read(clips.front()[next])) << clips.front()[next];
-        failure = check(frame);
-    }
+    std::string report;
+    runToItsQuit(
+        "-matchlevel Stadium03 -holdlevelload 3 -script=" + script, {"TEMP=" + temp.path()},
+        [&](const std::vector<std::vector<std::string>>& clips) {
+            ASSERT_EQ(clips.size(), 1u) << report;
+            for (size_t next = 0; next < clips.front().size() && !failure.empty(); ++next) {
+                Frame frame;
+                ASSERT_TRUE(frame.read(clips.front()[next])) << clips.front()[next];
+                failure = check(frame);
+            }
+        },
+        report);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(stray, "");
 

@@ -104,25 +104,17 @@ struct GameFiles {
 void runOptions(const std::string& script, const TemporaryFolder& temp, OptionsRun& run)
 {
     TemporaryFolder scripts;
-    TemporaryFolder captures;
     const std::string scriptFile = scripts / "run.txt";
     Plinth::Testing::writeWholeFile(scriptFile, script + "Quit\n");
-    std::string folder = captures.path();
-    folder.pop_back();
-    GameProcess game("-resolution=720p -script=" + scriptFile + " -videocapture " + folder,
-                     {"TEMP=" + temp.path(), kAccount});
-    GameWindow window;
-    ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
-    game.waitFor([&] {
-        game.activate(window);
-        return false;
-    });
-    EXPECT_EQ(game.waitForExit(), 0) << game.report();
-    run.report = game.report();
-    for (const std::vector<std::string>& files : listCaptureClips(folder)) {
-        ASSERT_FALSE(files.empty());
-        ASSERT_TRUE(run.shots.emplace_back().read(files.front())) << files.front();
-    }
+    runToItsQuit(
+        "-script=" + scriptFile, {"TEMP=" + temp.path(), kAccount},
+        [&](const std::vector<std::vector<std::string>>& clips) {
+            for (const std::vector<std::string>& files : clips) {
+                ASSERT_FALSE(files.empty());
+                ASSERT_TRUE(run.shots.emplace_back().read(files.front())) << files.front();
+            }
+        },
+        run.report);
 }
 
 // The lines appear in the report in this order.

@@ -106,6 +106,25 @@ std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder
     return clips;
 }
 
+void runToItsQuit(const std::string& arguments, const std::vector<std::string>& environment,
+                  const std::function<void(const std::vector<std::vector<std::string>>&)>& readClips,
+                  std::string& report)
+{
+    TemporaryFolder captures;
+    std::string folder = captures.path();
+    folder.pop_back();
+    GameProcess game("-resolution=720p " + arguments + " -videocapture " + folder, environment);
+    GameWindow window;
+    ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
+    game.waitFor([&] {
+        game.activate(window);
+        return false;
+    });
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    report = game.report();
+    readClips(listCaptureClips(folder));
+}
+
 namespace {
 
 // The value of an attribute within one tag's text; empty when the tag has none.

@@ -39,6 +39,13 @@ struct Frame {
 // files are all missing stays empty.
 std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder);
 
+// The game started with `arguments` and "-videocapture" into a folder of its own, played until it
+// quits by itself (its script's Quit) and must end with 0; `readClips` sees the clips' files
+// (listCaptureClips) before the folder goes, and `report` receives what the game wrote.
+void runToItsQuit(const std::string& arguments, const std::vector<std::string>& environment,
+                  const std::function<void(const std::vector<std::vector<std::string>>&)>& readClips,
+                  std::string& report);
+
 // A part of the captured frame in fractions of its width and height: left, top, right, bottom.
 struct FrameRegion {
     float x0, y0, x1, y1;
