@@ -1,7 +1,7 @@
 #include "game/screens/advancement/PlayerImageRenderer.h"
 
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 
 namespace Vornak::dov {
 

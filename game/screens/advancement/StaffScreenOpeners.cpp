@@ -7,7 +7,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
 #include "game/screens/advancement/TeamAdvancementAssignStaff.h"
 #include "game/screens/advancement/TeamAdvancementFireStaff.h"

@@ -5,9 +5,9 @@
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffMember.h"
 

@@ -21,7 +21,7 @@
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/portraits/MugShotKey.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/CardGridNavigator.h"
 #include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/advancement/TeamAvancementPlayerViewGrid.h"

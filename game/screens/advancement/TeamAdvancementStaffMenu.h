@@ -12,7 +12,7 @@
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/menus/TabSelection.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/TeamAdvancementGridBase.h"
 
 namespace Vornak::dov {

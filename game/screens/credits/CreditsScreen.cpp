@@ -21,7 +21,7 @@
 #include "game/presentation/MusicFade.h"
 #include "game/screens/credits/CreditsText.h"
 #include "game/screens/credits/OpenCreditsScreen.h"
-#include "game/screens/frontend/FrontEndMusic.h"
+#include "game/screens/shared/FrontEndMusic.h"
 
 namespace Vornak::dov {
 

@@ -18,12 +18,12 @@
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/menus/SteamKeyboardEntryDialog.h"
-#include "game/screens/CustomizeTeamInfo.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/customize/TeamConfigurationName.h"
-#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/shared/FrontEndMoves.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

@@ -14,8 +14,8 @@
 #include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
-#include "game/screens/exhibition/TeamConfigurationDbInteraction.h"
-#include "game/screens/exhibition/TeamSelectionControl.h"
+#include "game/screens/shared/TeamConfigurationDbInteraction.h"
+#include "game/screens/shared/TeamSelectionControl.h"
 
 namespace Plinth {
 class PEntity;

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "game/screens/exhibition/TeamSelectionControl.h"
+#include "game/screens/shared/TeamSelectionControl.h"
 
 namespace Vornak::dov {
 

@@ -21,7 +21,7 @@
 #include "game/menus/SlotUsers.h"
 #include "game/menus/WidgetParts.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
-#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/shared/FrontEndMoves.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

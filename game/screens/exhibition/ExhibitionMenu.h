@@ -20,10 +20,10 @@
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/SpinnerControl.h"
 #include "game/menus/StateMachineMenu.h"
-#include "game/screens/exhibition/InteractiveCoopTeam.h"
+#include "game/screens/shared/InteractiveCoopTeam.h"
 #include "game/screens/exhibition/StadiumSelectionControl.h"
-#include "game/screens/exhibition/TeamConfigurationDbInteraction.h"
-#include "game/screens/exhibition/TeamSelectionControl.h"
+#include "game/screens/shared/TeamConfigurationDbInteraction.h"
+#include "game/screens/shared/TeamSelectionControl.h"
 
 namespace Vornak::Gui {
 class Animation;

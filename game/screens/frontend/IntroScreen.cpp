@@ -10,7 +10,7 @@
 #include "game/input/InputComponent.h"
 #include "game/menus/BlackScreenTransition.h"
 #include "game/menus/MenuEntity.h"
-#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/shared/FrontEndMoves.h"
 
 namespace Vornak::dov {
 

@@ -34,7 +34,7 @@
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/MatchEntry.h"
+#include "game/screens/shared/MatchEntry.h"
 #include "game/screens/lineup/LineupEdits.h"
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/season/Lineup.h"

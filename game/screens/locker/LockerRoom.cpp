@@ -20,7 +20,7 @@
 #include "game/menus/SteamKeyboardEntryDialog.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 
 namespace Vornak::dov {
 

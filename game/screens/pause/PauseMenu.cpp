@@ -28,7 +28,7 @@
 #include "game/menus/RestartRecord.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ShowNamedDialog.h"
-#include "game/screens/MatchEntry.h"
+#include "game/screens/shared/MatchEntry.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/lineup/LineupOpeners.h"

@@ -15,8 +15,8 @@
 #include "game/menus/QuitImpl.h"
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/SlotUsers.h"
-#include "game/screens/CustomizeTeamInfo.h"
-#include "game/screens/frontend/FrontEndMusic.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/FrontEndMusic.h"
 
 namespace Vornak::dov {
 

@@ -24,7 +24,7 @@
 #include "game/season/PlayerRecord.h"
 #include "game/season/advancement/ModifierSlots.h"
 #include "game/menus/CountUpDisplay.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/postgame/LevelBarRun.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 #include "game/screens/postgame/PostGameFlow.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/CustomizeTeamInfo.h"
-#include "game/screens/advancement/StaffNotifications.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/StaffNotifications.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/sql/DbComponent.h"
 #include "game/testsupport/DbTestSupport.h"

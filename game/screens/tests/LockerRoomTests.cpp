@@ -29,7 +29,7 @@
 #include "game/players/PlayerClassRegistration.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/screens/locker/LockerRoom.h"

@@ -16,11 +16,11 @@
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/PlayerImageRenderer.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/ModifierSystem.h"
 
 namespace Vornak::dov {

@@ -18,7 +18,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/testsupport/ScreenOnTemplateSave.h"

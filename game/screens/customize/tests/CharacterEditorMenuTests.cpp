@@ -34,7 +34,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/players/PlayerClassRegistration.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/screens/customize/CharacterEditorMenu.h"

@@ -21,7 +21,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/season/TeamConfigurations.h"

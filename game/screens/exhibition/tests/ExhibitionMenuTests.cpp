@@ -8,7 +8,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/menus/SlotUsers.h"
-#include "game/screens/MatchEntry.h"
+#include "game/screens/shared/MatchEntry.h"
 #include "game/screens/exhibition/tests/ExhibitionTestRig.h"
 
 namespace Vornak::dov {

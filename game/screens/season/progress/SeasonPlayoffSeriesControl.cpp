@@ -14,7 +14,7 @@
 #include "game/menus/ListCells.h"
 #include "game/menus/ListRows.h"
 #include "game/season/PlayoffTournament.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 
 namespace Vornak::dov {
 

@@ -22,7 +22,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/season/SeasonGameSetup.h"

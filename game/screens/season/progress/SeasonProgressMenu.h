@@ -30,7 +30,7 @@
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/Standings.h"
-#include "game/screens/advancement/StaffNotifications.h"
+#include "game/screens/shared/StaffNotifications.h"
 #include "game/screens/season/progress/HelpTicker.h"
 #include "game/screens/season/progress/SeasonSimulationRun.h"
 #include "game/screens/season/progress/SimulationTextPlayer.h"

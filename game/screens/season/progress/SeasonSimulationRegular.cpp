@@ -8,7 +8,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/WidgetParts.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/SeasonProgressLogic.h"
 

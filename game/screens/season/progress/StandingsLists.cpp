@@ -11,7 +11,7 @@
 #include "game/menus/GridControl.h"
 #include "game/menus/ListCells.h"
 #include "game/menus/ListRows.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 
 namespace Vornak::dov {
 

@@ -18,7 +18,7 @@
 #include "game/menus/SlotUsers.h"
 #include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
-#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonStatisticsMark.h"

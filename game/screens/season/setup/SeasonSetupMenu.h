@@ -23,9 +23,9 @@
 #include "game/menus/SpinnerControl.h"
 #include "game/menus/SpinnerControlOption.h"
 #include "game/menus/StateMachineMenu.h"
-#include "game/screens/exhibition/InteractiveCoopTeam.h"
-#include "game/screens/exhibition/TeamConfigurationDbInteraction.h"
-#include "game/screens/exhibition/TeamSelectionControl.h"
+#include "game/screens/shared/InteractiveCoopTeam.h"
+#include "game/screens/shared/TeamConfigurationDbInteraction.h"
+#include "game/screens/shared/TeamSelectionControl.h"
 #include "game/season/SeasonRecords.h"
 
 namespace Vornak::Game {

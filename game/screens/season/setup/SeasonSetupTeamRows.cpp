@@ -9,7 +9,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 
 namespace Vornak::dov {

@@ -11,7 +11,7 @@
 #include "game/menus/ListCells.h"
 #include "game/menus/ListRows.h"
 #include "game/menus/StatColumns.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {

@@ -18,7 +18,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/StatColumns.h"
 #include "game/menus/WidgetParts.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"

@@ -13,7 +13,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbConnection.h"

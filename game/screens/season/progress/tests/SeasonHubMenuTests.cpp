@@ -14,7 +14,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
 #include "game/season/SeasonProgressLogic.h"

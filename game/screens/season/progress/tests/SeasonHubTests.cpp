@@ -13,7 +13,7 @@
 #include "game/menus/GridControl.h"
 #include "game/menus/ListRows.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/HelpTicker.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/StandingsLists.h"

@@ -1,9 +1,9 @@
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 
 #include <utility>
 
 #include "game/menus/MenuHost.h"
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {

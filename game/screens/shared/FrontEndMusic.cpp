@@ -1,4 +1,4 @@
-#include "game/screens/frontend/FrontEndMusic.h"
+#include "game/screens/shared/FrontEndMusic.h"
 
 #include "game/match/setup/MatchHost.h"
 #include "game/presentation/MusicFade.h"

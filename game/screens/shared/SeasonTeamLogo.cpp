@@ -1,4 +1,4 @@
-#include "game/screens/season/SeasonTeamLogo.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 
 #include <cstdio>
 

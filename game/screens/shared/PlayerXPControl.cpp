@@ -1,4 +1,4 @@
-#include "game/screens/advancement/PlayerXPControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/screens/frontend/FrontEndMoves.h"
+#include "game/screens/shared/FrontEndMoves.h"
 
 #include "application/ApplicationAccess.h"
 #include "game/input/InputComponent.h"

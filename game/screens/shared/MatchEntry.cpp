@@ -1,4 +1,4 @@
-#include "game/screens/MatchEntry.h"
+#include "game/screens/shared/MatchEntry.h"
 
 #include <algorithm>
 #include <cctype>

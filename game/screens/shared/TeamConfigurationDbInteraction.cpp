@@ -1,4 +1,4 @@
-#include "game/screens/exhibition/TeamConfigurationDbInteraction.h"
+#include "game/screens/shared/TeamConfigurationDbInteraction.h"
 
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"

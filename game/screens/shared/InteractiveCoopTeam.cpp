@@ -1,4 +1,4 @@
-#include "game/screens/exhibition/InteractiveCoopTeam.h"
+#include "game/screens/shared/InteractiveCoopTeam.h"
 
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"

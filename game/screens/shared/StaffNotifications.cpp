@@ -1,4 +1,4 @@
-#include "game/screens/advancement/StaffNotifications.h"
+#include "game/screens/shared/StaffNotifications.h"
 
 #include "game/menus/ButtonControl.h"
 #include "game/season/advancement/StaffTexts.h"

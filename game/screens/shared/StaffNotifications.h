@@ -9,7 +9,7 @@
 #include "engine/core/containers/PString.h"
 #include "game/menus/TickerControl.h"
 #include "game/screens/advancement/ExperienceButtonHop.h"
-#include "game/screens/CustomizeTeamInfo.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 
 namespace Vornak::Game {
 class DbComponent;

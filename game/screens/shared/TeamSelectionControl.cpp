@@ -1,4 +1,4 @@
-#include "game/screens/exhibition/TeamSelectionControl.h"
+#include "game/screens/shared/TeamSelectionControl.h"
 
 #include <algorithm>
 #include <cstdio>
