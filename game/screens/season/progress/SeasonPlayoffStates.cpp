@@ -17,7 +17,7 @@
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/screens/season/stats/SeasonStatsMenu.h"
+#include "game/screens/season/stats/OpenSeasonStats.h"
 
 namespace Vornak::dov {
 

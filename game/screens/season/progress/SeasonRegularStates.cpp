@@ -20,7 +20,7 @@
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/screens/season/stats/SeasonStatsMenu.h"
+#include "game/screens/season/stats/OpenSeasonStats.h"
 #include "game/season/SeasonProgressLogic.h"
 
 namespace Vornak::dov {

@@ -18,6 +18,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/StatColumns.h"
 #include "game/menus/WidgetParts.h"
+#include "game/screens/season/stats/OpenSeasonStats.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/SeasonStatisticsMark.h"
@@ -77,17 +78,12 @@ void SeasonStatsMenu::TeamStatsState::setUp(SeasonStatsMenu& menu)
     Gui::Layout* layout = layoutOf(menu, getLayoutName());
     if (!layout)
         return;
-    Game::InputComponent* input = componentOf<Game::InputComponent>(menu);
     for (uint32_t page = 0; page < kTeamPages; ++page) {
         TeamGrid& grid = mPages[page];
         grid.initialise(*layout, kPageWindows[page], columnsOf(page % 2 == 1), page / 2, page % 2 == 1,
                         mStateConnections);
-        menu.mConnections.add(grid.mSelectionChanged.connect(&TeamStatsState::onSelectionChanged, this));
-        Event::ConnectionHandle scroll;
-        if (input && Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld,
-                                                 menu.mOwnerUser, &TeamGrid::onScrollAction,
-                                                 &grid) == Plinth::PE_OK)
-            mStateConnections.add(scroll);
+        menu.keepConnection(grid.mSelectionChanged.connect(&TeamStatsState::onSelectionChanged, this));
+        menu.bindGridScroll(grid, mStateConnections);
     }
     mCurrentPage = 0;
     mLogo = layout->getWindow("Content/Background/BGTOPBAR/TeamLogo");
@@ -119,13 +115,11 @@ Plinth::PResult SeasonStatsMenu::TeamStatsState::enter(StateMachineMenu& menu, f
     if (result != Plinth::PE_OK || !mMenu)
         return result;
     showPage(mCurrentPage);
-    LeagueLeadersState& leaders = mMenu->mLeagueLeaders;
-    mMenu->bindButtons({{&mLeagueLeaders, "NAVALTERNATE1"},
-                        {&mBack, "NAVBACK"},
-                        {&mSort, "NAVPROC"},
-                        {&mRoleToggle, "NAVALTERNATE2"},
-                        {&mContextToggle, kToggleContextAction}},
-                       {&leaders.mTeamStats, &leaders.mBack, &leaders.mContextToggle});
+    mMenu->bindButtons(*this, {{&mLeagueLeaders, "NAVALTERNATE1"},
+                               {&mBack, "NAVBACK"},
+                               {&mSort, "NAVPROC"},
+                               {&mRoleToggle, "NAVALTERNATE2"},
+                               {&mContextToggle, kToggleContextAction}});
     return result;
 }
 
@@ -199,9 +193,7 @@ void SeasonStatsMenu::TeamStatsState::onLeagueLeaders(const ButtonEvent*)
 {
     if (!mMenu)
         return;
-    mMenu->mContext = mPages[mCurrentPage].getContext();
-    mMenu->mLeagueLeaders.mContext = mMenu->mContext;
-    mMenu->setState(&mMenu->mLeagueLeaders);
+    mMenu->showLeaders(mPages[mCurrentPage].getContext());
 }
 
 void SeasonStatsMenu::TeamStatsState::onPageLoaded(uint32_t page, const Game::DbQueryResult& answer)
@@ -245,9 +237,9 @@ void SeasonStatsMenu::LeagueLeadersState::setUp(SeasonStatsMenu& menu)
     };
     for (const auto& b : buttons)
         b.button.initialise(*layout, b.window, b.kind, true, mStateConnections, b.handler, this);
-    menu.mConnections.add(mTabBars[0].initialise(*layout, kTabBarWindows[0], kBattingTabLabels,
+    menu.keepConnection(mTabBars[0].initialise(*layout, kTabBarWindows[0], kBattingTabLabels,
                                                  &LeagueLeadersState::onBattingTab, this, mStateConnections));
-    menu.mConnections.add(mTabBars[1].initialise(*layout, kTabBarWindows[1], kPitchingTabLabels,
+    menu.keepConnection(mTabBars[1].initialise(*layout, kTabBarWindows[1], kPitchingTabLabels,
                                                  &LeagueLeadersState::onPitchingTab, this, mStateConnections));
     mCurrentPage = 0;
     mLeavingPage = kNoPage;
@@ -262,9 +254,8 @@ Plinth::PResult SeasonStatsMenu::LeagueLeadersState::enter(StateMachineMenu& men
     if (result != Plinth::PE_OK || !mMenu)
         return result;
     showPage();
-    TeamStatsState& team = mMenu->mTeamStats;
-    mMenu->bindButtons({{&mTeamStats, "NAVALTERNATE1"}, {&mBack, "NAVBACK"}, {&mContextToggle, kToggleContextAction}},
-                       {&team.mLeagueLeaders, &team.mBack, &team.mSort, &team.mRoleToggle, &team.mContextToggle});
+    mMenu->bindButtons(*this,
+                       {{&mTeamStats, "NAVALTERNATE1"}, {&mBack, "NAVBACK"}, {&mContextToggle, kToggleContextAction}});
     return result;
 }
 
@@ -315,8 +306,7 @@ void SeasonStatsMenu::LeagueLeadersState::changePage(uint32_t page)
     playAnimationFor(coming, back ? kSlideInFromLeft : kSlideInFromRight, kPageChange_s);
     mPageChanging = true;
     if (Game::SimulationComponent* timers = mMenu->getOwner())
-        mMenu->mConnections.add(
-            timers->connectOnce(kPageChange_s, &LeagueLeadersState::onPageChangeDone, this, false));
+        mMenu->keepConnection(timers->connectOnce(kPageChange_s, &LeagueLeadersState::onPageChangeDone, this, false));
     else
         onPageChangeDone(0.0f);
 }
@@ -353,7 +343,7 @@ void SeasonStatsMenu::LeagueLeadersState::onContextToggle(const ButtonEvent*)
         return;
     mContext = 1 - mContext;
     if (mMenu)
-        mMenu->mContext = mContext;
+        mMenu->followContext(mContext);
     showPage();
     if (!mMenu)
         return;
@@ -369,8 +359,7 @@ void SeasonStatsMenu::LeagueLeadersState::onTeamStats(const ButtonEvent*)
 {
     if (!mMenu)
         return;
-    mMenu->mTeamStats.mCurrentPage = TeamStatsState::pageOf(mContext, false);
-    mMenu->setState(&mMenu->mTeamStats);
+    mMenu->showTeamStats(mContext);
 }
 
 SeasonStatsMenu::SeasonStatsMenu() { mCurrentState = &mTeamStats; }
@@ -385,6 +374,21 @@ void SeasonStatsMenu::release()
     mReadFor.reset();
     mAssignment = nullptr;
     StateMachineMenu::release();
+}
+
+SeasonStatsMenu::View SeasonStatsMenu::view() const
+{
+    View view;
+    view.mReturnEntity = mReturnEntity;
+    view.mTeamStats = &mTeamStats;
+    view.mLeagueLeaders = &mLeagueLeaders;
+    view.mTeamPage = mTeamStats.mCurrentPage;
+    view.mLeadersPage = mLeagueLeaders.mCurrentPage;
+    view.mLeadersContext = mLeagueLeaders.mContext;
+    for (uint32_t bar = 0; bar < view.mSelectedTabs.size(); ++bar)
+        view.mSelectedTabs[bar] = mLeagueLeaders.mTabBars[bar].mSelectedIndex;
+    view.mFlipping = mLeagueLeaders.isFlipping();
+    return view;
 }
 
 void SeasonStatsMenu::onInputAction(NavigationDirection direction, Game::Actor*)
@@ -513,16 +517,46 @@ void SeasonStatsMenu::onAnswer(const Game::DbQueryResult* answer)
         mTeamStats.onPageLoaded(pending.mTeamPage, *answer);
 }
 
-void SeasonStatsMenu::bindButtons(std::initializer_list<std::pair<ButtonControl*, const char*>> bound,
-                                  std::initializer_list<ButtonControl*> released)
+void SeasonStatsMenu::bindButtons(const SeasonStatsMenuState& page,
+                                  std::initializer_list<std::pair<ButtonControl*, const char*>> bound)
 {
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (!input)
         return;
+    LeagueLeadersState& leaders = mLeagueLeaders;
+    TeamStatsState& team = mTeamStats;
+    const std::array<ButtonControl*, 3> leadersButtons{&leaders.mTeamStats, &leaders.mBack, &leaders.mContextToggle};
+    const std::array<ButtonControl*, 5> teamButtons{&team.mLeagueLeaders, &team.mBack, &team.mSort, &team.mRoleToggle,
+                                                    &team.mContextToggle};
+    const std::span<ButtonControl* const> released =
+        &page == &mTeamStats ? std::span<ButtonControl* const>(leadersButtons)
+                             : std::span<ButtonControl* const>(teamButtons);
     for (ButtonControl* button : released)
         input->getBindings().disconnect(&ButtonControl::onInputAction, button);
     for (const auto& [button, action] : bound)
         button->bindInputAction(*input, action, mOwnerUser);
+}
+
+void SeasonStatsMenu::bindGridScroll(TeamGrid& grid, Event::ConnectionManager& connections)
+{
+    Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
+    Event::ConnectionHandle scroll;
+    if (input && Game::InputBinding::connect(*input, scroll, "NAV_GRID_SCOLL", Input::kInputHeld, mOwnerUser,
+                                             &TeamGrid::onScrollAction, &grid) == Plinth::PE_OK)
+        connections.add(scroll);
+}
+
+void SeasonStatsMenu::showLeaders(uint32_t context)
+{
+    mContext = context;
+    mLeagueLeaders.mContext = context;
+    setState(&mLeagueLeaders);
+}
+
+void SeasonStatsMenu::showTeamStats(uint32_t context)
+{
+    mTeamStats.mCurrentPage = TeamStatsState::pageOf(context, false);
+    setState(&mTeamStats);
 }
 
 namespace {

@@ -142,7 +142,14 @@ public:
         void onContextToggle(const ButtonEvent* event);
         void onFlipEnded();
         void onTeamStats(const ButtonEvent* event);
-        LeaderBox& box(uint32_t context, uint32_t grid) { return mPages[grid / kBoxesPerPage].mBoxes[context][grid % kBoxesPerPage]; }
+        const LeaderBox& box(uint32_t context, uint32_t grid) const
+        {
+            return mPages[grid / kBoxesPerPage].mBoxes[context][grid % kBoxesPerPage];
+        }
+        LeaderBox& box(uint32_t context, uint32_t grid)
+        {
+            return const_cast<LeaderBox&>(std::as_const(*this).box(context, grid));
+        }
         bool isFlipping() const { return bool(mFlip); }
 
         std::array<Page, kLeaderPages> mPages;
@@ -180,22 +187,37 @@ public:
     void onLeftAction(const Input::DeviceEvent* event);
     void onRightAction(const Input::DeviceEvent* event);
 
-    TeamStatsState& getTeamStats() { return mTeamStats; }
-    LeagueLeadersState& getLeagueLeaders() { return mLeagueLeaders; }
-    uint32_t getContext() const { return mContext; }
-    int32_t getTeamID() const { return mTeamID; }
-    Game::Actor* getOwnerUser() const { return mOwnerUser; }
-    MatchTeamRef getAssignment() const { return mAssignment; }
+    // What the screen shows, read-only: the entity it returns to, its two pages (to tell which is
+    // current), the team page shown, the leaders' page, context and each tab bar's selected tab,
+    // and whether a context flip runs.
+    struct View {
+        const Plinth::PEntity* mReturnEntity = nullptr;
+        const State* mTeamStats = nullptr;
+        const State* mLeagueLeaders = nullptr;
+        uint32_t mTeamPage = 0;
+        uint32_t mLeadersPage = 0;
+        uint32_t mLeadersContext = kRegularSeason;
+        std::array<uint32_t, 2> mSelectedTabs{};
+        bool mFlipping = false;
+    };
+    View view() const;
+    // A team page's grid and a leader box, read-only: the rows, statistic and category each holds.
+    const TeamGrid& teamGrid(uint32_t page) const { return mTeamStats.mPages[page]; }
+    const LeaderBox& leaderBox(uint32_t context, uint32_t grid) const { return mLeagueLeaders.box(context, grid); }
 
 private:
-    friend class TeamStatsState;
-    friend class LeagueLeadersState;
-
     // The leader boxes' and the team pages' statements for the season and team.
     void askStatistics();
-    // The state's buttons take their actions for the owner; the other state's let go of them.
-    void bindButtons(std::initializer_list<std::pair<ButtonControl*, const char*>> bound,
-                     std::initializer_list<ButtonControl*> released);
+    // What the pages ask of the screen: the page's buttons take their actions for the owner and
+    // the other page's let go of them; a grid scrolls for the owner; a connection kept for the
+    // screen's life; the leaders' or the team page entered on the context, or the context followed.
+    void bindButtons(const SeasonStatsMenuState& page,
+                     std::initializer_list<std::pair<ButtonControl*, const char*>> bound);
+    void bindGridScroll(TeamGrid& grid, Event::ConnectionManager& connections);
+    void keepConnection(Event::ConnectionHandle connection) { mConnections.add(std::move(connection)); }
+    void showLeaders(uint32_t context);
+    void showTeamStats(uint32_t context);
+    void followContext(uint32_t context) { mContext = context; }
 
     // Who asked for each answer still due: a team page, else a leader box.
     struct PendingAnswer {
@@ -222,13 +244,5 @@ private:
     size_t mNextAnswer = 0;
     Event::ConnectionManager mConnections;
 };
-
-// The hub's statistics button: the regular-season states open the regular season's team page,
-// the playoff states the playoffs'. The calling menu closes once the screen is set up; a missing
-// screen is reported and nothing closes.
-Plinth::PResult openSeasonStatsFromSeason(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
-                                          Game::Actor* user, MatchTeam* assignment);
-Plinth::PResult openSeasonStatsFromPlayoffs(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
-                                            Game::Actor* user, MatchTeam* assignment);
 
 } // namespace Vornak::dov

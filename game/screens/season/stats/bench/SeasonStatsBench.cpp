@@ -184,9 +184,9 @@ int measure()
     size_t next = 0;
     for (uint32_t phase = 0; phase < SeasonStatsMenu::kContexts; ++phase)
         for (uint32_t grid = 0; grid < getLeaderCategories().size(); ++grid)
-            appendTexts(listOf(menu.getLeagueLeaders().box(phase, grid).mList), texts[next++]);
+            appendTexts(listOf(menu.leaderBox(phase, grid).mList), texts[next++]);
     for (uint32_t page : {1u, 0u, 3u, 2u}) {
-        TeamGrid& grid = menu.getTeamStats().mPages[page];
+        const TeamGrid& grid = menu.teamGrid(page);
         CEGUI::MultiColumnList& names = *grid.mNames.getMultiColumnList();
         CEGUI::MultiColumnList& stats = *grid.mStats.getMultiColumnList();
         for (uint32_t row = 0; row < names.getRowCount(); ++row)
@@ -197,8 +197,8 @@ int measure()
                 }
         ++next;
     }
-    CEGUI::MultiColumnList& plainList = listOf(menu.getLeagueLeaders().box(0, 0).mList);
-    const uint32_t battingRows = menu.getTeamStats().mPages[0].getRowCount();
+    CEGUI::MultiColumnList& plainList = listOf(menu.leaderBox(0, 0).mList);
+    const uint32_t battingRows = menu.teamGrid(0).getRowCount();
 
     char title[160];
     std::snprintf(title, sizeof title, "Season statistics, first show after %u games: 46 statements, %u batters",

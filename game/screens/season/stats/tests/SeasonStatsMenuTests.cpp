@@ -6,85 +6,27 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "game/gui/Layout.h"
-#include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/testsupport/MenuTestHost.h"
-#include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
-#include "game/screens/testsupport/SeasonStatsLayouts.h"
-#include "game/season/SeasonRecords.h"
+#include "game/screens/testsupport/SeasonStatsRig.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
-#include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Testing::leadersLayout;
-using Testing::MenuEntity;
-using Testing::teamLayout;
+using SeasonStatsOverASave = Testing::SeasonStatsRig;
 
-class SeasonStatsOverASave : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        save.copyFrom(HARVO_TEMPLATE_DATABASE);
-        Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
-        Game::DbQueryResult created;
-        ASSERT_EQ(connection.runQuery(Game::DbQuery(writeNewSeason(kTeam, 0, {50, 50, 50, 50}).getText()), created),
-                  Plinth::PE_OK);
-        ASSERT_TRUE(readNewSeasonID(created, seasonID));
-        world.joinPads({0});
-        host.attach(&world);
-        entity.input().setRouter(&world.router());
-        entity.start(menu);
-    }
-
-    // Sets the screen up from the context and lets the save answer: whether it could show before.
-    bool openAndAnswer(uint32_t context, int32_t team = kTeam)
-    {
-        ActivationCondition* condition = nullptr;
-        EXPECT_EQ(menu.setUpForSeason(seasonID, team, &caller.entity(), condition, world.userOfPad(0), nullptr,
-                                      context),
-                  Plinth::PE_OK);
-        const bool metBefore = condition && condition->isMet();
-        save.answerQueries();
-        EXPECT_TRUE(condition && condition->isMet());
-        return metBefore;
-    }
-    // The team page's League Leaders played through to the leaders' page.
-    SeasonStatsMenu::LeagueLeadersState& showLeaders()
-    {
-        EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-        Testing::playFrames(30, {&entity});
-        menu.getTeamStats().onLeagueLeaders(nullptr);
-        Testing::playFrames(30, {&entity});
-        EXPECT_EQ(menu.getCurrentState(), &menu.getLeagueLeaders());
-        host.takeSounds();
-        return menu.getLeagueLeaders();
-    }
-    bool noRowsShown(uint32_t page) { return menu.getTeamStats().mPages[page].mNoRows->getWindow()->isVisible(); }
-
-    static constexpr int32_t kTeam = 3;
-    int32_t seasonID = 0;
-    Input::Testing::InputTestWorld world;
-    Testing::MenuTestHost host;
-    MenuEntity caller{"SeasonProgressMenu"};
-    MenuEntity entity{SeasonStatsMenu::kEntityName,
-                      {{"SeasonTeamStatsMenu.layout", teamLayout()}, {"SeasonLeagueStatsMenu.layout", leadersLayout()}}};
-    Testing::QueriedSave save{entity, host};
-    SeasonStatsMenu menu;
-};
+constexpr const char* kTeamLayout = SeasonStatsMenu::kTeamLayout;
+constexpr const char* kLeadersLayout = SeasonStatsMenu::kLeadersLayout;
 
 // A season without a game played yet: every page and box is asked for and answered, with no rows.
 TEST_F(SeasonStatsOverASave, ItShowsTheBattingPageOfItsContextOnceEveryStatementIsAnswered)
@@ -92,24 +34,22 @@ TEST_F(SeasonStatsOverASave, ItShowsTheBattingPageOfItsContextOnceEveryStatement
     Gui::Testing::ErrorSink errors;
     EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kPlayoffs));
     EXPECT_EQ(errors.count("The season statistics could not be read"), 0u) << errors.all();
-    EXPECT_EQ(menu.mReturnEntity, &caller.entity());
-    EXPECT_EQ(menu.getCurrentState(), &menu.getTeamStats());
-    EXPECT_EQ(menu.getTeamStats().mCurrentPage, 2u);
+    EXPECT_EQ(menu.view().mReturnEntity, &caller.entity());
+    EXPECT_EQ(menu.getCurrentState(), menu.view().mTeamStats);
+    EXPECT_EQ(menu.view().mTeamPage, 2u);
     for (uint32_t page = 0; page < SeasonStatsMenu::kTeamPages; ++page) {
         EXPECT_TRUE(noRowsShown(page)) << page;
-        EXPECT_EQ(menu.getTeamStats().mPages[page].mStats.getMultiColumnList()->getColumnCount(),
-                  page % 2 == 0 ? 27u : 26u);
+        EXPECT_EQ(statsColumns(page), page % 2 == 0 ? 27u : 26u);
     }
     for (uint32_t context = 0; context < SeasonStatsMenu::kContexts; ++context)
         for (uint32_t grid = 0; grid < 21; ++grid) {
-            LeaderBox& box = menu.getLeagueLeaders().box(context, grid);
-            EXPECT_EQ(box.mGrid.getCategory(), grid);
-            EXPECT_TRUE(box.mNoQualifiers->getWindow()->isVisible()) << context << " " << grid;
+            EXPECT_EQ(menu.leaderBox(context, grid).mGrid.getCategory(), grid);
+            EXPECT_TRUE(boxWindow(context, grid, "NoQualifiers").isVisible()) << context << " " << grid;
         }
     // The playoffs' batting page heads the screen, its toggles naming the other choices.
-    menu.getTeamStats().showPage(menu.getTeamStats().mCurrentPage);
-    EXPECT_STREQ(menu.getTeamStats().mHeading->getText(), "Hitting: Playoffs");
-    EXPECT_STREQ(menu.getTeamStats().mStatName->getText(), "Games batting:");
+    show();
+    EXPECT_EQ(text(kTeamLayout, "Content/Background/BGTOPBAR/Heading"), "Hitting: Playoffs");
+    EXPECT_EQ(text(kTeamLayout, "Content/SelectedStat/Name"), "Games batting:");
 }
 
 // Shown again, the screen reads the save only after a store of season games has marked the
@@ -118,7 +58,7 @@ TEST_F(SeasonStatsOverASave, ItReadsTheStatisticsAgainOnlyWhenTheyWereMarkedChan
 {
     EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
     EXPECT_TRUE(openAndAnswer(SeasonStatsMenu::kPlayoffs));
-    EXPECT_EQ(menu.getTeamStats().mPages[0].mStats.getMultiColumnList()->getColumnCount(), 27u);
+    EXPECT_EQ(statsColumns(0), 27u);
     EXPECT_TRUE(noRowsShown(0));
     markSeasonStatisticsChanged();
     EXPECT_FALSE(openAndAnswer(SeasonStatsMenu::kRegularSeason));
@@ -132,31 +72,36 @@ TEST_F(SeasonStatsOverASave, ItReadsTheStatisticsAgainOnlyWhenTheyWereMarkedChan
 TEST_F(SeasonStatsOverASave, LeaderPagesTurnOneAtATimeAndFollowTheirTabs)
 {
     openAndAnswer(SeasonStatsMenu::kRegularSeason);
-    SeasonStatsMenu::LeagueLeadersState& leaders = showLeaders();
-    const auto shown = [&](uint32_t page) { return leaders.mPages[page].mWindow->getWindow()->isVisible(); };
-    const auto marked = [&](uint32_t bar) { return leaders.mTabBars[bar].mSelectionWindow->getWindow()->isVisible(); };
+    showLeaders();
+    const auto shown = [&](uint32_t page) {
+        return windowOf(kLeadersLayout, "SeasonLeagueStatsMenu/Content/Page" + std::to_string(page)).isVisible();
+    };
+    const auto marked = [&](uint32_t bar) {
+        return windowOf(kLeadersLayout, SeasonStatsMenu::LeagueLeadersState::kTabBarWindows[bar])
+            .getChildRecursive("__auto_selection")
+            ->isVisible();
+    };
     EXPECT_TRUE(shown(0));
     EXPECT_TRUE(marked(0));
     EXPECT_FALSE(marked(1));
 
-    leaders.onNavigate(NavigationDirection::Right);
-    leaders.onNavigate(NavigationDirection::Right);
-    EXPECT_EQ(leaders.mCurrentPage, 1u);
+    menu.onInputAction(NavigationDirection::Right, world.userOfPad(0));
+    menu.onInputAction(NavigationDirection::Right, world.userOfPad(0));
+    EXPECT_EQ(menu.view().mLeadersPage, 1u);
     EXPECT_TRUE(shown(0) && shown(1));
-    EXPECT_EQ(leaders.mTabBars[0].mSelectedIndex, 1u);
+    EXPECT_EQ(menu.view().mSelectedTabs[0], 1u);
     Testing::playFrames(20, {&entity});
     EXPECT_FALSE(shown(0));
     EXPECT_TRUE(shown(1));
 
-    const TabSelection::TabSelectionChanged secondPitchingTab{1, 1};
-    leaders.onPitchingTab(&secondPitchingTab);
-    EXPECT_EQ(leaders.mCurrentPage, 5u);
-    EXPECT_EQ(leaders.mTabBars[1].mSelectedIndex, 1u);
+    clickTab(1, 1);
+    EXPECT_EQ(menu.view().mLeadersPage, 5u);
+    EXPECT_EQ(menu.view().mSelectedTabs[1], 1u);
     EXPECT_FALSE(marked(0));
     EXPECT_TRUE(marked(1));
     Testing::playFrames(20, {&entity});
-    leaders.onNavigate(NavigationDirection::Left);
-    EXPECT_EQ(leaders.mCurrentPage, 4u);
+    menu.onInputAction(NavigationDirection::Left, world.userOfPad(0));
+    EXPECT_EQ(menu.view().mLeadersPage, 4u);
     EXPECT_EQ(host.takeSounds(), (std::vector<int32_t>{38, 38, 37}));
 }
 
@@ -166,30 +111,39 @@ TEST_F(SeasonStatsOverASave, TheLeadersContextToggleWaitsForThePagesFlipStory)
 {
     entity.addTimedStory("SeasonLeagueStatsMenu_Page0_FlipRegToPlayoffs", "SeasonLeagueStatsMenu/Content/Page0", 0.5f);
     openAndAnswer(SeasonStatsMenu::kRegularSeason);
-    SeasonStatsMenu::LeagueLeadersState& leaders = showLeaders();
+    showLeaders();
     const auto playoffsShown = [&] {
-        return leaders.mPages[0].mContextWindows[SeasonStatsMenu::kPlayoffs]->getWindow()->isVisible();
+        return windowOf(kLeadersLayout, "SeasonLeagueStatsMenu/Content/Page0/Playoffs").isVisible();
     };
-    leaders.onContextToggle(nullptr);
-    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kPlayoffs);
+    const auto toggle = [&] {
+        click(kLeadersLayout, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonContextToggle");
+    };
+    toggle();
+    EXPECT_EQ(menu.view().mLeadersContext, SeasonStatsMenu::kPlayoffs);
     EXPECT_TRUE(playoffsShown());
-    EXPECT_STREQ(leaders.mTitle->getText(), "Playoff Leaders");
-    leaders.onContextToggle(nullptr);
-    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kPlayoffs);
+    EXPECT_EQ(text(kLeadersLayout, "SeasonLeagueStatsMenu/Background/BGTOPBAR/Title"), "Playoff Leaders");
+    toggle();
+    EXPECT_EQ(menu.view().mLeadersContext, SeasonStatsMenu::kPlayoffs);
     Testing::playFrames(40, {&entity});
-    leaders.onContextToggle(nullptr);
-    EXPECT_EQ(leaders.mContext, SeasonStatsMenu::kRegularSeason);
+    toggle();
+    EXPECT_EQ(menu.view().mLeadersContext, SeasonStatsMenu::kRegularSeason);
     EXPECT_FALSE(playoffsShown());
     // Without its story the way back ends at the next step.
-    EXPECT_TRUE(leaders.isFlipping());
+    EXPECT_TRUE(menu.view().mFlipping);
     Testing::playFrames(2, {&entity});
-    EXPECT_FALSE(leaders.isFlipping());
+    EXPECT_FALSE(menu.view().mFlipping);
 }
 
-// The pad button a prompt's glyph shows.
-const char* padButtonOfGlyph(ControllerButton glyph)
+// The pad button a prompt's glyph shows, the glyph read from the prompt's window.
+const char* padButtonOfGlyph(const CEGUI::Window& prompt)
 {
-    switch (glyph) {
+    const std::string image = prompt.getProperty("ButtonImage").c_str();
+    const auto shows = [&image](ControllerButton glyph) {
+        return image == std::string(ButtonControl::kImageset) + "/" + ButtonControl::imageName(glyph);
+    };
+    const ControllerButton glyphs[] = {ControllerButton::X, ControllerButton::Y, ControllerButton::TriggerRight};
+    const ControllerButton* glyph = std::find_if(std::begin(glyphs), std::end(glyphs), shows);
+    switch (glyph == std::end(glyphs) ? ControllerButton::A : *glyph) {
     case ControllerButton::X:
         return "Button_Square";
     case ControllerButton::Y:
@@ -206,10 +160,9 @@ const char* padButtonOfGlyph(ControllerButton glyph)
 TEST_F(SeasonStatsOverASave, EachPromptIsPressedByThePadButtonItsGlyphShows)
 {
     openAndAnswer(SeasonStatsMenu::kRegularSeason);
-    ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-    Testing::playFrames(30, {&entity});
-    const auto press = [&](const ButtonControl& prompt) {
-        const char* button = padButtonOfGlyph(prompt.mKind);
+    show();
+    const auto press = [&](const char* layoutName, const char* prompt) {
+        const char* button = padButtonOfGlyph(windowOf(layoutName, prompt));
         ASSERT_NE(*button, '\0') << "a prompt whose glyph the test does not know";
         world.mDevices.pressPadButton(0, button);
         world.frame();
@@ -217,15 +170,14 @@ TEST_F(SeasonStatsOverASave, EachPromptIsPressedByThePadButtonItsGlyphShows)
         world.frame();
         Testing::playFrames(30, {&entity});
     };
-    SeasonStatsMenu::TeamStatsState& team = menu.getTeamStats();
-    press(team.mRoleToggle);
-    EXPECT_EQ(team.mCurrentPage, 1u);
-    press(team.mContextToggle);
-    EXPECT_EQ(team.mCurrentPage, 3u);
-    press(team.mLeagueLeaders);
-    ASSERT_EQ(menu.getCurrentState(), &menu.getLeagueLeaders());
-    press(menu.getLeagueLeaders().mTeamStats);
-    EXPECT_EQ(menu.getCurrentState(), &menu.getTeamStats());
+    press(kTeamLayout, "Content/LowerBox_Container/ButtonRoleToggle");
+    EXPECT_EQ(menu.view().mTeamPage, 1u);
+    press(kTeamLayout, "Content/LowerBox_Container/ButtonContextToggle");
+    EXPECT_EQ(menu.view().mTeamPage, 3u);
+    press(kTeamLayout, "Content/LowerBox_Container/ButtonLeagueLeaders");
+    ASSERT_EQ(menu.getCurrentState(), menu.view().mLeagueLeaders);
+    press(kLeadersLayout, "SeasonLeagueStatsMenu/Content/LowerBox_Container/ButtonTeamStats");
+    EXPECT_EQ(menu.getCurrentState(), menu.view().mTeamStats);
 }
 
 // The batting view fails when it is read: its pages and boxes show nothing, the others do.
@@ -250,16 +202,18 @@ TEST_F(SeasonStatsOverASave, AStatementTheSaveCannotAnswerIsReportedWithSqlitesT
     EXPECT_EQ(errors.count("The season statistics could not be read: 9"), 26u) << errors.all();
     EXPECT_GE(errors.count("sqlite: integer overflow"), 26u) << errors.all();
     EXPECT_TRUE(noRowsShown(0));
-    EXPECT_EQ(menu.getTeamStats().mPages[0].getRowCount(), 0u);
-    EXPECT_TRUE(menu.getLeagueLeaders().box(SeasonStatsMenu::kRegularSeason, 6).mNoQualifiers->getWindow()->isVisible());
+    EXPECT_EQ(menu.teamGrid(0).getRowCount(), 0u);
+    EXPECT_TRUE(boxWindow(SeasonStatsMenu::kRegularSeason, 6, "NoQualifiers").isVisible());
 
     // Still usable: the role toggle shows the pitching page, and left and right pick its columns.
-    SeasonStatsMenu::TeamStatsState& team = menu.getTeamStats();
-    team.onRoleToggle(nullptr);
-    EXPECT_EQ(team.mCurrentPage, 1u);
-    team.onNavigate(NavigationDirection::Left);
-    EXPECT_STREQ(team.mPages[1].getSelectedStat()->mAbbreviation, "W");
-    EXPECT_STREQ(team.mStatName->getText(), "Wins:");
+    show();
+    click(kTeamLayout, "Content/LowerBox_Container/ButtonRoleToggle");
+    EXPECT_EQ(menu.view().mTeamPage, 1u);
+    // The prompt's own press sound aside.
+    host.takeSounds();
+    menu.onInputAction(NavigationDirection::Left, world.userOfPad(0));
+    EXPECT_STREQ(menu.teamGrid(1).getSelectedStat()->mAbbreviation, "W");
+    EXPECT_EQ(text(kTeamLayout, "Content/SelectedStat/Name"), "Wins:");
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{39});
 }
 

@@ -15,6 +15,7 @@
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/season/stats/TeamGrid.h"
+#include "game/screens/testsupport/SeasonStatsRig.h"
 #include "game/season/LeagueLeaders.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
@@ -272,22 +273,27 @@ TEST(LeagueLeaders, EqualErasOrderByLastNameThenFirstNameIgnoringCaseAndShortOut
     EXPECT_EQ(names, (std::vector<std::string>{"Top Ace", "Al able", "Amy Baker", "zed baker"}));
 }
 
-TEST(LeagueLeaders, RightTurnsThePagesUpToTheSeventhAndLeftBackToTheFirstWithTheirSounds)
+// The leaders' page of the screen over a save: each turn is let run to its end before the next.
+using LeaderPagesOverASave = Testing::SeasonStatsRig;
+
+TEST_F(LeaderPagesOverASave, RightTurnsThePagesUpToTheSeventhAndLeftBackToTheFirstWithTheirSounds)
 {
-    Testing::MenuTestHost host;
-    SeasonStatsMenu menu;
-    SeasonStatsMenu::LeagueLeadersState& leaders = menu.getLeagueLeaders();
-    leaders.setUp(menu);
+    openAndAnswer(SeasonStatsMenu::kRegularSeason);
+    showLeaders();
+    const auto turn = [&](NavigationDirection direction) {
+        menu.onInputAction(direction, world.userOfPad(0));
+        Testing::playFrames(20, {&entity});
+    };
     std::vector<uint32_t> pages;
     for (int press = 0; press < 7; ++press) {
-        leaders.onNavigate(NavigationDirection::Right);
-        pages.push_back(leaders.mCurrentPage);
+        turn(NavigationDirection::Right);
+        pages.push_back(menu.view().mLeadersPage);
     }
     EXPECT_EQ(pages, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 6}));
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>(6, 38));
     for (int press = 0; press < 7; ++press)
-        leaders.onNavigate(NavigationDirection::Left);
-    EXPECT_EQ(leaders.mCurrentPage, 0u);
+        turn(NavigationDirection::Left);
+    EXPECT_EQ(menu.view().mLeadersPage, 0u);
     EXPECT_EQ(host.takeSounds(), std::vector<int32_t>(6, 37));
 }
 
