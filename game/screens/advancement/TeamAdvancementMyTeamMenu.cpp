@@ -29,7 +29,7 @@
 #include "game/screens/advancement/StaffScreenOpeners.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
-#include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/progress/OpenSeasonProgress.h"
 #include "game/season/TeamNames.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"

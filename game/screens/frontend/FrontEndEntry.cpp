@@ -13,7 +13,7 @@
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/frontend/MainMenu.h"
-#include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/progress/OpenSeasonProgress.h"
 #include "game/season/SeasonGameSetup.h"
 
 namespace Vornak::dov {
@@ -35,7 +35,7 @@ constexpr float kEntryFade_s = 0.5f;
 constexpr EntryRow kEntries[] = {
     {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
     {FrontEndReturn::MyTeam, TeamAdvancementMyTeamMenu::kEntityName, true, -1},
-    {FrontEndReturn::SeasonStandings, SeasonProgressMenu::kEntityName, true, -1},
+    {FrontEndReturn::SeasonStandings, kSeasonProgressEntityName, true, -1},
     {kReturnToMyTeamWithMusic, TeamAdvancementMyTeamMenu::kEntityName, true, 1},
     {FrontEndReturn::CharacterEditor, "CharacterEditorMenu", false, -1},
 };

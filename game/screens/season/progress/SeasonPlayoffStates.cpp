@@ -17,7 +17,6 @@
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/screens/season/stats/OpenSeasonStats.h"
 
 namespace Vornak::dov {
 
@@ -125,10 +124,8 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
         mRegularSeason.bindInputAction(*input, "NAV_SEASON_PROGRESS_SHOW_REGULAR_SEASON", nullptr);
     }
     if (!mStateConnections.isConnected(&PlayoffStateBase::onSeriesClicked, this))
-        for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : menu.mSeriesControls)
-            if (control)
-                mStateConnections.add(control->mClicked.connect(&PlayoffStateBase::onSeriesClicked, this));
-    setVisible(menu.mSelectionBox.mBox, false);
+        menu.listenToSeriesClicks(*this);
+    menu.showSelection(false);
     mMenu = &menu;
     if (const Plinth::PResult result = populateBracket(menu, *bracket); result != Plinth::PE_OK)
         return result;
@@ -138,21 +135,7 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
     char text[48];
     std::snprintf(text, sizeof text, kSeriesLengthText, progress ? int(progress->getSeriesLength()) : 0);
     mTickerText.set(text);
-    menu.mTicker.clear();
-    menu.mTicker.setWindows(bracket->getWindow(kBracketTicker[0]), bracket->getWindow(kBracketTicker[1]),
-                            bracket->getWindow(kBracketTicker[2]));
-    menu.mTicker.addSource(menu.mStaffNotifications);
-    menu.mTicker.addSource(*this);
-    menu.mTicker.fadeInNextText();
-    menu.refreshStaffNotifications(mMyTeam);
-    if (menu.mScores) {
-        // The hub's display keeps the season's board and user; the bracket shows them in its bar.
-        AccountScoreDisplay& scores = *menu.mScores;
-        const std::string board = scores.mBoardName;
-        scores.bind(bracket->getWindow(kBracketScores[0]), bracket->getWindow(kBracketScores[1]),
-                    bracket->getWindow(kBracketScores[2]), bracket->getWindow(kBracketScores[3]),
-                    scores.mPlatformUserIndex, board.c_str());
-    }
+    menu.showBracketTopBar(*bracket, *this, mMyTeam);
     writeAverageEgo(bracket->getWindow(kBracketEgoLabel), progress);
     return Plinth::PE_OK;
 }
@@ -160,9 +143,9 @@ Plinth::PResult Menu::PlayoffStateBase::enterWithArgs(StateMachineMenu& stateMen
 Plinth::PResult Menu::PlayoffStateBase::exitWithArgs(StateMachineMenu& stateMenu, ExitArgs&)
 {
     auto& menu = static_cast<Menu&>(stateMenu);
-    menu.mPlayers.clearBinding();
-    menu.mTicker.setEnabled(false);
-    setVisible(menu.mSelectionBox.mBox, false);
+    menu.releasePlayers();
+    menu.runTicker(false);
+    menu.showSelection(false);
     Gui::Layout* bracket = layoutOf(menu, kBracketLayout);
     for (const char* story : {kHideStars, kHideClouds})
         menu.findAnimationStory(story, bracket).play(true, false);
@@ -173,13 +156,7 @@ Plinth::PResult Menu::PlayoffStateBase::resumeConnections(StateMachineMenu& stat
 {
     auto& menu = static_cast<Menu&>(stateMenu);
     const Plinth::PResult result = SeasonProgressMenuState::resumeConnections(menu);
-    SelectionBox& box = menu.mSelectionBox;
-    setVisible(box.mBox, true);
-    playAnimationFor(box.mBox, "AlphaFadeIn", kSelectionFadeIn_s);
-    const std::shared_ptr<SeasonPlayoffSeriesControl>& selected =
-        menu.mSeriesControls[menu.mSelectedSeries % kSeriesCount];
-    if (selected && selected->getContainer())
-        box.moveTo(*selected->getContainer());
+    menu.showSelection(true);
     return result;
 }
 
@@ -187,10 +164,8 @@ Plinth::PResult Menu::PlayoffStateBase::populateBracket(SeasonProgressMenu& menu
 {
     const int32_t team = menu.userTeamID();
     showTeamLogo(bracket.getWindow(kTeamLogo), team);
-    if (const PlayoffTournament* tournament = menu.getTournament())
-        fillBracketPanels(menu.mSeriesControls, *tournament);
-    menu.mPlayers.setUp(bracket, kBracketPlayers[0], kBracketPlayers[1], EgoLabelMode::Full, EgoLabelStyle::Plain,
-                        mStateConnections);
+    menu.fillBracket();
+    menu.showPlayers(bracket, kBracketPlayers, mStateConnections);
     for (const char* window : {kWinWindow, kLoseWindow, kChampionText, kChampionName})
         setVisible(bracket.getWindow(window), false);
     // The champion's place holds the league's logo until the final is won.
@@ -199,34 +174,14 @@ Plinth::PResult Menu::PlayoffStateBase::populateBracket(SeasonProgressMenu& menu
     return Plinth::PE_OK;
 }
 
-bool Menu::PlayoffStateBase::selectSeries(SeasonProgressMenu& menu, uint32_t series)
-{
-    if (series >= kSeriesCount || (series == kFinal && !finalHasGames(menu)))
-        return false;
-    if (isSemiFinal(menu.mSelectedSeries) && series == kFinal)
-        menu.mLastSemiFinal = menu.mSelectedSeries;
-    menu.mSelectedSeries = series;
-    if (isSemiFinal(series))
-        menu.mLastSemiFinal = series;
-    if (const std::shared_ptr<SeasonPlayoffSeriesControl>& control = menu.mSeriesControls[series];
-        control && control->getContainer())
-        menu.mSelectionBox.moveTo(*control->getContainer());
-    return true;
-}
-
 void Menu::PlayoffStateBase::onNavigate(SeasonProgressMenu& menu, NavigationDirection direction)
 {
-    const int32_t sound = navigateBracket(menu.mSelectedSeries, menu.mLastSemiFinal, direction, finalHasGames(menu));
-    if (sound == kNoMove)
-        return;
-    playInterfaceSound(sound);
-    selectSeries(menu, menu.mSelectedSeries);
+    menu.navigateSeries(direction);
 }
 
 void Menu::PlayoffStateBase::onFlipSeries(SeasonProgressMenu& menu)
 {
-    const std::shared_ptr<SeasonPlayoffSeriesControl>& control =
-        menu.mSeriesControls[menu.mSelectedSeries % kSeriesCount];
+    SeasonPlayoffSeriesControl* control = menu.selectedCard();
     if (!control)
         return;
     control->flip();
@@ -239,30 +194,30 @@ void Menu::PlayoffStateBase::onFlipSeries(SeasonProgressMenu& menu)
 
 void Menu::PlayoffStateBase::onBack(SeasonProgressMenu& menu)
 {
-    menu.mScheduleFill.reset();
+    menu.disconnectScheduleFill();
     openMainMenuFrom(&menu);
 }
 
 void Menu::PlayoffStateBase::onMyTeam(SeasonProgressMenu& menu)
 {
     // The team screen opens the same way from every page.
-    menu.mRegularSeasonProgress.onMyTeam(menu);
+    menu.openTeamScreen();
 }
 
 void Menu::PlayoffStateBase::onStatistics(SeasonProgressMenu& menu)
 {
-    openSeasonStatsFromPlayoffs(menu, menu.mSeasonID, menu.userTeamID(), menu.seasonUser(), menu.mHolder.get());
+    menu.openStatistics(true);
 }
 
 void Menu::PlayoffStateBase::onShowRegularSeason(SeasonProgressMenu& menu)
 {
-    menu.setState(&menu.mRegularSeasonProgress);
+    menu.setState(menu.stateForStep(SeasonStep::RegularSeasonProgress));
 }
 
 void Menu::PlayoffStateBase::onSeriesClicked(uint32_t series)
 {
     if (mMenu)
-        selectSeries(*mMenu, series);
+        mMenu->selectSeries(series);
 }
 
 void Menu::PlayoffStateBase::onProceedPressed(const ButtonEvent*)
@@ -314,7 +269,7 @@ Plinth::PResult Menu::PlayoffProgressState::populateBracket(SeasonProgressMenu& 
     }
     mProceed.setLabel("Next Game");
     setVisible(mProceed.mWindow, mNextGame != nullptr);
-    selectSeries(menu, mNextGame ? uint32_t(mNextGame->mPlayoffSeriesNumber) : kFinal);
+    menu.selectSeries(mNextGame ? uint32_t(mNextGame->mPlayoffSeriesNumber) : kFinal);
 
     const int32_t champion = tournament ? tournament->champion() : 0;
     if (const StandingsRecord* winner = champion ? findTeam(menu, champion) : nullptr) {
@@ -359,7 +314,7 @@ Plinth::PResult Menu::PlayoffSimGamesState::populateBracket(SeasonProgressMenu& 
     PlayoffStateBase::populateBracket(menu, bracket);
     setVisible(mProceed.mWindow, true);
     mProceed.setLabel("Simulate");
-    selectSeries(menu, menu.firstSimGameNumber());
+    menu.selectSeries(menu.firstSimGameNumber());
     return Plinth::PE_OK;
 }
 
@@ -425,10 +380,8 @@ Plinth::PResult Menu::PlayoffStartState::enterWithArgs(StateMachineMenu& stateMe
     Game::InputComponent* input = componentOf<Game::InputComponent>(menu);
     if (input)
         mProceed.bindInputAction(*input, "NAVPROC", nullptr);
-    menu.mPlayers.setUp(*start, kPlayers[0], kPlayers[1], EgoLabelMode::Full, EgoLabelStyle::Plain,
-                        mStateConnections);
-    if (input)
-        menu.mPlayers.attach(*input, menu.getOwner(), 0);
+    menu.showPlayers(*start, kPlayers, mStateConnections);
+    menu.takePlayersInput(0);
     const int32_t team = menu.userTeamID();
     showTeamLogo(start->getWindow(kTeamLogo), team);
 
@@ -471,7 +424,7 @@ Plinth::PResult Menu::PlayoffStartState::exitWithArgs(StateMachineMenu& stateMen
             loop->stop();
     if (mShown)
         mShown->startPendingEntries();
-    menu.mPlayers.clearBinding();
+    menu.releasePlayers();
     menu.findAnimationStory(kBranches[mMadePlayoffs ? 0 : 1].mHide, start).play(true, false);
     return Plinth::PE_UNSUPPORTED;
 }
@@ -479,7 +432,87 @@ Plinth::PResult Menu::PlayoffStartState::exitWithArgs(StateMachineMenu& stateMen
 void Menu::PlayoffStartState::onProceedPressed(const ButtonEvent*)
 {
     if (mMenu)
-        mMenu->setState(mMadePlayoffs ? static_cast<State*>(&mMenu->mPlayoffProgress) : &mMenu->mPlayoffSimGames);
+        mMenu->setState(mMenu->stateForStep(mMadePlayoffs ? SeasonStep::PlayoffProgress : SeasonStep::PlayoffSimGames));
+}
+
+// What the bracket pages ask of the hub.
+
+void Menu::showBracketTopBar(Gui::Layout& bracket, TickerControl::DataSource& page, ButtonControl& myTeam)
+{
+    mTicker.clear();
+    mTicker.setWindows(bracket.getWindow(kBracketTicker[0]), bracket.getWindow(kBracketTicker[1]),
+                       bracket.getWindow(kBracketTicker[2]));
+    mTicker.addSource(mStaffNotifications);
+    mTicker.addSource(page);
+    mTicker.fadeInNextText();
+    refreshStaffNotifications(myTeam);
+    if (mScores) {
+        // The hub's display keeps the season's board and user; the bracket shows them in its bar.
+        AccountScoreDisplay& scores = *mScores;
+        const std::string board = scores.mBoardName;
+        scores.bind(bracket.getWindow(kBracketScores[0]), bracket.getWindow(kBracketScores[1]),
+                    bracket.getWindow(kBracketScores[2]), bracket.getWindow(kBracketScores[3]),
+                    scores.mPlatformUserIndex, board.c_str());
+    }
+}
+
+void Menu::fillBracket()
+{
+    if (const PlayoffTournament* tournament = getTournament())
+        fillBracketPanels(mSeriesControls, *tournament);
+}
+
+void Menu::listenToSeriesClicks(PlayoffStateBase& page)
+{
+    for (const std::shared_ptr<SeasonPlayoffSeriesControl>& control : mSeriesControls)
+        if (control)
+            page.mStateConnections.add(control->mClicked.connect(&PlayoffStateBase::onSeriesClicked, &page));
+}
+
+bool Menu::selectSeries(uint32_t series)
+{
+    if (series >= kSeriesCount || (series == kFinal && !finalHasGames(*this)))
+        return false;
+    if (isSemiFinal(mSelectedSeries) && series == kFinal)
+        mLastSemiFinal = mSelectedSeries;
+    mSelectedSeries = series;
+    if (isSemiFinal(series))
+        mLastSemiFinal = series;
+    if (const std::shared_ptr<SeasonPlayoffSeriesControl>& control = mSeriesControls[series];
+        control && control->getContainer())
+        mSelectionBox.moveTo(*control->getContainer());
+    return true;
+}
+
+void Menu::navigateSeries(NavigationDirection direction)
+{
+    const int32_t sound = navigateBracket(mSelectedSeries, mLastSemiFinal, direction, finalHasGames(*this));
+    if (sound == kNoMove)
+        return;
+    playInterfaceSound(sound);
+    selectSeries(mSelectedSeries);
+}
+
+SeasonPlayoffSeriesControl* Menu::selectedCard() const { return mSeriesControls[mSelectedSeries % kSeriesCount].get(); }
+
+void Menu::showSelection(bool shown)
+{
+    setVisible(mSelectionBox.mBox, shown);
+    if (!shown)
+        return;
+    playAnimationFor(mSelectionBox.mBox, "AlphaFadeIn", kSelectionFadeIn_s);
+    if (SeasonPlayoffSeriesControl* selected = selectedCard(); selected && selected->getContainer())
+        mSelectionBox.moveTo(*selected->getContainer());
+}
+
+void Menu::showSeriesPlaying(uint32_t series, Gui::Window* container)
+{
+    if (container)
+        mSelectionBox.moveTo(*container);
+    mSelectedSeries = series;
+    // The series' card shows its game log while its game plays; a card still turning is left alone.
+    if (SeasonPlayoffSeriesControl* card = mSeriesControls[series].get(); card && card->isFrontShowing())
+        card->flip();
 }
 
 } // namespace Vornak::dov

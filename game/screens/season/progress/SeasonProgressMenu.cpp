@@ -24,6 +24,7 @@
 #include "game/menus/SlotUsers.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgressLogic.h"
@@ -212,7 +213,7 @@ void SeasonProgressMenu::goToNextStep()
         return;
     }
     // The playoffs' writes and the bracket's new read are answered before the page shows them.
-    const PlayoffStepDecision decision = mSeason->nextPlayoffStep(*mRandom);
+    const PlayoffStepDecision decision = mSeason->nextPlayoffStep(simulationRandom());
     if (decision.mResult != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error, "The playoffs could not go on: error %d\n",
                                int(decision.mResult));
@@ -234,6 +235,25 @@ void SeasonProgressMenu::onSaved(bool)
     mSaveConnection.reset();
     if (SeasonProgressMenuState* state = currentSeasonState())
         state->onSaveCompleted(*this);
+}
+
+SeasonProgressMenu::View SeasonProgressMenu::view() const
+{
+    View view;
+    view.mCondition = &mCondition;
+    view.mNextGame = mRegularSeasonProgress.mNextGame;
+    view.mRegularPhase = mRegularSeasonSim.mPhase;
+    view.mPlayoffPhase = mPlayoffSimGames.mPhase;
+    view.mRegularWaitingTicks = mRegularSeasonSim.mWaitingTicks;
+    view.mPlayoffWaitingTicks = mPlayoffSimGames.mWaitingTicks;
+    view.mRegularGames = mRegularSeasonSim.mGames;
+    view.mPlayoffGames = mPlayoffSimGames.mGames;
+    view.mSelectedSeries = mSelectedSeries;
+    for (uint32_t series = 0; series < kSeriesCount; ++series)
+        view.mFrontShowing[series] = mSeriesControls[series] && mSeriesControls[series]->isFrontShowing();
+    view.mSaveRequested = mSaveRequested;
+    view.mSaving = bool(mSaveConnection);
+    return view;
 }
 
 void SeasonProgressMenu::proceedToGame(const SeasonGameRecord& game)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/Connection.h"
@@ -32,6 +33,7 @@
 #include "game/season/Standings.h"
 #include "game/screens/shared/StaffNotifications.h"
 #include "game/screens/season/progress/HelpTicker.h"
+#include "game/screens/season/progress/OpenSeasonProgress.h"
 #include "game/screens/season/progress/SeasonSimulationRun.h"
 #include "game/screens/season/progress/SimulationTextPlayer.h"
 
@@ -51,7 +53,7 @@ class SeasonProgressMenu : public StateMachineMenu {
 public:
     PLINTH_REFLECTED_CLASS(SeasonProgressMenu);
 
-    static constexpr const char* kEntityName = "SeasonProgressMenu";
+    static constexpr const char* kEntityName = kSeasonProgressEntityName;
     static constexpr const char* kLogicEntityName = "SeasonProgressLogic";
     static constexpr const char* kRegularSeasonLayout = "SeasonProgressMenu";
     static constexpr const char* kBracketLayout = "SeasonPlayoffsBrackets";
@@ -258,9 +260,6 @@ public:
         // A click on a series card selects it, as the navigation would.
         virtual void onSeriesClicked(uint32_t series);
 
-        // The series selected, the box moved onto it; false (nothing done) for a final without games.
-        bool selectSeries(SeasonProgressMenu& menu, uint32_t series);
-
         void onProceedPressed(const ButtonEvent* event);
         void onBackPressed(const ButtonEvent* event);
         void onMyTeamPressed(const ButtonEvent* event);
@@ -374,6 +373,24 @@ public:
         Gui::AnimationStoryInstance* mShown = nullptr;
     };
 
+    // What the hub shows and waits for, read-only: the condition its opening waits on, the next
+    // game the hub page offers, both simulations' phase, waiting ticks and games, the selected
+    // series and which cards show their front, and the save asked for and under way.
+    struct View {
+        const ActivationCondition* mCondition = nullptr;
+        const SeasonGameRecord* mNextGame = nullptr;
+        SimulationPhase mRegularPhase = SimulationPhase::Idle;
+        SimulationPhase mPlayoffPhase = SimulationPhase::Idle;
+        uint32_t mRegularWaitingTicks = 0;
+        uint32_t mPlayoffWaitingTicks = 0;
+        std::span<const SeasonGameRecord* const> mRegularGames;
+        std::span<const SeasonGameRecord* const> mPlayoffGames;
+        uint32_t mSelectedSeries = 1;
+        std::array<bool, kSeriesCount> mFrontShowing{};
+        bool mSaveRequested = false;
+        bool mSaving = false;
+    };
+
     SeasonProgressMenu();
 
     void initialise() override;
@@ -396,19 +413,37 @@ public:
     State* stateForStep(SeasonStep step);
     // The first failing read of the season's load; PE_NOT_INITIALISED before a set-up.
     Plinth::PResult loadResult() const;
-    // The regular season's next page, else the playoff step's, entered once its writes and the
-    // bracket's read are answered; nothing when the season could not be read.
-    void goToNextStep();
     // The menu saves the player's season on its next update, once.
     void requestSave() { mSaveRequested = true; }
     void onSaved(bool saved);
+
+    // The player's first unplayed game; null when none.
+    const SeasonGameRecord* findNextGame() const;
+    SeasonProgressLogic* getSeasonLogic() const { return mSeason; }
+    const SeasonProgress* getProgress() const;
+    const std::vector<SeasonGameRecord>& getGames() const;
+    const std::vector<StandingsRecord>& getStandings() const;
+    const PlayoffTournament* getTournament() const;
+    // The shared counter every draw of the season's simulations and steps takes from.
+    RandomState& simulationRandom() const { return getGlobalRandomState(); }
+    // The season side's team record: the shared one while it is this season's side's, else a new
+    // one made the shared one. The ticker, the team screens and the season's games (whose
+    // after-game save writes the record's staff) all work on it.
+    CustomizeTeamInfoRef seasonTeamRecord();
+    View view() const;
+
+private:
+    // What the menu waits for the progress logic's answers to do.
+    enum class PendingStep { None, Load, Playoffs, GameSetup };
+
+    // The regular season's next page, else the playoff step's, entered once its writes and the
+    // bracket's read are answered; nothing when the season could not be read.
+    void goToNextStep();
     // The game's set-up and line-ups read, then the line-up screen for it.
     void proceedToGame(const SeasonGameRecord& game);
 
     // Both standings lists, the teams of the game given tinted.
     void refillStandings(const SeasonGameRecord* highlighted = nullptr);
-    // The player's first unplayed game; null when none.
-    const SeasonGameRecord* findNextGame() const;
     // The series number of the first playoff game due, 1 when none is.
     uint32_t firstSimGameNumber() const;
     // The games the next simulation plays.
@@ -430,21 +465,53 @@ public:
     {
         return static_cast<SeasonProgressMenuState*>(getCurrentState());
     }
-    SeasonProgressLogic* getSeasonLogic() const { return mSeason; }
-    const SeasonProgress* getProgress() const;
-    const std::vector<SeasonGameRecord>& getGames() const;
-    const std::vector<StandingsRecord>& getStandings() const;
-    const PlayoffTournament* getTournament() const;
     int32_t userTeamID() const;
     // The local user who plays the season; null when the holder has none.
     Game::Actor* seasonUser() const;
     // The season team's staff news for the ticker, the button hopping while contracts are free;
     // through the experience database's component, nothing while there is none.
     void refreshStaffNotifications(ButtonControl& button);
-    // The season side's team record: the shared one while it is this season's side's, else a new
-    // one made the shared one. The ticker, the team screens and the season's games (whose
-    // after-game save writes the record's staff) all work on it.
-    CustomizeTeamInfoRef seasonTeamRecord();
+
+    // What the pages ask of the hub. The top bars: the regular-season page's (the season side's
+    // players with the co-op prompt, the account scores, the season's average ego, the team's
+    // logo, the ticker of staff news) and the bracket's (its ticker of staff news and the page's
+    // own text, the team button's staff notice, the scores on the season's board and user).
+    void showRegularSeasonTopBar(Gui::Layout& layout, Event::ConnectionManager& connections);
+    void showBracketTopBar(Gui::Layout& bracket, TickerControl::DataSource& page, ButtonControl& myTeam);
+    // The players on a page's two windows, then their input with the page's flags.
+    void showPlayers(Gui::Layout& layout, const char* const (&windows)[2], Event::ConnectionManager& connections);
+    void takePlayersInput(uint32_t flags);
+    void releasePlayers() { mPlayers.clearBinding(); }
+    void runTicker(bool running) { mTicker.setEnabled(running); }
+
+    // The schedule scrolled by steps (page false) or pages, its arrows following; true when it
+    // moved. One batch of the view's rows filled; false once none is left.
+    bool scrollSchedule(float amount, bool page);
+    bool fillSchedule(bool allGames, bool& follow);
+    bool showsAllGames() const { return mShowAllGames; }
+
+    // The bracket's cards filled from the tournament; their clicks heard by the page.
+    void fillBracket();
+    void listenToSeriesClicks(PlayoffStateBase& page);
+    // The series selected, the box moved onto it; false (nothing done) for a final without games.
+    bool selectSeries(uint32_t series);
+    // Up and down alternate the semi-finals, right goes to a final with games, left back; each
+    // move with its sound.
+    void navigateSeries(NavigationDirection direction);
+    SeasonPlayoffSeriesControl* selectedCard() const;
+    // The selection box hidden, or faded in over the selected series.
+    void showSelection(bool shown);
+    // The series whose game plays selected, the box on its container, its card turned to the log.
+    void showSeriesPlaying(uint32_t series, Gui::Window* container);
+
+    // The team screen, or the statistics of the regular season or the playoffs, for the season side.
+    void openTeamScreen();
+    void openStatistics(bool playoffs);
+
+    void bindInputs();
+    void onFrame(float elapsed_s);
+    void startRequestedSave();
+    void onGameSetUp();
 
     RegularSeasonSimState mRegularSeasonSim;
     RegularSeasonProgressState mRegularSeasonProgress;
@@ -457,8 +524,6 @@ public:
     // The player's side of the season: user, team, configuration and egos.
     MatchTeamRef mHolder;
     int32_t mSeasonID = 0;
-    // The shared counter every draw of the season's simulations and steps takes from.
-    RandomState* mRandom = &getGlobalRandomState();
 
     GridControl mSchedule;
     std::array<GridControl, 2> mStandings;
@@ -482,32 +547,9 @@ public:
     bool mSaveRequested = false;
     Event::ConnectionHandle mSaveConnection;
 
-private:
-    // What the menu waits for the progress logic's answers to do.
-    enum class PendingStep { None, Load, Playoffs, GameSetup };
-
-    void bindInputs();
-    void onFrame(float elapsed_s);
-    void startRequestedSave();
-    void onGameSetUp();
-
     PendingStep mPendingStep = PendingStep::None;
     SeasonStep mPlayoffStep = SeasonStep::None;
     Event::ConnectionManager mConnections;
 };
-
-// What the opener outside a menu hands over: the hub comes in from the source entity after the delay.
-struct SeasonProgressOpening {
-    Plinth::PEntity* mSource = nullptr;
-    float mDelay_s = 0.0f;
-    int32_t mSeasonID = 0;
-    MatchTeamRef mHolder;
-};
-
-// The hub for the season and the player's side, without closing a menu; a missing screen or a
-// failing set-up is returned and starts nothing.
-Plinth::PResult openSeasonProgress(const SeasonProgressOpening& opening);
-// The same from the calling menu, which closes when given.
-Plinth::PResult openSeasonProgressFrom(StateMachineMenu* caller, int32_t seasonID, const MatchTeamRef& holder);
 
 } // namespace Vornak::dov

@@ -51,7 +51,7 @@ Plinth::PResult Menu::SeasonProgressMenuState::enterWithArgs(StateMachineMenu& m
 {
     requestFrontEndMusic(kMusicTrack, kMusicFade_s);
     mMenu = &static_cast<Menu&>(menu);
-    mMenu->mTicker.setEnabled(true);
+    mMenu->runTicker(true);
     return Plinth::PE_OK;
 }
 
@@ -71,31 +71,7 @@ void Menu::RegularSeasonStateBase::enterRegularSeason(Menu& menu, EnterArgs& arg
         return;
 
     Game::InputComponent* input = componentOf<Game::InputComponent>(menu);
-    menu.mPlayers.setAssignment(menu.mHolder.get());
-    menu.mPlayers.setUp(*layout, kPlayerWindows[0], kPlayerWindows[1], EgoLabelMode::Full, EgoLabelStyle::Plain,
-                        mStateConnections);
-    if (input)
-        menu.mPlayers.attach(*input, menu.getOwner(), EgoControlPair::kCoopPrompt);
-
-    const SeasonProgress* progress = menu.getProgress();
-    if (menu.mScores)
-        menu.mScores->bind(topBarWindow(*layout, "TopScoreContainer/PlayerName"),
-                           topBarWindow(*layout, "TopScoreContainer/AccountScore"),
-                           topBarWindow(*layout, "ScoreContainer/PlayerName"),
-                           topBarWindow(*layout, "ScoreContainer/AccountScore"),
-                           menu.mHolder ? menu.mHolder->getUserIndex() : 0, "");
-    if (Gui::Window* ego = layout->getWindow(kEgoLabel)) {
-        char text[64];
-        std::snprintf(text, sizeof text, kEgoLabelFormat, int32_t(progress ? progress->getAverageEgo() : 0));
-        ego->setText(text);
-    }
-    showTeamLogo(menu.mTeamLogo, menu.userTeamID());
-
-    menu.mTicker.setWindows(layout->getWindow(kTicker), layout->getWindow(kTickerTexts[0]),
-                            layout->getWindow(kTickerTexts[1]));
-    menu.mTicker.clear();
-    menu.mTicker.addSource(menu.mStaffNotifications);
-    menu.mTicker.setEnabled(true);
+    menu.showRegularSeasonTopBar(*layout, mStateConnections);
 
     struct Binding {
         ButtonControl& mButton;
@@ -138,8 +114,8 @@ Plinth::PResult Menu::RegularSeasonStateBase::exitWithArgs(StateMachineMenu& men
 {
     auto& hub = static_cast<Menu&>(menu);
     hub.disconnectScheduleFill();
-    hub.mPlayers.clearBinding();
-    hub.mTicker.setEnabled(false);
+    hub.releasePlayers();
+    hub.runTicker(false);
     return Plinth::PE_OK;
 }
 
@@ -154,10 +130,7 @@ void Menu::RegularSeasonStateBase::showSchedule(Menu& menu, bool allGames)
 bool Menu::RegularSeasonStateBase::scrollSchedule(Menu& menu, float amount, bool page)
 {
     mFollow = false;
-    const bool moved = page ? menu.mSchedule.scrollPages(amount) : menu.mSchedule.scrollSteps(amount);
-    if (moved)
-        updateScrollIndicators(menu.mSchedule);
-    return moved;
+    return menu.scrollSchedule(amount, page);
 }
 
 void Menu::RegularSeasonStateBase::onNavigate(Menu& menu, NavigationDirection direction)
@@ -174,14 +147,12 @@ void Menu::RegularSeasonStateBase::onPageDown(Menu& menu) { scrollSchedule(menu,
 
 bool Menu::RegularSeasonStateBase::fillAllGames(Menu& menu)
 {
-    return fillScheduleRows(menu.mSchedule, menu.getGames(), menu.getStandings(), {true, menu.userTeamID()},
-                            kScheduleRowsPerFrame, mFollow);
+    return menu.fillSchedule(true, mFollow);
 }
 
 bool Menu::RegularSeasonStateBase::fillMyGames(Menu& menu)
 {
-    return fillScheduleRows(menu.mSchedule, menu.getGames(), menu.getStandings(), {false, menu.userTeamID()},
-                            kScheduleRowsPerFrame, mFollow);
+    return menu.fillSchedule(false, mFollow);
 }
 
 void Menu::RegularSeasonStateBase::onMainMenu(Menu& menu)
@@ -190,20 +161,11 @@ void Menu::RegularSeasonStateBase::onMainMenu(Menu& menu)
     openMainMenuFrom(&menu);
 }
 
-void Menu::RegularSeasonStateBase::onMyTeam(Menu& menu)
-{
-    if (!menu.mHolder)
-        return;
-    menu.disconnectScheduleFill();
-    openTeamAdvancementMyTeam(&menu, menu.seasonTeamRecord());
-}
+void Menu::RegularSeasonStateBase::onMyTeam(Menu& menu) { menu.openTeamScreen(); }
 
-void Menu::RegularSeasonStateBase::onStatistics(Menu& menu)
-{
-    openSeasonStatsFromSeason(menu, menu.mSeasonID, menu.userTeamID(), menu.seasonUser(), menu.mHolder.get());
-}
+void Menu::RegularSeasonStateBase::onStatistics(Menu& menu) { menu.openStatistics(false); }
 
-void Menu::RegularSeasonStateBase::onToggleSchedule(Menu& menu) { showSchedule(menu, !menu.mShowAllGames); }
+void Menu::RegularSeasonStateBase::onToggleSchedule(Menu& menu) { showSchedule(menu, !menu.showsAllGames()); }
 
 void Menu::RegularSeasonStateBase::onProceedPressed(const ButtonEvent*)
 {
@@ -314,6 +276,74 @@ void Menu::RegularSeasonSimState::onToggleSchedule(Menu& menu)
 {
     if (isIdle())
         RegularSeasonStateBase::onToggleSchedule(menu);
+}
+
+// What the regular-season pages ask of the hub.
+
+void Menu::showRegularSeasonTopBar(Gui::Layout& layout, Event::ConnectionManager& connections)
+{
+    mPlayers.setAssignment(mHolder.get());
+    showPlayers(layout, kPlayerWindows, connections);
+    takePlayersInput(EgoControlPair::kCoopPrompt);
+
+    const SeasonProgress* progress = getProgress();
+    if (mScores)
+        mScores->bind(topBarWindow(layout, "TopScoreContainer/PlayerName"),
+                      topBarWindow(layout, "TopScoreContainer/AccountScore"),
+                      topBarWindow(layout, "ScoreContainer/PlayerName"),
+                      topBarWindow(layout, "ScoreContainer/AccountScore"), mHolder ? mHolder->getUserIndex() : 0, "");
+    if (Gui::Window* ego = layout.getWindow(kEgoLabel)) {
+        char text[64];
+        std::snprintf(text, sizeof text, kEgoLabelFormat, int32_t(progress ? progress->getAverageEgo() : 0));
+        ego->setText(text);
+    }
+    showTeamLogo(mTeamLogo, userTeamID());
+
+    mTicker.setWindows(layout.getWindow(kTicker), layout.getWindow(kTickerTexts[0]), layout.getWindow(kTickerTexts[1]));
+    mTicker.clear();
+    mTicker.addSource(mStaffNotifications);
+    mTicker.setEnabled(true);
+}
+
+void Menu::showPlayers(Gui::Layout& layout, const char* const (&windows)[2], Event::ConnectionManager& connections)
+{
+    mPlayers.setUp(layout, windows[0], windows[1], EgoLabelMode::Full, EgoLabelStyle::Plain, connections);
+}
+
+void Menu::takePlayersInput(uint32_t flags)
+{
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
+        mPlayers.attach(*input, getOwner(), flags);
+}
+
+bool Menu::scrollSchedule(float amount, bool page)
+{
+    const bool moved = page ? mSchedule.scrollPages(amount) : mSchedule.scrollSteps(amount);
+    if (moved)
+        updateScrollIndicators(mSchedule);
+    return moved;
+}
+
+bool Menu::fillSchedule(bool allGames, bool& follow)
+{
+    return fillScheduleRows(mSchedule, getGames(), getStandings(), {allGames, userTeamID()}, kScheduleRowsPerFrame,
+                            follow);
+}
+
+void Menu::openTeamScreen()
+{
+    if (!mHolder)
+        return;
+    disconnectScheduleFill();
+    openTeamAdvancementMyTeam(this, seasonTeamRecord());
+}
+
+void Menu::openStatistics(bool playoffs)
+{
+    if (playoffs)
+        openSeasonStatsFromPlayoffs(*this, mSeasonID, userTeamID(), seasonUser(), mHolder.get());
+    else
+        openSeasonStatsFromSeason(*this, mSeasonID, userTeamID(), seasonUser(), mHolder.get());
 }
 
 } // namespace Vornak::dov

@@ -106,12 +106,7 @@ void SimState::simulateCurrentGame(SeasonProgressMenu& menu)
     mPhase = SimulationPhase::Presenting;
     const SeasonGameRecord& game = mRun.getJobs()[mPresentedGame]->getGame();
     const uint32_t series = uint32_t(game.mPlayoffSeriesNumber) % kSeriesCount;
-    if (Gui::Window* container = mBracket ? mBracket->getWindowFormatted(kSeriesContainer, int(series)) : nullptr)
-        menu.mSelectionBox.moveTo(*container);
-    menu.mSelectedSeries = series;
-    // The series' card shows its game log while its game plays; a card still turning is left alone.
-    if (SeasonPlayoffSeriesControl* card = menu.mSeriesControls[series].get(); card && card->isFrontShowing())
-        card->flip();
+    menu.showSeriesPlaying(series, mBracket ? mBracket->getWindowFormatted(kSeriesContainer, int(series)) : nullptr);
     if (Game::SimulationComponent* component = menu.getOwner())
         component->connectEveryTick(&SimState::simulationTick, this);
     presentGame(menu, mPresentedGame);

@@ -186,7 +186,7 @@ void SimState::onMarkShown()
     const std::vector<StandingsRecord>& standings = mMenu->getStandings();
     const int32_t away = divisionOf(standings, record.mAwayTeamID);
     const int32_t home = divisionOf(standings, record.mHomeTeamID);
-    const float time_s = 0.2f + 0.1f * randomFloat01(*mMenu->mRandom);
+    const float time_s = 0.2f + 0.1f * randomFloat01(mMenu->simulationRandom());
     char name[48];
     std::snprintf(name, sizeof name, kAwayMarkMove, int(away), int(home));
     playAnimationFor(mWindows.mWinLose[kAway], name, time_s);

@@ -42,13 +42,13 @@ void SeasonSimulationRun::start(SeasonProgressMenu& menu, std::span<const Season
     mPlayed.reset();
     mStored.reset();
     SeasonProgressLogic* logic = menu.getSeasonLogic();
-    if (!logic || !menu.mRandom) {
+    if (!logic) {
         onPlayed(true);
         return;
     }
     const SeasonProgress& progress = logic->getProgress();
     mTeamData.emplace(progress.getSeasonID(), playoffs, kLeagueTeamCount);
-    logic->simulateGames(*mTeamData, games, *menu.mRandom, playoffs ? &progress.getTournament() : nullptr);
+    logic->simulateGames(*mTeamData, games, menu.simulationRandom(), playoffs ? &progress.getTournament() : nullptr);
     mPlayed = whenAnswered(*logic, &SeasonSimulationRun::onPlayed, this);
 }
 

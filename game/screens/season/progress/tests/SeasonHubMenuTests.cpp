@@ -7,151 +7,19 @@
 
 #include <string>
 
-#include "base/GlobalRandomState.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/screens/season/progress/tests/SeasonListImages.h"
+#include "game/screens/testsupport/SeasonHubRig.h"
 #include "game/season/SeasonProgressLogic.h"
-#include "game/season/testsupport/SeasonWriting.h"
-#include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Testing::window;
-
-constexpr int32_t kPlayerTeam = 1;
-
-std::string hubLayout()
-{
-    const auto list = [](const char* name) {
-        return window("MenuTests/List", name, "{{0,0},{0,0},{0,600},{0,300}}",
-                      window("MenuTests/Button", "ArrowUp", "{{0,560},{0,0},{0,600},{0,40}}", "") +
-                          window("MenuTests/Button", "ArrowDown", "{{0,560},{0,260},{0,600},{0,300}}", ""));
-    };
-    std::string buttons;
-    for (const char* name :
-         {"ButtonSimulateGames", "ButtonMainMenu", "ButtonMyTeam", "ButtonStatistics", "ButtonScheduleToggle"})
-        buttons += window("MenuTests/Button", name, "{{0,0},{0,0},{0,100},{0,40}}", "");
-    std::string scores;
-    for (const char* box : {"TopScoreContainer", "ScoreContainer"})
-        scores += window("DefaultWindow", box, "{{0,0},{0,0},{0,100},{0,40}}",
-                         window("DefaultWindow", "PlayerName", "{{0,0},{0,0},{1,0},{1,0}}", "") +
-                             window("DefaultWindow", "AccountScore", "{{0,0},{0,0},{1,0},{1,0}}", ""));
-    const std::string topBar = window(
-        "DefaultWindow", "BGTOPBAR", "{{0,0},{0,0},{1,0},{0,100}}",
-        window("MenuTests/Panel", "TeamLogo", "{{0,0},{0,0},{0,64},{0,64}}", "") +
-            Testing::egoControlWindow("Player1", "{{0,0},{0,0},{0,300},{0,40}}") +
-            Testing::egoControlWindow("Player2", "{{0,0},{0,50},{0,300},{0,90}}") +
-            window("DefaultWindow", "PlayerXPControl", "{{0,0},{0,0},{0,100},{0,10}}", "") +
-            window("DefaultWindow", "SeasonEgoLabel", "{{0,0},{0,0},{0,100},{0,10}}", "") + scores +
-            window("DefaultWindow", "HelpTicker", "{{0,400},{0,60},{0,1200},{0,90}}",
-                   window("DefaultWindow", "TickerA", "{{0,0},{0,0},{0,0},{1,0}}", "") +
-                       window("DefaultWindow", "TickerB", "{{0,0},{0,0},{0,0},{1,0}}", "")));
-    const std::string content = window("DefaultWindow", "Content", "{{0,0},{0,0},{1,0},{1,0}}",
-                                       list("Schedule") + list("Division1Standings") + list("Division2Standings") +
-                                           window("DefaultWindow", "LowerBox_Container",
-                                                  "{{0,0},{0,0},{1,0},{1,0}}", buttons));
-    return Testing::layoutFile(window("DefaultWindow", "SeasonProgressMenu", "{{0,0},{0,0},{1,0},{1,0}}",
-                                      window("DefaultWindow", "Background", "{{0,0},{0,0},{1,0},{1,0}}", topBar) +
-                                          content));
-}
-
-// The hub and the progress logic, each on its entity; the save a template copy with a season of
-// team 1 written into it.
-class HubRig {
-public:
-    HubRig()
-    {
-        save.copyFrom(HARVO_TEMPLATE_DATABASE);
-        Testing::defineSeasonListImages();
-        logicEntity.start(logic);
-        entity.start(menu);
-        writeSeason();
-    }
-    HubRig(const HubRig&) = delete;
-    HubRig& operator=(const HubRig&) = delete;
-
-    void writeSeason()
-    {
-        Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
-        RandomState random{11};
-        const char* failure =
-            Testing::writeSeason(connection, Testing::twelveTeamSeason(kPlayerTeam), {30, 40, 50, 60}, random, seasonID);
-        ASSERT_FALSE(failure) << failure;
-    }
-    void exec(const char* sql)
-    {
-        Game::DbConnection connection;
-        ASSERT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec(sql), Plinth::PE_OK);
-    }
-    // How many playoff games the save schedules.
-    int64_t playoffGames()
-    {
-        Game::DbConnection connection;
-        Game::DbQueryResult playoffs;
-        if (connection.open(save.path().c_str()) != Plinth::PE_OK ||
-            connection.runQuery(Game::DbQuery("select count(*) as n from season_scheduled_games where "
-                                              "playoffSeriesNumber is not null"),
-                                playoffs) != Plinth::PE_OK) {
-            ADD_FAILURE() << "the playoff games could not be counted";
-            return -1;
-        }
-        return playoffs.getValue(0, "n").getInt64();
-    }
-    // Set up for the season, every read answered, then the screen comes in.
-    void open()
-    {
-        ActivationCondition* condition = nullptr;
-        ASSERT_EQ(menu.setUpForSeason(seasonID, condition, holder, nullptr), Plinth::PE_OK);
-        ASSERT_EQ(condition, &menu.mCondition);
-        answerQueries();
-        EXPECT_TRUE(condition->isMet());
-        EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-        frames(2);
-    }
-    void answerQueries() { save.answerQueries(); }
-    void frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            Testing::playFrames(1, {&entity, &logicEntity});
-            Testing::stepGui(Testing::kFrame_s);
-        }
-    }
-    CEGUI::MultiColumnList& list(const char* name)
-    {
-        return *dynamic_cast<CEGUI::MultiColumnList*>(
-            entity.layout(SeasonProgressMenu::kRegularSeasonLayout)->getWindow(name)->getWindow());
-    }
-    std::string label(const char* button)
-    {
-        return entity.layout(SeasonProgressMenu::kRegularSeasonLayout)
-            ->getWindow(button)
-            ->getWindow()
-            ->getProperty("ButtonLabel")
-            .c_str();
-    }
-
-    Testing::MenuTestHost host;
-    Testing::EgoControlLooks looks;
-    // The hub's windows are of the menus' test types.
-    bool mScheme = (Testing::loadMenuTestsScheme(), true);
-    Testing::MenuEntity logicEntity{SeasonProgressMenu::kLogicEntityName};
-    Testing::QueriedSave save{logicEntity, host};
-    SeasonProgressLogic logic;
-    Testing::MenuEntity entity{SeasonProgressMenu::kEntityName, {{"SeasonProgressMenu.layout", hubLayout()}}};
-    SeasonProgressMenu menu;
-    MatchTeamRef holder = new MatchTeam;
-    int32_t seasonID = 0;
-};
+using Testing::kPlayerTeam;
+using HubRig = Testing::SeasonHubRig;
 
 constexpr const char* kSchedule = "SeasonProgressMenu/Content/Schedule";
 constexpr const char* kProceed = SeasonProgressMenu::RegularSeasonStateBase::kProceedButton;
@@ -163,16 +31,16 @@ TEST(SeasonHub, ANewSeasonOpensOnTheHubWithTheNextGameAndFillsTheScheduleAFewRow
 {
     HubRig rig;
     rig.open();
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
+    ASSERT_EQ(rig.menu.getCurrentState(), rig.page(SeasonStep::RegularSeasonProgress));
     EXPECT_EQ(rig.holder->getTeamID(), kPlayerTeam);
-    ASSERT_NE(rig.menu.mRegularSeasonProgress.mNextGame, nullptr);
+    ASSERT_NE(rig.menu.view().mNextGame, nullptr);
     EXPECT_EQ(std::string(rig.entity.layout(SeasonProgressMenu::kRegularSeasonLayout)
                               ->getWindow("SeasonProgressMenu/Background/BGTOPBAR/TeamLogo")
                               ->getWindow()
                               ->getProperty("Image")
                               .c_str()),
               "TeamLogos/1");
-    EXPECT_EQ(rig.menu.mRegularSeasonProgress.mNextGame, rig.menu.findNextGame());
+    EXPECT_EQ(rig.menu.view().mNextGame, rig.menu.findNextGame());
     EXPECT_EQ(rig.label(kProceed), "Next Game");
     EXPECT_EQ(rig.label(kToggle), "All Games");
 
@@ -191,12 +59,12 @@ TEST(SeasonHub, ANewSeasonOpensOnTheHubWithTheNextGameAndFillsTheScheduleAFewRow
     EXPECT_EQ(schedule.getColumnCount(), 3u);
 
     // The toggle names the other view; twice returns to the first, from its first row.
-    rig.menu.mRegularSeasonProgress.onToggleSchedule(rig.menu);
+    rig.click(kToggle);
     EXPECT_EQ(rig.label(kToggle), "My Games");
     rig.frames(400);
     EXPECT_EQ(schedule.getRowCount(), rig.menu.getGames().size());
     EXPECT_EQ(schedule.getColumnCount(), 4u);
-    rig.menu.mRegularSeasonProgress.onToggleSchedule(rig.menu);
+    rig.click(kToggle);
     EXPECT_EQ(rig.label(kToggle), "All Games");
     EXPECT_EQ(schedule.getRowCount(), 0u);
     rig.frames(400);
@@ -218,18 +86,18 @@ TEST(SeasonHub, WithThePlayersGamesPlayedTheProceedLabelReadsPlayoffs)
              "season_scheduled_games where homeTeamID = 1 or awayTeamID = 1;");
     rig.open();
     EXPECT_EQ(rig.menu.findNextGame(), nullptr);
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonSim);
+    ASSERT_EQ(rig.menu.getCurrentState(), rig.page(SeasonStep::RegularSeasonSim));
     EXPECT_EQ(rig.label(kProceed), "Simulate");
-    rig.menu.setState(&rig.menu.mRegularSeasonProgress);
+    rig.menu.setState(rig.page(SeasonStep::RegularSeasonProgress));
     rig.frames(60);
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
-    EXPECT_EQ(rig.menu.mRegularSeasonProgress.mNextGame, nullptr);
+    ASSERT_EQ(rig.menu.getCurrentState(), rig.page(SeasonStep::RegularSeasonProgress));
+    EXPECT_EQ(rig.menu.view().mNextGame, nullptr);
     EXPECT_EQ(rig.label(kProceed), "Playoffs");
 
     // Proceeding with no game of the player's due asks the season's step again: the others' games.
-    rig.menu.mRegularSeasonProgress.onProceed(rig.menu);
+    rig.click(kProceed);
     rig.frames(60);
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonSim);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.page(SeasonStep::RegularSeasonSim));
 }
 
 // A season saved after its last regular game, before the playoffs began: they are seeded when it
@@ -258,10 +126,10 @@ TEST(SeasonHub, ASeasonThatCannotBeReadTakesNoStep)
     Gui::Testing::ErrorSink reports;
     rig.open();
     EXPECT_EQ(reports.count("could not be read: error 9"), 1u);
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
-    rig.menu.mRegularSeasonProgress.onProceed(rig.menu);
+    ASSERT_EQ(rig.menu.getCurrentState(), rig.page(SeasonStep::RegularSeasonProgress));
+    rig.click(kProceed);
     rig.frames(30);
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mRegularSeasonProgress);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.page(SeasonStep::RegularSeasonProgress));
     EXPECT_EQ(rig.logicEntity.simulation().getPendingWork(), 0);
     EXPECT_EQ(rig.playoffGames(), 0);
 }
@@ -277,9 +145,9 @@ TEST(SeasonHub, ARequestedSaveStartsOnceOnTheNextFrameAndIsHeardToItsEnd)
     EXPECT_EQ(rig.host.mSaveRequests, 0);
     rig.frames(3);
     EXPECT_EQ(rig.host.mSaveRequests, 1);
-    EXPECT_TRUE(rig.menu.mSaveConnection);
+    EXPECT_TRUE(rig.menu.view().mSaving);
     rig.host.mSaveFinished.raise(true);
-    EXPECT_FALSE(rig.menu.mSaveConnection);
+    EXPECT_FALSE(rig.menu.view().mSaving);
     rig.frames(3);
     EXPECT_EQ(rig.host.mSaveRequests, 1);
 }

@@ -17,7 +17,7 @@
 #include "game/screens/season/progress/HelpTicker.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/StandingsLists.h"
-#include "game/screens/season/progress/tests/SeasonListImages.h"
+#include "game/screens/testsupport/SeasonListImages.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/Standings.h"
 #include "game/testsupport/SaveFixtures.h"

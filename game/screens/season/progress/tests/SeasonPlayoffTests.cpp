@@ -22,6 +22,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/testsupport/SeasonHubRig.h"
 
 namespace Vornak::dov {
 namespace {
@@ -362,7 +363,23 @@ struct BracketPagesRig {
     }
     Gui::Layout& bracket() { return *entity.layout("SeasonPlayoffsBrackets.layout"); }
     // The selection box's top, in pixels: each series lies 200 pixels below the one before.
-    float boxTop() { return menu.mSelectionBox.mBox->getWindow()->getUnclippedOuterRect().get().top(); }
+    float boxTop()
+    {
+        return bracket()
+            .getWindow(SeasonProgressMenu::PlayoffStateBase::kSelectionBox)
+            ->getWindow()
+            ->getUnclippedOuterRect()
+            .get()
+            .top();
+    }
+    SeasonProgressMenu::PlayoffProgressState& progress()
+    {
+        return Testing::hubPage<SeasonProgressMenu::PlayoffProgressState>(menu, SeasonStep::PlayoffProgress);
+    }
+    SeasonProgressMenu::PlayoffSimGamesState& simulating()
+    {
+        return Testing::hubPage<SeasonProgressMenu::PlayoffSimGamesState>(menu, SeasonStep::PlayoffSimGames);
+    }
 
     Testing::MenuTestHost host;
     Testing::MenuEntity entity{"SeasonProgressMenu", {{"SeasonPlayoffsBrackets.layout", bracketLayout()}}};
@@ -374,31 +391,30 @@ TEST(SeasonPlayoffPages, NavigationMovesTheBoxWithItsSoundsAndTheSimulatingBrack
     using D = NavigationDirection;
     BracketPagesRig rig;
     SeasonProgressMenu& menu = rig.menu;
-    ASSERT_EQ(menu.mSelectedSeries, 1u);
-    menu.mPlayoffProgress.onNavigate(menu, D::Down);
-    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    ASSERT_EQ(menu.view().mSelectedSeries, 1u);
+    rig.progress().onNavigate(menu, D::Down);
+    EXPECT_EQ(menu.view().mSelectedSeries, 2u);
     EXPECT_FLOAT_EQ(rig.boxTop(), 400.0f);
     // No final yet: right stays, silently.
-    menu.mPlayoffProgress.onNavigate(menu, D::Right);
-    EXPECT_EQ(menu.mSelectedSeries, 2u);
-    menu.mPlayoffProgress.onNavigate(menu, D::Up);
+    rig.progress().onNavigate(menu, D::Right);
+    EXPECT_EQ(menu.view().mSelectedSeries, 2u);
+    rig.progress().onNavigate(menu, D::Up);
     EXPECT_FLOAT_EQ(rig.boxTop(), 200.0f);
     EXPECT_EQ(rig.host.takeSounds(), (std::vector<int32_t>{5, 6}));
 
-    SeasonProgressMenu::PlayoffSimGamesState& simulating = menu.mPlayoffSimGames;
+    SeasonProgressMenu::PlayoffSimGamesState& simulating = rig.simulating();
     simulating.mPhase = SeasonProgressMenu::SimulationPhase::Simulating;
     simulating.onNavigate(menu, D::Down);
     simulating.onFlipSeries(menu);
     simulating.onSeriesClicked(2);
-    EXPECT_EQ(menu.mSelectedSeries, 1u);
-    EXPECT_TRUE(menu.mSeriesControls[1]->isFrontShowing());
+    EXPECT_EQ(menu.view().mSelectedSeries, 1u);
+    EXPECT_TRUE(menu.view().mFrontShowing[1]);
     EXPECT_TRUE(rig.host.takeSounds().empty());
     simulating.mPhase = SeasonProgressMenu::SimulationPhase::Idle;
-    simulating.mMenu = &menu;
     simulating.onSeriesClicked(2);
-    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    EXPECT_EQ(menu.view().mSelectedSeries, 2u);
     simulating.onFlipSeries(menu);
-    EXPECT_FALSE(menu.mSeriesControls[2]->isFrontShowing());
+    EXPECT_FALSE(menu.view().mFrontShowing[2]);
 }
 
 TEST(SeasonPlayoffPages, FlippingTurnsTheSelectedCardAndPushesTheFlipButton)
@@ -409,9 +425,9 @@ TEST(SeasonPlayoffPages, FlippingTurnsTheSelectedCardAndPushesTheFlipButton)
                                .getWindow(SeasonProgressMenu::PlayoffStateBase::kFlipButtonImage)
                                ->getAnimation("ButtonControlButtonPushed");
     ASSERT_NE(push, nullptr);
-    menu.mPlayoffProgress.onFlipSeries(menu);
-    EXPECT_FALSE(menu.mSeriesControls[1]->isFrontShowing());
-    EXPECT_TRUE(menu.mSeriesControls[2]->isFrontShowing());
+    rig.progress().onFlipSeries(menu);
+    EXPECT_FALSE(menu.view().mFrontShowing[1]);
+    EXPECT_TRUE(menu.view().mFrontShowing[2]);
     EXPECT_TRUE(push->isRunning());
 }
 
@@ -454,13 +470,13 @@ TEST(SeasonPlayoffPages, TheStartPageTellsATeamThatMissedThePlayoffsSo)
     Gui::Layout& start = *entity.layout("SeasonPlayoffsStart.layout");
 
     StateMachineMenu::EnterArgs args;
-    ASSERT_EQ(menu.mPlayoffStart.enterWithArgs(menu, args), Plinth::PE_OK);
+    ASSERT_EQ(menu.stateForStep(SeasonStep::PlayoffStart)->enterWithArgs(menu, args), Plinth::PE_OK);
     auto text = [&start](const char* name) { return std::string(start.getWindow(name)->getText()); };
     auto shown = [&start](const char* name) { return start.getWindow(name)->getWindow()->isVisible(); };
     EXPECT_EQ(text(Start::kTitle), "You missed the playoffs");
     EXPECT_EQ(text(Start::kText), "No playoffs for you!  Try again next season.");
     CEGUI::String label;
-    EXPECT_EQ(std::string(menu.mPlayoffStart.mProceed.mWindow->getProperty(label, "ButtonLabel").c_str()), "D'OH!");
+    EXPECT_EQ(std::string(start.getWindow(Start::kButton)->getProperty(label, "ButtonLabel").c_str()), "D'OH!");
     EXPECT_EQ(text(Start::kEgoLabel), "season average ego: 0");
     EXPECT_TRUE(shown(Start::kBranches[1].mWindow));
     EXPECT_FALSE(shown(Start::kBranches[0].mWindow));

@@ -18,6 +18,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SimulationSeasonSave.h"
+#include "game/screens/testsupport/SeasonHubRig.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/SeasonResultsLogic.h"
@@ -112,11 +113,12 @@ public:
         logicEntity.start(logic);
         resultsEntity.start(results);
         entity.start(menu);
-        logic.setSave(save);
-        logic.openSeason(seasonID, holder);
+        // The hub opens the season on the progress logic from the host's save; the simulations
+        // draw from the shared counter, started where the test wants it.
+        ActivationCondition* condition = nullptr;
+        ASSERT_EQ(menu.setUpForSeason(seasonID, condition, holder, nullptr), Plinth::PE_OK);
         answer(logicEntity);
-        menu.mSeason = &logic;
-        menu.mRandom = &random;
+        resetGlobalRandomState(404);
         state.bindWindows(menu, *entity.layout(SeasonProgressMenu::kRegularSeasonLayout));
     }
     // The player's first game is stored, so the computer games before his second are due.
@@ -130,6 +132,7 @@ public:
     void TearDown() override
     {
         EXPECT_EQ(thread.stop(), Plinth::PE_OK);
+        resetGlobalRandomState();
         SimulationSeasonSave::TearDown();
     }
 
@@ -171,9 +174,9 @@ public:
                                {{"SeasonProgressMenu.layout", simulationLayout()},
                                 {"SeasonPlayoffsBrackets.layout", bracketLayout()}}};
     SeasonProgressMenu menu;
-    SeasonProgressMenu::RegularSeasonSimState& state = menu.mRegularSeasonSim;
+    SeasonProgressMenu::RegularSeasonSimState& state =
+        Testing::hubPage<SeasonProgressMenu::RegularSeasonSimState>(menu, SeasonStep::RegularSeasonSim);
     MatchTeamRef holder = new MatchTeam;
-    RandomState random{404};
 };
 
 } // namespace
@@ -194,16 +197,16 @@ TEST_F(SimulationRig, OneProceedPlaysTheDueGamesStoresThemOnceAndThenSaves)
     int rounds = 0;
     while (logicEntity.simulation().getPendingWork() > 0 && rounds++ < 500) {
         EXPECT_EQ(resultsEntity.simulation().getPendingWork(), 0);
-        EXPECT_FALSE(menu.mSaveRequested);
+        EXPECT_FALSE(menu.view().mSaveRequested);
         answerRound();
     }
     EXPECT_GT(rounds, 1);
     EXPECT_EQ(logic.getSimulationStep().mJobs.size(), due);
     EXPECT_GT(resultsEntity.simulation().getPendingWork(), 0);
-    EXPECT_FALSE(menu.mSaveRequested);
+    EXPECT_FALSE(menu.view().mSaveRequested);
     answer(resultsEntity);
     EXPECT_EQ(results.getWriteResult(), Plinth::PE_OK);
-    EXPECT_TRUE(menu.mSaveRequested);
+    EXPECT_TRUE(menu.view().mSaveRequested);
     EXPECT_EQ(storedResults(), std::to_string(due + 1));
     EXPECT_EQ(state.mPhase, Phase::Simulating);
     state.onSaveCompleted(menu);
@@ -292,7 +295,8 @@ public:
         load();
         storeResult(progress.getTournament().getSeries(1).mGames.front());
     }
-    SeasonProgressMenu::PlayoffSimGamesState& playoffs = menu.mPlayoffSimGames;
+    SeasonProgressMenu::PlayoffSimGamesState& playoffs =
+        Testing::hubPage<SeasonProgressMenu::PlayoffSimGamesState>(menu, SeasonStep::PlayoffSimGames);
 };
 
 } // namespace
@@ -310,9 +314,9 @@ TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
     ASSERT_EQ(playoffs.mGames.size(), 1u);
     EXPECT_EQ(playoffs.mGames.front()->mPlayoffSeriesNumber, 2);
     answer(logicEntity);
-    EXPECT_FALSE(menu.mSaveRequested);
+    EXPECT_FALSE(menu.view().mSaveRequested);
     answer(resultsEntity);
-    EXPECT_TRUE(menu.mSaveRequested);
+    EXPECT_TRUE(menu.view().mSaveRequested);
     EXPECT_EQ(Game::Testing::answerOf(connection, "select count(*) from season_game_results r join "
                                                   "season_scheduled_games g on g.ID = r.ID where g.playoffSeriesNumber = 2;")
                   .at(0)
@@ -327,7 +331,7 @@ TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
         frames(1);
     ASSERT_EQ(playoffs.mPhase, Phase::Presenting);
     EXPECT_GE(playoffs.mWaitingTicks, 4u);
-    EXPECT_EQ(menu.mSelectedSeries, 2u);
+    EXPECT_EQ(menu.view().mSelectedSeries, 2u);
     EXPECT_TRUE(panel->getWindow()->isVisible());
     for (frame = 0; playoffs.mPhase == Phase::Presenting && frame < 60 * 60; ++frame)
         frames(1);
@@ -373,12 +377,12 @@ TEST_F(FinishedPlayoffsRig, TheBracketShowsTheChampionsLogoUnderItsName)
     using Base = SeasonProgressMenu::PlayoffStateBase;
     Gui::Testing::ErrorSink quiet;
     Gui::Layout& bracket = *entity.layout(SeasonProgressMenu::kBracketLayout);
-    menu.mPlayoffSimGames.populateBracket(menu, bracket);
+    Testing::hubPage<Base>(menu, SeasonStep::PlayoffSimGames).populateBracket(menu, bracket);
     EXPECT_EQ(image(Base::kChampionLogo), "HarvoLogo/Logo");
 
     const int32_t champion = menu.getTournament()->champion();
     ASSERT_TRUE(champion == kPlayerTeam || champion == 7) << champion;
-    menu.mPlayoffProgress.populateBracket(menu, bracket);
+    Testing::hubPage<Base>(menu, SeasonStep::PlayoffProgress).populateBracket(menu, bracket);
     EXPECT_EQ(image(Base::kChampionLogo), "TeamLogos/" + std::to_string(champion));
     EXPECT_TRUE(bracket.getWindow(Base::kChampionName)->getWindow()->isVisible());
 }
