@@ -21,7 +21,7 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/help/InGameHelpOverlay.h"
-#include "game/screens/season/setup/SeasonSetupMenu.h"
+#include "game/screens/season/setup/OpenSeasonSetup.h"
 
 namespace Vornak::dov {
 

@@ -19,7 +19,8 @@
 #include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/shared/FrontEndMoves.h"
-#include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/season/progress/OpenSeasonProgress.h"
+#include "game/screens/season/setup/OpenSeasonSetup.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
@@ -154,6 +155,21 @@ void SeasonSetupMenu::buildPages()
         state.mLength.initialise(*options, "SeasonSetupMenu2/Content/OptionsContainer/SeasonLengthOption", live);
         state.showLength();
     }
+}
+
+SeasonSetupMenu::View SeasonSetupMenu::view() const
+{
+    View view;
+    view.mPicker = &mPickerState;
+    view.mSetup = &mSetupState;
+    view.mTeams = &mTeamsState;
+    view.mOptions = &mOptionsState;
+    view.mEdit = &mEditState;
+    view.mSavedSeason = &mSavedSeason;
+    view.mPickerChoice = mPickerState.mChosen;
+    view.mSelectedRows = {mTeamsState.mSelectedRow, mEditState.mSelectedRow};
+    view.mRows = {&mTeamsState.mRows, &mEditState.mRows};
+    return view;
 }
 
 Plinth::PResult SeasonSetupMenu::openForOwner(Game::Actor* owner, ActivationCondition*& condition)

@@ -281,6 +281,31 @@ public:
     bool isSlotUser(const Game::Actor* user) const;
     // The carousel's centre team with its chosen configuration.
     TeamChoice carouselChoice() const;
+    // The side the season is set up for: the slots' users with their egos, handed to the hub.
+    MatchTeam* seasonSide() const { return mSlots.getSharedTeam(); }
+
+    // What the screen shows, read-only: its pages (to tell which is current), the saved season,
+    // the picker's choice, the teams pages' selected rows and each row's configurations.
+    struct View {
+        const State* mPicker = nullptr;
+        const State* mSetup = nullptr;
+        const State* mTeams = nullptr;
+        const State* mOptions = nullptr;
+        const State* mEdit = nullptr;
+        const SavedSeason* mSavedSeason = nullptr;
+        uint32_t mPickerChoice = StartOrContinueState::kStartNew;
+        // The new season's rows, then the running season's.
+        std::array<uint32_t, 2> mSelectedRows{};
+        std::array<const std::array<TeamSpinner, kTeamCount>*, 2> mRows{};
+    };
+    View view() const;
+
+    // What the second slot's co-op prompt asks: a user joins through the co-op join dialog, which
+    // warns when his egos would keep the season from the top trophy (seated at once with the egos
+    // remembered for him when the dialog is missing).
+    void onJoinRequested(Game::Actor* user);
+
+private:
     // The rows of both teams pages hold every listed team's configurations.
     void fillTeamRows(const TeamConfigurationDbInteraction::Teams& teams);
     // The new season written, then its schedule; the options page hears when both are in.
@@ -300,12 +325,9 @@ public:
     void onTeamPickRight(const Input::DeviceEvent* event);
     void onStopPlayingAnswered(bool yes);
     void onNewSeasonAnswered(bool yes);
-    // The second slot's co-op prompt: a user joins through the co-op join dialog, which warns
-    // when his egos would keep the season from the top trophy (seated at once with the egos
-    // remembered for him when the dialog is missing); the partner leaves.
-    void onJoinRequested(Game::Actor* user);
     // The accepting user, or null when the partner cancelled (the dialog took him out again).
     void onCoopJoinAnswered(Game::Actor* joined);
+    // The partner leaves the second slot.
     void onLeaveRequested(Game::Actor* user);
     // The ego adjustment closed: the season keeps the slot's egos.
     void onEgosAdjusted(Game::Actor* user);
@@ -326,6 +348,38 @@ public:
     SeasonSetupMenuState* currentSetupState() const { return static_cast<SeasonSetupMenuState*>(getCurrentState()); }
     // The teams state's rows, in row order.
     std::array<TeamSpinner, kTeamCount>& newSeasonRows() { return mTeamsState.mRows; }
+
+    // The season hub for the season of that ID, this menu closing.
+    Plinth::PResult openSeasonHub(int32_t seasonID);
+
+    // The page's player tags on the season's slots and its experience bar, hidden until there is
+    // experience to show; every local user shares the account's level.
+    void setUpTopBar(Gui::Layout* layout, const char* const (&tags)[2], const char* xpBar);
+    // What the pages ask of the screen: the saved season; the picker's season shown (its team's
+    // logo, its average ego, the account scores); the seats' input on the set-up page, its co-op
+    // prompt live there, and let go again; the carousel's centre, scrolled, its configuration
+    // stepped or shown; a slot user's move on the set-up page (up and down into ego mode, left and
+    // right a discipline in it, else the carousel; false for any other direction); a page shown;
+    // the season just created opened on the hub.
+    const SavedSeason& savedSeason() const { return mSavedSeason; }
+    void showPickerSeason(Gui::Layout& layout);
+    void takeSeatsInput();
+    void leaveSetupPage();
+    void releaseSeats() { mSlots.mSeats.clearBinding(); }
+    const TeamSelectionControl::Item* carouselCentre() const { return mCarousel.centreItem(); }
+    void scrollCarousel(NavigationDirection direction);
+    void stepCarouselConfiguration(int32_t direction) { mCarousel.selectAdjacentConfiguration(direction); }
+    void showOnCarousel(const TeamChoice& choice)
+    {
+        mCarousel.selectConfiguration(choice.mTeamID, choice.mConfigurationID);
+    }
+    bool navigateSeat(Game::Actor& user, NavigationDirection direction);
+    enum class Page : uint32_t { Picker, Setup, Options };
+    void show(Page page);
+    void openCreatedSeason();
+    void bindTeamPicks();
+    void buildPages();
+    void onSeasonAverageEgo(const Game::DbQueryResult* answer);
 
     Game::SimDependencyActivationCondition mCondition;
     StartOrContinueState mPickerState;
@@ -352,20 +406,9 @@ public:
     // A season is being written: Accept again waits for it.
     bool mCreating = false;
 
-    // The season hub for the season of that ID, this menu closing.
-    Plinth::PResult openSeasonHub(int32_t seasonID);
-
-private:
-    void bindTeamPicks();
-    void buildPages();
-    void onSeasonAverageEgo(const Game::DbQueryResult* answer);
-
     Event::ConnectionManager mConnections;
     Event::ConnectionHandle mTeamPickBindings[2];
     Event::ConnectionHandle mEgoAdjustment;
 };
-
-// The season set-up for the user who chose it, from the calling menu (which closes when given).
-Plinth::PResult openSeasonSetup(StateMachineMenu* caller, Game::Actor* owner);
 
 } // namespace Vornak::dov

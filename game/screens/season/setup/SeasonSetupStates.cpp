@@ -70,17 +70,15 @@ void bindButton(StateMachineMenu& menu, ButtonControl& button, const char* actio
         button.bindInputAction(*input, action, nullptr);
 }
 
-// The page's player tags on the season's slots and its experience bar, hidden until there is
-// experience to show; every local user shares the account's level.
-void setUpTopBar(SeasonSetupMenu& menu, Gui::Layout* layout, const char* const (&tags)[2], const char* xpBar)
+} // namespace
+
+void SeasonSetupMenu::setUpTopBar(Gui::Layout* layout, const char* const (&tags)[2], const char* xpBar)
 {
     if (!layout)
         return;
-    menu.mSlots.setUpPlayerTags(*layout, tags[0], tags[1], menu.getStateConnections());
+    mSlots.setUpPlayerTags(*layout, tags[0], tags[1], getStateConnections());
     showExperienceBar(layout->findWindow(xpBar), nullptr);
 }
-
-} // namespace
 
 // The picker.
 
@@ -92,32 +90,12 @@ Plinth::PResult SeasonSetupMenu::StartOrContinueState::enter(StateMachineMenu& m
     bindButton(menu, mAdjustEgo, "NAVALTERNATE2");
     bindButton(menu, mConfigurations, "NAVALTERNATE1");
     Gui::Layout* layout = layoutOf(menu, kPickerLayout);
-    setUpTopBar(setup, layout, kPickerTags, kXpBars[0]);
-    const SavedSeason& season = setup.mSavedSeason;
+    setup.setUpTopBar(layout, kPickerTags, kXpBars[0]);
+    const SavedSeason& season = setup.savedSeason();
     setEnabled(mAdjustEgo, season.mPresent);
     setEnabled(mConfigurations, season.mPresent);
-    if (layout) {
-        if (Gui::Window* logo = layout->findWindow("SeasonPicker/TeamLogo")) {
-            if (season.mPresent)
-                showTeamLogo(logo, season.mTeamID);
-            else
-                logo->hide();
-        }
-        if (Gui::Window* ego = layout->findWindow("SeasonPicker/Background/BGTOPBAR/SeasonEgoLabel")) {
-            char text[48];
-            std::snprintf(text, sizeof text, "season average ego: %d", int32_t(setup.mSeasonAverageEgo));
-            ego->setText(season.mPresent ? text : "");
-        }
-    }
-    if (layout) {
-        // The scores stay as bound until the game asks the leaderboards for them.
-        const char* bar = "SeasonPicker/Background/BGTOPBAR";
-        setup.mScores.bind(layout->getWindowFormatted("%s/TopScoreContainer/PlayerName", bar),
-                           layout->getWindowFormatted("%s/TopScoreContainer/AccountScore", bar),
-                           layout->getWindowFormatted("%s/ScoreContainer/PlayerName", bar),
-                           layout->getWindowFormatted("%s/ScoreContainer/AccountScore", bar),
-                           setup.mOwner ? localUserNumber(*setup.mOwner) : 0, "");
-    }
+    if (layout)
+        setup.showPickerSeason(*layout);
     if (Gui::Window* resume = mOptions[kResume]; resume && resume->getWindow())
         resume->getWindow()->setEnabled(season.mPresent);
     choose(setup, season.mPresent ? mChosen : kStartNew);
@@ -126,7 +104,7 @@ Plinth::PResult SeasonSetupMenu::StartOrContinueState::enter(StateMachineMenu& m
 
 Plinth::PResult SeasonSetupMenu::StartOrContinueState::exit(StateMachineMenu& menu, float& time_s)
 {
-    setupOf(menu).mSlots.mSeats.clearBinding();
+    setupOf(menu).releaseSeats();
     return State::exit(menu, time_s);
 }
 
@@ -155,7 +133,7 @@ void SeasonSetupMenu::StartOrContinueState::onNavigate(SeasonSetupMenu& menu, Ga
 
 void SeasonSetupMenu::StartOrContinueState::choose(SeasonSetupMenu& menu, uint32_t option)
 {
-    mChosen = menu.mSavedSeason.mPresent ? option : kStartNew;
+    mChosen = menu.savedSeason().mPresent ? option : kStartNew;
     if (mPointer.mWindow && mOptions[mChosen])
         mPointer.moveTo(*mOptions[mChosen]);
 }
@@ -168,15 +146,8 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState::enter(StateMachineMenu& menu,
     bindButton(menu, mAccept, "NAVPROC");
     bindButton(menu, mBack, "NAVBACK");
     bindButton(menu, mEgoMode, "NAVALTERNATE1");
-    Gui::Layout* layout = layoutOf(menu, kSetupLayout);
-    if (layout) {
-        setup.mSlots.setUpPlayerTags(*layout, kSetupSlots[0], kSetupSlots[1], setup.getStateConnections());
-        showExperienceBar(layout->findWindow(kXpBars[1]), nullptr);
-    }
-    if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
-        setup.mSlots.attach(*input, setup.getOwner(), EgoControl::kEditable | EgoControlPair::kCoopPrompt);
-        setup.mSlots.mSeats.setCoopPromptLive(true);
-    }
+    setup.setUpTopBar(layoutOf(menu, kSetupLayout), kSetupSlots, kXpBars[1]);
+    setup.takeSeatsInput();
     refreshButtons(setup);
     return State::enter(menu, time_s);
 }
@@ -184,14 +155,13 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState::enter(StateMachineMenu& menu,
 Plinth::PResult SeasonSetupMenu::SeasonSetupState::exit(StateMachineMenu& menu, float& time_s)
 {
     SeasonSetupMenu& setup = setupOf(menu);
-    setup.mCarousel.clearQueuedScrolls();
-    setup.mSlots.mSeats.setCoopPromptLive(false);
+    setup.leaveSetupPage();
     return State::exit(menu, time_s);
 }
 
 void SeasonSetupMenu::SeasonSetupState::refreshButtons(SeasonSetupMenu& menu)
 {
-    const TeamSelectionControl::Item* centre = menu.mCarousel.centreItem();
+    const TeamSelectionControl::Item* centre = menu.carouselCentre();
     setEnabled(mTeamConfig, centre && centre->mConfigurations.size() > 1);
     setEnabled(mAccept, true);
 }
@@ -201,29 +171,10 @@ void SeasonSetupMenu::SeasonSetupState::onNavigate(SeasonSetupMenu& menu, Game::
 {
     if (!menu.isSlotUser(user))
         return;
-    const int32_t seat = menu.mSlots.findSeat(*user);
-    EgoRecord* record = seat >= 0 ? &menu.mEgoRecords[seat] : nullptr;
-    switch (direction) {
-    case NavigationDirection::Up:
-    case NavigationDirection::Down:
-        if (record && !record->mEgoMode)
-            record->mEgoMode = true;
-        break;
-    case NavigationDirection::Left:
-    case NavigationDirection::Right:
-        if (record && record->mEgoMode)
-            menu.mSlots.mSeats.mControls[seat].stepDiscipline(direction);
-        else if (direction == NavigationDirection::Left)
-            menu.mCarousel.queueScrollLeft();
-        else
-            menu.mCarousel.queueScrollRight();
-        break;
-    case NavigationDirection::AlternateLeft:
-    case NavigationDirection::AlternateRight:
+    if (direction == NavigationDirection::AlternateLeft || direction == NavigationDirection::AlternateRight) {
         restartPush(mTeamConfig);
-        menu.mCarousel.selectAdjacentConfiguration(direction == NavigationDirection::AlternateLeft ? -1 : 1);
-        break;
-    default:
+        menu.stepCarouselConfiguration(direction == NavigationDirection::AlternateLeft ? -1 : 1);
+    } else if (!menu.navigateSeat(*user, direction)) {
         return;
     }
     refreshButtons(menu);
@@ -231,13 +182,13 @@ void SeasonSetupMenu::SeasonSetupState::onNavigate(SeasonSetupMenu& menu, Game::
 
 void SeasonSetupMenu::SeasonSetupState::onTeamPickLeft(SeasonSetupMenu& menu, Game::Actor*)
 {
-    menu.mCarousel.queueScrollLeft();
+    menu.scrollCarousel(NavigationDirection::Left);
     refreshButtons(menu);
 }
 
 void SeasonSetupMenu::SeasonSetupState::onTeamPickRight(SeasonSetupMenu& menu, Game::Actor*)
 {
-    menu.mCarousel.queueScrollRight();
+    menu.scrollCarousel(NavigationDirection::Right);
     refreshButtons(menu);
 }
 
@@ -252,7 +203,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
     bindButton(menu, mNext, "NAVPROC");
     bindButton(menu, mBack, "NAVBACK");
     Gui::Layout* layout = layoutOf(menu, kTeamsLayout);
-    setUpTopBar(setup, layout, kTeamsTags, kXpBars[2]);
+    setup.setUpTopBar(layout, kTeamsTags, kXpBars[2]);
     if (layout)
         setup.findAnimationStory(kTwinkleStory, layout).play(true, true);
     const TeamChoice user = getUserTeamConfiguration(setup);
@@ -269,7 +220,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::enter(StateMachineMe
 Plinth::PResult SeasonSetupMenu::SeasonSetupTeamsStateBase::exit(StateMachineMenu& menu, float& time_s)
 {
     SeasonSetupMenu& setup = setupOf(menu);
-    setup.mSlots.mSeats.clearBinding();
+    setup.releaseSeats();
     if (Gui::Layout* layout = layoutOf(menu, kTeamsLayout))
         setup.findAnimationStory(kTwinkleStory, layout).startPendingEntries();
     return State::exit(menu, time_s);
@@ -333,12 +284,12 @@ SeasonSetupMenu::TeamChoice SeasonSetupMenu::SeasonSetupTeamsState::getUserTeamC
 void SeasonSetupMenu::SeasonSetupTeamsState::onConfigurationChanged(SeasonSetupMenu& menu, const TeamChoice& choice)
 {
     if (choice.mTeamID == menu.carouselChoice().mTeamID)
-        menu.mCarousel.selectConfiguration(choice.mTeamID, choice.mConfigurationID);
+        menu.showOnCarousel(choice);
 }
 
-void SeasonSetupMenu::SeasonSetupTeamsState::onNext(SeasonSetupMenu& menu) { menu.setState(&menu.mOptionsState); }
+void SeasonSetupMenu::SeasonSetupTeamsState::onNext(SeasonSetupMenu& menu) { menu.show(Page::Options); }
 
-void SeasonSetupMenu::SeasonSetupTeamsState::onBack(SeasonSetupMenu& menu) { menu.setState(&menu.mSetupState); }
+void SeasonSetupMenu::SeasonSetupTeamsState::onBack(SeasonSetupMenu& menu) { menu.show(Page::Setup); }
 
 Plinth::PResult SeasonSetupMenu::EditConfigurationTeamsState::enter(StateMachineMenu& menu, float& time_s)
 {
@@ -350,7 +301,7 @@ Plinth::PResult SeasonSetupMenu::EditConfigurationTeamsState::enter(StateMachine
 SeasonSetupMenu::TeamChoice SeasonSetupMenu::EditConfigurationTeamsState::getUserTeamConfiguration(
     SeasonSetupMenu& menu)
 {
-    const SavedSeason& season = menu.mSavedSeason;
+    const SavedSeason& season = menu.savedSeason();
     return {0, season.mTeamConfigurationID, season.mTeamID};
 }
 
@@ -362,16 +313,16 @@ void SeasonSetupMenu::EditConfigurationTeamsState::onNext(SeasonSetupMenu& menu)
     Game::DbComponent* database = componentOf<Game::DbComponent>(menu);
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
     if (database && save)
-        database->query(*save, Game::DbQuery(seasonConfigurationsScript(menu.mSavedSeason.mSeasonID, chosen).c_str()),
+        database->query(*save, Game::DbQuery(seasonConfigurationsScript(menu.savedSeason().mSeasonID, chosen).c_str()),
                         &SeasonSetupMenu::onConfigurationsSaved, &menu);
-    menu.setState(&menu.mPickerState);
+    menu.show(Page::Picker);
 }
 
 void SeasonSetupMenu::EditConfigurationTeamsState::onBack(SeasonSetupMenu& menu)
 {
     for (uint32_t row = 0; row < kTeamCount; ++row)
         mRows[row].choose(mShownOnEntering[row]);
-    menu.setState(&menu.mPickerState);
+    menu.show(Page::Picker);
 }
 
 // The season's length.
@@ -382,7 +333,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState2::enter(StateMachineMenu& menu
     bindButton(menu, mAccept, "NAVPROC");
     bindButton(menu, mBack, "NAVBACK");
     Gui::Layout* layout = layoutOf(menu, kOptionsLayout);
-    setUpTopBar(setup, layout, kOptionsTags, kXpBars[3]);
+    setup.setUpTopBar(layout, kOptionsTags, kXpBars[3]);
     if (layout)
         showTeamLogo(layout->findWindow("SeasonSetupMenu2/Background/BGTOPBAR/TeamLogo"), setup.carouselChoice().mTeamID);
     showLength();
@@ -417,9 +368,89 @@ void SeasonSetupMenu::SeasonSetupState2::showLength()
 
 void SeasonSetupMenu::SeasonSetupState2::onSeasonCreated(SeasonSetupMenu& menu)
 {
-    menu.mSavedSeason.mPresent = true;
-    menu.mSavedSeason.mSeasonID = menu.mNewSeasonID;
-    menu.openSeasonHub(menu.mNewSeasonID);
+    menu.openCreatedSeason();
+}
+
+// What the pages ask of the screen.
+
+void SeasonSetupMenu::showPickerSeason(Gui::Layout& layout)
+{
+    const SavedSeason& season = mSavedSeason;
+    if (Gui::Window* logo = layout.findWindow("SeasonPicker/TeamLogo")) {
+        if (season.mPresent)
+            showTeamLogo(logo, season.mTeamID);
+        else
+            logo->hide();
+    }
+    if (Gui::Window* ego = layout.findWindow("SeasonPicker/Background/BGTOPBAR/SeasonEgoLabel")) {
+        char text[48];
+        std::snprintf(text, sizeof text, "season average ego: %d", int32_t(mSeasonAverageEgo));
+        ego->setText(season.mPresent ? text : "");
+    }
+    // The scores stay as bound until the game asks the leaderboards for them.
+    const char* bar = "SeasonPicker/Background/BGTOPBAR";
+    mScores.bind(layout.getWindowFormatted("%s/TopScoreContainer/PlayerName", bar),
+                 layout.getWindowFormatted("%s/TopScoreContainer/AccountScore", bar),
+                 layout.getWindowFormatted("%s/ScoreContainer/PlayerName", bar),
+                 layout.getWindowFormatted("%s/ScoreContainer/AccountScore", bar),
+                 mOwner ? localUserNumber(*mOwner) : 0, "");
+}
+
+void SeasonSetupMenu::takeSeatsInput()
+{
+    if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
+        mSlots.attach(*input, getOwner(), EgoControl::kEditable | EgoControlPair::kCoopPrompt);
+        mSlots.mSeats.setCoopPromptLive(true);
+    }
+}
+
+void SeasonSetupMenu::leaveSetupPage()
+{
+    mCarousel.clearQueuedScrolls();
+    mSlots.mSeats.setCoopPromptLive(false);
+}
+
+void SeasonSetupMenu::scrollCarousel(NavigationDirection direction)
+{
+    if (direction == NavigationDirection::Left)
+        mCarousel.queueScrollLeft();
+    else
+        mCarousel.queueScrollRight();
+}
+
+bool SeasonSetupMenu::navigateSeat(Game::Actor& user, NavigationDirection direction)
+{
+    const int32_t seat = mSlots.findSeat(user);
+    EgoRecord* record = seat >= 0 ? &mEgoRecords[seat] : nullptr;
+    switch (direction) {
+    case NavigationDirection::Up:
+    case NavigationDirection::Down:
+        if (record && !record->mEgoMode)
+            record->mEgoMode = true;
+        return true;
+    case NavigationDirection::Left:
+    case NavigationDirection::Right:
+        if (record && record->mEgoMode)
+            mSlots.mSeats.mControls[seat].stepDiscipline(direction);
+        else
+            scrollCarousel(direction);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SeasonSetupMenu::show(Page page)
+{
+    State* const states[] = {&mPickerState, &mSetupState, &mOptionsState};
+    setState(states[uint32_t(page)]);
+}
+
+void SeasonSetupMenu::openCreatedSeason()
+{
+    mSavedSeason.mPresent = true;
+    mSavedSeason.mSeasonID = mNewSeasonID;
+    openSeasonHub(mNewSeasonID);
 }
 
 } // namespace Vornak::dov

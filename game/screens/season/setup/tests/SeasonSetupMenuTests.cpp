@@ -26,6 +26,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
+#include "game/screens/testsupport/SeasonSetupRig.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
@@ -38,257 +39,18 @@ namespace {
 using Game::Testing::Answer;
 using Game::Testing::answerOf;
 using Sounds = std::vector<int32_t>;
-using Testing::kFrame_s;
+using SetupRig = Testing::SeasonSetupRig;
+using Testing::kAcceptButton;
+using Testing::kConfigurationsButton;
+using Testing::kNextButton;
+using Testing::kOkayButton;
+using Testing::kSetupBackButton;
+using Testing::kTeamsBackButton;
+using Testing::kCreateButton;
+using Picker = SeasonSetupMenu::StartOrContinueState;
 
-constexpr const char* kWhole = "{{0,0},{0,0},{1,0},{1,0}}";
-constexpr const char* kDivisions[2] = {"FirstDivision", "SecondDivision"};
-
-// A window tree made from the full names of the windows the screen looks for: buttons are buttons,
-// spinners carry their arrows, player tags are ego controls, everything else a plain window.
-class WindowTree {
-public:
-    void add(const std::string& path) { mPaths.push_back(path); }
-    std::string markup() const { return Testing::layoutFile(node("", rootName())); }
-
-private:
-    std::string rootName() const { return mPaths.front().substr(0, mPaths.front().find('/')); }
-    std::string node(const std::string& parent, const std::string& name) const
-    {
-        const std::string path = parent.empty() ? name : parent + "/" + name;
-        std::vector<std::string> children;
-        for (const std::string& candidate : mPaths) {
-            if (candidate.size() <= path.size() || candidate.compare(0, path.size() + 1, path + "/") != 0)
-                continue;
-            const std::string rest = candidate.substr(path.size() + 1);
-            const std::string child = rest.substr(0, rest.find('/'));
-            if (std::find(children.begin(), children.end(), child) == children.end())
-                children.push_back(child);
-        }
-        std::string inside;
-        for (const std::string& child : children)
-            inside += node(path, child);
-        if (name == "TeamSelectionControl")
-            return Testing::carouselWindow(name, "{{0,0},{0,400},{0,1280},{0,500}}");
-        if (name == "Logo" || name == "TeamLogo")
-            return Testing::window("MenuTests/Panel", name, kWhole, inside);
-        if (name.rfind("Player", 0) == 0 && name != "PlayerXPControl")
-            return Testing::egoControlWindow(name, "{{0,0},{0,0},{0,300},{0,60}}");
-        if (name.rfind("Button", 0) == 0 || name.find("Button") != std::string::npos)
-            return Testing::window("MenuTests/Button", name, "{{0,0},{0,0},{0,100},{0,40}}", inside);
-        if (name == "Spinner" || name == "SeasonLengthOption")
-            return Testing::window("MenuTests/Spinner", name, kWhole,
-                                   Testing::window("MenuTests/Panel", "__auto_LeftArrow", "{{0,0},{0,0},{0,10},{1,0}}") +
-                                       Testing::window("MenuTests/Panel", "__auto_RightArrow",
-                                                       "{{1,-10},{0,0},{1,0},{1,0}}") +
-                                       inside);
-        return Testing::window("DefaultWindow", name, kWhole, inside);
-    }
-
-    std::vector<std::string> mPaths;
-};
-
-std::string topBar(WindowTree& tree, const std::string& root)
-{
-    for (const char* part : {"Player1", "Player2", "PlayerXPControl", "TeamLogo", "SeasonEgoLabel"})
-        tree.add(root + "/Background/BGTOPBAR/" + part);
-    return root;
-}
-
-std::string pickerLayout()
-{
-    WindowTree tree;
-    topBar(tree, "SeasonPicker");
-    for (const char* part : {"FencedBox/ResumeExistingButton", "FencedBox/StartNewButton", "Arrow",
-                             "LowerBox_Container/ButtonOkay", "LowerBox_Container/ButtonBack",
-                             "LowerBox_Container/ButtonAdjustEgo", "LowerBox_Container/ButtonConfigurations"})
-        tree.add(std::string("SeasonPicker/Content/") + part);
-    tree.add("SeasonPicker/TeamLogo");
-    return tree.markup();
-}
-
-std::string setupLayout()
-{
-    WindowTree tree;
-    topBar(tree, "SeasonSetupMenu");
-    for (const char* part : {"LowerBox_Container/ButtonAccept", "LowerBox_Container/ButtonBack",
-                             "LowerBox_Container/ButtonEgoMode", "LowerBox_Container/ButtonTeamConfig",
-                             "Home_Slots/Player1", "Home_Slots/Player2", "TeamSelectionControl"})
-        tree.add(std::string("SeasonSetupMenu/Content/") + part);
-    return tree.markup();
-}
-
-std::string teamsLayout()
-{
-    WindowTree tree;
-    topBar(tree, "SeasonSetupTeamsMenu");
-    for (const char* part : {"ButtonTeamConfig", "ButtonBack", "ButtonNext"})
-        tree.add(std::string("SeasonSetupTeamsMenu/LowerBox_Container/") + part);
-    for (uint32_t row = 1; row <= 12; ++row) {
-        const std::string team =
-            std::string("SeasonSetupTeamsMenu/") + kDivisions[row > 6 ? 1 : 0] + "/Team" + std::to_string(row);
-        tree.add(team + "/LogoContainer/Logo");
-        tree.add(team + "/Spinner/XofY");
-    }
-    return tree.markup();
-}
-
-std::string optionsLayout()
-{
-    WindowTree tree;
-    topBar(tree, "SeasonSetupMenu2");
-    for (const char* part : {"LowerBox_Container/ButtonAccept", "LowerBox_Container/ButtonBack",
-                             "OptionsContainer/RegularSeasonGames", "OptionsContainer/PlayoffSeriesLength",
-                             "OptionsContainer/SeasonLengthLabel", "OptionsContainer/SeasonLengthOption"})
-        tree.add(std::string("SeasonSetupMenu2/Content/") + part);
-    return tree.markup();
-}
-
-const std::string kDialogLayout = Testing::layoutFile(Testing::win(
-    "DefaultWindow", "ConfirmationDialog_Container", Testing::kWhole.c_str(),
-    Testing::win("DefaultWindow", "Content", Testing::kWhole.c_str(),
-                 Testing::win("MenuTests/Panel", "DialogBox", Testing::kWhole.c_str(),
-                              Testing::win("DefaultWindow", "MessageLabel", Testing::kWhole.c_str())) +
-                     Testing::prompts("ButtonOkay", "ButtonCancel"))));
-
-// The carousel's god rays turn for as long as it shows.
-bool defineGodRays()
-{
-    return Gui::guardCegui([] {
-               CEGUI::AnimationManager& animations = CEGUI::AnimationManager::getSingleton();
-               if (!animations.isAnimationPresent("GodRays"))
-                   animations.loadAnimationsFromString(
-                       "<?xml version=\"1.0\" ?><Animations><AnimationDefinition name=\"GodRays\" duration=\"1\" "
-                       "replayMode=\"loop\"><Affector property=\"Alpha\" interpolator=\"float\"><KeyFrame "
-                       "position=\"0\" value=\"0\"/><KeyFrame position=\"1\" value=\"1\"/></Affector>"
-                       "</AnimationDefinition></Animations>");
-           }) == Plinth::PE_OK;
-}
-
-// The screen on its entity with the confirmation dialog and the transition beside it, pads 0 and
-// 1 joined, reading a copy of the template in which teams 4, 8 and 11 have further configurations.
-class SetupRig {
-public:
-    SetupRig()
-    {
-        resetMatchSetup();
-        host.attach(&input);
-        input.joinPads({0, 1});
-        for (Testing::MenuEntity* dialogs : {&dialogEntity, &joinEntity})
-            dialogs->input().setRouter(&input.router());
-        dialogEntity.start(dialog);
-        joinEntity.start(joinDialog);
-        blackEntity.start(transition);
-        entity.input().setRouter(&input.router());
-        save.copyFrom(HARVO_TEMPLATE_DATABASE);
-        EXPECT_EQ(connection.open(save.path().c_str()), Plinth::PE_OK);
-        EXPECT_EQ(connection.exec("INSERT INTO team_configurations (teamID, name) VALUES (4, 'Night'), (4, 'Day'), (8, 'Night'), "
-                                  "(11, 'Night');"),
-                  Plinth::PE_OK);
-        entity.start(menu);
-    }
-    ~SetupRig() { resetMatchSetup(); }
-    SetupRig(const SetupRig&) = delete;
-    SetupRig& operator=(const SetupRig&) = delete;
-
-    // A new season written through the pages, the team pages' changes made by `changes`; the
-    // screen then closed.
-    template <class Changes>
-    void createSeason(Changes&& changes)
-    {
-        open();
-        go(menu.mTeamsState);
-        changes();
-        go(menu.mOptionsState);
-        menu.onCreatePressed(nullptr);
-        answerQueries();
-        frames(4);
-        close();
-    }
-    void createSeason()
-    {
-        createSeason([] {});
-    }
-    void open()
-    {
-        ActivationCondition* condition = nullptr;
-        EXPECT_EQ(menu.openForOwner(user(0), condition), Plinth::PE_OK);
-        answerQueries();
-        EXPECT_TRUE(condition && condition->isMet());
-        EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-        frames(30);
-    }
-    void close()
-    {
-        EXPECT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
-        frames(30);
-    }
-    void answerQueries() { save.answerQueries(); }
-    void frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            input.frame();
-            Testing::playFrames(1, {&entity, &dialogEntity, &joinEntity, &blackEntity});
-            Testing::stepGui(kFrame_s);
-        }
-    }
-    // The state switch played out.
-    void go(SeasonSetupMenu::State& state)
-    {
-        ASSERT_EQ(menu.setState(&state), Plinth::PE_OK);
-        frames(30);
-        ASSERT_EQ(menu.getCurrentState(), &state);
-    }
-    void navigate(NavigationDirection direction, int32_t pad = 0)
-    {
-        menu.onInputAction(direction, user(pad));
-        frames(2);
-    }
-    Game::Actor* user(int32_t pad) const { return input.userOfPad(pad); }
-    std::string text(const char* layout, const std::string& window)
-    {
-        Gui::Window* found = entity.layout(layout)->findWindow(window.c_str());
-        return found ? found->getText() : "(missing)";
-    }
-    std::vector<int32_t> rowChoices(const SeasonSetupMenu::SeasonSetupTeamsStateBase& state) const
-    {
-        std::vector<int32_t> chosen;
-        for (const SeasonSetupMenu::TeamSpinner& row : state.mRows)
-            chosen.push_back(row.chosenID());
-        return chosen;
-    }
-    std::string teamsButtonLabel(const char* button)
-    {
-        Gui::Window* found =
-            entity.layout(SeasonSetupMenu::kTeamsLayout)
-                ->findWindow((std::string("SeasonSetupTeamsMenu/LowerBox_Container/") + button).c_str());
-        return found ? found->getWindow()->getProperty("ButtonLabel").c_str() : "(missing)";
-    }
-    bool dialogShown() { return dialogEntity.activateable().isActive(); }
-    std::string question() { return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText(); }
-
-    Gui::Testing::GuiFiles files;
-    Testing::MenuTestHost host;
-    Input::Testing::InputTestWorld input;
-    Testing::TestWidgets widgets;
-    Testing::EgoControlLooks looks;
-    bool mGodRays = defineGodRays();
-    Testing::MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
-    ConfirmationDialog dialog;
-    Testing::MenuEntity joinEntity{JoinCoopGameDialog::kEntityName,
-                                   {{"JoinCoopGameOverlay.layout", Testing::egoDialogLayout("JoinCoopGame")}}};
-    JoinCoopGameDialog joinDialog;
-    Testing::MenuEntity blackEntity{"BlackScreenTransition",
-                                    {{"BlackTransition.layout", Testing::layoutFile(Testing::window("BlackTransition"))}}};
-    BlackScreenTransition transition;
-    Testing::MenuEntity entity{SeasonSetupMenu::kEntityName,
-                               {{"SeasonPickerMenu.layout", pickerLayout()},
-                                {"SeasonSetupMenu.layout", setupLayout()},
-                                {"SeasonSetupTeamsMenu.layout", teamsLayout()},
-                                {"SeasonSetupMenu2.layout", optionsLayout()}}};
-    Testing::QueriedSave save{entity, host};
-    Game::DbConnection connection;
-    SeasonSetupMenu menu;
-};
+constexpr uint32_t kNewSeason = 0;
+constexpr uint32_t kRunningSeason = 1;
 
 TEST(SeasonSetupRows, DownAndUpGoRoundTheDivisionLeftAndRightToTheOtherDivisionsSameRow)
 {
@@ -329,18 +91,18 @@ TEST(SeasonSetupMenu, WithoutASavedSeasonResumeIsDisabledAndStartNewAsksNothing)
 {
     SetupRig rig;
     rig.open();
-    EXPECT_FALSE(rig.menu.mSavedSeason.mPresent);
+    EXPECT_FALSE(rig.menu.view().mSavedSeason->mPresent);
     CEGUI::Window* resume = rig.entity.layout("SeasonPickerMenu")
                                 ->findWindow("SeasonPicker/Content/FencedBox/ResumeExistingButton")
                                 ->getWindow();
     EXPECT_TRUE(resume->isDisabled());
     // Up and down cannot choose the disabled option.
     rig.navigate(NavigationDirection::Up);
-    EXPECT_EQ(rig.menu.mPickerState.mChosen, SeasonSetupMenu::StartOrContinueState::kStartNew);
-    rig.menu.onOkayPressed(nullptr);
+    EXPECT_EQ(rig.menu.view().mPickerChoice, Picker::kStartNew);
+    rig.click(SeasonSetupMenu::kPickerLayout, kOkayButton);
     rig.frames(30);
     EXPECT_FALSE(rig.dialogShown());
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.menu.view().mSetup);
 }
 
 TEST(SeasonSetupMenu, WithASavedSeasonOnlyItsUserTogglesTheChoiceAndStartNewAsksFirst)
@@ -352,44 +114,44 @@ TEST(SeasonSetupMenu, WithASavedSeasonOnlyItsUserTogglesTheChoiceAndStartNewAsks
     // The statistics screen reads the new season's (its ID may be the old one's).
     EXPECT_TRUE(takeSeasonStatisticsChanged());
     rig.open();
-    ASSERT_TRUE(rig.menu.mSavedSeason.mPresent);
-    EXPECT_EQ(rig.menu.mSavedSeason.mTeamID, rig.menu.carouselChoice().mTeamID);
-    EXPECT_EQ(rig.menu.mSavedSeason.mPlayoffSeriesLength, 3u);
-    EXPECT_EQ(rig.menu.mPickerState.mChosen, SeasonSetupMenu::StartOrContinueState::kResume);
+    const SavedSeason& saved = *rig.menu.view().mSavedSeason;
+    ASSERT_TRUE(saved.mPresent);
+    EXPECT_EQ(saved.mTeamID, rig.menu.carouselChoice().mTeamID);
+    EXPECT_EQ(saved.mPlayoffSeriesLength, 3u);
+    EXPECT_EQ(rig.menu.view().mPickerChoice, Picker::kResume);
     // Pad 1's user is no owner of the season.
     rig.navigate(NavigationDirection::Down, 1);
-    EXPECT_EQ(rig.menu.mPickerState.mChosen, SeasonSetupMenu::StartOrContinueState::kResume);
+    EXPECT_EQ(rig.menu.view().mPickerChoice, Picker::kResume);
     rig.navigate(NavigationDirection::Down);
-    EXPECT_EQ(rig.menu.mPickerState.mChosen, SeasonSetupMenu::StartOrContinueState::kStartNew);
+    EXPECT_EQ(rig.menu.view().mPickerChoice, Picker::kStartNew);
     rig.navigate(NavigationDirection::Up);
-    EXPECT_EQ(rig.menu.mPickerState.mChosen, SeasonSetupMenu::StartOrContinueState::kResume);
+    EXPECT_EQ(rig.menu.view().mPickerChoice, Picker::kResume);
     rig.navigate(NavigationDirection::Down);
-    rig.menu.onOkayPressed(nullptr);
+    rig.click(SeasonSetupMenu::kPickerLayout, kOkayButton);
     rig.frames(30);
     ASSERT_TRUE(rig.dialogShown());
     EXPECT_EQ(rig.question(), kDeleteSeasonQuestion);
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mPickerState);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.menu.view().mPicker);
 }
 
 TEST(SeasonSetupMenu, APartnerJoinsTheSecondSlotOnceAndLeavesBeforeBackAsksToStopPlaying)
 {
     SetupRig rig;
     rig.open();
-    rig.go(rig.menu.mSetupState);
-    EgoControlPair& seats = rig.menu.mSlots.mSeats;
+    rig.toSetup();
     EXPECT_FALSE(rig.menu.isSlotUser(rig.user(1)));
-    seats.mJoinRequested.raise(rig.user(1));
-    seats.mJoinRequested.raise(rig.user(1));
-    const MatchTeam& holder = *rig.menu.mSlots.getSharedTeam();
+    rig.askToJoin(1);
+    rig.askToJoin(1);
+    const MatchTeam& holder = *rig.menu.seasonSide();
     EXPECT_EQ(holder.findSlot(slotUserWord(rig.user(0))), 0);
     EXPECT_EQ(holder.findSlot(slotUserWord(rig.user(1))), 1);
 
-    rig.menu.onSetupBackPressed(nullptr);
+    rig.click(SeasonSetupMenu::kSetupLayout, kSetupBackButton);
     rig.frames(30);
     EXPECT_TRUE(holder.mSlots[1].isEmpty());
     ASSERT_TRUE(rig.dialogShown());
     EXPECT_EQ(rig.question(), SeasonSetupMenu::kStopPlayingQuestion);
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.menu.view().mSetup);
 }
 
 // The partner joins through the co-op join dialog with the season player's egos; the new season
@@ -399,10 +161,10 @@ TEST(SeasonSetupMenu, APartnerJoinsThroughTheCoopDialogWhichWarnsBelowTheSeasonP
 {
     SetupRig rig;
     rig.open();
-    rig.go(rig.menu.mSetupState);
-    MatchTeam& holder = *rig.menu.mSlots.getSharedTeam();
+    rig.toSetup();
+    MatchTeam& holder = *rig.menu.seasonSide();
     holder.mSlots[0].mEgos = {90, 85, 95, 99};
-    rig.menu.mSlots.mSeats.mJoinRequested.raise(rig.user(1));
+    rig.askToJoin(1);
     rig.frames(30);
     ASSERT_TRUE(rig.joinEntity.activateable().isActive());
     ASSERT_EQ(holder.findSlot(slotUserWord(rig.user(1))), 1);
@@ -428,36 +190,35 @@ TEST(SeasonSetupMenu, TeamRowsMoveRoundTheDivisionsAndOnlyATeamWithAChoiceSpins)
 {
     SetupRig rig;
     rig.open();
-    SeasonSetupMenu::SeasonSetupTeamsState& teams = rig.menu.mTeamsState;
-    rig.go(teams);
-    teams.selectRow(0);
-    rig.host.takeSounds();
+    rig.toTeams();
+    rig.selectRow(kNewSeason, 0);
+    const auto selected = [&rig] { return rig.menu.view().mSelectedRows[kNewSeason]; };
     rig.navigate(NavigationDirection::Up);
-    EXPECT_EQ(teams.mSelectedRow, 5u);
+    EXPECT_EQ(selected(), 5u);
     rig.navigate(NavigationDirection::Down);
-    EXPECT_EQ(teams.mSelectedRow, 0u);
+    EXPECT_EQ(selected(), 0u);
     rig.navigate(NavigationDirection::Right);
-    EXPECT_EQ(teams.mSelectedRow, 6u);
+    EXPECT_EQ(selected(), 6u);
     rig.navigate(NavigationDirection::Left);
-    EXPECT_EQ(teams.mSelectedRow, 0u);
+    EXPECT_EQ(selected(), 0u);
     EXPECT_EQ(rig.host.takeSounds(), (Sounds{6, 5, 80, 79}));
 
     // Team 1 has one configuration: the spinner stays and nothing sounds.
-    const int32_t only = teams.mRows[0].chosenID();
+    const int32_t only = rig.row(kNewSeason, 0).chosenID();
     rig.navigate(NavigationDirection::AlternateRight);
-    EXPECT_EQ(teams.mRows[0].chosenID(), only);
+    EXPECT_EQ(rig.row(kNewSeason, 0).chosenID(), only);
     EXPECT_TRUE(rig.host.takeSounds().empty());
 
     // Team 4 has a choice: left from the first wraps to the last, right from there back to the first.
-    teams.selectRow(3);
+    rig.selectRow(kNewSeason, 3);
     const std::string spinner = "SeasonSetupTeamsMenu/FirstDivision/Team4/Spinner";
-    const size_t count = teams.mRows[3].configurationCount();
+    const size_t count = rig.row(kNewSeason, 3).configurationCount();
     ASSERT_GE(count, 2u);
     const std::string last = std::to_string(count) + " of " + std::to_string(count);
     EXPECT_EQ(rig.text("SeasonSetupTeamsMenu", spinner + "/XofY"), "1 of " + std::to_string(count));
     rig.navigate(NavigationDirection::AlternateLeft);
     EXPECT_EQ(rig.text("SeasonSetupTeamsMenu", spinner + "/XofY"), last);
-    EXPECT_EQ(rig.text("SeasonSetupTeamsMenu", spinner), teams.mRows[3].mNames.back());
+    EXPECT_EQ(rig.text("SeasonSetupTeamsMenu", spinner), rig.row(kNewSeason, 3).mNames.back());
     rig.navigate(NavigationDirection::AlternateRight);
     EXPECT_EQ(rig.text("SeasonSetupTeamsMenu", spinner + "/XofY"), "1 of " + std::to_string(count));
     EXPECT_EQ(rig.host.takeSounds(), (Sounds{7, 8}));
@@ -476,43 +237,49 @@ TEST(SeasonSetupMenu, TheRunningSeasonsConfigurationsAreSavedWithOkAndPutBackWit
     const Answer before = joins();
     ASSERT_EQ(before.size(), 12u);
     rig.open();
-    SeasonSetupMenu::EditConfigurationTeamsState& edit = rig.menu.mEditState;
-    rig.menu.onConfigurationsPressed(nullptr);
+    rig.click(SeasonSetupMenu::kPickerLayout, kConfigurationsButton);
     rig.frames(30);
-    ASSERT_EQ(rig.menu.getCurrentState(), &edit);
-    EXPECT_EQ(std::string(edit.getName()), "SeasonSetupState2");
+    ASSERT_EQ(rig.menu.getCurrentState(), rig.menu.view().mEdit);
+    EXPECT_EQ(std::string(rig.menu.view().mEdit->getName()), "SeasonSetupState2");
     EXPECT_EQ(rig.teamsButtonLabel("ButtonNext"), "OK");
     EXPECT_EQ(rig.teamsButtonLabel("ButtonBack"), "Cancel");
-    const std::vector<int32_t> shown = rig.rowChoices(edit);
+    const std::vector<int32_t> shown = rig.rowChoices(kRunningSeason);
     for (uint32_t row = 0; row < 12; ++row)
         EXPECT_EQ(std::to_string(shown[row]), before[row][1]) << row;
 
     // Three changes, then Cancel: all twelve as shown on entering.
     for (uint32_t row : {3u, 7u, 10u}) {
-        edit.selectRow(row);
+        rig.selectRow(kRunningSeason, row);
         rig.navigate(NavigationDirection::AlternateRight);
     }
-    ASSERT_NE(rig.rowChoices(edit), shown);
-    edit.onBack(rig.menu);
+    ASSERT_NE(rig.rowChoices(kRunningSeason), shown);
+    rig.click(SeasonSetupMenu::kTeamsLayout, kTeamsBackButton);
     rig.frames(30);
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mPickerState);
-    EXPECT_EQ(rig.rowChoices(edit), shown);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.menu.view().mPicker);
+    EXPECT_EQ(rig.rowChoices(kRunningSeason), shown);
 
     // Team 4 on its second configuration, then OK: the save holds it and the others as they were.
-    rig.menu.onConfigurationsPressed(nullptr);
+    rig.click(SeasonSetupMenu::kPickerLayout, kConfigurationsButton);
     rig.frames(30);
-    edit.selectRow(3);
+    rig.selectRow(kRunningSeason, 3);
     rig.navigate(NavigationDirection::AlternateRight);
-    const int32_t second = edit.mRows[3].chosenID();
-    edit.onNext(rig.menu);
+    const int32_t second = rig.row(kRunningSeason, 3).chosenID();
+    rig.click(SeasonSetupMenu::kTeamsLayout, kNextButton);
     rig.answerQueries();
     rig.frames(30);
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mPickerState);
+    EXPECT_EQ(rig.menu.getCurrentState(), rig.menu.view().mPicker);
     Answer expected = before;
     expected[3][1] = std::to_string(second);
     EXPECT_EQ(joins(), expected);
-    // The new season's page shares the buttons under its own labels.
-    rig.go(rig.menu.mTeamsState);
+    // The new season's page shares the buttons under its own labels: start new, yes to the
+    // question, accept.
+    rig.navigate(NavigationDirection::Down);
+    rig.click(SeasonSetupMenu::kPickerLayout, kOkayButton);
+    rig.frames(30);
+    ASSERT_TRUE(rig.dialogShown());
+    rig.click(rig.dialogEntity, "ConfirmationDialog", ConfirmationDialog::kAcceptWindow);
+    rig.frames(30);
+    rig.go(SeasonSetupMenu::kSetupLayout, kAcceptButton, rig.menu.view().mTeams);
     EXPECT_EQ(rig.teamsButtonLabel("ButtonNext"), "Next");
     EXPECT_EQ(rig.teamsButtonLabel("ButtonBack"), "Back");
 }
@@ -523,7 +290,8 @@ TEST(SeasonSetupMenu, TheLengthPageShowsGamesAndSeriesOfTheLengthAndKeepsItForTh
     {
         SetupRig rig;
         rig.open();
-        rig.go(rig.menu.mOptionsState);
+        rig.toTeams();
+        rig.toOptions();
         const char* layout = SeasonSetupMenu::kOptionsLayout;
         const char* games = "SeasonSetupMenu2/Content/OptionsContainer/RegularSeasonGames";
         const char* series = "SeasonSetupMenu2/Content/OptionsContainer/PlayoffSeriesLength";
@@ -541,7 +309,8 @@ TEST(SeasonSetupMenu, TheLengthPageShowsGamesAndSeriesOfTheLengthAndKeepsItForTh
     }
     SetupRig later;
     later.open();
-    later.go(later.menu.mOptionsState);
+    later.toTeams();
+    later.toOptions();
     EXPECT_EQ(later.text(SeasonSetupMenu::kOptionsLayout, "SeasonSetupMenu2/Content/OptionsContainer/SeasonLengthOption"),
               "Long");
     seasonLengthIndex() = 0;
@@ -552,14 +321,13 @@ TEST(SeasonSetupMenu, AcceptingTheLengthWritesTheSeasonAndItsScheduleWithTheRows
     seasonLengthIndex() = 1;
     SetupRig rig;
     rig.open();
-    SeasonSetupMenu::SeasonSetupTeamsState& teams = rig.menu.mTeamsState;
-    rig.go(teams);
-    teams.selectRow(3);
+    rig.toTeams();
+    rig.selectRow(kNewSeason, 3);
     rig.navigate(NavigationDirection::AlternateRight);
-    const int32_t chosen = teams.mRows[3].chosenID();
-    rig.go(rig.menu.mOptionsState);
-    rig.menu.onCreatePressed(nullptr);
-    rig.menu.onCreatePressed(nullptr);
+    const int32_t chosen = rig.row(kNewSeason, 3).chosenID();
+    rig.toOptions();
+    rig.click(SeasonSetupMenu::kOptionsLayout, kCreateButton);
+    rig.click(SeasonSetupMenu::kOptionsLayout, kCreateButton);
     rig.answerQueries();
     rig.frames(4);
     EXPECT_EQ(answerOf(rig.connection, "SELECT playoffSeriesLength FROM seasons"), (Answer{{"5"}}));
@@ -568,9 +336,9 @@ TEST(SeasonSetupMenu, AcceptingTheLengthWritesTheSeasonAndItsScheduleWithTheRows
     EXPECT_EQ(answerOf(rig.connection, ("SELECT count(*) FROM season_team_configuration_joins WHERE "
                                         "teamConfigurationID = " + std::to_string(chosen)).c_str()),
               (Answer{{"1"}}));
-    EXPECT_TRUE(rig.menu.mSavedSeason.mPresent);
+    EXPECT_TRUE(rig.menu.view().mSavedSeason->mPresent);
     EXPECT_EQ(answerOf(rig.connection, "SELECT ID FROM seasons"),
-              (Answer{{std::to_string(rig.menu.mSavedSeason.mSeasonID)}}));
+              (Answer{{std::to_string(rig.menu.view().mSavedSeason->mSeasonID)}}));
     seasonLengthIndex() = 0;
 }
 
