@@ -24,7 +24,7 @@
 #include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/locker/LockerRoom.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 

@@ -15,7 +15,7 @@
 #include "game/menus/ButtonControl.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/world/World.h"
 
 namespace Vornak::Game {

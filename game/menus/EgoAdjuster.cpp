@@ -6,7 +6,7 @@
 
 #include "game/SimulationComponent.h"
 #include "game/gui/Window.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

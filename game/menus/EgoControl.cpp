@@ -13,7 +13,7 @@
 #include "game/menus/NavigateableMenu.h"
 #include "game/menus/PlayerLabel.h"
 #include "game/menus/SlotUsers.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "game/menus/EgoControl.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {
 class Actor;

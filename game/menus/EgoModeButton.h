@@ -8,7 +8,7 @@
 #include "base/ConnectionManager.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/menus/ButtonControl.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {
 class Actor;

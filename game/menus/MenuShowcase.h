@@ -28,7 +28,7 @@
 #include "game/menus/SpinnerControlOption.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/menus/TabSelection.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Input {
 struct DeviceEvent;

@@ -11,7 +11,7 @@
 #include "game/gui/Window.h"
 #include "game/input/Actor.h"
 #include "game/menus/SlotUsers.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

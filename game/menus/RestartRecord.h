@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

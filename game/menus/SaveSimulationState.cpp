@@ -14,7 +14,7 @@
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
-#include "game/season/SeasonStatisticsMark.h"
+#include "game/season/statistics/SeasonStatisticsMark.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"

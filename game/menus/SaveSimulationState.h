@@ -21,8 +21,8 @@
 #include "base/ImmediateSource.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/UISimulationLogic.h"
-#include "game/season/AccountStatistics.h"
-#include "game/season/SeasonResults.h"
+#include "game/season/statistics/AccountStatistics.h"
+#include "game/season/records/SeasonResults.h"
 
 namespace Vornak::Game {
 class DbComponent;

@@ -2,7 +2,7 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 

@@ -23,7 +23,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/StatsText.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 

@@ -4,7 +4,7 @@
 // statistics grids' columns. Each getter hands out one process-wide array that borrows its table,
 // set back to the whole table on every call whatever a caller did to it.
 #include "engine/core/containers/PArray.h"
-#include "game/season/StatColumn.h"
+#include "game/season/statistics/StatColumn.h"
 
 namespace Vornak::dov {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/containers/PStringBuilder.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 
 namespace Vornak::dov {
 

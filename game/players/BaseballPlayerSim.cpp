@@ -13,7 +13,7 @@
 #include "engine/device/PRenderDevice.h"
 #include "game/ObjectIterators.h"
 #include "game/sql/DbComponent.h"
-#include "game/season/CharacterAppearance.h"
+#include "game/season/appearance/CharacterAppearance.h"
 #include "events/GameEventCodes.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
@@ -37,7 +37,7 @@
 #include "game/players/PlayerStateTable.h"
 #include "game/characters/BlendTreeBuilders.h"
 #include "game/characters/StateMachineData.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -7,7 +7,7 @@
 #include "game/animation/BTFSMNode.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/characters/StateMachineData.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "game/season/LineupSaveLogic.h"
-#include "game/season/SeasonProgressLogic.h"
-#include "game/season/SeasonResultsLogic.h"
+#include "game/season/teams/LineupSaveLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
+#include "game/season/records/SeasonResultsLogic.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
 

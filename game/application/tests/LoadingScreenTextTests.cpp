@@ -19,7 +19,7 @@
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Harvo::Testing {
 namespace {

@@ -42,7 +42,7 @@
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/MaterialParameters.h"
-#include "game/season/CharacterAppearance.h"
+#include "game/season/appearance/CharacterAppearance.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQueryResult.h"
 #include "game/testsupport/DbTestSupport.h"

@@ -13,7 +13,7 @@
 #include "game/menus/StatsText.h"
 #include "game/menus/WidgetParts.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

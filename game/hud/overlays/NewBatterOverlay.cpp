@@ -16,8 +16,8 @@
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/SlotUsers.h"
-#include "game/season/Lineup.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 

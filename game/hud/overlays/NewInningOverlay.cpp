@@ -19,7 +19,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/WidgetParts.h"
 #include "game/screens/postgame/BoxScoreTables.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

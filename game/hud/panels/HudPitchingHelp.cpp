@@ -14,7 +14,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

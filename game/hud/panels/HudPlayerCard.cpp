@@ -8,7 +8,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/WidgetParts.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/NumericHelpers.h"
 
 namespace Vornak::dov {

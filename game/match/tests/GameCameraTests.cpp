@@ -31,7 +31,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/umpires/UmpireSim.h"
 #include "game/presentation/CrowdCounters.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {

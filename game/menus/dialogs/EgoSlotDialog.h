@@ -13,7 +13,7 @@
 #include "game/menus/DialogOverlay.h"
 #include "game/menus/EgoControl.h"
 #include "game/menus/EgoModeButton.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Input {
 struct DeviceEvent;

@@ -2,7 +2,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/menus/SlotUsers.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/records/SeasonRecords.h"
 
 namespace Vornak::dov {
 

@@ -9,7 +9,7 @@
 #include "base/Connection.h"
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/dialogs/EgoSlotDialog.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

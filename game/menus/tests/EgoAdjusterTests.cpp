@@ -8,7 +8,7 @@
 #include "game/SimulationComponent.h"
 #include "game/menus/EgoAdjuster.h"
 #include "game/menus/tests/MenuWindows.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {

@@ -18,7 +18,7 @@
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/EgoControlLooks.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 namespace {

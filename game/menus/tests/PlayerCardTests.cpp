@@ -20,7 +20,7 @@
 #include "game/menus/SelectablePlayerCard.h"
 #include "game/menus/SelectionBox.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 namespace {

@@ -29,7 +29,7 @@
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

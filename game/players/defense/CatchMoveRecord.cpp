@@ -34,7 +34,7 @@
 #include "game/players/defense/FieldingServices.h"
 #include "game/players/defense/TendingBase.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -24,7 +24,7 @@
 #include "game/players/defense/CatchMoveRecord.h"
 #include "game/players/defense/FieldingServices.h"
 #include "game/players/computer/FielderReactions.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

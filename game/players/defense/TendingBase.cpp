@@ -18,7 +18,7 @@
 #include "game/players/defense/FieldingServices.h"
 #include "game/players/defense/FieldingView.h"
 #include "game/players/defense/TenderDecisions.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

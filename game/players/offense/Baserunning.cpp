@@ -18,7 +18,7 @@
 #include "game/players/BaseballPlayerSim.h"
 #include "game/characters/AnimationNodeIds.h"
 #include "game/characters/StateMachineData.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

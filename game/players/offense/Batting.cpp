@@ -28,7 +28,7 @@
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/offense/BattingContact.h"
 #include "game/characters/StateMachineData.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -19,8 +19,8 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/season/Lineup.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

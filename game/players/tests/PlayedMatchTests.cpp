@@ -18,7 +18,7 @@
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/testsupport/PlayedMatch.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/testsupport/EventWords.h"
 
 namespace Vornak::dov {

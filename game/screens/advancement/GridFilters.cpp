@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/StaffMember.h"
 
 namespace Vornak::dov {

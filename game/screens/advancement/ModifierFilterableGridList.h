@@ -11,7 +11,7 @@
 #include "base/ConnectionManager.h"
 #include "game/menus/FilterableGridList.h"
 #include "game/menus/SelectableModifierGroup.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Game {
 class SimulationComponent;

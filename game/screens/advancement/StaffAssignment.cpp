@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffPool.h"
 #include "game/season/advancement/StaffSystem.h"

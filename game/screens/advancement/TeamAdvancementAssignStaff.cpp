@@ -17,7 +17,7 @@
 #include "game/screens/advancement/StaffAssignment.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
 

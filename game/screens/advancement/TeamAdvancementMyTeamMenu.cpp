@@ -30,7 +30,7 @@
 #include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/TeamNames.h"
+#include "game/season/teams/TeamNames.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"

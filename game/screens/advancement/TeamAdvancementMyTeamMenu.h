@@ -25,7 +25,7 @@
 #include "game/screens/advancement/CardGridNavigator.h"
 #include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/advancement/TeamAvancementPlayerViewGrid.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -32,8 +32,8 @@
 #include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/locker/LockerRoom.h"
-#include "game/season/CharacterEditorModel.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/appearance/CharacterEditorModel.h"
+#include "game/season/teams/PlayerRecord.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

@@ -21,7 +21,7 @@
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/screens/customize/editor/CharacterEditInProgress.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::Game {
 class Actor;

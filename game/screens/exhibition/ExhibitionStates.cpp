@@ -23,8 +23,8 @@
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
 #include "game/screens/lineup/LineupOpeners.h"
-#include "game/season/SeasonGameSetup.h"
-#include "game/season/UmpireCrew.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/teams/UmpireCrew.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/sql/DbComponent.h"
 

@@ -9,7 +9,7 @@
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/menus/ImageCarousel.h"
-#include "game/season/Stadiums.h"
+#include "game/season/teams/Stadiums.h"
 
 namespace Vornak::dov {
 

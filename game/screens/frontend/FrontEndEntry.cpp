@@ -14,7 +14,7 @@
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 

@@ -35,7 +35,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

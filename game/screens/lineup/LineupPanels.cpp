@@ -12,7 +12,7 @@
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/NumericHelpers.h"
 
 namespace Vornak::dov {

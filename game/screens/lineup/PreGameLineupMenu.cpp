@@ -37,9 +37,9 @@
 #include "game/screens/shared/MatchEntry.h"
 #include "game/screens/lineup/LineupEdits.h"
 #include "game/screens/lineup/LineupOpeners.h"
-#include "game/season/Lineup.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/MatchTeam.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 

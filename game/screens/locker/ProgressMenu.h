@@ -17,7 +17,7 @@
 #include "game/menus/ScreenEntityBuilder.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/StateMachineMenu.h"
-#include "game/season/AccountStatistics.h"
+#include "game/season/statistics/AccountStatistics.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -16,7 +16,7 @@
 #include "game/menus/PlayerLabel.h"
 #include "game/menus/SlotUsers.h"
 #include "game/menus/WidgetParts.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

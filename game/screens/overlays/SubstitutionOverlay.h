@@ -18,7 +18,7 @@
 #include "game/menus/UISimulationLogic.h"
 #include "game/portraits/MugShotPair.h"
 #include "game/screens/lineup/LineupPanels.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -11,7 +11,7 @@
 
 #include "base/ConnectionManager.h"
 #include "game/menus/EgoControl.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -21,7 +21,7 @@
 #include "game/menus/SelectionBox.h"
 #include "game/menus/StateMachineMenu.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 #include "game/season/advancement/ModifierSlots.h"
 #include "game/menus/CountUpDisplay.h"
 #include "game/screens/shared/PlayerXPControl.h"

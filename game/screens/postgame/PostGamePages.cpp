@@ -20,7 +20,7 @@
 #include "game/screens/postgame/ExperienceAward.h"
 #include "game/screens/postgame/PostGameMenu.h"
 #include "game/screens/postgame/PostGameTexts.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 #include "game/season/advancement/XPDbInteraction.h"
 
 #include <CEGUI/widgets/MultiColumnList.h>

@@ -14,7 +14,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "game/menus/ImageButton.h"
 #include "game/menus/ImageCarousel.h"
-#include "game/season/TeamConfigurations.h"
+#include "game/season/teams/TeamConfigurations.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -22,9 +22,9 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/menus/testsupport/TestScreens.h"
 #include "game/screens/locker/ProgressMenu.h"
-#include "game/season/AccountStatistics.h"
+#include "game/season/statistics/AccountStatistics.h"
 #include "game/season/testsupport/SeasonWriting.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/records/SeasonRecords.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/InputTestWorld.h"
 

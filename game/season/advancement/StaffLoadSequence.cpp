@@ -1,6 +1,6 @@
 #include "game/season/advancement/StaffLoadSequence.h"
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/AdvancementDraws.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"

@@ -8,7 +8,7 @@
 
 #include "base/Connection.h"
 #include "base/GlobalRandomState.h"
-#include "game/season/SeasonDatabaseLogic.h"
+#include "game/season/records/SeasonDatabaseLogic.h"
 #include "game/season/advancement/ModifierSlots.h"
 
 namespace Vornak::Game {

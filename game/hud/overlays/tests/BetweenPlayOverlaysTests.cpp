@@ -24,7 +24,7 @@
 #include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 
 namespace Vornak::dov {
 namespace {

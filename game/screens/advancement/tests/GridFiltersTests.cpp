@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/advancement/GridFilters.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffMember.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/advancement/StaffAssignment.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
 

@@ -24,7 +24,7 @@
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/testsupport/ScreenTestRig.h"
-#include "game/season/TeamConfigurations.h"
+#include "game/season/teams/TeamConfigurations.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"

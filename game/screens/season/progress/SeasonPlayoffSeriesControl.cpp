@@ -13,7 +13,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/ListCells.h"
 #include "game/menus/ListRows.h"
-#include "game/season/PlayoffTournament.h"
+#include "game/season/records/PlayoffTournament.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 
 namespace Vornak::dov {

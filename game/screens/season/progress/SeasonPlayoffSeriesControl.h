@@ -15,7 +15,7 @@
 #include "base/ImmediateSource.h"
 #include "game/menus/GridControl.h"
 #include "game/menus/NavigateableMenu.h"
-#include "game/season/PlayoffTournament.h"
+#include "game/season/records/PlayoffTournament.h"
 
 namespace Vornak::Gui {
 class AnimationStoryInstance;

@@ -12,7 +12,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"

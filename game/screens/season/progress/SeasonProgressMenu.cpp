@@ -25,8 +25,8 @@
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/season/progress/StandingsLists.h"
-#include "game/season/SeasonGameSetup.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/records/SeasonProgressLogic.h"
 #include "game/season/advancement/XPDbInteraction.h"
 
 namespace Vornak::dov {

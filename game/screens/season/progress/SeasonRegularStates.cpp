@@ -21,7 +21,7 @@
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 

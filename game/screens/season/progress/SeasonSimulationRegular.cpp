@@ -10,7 +10,7 @@
 #include "game/menus/WidgetParts.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 

@@ -6,9 +6,9 @@
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonProgressLogic.h"
-#include "game/season/SeasonResultsLogic.h"
-#include "game/season/SeasonSimulationStep.h"
+#include "game/season/records/SeasonProgressLogic.h"
+#include "game/season/records/SeasonResultsLogic.h"
+#include "game/season/records/SeasonSimulationStep.h"
 
 namespace Vornak::dov {
 

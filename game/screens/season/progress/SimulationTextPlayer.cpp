@@ -6,7 +6,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/WidgetParts.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/season/records/ScheduleGenerator.h"
 
 namespace Vornak::dov {
 

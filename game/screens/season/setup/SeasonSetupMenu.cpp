@@ -20,8 +20,8 @@
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/ScheduleGenerator.h"
-#include "game/season/SeasonStatisticsMark.h"
+#include "game/season/records/ScheduleGenerator.h"
+#include "game/season/statistics/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

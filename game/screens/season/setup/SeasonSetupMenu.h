@@ -26,7 +26,7 @@
 #include "game/screens/shared/InteractiveCoopTeam.h"
 #include "game/screens/shared/TeamConfigurationDbInteraction.h"
 #include "game/screens/shared/TeamSelectionControl.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/records/SeasonRecords.h"
 
 namespace Vornak::Game {
 class DbQueryResult;

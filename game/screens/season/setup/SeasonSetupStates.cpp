@@ -16,7 +16,7 @@
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/season/records/ScheduleGenerator.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

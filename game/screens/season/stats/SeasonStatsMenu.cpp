@@ -19,8 +19,8 @@
 #include "game/menus/StatColumns.h"
 #include "game/menus/WidgetParts.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
-#include "game/season/SeasonStatistics.h"
-#include "game/season/SeasonStatisticsMark.h"
+#include "game/season/statistics/SeasonStatistics.h"
+#include "game/season/statistics/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 

@@ -21,7 +21,7 @@
 #include "game/menus/TabSelection.h"
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/TeamGrid.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {
 class Actor;

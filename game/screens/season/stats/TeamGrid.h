@@ -13,7 +13,7 @@
 #include "base/ImmediateSource.h"
 #include "engine/core/containers/PArray.h"
 #include "game/menus/GridControl.h"
-#include "game/season/StatColumn.h"
+#include "game/season/statistics/StatColumn.h"
 
 namespace CEGUI {
 class EventArgs;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "engine/testsupport/PBenchmark.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/SkillPreview.h"
 
 using namespace Vornak::dov;

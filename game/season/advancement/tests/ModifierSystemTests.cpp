@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/Lineup.h"
-#include "game/season/QueryRunner.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/SkillPreview.h"
 #include "game/testsupport/SaveFixtures.h"

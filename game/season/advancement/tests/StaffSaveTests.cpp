@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/db/SaveDatabaseUpgrade.h"
 #include "game/season/advancement/StaffLoadSequence.h"
 #include "game/season/advancement/StaffSystem.h"

@@ -8,7 +8,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/advancement/StaffNames.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"

@@ -17,7 +17,7 @@
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
 #include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 

@@ -18,8 +18,8 @@
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
-#include "game/season/SeasonSchedule.h"
-#include "game/season/Standings.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/Standings.h"
 #include "game/testsupport/SaveFixtures.h"
 
 namespace Vornak::dov {

@@ -21,8 +21,8 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsLayouts.h"
-#include "game/season/SeasonRecords.h"
-#include "game/season/SeasonStatisticsMark.h"
+#include "game/season/records/SeasonRecords.h"
+#include "game/season/statistics/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/InputTestWorld.h"
 

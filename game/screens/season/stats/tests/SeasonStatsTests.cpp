@@ -15,7 +15,7 @@
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/season/stats/TeamGrid.h"
-#include "game/season/LeagueLeaders.h"
+#include "game/season/statistics/LeagueLeaders.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
