@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "game/match/setup/MatchSetup.h"
-#include "game/season/teams/MatchTeam.h"
 #include "game/season/records/SeasonGameSetup.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/season/teams/SideScore.h"
 
 namespace Vornak::dov {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "game/animation/BTFSMNode.h"
-#include "game/match/ball/Ball.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/match/ball/Ball.h"
 #include "game/match/field/BasePathGeometry.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateDefense.h"

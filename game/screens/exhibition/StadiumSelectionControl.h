@@ -8,7 +8,7 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/menus/ImageCarousel.h"
+#include "game/menus/widgets/ImageCarousel.h"
 #include "game/season/teams/Stadiums.h"
 
 namespace Vornak::dov {

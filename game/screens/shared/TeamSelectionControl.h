@@ -12,8 +12,8 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/menus/ImageButton.h"
-#include "game/menus/ImageCarousel.h"
+#include "game/menus/widgets/ImageButton.h"
+#include "game/menus/widgets/ImageCarousel.h"
 #include "game/season/teams/TeamConfigurations.h"
 
 namespace Vornak::Game {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/teams/MatchTeam.h"
 #include "game/season/records/PlayoffTournament.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"

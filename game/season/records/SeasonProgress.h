@@ -10,11 +10,11 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "events/GameEvents.h"
-#include "game/season/teams/MatchTeam.h"
 #include "game/season/records/PlayoffTournament.h"
 #include "game/season/records/SeasonGameSetup.h"
 #include "game/season/records/SeasonSchedule.h"
 #include "game/season/records/Standings.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 

@@ -1,7 +1,7 @@
 #include "game/season/records/SeasonProgressLogic.h"
 
-#include "game/season/records/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
+#include "game/season/records/QueryRunner.h"
 
 namespace Vornak::dov {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/ImmediateSource.h"
-#include "game/season/teams/MatchTeam.h"
 #include "game/season/records/SeasonGameSetup.h"
-#include "game/season/statistics/SeasonStatistics.h"
 #include "game/season/records/SimulatedSeasonGame.h"
+#include "game/season/statistics/SeasonStatistics.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/sql/DbQuery.h"
 
 namespace Vornak::dov {

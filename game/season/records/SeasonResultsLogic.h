@@ -8,8 +8,8 @@
 #include "game/season/records/PlayoffTournament.h"
 #include "game/season/records/SeasonDatabaseLogic.h"
 #include "game/season/records/SeasonResults.h"
-#include "game/season/statistics/SeasonStatistics.h"
 #include "game/season/records/SimulatedSeasonGame.h"
+#include "game/season/statistics/SeasonStatistics.h"
 
 namespace Vornak::dov {
 

@@ -16,8 +16,8 @@
 #include "game/season/records/PlayoffTournament.h"
 #include "game/season/records/QueryRunner.h"
 #include "game/season/records/SeasonSchedule.h"
-#include "game/season/statistics/SeasonStatistics.h"
 #include "game/season/records/SimulatedSeasonGame.h"
+#include "game/season/statistics/SeasonStatistics.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

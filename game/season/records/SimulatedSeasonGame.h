@@ -10,9 +10,9 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/teams/Lineup.h"
-#include "game/season/statistics/PerformanceStatistics.h"
 #include "game/season/records/SeasonSchedule.h"
+#include "game/season/statistics/PerformanceStatistics.h"
+#include "game/season/teams/Lineup.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/statistics/PerformanceStatistics.h"
 #include "game/season/records/QueryRunner.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 #include "game/season/statistics/StatColumn.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"

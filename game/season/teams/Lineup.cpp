@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/containers/PStringBuilder.h"
-#include "game/season/teams/PlayerRatings.h"
 #include "base/GlobalRandomState.h"
+#include "engine/core/containers/PStringBuilder.h"
 #include "game/season/records/QueryRunner.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The logic that writes a line-up the player edited, and when asked its rotation, back to the save
 // through its entity's database component, as one transaction.
-#include "game/season/teams/Lineup.h"
 #include "game/season/records/SeasonDatabaseLogic.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/IntrusivePtr.h"
-#include "game/season/teams/Lineup.h"
 #include "game/season/records/SeasonRecords.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

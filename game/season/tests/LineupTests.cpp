@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/season/teams/Lineup.h"
 #include "game/season/records/QueryRunner.h"
+#include "game/season/teams/Lineup.h"
 #include "game/season/teams/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
 

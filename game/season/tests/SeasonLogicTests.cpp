@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/teams/LineupSaveLogic.h"
-#include "game/season/records/QueryRunner.h"
 #include "game/season/SeasonClassRegistration.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/season/records/SeasonProgressLogic.h"
 #include "game/season/records/SeasonResultsLogic.h"
 #include "game/season/records/SeasonSimulationStep.h"
+#include "game/season/teams/LineupSaveLogic.h"
 #include "game/season/teams/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
 #include "game/testsupport/DbTestSupport.h"

@@ -10,8 +10,8 @@
 
 #include "base/Connection.h"
 #include "game/season/records/SeasonSchedule.h"
-#include "game/season/statistics/SeasonStatistics.h"
 #include "game/season/records/SimulatedSeasonGame.h"
+#include "game/season/statistics/SeasonStatistics.h"
 
 namespace Vornak::Gui {
 class Window;

@@ -12,7 +12,7 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/containers/PArray.h"
-#include "game/menus/GridControl.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/season/statistics/StatColumn.h"
 
 namespace CEGUI {

@@ -35,9 +35,9 @@
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/screens/customize/editor/CharacterEditInProgress.h"
 #include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/season/teams/Lineup.h"
 #include "game/season/teams/MatchTeam.h"
-#include "game/season/records/QueryRunner.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

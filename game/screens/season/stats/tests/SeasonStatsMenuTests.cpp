@@ -15,7 +15,7 @@
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
