@@ -3,8 +3,8 @@
 #include "base/GlobalRandomState.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/Roster.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ScreenMoves.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
 
 namespace Vornak::dov {

@@ -12,8 +12,8 @@
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/season/Lineup.h"
 #include "game/season/NumericHelpers.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

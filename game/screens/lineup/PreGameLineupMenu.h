@@ -16,15 +16,15 @@
 #include "events/GameEvents.h"
 #include "game/ActivateableComponent.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/EgoControlPair.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectablePlayerCard.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/SelectionBox.h"
 #include "game/portraits/MugShotKey.h"
 #include "game/screens/lineup/LineupPanels.h"
 #include "game/screens/lineup/LineupSelection.h"
+#include "game/screens/session/EgoControlPair.h"
+#include "game/screens/shared/SelectablePlayerCard.h"
 
 namespace Vornak::Gui {
 class Layout;

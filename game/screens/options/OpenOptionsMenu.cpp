@@ -1,7 +1,7 @@
 #include "game/screens/options/OpenOptionsMenu.h"
 
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ScreenMoves.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {

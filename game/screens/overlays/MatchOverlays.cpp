@@ -1,6 +1,6 @@
 #include "game/screens/overlays/MatchOverlays.h"
 
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/screens/overlays/PreGameOverlay.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
 

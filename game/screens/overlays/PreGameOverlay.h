@@ -14,9 +14,9 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "events/GameEvents.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
+#include "game/menus/widgets/ButtonControl.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -12,13 +12,13 @@
 #include "base/ConnectionManager.h"
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectablePlayerCard.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/portraits/MugShotPair.h"
 #include "game/screens/lineup/LineupPanels.h"
-#include "game/season/PlayerRecord.h"
+#include "game/screens/shared/SelectablePlayerCard.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -13,14 +13,14 @@
 #include "base/ConnectionManager.h"
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonArray.h"
-#include "game/menus/EgoControl.h"
-#include "game/menus/ExitGameQuestion.h"
-#include "game/menus/QuitImpl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/dialogs/ExitGameQuestion.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonArray.h"
+#include "game/menus/widgets/SelectionBox.h"
 #include "game/screens/pause/PauseRules.h"
+#include "game/screens/session/EgoControl.h"
+#include "game/screens/session/QuitImpl.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -12,13 +12,13 @@
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsLayouts.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/records/SeasonRecords.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/InputTestWorld.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/menus/SlotUsers.h"
-#include "game/screens/shared/MatchEntry.h"
 #include "game/screens/exhibition/tests/ExhibitionTestRig.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/MatchEntry.h"
 
 namespace Vornak::dov {
 namespace {

@@ -11,17 +11,17 @@
 #include "game/ActivateableComponent.h"
 #include "game/input/DeviceEvent.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/MenuShowcase.h"
-#include "game/menus/RestartRecord.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/screens/debug/MenuShowcase.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/options/OptionsMenu.h"
 #include "game/screens/pause/PauseMenu.h"
+#include "game/screens/session/RestartRecord.h"
 
 namespace Vornak::dov {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/lineup/LineupPanels.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"

@@ -14,15 +14,15 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/MatchParticipants.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/FrontEndBackdrop.h"
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/FrontEndBackdrop.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/screens/overlays/PreGameOverlay.h"
 #include "game/screens/lineup/LineupPanels.h"
+#include "game/screens/overlays/PreGameOverlay.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
+#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

@@ -17,14 +17,14 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/postgame/PostGameMenu.h"
 #include "game/screens/postgame/tests/CellFonts.h"
 #include "game/screens/postgame/tests/PostGameFixtures.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
 
 namespace Vornak::dov {
 namespace {

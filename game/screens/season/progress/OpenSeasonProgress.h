@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Plinth {
 class PEntity;

@@ -10,10 +10,10 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/testsupport/SeasonHubRig.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 namespace {

@@ -17,7 +17,7 @@
 #include "game/input/InputComponent.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsRig.h"
-#include "game/season/SeasonStatisticsMark.h"
+#include "game/season/statistics/SeasonStatisticsMark.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
