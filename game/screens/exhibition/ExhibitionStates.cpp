@@ -22,7 +22,7 @@
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/UmpireCrew.h"
 #include "game/season/advancement/XPDbInteraction.h"

@@ -17,7 +17,7 @@
 #include "game/menus/SelectablePlayerCard.h"
 #include "game/menus/UISimulationLogic.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/screens/lineup/LineupPanels.h"
+#include "game/screens/shared/LineupPanels.h"
 #include "game/season/PlayerRecord.h"
 
 namespace Vornak::Gui {

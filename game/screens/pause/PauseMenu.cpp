@@ -31,8 +31,7 @@
 #include "game/screens/shared/MatchEntry.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
-#include "game/screens/lineup/LineupOpeners.h"
-#include "game/screens/lineup/PreGameLineupMenu.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 #include "game/screens/options/OptionsMenu.h"
 #include "game/screens/postgame/PostGameMenu.h"
@@ -113,10 +112,9 @@ void PauseMenu::loadResources()
     ensureScreen<InGameHelpOverlay>();
     // Options and the line-up open their in-game forms from the pause.
     ensureScreen<OptionsMenu>();
-    ensureScreen<PreGameLineupMenu>();
     // A line-up edit that closes straight back to the match ends this menu's pause.
-    if (auto* lineup = Application::findLogicByEntityName<PreGameLineupMenu>(PreGameLineupMenu::kEntityName))
-        mConnections.add(lineup->mReturnedToMatch.connect(&PauseMenu::onLineupReturnedToMatch, this));
+    if (auto* returned = makeLineupMenu())
+        mConnections.add(returned->connect(&PauseMenu::onLineupReturnedToMatch, this));
 }
 
 void PauseMenu::onLineupReturnedToMatch(StateMachineMenu* caller)

@@ -21,8 +21,8 @@
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/overlays/PreGameOverlay.h"
-#include "game/screens/lineup/LineupPanels.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
+#include "game/screens/shared/LineupPanels.h"
 
 namespace Vornak::dov {
 namespace {

@@ -23,7 +23,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
 #include "game/screens/shared/PlayerXPControl.h"
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgressLogic.h"
