@@ -14,7 +14,7 @@
 #include "game/menus/SteamKeyboardEntryDialog.h"
 #include "game/menus/dialogs/JoinCoopGameDialog.h"
 #include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
-#include "game/screens/exhibition/ExhibitionMenu.h"
+#include "game/screens/exhibition/OpenExhibitionMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
