@@ -34,7 +34,7 @@
 #include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 #include "game/screens/options/OptionsMenu.h"
-#include "game/screens/postgame/PostGameMenu.h"
+#include "game/screens/postgame/OpenPostGameMenu.h"
 
 namespace Vornak::dov {
 
@@ -100,7 +100,7 @@ PauseMenu::PauseMenu() { mCurrentState = &mPaused; }
 void createMatchMenus()
 {
     ensureScreen<PauseMenu>();
-    ensureScreen<PostGameMenu>();
+    makePostGameMenu();
 }
 
 void PauseMenu::loadResources()

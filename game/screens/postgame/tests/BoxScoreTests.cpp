@@ -15,8 +15,8 @@
 #include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/postgame/BoxScoreTables.h"
-#include "game/screens/postgame/tests/CellFonts.h"
-#include "game/screens/postgame/tests/PostGameFixtures.h"
+#include "game/screens/testsupport/PostGameCellFonts.h"
+#include "game/screens/testsupport/PostGameFixtures.h"
 
 namespace Vornak::dov::postgame {
 namespace {
