@@ -20,7 +20,7 @@
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
-#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 
 namespace Vornak::dov {
@@ -102,7 +102,7 @@ void MainMenu::loadResources()
     createUnlessPresent<ControllerDisconnectedOverlay>();
     createUnlessPresent<SeasonModeEgoAdjustOverlay>();
     createUnlessPresent<JoinCoopGameDialog>();
-    createUnlessPresent<InGameHelpOverlay>();
+    makeHelpOverlay();
     createUnlessPresent<SteamKeyboardEntryDialog>();
 }
 

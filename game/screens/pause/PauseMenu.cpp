@@ -29,7 +29,6 @@
 #include "game/menus/SaveSimulationState.h"
 #include "game/menus/ShowNamedDialog.h"
 #include "game/screens/shared/MatchEntry.h"
-#include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
@@ -55,7 +54,7 @@ constexpr const char* kEgoControlWindow = "PauseMenu/FenceContainer/EgoControl";
 // The screens that run on over the frozen match, besides the pause menu itself.
 constexpr const char* kAwakeScreens[] = {
     BlackScreenTransition::kEntityName, LoadingTransition::kEntityName, ConfirmationDialog::kEntityName,
-    SaveSimulationState::kEntityName,   InGameHelpOverlay::kEntityName, "OptionsMenu",
+    SaveSimulationState::kEntityName,   "InGameHelpOverlay",            "OptionsMenu",
     "CreditsScreen",                    "PreGameLineupMenu",            "ControllerDisconnectedOverlay"};
 
 // The window's UI animation of that name, lasting `seconds`, from its start.
@@ -109,7 +108,7 @@ void PauseMenu::loadResources()
     ensureScreen<LoadingTransition>();
     ensureScreen<ConfirmationDialog>();
     ensureScreen<SaveSimulationState>();
-    ensureScreen<InGameHelpOverlay>();
+    makeHelpOverlay();
     // Options and the line-up open their in-game forms from the pause.
     ensureScreen<OptionsMenu>();
     // A line-up edit that closes straight back to the match ends this menu's pause.
@@ -264,11 +263,10 @@ void PauseMenu::onHoldTick(float elapsed_s)
     releaseInputLayer(mInputLayer);
     mPendingUser = nullptr;
     // The match stays frozen behind the help until the help closes back to it.
-    InGameHelpOverlay* help = Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName);
-    if (help)
-        mHelpClosed = help->mClosedToMatch.connect(&PauseMenu::onHelpClosed, this);
-    if (InGameHelpOverlay::showStory(story, user) != Plinth::PE_OK)
-        onHelpClosed(help);
+    if (Event::ImmediateSource<InGameHelpOverlay*>* closed = helpClosedToMatch())
+        mHelpClosed = closed->connect(&PauseMenu::onHelpClosed, this);
+    if (showHelpStory(story, user) != Plinth::PE_OK)
+        onHelpClosed(nullptr);
 }
 
 void PauseMenu::onHelpClosed(InGameHelpOverlay*)
