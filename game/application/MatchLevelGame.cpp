@@ -34,7 +34,7 @@
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
 #include "game/menus/RestartRecord.h"
-#include "game/screens/overlays/MatchOverlays.h"
+#include "game/screens/overlays/OpenMatchOverlays.h"
 #include "game/hud/jumbotron/Jumbotron.h"
 #include "game/screens/pause/PauseMenu.h"
 

@@ -71,6 +71,7 @@ public:
     bool isShowing() const { return mShowing; }
     bool isPending() const { return mPending; }
 
+private:
     // A player's part of the notice: "%s/Card" and the stats panel on "%s/Stats".
     struct PlayerBlock {
         void build(Gui::Layout& layout, const char* blockName);
@@ -85,10 +86,10 @@ public:
         PlayerCardFront mCard;
         MugShotPair mMugShots;
     };
+
     PlayerBlock mOutgoingBlock;
     PlayerBlock mIncomingBlock;
 
-private:
     void show(const SubstitutionMade& event);
     void showPending(float);
     void autoDismiss(float);
