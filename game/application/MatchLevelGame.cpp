@@ -36,7 +36,7 @@
 #include "game/menus/RestartRecord.h"
 #include "game/screens/overlays/OpenMatchOverlays.h"
 #include "game/hud/jumbotron/Jumbotron.h"
-#include "game/screens/pause/PauseMenu.h"
+#include "game/screens/pause/OpenPauseMenu.h"
 
 namespace Vornak::Application {
 
