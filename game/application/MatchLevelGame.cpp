@@ -21,8 +21,6 @@
 #include "game/hud/jumbotron/Jumbotron.h"
 #include "game/hud/overlays/BetweenPlayOverlays.h"
 #include "game/input/Actor.h"
-#include "game/input/Actor.h"
-#include "game/input/ActorMapping.h"
 #include "game/input/ActorMapping.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
@@ -32,10 +30,9 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
-#include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameSummary.h"
-#include "game/screens/overlays/MatchOverlays.h"
-#include "game/screens/pause/PauseMenu.h"
+#include "game/screens/overlays/OpenMatchOverlays.h"
+#include "game/screens/pause/OpenPauseMenu.h"
 #include "game/screens/session/RestartRecord.h"
 
 namespace Vornak::Application {

@@ -604,13 +604,4 @@ void ExhibitionMenu::onSetupBackPressed(const ButtonEvent* event)
 
 void ExhibitionMenu::onStartPressed(const ButtonEvent* event) { start(event ? event->mUser : nullptr); }
 
-Plinth::PResult openExhibitionMenu(StateMachineMenu* caller)
-{
-    Plinth::PEntity* callerEntity = caller ? entityOf(*caller) : nullptr;
-    return openScreen<ExhibitionMenu>(caller, ExhibitionMenu::kEntityName,
-                                      [callerEntity](ExhibitionMenu& screen, ActivationCondition*& condition) {
-                                          return screen.setUp(callerEntity, condition);
-                                      });
-}
-
 } // namespace Vornak::dov

@@ -19,7 +19,7 @@
 #include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/MatchEntry.h"
 #include "game/screens/shared/PlayerXPControl.h"

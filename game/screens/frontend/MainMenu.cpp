@@ -11,11 +11,11 @@
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/framework/ScreenMoves.h"
-#include "game/screens/exhibition/ExhibitionMenu.h"
+#include "game/screens/exhibition/OpenExhibitionMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
-#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/season/setup/OpenSeasonSetup.h"
 #include "game/screens/session/ControllerDisconnectedOverlay.h"
 #include "game/screens/session/JoinCoopGameDialog.h"
@@ -102,7 +102,7 @@ void MainMenu::loadResources()
     createUnlessPresent<ControllerDisconnectedOverlay>();
     createUnlessPresent<SeasonModeEgoAdjustOverlay>();
     createUnlessPresent<JoinCoopGameDialog>();
-    createUnlessPresent<InGameHelpOverlay>();
+    makeHelpOverlay();
     createUnlessPresent<SteamKeyboardEntryDialog>();
 }
 

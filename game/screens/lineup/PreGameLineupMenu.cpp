@@ -34,7 +34,7 @@
 #include "game/menus/widgets/CloneWindowRows.h"
 #include "game/portraits/MugShotRenderer.h"
 #include "game/screens/lineup/LineupEdits.h"
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/session/SaveSimulationState.h"
 #include "game/screens/shared/MatchEntry.h"
 #include "game/season/teams/Lineup.h"
@@ -62,35 +62,6 @@ constexpr const char* kPulse = "RedColorTextPulse";
 constexpr const char* kFadeIn = "AlphaFadeIn";
 constexpr const char* kInGameDescription = "Edit your in-game lineup. Current inning: %s of %s.";
 constexpr const char* kPitchingDescription = "Pick a pitcher to put into the game. Current inning: %s of %s.";
-
-// A button of the screen: its window, glyph, the input action that presses it and what it does.
-struct ButtonRow {
-    ButtonControl PreGameLineupMenu::*mButton;
-    const char* mWindow;
-    ControllerButton mKind;
-    const char* mAction;
-    void (PreGameLineupMenu::*mHandler)(const ButtonEvent*);
-};
-
-const ButtonRow kButtonRows[] = {
-    {&PreGameLineupMenu::mReadyButton, "ButtonReady", ControllerButton::A, "NAVPROC",
-     &PreGameLineupMenu::onReadyPressed},
-    {&PreGameLineupMenu::mBackButton, "ButtonBack", ControllerButton::B, "NAVBACK", &PreGameLineupMenu::onBackPressed},
-    {&PreGameLineupMenu::mEditButton, "ButtonEdit", ControllerButton::X, "NAVALTERNATE1",
-     &PreGameLineupMenu::onEditPressed},
-    {&PreGameLineupMenu::mToggleButton, "ButtonToggleSubFilter", ControllerButton::Y, "NAVALTERNATE2",
-     &PreGameLineupMenu::onToggleBenchList},
-};
-
-// The context menu beside the row under edit: accept, substitute and swap.
-const ButtonRow kContextRows[] = {
-    {&PreGameLineupMenu::mContextAccept, "XButtonContainer/XButton", ControllerButton::A, nullptr,
-     &PreGameLineupMenu::onReadyPressed},
-    {&PreGameLineupMenu::mContextSubstitute, "SquareButtonContainer/SquareButton", ControllerButton::X, nullptr,
-     &PreGameLineupMenu::onEditPressed},
-    {&PreGameLineupMenu::mContextSwap, "TriangleButtonContainer/TriangleButton", ControllerButton::Y, nullptr,
-     &PreGameLineupMenu::onContextSwapPressed},
-};
 
 void show(Gui::Window* window, bool visible)
 {
@@ -547,6 +518,35 @@ void PreGameLineupMenu::SubstitutePlayerState::confirmSubstitution(PreGameLineup
 
 // The menu.
 
+// A button of the screen: its window, glyph, the input action that presses it and what it does.
+struct PreGameLineupMenu::ButtonRow {
+    ButtonControl PreGameLineupMenu::*mButton;
+    const char* mWindow;
+    ControllerButton mKind;
+    const char* mAction;
+    void (PreGameLineupMenu::*mHandler)(const ButtonEvent*);
+};
+
+const PreGameLineupMenu::ButtonRow PreGameLineupMenu::kButtonRows[4] = {
+    {&PreGameLineupMenu::mReadyButton, "ButtonReady", ControllerButton::A, "NAVPROC",
+     &PreGameLineupMenu::onReadyPressed},
+    {&PreGameLineupMenu::mBackButton, "ButtonBack", ControllerButton::B, "NAVBACK", &PreGameLineupMenu::onBackPressed},
+    {&PreGameLineupMenu::mEditButton, "ButtonEdit", ControllerButton::X, "NAVALTERNATE1",
+     &PreGameLineupMenu::onEditPressed},
+    {&PreGameLineupMenu::mToggleButton, "ButtonToggleSubFilter", ControllerButton::Y, "NAVALTERNATE2",
+     &PreGameLineupMenu::onToggleBenchList},
+};
+
+// The context menu beside the row under edit: accept, substitute and swap.
+const PreGameLineupMenu::ButtonRow PreGameLineupMenu::kContextRows[3] = {
+    {&PreGameLineupMenu::mContextAccept, "XButtonContainer/XButton", ControllerButton::A, nullptr,
+     &PreGameLineupMenu::onReadyPressed},
+    {&PreGameLineupMenu::mContextSubstitute, "SquareButtonContainer/SquareButton", ControllerButton::X, nullptr,
+     &PreGameLineupMenu::onEditPressed},
+    {&PreGameLineupMenu::mContextSwap, "TriangleButtonContainer/TriangleButton", ControllerButton::Y, nullptr,
+     &PreGameLineupMenu::onContextSwapPressed},
+};
+
 PreGameLineupMenu::PreGameLineupMenu() { mCurrentState = &mBrowse; }
 
 void PreGameLineupMenu::initialise()
@@ -620,6 +620,12 @@ void PreGameLineupMenu::initialise()
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mMatchWatch =
             simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PreGameLineupMenu::connectMatch, this);
+}
+
+Game::ActivateableComponent::ActivationCondition* PreGameLineupMenu::afterOwnWork()
+{
+    mActivationCondition.mDependency = getOwner();
+    return &mActivationCondition;
 }
 
 void PreGameLineupMenu::release()

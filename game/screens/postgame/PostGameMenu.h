@@ -291,6 +291,10 @@ public:
     // The button answers the action of every controller of the menu.
     void bindForControllers(ButtonControl& button, const char* action);
 
+    // The batting box score's focused list, away 0 or home 1, which up and down scroll.
+    uint32_t getBattingScrollList() const { return mBattingBoxScore.mScrollIndex; }
+
+private:
     ResultState mResult;
     ScoreboardState mScoreboard;
     BoxScoreState mBattingBoxScore{"BoxScoreBattingState", "PostGameBoxScoreBatting", true};
@@ -300,7 +304,6 @@ public:
     StartpointsSummaryState mStarpointSummary;
     LevelUpSummaryState mLevelUpSummary;
 
-private:
     void connectMatch(float elapsed_s);
     void leaveToFrontEnd();
     PostGameMenuState* currentPage() const;

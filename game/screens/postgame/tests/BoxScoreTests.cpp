@@ -14,9 +14,9 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/widgets/GridControl.h"
 #include "game/screens/postgame/BoxScoreTables.h"
-#include "game/screens/postgame/tests/CellFonts.h"
-#include "game/screens/postgame/tests/PostGameFixtures.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
+#include "game/screens/testsupport/PostGameCellFonts.h"
+#include "game/screens/testsupport/PostGameFixtures.h"
 
 namespace Vornak::dov::postgame {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/lists/ListRows.h"
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/screens/session/SlotUsers.h"

@@ -12,7 +12,7 @@
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/lineup/LineupPanels.h"
+#include "game/screens/shared/LineupPanels.h"
 #include "game/season/teams/Lineup.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"

@@ -157,6 +157,14 @@ public:
                    "harvo/media/GameEntryLoadingScreen.plv.qz";
     }
     const ExhibitionMenu::PlayerSlot& slotOf(int32_t pad) { return *menu.findSlot(user(pad)); }
+    std::string stateName() const { return menu.getCurrentState()->getName(); }
+    // Whether the side's seats answer the prompt's action with the handler. A binding is known by
+    // its owner's address, which the screen's read-only view gives; nothing is changed through it.
+    bool seatsBind(int32_t side, void (EgoControlPair::*handler)(const Input::DeviceEvent*))
+    {
+        auto* seats = const_cast<EgoControlPair*>(&menu.getSide(side).mCoop.mSeats);
+        return entity.input().getBindings().isConnected(handler, seats);
+    }
 
     MenuEntity blackEntity{"BlackScreenTransition", {{"BlackTransition.layout", layoutFile(Testing::window("BlackTransition"))}}};
     BlackScreenTransition transition;

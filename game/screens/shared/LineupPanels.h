@@ -3,7 +3,7 @@
 // the stress line and a warning when the player stands away from his place; the pitcher summary
 // (pitch counts, stamina, rotation place, hands); and the field diagram with the player's
 // current, primary and secondary positions. The summary and the diagram slide in the first time
-// they show and slide out when hidden.
+// they show and slide out when hidden. The substitution overlay of the match shows the same panels.
 #include <cstdint>
 
 #include "base/Connection.h"

@@ -1,4 +1,4 @@
-#include "game/screens/overlays/MatchOverlays.h"
+#include "game/screens/overlays/OpenMatchOverlays.h"
 
 #include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/screens/overlays/PreGameOverlay.h"

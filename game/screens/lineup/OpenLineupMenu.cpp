@@ -1,9 +1,10 @@
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 
 #include "base/GlobalRandomState.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/Roster.h"
 #include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
 
@@ -44,8 +45,7 @@ Plinth::PResult openStartingLineup(StateMachineMenu* caller)
             if (const Plinth::PResult result = screen.setUpStartingLineup(side))
                 return result;
             screen.mReturnEntity = caller ? entityOf(*caller) : nullptr;
-            screen.mActivationCondition.mDependency = screen.getOwner();
-            condition = &screen.mActivationCondition;
+            condition = screen.afterOwnWork();
             return Plinth::PResult(Plinth::PE_OK);
         });
 }
@@ -60,6 +60,13 @@ Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Game::Actor* us
 Plinth::PResult openPitchingSubstitution(Game::Actor* user)
 {
     return openLineup(nullptr, [&](PreGameLineupMenu& screen) { return screen.setUpPitchingSubstitution(user); });
+}
+
+Event::ImmediateSource<StateMachineMenu*>* makeLineupMenu()
+{
+    ensureScreen<PreGameLineupMenu>();
+    auto* screen = Application::findLogicByEntityName<PreGameLineupMenu>(PreGameLineupMenu::kEntityName);
+    return screen ? &screen->returnedToMatch() : nullptr;
 }
 
 } // namespace Vornak::dov

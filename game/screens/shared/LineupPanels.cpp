@@ -1,4 +1,4 @@
-#include "game/screens/lineup/LineupPanels.h"
+#include "game/screens/shared/LineupPanels.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,7 @@
 #pragma once
 // The openers of the pre-game line-up screen ("PreGameLineupMenu"): before a match from its set-up,
 // before a season game, and in the match for a substitution or a forced pitching change.
+#include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Vornak::Game {
@@ -24,5 +25,9 @@ Plinth::PResult openSeasonGameLineup(StateMachineMenu* caller);
 Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Game::Actor* user);
 // The user's side must change its pitcher; no menu is closed.
 Plinth::PResult openPitchingSubstitution(Game::Actor* user);
+// The screen made in the world when it has none, for the match's pause menu. The source answered
+// is raised with the calling menu as an in-game edit closes straight back to the match; null
+// without the screen.
+Event::ImmediateSource<StateMachineMenu*>* makeLineupMenu();
 
 } // namespace Vornak::dov
