@@ -187,11 +187,11 @@ TEST_F(SimulationRig, OneProceedPlaysTheDueGamesStoresThemOnceAndThenSaves)
 {
     Gui::Testing::ErrorSink quiet;
     state.onProceed(menu);
-    EXPECT_EQ(state.mPhase, Phase::Simulating);
+    EXPECT_EQ(menu.view().mRegularPhase, Phase::Simulating);
     const int32_t asked = logicEntity.simulation().getPendingWork();
     state.onProceed(menu);
     EXPECT_EQ(logicEntity.simulation().getPendingWork(), asked);
-    EXPECT_EQ(state.mGames.size(), due);
+    EXPECT_EQ(menu.view().mRegularGames.size(), due);
 
     // While games are still being played nothing is stored and nothing saved.
     int rounds = 0;
@@ -208,9 +208,9 @@ TEST_F(SimulationRig, OneProceedPlaysTheDueGamesStoresThemOnceAndThenSaves)
     EXPECT_EQ(results.getWriteResult(), Plinth::PE_OK);
     EXPECT_TRUE(menu.view().mSaveRequested);
     EXPECT_EQ(storedResults(), std::to_string(due + 1));
-    EXPECT_EQ(state.mPhase, Phase::Simulating);
+    EXPECT_EQ(menu.view().mRegularPhase, Phase::Simulating);
     state.onSaveCompleted(menu);
-    EXPECT_EQ(state.mPhase, Phase::Saved);
+    EXPECT_EQ(menu.view().mRegularPhase, Phase::Saved);
 }
 
 // However fast the step is saved, the waiting label runs four ticks; then every game is played
@@ -229,13 +229,13 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
     std::set<std::string> waitingTexts;
     int frame = 0;
     // The label ticks once the slide-out has ended, a step after proceed without its story.
-    while (state.mPhase == Phase::Saved && frame++ < 600) {
-        if (state.mWaitingTicks > 0)
+    while (menu.view().mRegularPhase == Phase::Saved && frame++ < 600) {
+        if (menu.view().mRegularWaitingTicks > 0)
             waitingTexts.insert(window(kWaiting)->getText());
         frames(1);
     }
-    ASSERT_EQ(state.mPhase, Phase::Presenting);
-    EXPECT_GE(state.mWaitingTicks, 4u);
+    ASSERT_EQ(menu.view().mRegularPhase, Phase::Presenting);
+    EXPECT_GE(menu.view().mRegularWaitingTicks, 4u);
     EXPECT_GE(frame, int(3 * kWaitingTick_s * 60));
     EXPECT_EQ(waitingTexts, (std::set<std::string>{"INITIALIZING BASEBALL SIMULATOR.", "INITIALIZING BASEBALL SIMULATOR..",
                                                    "INITIALIZING BASEBALL SIMULATOR..."}));
@@ -253,7 +253,7 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
     const char* marks[] = {"SeasonProgressMenu/Content/WinLose1", "SeasonProgressMenu/Content/WinLose2"};
     const CEGUI::Vector2f places[] = {markPlace(marks[0]), markPlace(marks[1])};
     std::set<std::string> counts;
-    for (frame = 0; state.mPhase == Phase::Presenting && frame < 60 * 60 * 10; ++frame) {
+    for (frame = 0; menu.view().mRegularPhase == Phase::Presenting && frame < 60 * 60 * 10; ++frame) {
         if (counts.insert(window(kCount)->getText()).second)
             for (uint32_t side = 0; side < 2; ++side) {
                 EXPECT_EQ(markPlace(marks[side]), places[side]) << window(kCount)->getText() << ", mark " << side;
@@ -261,7 +261,7 @@ TEST_F(SimulationRig, TheWaitingLabelRunsFourTicksThenEveryGameIsPresentedAndCou
             }
         frames(1);
     }
-    EXPECT_EQ(state.mPhase, Phase::Finished);
+    EXPECT_EQ(menu.view().mRegularPhase, Phase::Finished);
     EXPECT_EQ(counts.size(), due);
     EXPECT_EQ(counts.count("Simulation: 1 of " + std::to_string(due)), 1u);
     EXPECT_EQ(counts.count("Simulation: " + std::to_string(due) + " of " + std::to_string(due)), 1u);
@@ -310,9 +310,9 @@ TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
     Gui::Window* panel = bracket.getWindow("SeasonPlayoffsBrackets/Content/Simulation");
     playoffs.onProceed(menu);
     playoffs.onProceed(menu);
-    EXPECT_EQ(playoffs.mPhase, Phase::Simulating);
-    ASSERT_EQ(playoffs.mGames.size(), 1u);
-    EXPECT_EQ(playoffs.mGames.front()->mPlayoffSeriesNumber, 2);
+    EXPECT_EQ(menu.view().mPlayoffPhase, Phase::Simulating);
+    ASSERT_EQ(menu.view().mPlayoffGames.size(), 1u);
+    EXPECT_EQ(menu.view().mPlayoffGames.front()->mPlayoffSeriesNumber, 2);
     answer(logicEntity);
     EXPECT_FALSE(menu.view().mSaveRequested);
     answer(resultsEntity);
@@ -327,15 +327,15 @@ TEST_F(PlayoffSimulationRig, TheDueGameIsStoredSavedThenPresentedOverItsSeries)
     playoffs.onSaveCompleted(menu);
 
     int frame = 0;
-    while (playoffs.mPhase == Phase::Saved && frame++ < 600)
+    while (menu.view().mPlayoffPhase == Phase::Saved && frame++ < 600)
         frames(1);
-    ASSERT_EQ(playoffs.mPhase, Phase::Presenting);
-    EXPECT_GE(playoffs.mWaitingTicks, 4u);
+    ASSERT_EQ(menu.view().mPlayoffPhase, Phase::Presenting);
+    EXPECT_GE(menu.view().mPlayoffWaitingTicks, 4u);
     EXPECT_EQ(menu.view().mSelectedSeries, 2u);
     EXPECT_TRUE(panel->getWindow()->isVisible());
-    for (frame = 0; playoffs.mPhase == Phase::Presenting && frame < 60 * 60; ++frame)
+    for (frame = 0; menu.view().mPlayoffPhase == Phase::Presenting && frame < 60 * 60; ++frame)
         frames(1);
-    EXPECT_EQ(playoffs.mPhase, Phase::Idle);
+    EXPECT_EQ(menu.view().mPlayoffPhase, Phase::Idle);
     EXPECT_FALSE(panel->getWindow()->isVisible());
     EXPECT_EQ(menu.getTournament()->getSeries(2).played(), 1u);
 }
