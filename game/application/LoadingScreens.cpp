@@ -21,7 +21,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/BlackScreenTransition.h"
 #include "game/presentation/MusicFade.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/season/SeasonGameSetup.h"

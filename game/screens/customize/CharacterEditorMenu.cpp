@@ -29,7 +29,7 @@
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/shared/PlayerXPControl.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/season/CharacterEditorModel.h"

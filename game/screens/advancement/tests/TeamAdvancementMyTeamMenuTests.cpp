@@ -20,7 +20,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/testsupport/ScreenOnTemplateSave.h"
 #include "game/sql/DbConnection.h"
 

@@ -38,7 +38,7 @@
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/screens/customize/CharacterEditorMenu.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/testsupport/InputTestWorld.h"

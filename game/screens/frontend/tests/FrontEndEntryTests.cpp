@@ -11,7 +11,7 @@
 #include "game/menus/LoadingTransition.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/SlotUsers.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/frontend/tests/FrontEndLayouts.h"

@@ -1,4 +1,4 @@
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
