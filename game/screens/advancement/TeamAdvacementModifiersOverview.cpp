@@ -12,6 +12,7 @@
 #include "game/input/InputComponent.h"
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
+#include "game/screens/advancement/OpenTeamAdvacementModifiersOverview.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"

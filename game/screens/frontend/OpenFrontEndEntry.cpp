@@ -9,7 +9,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/SlotUsers.h"
-#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
+#include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/frontend/MainMenu.h"
@@ -34,9 +34,9 @@ constexpr float kEntryFade_s = 0.5f;
 
 constexpr EntryRow kEntries[] = {
     {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
-    {FrontEndReturn::MyTeam, TeamAdvancementMyTeamMenu::kEntityName, true, -1},
+    {FrontEndReturn::MyTeam, kTeamAdvancementMyTeamEntity, true, -1},
     {FrontEndReturn::SeasonStandings, SeasonProgressMenu::kEntityName, true, -1},
-    {kReturnToMyTeamWithMusic, TeamAdvancementMyTeamMenu::kEntityName, true, 1},
+    {kReturnToMyTeamWithMusic, kTeamAdvancementMyTeamEntity, true, 1},
     {FrontEndReturn::CharacterEditor, "CharacterEditorMenu", false, -1},
 };
 

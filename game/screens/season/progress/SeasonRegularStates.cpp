@@ -14,7 +14,7 @@
 #include "game/menus/ListRows.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
-#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
+#include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
