@@ -17,7 +17,7 @@
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/help/OpenHelpOverlay.h"
-#include "game/screens/locker/ProgressMenu.h"
+#include "game/screens/locker/OpenProgressMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 
 namespace Vornak::dov {

@@ -17,6 +17,7 @@
 #include "game/menus/MenuEntity.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/PlayerLabel.h"
+#include "game/screens/locker/OpenProgressMenu.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
