@@ -27,7 +27,7 @@
 #include "game/screens/advancement/PlayerImageRenderer.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
-#include "game/screens/customize/CustomizeTeamMenu.h"
+#include "game/screens/customize/OpenCustomizeTeamMenu.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/season/TeamNames.h"

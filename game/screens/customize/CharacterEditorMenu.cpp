@@ -569,7 +569,15 @@ void CharacterEditorMenu::onChoicesLoaded(const Game::DbQueryResult* result)
         mChoices.loadListAnswer(mChoiceStep, *result);
     // The numeric and name lists follow the selects' lists, the colours as long as the loaded sets.
     if (++mChoiceStep == CharacterEditorModel::kListQueryCount)
-        mChoices.addRanges(countMaterialSets(PublishedMaterialSets()));
+        addChoiceRanges(countMaterialSets(PublishedMaterialSets()));
+}
+
+uint32_t CharacterEditorMenu::getFocusedRow() const
+{
+    uint32_t row = 0;
+    while (row < kOptionCount && &mEdit.mOptions[row] != mEdit.mFocusedOption)
+        ++row;
+    return row;
 }
 
 void CharacterEditorMenu::initialise()

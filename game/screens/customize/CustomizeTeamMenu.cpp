@@ -21,6 +21,7 @@
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/advancement/OpenTeamAdvacementModifiersOverview.h"
+#include "game/screens/customize/OpenCustomizeTeamMenu.h"
 #include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/customize/TeamConfigurationName.h"
 #include "game/screens/shared/FrontEndMoves.h"

@@ -12,7 +12,7 @@
 #include "game/menus/MenuHost.h"
 #include "game/menus/ScreenMoves.h"
 #include "game/menus/ShowNamedDialog.h"
-#include "game/screens/customize/CustomizeTeamMenu.h"
+#include "game/screens/customize/OpenCustomizeTeamMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
