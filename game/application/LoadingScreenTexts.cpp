@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "game/match/setup/MatchSetup.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/SeasonGameSetup.h"
-#include "game/season/SideScore.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/teams/MatchTeam.h"
+#include "game/season/teams/SideScore.h"
 
 namespace Vornak::dov {
 

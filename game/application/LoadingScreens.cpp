@@ -19,12 +19,12 @@
 #include "game/gui/Window.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/BlackScreenTransition.h"
+#include "game/menus/framework/BlackScreenTransition.h"
 #include "game/presentation/MusicFade.h"
 #include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/locker/LockerRoom.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 

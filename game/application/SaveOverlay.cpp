@@ -14,9 +14,9 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/Actor.h"
-#include "game/menus/ControllerDisconnectedOverlay.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/screens/session/ControllerDisconnectedOverlay.h"
 
 namespace Vornak::dov {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
+#include "game/menus/widgets/ButtonControl.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -4,7 +4,7 @@
 
 #include "game/SimulationComponent.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 
 namespace Vornak::dov {
 

@@ -18,10 +18,10 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/presentation/CameraCut.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 

@@ -32,8 +32,8 @@
 #include "game/hud/panels/HudThrowMeter.h"
 #include "game/hud/starpoints/HudMojoLabels.h"
 #include "game/hud/starpoints/HudStarPoints.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
 #include "game/screens/postgame/ScoreTarget.h"
 
 namespace Vornak::Gui {

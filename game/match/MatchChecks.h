@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "game/season/PlayoffTournament.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/records/PlayoffTournament.h"
+#include "game/season/records/SeasonRecords.h"
 
 namespace Vornak::dov {
 

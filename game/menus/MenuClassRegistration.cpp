@@ -2,17 +2,12 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "game/menus/BackgroundCycle.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/ControllerDisconnectedOverlay.h"
-#include "game/menus/LoadingTransition.h"
-#include "game/menus/MenuShowcase.h"
-#include "game/menus/SaveSimulationState.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/menus/SteamKeyboardEntryDialog.h"
-#include "game/menus/dialogs/JoinCoopGameDialog.h"
-#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
+#include "game/menus/framework/BackgroundCycle.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/StateMachineMenu.h"
 
 namespace Vornak::dov {
 
@@ -31,12 +26,6 @@ constexpr Plinth::PClassRegistration kMenuClasses[] = {
     registration<ConfirmationDialog>,
     registration<DialogOverlay>,
     registration<SteamKeyboardEntryDialog>,
-    registration<EgoSlotDialog>,
-    registration<SeasonModeEgoAdjustOverlay>,
-    registration<JoinCoopGameDialog>,
-    registration<ControllerDisconnectedOverlay>,
-    registration<SaveSimulationState>,
-    registration<MenuShowcase>,
 };
 
 } // namespace

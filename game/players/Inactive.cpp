@@ -1,13 +1,13 @@
 #include "game/players/Inactive.h"
 
 #include "base/GlobalRandomState.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/characters/StateMachineData.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/animation/BTFSMNode.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/characters/StateMachineData.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

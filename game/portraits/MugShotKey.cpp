@@ -1,7 +1,7 @@
 #include "game/portraits/MugShotKey.h"
 
 #include "game/portraits/MugShotSheet.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "game/portraits/MugShotKey.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

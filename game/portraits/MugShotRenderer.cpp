@@ -7,7 +7,7 @@
 #include "game/portraits/MugShotAtlasLayout.h"
 #include "game/portraits/MugShotSheet.h"
 #include "game/portraits/PortraitStudio.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

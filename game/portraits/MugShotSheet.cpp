@@ -10,7 +10,7 @@
 
 #include "game/gui/Renderer.h"
 #include "game/gui/Texture.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -19,7 +19,7 @@
 #include "game/players/preview/PlayerPreviewActors.h"
 #include "game/portraits/CardPoses.h"
 #include "game/portraits/MugShotKey.h"
-#include "game/season/CharacterAppearance.h"
+#include "game/season/appearance/CharacterAppearance.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 

@@ -15,7 +15,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/portraits/PortraitRenderer.h"
 #include "game/portraits/PortraitStudio.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Plinth::PRendering {
 class PMeshInstance;

@@ -10,6 +10,7 @@
 #include "game/screens/debug/DebugPanelOverlay.h"
 #include "game/screens/debug/FakeGame.h"
 #include "game/screens/debug/InputTestMenu.h"
+#include "game/screens/debug/MenuShowcase.h"
 #include "game/screens/debug/ParticleTest.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
 #include "game/screens/frontend/IntroScreen.h"
@@ -27,6 +28,10 @@
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
+#include "game/screens/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/session/JoinCoopGameDialog.h"
+#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/session/SeasonModeEgoAdjustOverlay.h"
 // team advancement: the staff screens
 #include "game/screens/advancement/TeamAdvancementAssignStaff.h"
 #include "game/screens/advancement/TeamAdvancementFireStaff.h"
@@ -43,6 +48,13 @@ using Plinth::registration;
 
 // Bases before the classes that derive from them.
 constexpr Plinth::PClassRegistration kScreenClasses[] = {
+    // the match session's dialogs, overlay and save, over the menus' dialog base
+    registration<EgoSlotDialog>,
+    registration<SeasonModeEgoAdjustOverlay>,
+    registration<JoinCoopGameDialog>,
+    registration<ControllerDisconnectedOverlay>,
+    registration<SaveSimulationState>,
+    registration<MenuShowcase>,
     registration<LockerRoom>,
     registration<ProgressMenu>,
     registration<DebugMenu>,

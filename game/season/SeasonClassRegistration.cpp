@@ -2,11 +2,11 @@
 
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "game/season/LineupSaveLogic.h"
-#include "game/season/SeasonProgressLogic.h"
-#include "game/season/SeasonResultsLogic.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/records/SeasonProgressLogic.h"
+#include "game/season/records/SeasonResultsLogic.h"
+#include "game/season/teams/LineupSaveLogic.h"
 
 namespace Vornak::dov {
 

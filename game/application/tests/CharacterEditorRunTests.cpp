@@ -16,9 +16,9 @@
 
 #include "game/application/tests/SeasonSaves.h"
 #include "game/application/tests/StadiumCapture.h"
-#include "game/season/CharacterAppearance.h"
-#include "game/season/QueryRunner.h"
-#include "game/season/TeamConfigurations.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/TeamConfigurations.h"
 #include "game/sql/DbConnection.h"
 
 namespace Harvo::Testing {

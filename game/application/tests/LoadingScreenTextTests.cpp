@@ -8,18 +8,18 @@
 #include <string>
 
 #include "engine/core/reflection/PClassRegistration.h"
-#include "game/gui/GuiComponent.h"
 #include "game/application/LoadingScreenTexts.h"
 #include "game/application/LoadingScreenTips.h"
 #include "game/application/LoadingScreens.h"
 #include "game/application/ScreenWindows.h"
 #include "game/application/tests/ScreenActor.h"
+#include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Harvo::Testing {
 namespace {

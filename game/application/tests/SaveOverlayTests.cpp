@@ -15,11 +15,11 @@
 #include "game/application/SaveDataLoads.h"
 #include "game/application/SaveOverlay.h"
 #include "game/gui/Window.h"
-#include "game/menus/ControllerDisconnectedOverlay.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/screens/options/OptionsHost.h"
 #include "game/screens/options/OptionsMenu.h"
+#include "game/screens/session/ControllerDisconnectedOverlay.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Harvo::Testing {

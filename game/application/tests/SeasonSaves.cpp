@@ -5,12 +5,12 @@
 
 #include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/RemoteStorageFolder.h"
-#include "game/season/QueryRunner.h"
-#include "game/season/SeasonSchedule.h"
-#include "game/season/SeasonSimulationStep.h"
-#include "game/season/Standings.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/SeasonSimulationStep.h"
+#include "game/season/records/Standings.h"
 #include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 

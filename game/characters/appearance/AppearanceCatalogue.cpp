@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "game/season/CharacterEditorModel.h"
-#include "game/season/QueryRunner.h"
+#include "game/season/appearance/CharacterEditorModel.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {

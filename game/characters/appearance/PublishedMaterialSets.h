@@ -3,7 +3,7 @@
 // choice per entry, a colour map one per cell of its first row. A name that is neither counts 0.
 #include <cstdint>
 
-#include "game/season/CharacterEditorModel.h"
+#include "game/season/appearance/CharacterEditorModel.h"
 
 namespace Vornak::dov {
 

@@ -1,6 +1,6 @@
 #include "game/characters/parts/NameEditablePart.h"
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 #include "game/characters/appearance/AtlasCells.h"
 #include "game/characters/appearance/CharacterAppearance.h"
 #include "game/characters/appearance/EyeLashUpdater.h"
-#include "game/season/CharacterAppearance.h"
+#include "game/season/appearance/CharacterAppearance.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "game/testsupport/SaveFixtures.h"
 

@@ -19,7 +19,7 @@
 #include "game/characters/tests/FaceFixtures.h"
 #include "game/characters/tests/TemplateAppearance.h"
 #include "game/characters/testsupport/UmpireOnPublishedTree.h"
-#include "game/season/CharacterAppearance.h"
+#include "game/season/appearance/CharacterAppearance.h"
 
 namespace Vornak::dov::Testing {
 namespace {

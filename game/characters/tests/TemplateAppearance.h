@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/characters/appearance/CharacterAppearance.h"
-#include "game/season/CharacterAppearance.h"
+#include "game/season/appearance/CharacterAppearance.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQueryResult.h"
 #include "game/testsupport/DbTestSupport.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/db/StatisticsRowReader.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 #include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov;

@@ -16,10 +16,10 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/stats/BoxScoreRecords.h"
 #include "game/match/stats/GameStateStatistics.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/presentation/CrowdCounters.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -16,8 +16,8 @@
 #include "events/GameEvents.h"
 #include "game/hud/jumbotron/JumbotronContent.h"
 #include "game/hud/jumbotron/JumbotronScreen.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
 #include "game/portraits/MugShotPair.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 

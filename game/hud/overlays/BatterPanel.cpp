@@ -10,10 +10,10 @@
 #include "game/gui/Window.h"
 #include "game/match/stats/BoxScoreRecords.h"
 #include "game/match/stats/GameStateStatistics.h"
-#include "game/menus/StatsText.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/season/Lineup.h"
+#include "game/screens/shared/StatsText.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -2,7 +2,7 @@
 
 #include "game/hud/overlays/NewBatterOverlay.h"
 #include "game/hud/overlays/NewInningOverlay.h"
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 
 namespace Vornak::dov {
 

@@ -11,11 +11,11 @@
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/MatchParticipants.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/SlotUsers.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

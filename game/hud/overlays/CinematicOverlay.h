@@ -11,8 +11,8 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "events/GameEvents.h"
-#include "game/menus/ButtonEvent.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/UISimulationLogic.h"
+#include "game/menus/widgets/ButtonEvent.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -14,10 +14,10 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/match/stats/GameStateStatistics.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/SlotUsers.h"
-#include "game/season/Lineup.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -8,8 +8,8 @@
 #include "base/ConnectionManager.h"
 #include "game/hud/overlays/BatterPanel.h"
 #include "game/hud/overlays/CinematicOverlay.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/portraits/MugShotPair.h"
 
 namespace Vornak::Gui {

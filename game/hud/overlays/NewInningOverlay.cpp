@@ -16,10 +16,10 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/stats/BoxScoreRecords.h"
 #include "game/match/stats/GameStateStatistics.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/postgame/BoxScoreTables.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -10,8 +10,8 @@
 
 #include "base/ConnectionManager.h"
 #include "game/hud/overlays/CinematicOverlay.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 
 namespace Vornak::Gui {

@@ -11,7 +11,7 @@
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/HumanSides.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 
 namespace Vornak::dov {
 

@@ -1,8 +1,8 @@
 #include "game/hud/panels/HudMoods.h"
 
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
 
 namespace Vornak::dov {
 

@@ -3,7 +3,7 @@
 // his mojo, and the label that shows its word with its cue.
 #include <cstdint>
 
-#include "game/season/MoodNames.h"
+#include "game/season/teams/MoodNames.h"
 
 namespace Vornak::Gui {
 class Window;

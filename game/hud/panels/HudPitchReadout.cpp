@@ -16,8 +16,8 @@
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/UISimulationLogic.h"
 
 namespace Vornak::dov {
 

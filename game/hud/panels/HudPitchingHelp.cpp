@@ -12,9 +12,9 @@
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
-#include "game/season/Lineup.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -6,10 +6,10 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/season/Lineup.h"
 #include "game/season/NumericHelpers.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

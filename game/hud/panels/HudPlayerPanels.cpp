@@ -10,9 +10,9 @@
 #include "game/match/computer/GamePressure.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/UISimulationLogic.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

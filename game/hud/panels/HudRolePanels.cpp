@@ -11,8 +11,8 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/RoleOwners.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/UISimulationLogic.h"
 
 namespace Vornak::dov {
 

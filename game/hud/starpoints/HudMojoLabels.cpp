@@ -16,7 +16,7 @@
 #include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateDefense.h"
 #include "game/match/state/GameStateRoot.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/players/BaseballPlayerSim.h"
 
 namespace Vornak::dov {

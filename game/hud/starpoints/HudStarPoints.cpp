@@ -12,8 +12,8 @@
 #include "game/input/Actor.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/HumanSides.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/widgets/WidgetParts.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

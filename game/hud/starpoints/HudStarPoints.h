@@ -14,7 +14,7 @@
 
 #include "events/GameEventCodes.h"
 #include "events/GameEvents.h"
-#include "game/menus/CountUpDisplay.h"
+#include "game/menus/widgets/CountUpDisplay.h"
 
 namespace Vornak::Game {
 class SimulationComponent;

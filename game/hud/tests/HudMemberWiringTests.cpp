@@ -8,7 +8,7 @@
 #include "game/hud/diamond/DiamondMatch.h"
 #include "game/hud/testsupport/HudTestWorld.h"
 #include "game/match/state/RunnerTable.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 namespace {

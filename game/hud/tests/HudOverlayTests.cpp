@@ -12,7 +12,7 @@
 #include "game/gui/GuiComponent.h"
 #include "game/hud/testsupport/HudTestWorld.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/presentation/CameraCut.h"
 #include "game/sql/DbComponent.h"
 

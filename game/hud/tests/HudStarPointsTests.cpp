@@ -9,8 +9,8 @@
 #include "game/hud/starpoints/HudStarPoints.h"
 #include "game/hud/testsupport/HudTestWorld.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

@@ -33,11 +33,11 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
 
 namespace Vornak::dov::Testing {
 

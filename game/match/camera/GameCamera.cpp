@@ -9,8 +9,8 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/BaseballCrowdStadium.h"
 #include "game/ObjectIterators.h"
-#include "game/audio/AudioLayer.h"
 #include "game/SimulationComponent.h"
+#include "game/audio/AudioLayer.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/flow/PlayTransitions.h"
@@ -20,7 +20,7 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 #include "game/world/World.h"
 
 namespace Vornak::dov {

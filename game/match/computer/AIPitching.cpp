@@ -12,8 +12,8 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/season/Lineup.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

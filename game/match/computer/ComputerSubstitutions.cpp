@@ -11,7 +11,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/Roster.h"
 #include "game/match/state/RunnerTable.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "game/match/ball/Strikezone.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

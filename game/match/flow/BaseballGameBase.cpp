@@ -23,7 +23,7 @@
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/umpires/UmpireCrew.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
 #include "game/world/World.h"
 

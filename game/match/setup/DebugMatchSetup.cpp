@@ -5,7 +5,7 @@
 #include "base/GlobalRandomState.h"
 #include "game/match/setup/MatchLineupLoad.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/season/UmpireCrew.h"
+#include "game/season/teams/UmpireCrew.h"
 
 namespace Vornak::dov {
 

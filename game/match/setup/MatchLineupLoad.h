@@ -9,7 +9,7 @@
 
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

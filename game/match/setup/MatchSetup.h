@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

@@ -17,8 +17,8 @@
 #include "game/match/state/MatchRules.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/stats/GameStateStatistics.h"
-#include "game/season/SeasonGameSetup.h"
-#include "game/season/SideScore.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/teams/SideScore.h"
 
 namespace Vornak::dov {
 

@@ -12,8 +12,8 @@
 #include "events/GameEvents.h"
 #include "game/SimulationLogic.h"
 #include "game/match/starpoints/StarPointTypes.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/UserScoreRecord.h"
+#include "game/season/teams/MatchTeam.h"
+#include "game/season/teams/UserScoreRecord.h"
 
 namespace Vornak::dov {
 

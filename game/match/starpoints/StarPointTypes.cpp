@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "game/season/SideScore.h"
+#include "game/season/teams/SideScore.h"
 
 namespace Vornak::dov {
 

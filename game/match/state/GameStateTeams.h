@@ -12,7 +12,7 @@
 
 #include "events/GameEvents.h"
 #include "game/characters/appearance/TeamUniformLook.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -4,7 +4,7 @@
 // user's word, 0 for none.
 #include <cstdint>
 
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

@@ -7,7 +7,7 @@
 
 #include "events/PlayerKey.h"
 #include "game/match/stats/BoxScoreRecords.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 
 namespace Vornak::dov {
 

@@ -6,8 +6,8 @@
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/match/stats/BoxScoreRules.h"
-#include "game/season/Lineup.h"
-#include "game/season/SeasonStatistics.h"
+#include "game/season/statistics/SeasonStatistics.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -12,7 +12,7 @@
 #include "events/GameEvents.h"
 #include "game/SimulationComponent.h"
 #include "game/match/stats/BoxScoreRecords.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

@@ -5,7 +5,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/HumanSides.h"
 #include "game/match/stats/CommonStatPlays.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {
 

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "base/GlobalRandomState.h"
 #include "base/ClusterObjectFactory.h"
+#include "base/GlobalRandomState.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
+#include "engine/audio/PAudioEvent.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/scene/PNode.h"
-#include "game/animation/StateMachineScheduler.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "engine/audio/PAudioEvent.h"
+#include "game/animation/StateMachineScheduler.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/match/camera/GameCamera.h"
 #include "game/match/field/FieldSpotTable.h"
@@ -31,7 +31,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/umpires/UmpireSim.h"
 #include "game/presentation/CrowdCounters.h"
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {

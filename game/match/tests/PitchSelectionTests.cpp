@@ -4,7 +4,7 @@
 
 #include "game/match/ball/Strikezone.h"
 #include "game/match/computer/PitchSelection.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/PlayerRatings.h"
 
 using namespace Vornak::dov;
 

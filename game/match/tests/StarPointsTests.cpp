@@ -13,8 +13,8 @@
 #include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/tests/StatisticsTestMatch.h"
-#include "game/season/SeasonGameSetup.h"
-#include "game/season/SideScore.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/teams/SideScore.h"
 
 using namespace Vornak::dov;
 using namespace Vornak::dov::Testing;

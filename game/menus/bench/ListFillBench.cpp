@@ -11,10 +11,10 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "engine/testsupport/PBenchmark.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridControl.h"
 
 using namespace Vornak::dov;
 namespace PBench = Plinth::PBench;

@@ -7,8 +7,8 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/GameButton.h"
-#include "game/menus/AnimatedButton.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/AnimatedButton.h"
 
 namespace Vornak::dov {
 namespace {

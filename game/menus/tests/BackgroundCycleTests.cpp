@@ -11,7 +11,7 @@
 #include "base/GlobalRandomState.h"
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/BackgroundCycle.h"
+#include "game/menus/framework/BackgroundCycle.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 
 namespace Vornak::dov {

@@ -11,9 +11,9 @@
 #include "game/gui/GameButton.h"
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
-#include "game/menus/ButtonArray.h"
-#include "game/menus/MenuArrow.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/ButtonArray.h"
+#include "game/menus/widgets/MenuArrow.h"
 
 namespace Vornak::dov {
 namespace {

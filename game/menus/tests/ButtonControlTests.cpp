@@ -12,8 +12,8 @@
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/ButtonControl.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/ButtonControl.h"
 
 namespace Vornak::dov {
 namespace {

@@ -7,8 +7,8 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/CloneWindowRows.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/CloneWindowRows.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,7 +8,7 @@
 #include <CEGUI/Window.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 
 namespace Vornak::dov {

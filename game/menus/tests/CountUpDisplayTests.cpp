@@ -13,10 +13,10 @@
 #include "game/SimulationComponent.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/CountUpDisplay.h"
-#include "game/menus/ScreenInputBinder.h"
-#include "game/menus/tests/MenuWindows.h"
+#include "game/menus/framework/ScreenInputBinder.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/testsupport/MenuWindows.h"
+#include "game/menus/widgets/CountUpDisplay.h"
 
 namespace Vornak::dov {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "application/OSKResult.h"
 #include "game/gui/Window.h"
-#include "game/menus/DialogOverlay.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ShowNamedDialog.h"
-#include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/DialogOverlay.h"
+#include "game/menus/dialogs/ShowNamedDialog.h"
+#include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 
 namespace Vornak::dov {

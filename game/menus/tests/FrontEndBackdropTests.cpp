@@ -2,7 +2,7 @@
 // its blend.
 #include <gtest/gtest.h>
 
-#include "game/menus/FrontEndBackdrop.h"
+#include "game/menus/framework/FrontEndBackdrop.h"
 
 namespace Vornak::dov {
 namespace {

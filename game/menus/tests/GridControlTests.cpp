@@ -10,8 +10,8 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
-#include "game/menus/GridControl.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridControl.h"
 
 namespace Vornak::dov {
 namespace {

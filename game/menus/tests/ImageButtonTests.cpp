@@ -14,9 +14,9 @@
 #include "game/gui/GameButton.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/ImageButton.h"
-#include "game/menus/RepeatingInputImageButton.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/ImageButton.h"
+#include "game/menus/widgets/RepeatingInputImageButton.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {

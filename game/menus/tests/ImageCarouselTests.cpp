@@ -16,8 +16,8 @@
 #include "game/SimulationComponent.h"
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/ImageCarousel.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/ImageCarousel.h"
 
 namespace Vornak::dov {
 namespace {

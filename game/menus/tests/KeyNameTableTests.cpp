@@ -7,7 +7,7 @@
 
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/menus/KeyNameTable.h"
+#include "game/menus/framework/KeyNameTable.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include "game/menus/GridControl.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
-#include "game/menus/PositionListboxItem.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
+#include "game/menus/lists/PositionListboxItem.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/sql/DbValue.h"
 
 namespace Vornak::dov {

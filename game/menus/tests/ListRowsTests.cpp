@@ -6,10 +6,10 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridControl.h"
 
 namespace Vornak::dov {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/input/Actor.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 

@@ -9,9 +9,9 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuOption.h"
-#include "game/menus/SpinnerControlOption.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/MenuOption.h"
+#include "game/menus/widgets/SpinnerControlOption.h"
 
 namespace Vornak::dov {
 namespace {

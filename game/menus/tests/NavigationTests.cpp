@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/input/DeviceEvent.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/NavigateableMenu.h"
-#include "game/menus/NavigationForwarder.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/NavigateableMenu.h"
+#include "game/menus/framework/NavigationForwarder.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/testsupport/InputTestWorld.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "game/menus/NumberLabel.h"
-#include "game/menus/tests/MenuWindows.h"
+#include "game/menus/testsupport/MenuWindows.h"
+#include "game/menus/widgets/NumberLabel.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,7 +8,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/NumberedList.h"
+#include "game/menus/lists/NumberedList.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 
 namespace Vornak::dov {

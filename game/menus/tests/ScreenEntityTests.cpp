@@ -6,30 +6,22 @@
 #include <vector>
 
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/world/PAssetReference.h"
+#include "engine/scene/PNameComponent.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/GameClassRegistration.h"
-#include "engine/scene/PNameComponent.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
-#include "game/menus/BackgroundCycle.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/ControllerDisconnectedOverlay.h"
-#include "game/menus/LoadingTransition.h"
 #include "game/menus/MenuClassRegistration.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuShowcase.h"
-#include "game/menus/SaveSimulationState.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ShowNamedDialog.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/SteamKeyboardEntryDialog.h"
-#include "game/menus/dialogs/JoinCoopGameDialog.h"
-#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
+#include "game/menus/framework/BackgroundCycle.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/menus/testsupport/ScreenEntityChecks.h"
 #include "game/menus/testsupport/TestScreens.h"
-#include "game/season/MatchTeam.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
@@ -65,32 +57,9 @@ PLINTH_CLASS_DESCRIPTOR(sBuiltScreenClass,
                         Plinth::PCompiledClassDescriptor<BuiltScreen, StateMachineMenu,
                                                          Plinth::PClassDescriptorConstructedInPlace>("BuiltScreen"));
 
-// Layout sets published as the media publish them: one asset per set, its layouts loaded.
-class PublishedLayouts {
-public:
-    void publish(const char* path, const std::string& file, const std::string& text)
-    {
-        mFiles.publish(file, text);
-        Gui::Layout& layout = *mLayouts.emplace_back(std::make_unique<Gui::Layout>());
-        layout.mLayoutName.set(file.c_str());
-        EXPECT_EQ(layout.load(), Plinth::PE_OK);
-        Gui::LayoutCollection& set = *mSets.emplace_back(std::make_unique<Gui::LayoutCollection>());
-        EXPECT_EQ(set.mLayouts.resize(1), Plinth::PE_OK);
-        set.mLayouts[0] = &layout;
-        Plinth::PAssetReference::create(path, &set, Plinth::getClassDescriptorFor<Gui::LayoutCollection>(), mCluster);
-    }
-
-private:
-    Gui::Testing::GuiFiles mFiles;
-    std::vector<std::unique_ptr<Gui::Layout>> mLayouts;
-    std::vector<std::unique_ptr<Gui::LayoutCollection>> mSets;
-    // Before the sets go, so that the references leave the table first.
-    Plinth::PCluster mCluster;
-};
-
 TEST(ScreenEntities, TheLoadingTransitionsEntityIsBuiltFromItsRowNamedAndOff)
 {
-    PublishedLayouts layouts;
+    Testing::PublishedLayouts layouts;
     layouts.publish(LoadingTransition::kEntityRow.mLayouts, "LoadingTransition.layout",
                     layoutFile(window("LoadingTransition")));
     Testing::TestMenuApplication application;
@@ -117,7 +86,7 @@ TEST(ScreenEntities, TheLoadingTransitionsEntityIsBuiltFromItsRowNamedAndOff)
 
 TEST(ScreenEntities, MissingSetsAreReportedAndLeaveTheEntityWithoutLayoutsOrStories)
 {
-    PublishedLayouts layouts;
+    Testing::PublishedLayouts layouts;
     layouts.publish(kMainLayouts, "Main.layout", layoutFile(window("Main", "", false)));
     Testing::TestMenuApplication application;
     {
@@ -161,115 +130,34 @@ TEST(ScreenEntities, MissingSetsAreReportedAndLeaveTheEntityWithoutLayoutsOrStor
     }
 }
 
-TEST(ScreenEntities, TheDialogsOverlaysAndTheMatchSaveAreBuiltFromTheirRows)
+TEST(ScreenEntities, TheDialogsAreBuiltFromTheirRows)
 {
-    using Build = Game::SimulationLogic* (*)();
-    const struct {
-        Build build;
-        const ScreenEntityRow& row;
-        const char* layoutFile;
-        const char* layoutName;
-    } cases[] = {
+    const Testing::EntityRowCase cases[] = {
         {[]() -> Game::SimulationLogic* { return createEntity<ConfirmationDialog>(); }, ConfirmationDialog::kEntityRow,
          "ConfirmationDialog.layout", "ConfirmationDialog_Container"},
         {[]() -> Game::SimulationLogic* { return createEntity<SteamKeyboardEntryDialog>(); },
          SteamKeyboardEntryDialog::kEntityRow, "SteamKBInput.layout", "SteamKBInput"},
-        {[]() -> Game::SimulationLogic* { return createEntity<SeasonModeEgoAdjustOverlay>(); },
-         SeasonModeEgoAdjustOverlay::kEntityRow, "SeasonEgoAdjust.layout", "EgoAdjust"},
-        {[]() -> Game::SimulationLogic* { return createEntity<JoinCoopGameDialog>(); },
-         JoinCoopGameDialog::kEntityRow, "JoinCoopGameOverlay.layout", "JoinCoopGame"},
-        {[]() -> Game::SimulationLogic* { return createEntity<ControllerDisconnectedOverlay>(); },
-         ControllerDisconnectedOverlay::kEntityRow, "ControllerDisconnected.layout", "ControllerDisconnected"},
-        {[]() -> Game::SimulationLogic* { return createEntity<SaveSimulationState>(); },
-         SaveSimulationState::kEntityRow, nullptr, nullptr},
     };
-    Testing::TestMenuApplication application;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row.mEntityName);
-        PublishedLayouts layouts;
-        if (c.layoutFile)
-            layouts.publish(c.row.mLayouts, c.layoutFile, layoutFile(window(c.layoutName)));
-        Game::SimulationLogic* logic = c.build();
-        ASSERT_NE(logic, nullptr);
-        EXPECT_EQ(Application::findLogicOfEntityName(c.row.mEntityName), logic);
-        EXPECT_TRUE(logic->getOwner()->isInitialised());
-        const Game::GuiComponent* gui = componentOf<Game::GuiComponent>(*logic);
-        EXPECT_EQ(gui ? gui->getLayouts().mLayouts.getCount() : 0u, c.layoutFile ? 1u : 0u);
-        EXPECT_EQ(componentOf<Game::InputComponent>(*logic) != nullptr, c.row.mInput);
-        EXPECT_EQ(componentOf<Game::DbComponent>(*logic) != nullptr, c.row.mDatabase);
-        EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*logic)->isActive());
-    }
-}
-
-// Callers reach the ego dialogs through their entities' names.
-TEST(ScreenEntities, TheEgoDialogsAreShownByTheirEntityNames)
-{
-    Testing::TestMenuApplication application;
-    // Their layouts and stories are not published here.
-    Gui::Testing::ErrorSink errors;
-    SeasonModeEgoAdjustOverlay* adjustment = createEntity<SeasonModeEgoAdjustOverlay>();
-    JoinCoopGameDialog* join = createEntity<JoinCoopGameDialog>();
-    ASSERT_NE(adjustment, nullptr);
-    ASSERT_NE(join, nullptr);
-    struct Caller {
-        void onOutcome(Game::Actor*) {}
-    } caller;
-    Game::Actor user;
-    user.mPadIndex = 1;
-    MatchTeamRef record(new MatchTeam());
-    Event::ConnectionHandle outcome;
-    EXPECT_EQ(showNamedDialog<SeasonModeEgoAdjustOverlay>(outcome, &Caller::onOutcome, &caller, &user, nullptr, record,
-                                                          85u),
-              Plinth::PE_OK);
-    EXPECT_TRUE(outcome);
-    EXPECT_EQ(adjustment->getPhase(), DialogOverlay::Phase::Opening);
-    EXPECT_EQ(showNamedDialog<JoinCoopGameDialog>(&Caller::onOutcome, &caller, &user, nullptr, record), Plinth::PE_OK);
-    EXPECT_EQ(join->getPhase(), DialogOverlay::Phase::Opening);
-    EXPECT_EQ(record->mSlots[0].mUser, slotUserWord(&user));
+    Testing::expectEntitiesBuiltFromTheirRows(cases);
 }
 
 class MenuClasses : public Plinth::Testing::ReflectionTest {};
 
-// Levels name the background, the transitions, the dialogs, the overlay, the match save and the
-// showcase by class, as the game registers them.
+// Levels name the background, the transitions and the dialogs by class, as the game registers them.
 TEST_F(MenuClasses, LevelsMakeTheMenusLogicsByTheirClassNames)
 {
     ASSERT_TRUE(Game::registerGameClasses());
     ASSERT_TRUE(registerMenuClasses());
     Plinth::PNamespace::initialiseClasses();
-    const struct {
-        const char* name;
-        bool (*isOfClass)(Game::SimulationLogic*);
-    } cases[] = {
-        {"BackgroundCycle", [](Game::SimulationLogic* logic) { return dynamic_cast<BackgroundCycle*>(logic) != nullptr; }},
-        {"LoadingTransition",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<LoadingTransition*>(logic) != nullptr; }},
-        {"BlackScreenTransition",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<BlackScreenTransition*>(logic) != nullptr; }},
-        {"ConfirmationDialog",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<ConfirmationDialog*>(logic) != nullptr; }},
-        {"SteamKeyboardEntryDialog",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<SteamKeyboardEntryDialog*>(logic) != nullptr; }},
-        {"SeasonModeEgoAdjustOverlay",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<SeasonModeEgoAdjustOverlay*>(logic) != nullptr; }},
-        {"JoinCoopGameDialog",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<JoinCoopGameDialog*>(logic) != nullptr; }},
-        {"ControllerDisconnectedOverlay",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<ControllerDisconnectedOverlay*>(logic) != nullptr; }},
-        {"SaveSimulationState",
-         [](Game::SimulationLogic* logic) { return dynamic_cast<SaveSimulationState*>(logic) != nullptr; }},
-        {"MenuShowcase", [](Game::SimulationLogic* logic) { return dynamic_cast<MenuShowcase*>(logic) != nullptr; }},
+    using Testing::logicClass;
+    const Testing::LogicClassCase cases[] = {
+        logicClass<BackgroundCycle>("BackgroundCycle"),
+        logicClass<LoadingTransition>("LoadingTransition"),
+        logicClass<BlackScreenTransition>("BlackScreenTransition"),
+        logicClass<ConfirmationDialog>("ConfirmationDialog"),
+        logicClass<SteamKeyboardEntryDialog>("SteamKeyboardEntryDialog"),
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Plinth::PCluster cluster;
-        Event::PendingDispatchQueue queue;
-        Game::SimulationComponent simulation;
-        simulation.mLogicClassDescName.set(c.name);
-        simulation.attachLogic(cluster, &queue);
-        EXPECT_TRUE(c.isOfClass(simulation.getLogic()));
-        simulation.release(cluster);
-    }
+    Testing::expectLogicsMadeByClassName(cases);
     Gui::Testing::ErrorSink errors;
     Game::SimulationComponent abstractMenu;
     Plinth::PCluster cluster;

@@ -10,11 +10,11 @@
 
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
-#include "game/menus/FilterableGridList.h"
-#include "game/menus/GridSelectable.h"
-#include "game/menus/SelectableGrid.h"
-#include "game/menus/SelectionBox.h"
+#include "game/menus/lists/FilterableGridList.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridSelectable.h"
+#include "game/menus/widgets/SelectableGrid.h"
+#include "game/menus/widgets/SelectionBox.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuArrow.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/TabSelection.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/MenuArrow.h"
+#include "game/menus/widgets/SelectionBox.h"
+#include "game/menus/widgets/TabSelection.h"
 
 namespace Vornak::dov {
 namespace {

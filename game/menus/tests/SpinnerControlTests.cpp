@@ -9,8 +9,8 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/SpinnerControl.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/SpinnerControl.h"
 
 namespace Vornak::dov {
 namespace {

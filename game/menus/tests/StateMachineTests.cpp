@@ -10,8 +10,8 @@
 
 #include <CEGUI/Window.h>
 
-#include "game/menus/BackgroundCycle.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/BackgroundCycle.h"
+#include "game/menus/framework/StateMachineMenu.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
 

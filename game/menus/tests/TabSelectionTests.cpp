@@ -10,8 +10,8 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/TabSelection.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/TabSelection.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/LoadingTransition.h"
-#include "game/menus/ScreenMoves.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
 

@@ -13,8 +13,8 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "game/gui/Animation.h"
-#include "game/menus/WindowMorph.h"
-#include "game/menus/tests/MenuWindows.h"
+#include "game/menus/testsupport/MenuWindows.h"
+#include "game/menus/widgets/WindowMorph.h"
 
 namespace Vornak::dov {
 namespace {

@@ -14,7 +14,6 @@
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/TestScreens.h"
@@ -41,19 +40,6 @@ inline std::string prompts(const char* acceptName, const char* cancelName, const
                glyphButton(acceptName, "{{0,100},{0,0},{0,300},{1,0}}") +
                    glyphButton(cancelName, "{{0,400},{0,0},{0,600},{1,0}}") +
                    (thirdName ? glyphButton(thirdName, "{{0,700},{0,0},{0,900},{1,0}}") : ""));
-}
-// An ego dialog's layout under its root window: the ego control (arrows on the left) in the dialog
-// box, the warning box with its label, and the accept, cancel and ego mode prompts.
-inline std::string egoDialogLayout(const std::string& root)
-{
-    return layoutFile(
-        win("DefaultWindow", root.c_str(), kWhole.c_str(),
-            win("DefaultWindow", "Content", kWhole.c_str(),
-                win("DefaultWindow", "DialogBox", "{{0,0},{0,100},{0,1280},{0,300}}",
-                    egoControlWindow("EgoControl", "{{0,100},{0,0},{0,500},{0,100}}")) +
-                    win("DefaultWindow", "WarningBox", "{{0,0},{0,400},{0,1280},{0,450}}",
-                        win("DefaultWindow", "WarningLabel", kWhole.c_str())) +
-                    prompts("ButtonOkay", "ButtonCancel", "ButtonEgoMode"))));
 }
 inline constexpr float kAcceptX = 200.0f;
 inline constexpr float kCancelX = 500.0f;

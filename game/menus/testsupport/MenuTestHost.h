@@ -21,14 +21,14 @@
 #include "base/TimedParam.h"
 #include "engine/core/world/PCluster.h"
 #include "game/ObjectIterators.h"
-#include "game/testsupport/InputTestWorld.h"
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/InputLayerRecorder.h"
+#include "game/testsupport/InputTestWorld.h"
 #include "game/world/WorldServices.h"
 
 namespace Vornak::dov::Testing {

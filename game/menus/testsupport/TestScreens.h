@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "base/ImmediateSource.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 
 namespace Vornak::dov::Testing {

@@ -19,7 +19,7 @@
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/offense/Batting.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

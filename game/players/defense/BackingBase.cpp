@@ -9,7 +9,7 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/defense/BackingSpots.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -25,7 +25,7 @@
 #include "game/players/defense/CatchMoveRecord.h"
 #include "game/players/defense/StandStill.h"
 #include "game/players/defense/ThrowKind.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -21,10 +21,10 @@
 #include "game/match/state/RunnerTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/computer/FielderReactions.h"
 #include "game/players/defense/CatchMoveRecord.h"
 #include "game/players/defense/FieldingServices.h"
-#include "game/players/computer/FielderReactions.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -7,7 +7,7 @@
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/defense/CatchMoveRecord.h"
 #include "game/players/defense/CutoffGeometry.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

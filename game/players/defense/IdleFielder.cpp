@@ -15,7 +15,7 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

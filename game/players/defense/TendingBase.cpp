@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "game/animation/BTFSMNode.h"
-#include "game/match/ball/Ball.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/match/ball/Ball.h"
 #include "game/match/field/BasePathGeometry.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateDefense.h"
@@ -18,7 +18,7 @@
 #include "game/players/defense/FieldingServices.h"
 #include "game/players/defense/FieldingView.h"
 #include "game/players/defense/TenderDecisions.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -21,7 +21,7 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/defense/StandStill.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -19,7 +19,7 @@
 #include "game/players/computer/SpecialCatchDecision.h"
 #include "game/players/defense/FieldingServices.h"
 #include "game/players/defense/FieldingView.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

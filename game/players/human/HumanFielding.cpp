@@ -26,7 +26,7 @@
 #include "game/players/human/DiamondDirections.h"
 #include "game/players/human/FielderChoice.h"
 #include "game/players/human/SteeringInput.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -16,8 +16,8 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/GameStateTime.h"
 #include "game/players/human/HumanInput.h"
-#include "game/season/Lineup.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

@@ -6,7 +6,9 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/animation/BTFSMNode.h"
+#include "game/characters/AnimationNodeIds.h"
 #include "game/characters/BaseballCharacter.h"
+#include "game/characters/StateMachineData.h"
 #include "game/match/field/BasePathGeometry.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
@@ -16,9 +18,7 @@
 #include "game/match/state/GameStateTime.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/characters/AnimationNodeIds.h"
-#include "game/characters/StateMachineData.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

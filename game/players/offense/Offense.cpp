@@ -14,7 +14,7 @@
 #include "game/match/state/GameStateTime.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -10,17 +10,17 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTRandNode.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/computer/GamePressure.h"
 #include "game/match/computer/PitchSelection.h"
 #include "game/match/computer/PitchingRules.h"
 #include "game/match/flight/PitchDelivery.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
-#include "game/match/computer/GamePressure.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/season/Lineup.h"
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/PlayerRatings.h"
 
 namespace Vornak::dov {
 

@@ -29,7 +29,7 @@
 #include "game/players/offense/BattingContact.h"
 #include "game/players/offense/OnDeck.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "game/characters/appearance/CharacterAppearance.h"
-#include "game/season/CharacterAppearance.h"
-#include "game/season/CharacterEditorModel.h"
-#include "game/season/QueryRunner.h"
-#include "game/season/TeamConfigurations.h"
-#include "game/sql/DbConnection.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/appearance/CharacterEditorModel.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/TeamConfigurations.h"
+#include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
 namespace {

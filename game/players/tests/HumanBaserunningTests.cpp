@@ -17,7 +17,7 @@
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/players/testsupport/ReplayedPlay.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/testsupport/EventWords.h"
 
 namespace Vornak::dov {

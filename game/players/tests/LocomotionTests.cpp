@@ -3,7 +3,7 @@
 
 #include "game/physics/CharacterController.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 namespace {

@@ -34,7 +34,7 @@
 #include "game/players/pitching/Catching.h"
 #include "game/players/pitching/Pitching.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/testsupport/EventWords.h"
 #include "game/testsupport/SuitePhysicsInterface.h"
 

@@ -10,15 +10,15 @@
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/input/InputComponent.h"
-#include "game/match/ball/Strikezone.h"
 #include "game/match/Controller.h"
+#include "game/match/ball/Strikezone.h"
 #include "game/match/flow/BaseballGameSim.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/testsupport/PlayedMatch.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 #include "game/testsupport/EventWords.h"
 
 namespace Vornak::dov {

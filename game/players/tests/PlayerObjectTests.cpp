@@ -14,10 +14,10 @@
 #include "game/match/ball/Ball.h"
 #include "game/match/ball/Bat.h"
 #include "game/players/PlayerTransition.h"
-#include "game/season/CharacterAppearance.h"
-#include "game/sql/DbConnection.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/season/Lineup.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/teams/Lineup.h"
+#include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
 namespace {

@@ -6,20 +6,20 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/testsupport/CapturingSink.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BlendTree.h"
-#include "engine/testsupport/CapturingSink.h"
 #include "game/characters/AnimationNodeIds.h"
-#include "game/match/state/GameStateTeams.h"
-#include "game/season/CharacterAppearance.h"
-#include "game/season/Lineup.h"
-#include "game/sql/DbConnection.h"
-#include "game/sql/DbQueryResult.h"
-#include "game/testsupport/DbTestSupport.h"
 #include "game/match/ball/PreviewBall.h"
+#include "game/match/state/GameStateTeams.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/teams/Lineup.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQueryResult.h"
+#include "game/testsupport/DbTestSupport.h"
 
 namespace Vornak::dov {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/players/Inactive.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 namespace {

@@ -11,9 +11,9 @@
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateDefense.h"
 #include "game/players/BaseballPlayerSim.h"
-#include "game/season/PlayerRatings.h"
 #include "game/players/testsupport/WholeGame.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/PlayerRatings.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

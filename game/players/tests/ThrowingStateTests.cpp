@@ -20,7 +20,7 @@
 #include "game/players/defense/CarryingBall.h"
 #include "game/players/defense/ThrowingBall.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 namespace {

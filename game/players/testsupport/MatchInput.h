@@ -11,7 +11,7 @@
 #include "game/input/Actor.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/RoleOwners.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/testsupport/InputTestWorld.h"
 #include "game/testsupport/MatchDriver.h"
 #include "game/world/World.h"

@@ -8,7 +8,7 @@
 #include "game/portraits/CardPoses.h"
 #include "game/portraits/MugShotAtlasLayout.h"
 #include "game/portraits/MugShotSheet.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/portraits/MugShotKey.h"
 #include "game/portraits/PortraitStudio.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov::Testing {
 

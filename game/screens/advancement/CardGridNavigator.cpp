@@ -5,7 +5,7 @@
 #include <CEGUI/Window.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/GridSelectable.h"
+#include "game/menus/widgets/GridSelectable.h"
 
 namespace Vornak::dov {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Delegate.h"
-#include "game/menus/SelectableGrid.h"
+#include "game/menus/widgets/SelectableGrid.h"
 
 namespace Vornak::dov {
 

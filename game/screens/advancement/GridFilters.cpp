@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/season/Lineup.h"
 #include "game/season/advancement/StaffMember.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -3,7 +3,7 @@
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
-#include "game/menus/ListRows.h"
+#include "game/menus/lists/ListRows.h"
 #include "game/screens/advancement/TeamAdvancementGridBase.h"
 #include "game/season/advancement/ModifierSystem.h"
 

@@ -9,7 +9,7 @@
 #include "game/SimulationComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/season/advancement/ModifierSystem.h"
 
 namespace Vornak::dov {

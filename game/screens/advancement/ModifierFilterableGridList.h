@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/ConnectionManager.h"
-#include "game/menus/FilterableGridList.h"
-#include "game/menus/SelectableModifierGroup.h"
-#include "game/season/PlayerRecord.h"
+#include "game/menus/lists/FilterableGridList.h"
+#include "game/screens/shared/SelectableModifierGroup.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Game {
 class SimulationComponent;

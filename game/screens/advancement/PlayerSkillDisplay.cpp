@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/gui/Window.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/SelectablePlayerCard.h"
+#include "game/menus/lists/ListCells.h"
 #include "game/screens/advancement/TeamAdvancementGridBase.h"
+#include "game/screens/shared/SelectablePlayerCard.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/SkillPreview.h"
 

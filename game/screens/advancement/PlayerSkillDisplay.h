@@ -3,7 +3,7 @@
 // baseline his game skills give) and the rating numbers of his row in a player list.
 #include <cstdint>
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::Gui {
 class Window;

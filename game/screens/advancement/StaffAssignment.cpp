@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/season/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffPool.h"
 #include "game/season/advancement/StaffSystem.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -3,15 +3,15 @@
 #include <CEGUI/Window.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
 #include "game/screens/advancement/TeamAdvancementAssignStaff.h"
 #include "game/screens/advancement/TeamAdvancementFireStaff.h"
 #include "game/screens/advancement/TeamAdvancementHireStaff.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 
 namespace Vornak::dov {
 

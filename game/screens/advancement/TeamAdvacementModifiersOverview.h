@@ -8,13 +8,13 @@
 
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/SelectableModifierGroup.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/SelectionBox.h"
 #include "game/screens/advancement/ModifierFilterableGridList.h"
+#include "game/screens/shared/SelectableModifierGroup.h"
 
 namespace Vornak::Game {
 class Actor;

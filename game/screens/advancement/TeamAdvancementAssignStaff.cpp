@@ -11,15 +11,15 @@
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/advancement/GridFilters.h"
 #include "game/screens/advancement/StaffAssignment.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
-#include "game/season/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

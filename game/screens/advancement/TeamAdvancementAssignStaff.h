@@ -6,7 +6,7 @@
 // states preview on the player rows what the change would do, and refuse a slot of another kind.
 #include <cstdint>
 
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/StaffScreenWindows.h"
 #include "game/screens/advancement/TeamAdvancementStaffMenu.h"

@@ -5,7 +5,7 @@
 // attraction rate. Either way the user returns to the screen that opened it.
 #include <vector>
 
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/StaffScreenWindows.h"
 #include "game/screens/advancement/TeamAdvancementStaffMenu.h"

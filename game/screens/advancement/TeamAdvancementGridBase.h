@@ -14,7 +14,7 @@
 
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
-#include "game/menus/GridControl.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/season/advancement/SkillPreview.h"
 #include "game/season/advancement/StaffMember.h"
 

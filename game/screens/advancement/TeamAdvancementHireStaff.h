@@ -6,7 +6,7 @@
 // staff was ever hired. The view used last opens again for the rest of the run.
 #include <cstdint>
 
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/StaffScreenWindows.h"
 #include "game/screens/advancement/TeamAdvancementStaffMenu.h"

@@ -6,7 +6,7 @@
 #include "game/gui/Window.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/sql/DbComponent.h"
 

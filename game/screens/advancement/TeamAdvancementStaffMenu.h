@@ -8,12 +8,12 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/menus/TabSelection.h"
-#include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/TabSelection.h"
 #include "game/screens/advancement/TeamAdvancementGridBase.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 
 namespace Vornak::dov {
 

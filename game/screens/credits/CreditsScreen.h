@@ -6,8 +6,8 @@
 // back the front-end music or, opened in a game, stopping the credits music.
 #include <cstdint>
 
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
 
 namespace Vornak::Gui {
 class Window;

@@ -16,12 +16,12 @@
 #include "engine/core/maths/Vectormath.h"
 #include "game/characters/appearance/AppearanceCatalogue.h"
 #include "game/characters/appearance/CharacterAppearance.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/MenuOption.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/MenuOption.h"
+#include "game/menus/widgets/SelectionBox.h"
 #include "game/screens/customize/editor/CharacterEditInProgress.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -12,9 +12,9 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/screens/shared/TeamConfigurationDbInteraction.h"
 #include "game/screens/shared/TeamSelectionControl.h"
 

@@ -10,9 +10,9 @@
 
 #include "base/ClusterObjectFactory.h"
 #include "base/ConnectionManager.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/NavigateableMenu.h"
+#include "game/menus/framework/NavigateableMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/GridControl.h"
 
 namespace Plinth::PAnimation {
 class PAnimationSet;

@@ -6,7 +6,7 @@
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/GuiComponent.h"
 #include "game/input/InputBinding.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 
 namespace Vornak::dov {
 

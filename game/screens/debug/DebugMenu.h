@@ -1,7 +1,7 @@
 #pragma once
 // A development screen that plays two named GUI stories on its test layout: "NAVBACK" plays
 // "DebugAnimation_Back" and "NAVPROC" "DebugAnimation_Proceed", each from its start.
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
 
 namespace Vornak::Input {
 struct DeviceEvent;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/maths/Vectormath.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/UISimulationLogic.h"
 
 namespace CEGUI {
 class MultiColumnList;

@@ -1,6 +1,6 @@
 #pragma once
 // A development screen of one state with no behaviour of its own, standing in for a game screen.
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
 
 namespace Vornak::dov {
 

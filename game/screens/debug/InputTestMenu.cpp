@@ -7,7 +7,7 @@
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 
 namespace Vornak::dov {
 

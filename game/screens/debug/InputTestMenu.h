@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
 
 namespace Vornak::Gui {
 class Window;

@@ -5,7 +5,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/input/InputBinding.h"
 #include "game/match/ball/BallImpacts.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 
 namespace Vornak::dov {
 

@@ -1,6 +1,6 @@
 #include "game/screens/exhibition/ExhibitionChoices.h"
 
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 
 namespace Vornak::dov {
 

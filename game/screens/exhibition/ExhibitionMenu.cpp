@@ -14,13 +14,13 @@
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/ShowNamedDialog.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/ShowNamedDialog.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
+#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/sql/DbComponent.h"
 
@@ -603,14 +603,5 @@ void ExhibitionMenu::onSetupBackPressed(const ButtonEvent* event)
 }
 
 void ExhibitionMenu::onStartPressed(const ButtonEvent* event) { start(event ? event->mUser : nullptr); }
-
-Plinth::PResult openExhibitionMenu(StateMachineMenu* caller)
-{
-    Plinth::PEntity* callerEntity = caller ? entityOf(*caller) : nullptr;
-    return openScreen<ExhibitionMenu>(caller, ExhibitionMenu::kEntityName,
-                                      [callerEntity](ExhibitionMenu& screen, ActivationCondition*& condition) {
-                                          return screen.setUp(callerEntity, condition);
-                                      });
-}
 
 } // namespace Vornak::dov

@@ -15,13 +15,13 @@
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
 #include "game/match/setup/MatchLineupLoad.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/MenuArrow.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/SpinnerControl.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/screens/shared/InteractiveCoopTeam.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/MenuArrow.h"
+#include "game/menus/widgets/SpinnerControl.h"
 #include "game/screens/exhibition/StadiumSelectionControl.h"
+#include "game/screens/shared/InteractiveCoopTeam.h"
 #include "game/screens/shared/TeamConfigurationDbInteraction.h"
 #include "game/screens/shared/TeamSelectionControl.h"
 
@@ -260,6 +260,19 @@ public:
 
     ExhibitionMenuState* currentExhibitionState() const { return static_cast<ExhibitionMenuState*>(getCurrentState()); }
 
+    // What the pages hold, read back: the sides, the player slots, the team lists asked for, the
+    // label of the option under the arrow, whether Ready hops, the power-ups the line-ups read.
+    const Side& getSide(int32_t side) const { return mSides[side]; }
+    std::span<const PlayerSlot, kSlotCount> getSlots() const { return mSlots; }
+    bool areSidesBuilt() const { return mSidesBuilt; }
+    std::span<const TeamConfigurationDbInteractionRef> getTeamListings() const { return mTeamListings; }
+    const Gui::Window* getFocusedOptionLabel() const { return mFocusedOption ? mFocusedOption->mLabel : nullptr; }
+    bool isReadyHopping() const { return mHopping; }
+    float getLineupPowerUps() const { return mLineupLoad.getPowerUps(); }
+    // The venues offered, the stadium table unless a test gives another.
+    void offerStadiums(std::span<const StadiumEntry> stadiums) { mStadiumTable = stadiums; }
+
+private:
     TeamsState mTeamsState;
     SetupState mSetupState;
     std::array<PlayerSlot, kSlotCount> mSlots;
@@ -270,7 +283,6 @@ public:
     CaliberOption mCaliberOption;
     std::vector<TeamConfigurationDbInteractionRef> mTeamListings;
     size_t mListingsDone = 0;
-    // The venues offered; the stadium table unless a test gives another.
     std::span<const StadiumEntry> mStadiumTable = getStadiums();
     bool mSidesBuilt = false;
     bool mHopping = false;
@@ -288,7 +300,6 @@ public:
     Game::SimDependencyActivationCondition mCondition;
     MatchLineupLoad mLineupLoad;
 
-private:
     void bindTeamPicks();
     void buildSides(const TeamConfigurationDbInteraction::Teams& teams);
     void requestTeamList(Game::Actor* user);
@@ -299,9 +310,5 @@ private:
     Event::ConnectionHandle mLineupLoadConnection;
     Game::Actor* mStartingUser = nullptr;
 };
-
-// The set-up screen from the calling menu, which closes; the screen missing is reported and
-// nothing closes.
-Plinth::PResult openExhibitionMenu(StateMachineMenu* caller);
 
 } // namespace Vornak::dov

@@ -8,8 +8,8 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/menus/ImageCarousel.h"
-#include "game/season/Stadiums.h"
+#include "game/menus/widgets/ImageCarousel.h"
+#include "game/season/teams/Stadiums.h"
 
 namespace Vornak::dov {
 

@@ -8,8 +8,8 @@
 #include "game/gui/Window.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/screens/shared/FrontEndMoves.h"
 
 namespace Vornak::dov {

@@ -4,7 +4,7 @@
 // or 15 s without either move on, once, to the title menu through a short fade through black.
 // Pausing the game hides the prompt; resuming shows it again and starts the 15 s anew. Its frames
 // also run the portraits' one-time set-up, on the first one that finds no cluster load pending.
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
 #include "game/portraits/PortraitSetUp.h"
 
 namespace Vornak::Gui {

@@ -6,22 +6,22 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/ControllerDisconnectedOverlay.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/SteamKeyboardEntryDialog.h"
-#include "game/menus/dialogs/JoinCoopGameDialog.h"
-#include "game/menus/dialogs/SeasonModeEgoAdjustOverlay.h"
-#include "game/screens/exhibition/ExhibitionMenu.h"
+#include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/screens/exhibition/OpenExhibitionMenu.h"
 #include "game/screens/frontend/ButtonHover.h"
-#include "game/screens/shared/FrontEndMoves.h"
-#include "game/screens/shared/FrontEndMusic.h"
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
-#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
+#include "game/screens/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/session/JoinCoopGameDialog.h"
+#include "game/screens/session/SeasonModeEgoAdjustOverlay.h"
+#include "game/screens/shared/FrontEndMoves.h"
+#include "game/screens/shared/FrontEndMusic.h"
 
 namespace Vornak::dov {
 
@@ -102,7 +102,7 @@ void MainMenu::loadResources()
     createUnlessPresent<ControllerDisconnectedOverlay>();
     createUnlessPresent<SeasonModeEgoAdjustOverlay>();
     createUnlessPresent<JoinCoopGameDialog>();
-    createUnlessPresent<InGameHelpOverlay>();
+    makeHelpOverlay();
     createUnlessPresent<SteamKeyboardEntryDialog>();
 }
 

@@ -9,10 +9,10 @@
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
-#include "game/menus/ButtonArray.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/MenuArrow.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonArray.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/MenuArrow.h"
 
 namespace Vornak::Gui {
 class Window;

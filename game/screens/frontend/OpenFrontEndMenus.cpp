@@ -1,10 +1,10 @@
 #include "game/screens/frontend/OpenFrontEndMenus.h"
 
 #include "application/ApplicationAccess.h"
-#include "game/menus/BackgroundCycle.h"
-#include "game/menus/LoadingTransition.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ScreenMoves.h"
+#include "game/menus/framework/BackgroundCycle.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/TitleMenu.h"
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "base/ConnectionManager.h"
-#include "game/menus/ButtonArray.h"
-#include "game/menus/ExitGameQuestion.h"
-#include "game/menus/MenuArrow.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/dialogs/ExitGameQuestion.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonArray.h"
+#include "game/menus/widgets/MenuArrow.h"
 
 namespace Vornak::Input {
 struct DeviceEvent;

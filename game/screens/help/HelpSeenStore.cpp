@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/db/UserSettings.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/help/OpenHelpOverlay.h"
+
 namespace Vornak::dov::help {
 
 inline constexpr uint32_t kStoryCount = 20;
@@ -18,12 +20,7 @@ inline constexpr float kRevealDelay_s = 600.0f;
 inline constexpr const char* kHighlightColour = "FFFFCA37";
 inline constexpr const char* kShownColour = "FFFFFFFF";
 inline constexpr const char* kRestoreColourTag = "RESTORE_COLOR_TAG";
-
-// The role summaries the hold-for-help of the pause menu plays.
-inline constexpr uint32_t kPitchingSummary = 13;
-inline constexpr uint32_t kBattingSummary = 14;
-inline constexpr uint32_t kFieldingSummary = 15;
-inline constexpr uint32_t kBaserunningSummary = 16;
+// The role summaries (kPitchingSummary and the others) are in OpenHelpOverlay.h, for the pause menu.
 
 // A label window under "InGameHelp/HelpOverlay/Labels/" and where the viewer places it.
 struct PadLabel {

@@ -30,12 +30,12 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/HumanSides.h"
 #include "game/match/state/RoleOwners.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/season/Lineup.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
+#include "game/season/teams/Lineup.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

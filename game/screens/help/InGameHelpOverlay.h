@@ -15,10 +15,10 @@
 #include "base/ImmediateSource.h"
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/screens/help/HelpSeenStore.h"
 #include "game/screens/help/HelpTips.h"
 #include "game/screens/help/HelpTopics.h"
@@ -156,9 +156,8 @@ public:
     const help::StoryViewerModel& getViewer() const { return mViewer; }
     const help::TipQueue& getTips() const { return mTips; }
     help::HelpSeenStore& getSeen() { return mSeen; }
-    bool mKeyboardAndMouse = false;
-    // A tip's viewer closed back to the match (not to a menu).
-    Event::ImmediateSource<InGameHelpOverlay*> mClosedToMatch;
+    // Raised as a tip's viewer closes back to the match (not to a menu).
+    Event::ImmediateSource<InGameHelpOverlay*>& closedToMatch() { return mClosedToMatch; }
 
 private:
     void enterTab(uint32_t tab, help::Slide slide);
@@ -175,6 +174,8 @@ private:
     void onCinematicStarting(CinematicStarting event);
     void onCinematicEnding(CinematicEnding event);
 
+    bool mKeyboardAndMouse = false;
+    Event::ImmediateSource<InGameHelpOverlay*> mClosedToMatch;
     ViewerState mViewerState{*this};
     HelpListState mQuickReference{*this, help::QuickReference, "QuickReferenceHelpListState"};
     HelpListState mSimulation{*this, help::Gameplay, "SimulationHelpListState"};

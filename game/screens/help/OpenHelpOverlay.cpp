@@ -1,5 +1,7 @@
 #include "game/screens/help/OpenHelpOverlay.h"
 
+#include "application/ApplicationAccess.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 
 namespace Vornak::dov {
@@ -8,6 +10,16 @@ namespace Vornak::dov {
 Plinth::PResult openHelpOverlay(StateMachineMenu* caller, Game::Actor* user, int startList, bool frontEnd)
 {
     return InGameHelpOverlay::openFromMenu(caller, user, uint32_t(startList), frontEnd);
+}
+
+void makeHelpOverlay() { ensureScreen<InGameHelpOverlay>(); }
+
+Plinth::PResult showHelpStory(uint32_t story, Game::Actor* user) { return InGameHelpOverlay::showStory(story, user); }
+
+Event::ImmediateSource<InGameHelpOverlay*>* helpClosedToMatch()
+{
+    auto* overlay = Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName);
+    return overlay ? &overlay->closedToMatch() : nullptr;
 }
 
 } // namespace Vornak::dov

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/match/state/Roster.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -1,7 +1,7 @@
 #include "game/screens/lineup/LineupSelection.h"
 
 #include "game/screens/lineup/LineupEdits.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -9,6 +9,7 @@
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ActivateableComponent.h"
 #include "game/gui/Animation.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/CEGUIEventWrapper.h"
@@ -16,7 +17,6 @@
 #include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/ActivateableComponent.h"
 #include "game/input/InputComponent.h"
 #include "game/match/computer/GamePressure.h"
 #include "game/match/setup/MatchSetup.h"
@@ -25,21 +25,21 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/state/RunnerTable.h"
-#include "game/menus/CloneWindowRows.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/LoadingTransition.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/SaveSimulationState.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/ShowNamedDialog.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/ShowNamedDialog.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/widgets/CloneWindowRows.h"
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/shared/MatchEntry.h"
 #include "game/screens/lineup/LineupEdits.h"
-#include "game/screens/lineup/LineupOpeners.h"
-#include "game/season/Lineup.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/PlayerRecord.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
+#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/shared/MatchEntry.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/MatchTeam.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 
@@ -62,35 +62,6 @@ constexpr const char* kPulse = "RedColorTextPulse";
 constexpr const char* kFadeIn = "AlphaFadeIn";
 constexpr const char* kInGameDescription = "Edit your in-game lineup. Current inning: %s of %s.";
 constexpr const char* kPitchingDescription = "Pick a pitcher to put into the game. Current inning: %s of %s.";
-
-// A button of the screen: its window, glyph, the input action that presses it and what it does.
-struct ButtonRow {
-    ButtonControl PreGameLineupMenu::*mButton;
-    const char* mWindow;
-    ControllerButton mKind;
-    const char* mAction;
-    void (PreGameLineupMenu::*mHandler)(const ButtonEvent*);
-};
-
-const ButtonRow kButtonRows[] = {
-    {&PreGameLineupMenu::mReadyButton, "ButtonReady", ControllerButton::A, "NAVPROC",
-     &PreGameLineupMenu::onReadyPressed},
-    {&PreGameLineupMenu::mBackButton, "ButtonBack", ControllerButton::B, "NAVBACK", &PreGameLineupMenu::onBackPressed},
-    {&PreGameLineupMenu::mEditButton, "ButtonEdit", ControllerButton::X, "NAVALTERNATE1",
-     &PreGameLineupMenu::onEditPressed},
-    {&PreGameLineupMenu::mToggleButton, "ButtonToggleSubFilter", ControllerButton::Y, "NAVALTERNATE2",
-     &PreGameLineupMenu::onToggleBenchList},
-};
-
-// The context menu beside the row under edit: accept, substitute and swap.
-const ButtonRow kContextRows[] = {
-    {&PreGameLineupMenu::mContextAccept, "XButtonContainer/XButton", ControllerButton::A, nullptr,
-     &PreGameLineupMenu::onReadyPressed},
-    {&PreGameLineupMenu::mContextSubstitute, "SquareButtonContainer/SquareButton", ControllerButton::X, nullptr,
-     &PreGameLineupMenu::onEditPressed},
-    {&PreGameLineupMenu::mContextSwap, "TriangleButtonContainer/TriangleButton", ControllerButton::Y, nullptr,
-     &PreGameLineupMenu::onContextSwapPressed},
-};
 
 void show(Gui::Window* window, bool visible)
 {
@@ -547,6 +518,35 @@ void PreGameLineupMenu::SubstitutePlayerState::confirmSubstitution(PreGameLineup
 
 // The menu.
 
+// A button of the screen: its window, glyph, the input action that presses it and what it does.
+struct PreGameLineupMenu::ButtonRow {
+    ButtonControl PreGameLineupMenu::*mButton;
+    const char* mWindow;
+    ControllerButton mKind;
+    const char* mAction;
+    void (PreGameLineupMenu::*mHandler)(const ButtonEvent*);
+};
+
+const PreGameLineupMenu::ButtonRow PreGameLineupMenu::kButtonRows[4] = {
+    {&PreGameLineupMenu::mReadyButton, "ButtonReady", ControllerButton::A, "NAVPROC",
+     &PreGameLineupMenu::onReadyPressed},
+    {&PreGameLineupMenu::mBackButton, "ButtonBack", ControllerButton::B, "NAVBACK", &PreGameLineupMenu::onBackPressed},
+    {&PreGameLineupMenu::mEditButton, "ButtonEdit", ControllerButton::X, "NAVALTERNATE1",
+     &PreGameLineupMenu::onEditPressed},
+    {&PreGameLineupMenu::mToggleButton, "ButtonToggleSubFilter", ControllerButton::Y, "NAVALTERNATE2",
+     &PreGameLineupMenu::onToggleBenchList},
+};
+
+// The context menu beside the row under edit: accept, substitute and swap.
+const PreGameLineupMenu::ButtonRow PreGameLineupMenu::kContextRows[3] = {
+    {&PreGameLineupMenu::mContextAccept, "XButtonContainer/XButton", ControllerButton::A, nullptr,
+     &PreGameLineupMenu::onReadyPressed},
+    {&PreGameLineupMenu::mContextSubstitute, "SquareButtonContainer/SquareButton", ControllerButton::X, nullptr,
+     &PreGameLineupMenu::onEditPressed},
+    {&PreGameLineupMenu::mContextSwap, "TriangleButtonContainer/TriangleButton", ControllerButton::Y, nullptr,
+     &PreGameLineupMenu::onContextSwapPressed},
+};
+
 PreGameLineupMenu::PreGameLineupMenu() { mCurrentState = &mBrowse; }
 
 void PreGameLineupMenu::initialise()
@@ -620,6 +620,12 @@ void PreGameLineupMenu::initialise()
     if (Game::SimulationComponent* simulation = getOwner(); simulation && simulation->getTimers())
         mMatchWatch =
             simulation->getTimers()->subscribeAndConnect(0.0f, false, true, &PreGameLineupMenu::connectMatch, this);
+}
+
+Game::ActivateableComponent::ActivationCondition* PreGameLineupMenu::afterOwnWork()
+{
+    mActivationCondition.mDependency = getOwner();
+    return &mActivationCondition;
 }
 
 void PreGameLineupMenu::release()

@@ -16,15 +16,15 @@
 #include "events/GameEvents.h"
 #include "game/ActivateableComponent.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/EgoControlPair.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectablePlayerCard.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/SelectionBox.h"
 #include "game/portraits/MugShotKey.h"
-#include "game/screens/lineup/LineupPanels.h"
 #include "game/screens/lineup/LineupSelection.h"
+#include "game/screens/session/EgoControlPair.h"
+#include "game/screens/shared/LineupPanels.h"
+#include "game/screens/shared/SelectablePlayerCard.h"
 
 namespace Vornak::Gui {
 class Layout;
@@ -240,6 +240,18 @@ public:
 
     // Raised with the calling menu as the screen closes straight back to the match, so that the
     // menu that opened it lets the match go on.
+    Event::ImmediateSource<StateMachineMenu*>& returnedToMatch() { return mReturnedToMatch; }
+    // The condition that brings the starting line-ups in once the screen's own outstanding work is done.
+    Game::ActivateableComponent::ActivationCondition* afterOwnWork();
+    // The shown side's two users in the top bar, as the starting line-ups bind them.
+    const EgoControlPair& getTopBarUsers() const { return mEgoControls; }
+
+private:
+    struct ButtonRow;
+    // The lower bar's buttons and the context menu's.
+    static const ButtonRow kButtonRows[4];
+    static const ButtonRow kContextRows[3];
+
     Event::ImmediateSource<StateMachineMenu*> mReturnedToMatch;
 
     BrowsePlayersState mBrowse;
@@ -308,7 +320,6 @@ public:
     // The user the dialogs and notices answer to: the one pressing, else the first driving.
     Game::Actor* dialogUser(Game::Actor* user) const;
 
-private:
     void onLineupRowEntered(const CEGUI::EventArgs* args);
     void onLineupRowDoubleClicked(const CEGUI::EventArgs* args);
     void onBenchRowEntered(const CEGUI::EventArgs* args);

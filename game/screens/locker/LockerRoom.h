@@ -14,7 +14,7 @@
 #include "game/SimulationLogic.h"
 #include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

@@ -11,13 +11,13 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ImageButton.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/season/AccountStatistics.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/GridControl.h"
+#include "game/menus/widgets/ImageButton.h"
+#include "game/season/statistics/AccountStatistics.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -7,7 +7,7 @@
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputSource.h"
 #include "game/db/InputMappings.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 
 namespace Vornak::dov {
 

@@ -8,7 +8,7 @@
 #include "game/gui/Animation.h"
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 
 namespace Vornak::dov {
 

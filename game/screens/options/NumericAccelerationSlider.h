@@ -9,8 +9,8 @@
 #include <CEGUI/EventArgs.h>
 
 #include "base/ConnectionManager.h"
-#include "game/menus/MenuOption.h"
-#include "game/menus/SpinnerControl.h"
+#include "game/menus/widgets/MenuOption.h"
+#include "game/menus/widgets/SpinnerControl.h"
 #include "game/screens/options/SliderAcceleration.h"
 
 namespace Vornak::Game {

@@ -1,8 +1,8 @@
 #include "game/screens/options/OpenOptionsMenu.h"
 
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {

@@ -2,8 +2,8 @@
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/screens/options/OptionsHost.h"
 #include "game/screens/options/OptionsMenu.h"
 

@@ -7,18 +7,18 @@
 #include <CEGUI/widgets/Scrollbar.h>
 
 #include "game/SimulationComponent.h"
+#include "game/db/InputMappings.h"
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/db/InputMappings.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/ShowNamedDialog.h"
-#include "game/sql/DbComponent.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/ShowNamedDialog.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/options/OptionsHost.h"
 #include "game/screens/options/OptionsMenu.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 

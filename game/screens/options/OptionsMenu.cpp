@@ -15,13 +15,13 @@
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/PlayerLabel.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/sql/DbComponent.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/credits/OpenCreditsScreen.h"
 #include "game/screens/options/OptionsHost.h"
+#include "game/screens/session/PlayerLabel.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 

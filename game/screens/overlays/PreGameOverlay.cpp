@@ -10,13 +10,13 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/FrontEndBackdrop.h"
-#include "game/menus/MatchParticipants.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/PlayerLabel.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/WidgetParts.h"
-#include "game/season/Lineup.h"
+#include "game/menus/framework/FrontEndBackdrop.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/widgets/WidgetParts.h"
+#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/session/PlayerLabel.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

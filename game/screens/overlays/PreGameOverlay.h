@@ -14,9 +14,9 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "events/GameEvents.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
+#include "game/menus/widgets/ButtonControl.h"
 
 namespace Vornak::Gui {
 class Layout;
@@ -73,7 +73,7 @@ public:
     void updateControllerIcons(uint32_t side);
 
     // Raised with the side after each update of its controller glyphs.
-    Event::ImmediateSource<uint32_t> mControllerIconsChanged;
+    Event::ImmediateSource<uint32_t>& controllerIconsChanged() { return mControllerIconsChanged; }
 
     // The row texts of a side's batting order 1 to 9: the number, the name, the position ("PH" for
     // a batter in the pitcher's place who is no pitcher).
@@ -89,6 +89,7 @@ private:
     void fillPanel(const char* panel, Lineup& lineup, int32_t teamID);
     void bindNext();
 
+    Event::ImmediateSource<uint32_t> mControllerIconsChanged;
     Gui::Layout* mLayout = nullptr;
     // Home, then away.
     ControllerWindows mControllers[2];

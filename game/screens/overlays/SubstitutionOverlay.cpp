@@ -8,10 +8,10 @@
 #include "game/match/computer/GamePressure.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
-#include "game/season/Lineup.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -12,13 +12,13 @@
 #include "base/ConnectionManager.h"
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectablePlayerCard.h"
-#include "game/menus/UISimulationLogic.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/UISimulationLogic.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/screens/lineup/LineupPanels.h"
-#include "game/season/PlayerRecord.h"
+#include "game/screens/shared/LineupPanels.h"
+#include "game/screens/shared/SelectablePlayerCard.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Gui {
 class Layout;
@@ -71,6 +71,7 @@ public:
     bool isShowing() const { return mShowing; }
     bool isPending() const { return mPending; }
 
+private:
     // A player's part of the notice: "%s/Card" and the stats panel on "%s/Stats".
     struct PlayerBlock {
         void build(Gui::Layout& layout, const char* blockName);
@@ -85,10 +86,10 @@ public:
         PlayerCardFront mCard;
         MugShotPair mMugShots;
     };
+
     PlayerBlock mOutgoingBlock;
     PlayerBlock mIncomingBlock;
 
-private:
     void show(const SubstitutionMade& event);
     void showPending(float);
     void autoDismiss(float);

@@ -13,14 +13,15 @@
 #include "base/ConnectionManager.h"
 #include "events/GameEvents.h"
 #include "game/input/InputLayerStack.h"
-#include "game/menus/ButtonArray.h"
-#include "game/menus/EgoControl.h"
-#include "game/menus/ExitGameQuestion.h"
-#include "game/menus/QuitImpl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/dialogs/ExitGameQuestion.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonArray.h"
+#include "game/menus/widgets/SelectionBox.h"
+#include "game/screens/pause/OpenPauseMenu.h"
 #include "game/screens/pause/PauseRules.h"
+#include "game/screens/session/EgoControl.h"
+#include "game/screens/session/QuitImpl.h"
 
 namespace Vornak::Gui {
 class Layout;
@@ -33,12 +34,6 @@ namespace Vornak::dov {
 
 class GameStateRoot;
 class InGameHelpOverlay;
-
-// True from an accepted pause press until the pause menu, or the help a hold opened, has closed.
-bool isMenuPaused();
-// The match's menus, made in the world when it has none: the pause menu, which makes the screens it
-// opens (the help overlay with its first-time tips among them) as it loads, and the post-game pages.
-void createMatchMenus();
 
 class PauseMenu : public StateMachineMenu, public QuitImpl {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/screens/help/HelpStories.h"
+#include "game/screens/help/OpenHelpOverlay.h"
 
 namespace Vornak::dov::pause {
 

@@ -9,9 +9,9 @@
 
 #include "game/gui/GuiText.h"
 #include "game/gui/Window.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/screens/postgame/PostGameTexts.h"
 
 namespace Vornak::dov::postgame {

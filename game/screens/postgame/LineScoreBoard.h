@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/ConnectionManager.h"
-#include "game/menus/EgoControl.h"
-#include "game/season/MatchTeam.h"
+#include "game/screens/session/EgoControl.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Gui {
 class Layout;

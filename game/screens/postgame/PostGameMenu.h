@@ -13,18 +13,13 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "events/GameEvents.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/EgoControl.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SelectablePlayerCard.h"
-#include "game/menus/SelectionBox.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/CountUpDisplay.h"
+#include "game/menus/widgets/GridControl.h"
+#include "game/menus/widgets/SelectionBox.h"
 #include "game/portraits/MugShotPair.h"
-#include "game/season/PlayerRecord.h"
-#include "game/season/advancement/ModifierSlots.h"
-#include "game/menus/CountUpDisplay.h"
-#include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/postgame/LevelBarRun.h"
 #include "game/screens/postgame/LineScoreBoard.h"
 #include "game/screens/postgame/PostGameFlow.h"
@@ -34,6 +29,11 @@
 #include "game/screens/postgame/StarPointSystemReport.h"
 #include "game/screens/postgame/StatisticsHolders.h"
 #include "game/screens/postgame/ThreeStars.h"
+#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/PlayerXPControl.h"
+#include "game/screens/shared/SelectablePlayerCard.h"
+#include "game/season/advancement/ModifierSlots.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::Game {
 class Actor;
@@ -291,6 +291,10 @@ public:
     // The button answers the action of every controller of the menu.
     void bindForControllers(ButtonControl& button, const char* action);
 
+    // The batting box score's focused list, away 0 or home 1, which up and down scroll.
+    uint32_t getBattingScrollList() const { return mBattingBoxScore.mScrollIndex; }
+
+private:
     ResultState mResult;
     ScoreboardState mScoreboard;
     BoxScoreState mBattingBoxScore{"BoxScoreBattingState", "PostGameBoxScoreBatting", true};
@@ -300,7 +304,6 @@ public:
     StartpointsSummaryState mStarpointSummary;
     LevelUpSummaryState mLevelUpSummary;
 
-private:
     void connectMatch(float elapsed_s);
     void leaveToFrontEnd();
     PostGameMenuState* currentPage() const;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/match/stats/BoxScoreRecords.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 class GameStateRoot;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/season/SeasonGameSetup.h"
+#include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov::postgame {
 

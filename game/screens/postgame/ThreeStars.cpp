@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/containers/PStringBuilder.h"
-#include "game/menus/StatsText.h"
+#include "game/screens/shared/StatsText.h"
 
 namespace Vornak::dov::postgame {
 

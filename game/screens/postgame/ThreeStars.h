@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/screens/postgame/PostGameRecords.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov::postgame {
 

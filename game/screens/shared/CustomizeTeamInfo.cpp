@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/XPDbInteraction.h"
 

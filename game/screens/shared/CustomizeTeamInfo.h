@@ -8,9 +8,9 @@
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "base/IntrusivePtr.h"
-#include "game/season/Lineup.h"
-#include "game/season/MatchTeam.h"
 #include "game/season/advancement/StaffLoadSequence.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {
 

@@ -4,8 +4,8 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/season/advancement/StaffSystem.h"
 
 namespace Vornak::dov {

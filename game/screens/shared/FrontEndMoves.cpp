@@ -1,8 +1,8 @@
 #include "game/screens/shared/FrontEndMoves.h"
 
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/StateMachineMenu.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/StateMachineMenu.h"
 
 namespace Vornak::dov {
 

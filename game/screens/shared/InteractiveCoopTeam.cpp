@@ -1,7 +1,7 @@
 #include "game/screens/shared/InteractiveCoopTeam.h"
 
-#include "game/menus/MenuHost.h"
-#include "game/menus/SlotUsers.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -8,8 +8,8 @@
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
-#include "game/menus/EgoControlPair.h"
-#include "game/season/MatchTeam.h"
+#include "game/screens/session/EgoControlPair.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {
 class Actor;

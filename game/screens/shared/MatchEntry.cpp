@@ -8,9 +8,9 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/QuitImpl.h"
-#include "game/menus/ScreenMoves.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/screens/session/QuitImpl.h"
 
 namespace Vornak::dov {
 

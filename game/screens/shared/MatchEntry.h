@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/season/Stadiums.h"
+#include "game/season/teams/Stadiums.h"
 
 namespace Vornak::dov {
 

@@ -5,7 +5,7 @@
 #include "application/Application.h"
 #include "application/ApplicationAccess.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/gui/Window.h"
-#include "game/season/SeasonSimulationStep.h"
+#include "game/season/records/SeasonSimulationStep.h"
 
 namespace Vornak::dov {
 

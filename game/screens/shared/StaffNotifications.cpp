@@ -1,6 +1,6 @@
 #include "game/screens/shared/StaffNotifications.h"
 
-#include "game/menus/ButtonControl.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/season/advancement/StaffTexts.h"
 
 namespace Vornak::dov {

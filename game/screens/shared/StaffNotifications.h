@@ -7,7 +7,7 @@
 
 #include "base/Connection.h"
 #include "engine/core/containers/PString.h"
-#include "game/menus/TickerControl.h"
+#include "game/menus/widgets/TickerControl.h"
 #include "game/screens/shared/ExperienceButtonHop.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
 

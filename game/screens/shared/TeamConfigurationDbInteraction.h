@@ -11,7 +11,7 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "base/IntrusivePtr.h"
-#include "game/season/TeamConfigurations.h"
+#include "game/season/teams/TeamConfigurations.h"
 
 namespace Vornak::Game {
 class Actor;

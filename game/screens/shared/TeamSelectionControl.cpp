@@ -6,9 +6,9 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/portraits/MugShotRenderer.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -12,9 +12,9 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/menus/ImageButton.h"
-#include "game/menus/ImageCarousel.h"
-#include "game/season/TeamConfigurations.h"
+#include "game/menus/widgets/ImageButton.h"
+#include "game/menus/widgets/ImageCarousel.h"
+#include "game/season/teams/TeamConfigurations.h"
 
 namespace Vornak::Game {
 class Actor;

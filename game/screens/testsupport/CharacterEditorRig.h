@@ -15,8 +15,8 @@
 #include "game/gui/Window.h"
 #include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/SlotUsers.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/screens/session/SlotUsers.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
@@ -26,7 +26,7 @@
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/testsupport/ScreenClassesTest.h"
 #include "game/screens/testsupport/ScreenTestRig.h"
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov::Testing {
 

@@ -12,7 +12,7 @@
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
 #include "game/menus/testsupport/CarouselMarkup.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"

@@ -10,7 +10,7 @@
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/menus/ConfirmationDialog.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
 #include "game/menus/testsupport/CarouselMarkup.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov::Testing {

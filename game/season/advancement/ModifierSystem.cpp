@@ -11,7 +11,7 @@
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/season/Lineup.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -1,9 +1,9 @@
 #include "game/season/advancement/StaffLoadSequence.h"
 
-#include "game/season/Lineup.h"
 #include "game/season/advancement/AdvancementDraws.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

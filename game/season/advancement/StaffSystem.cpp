@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/GlobalRandomState.h"
-#include "game/season/Lineup.h"
-#include "game/season/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffScript.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 

@@ -8,8 +8,8 @@
 
 #include "base/Connection.h"
 #include "base/GlobalRandomState.h"
-#include "game/season/SeasonDatabaseLogic.h"
 #include "game/season/advancement/ModifierSlots.h"
+#include "game/season/records/SeasonDatabaseLogic.h"
 
 namespace Vornak::Game {
 class Actor;

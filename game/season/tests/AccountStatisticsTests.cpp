@@ -7,7 +7,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/AccountStatistics.h"
+#include "game/season/statistics/AccountStatistics.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/season/CharacterAppearance.h"
-#include "game/season/CharacterEditorModel.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/appearance/CharacterEditorModel.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/season/Lineup.h"
-#include "game/season/QueryRunner.h"
-#include "game/season/TeamConfigurations.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/UmpireCrew.h"
+#include "game/season/teams/MatchTeam.h"
+#include "game/season/teams/UmpireCrew.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

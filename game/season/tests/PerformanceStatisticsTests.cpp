@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/season/PerformanceStatistics.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 #include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;

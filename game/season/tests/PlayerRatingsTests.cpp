@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/season/PlayerRatings.h"
+#include "game/season/teams/PlayerRatings.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 

@@ -1,7 +1,7 @@
 // The image names of modifiers and the positions text of a player.
 #include <gtest/gtest.h>
 
-#include "game/season/PlayerRecord.h"
+#include "game/season/teams/PlayerRecord.h"
 
 namespace Vornak::dov {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/season/ScheduleGenerator.h"
-#include "game/season/Stadiums.h"
+#include "game/season/records/ScheduleGenerator.h"
+#include "game/season/teams/Stadiums.h"
 #include "game/season/tests/SeasonFixtures.h"
 #include "game/testsupport/SaveFixtures.h"
 

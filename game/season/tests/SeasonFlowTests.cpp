@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/season/PlayoffTournament.h"
-#include "game/season/SeasonResults.h"
-#include "game/season/SeasonSimulationStep.h"
-#include "game/season/SeasonStatistics.h"
+#include "game/season/records/PlayoffTournament.h"
+#include "game/season/records/SeasonResults.h"
+#include "game/season/records/SeasonSimulationStep.h"
+#include "game/season/statistics/SeasonStatistics.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "game/season/QueryRunner.h"
-#include "game/season/SeasonGameSetup.h"
-#include "game/season/SeasonProgress.h"
-#include "game/season/SeasonResults.h"
-#include "game/season/SeasonSimulationStep.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/records/SeasonGameSetup.h"
+#include "game/season/records/SeasonProgress.h"
+#include "game/season/records/SeasonResults.h"
+#include "game/season/records/SeasonSimulationStep.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

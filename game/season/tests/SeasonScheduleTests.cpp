@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/season/SeasonRecords.h"
-#include "game/season/SeasonSchedule.h"
-#include "game/season/Standings.h"
+#include "game/season/records/SeasonRecords.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/Standings.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

@@ -2,7 +2,7 @@
 // midpoint taken only by the stronger of two users.
 #include <gtest/gtest.h>
 
-#include "game/season/SideScore.h"
+#include "game/season/teams/SideScore.h"
 
 namespace Vornak::dov {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/season/SimulatedSeasonGame.h"
+#include "game/season/records/SimulatedSeasonGame.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

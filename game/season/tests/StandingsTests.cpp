@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/season/Standings.h"
+#include "game/season/records/Standings.h"
 
 using namespace Vornak::dov;
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/season/LeagueLeaders.h"
-#include "game/season/QueryRunner.h"
-#include "game/season/SeasonSchedule.h"
-#include "game/season/SeasonSimulationStep.h"
-#include "game/season/SeasonStatistics.h"
-#include "game/season/Standings.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/SeasonSimulationStep.h"
+#include "game/season/records/Standings.h"
+#include "game/season/statistics/LeagueLeaders.h"
+#include "game/season/statistics/SeasonStatistics.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/season/QueryRunner.h"
-#include "game/season/TeamConfigurations.h"
-#include "game/season/TeamNames.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/TeamConfigurations.h"
+#include "game/season/teams/TeamNames.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/season/UserScoreRecord.h"
+#include "game/season/teams/UserScoreRecord.h"
 
 using namespace Vornak::dov;
 

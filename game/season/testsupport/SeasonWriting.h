@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/GlobalRandomState.h"
-#include "game/season/ScheduleGenerator.h"
-#include "game/season/SeasonRecords.h"
+#include "game/season/records/ScheduleGenerator.h"
+#include "game/season/records/SeasonRecords.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"

@@ -21,10 +21,10 @@
 #include "game/match/state/GameStateTime.h"
 #include "game/match/stats/BoxScoreRecords.h"
 #include "game/match/stats/GameStateStatistics.h"
-#include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/season/PerformanceStatistics.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/season/statistics/PerformanceStatistics.h"
 
 namespace Vornak::dov {
 namespace {

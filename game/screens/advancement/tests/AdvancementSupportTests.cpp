@@ -12,14 +12,14 @@
 
 #include "game/gui/Animation.h"
 #include "game/gui/Window.h"
-#include "game/menus/ButtonControl.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/ButtonControl.h"
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/shared/CustomizeTeamInfo.h"
-#include "game/screens/shared/ExperienceButtonHop.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/PlayerImageRenderer.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/ExperienceButtonHop.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/ModifierSystem.h"
 

@@ -9,8 +9,8 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/GridSelectable.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridSelectable.h"
 #include "game/screens/advancement/CardGridNavigator.h"
 #include "game/screens/advancement/ModifierFilterableGridList.h"
 #include "game/season/advancement/ModifierSystem.h"

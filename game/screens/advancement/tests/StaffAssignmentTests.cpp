@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/advancement/StaffAssignment.h"
-#include "game/season/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
+#include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
 namespace {

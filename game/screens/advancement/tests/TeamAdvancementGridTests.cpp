@@ -8,7 +8,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/ListCells.h"
+#include "game/menus/lists/ListCells.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/advancement/GridFilters.h"
 #include "game/screens/advancement/HighlightedRows.h"

@@ -14,11 +14,11 @@
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/OpenFrontEndEntry.h"
+#include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/testsupport/MyTeamRig.h"
 #include "game/sql/DbConnection.h"
 

@@ -14,7 +14,7 @@
 #include "base/ImmediateSource.h"
 #include "engine/core/maths/Vectormath.h"
 #include "game/characters/appearance/CharacterAppearance.h"
-#include "game/season/CharacterEditorModel.h"
+#include "game/season/appearance/CharacterEditorModel.h"
 
 namespace Vornak::Game {
 class Actor;

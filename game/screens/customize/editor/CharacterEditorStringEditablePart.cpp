@@ -5,10 +5,10 @@
 
 #include "engine/core/text/PUtf8.h"
 #include "game/gui/GuiText.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ShowNamedDialog.h"
-#include "game/menus/SteamKeyboardEntryDialog.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/ShowNamedDialog.h"
+#include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/screens/customize/editor/NameWidthCheck.h"
 
 namespace Vornak::dov {

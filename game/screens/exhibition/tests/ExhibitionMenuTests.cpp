@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/menus/SlotUsers.h"
+#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/MatchEntry.h"
-#include "game/screens/exhibition/tests/ExhibitionTestRig.h"
+#include "game/screens/testsupport/ExhibitionRig.h"
 
 namespace Vornak::dov {
 namespace {
@@ -21,6 +21,9 @@ constexpr const char* kSetup = ExhibitionMenu::kSetupLayout;
 constexpr const char* kInnings = "Exhibition_Screen/Content/OptionsContainer/Innings";
 constexpr const char* kPowerUps = "Exhibition_Screen/Content/OptionsContainer/PowerUps";
 constexpr const char* kVenue = "Exhibition_Screen/Content/OptionsContainer/Venue";
+constexpr const char* kInningsLabel = "Exhibition_Screen/Content/OptionsContainer/InningsLabel";
+constexpr const char* kPowerUpsLabel = "Exhibition_Screen/Content/OptionsContainer/PowerUpsLabel";
+constexpr const char* kVenueLabel = "Exhibition_Screen/Content/OptionsContainer/VenueLabel";
 constexpr const char* kHelp = ExhibitionMenu::kContextHelp;
 
 // Twelve teams of one configuration each, the fourth with a second one and the fifth's unnamed.
@@ -58,7 +61,7 @@ TEST(ExhibitionMenu, OptionsStepWithinTheirLimitsRoundTheRingAndKeepTheirValuesF
     rig.open();
     EXPECT_EQ(getExhibitionChoices().mVenueID, 1);
     readyAtHome(rig);
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    ASSERT_EQ(rig.stateName(), "SetupState");
     EXPECT_EQ(rig.text(kSetup, kVenue), "Duzir Izaro");
     EXPECT_EQ(rig.text(kSetup, kInnings), "5");
     EXPECT_EQ(rig.text(kSetup, kPowerUps), "medium");
@@ -68,19 +71,19 @@ TEST(ExhibitionMenu, OptionsStepWithinTheirLimitsRoundTheRingAndKeepTheirValuesF
     const struct {
         const char* step;
         const char* key;
-        const ExhibitionMenu::Option* focused;
+        const char* focused;
         bool help;
     } ring[] = {
-        {"down to innings", "Key_Down", &rig.menu.mInningsOption, false},
-        {"down to power-ups", "Key_Down", &rig.menu.mCaliberOption, true},
-        {"down round to the stadium", "Key_Down", &rig.menu.mStadiumOption, false},
-        {"up round to power-ups", "Key_Up", &rig.menu.mCaliberOption, true},
-        {"up to innings", "Key_Up", &rig.menu.mInningsOption, false},
+        {"down to innings", "Key_Down", kInningsLabel, false},
+        {"down to power-ups", "Key_Down", kPowerUpsLabel, true},
+        {"down round to the stadium", "Key_Down", kVenueLabel, false},
+        {"up round to power-ups", "Key_Up", kPowerUpsLabel, true},
+        {"up to innings", "Key_Up", kInningsLabel, false},
     };
     for (const auto& c : ring) {
         SCOPED_TRACE(c.step);
         rig.key(c.key);
-        EXPECT_EQ(rig.menu.mFocusedOption, c.focused);
+        EXPECT_EQ(rig.menu.getFocusedOptionLabel(), rig.entity.layout(kSetup)->findWindow(c.focused));
         EXPECT_EQ(rig.entity.layout(kSetup)->findWindow(kHelp)->getWindow()->isVisible(), c.help);
     }
 
@@ -148,9 +151,9 @@ TEST(ExhibitionMenu, TheReadyButtonReadsJoinReadyAndNextAndHopsOnlyOnNext)
         if (c.button)
             rig.press(0, c.button);
         EXPECT_EQ(rig.readyLabel(), c.label);
-        EXPECT_EQ(rig.menu.mHopping, c.hopping);
+        EXPECT_EQ(rig.menu.isReadyHopping(), c.hopping);
     }
-    EXPECT_EQ(rig.menu.getCurrentState(), &rig.menu.mTeamsState);
+    EXPECT_EQ(rig.stateName(), "TeamsState");
 }
 
 // Where a pad's player ends up after the presses: side (-1 the box) and seat, ready or not.
@@ -197,7 +200,7 @@ TEST(ExhibitionMenu, TheMovesBetweenTheBoxAndTheSidesFollowTheTable)
         const ExhibitionMenu::PlayerSlot& slot = rig.slotOf(int32_t(c.pad));
         EXPECT_EQ(slot.mSide, c.place.side);
         const int32_t seat =
-            slot.mSide == ExhibitionMenu::kNoSide ? -1 : rig.menu.mSides[slot.mSide].mCoop.findSeat(*slot.mUser);
+            slot.mSide == ExhibitionMenu::kNoSide ? -1 : rig.menu.getSide(slot.mSide).mCoop.findSeat(*slot.mUser);
         EXPECT_EQ(seat, c.place.seat);
         EXPECT_EQ(slot.mReadyOrUnseated, c.place.readyOrUnseated);
         const Sounds sounds = rig.host.takeSounds();
@@ -205,7 +208,7 @@ TEST(ExhibitionMenu, TheMovesBetweenTheBoxAndTheSidesFollowTheTable)
             EXPECT_TRUE(!sounds.empty() && sounds.back() == c.lastSound) << ::testing::PrintToString(sounds);
         }
         // A seated player's box slot is blank; one in the box shows the name.
-        EXPECT_EQ(rig.property(ExhibitionMenu::kTeamsLayout, ExhibitionMenu::kSlotWindows[&slot - rig.menu.mSlots.data()],
+        EXPECT_EQ(rig.property(ExhibitionMenu::kTeamsLayout, ExhibitionMenu::kSlotWindows[&slot - rig.menu.getSlots().data()],
                                "CentreText"),
                   slot.mSide == ExhibitionMenu::kNoSide ? "Player" : "");
     }
@@ -214,8 +217,8 @@ TEST(ExhibitionMenu, TheMovesBetweenTheBoxAndTheSidesFollowTheTable)
 // The centre teams of both sides, home first.
 std::pair<int32_t, int32_t> centreTeams(ExhibitionRig& rig)
 {
-    return {rig.menu.mSides[ExhibitionMenu::kHome].mTeams.centreKey().mTeamID,
-            rig.menu.mSides[ExhibitionMenu::kAway].mTeams.centreKey().mTeamID};
+    return {rig.menu.getSide(ExhibitionMenu::kHome).mTeams.centreKey().mTeamID,
+            rig.menu.getSide(ExhibitionMenu::kAway).mTeams.centreKey().mTeamID};
 }
 
 TEST(ExhibitionMenu, ATeamPickScrollsTheOwnSideAndAComputerPickOnlyASideWithoutHumans)
@@ -274,7 +277,7 @@ TEST(ExhibitionMenu, ATeamPickScrollsTheOwnSideAndAComputerPickOnlyASideWithoutH
     rig.key("Key_C");
     EXPECT_EQ(rig.text(ExhibitionMenu::kTeamsLayout, "Exhibition_Screen/Content/TeamSelectionGroupBoxHome/__auto_TeamConfigName"),
               "Night Owls");
-    EXPECT_EQ(rig.menu.mSides[ExhibitionMenu::kHome].mTeams.centreKey().mConfigurationID, 200);
+    EXPECT_EQ(rig.menu.getSide(ExhibitionMenu::kHome).mTeams.centreKey().mConfigurationID, 200);
 }
 
 TEST(ExhibitionMenu, PlayersJoiningWhileOpenTakeSlotsAndASecondSeatLeavingFreesItForAJoin)
@@ -287,23 +290,23 @@ TEST(ExhibitionMenu, PlayersJoiningWhileOpenTakeSlotsAndASecondSeatLeavingFreesI
     rig.frames(4);
     ASSERT_NE(rig.user(1), nullptr);
     ASSERT_NE(rig.user(2), nullptr);
-    EXPECT_EQ(rig.menu.mSlots[1].mUser, rig.user(1));
-    EXPECT_EQ(rig.menu.mSlots[2].mUser, rig.user(2));
+    EXPECT_EQ(rig.menu.getSlots()[1].mUser, rig.user(1));
+    EXPECT_EQ(rig.menu.getSlots()[2].mUser, rig.user(2));
     EXPECT_EQ(rig.host.takeSounds(), (Sounds{53, 53}));
     rig.press(0, "Button_Right");
     rig.press(1, "Button_Right");
-    InteractiveCoopTeam& home = rig.menu.mSides[ExhibitionMenu::kHome].mCoop;
+    const InteractiveCoopTeam& home = rig.menu.getSide(ExhibitionMenu::kHome).mCoop;
     ASSERT_EQ(home.findSeat(*rig.user(1)), 1);
     // With both seats taken the prompt lets the second player leave.
-    EXPECT_TRUE(rig.entity.input().getBindings().isConnected(&EgoControlPair::onLeaveAction, &home.mSeats));
-    EXPECT_FALSE(rig.entity.input().getBindings().isConnected(&EgoControlPair::onJoinAction, &home.mSeats));
+    EXPECT_TRUE(rig.seatsBind(ExhibitionMenu::kHome, &EgoControlPair::onLeaveAction));
+    EXPECT_FALSE(rig.seatsBind(ExhibitionMenu::kHome, &EgoControlPair::onJoinAction));
 
     rig.input.plugPad(1, false);
     rig.frames(4);
     EXPECT_TRUE(home.getSharedTeam()->mSlots[1].isEmpty());
     EXPECT_FALSE(home.getSharedTeam()->mSlots[0].isEmpty());
-    EXPECT_EQ(rig.menu.mSlots[1].mUser, nullptr);
-    EXPECT_TRUE(rig.entity.input().getBindings().isConnected(&EgoControlPair::onJoinAction, &home.mSeats));
+    EXPECT_EQ(rig.menu.getSlots()[1].mUser, nullptr);
+    EXPECT_TRUE(rig.seatsBind(ExhibitionMenu::kHome, &EgoControlPair::onJoinAction));
     EXPECT_EQ(rig.readyLabel(), "Ready");
     // The third player takes the free seat.
     rig.press(2, "Button_Right");
@@ -351,13 +354,13 @@ TEST(ExhibitionMenu, AComputerGameStartsWithoutTheLineupIntoTheVenuesLevelWithTh
         rig.useSave();
         rig.open();
         rig.answerQueries();
-        ASSERT_TRUE(rig.menu.mSidesBuilt);
+        ASSERT_TRUE(rig.menu.areSidesBuilt());
         rig.press(0, "Button_Right");
         rig.press(1, "Button_Triangle");
         ASSERT_EQ(rig.question(), ExhibitionMenu::kCpuGameQuestion);
         rig.press(1, "Button_Cross");
         rig.frames(10);
-        ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+        ASSERT_EQ(rig.stateName(), "SetupState");
         EXPECT_EQ(rig.slotOf(0).mSide, ExhibitionMenu::kNoSide);
         // In a computer game anyone steers the options: one inning fewer, power-ups "high".
         rig.key("Key_Down");
@@ -377,7 +380,7 @@ TEST(ExhibitionMenu, AComputerGameStartsWithoutTheLineupIntoTheVenuesLevelWithTh
         EXPECT_EQ(setup.mScheduledInnings, 4u);
         // The run's power-ups share goes with the set-up to the line-ups' reads.
         EXPECT_FLOAT_EQ(setup.mPowerUps, 0.75f);
-        EXPECT_FLOAT_EQ(rig.menu.mLineupLoad.getPowerUps(), 0.75f);
+        EXPECT_FLOAT_EQ(rig.menu.getLineupPowerUps(), 0.75f);
         EXPECT_FALSE(setup.mHomeTeam->hasUser());
         EXPECT_FALSE(setup.mAwayTeam->hasUser());
         // Both sides are the computer's: their players reach by the share and may vary.
@@ -411,7 +414,7 @@ TEST(ExhibitionMenu, AStartWithHumansOpensTheLineupWithTheSeatedUsersAndTheirEgo
     rig.press(2, "Button_Right");
     for (uint32_t pad : {0u, 1u, 0u})
         rig.press(pad, "Button_Cross");
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    ASSERT_EQ(rig.stateName(), "SetupState");
     Gui::Testing::ErrorSink errors;
     // Pad 2 is in the box and may not start.
     rig.press(2, "Button_Cross");
@@ -456,18 +459,19 @@ TEST(ExhibitionMenu, EachActiveUserListsTheTeamsOnceAndTheFirstListBuildsBothSid
         ExhibitionRig rig(c.pads);
         rig.useSave();
         rig.open();
-        EXPECT_EQ(rig.menu.mTeamListings.size(), c.listings);
+        EXPECT_EQ(rig.menu.getTeamListings().size(), c.listings);
         rig.answerQueries();
-        EXPECT_EQ(rig.menu.mSidesBuilt, c.built);
+        EXPECT_EQ(rig.menu.areSidesBuilt(), c.built);
         if (!c.built)
             continue;
-        for (const ExhibitionMenu::Side& side : rig.menu.mSides) {
+        for (const int32_t index : {ExhibitionMenu::kHome, ExhibitionMenu::kAway}) {
+            const ExhibitionMenu::Side& side = rig.menu.getSide(index);
             ASSERT_EQ(side.mTeams.mTeams.size(), 12u);
             // Every team got its 'default' configuration; the second list merged nothing new.
             for (const TeamSelectionControl::Item& item : side.mTeams.mTeams)
                 EXPECT_EQ(item.mConfigurations.size(), 1u) << item.mName;
         }
-        for (const TeamConfigurationDbInteractionRef& listing : rig.menu.mTeamListings)
+        for (const TeamConfigurationDbInteractionRef& listing : rig.menu.getTeamListings())
             EXPECT_TRUE(listing->getCloneFailures().empty());
     }
 }
@@ -535,7 +539,7 @@ void startComputerGame(ExhibitionRig& rig)
     rig.press(0, "Button_Triangle");
     rig.press(0, "Button_Cross");
     rig.frames(10);
-    ASSERT_EQ(rig.menu.getCurrentState(), &rig.menu.mSetupState);
+    ASSERT_EQ(rig.stateName(), "SetupState");
     rig.press(0, "Button_Cross");
     rig.answerQueries();
     rig.frames(2);
@@ -560,7 +564,7 @@ TEST(ExhibitionMenu, AStartThatCannotBeMadeLeavesTheScreenOpenWithANoticeAndStar
         ExhibitionRig rig;
         rig.useSave(c.brokenSave);
         if (c.unknownScene)
-            rig.menu.mStadiumTable = kUnknownScene;
+            rig.menu.offerStadiums(kUnknownScene);
         const uint32_t counter = getGlobalRandomState().mCounter;
         Gui::Testing::ErrorSink errors;
         startComputerGame(rig);
@@ -697,8 +701,8 @@ TEST(ExhibitionMenu, EgoModeSwapsTheSeatBetweenTheSmallestEgoForAllAndTheFourRem
     // Unequal egos start on the four, shown split.
     EXPECT_EQ(rig.slotOf(0).mProfileIndex, 1u);
     rig.press(0, "Button_Right");
-    const MatchTeam& home = *rig.menu.mSides[ExhibitionMenu::kHome].mCoop.getSharedTeam();
-    const EgoControl& control = rig.menu.mSides[ExhibitionMenu::kHome].mCoop.mSeats.mControls[0];
+    const MatchTeam& home = *rig.menu.getSide(ExhibitionMenu::kHome).mCoop.getSharedTeam();
+    const EgoControl& control = rig.menu.getSide(ExhibitionMenu::kHome).mCoop.mSeats.mControls[0];
     EXPECT_EQ(home.mSlots[0].mEgos, (Egos{20, 30, 40, 50}));
     EXPECT_TRUE(control.mSplitMode);
     const struct {

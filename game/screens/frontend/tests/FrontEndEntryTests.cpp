@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "game/gui/Layout.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/LoadingTransition.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/SlotUsers.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/frontend/tests/FrontEndLayouts.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

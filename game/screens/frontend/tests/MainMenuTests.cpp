@@ -11,8 +11,8 @@
 #include "application/ApplicationAccess.h"
 
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/MainMenu.h"

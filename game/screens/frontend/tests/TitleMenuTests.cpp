@@ -10,7 +10,7 @@
 
 #include "game/gui/Window.h"
 #include "game/input/DeviceEvent.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/frontend/TitleMenu.h"
 #include "game/screens/frontend/tests/FrontEndLayouts.h"
 

@@ -11,40 +11,23 @@
 #include "game/ActivateableComponent.h"
 #include "game/input/DeviceEvent.h"
 #include "game/match/setup/MatchSetup.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/MenuShowcase.h"
-#include "game/menus/RestartRecord.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
+#include "game/screens/debug/MenuShowcase.h"
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/options/OptionsMenu.h"
 #include "game/screens/pause/PauseMenu.h"
+#include "game/screens/session/RestartRecord.h"
+#include "game/screens/testsupport/PauseRig.h"
 
 namespace Vornak::dov {
 namespace {
 
-struct PausedWorld {
-    PausedWorld() : menu(createEntity<PauseMenu>()), user(&host.addUser(0)) {}
-
-    // The menu's timers, a frame at a time.
-    void frames(float seconds)
-    {
-        for (float passed = 0.0f; passed < seconds; passed += Testing::kFrame_s)
-            menu->getOwner()->tickTimers(Testing::kFrame_s);
-    }
-    void press() { menu->onPausePressed(&event); }
-    void release() { menu->onPauseReleased(&event); }
-
-    Testing::MenuTestHost host;
-    Testing::TestMenuApplication application;
-    Gui::Testing::ErrorSink reports;
-    PauseMenu* menu;
-    Game::Actor* user;
-    Input::DeviceEvent event{1.0f, user};
-};
+using Testing::PausedWorld;
 
 TEST(PauseMenuScreen, AMissingLayoutIsReportedAndATapStillOpensAndClosesTheMenu)
 {

@@ -9,9 +9,9 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/Roster.h"
 #include "game/screens/lineup/LineupEdits.h"
-#include "game/screens/lineup/LineupOpeners.h"
 #include "game/screens/lineup/LineupSelection.h"
-#include "game/screens/lineup/tests/LineupFixture.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
+#include "game/screens/testsupport/LineupFixture.h"
 
 namespace Vornak::dov {
 namespace {

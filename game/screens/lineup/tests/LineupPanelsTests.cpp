@@ -12,8 +12,8 @@
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/lineup/LineupEdits.h"
-#include "game/screens/lineup/LineupPanels.h"
-#include "game/screens/lineup/tests/LineupFixture.h"
+#include "game/screens/shared/LineupPanels.h"
+#include "game/screens/testsupport/LineupFixture.h"
 
 namespace Vornak::dov {
 namespace {

@@ -13,175 +13,29 @@
 #include "application/ApplicationAccess.h"
 #include "game/ActivateableComponent.h"
 #include "game/gui/Layout.h"
-#include "game/input/DeviceEvent.h"
 #include "game/gui/Window.h"
+#include "game/input/DeviceEvent.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/match/state/RunnerTable.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/LoadingTransition.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/framework/LoadingTransition.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/portraits/MugShotRenderer.h"
 #include "game/screens/lineup/LineupEdits.h"
-#include "game/screens/lineup/LineupOpeners.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
-#include "game/screens/lineup/tests/LineupFixture.h"
 #include "game/screens/pause/PauseMenu.h"
+#include "game/screens/testsupport/LineupRig.h"
 
 namespace Vornak::dov {
 namespace {
 
 using Testing::benchPlayer;
+using Testing::LineupRig;
 using Testing::orderOf;
-using Testing::panel;
-using Testing::plain;
-using Testing::RosterRow;
-
-constexpr const char* kWhole = "{{0,0},{0,0},{1,0},{1,0}}";
-
-std::string glyphButton(const std::string& name, int left)
-{
-    return Testing::window(std::string("MenuTests/Button"), name,
-                           "{{0," + std::to_string(left) + "},{0,0},{0," + std::to_string(left + 150) + "},{1,0}}",
-                           plain("__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}"));
-}
-
-std::string rowTemplate(std::initializer_list<const char*> children)
-{
-    std::string inside;
-    for (const char* child : children)
-        inside += panel(child, "{{0,0},{0,0},{0,100},{1,0}}");
-    return panel("PlayerTemplate", "{{0,0},{0,0},{0,400},{0,40}}", inside);
-}
-
-std::string lineupLayout()
-{
-    Testing::loadLineupTestsScheme();
-    const std::string rows =
-        plain("PlayerContainer", "{{0,100},{0,100},{0,500},{0,500}}",
-              rowTemplate({"BattingOrder", "Name", "Position"}) +
-                  Testing::window(std::string("VerticalLayoutContainer"), "Layout", kWhole, ""));
-    const std::string bench =
-        plain("PlayerContainer", "{{0,100},{0,520},{0,500},{0,700}}",
-              rowTemplate({"Name", "Role"}) + Testing::window(std::string("VerticalLayoutContainer"), "Layout", kWhole, ""));
-    std::string lower;
-    int left = 0;
-    for (const char* name : {"ButtonReady", "ButtonBack", "ButtonEdit", "ButtonToggleSubFilter"})
-        lower += glyphButton(name, left += 160);
-    std::string context;
-    for (const char* name : {"XButton", "SquareButton", "TriangleButton"})
-        context += plain(std::string(name) + "Container", kWhole, glyphButton(name, 0));
-    const std::string content = plain(
-        "Content", kWhole,
-        plain("CurrentPlayersBox", kWhole, rows + plain("SubstitutionIcons", kWhole,
-                                                      panel("CurrentBatter", kWhole) + panel("CurrentOnBase1", kWhole) +
-                                                          panel("CurrentOnBase2", kWhole) +
-                                                          panel("CurrentOnBase3", kWhole))) +
-            plain("BenchedPlayersBox", kWhole, bench + panel("Title", kWhole) + panel("EmptyLabel", kWhole)) +
-            panel("SelectionBoxPrimary", "{{0,100},{0,100},{0,500},{0,140}}") +
-            panel("SelectionBoxSecondary", "{{0,100},{0,100},{0,500},{0,140}}") +
-            panel("SelectionBoxSub", "{{0,100},{0,520},{0,500},{0,560}}") +
-            plain("SelectedPlayer1", kWhole, Testing::statsPanel("Stats") + panel("Card", kWhole)) +
-            plain("SelectedPlayer2", kWhole,
-                  plain("FlipPivot", kWhole, Testing::statsPanel("Stats") + panel("Card", kWhole))) +
-            plain("LowerBox_Container", "{{0,0},{0,660},{1,0},{0,700}}", lower) +
-            plain("ContextMenuContainer", "{{0,0},{0,0},{0,200},{0,200}}", plain("ContextMenu", kWhole, context)));
-    const std::string topBar = plain(
-        "TOP_BAR", kWhole,
-        panel("Description1", kWhole) + panel("TeamLogo", kWhole) + panel("Title", kWhole) +
-            panel("Player1", kWhole) + panel("Player2", kWhole));
-    return Testing::layoutFile(plain("PreGameLineUp", "{{0,0},{0,0},{0,1280},{0,720}}",
-                                     plain("Background", kWhole, topBar) + panel("SubstitutionBG", kWhole) + content));
-}
-
-const std::string kDialogLayout = Testing::layoutFile(Testing::win(
-    "DefaultWindow", "ConfirmationDialog_Container", kWhole,
-    Testing::win("DefaultWindow", "Content", kWhole,
-                 Testing::win("MenuTests/Panel", "DialogBox", kWhole,
-                              Testing::win("DefaultWindow", "MessageLabel", kWhole)) +
-                     Testing::prompts("ButtonOkay", "ButtonCancel"))));
-
-// Sides 0 (home) and 1 (away), each with the starters and its bench; pad 0's user plays home
-// and pad 1's away when asked.
-struct LineupRig {
-    LineupRig(std::initializer_list<RosterRow> bench, bool homeUser, bool awayUser)
-    {
-        resetMatchSetup();
-        MatchSetup& setup = getMatchSetup();
-        setup.mHomeTeam = MatchTeamRef(new MatchTeam);
-        setup.mAwayTeam = MatchTeamRef(new MatchTeam);
-        Testing::fillLineup(home(), bench);
-        Testing::fillLineup(away(), bench);
-        away().getEntries()[0].mLastName = "Zorn";
-        if (homeUser)
-            setup.mHomeTeam->claimUserSlot(userWordOf(world.user(0)), Egos{});
-        if (awayUser)
-            setup.mAwayTeam->claimUserSlot(userWordOf(world.user(1)), Egos{});
-        for (Testing::MenuEntity* entity : {&entity, &dialogEntity, &transitionEntity})
-            entity->input().setRouter(&world.input.router());
-        dialogEntity.start(dialog);
-        transitionEntity.start(transition);
-        entity.start(menu);
-    }
-    ~LineupRig() { resetMatchSetup(); }
-
-    Lineup& home() { return getMatchSetup().mHomeTeam->mLineup; }
-    Lineup& away() { return getMatchSetup().mAwayTeam->mLineup; }
-    void frames(int count) { Testing::playFrames(count, {&entity, &dialogEntity, &transitionEntity}); }
-    // The screen comes in as the loading transition brings it.
-    void open()
-    {
-        if (!entity.activateable().isActive()) {
-            EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-        }
-        frames(3);
-        world.host.takeSounds();
-    }
-    void press(const char* button, uint32_t pad = 0)
-    {
-        world.press(button, pad);
-        frames(3);
-    }
-    void navigate(NavigationDirection direction, uint32_t pad = 0)
-    {
-        menu.onInputAction(direction, world.user(int32_t(pad)));
-        frames(2);
-    }
-    Gui::Window* find(const std::string& name) { return entity.layout(PreGameLineupMenu::kLayoutName)->findWindow(name.c_str()); }
-    std::string text(const std::string& name) { return find(name)->getText(); }
-    std::string rowText(int32_t slot, const char* child)
-    {
-        return text("PreGameLineUp/Content/CurrentPlayersBox/PlayerContainer/Layout/Player" + std::to_string(slot - 1) +
-                    "/" + child);
-    }
-    std::string benchText(uint32_t row, const char* child)
-    {
-        return text("PreGameLineUp/Content/BenchedPlayersBox/PlayerContainer/Layout/Player" + std::to_string(row) +
-                    "/" + child);
-    }
-    static bool visible(const ButtonControl& button) { return button.mWindow->getWindow()->isVisible(); }
-    static std::string label(const ButtonControl& button)
-    {
-        return Testing::propertyOf(button.mWindow, "ButtonLabel");
-    }
-    std::string question()
-    {
-        return dialogEntity.layout("ConfirmationDialog")->getWindow(ConfirmationDialog::kMessageWindow)->getText();
-    }
-    bool dialogShown() { return dialogEntity.isShown("ConfirmationDialog"); }
-    const char* stateName() { return menu.getCurrentState()->getName(); }
-
-    Testing::DialogWorld world;
-    Testing::MenuEntity entity{PreGameLineupMenu::kEntityName, {{"PreGameLineup.layout", lineupLayout()}}};
-    PreGameLineupMenu menu;
-    Testing::MenuEntity dialogEntity{"ConfirmationDialog", {{"ConfirmationDialog.layout", kDialogLayout}}};
-    ConfirmationDialog dialog;
-    Testing::MenuEntity transitionEntity{
-        "LoadingTransition", {{"LoadingTransition.layout", Testing::layoutFile(Testing::window("LoadingTransition"))}}};
-    LoadingTransition transition;
-};
 
 TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastReadyAsksToPlayBall)
 {
@@ -197,16 +51,16 @@ TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastRe
     EXPECT_EQ(rig.benchText(0, "Role"), "SS/2B");
     EXPECT_EQ(rig.benchText(1, "Name"), "");
     EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BENCH");
-    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "NEXT");
-    EXPECT_EQ(LineupRig::label(rig.menu.mEditButton), "EDIT LINEUP");
+    EXPECT_EQ(rig.buttonLabel("ButtonReady"), "NEXT");
+    EXPECT_EQ(rig.buttonLabel("ButtonEdit"), "EDIT LINEUP");
     // The top bar's ego controls show the side's users, and only show them.
     const auto egoSlots = [&rig] {
-        return std::vector<const UserSlot*>{rig.menu.mEgoControls.mControls[0].mSlot,
-                                            rig.menu.mEgoControls.mControls[1].mSlot};
+        return std::vector<const UserSlot*>{rig.menu.getTopBarUsers().mControls[0].mSlot,
+                                            rig.menu.getTopBarUsers().mControls[1].mSlot};
     };
     EXPECT_EQ(egoSlots(), (std::vector<const UserSlot*>{&getMatchSetup().mHomeTeam->mSlots[0], nullptr}));
-    EXPECT_EQ(rig.menu.mEgoControls.mControls[0].mLabelWindow, rig.find(PreGameLineupMenu::kPlayerWindows[0]));
-    EXPECT_FALSE(rig.menu.mEgoControls.mControls[0].isEditable());
+    EXPECT_EQ(rig.menu.getTopBarUsers().mControls[0].mLabelWindow, rig.find(PreGameLineupMenu::kPlayerWindows[0]));
+    EXPECT_FALSE(rig.menu.getTopBarUsers().mControls[0].isEditable());
 
     // Ready asks for the next line-up; no changes nothing, yes shows the away side.
     rig.press("Button_Cross");
@@ -218,7 +72,7 @@ TEST(PreGameLineupMenu, BeforeTheMatchEachSideWithUsersIsShownInTurnAndTheLastRe
     rig.frames(30);
     EXPECT_EQ(rig.menu.getSide(), 1);
     EXPECT_EQ(rig.rowText(1, "Name"), "A. Zorn");
-    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "START");
+    EXPECT_EQ(rig.buttonLabel("ButtonReady"), "START");
     EXPECT_EQ(egoSlots(), (std::vector<const UserSlot*>{&getMatchSetup().mAwayTeam->mSlots[0], nullptr}));
 
     // Back on the away side goes to the home side's line-up again.
@@ -278,7 +132,7 @@ TEST(PreGameLineupMenu, WithOnlyTheAwaySidePlayedByAUserItsLineupIsTheFirstAndTh
     ASSERT_EQ(openStartingLineup(nullptr), Plinth::PE_OK);
     rig.open();
     EXPECT_EQ(rig.menu.getSide(), 1);
-    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "START");
+    EXPECT_EQ(rig.buttonLabel("ButtonReady"), "START");
     rig.press("Button_Cross", 1);
     EXPECT_EQ(rig.question(), PreGameLineupMenu::kLastLineupQuestion);
 }
@@ -329,7 +183,7 @@ TEST(PreGameLineupMenu, EditingMovesTheBatterThroughTheOrderAndSwapsPositionsBut
     rig.press("Button_Square");
     rig.frames(10);
     ASSERT_STREQ(rig.stateName(), "EditLineupState");
-    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "ACCEPT");
+    EXPECT_EQ(rig.buttonLabel("ButtonReady"), "ACCEPT");
     EXPECT_FALSE(getMatchSetup().mHomeTeam->mLineupChanged);
 
     // Up from slot 1 takes the lead-off batter to slot 9, the selection with him.
@@ -368,8 +222,8 @@ TEST(PreGameLineupMenu, EditingMovesTheBatterThroughTheOrderAndSwapsPositionsBut
     rig.frames(10);
     ASSERT_STREQ(rig.stateName(), "SwapDefensivePositionState");
     EXPECT_EQ(rig.menu.getSelection().getSwapSlot(), 4);
-    EXPECT_EQ(LineupRig::label(rig.menu.mReadyButton), "SWAP");
-    EXPECT_EQ(LineupRig::label(rig.menu.mBackButton), "CANCEL");
+    EXPECT_EQ(rig.buttonLabel("ButtonReady"), "SWAP");
+    EXPECT_EQ(rig.buttonLabel("ButtonBack"), "CANCEL");
     rig.navigate(NavigationDirection::Up);
     rig.navigate(NavigationDirection::Up);
     EXPECT_EQ(rig.menu.getSelection().getSwapSlot(), 9);
@@ -395,19 +249,19 @@ TEST(PreGameLineupMenu, TheToggleShowsOnlyWhileTheSideBatsWithThePitcherSelected
         LineupRig rig({benchPlayer(1, 2, "Kerr"), benchPlayer(6, 4, "Lamb")}, true, false);
         ASSERT_EQ(rig.menu.setUp(0, 3, c.mode, false), Plinth::PE_OK);
         rig.menu.moveLineupCursor(0);
-        EXPECT_EQ(LineupRig::visible(rig.menu.mToggleButton), c.atPitcher);
+        EXPECT_EQ(rig.buttonVisible("ButtonToggleSubFilter"), c.atPitcher);
         rig.menu.moveLineupCursor(1);
-        EXPECT_EQ(LineupRig::visible(rig.menu.mToggleButton), c.atBatter);
+        EXPECT_EQ(rig.buttonVisible("ButtonToggleSubFilter"), c.atBatter);
     }
     // While the side bats the pitcher's slot toggles between the bench and the bullpen.
     LineupRig rig({benchPlayer(1, 2, "Kerr"), benchPlayer(6, 4, "Lamb")}, true, false);
     ASSERT_EQ(rig.menu.setUp(0, 3, LineupMode::Batting, false), Plinth::PE_OK);
-    EXPECT_EQ(LineupRig::label(rig.menu.mToggleButton), "Show Bullpen");
+    EXPECT_EQ(rig.buttonLabel("ButtonToggleSubFilter"), "Show Bullpen");
     rig.menu.onToggleBenchList();
     EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BULLPEN");
     EXPECT_EQ(rig.benchText(0, "Name"), "A. Kerr");
     EXPECT_EQ(rig.benchText(0, "Role"), "RP");
-    EXPECT_EQ(LineupRig::label(rig.menu.mToggleButton), "Show Bench");
+    EXPECT_EQ(rig.buttonLabel("ButtonToggleSubFilter"), "Show Bench");
 }
 
 // In game, while the side bats, the icons stand at the current batter's row and at each runner's;
@@ -466,8 +320,8 @@ TEST(PreGameLineupMenu, PinchHittingForTheLastPitcherShowsTheNoticeAndLeavesTheR
     ASSERT_EQ(rig.menu.setUpStartingLineup(0), Plinth::PE_OK);
     ASSERT_EQ(rig.menu.setUp(0, 3, LineupMode::Batting, false), Plinth::PE_OK);
     rig.open();
-    EXPECT_TRUE(LineupRig::visible(rig.menu.mEditButton));
-    EXPECT_EQ(LineupRig::label(rig.menu.mEditButton), "substitute");
+    EXPECT_TRUE(rig.buttonVisible("ButtonEdit"));
+    EXPECT_EQ(rig.buttonLabel("ButtonEdit"), "substitute");
     rig.press("Button_Square");
     rig.frames(10);
     ASSERT_STREQ(rig.stateName(), "SubstitutePlayerState");
@@ -497,9 +351,9 @@ TEST(PreGameLineupMenu, PinchHittingForTheLastPitcherShowsTheNoticeAndLeavesTheR
     // In game the edit is not the line-up the save keeps.
     EXPECT_FALSE(getMatchSetup().mHomeTeam->mLineupChanged);
     // Nobody left on the bench: the Edit button goes, except for the pitcher while the side bats.
-    EXPECT_FALSE(LineupRig::visible(rig.menu.mEditButton));
+    EXPECT_FALSE(rig.buttonVisible("ButtonEdit"));
     rig.navigate(NavigationDirection::Down);
-    EXPECT_TRUE(LineupRig::visible(rig.menu.mEditButton));
+    EXPECT_TRUE(rig.buttonVisible("ButtonEdit"));
 }
 
 TEST(PreGameLineupMenu, TheForcedPitchingChangeHasNoWayBackAndClosesItselfAfterThePick)
@@ -513,9 +367,9 @@ TEST(PreGameLineupMenu, TheForcedPitchingChangeHasNoWayBackAndClosesItselfAfterT
     EXPECT_EQ(rig.text("PreGameLineUp/Background/TOP_BAR/Description1"),
               "Pick a pitcher to put into the game. Current inning: Top of 1st.");
     EXPECT_EQ(rig.menu.getSelection().getSelectedSlot(), 3);
-    EXPECT_FALSE(LineupRig::visible(rig.menu.mBackButton));
-    EXPECT_FALSE(LineupRig::visible(rig.menu.mEditButton));
-    EXPECT_FALSE(LineupRig::visible(rig.menu.mToggleButton));
+    EXPECT_FALSE(rig.buttonVisible("ButtonBack"));
+    EXPECT_FALSE(rig.buttonVisible("ButtonEdit"));
+    EXPECT_FALSE(rig.buttonVisible("ButtonToggleSubFilter"));
     EXPECT_EQ(rig.text("PreGameLineUp/Content/BenchedPlayersBox/Title"), "BULLPEN");
     EXPECT_EQ(rig.benchText(1, "Name"), "A. Moss");
 
@@ -578,7 +432,8 @@ TEST(PreGameLineupMenu, OpenedFromThePauseMenuItsResumeLetsTheMatchGoOn)
     EXPECT_TRUE(lineup->getSelection().isBullpenShown());
     EXPECT_TRUE(isMenuPaused());
 
-    lineup->mBrowse.onReady(*lineup, &user);
+    const ButtonEvent ready{&user, 0};
+    lineup->onReadyPressed(&ready);
     EXPECT_FALSE(componentOf<Game::ActivateableComponent>(*lineup)->isActive());
     EXPECT_TRUE(pause->isClosed());
     EXPECT_FALSE(isMenuPaused());

@@ -14,113 +14,22 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/menus/MatchParticipants.h"
-#include "game/menus/SlotUsers.h"
-#include "game/menus/FrontEndBackdrop.h"
-#include "game/menus/ScreenEntityBuilder.h"
+#include "game/menus/framework/FrontEndBackdrop.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/overlays/PreGameOverlay.h"
-#include "game/screens/lineup/LineupPanels.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
+#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/LineupPanels.h"
+#include "game/screens/testsupport/MatchOverlaysRig.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Testing::kWhole;
-using Testing::win;
-
-// A team panel: its logo, its controller glyphs and labels, and its team's name.
-std::string teamPanel(const char* name)
-{
-    std::string inside =
-        win("MenuTests/Panel", "Logo", kWhole.c_str()) + win("DefaultWindow", "SideLabel", kWhole.c_str());
-    for (const char* part : {"ControllerIcon1", "ControllerIcon2", "ControllerLabel1", "ControllerLabel2"})
-        inside += win("DefaultWindow", part, kWhole.c_str());
-    return win("DefaultWindow", name, kWhole.c_str(), inside);
-}
-
-const std::string kPreGameLayout = Testing::layoutFile(win(
-    "DefaultWindow", "PreGameOverlay", kWhole.c_str(),
-    teamPanel("HomeTeam") + teamPanel("AwayTeam") +
-        win("DefaultWindow", "BottomBar", kWhole.c_str(),
-            win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
-                win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
-
-// "OverlayTests/Panel": a window with every property the overlay writes on a card, a stats panel
-// and its bars.
-void loadOverlayTestsScheme()
-{
-    std::vector<const char*> properties = {"PlayerName", "PlayerNameFirst", "PlayerNameFontColor", "PlayerImage",
-                                           "PlayerNumber", "PlayerPositions", "BackgroundImage", "TeamLogo",
-                                           "SecondaryTeamColor", "StressVisible", "StressDescription",
-                                           "SkillBarColors", "MojoBallColor", "Level"};
-    for (const AttributeBar& bar : kAttributeBars)
-        for (const char* name : {bar.mVisible, bar.mLevel, bar.mBaseline, bar.mBaselineVisible, bar.mPreview,
-                                 bar.mPreviewColours})
-            properties.push_back(name);
-    std::string definitions;
-    for (const char* property : properties)
-        definitions += std::string("<PropertyDefinition name=\"") + property + "\" initialValue=\"\" type=\"String\"/>";
-    const std::string look = Testing::widgetLook("OverlayTests/Panel", {}, definitions);
-    Gui::Testing::GuiFiles files;
-    files.publish("OverlayTests.looknfeel", "<?xml version=\"1.0\" ?><Falagard version=\"7\">" + look + "</Falagard>");
-    files.publish("OverlayTests.scheme",
-                  "<?xml version=\"1.0\" ?><GUIScheme version=\"5\" name=\"OverlayTests\">"
-                  "<LookNFeel filename=\"OverlayTests.looknfeel\"/>" +
-                      Testing::falagardMapping("OverlayTests/Panel", "DefaultWindow", "Core/Default") + "</GUIScheme>");
-    EXPECT_EQ(Gui::guardCegui([] {
-                  CEGUI::SchemeManager::getSingleton().createFromFile("OverlayTests.scheme", "", CEGUI::XREA_RETURN);
-              }),
-              Plinth::PE_OK);
-}
-
-// A player's block: his card and his stats panel with its nine bars.
-std::string playerBlock(const char* name)
-{
-    std::string bars;
-    for (const AttributeBar& bar : kAttributeBars)
-        bars += win("OverlayTests/Panel", (std::string("__auto_") + bar.mName).c_str(), kWhole.c_str());
-    return win("DefaultWindow", name, kWhole.c_str(),
-               win("OverlayTests/Panel", "Card", kWhole.c_str()) +
-                   win("OverlayTests/Panel", "Stats", kWhole.c_str(),
-                       win("DefaultWindow", "__auto_FenceBox", kWhole.c_str(), bars)));
-}
-
-std::string substitutionLayout()
-{
-    loadOverlayTestsScheme();
-    return Testing::layoutFile(win(
-    "DefaultWindow", "InGameHelp", kWhole.c_str(),
-    win("DefaultWindow", "HelpOverlay", kWhole.c_str(),
-        win("DefaultWindow", "SubstitutionLabel", kWhole.c_str()) + playerBlock("OutgoingPlayer") +
-            playerBlock("IncomingPlayer")) +
-        win("DefaultWindow", "BottomBar", kWhole.c_str(),
-            win("MenuTests/Button", "ButtonNext", "{{0,100},{0,600},{0,300},{0,650}}",
-                win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}")))));
-}
-
-// Both sides are the computer's unless a test seats a pad's user.
-struct OverlayWorld {
-    OverlayWorld() { resetMatchSetup(); }
-    ~OverlayWorld() { resetMatchSetup(); }
-    void seat(MatchTeam& side, int32_t pad) { side.claimUserSlot(slotUserWord(world.user(pad)), UserSlot().mEgos); }
-    template <class Overlay>
-    Overlay& start(Testing::MenuEntity& entity, Overlay& overlay)
-    {
-        entity.input().setRouter(&world.input.router());
-        return entity.start(overlay);
-    }
-
-    Testing::DialogWorld world;
-};
-
-struct PreGame : OverlayWorld {
-    bool shown() { return entity.isShown(PreGameOverlay::kLayoutName); }
-
-    Testing::MenuEntity entity{PreGameOverlay::kEntityName, {{"PreGameOverlay.layout", kPreGameLayout}}};
-    PreGameOverlay overlay;
-};
+using Testing::Notice;
+using Testing::PreGame;
 
 TEST(PreGameOverlay, ItAsksForItsBackdropAndShowsFromTheOpeningCinematicsStartToItsEndOnly)
 {
@@ -234,7 +143,7 @@ TEST(PreGameOverlay, ASidePlayersPlayShowsTheGlyphsAndNamesItsPlayerAndEveryPane
             getMatchSetup().mAwayTeam->claimUserSlot(99, UserSlot().mEgos);
         rig.start(rig.entity, rig.overlay);
         SideWatch changed;
-        const Event::ConnectionHandle watch = rig.overlay.mControllerIconsChanged.connect(&SideWatch::on, &changed);
+        const Event::ConnectionHandle watch = rig.overlay.controllerIconsChanged().connect(&SideWatch::on, &changed);
         rig.overlay.onCinematicStarting(CinematicStarting(0, false));
         EXPECT_EQ(changed.sides, (std::vector<uint32_t>{0, 1}));
         Gui::Layout& layout = *rig.entity.layout(PreGameOverlay::kLayoutName);
@@ -297,26 +206,6 @@ TEST(MatchParticipants, ACoopGameIsTwoLocalUsersOnOneSideAndNoneOnTheOther)
     }
     resetMatchSetup();
 }
-
-struct Notice : OverlayWorld {
-    Notice() { start(entity, overlay); }
-    std::string title()
-    {
-        return entity.layout(SubstitutionOverlay::kLayoutName)->getWindow(SubstitutionOverlay::kTitleWindow)->getText();
-    }
-    std::string property(const char* block, const char* part, const char* name)
-    {
-        Gui::Window* window =
-            entity.layout(SubstitutionOverlay::kLayoutName)->getWindowFormatted("%s/%s", block, part);
-        CEGUI::String value;
-        return window ? window->getProperty(value, name).c_str() : "(no window)";
-    }
-    static SubstitutionMade pinchHitter(int32_t team) { return SubstitutionMade(team, 2, SubstitutionChange{}, false); }
-
-    Testing::MenuEntity entity{SubstitutionOverlay::kEntityName,
-                               {{"SubstitutionOverlay.layout", substitutionLayout()}}};
-    SubstitutionOverlay overlay;
-};
 
 TEST(SubstitutionOverlay, AComputerTeamsPinchHitterIsAnnouncedAndAHumanTeamsIsNot)
 {

@@ -11,8 +11,8 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "engine/testsupport/PBenchmark.h"
-#include "game/menus/GridControl.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/screens/postgame/BoxScoreTables.h"
 
 using namespace Vornak::dov;

@@ -11,12 +11,12 @@
 
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/screens/postgame/BoxScoreTables.h"
-#include "game/screens/postgame/tests/CellFonts.h"
-#include "game/screens/postgame/tests/PostGameFixtures.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
+#include "game/screens/testsupport/PostGameCellFonts.h"
+#include "game/screens/testsupport/PostGameFixtures.h"
 
 namespace Vornak::dov::postgame {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/postgame/LineScoreBoard.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
 
 namespace Vornak::dov {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "game/menus/SlotUsers.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/postgame/StatisticsHolders.h"
+#include "game/screens/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/screens/postgame/ThreeStars.h"
-#include "game/screens/postgame/tests/PostGameFixtures.h"
+#include "game/screens/testsupport/PostGameFixtures.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"

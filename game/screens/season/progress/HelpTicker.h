@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/menus/TickerControl.h"
+#include "game/menus/widgets/TickerControl.h"
 
 namespace Vornak::Gui {
 class Window;

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "game/season/SeasonSchedule.h"
-#include "game/season/Standings.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/Standings.h"
 
 namespace Vornak::dov {
 

@@ -11,10 +11,10 @@
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
-#include "game/season/PlayoffTournament.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/season/records/PlayoffTournament.h"
 
 namespace Vornak::dov {
 

@@ -13,9 +13,9 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/NavigateableMenu.h"
-#include "game/season/PlayoffTournament.h"
+#include "game/menus/framework/NavigateableMenu.h"
+#include "game/menus/widgets/GridControl.h"
+#include "game/season/records/PlayoffTournament.h"
 
 namespace Vornak::Gui {
 class AnimationStoryInstance;

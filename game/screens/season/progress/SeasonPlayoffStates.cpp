@@ -9,15 +9,15 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
-#include "game/season/SeasonProgressLogic.h"
-#include "game/screens/shared/FrontEndMoves.h"
-#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
+#include "game/screens/shared/FrontEndMoves.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/season/records/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 

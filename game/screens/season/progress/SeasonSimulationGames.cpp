@@ -1,7 +1,7 @@
 #include "game/screens/season/progress/SeasonSimulationGames.h"
 
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonSimulationStep.h"
+#include "game/season/records/SeasonSimulationStep.h"
 
 namespace Vornak::dov {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/season/SeasonProgress.h"
+#include "game/season/records/SeasonProgress.h"
 
 namespace Vornak::dov {
 

@@ -7,10 +7,10 @@
 #include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuEntity.h"
+#include "game/menus/framework/MenuEntity.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/season/records/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 

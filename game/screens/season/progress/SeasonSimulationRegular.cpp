@@ -6,11 +6,11 @@
 #include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/WidgetParts.h"
-#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonProgressLogic.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/season/records/SeasonProgressLogic.h"
 
 namespace Vornak::dov {
 

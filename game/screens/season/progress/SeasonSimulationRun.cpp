@@ -4,11 +4,11 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
-#include "game/season/SeasonProgressLogic.h"
-#include "game/season/SeasonResultsLogic.h"
-#include "game/season/SeasonSimulationStep.h"
+#include "game/season/records/SeasonProgressLogic.h"
+#include "game/season/records/SeasonResultsLogic.h"
+#include "game/season/records/SeasonSimulationStep.h"
 
 namespace Vornak::dov {
 

@@ -9,9 +9,9 @@
 #include <span>
 
 #include "base/Connection.h"
-#include "game/season/SeasonSchedule.h"
-#include "game/season/SeasonStatistics.h"
-#include "game/season/SimulatedSeasonGame.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/SimulatedSeasonGame.h"
+#include "game/season/statistics/SeasonStatistics.h"
 
 namespace Vornak::Gui {
 class Window;

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
+#include "game/season/records/ScheduleGenerator.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/season/SimulatedSeasonGame.h"
+#include "game/season/records/SimulatedSeasonGame.h"
 
 namespace Vornak::Gui {
 class Window;

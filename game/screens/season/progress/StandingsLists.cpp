@@ -8,9 +8,9 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include "game/gui/GuiText.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
 
 namespace Vornak::dov {

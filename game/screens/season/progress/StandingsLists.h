@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/season/Standings.h"
+#include "game/season/records/Standings.h"
 
 namespace Vornak::dov {
 

@@ -10,13 +10,13 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/SlotUsers.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/screens/season/setup/SeasonSetupMenu.h"
+#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
-#include "game/screens/season/setup/SeasonSetupMenu.h"
-#include "game/season/ScheduleGenerator.h"
+#include "game/season/records/ScheduleGenerator.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

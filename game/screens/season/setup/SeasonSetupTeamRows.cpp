@@ -7,10 +7,10 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
-#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/menus/framework/MenuHost.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
 
 namespace Vornak::dov {
 

@@ -8,10 +8,10 @@
 #include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
-#include "game/menus/StatColumns.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/screens/shared/StatColumns.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {

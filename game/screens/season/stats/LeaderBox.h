@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/season/LeagueLeaders.h"
+#include "game/season/statistics/LeagueLeaders.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -14,14 +14,14 @@
 
 #include "base/ConnectionManager.h"
 #include "game/ActivateableComponent.h"
-#include "game/menus/ButtonControl.h"
-#include "game/menus/ScreenEntityBuilder.h"
-#include "game/menus/ScreenMoves.h"
-#include "game/menus/StateMachineMenu.h"
-#include "game/menus/TabSelection.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
+#include "game/menus/framework/ScreenMoves.h"
+#include "game/menus/framework/StateMachineMenu.h"
+#include "game/menus/widgets/ButtonControl.h"
+#include "game/menus/widgets/TabSelection.h"
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/TeamGrid.h"
-#include "game/season/MatchTeam.h"
+#include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {
 class Actor;

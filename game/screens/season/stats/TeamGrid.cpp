@@ -13,9 +13,9 @@
 
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/menus/ListCells.h"
-#include "game/menus/ListRows.h"
-#include "game/menus/PositionListboxItem.h"
+#include "game/menus/lists/ListCells.h"
+#include "game/menus/lists/ListRows.h"
+#include "game/menus/lists/PositionListboxItem.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {

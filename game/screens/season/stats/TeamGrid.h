@@ -12,8 +12,8 @@
 #include "base/ConnectionManager.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/containers/PArray.h"
-#include "game/menus/GridControl.h"
-#include "game/season/StatColumn.h"
+#include "game/menus/widgets/GridControl.h"
+#include "game/season/statistics/StatColumn.h"
 
 namespace CEGUI {
 class EventArgs;

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "engine/testsupport/PBenchmark.h"
-#include "game/season/Lineup.h"
 #include "game/season/advancement/SkillPreview.h"
+#include "game/season/teams/Lineup.h"
 
 using namespace Vornak::dov;
 namespace PBench = Plinth::PBench;

@@ -6,10 +6,10 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/input/Actor.h"
-#include "game/season/QueryRunner.h"
 #include "game/season/SeasonClassRegistration.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/testsupport/QueryingEntities.h"
 #include "game/testsupport/SaveFixtures.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/Lineup.h"
-#include "game/season/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/Lineup.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/sql/DbComponent.h"
 #include "game/testsupport/DbTestSupport.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/season/Lineup.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/SkillPreview.h"
+#include "game/season/teams/Lineup.h"
 #include "game/testsupport/SaveFixtures.h"
 
 using namespace Vornak::dov;

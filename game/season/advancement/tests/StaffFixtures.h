@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
-#include "game/season/QueryRunner.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/testsupport/SaveFixtures.h"
 
 namespace Vornak::dov::Testing {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/Lineup.h"
 #include "game/db/SaveDatabaseUpgrade.h"
 #include "game/season/advancement/StaffLoadSequence.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/advancement/tests/StaffFixtures.h"
+#include "game/season/teams/Lineup.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/testsupport/DbTestSupport.h"
 

@@ -8,11 +8,11 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/season/Lineup.h"
 #include "game/season/advancement/StaffNames.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"
 #include "game/season/advancement/tests/StaffFixtures.h"
+#include "game/season/teams/Lineup.h"
 
 using namespace Vornak::dov;
 using Vornak::RandomState;

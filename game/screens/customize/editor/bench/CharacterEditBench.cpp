@@ -34,10 +34,10 @@
 #include "game/players/preview/PlayerPreviewActors.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/screens/customize/editor/CharacterEditInProgress.h"
-#include "game/season/CharacterAppearance.h"
-#include "game/season/Lineup.h"
-#include "game/season/MatchTeam.h"
-#include "game/season/QueryRunner.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/teams/Lineup.h"
+#include "game/season/teams/MatchTeam.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

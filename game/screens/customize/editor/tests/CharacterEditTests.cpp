@@ -20,8 +20,8 @@
 #include "game/screens/customize/editor/CharacterEditInProgress.h"
 #include "game/screens/customize/editor/CharacterEditorEditablePart.h"
 #include "game/screens/customize/editor/CharacterEditorStringEditablePart.h"
-#include "game/season/CharacterAppearance.h"
-#include "game/season/QueryRunner.h"
+#include "game/season/appearance/CharacterAppearance.h"
+#include "game/season/records/QueryRunner.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {

@@ -12,9 +12,9 @@
 #include "base/GlobalRandomState.h"
 #include "engine/testsupport/PBenchmark.h"
 #include "game/gui/Window.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/WidgetParts.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/MenuTestHost.h"
+#include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/season/progress/SimulationTextPlayer.h"
 
 using namespace Vornak::dov;

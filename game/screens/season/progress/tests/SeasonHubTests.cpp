@@ -10,16 +10,16 @@
 
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/menus/GridControl.h"
-#include "game/menus/ListRows.h"
+#include "game/menus/lists/ListRows.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/menus/widgets/GridControl.h"
 #include "game/screens/season/progress/HelpTicker.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/StandingsLists.h"
 #include "game/screens/season/progress/tests/SeasonListImages.h"
-#include "game/season/SeasonSchedule.h"
-#include "game/season/Standings.h"
+#include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/season/records/SeasonSchedule.h"
+#include "game/season/records/Standings.h"
 #include "game/testsupport/SaveFixtures.h"
 
 namespace Vornak::dov {

@@ -17,11 +17,11 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
-#include "game/menus/testsupport/EgoControlLooks.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/season/progress/SeasonPlayoffSeriesControl.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
+#include "game/screens/testsupport/EgoControlLooks.h"
 
 namespace Vornak::dov {
 namespace {

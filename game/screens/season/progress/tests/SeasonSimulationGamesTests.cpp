@@ -7,8 +7,8 @@
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/screens/season/progress/SeasonSimulationGames.h"
 #include "game/screens/season/progress/tests/SimulationSeasonSave.h"
-#include "game/season/QueryRunner.h"
-#include "game/season/SeasonResults.h"
+#include "game/season/records/QueryRunner.h"
+#include "game/season/records/SeasonResults.h"
 
 using namespace Vornak::dov;
 using Vornak::RandomState;

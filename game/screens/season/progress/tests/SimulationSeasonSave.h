@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/season/SeasonProgress.h"
+#include "game/season/records/SeasonProgress.h"
 #include "game/season/testsupport/SeasonWriting.h"
 #include "game/testsupport/SaveFixtures.h"
 

@@ -14,7 +14,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/season/progress/SimulationTextPlayer.h"
 #include "game/screens/season/progress/tests/SimulationSeasonSave.h"
-#include "game/season/SeasonSimulationStep.h"
+#include "game/season/records/SeasonSimulationStep.h"
 
 using namespace Vornak::dov;
 using Vornak::RandomState;

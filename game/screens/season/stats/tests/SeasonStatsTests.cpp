@@ -10,12 +10,12 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/menus/StatColumns.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/season/stats/LeaderBox.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/season/stats/TeamGrid.h"
-#include "game/season/LeagueLeaders.h"
+#include "game/screens/shared/StatColumns.h"
+#include "game/season/statistics/LeagueLeaders.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
