@@ -19,23 +19,20 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/HumanSides.h"
 #include "game/match/state/RoleOwners.h"
-#include "game/menus/BlackScreenTransition.h"
-#include "game/menus/ConfirmationDialog.h"
-#include "game/menus/LoadingTransition.h"
-#include "game/menus/MatchParticipants.h"
-#include "game/menus/MenuEntity.h"
-#include "game/menus/MenuHost.h"
-#include "game/menus/RestartRecord.h"
-#include "game/menus/SaveSimulationState.h"
-#include "game/menus/ShowNamedDialog.h"
-#include "game/screens/shared/MatchEntry.h"
-#include "game/screens/help/InGameHelpOverlay.h"
+#include "game/menus/dialogs/ConfirmationDialog.h"
+#include "game/menus/dialogs/ShowNamedDialog.h"
+#include "game/menus/framework/BlackScreenTransition.h"
+#include "game/menus/framework/LoadingTransition.h"
+#include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/MenuHost.h"
 #include "game/screens/help/OpenHelpOverlay.h"
-#include "game/screens/lineup/LineupOpeners.h"
-#include "game/screens/lineup/PreGameLineupMenu.h"
+#include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
-#include "game/screens/options/OptionsMenu.h"
-#include "game/screens/postgame/PostGameMenu.h"
+#include "game/screens/postgame/OpenPostGameMenu.h"
+#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/session/RestartRecord.h"
+#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/shared/MatchEntry.h"
 
 namespace Vornak::dov {
 
@@ -56,7 +53,7 @@ constexpr const char* kEgoControlWindow = "PauseMenu/FenceContainer/EgoControl";
 // The screens that run on over the frozen match, besides the pause menu itself.
 constexpr const char* kAwakeScreens[] = {
     BlackScreenTransition::kEntityName, LoadingTransition::kEntityName, ConfirmationDialog::kEntityName,
-    SaveSimulationState::kEntityName,   InGameHelpOverlay::kEntityName, "OptionsMenu",
+    SaveSimulationState::kEntityName,   "InGameHelpOverlay",            kOptionsMenuEntity,
     "CreditsScreen",                    "PreGameLineupMenu",            "ControllerDisconnectedOverlay"};
 
 // The window's UI animation of that name, lasting `seconds`, from its start.
@@ -101,7 +98,7 @@ PauseMenu::PauseMenu() { mCurrentState = &mPaused; }
 void createMatchMenus()
 {
     ensureScreen<PauseMenu>();
-    ensureScreen<PostGameMenu>();
+    makePostGameMenu();
 }
 
 void PauseMenu::loadResources()
@@ -110,13 +107,12 @@ void PauseMenu::loadResources()
     ensureScreen<LoadingTransition>();
     ensureScreen<ConfirmationDialog>();
     ensureScreen<SaveSimulationState>();
-    ensureScreen<InGameHelpOverlay>();
+    makeHelpOverlay();
     // Options and the line-up open their in-game forms from the pause.
-    ensureScreen<OptionsMenu>();
-    ensureScreen<PreGameLineupMenu>();
+    ensureOptionsMenu();
     // A line-up edit that closes straight back to the match ends this menu's pause.
-    if (auto* lineup = Application::findLogicByEntityName<PreGameLineupMenu>(PreGameLineupMenu::kEntityName))
-        mConnections.add(lineup->mReturnedToMatch.connect(&PauseMenu::onLineupReturnedToMatch, this));
+    if (auto* returned = makeLineupMenu())
+        mConnections.add(returned->connect(&PauseMenu::onLineupReturnedToMatch, this));
 }
 
 void PauseMenu::onLineupReturnedToMatch(StateMachineMenu* caller)
@@ -266,11 +262,10 @@ void PauseMenu::onHoldTick(float elapsed_s)
     releaseInputLayer(mInputLayer);
     mPendingUser = nullptr;
     // The match stays frozen behind the help until the help closes back to it.
-    InGameHelpOverlay* help = Application::findLogicByEntityName<InGameHelpOverlay>(InGameHelpOverlay::kEntityName);
-    if (help)
-        mHelpClosed = help->mClosedToMatch.connect(&PauseMenu::onHelpClosed, this);
-    if (InGameHelpOverlay::showStory(story, user) != Plinth::PE_OK)
-        onHelpClosed(help);
+    if (Event::ImmediateSource<InGameHelpOverlay*>* closed = helpClosedToMatch())
+        mHelpClosed = closed->connect(&PauseMenu::onHelpClosed, this);
+    if (showHelpStory(story, user) != Plinth::PE_OK)
+        onHelpClosed(nullptr);
 }
 
 void PauseMenu::onHelpClosed(InGameHelpOverlay*)
