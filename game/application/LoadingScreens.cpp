@@ -21,8 +21,8 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/presentation/MusicFade.h"
-#include "game/screens/frontend/FrontEndEntry.h"
 #include "game/screens/frontend/MainMenu.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/season/records/SeasonGameSetup.h"
 

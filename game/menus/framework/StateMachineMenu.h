@@ -136,6 +136,7 @@ public:
     const char* getMenuName() const;
 
     State* getCurrentState() const { return mCurrentState; }
+    Plinth::PEntity* getReturnEntity() const { return mReturnEntity; }
     State* getNextState() const { return mNextState; }
     BackgroundCycle* getBackgroundCycle() const { return mBackgroundCycle; }
     bool isStateChangePending() const { return mStateChangePending; }

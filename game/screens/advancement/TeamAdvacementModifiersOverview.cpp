@@ -12,6 +12,7 @@
 #include "game/input/InputComponent.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
+#include "game/screens/advancement/OpenTeamAdvacementModifiersOverview.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"

@@ -98,8 +98,4 @@ private:
     Event::ConnectionManager mConnections;
 };
 
-// Opens "TeamAdvacementModifiersOverview" for the user from the calling menu; a missing screen is
-// reported and nothing closes.
-Plinth::PResult openModifiersOverview(StateMachineMenu* caller, Game::Actor* user);
-
 } // namespace Vornak::dov

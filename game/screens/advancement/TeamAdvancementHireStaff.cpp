@@ -18,7 +18,7 @@
 #include "game/screens/advancement/GridFilters.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
 #include "game/screens/advancement/StaffScreenTexts.h"
-#include "game/screens/advancement/TeamAdvacementModifiersOverview.h"
+#include "game/screens/advancement/OpenTeamAdvacementModifiersOverview.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/StaffTexts.h"

@@ -24,7 +24,7 @@
 #include "game/screens/advancement/GridFilters.h"
 #include "game/screens/advancement/PlayerImageRenderer.h"
 #include "game/screens/advancement/StaffScreenOpeners.h"
-#include "game/screens/customize/CustomizeTeamMenu.h"
+#include "game/screens/customize/OpenCustomizeTeamMenu.h"
 #include "game/screens/season/progress/OpenSeasonProgress.h"
 #include "game/screens/session/QuitImpl.h"
 #include "game/screens/session/SlotUsers.h"

@@ -8,6 +8,7 @@
 // the character editor in the locker room.
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@
 #include "game/menus/widgets/SelectionBox.h"
 #include "game/portraits/MugShotKey.h"
 #include "game/screens/advancement/CardGridNavigator.h"
-#include "game/screens/advancement/ExperienceButtonHop.h"
+#include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/advancement/TeamAvancementPlayerViewGrid.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/ExperienceButtonHop.h"
 #include "game/screens/shared/SelectablePlayerCard.h"
 #include "game/season/teams/PlayerRecord.h"
 
@@ -42,7 +44,7 @@ class TeamAdvancementMyTeamMenu : public StateMachineMenu {
 public:
     PLINTH_REFLECTED_CLASS(TeamAdvancementMyTeamMenu);
 
-    static constexpr const char* kEntityName = "TeamAdvancementMyTeam";
+    static constexpr const char* kEntityName = kTeamAdvancementMyTeamEntity;
     static constexpr const char* kCardsLayout = "TeamAdvancementMyTeam";
     static constexpr const char* kGridLayout = "TeamAdvancementMyTeamGrid";
     static constexpr const char* kLockerRoomLevel = "harvo/media/LockerRoom.plv.qz";
@@ -192,11 +194,15 @@ public:
     const MugShotHandle& getPortraits() const { return mPortraits; }
     bool isLeaving() const { return mLeaving; }
     bool wasStaffVisited() const { return mStaffVisited; }
-
-    BrowseTeamStateCards mCardsState;
-    BrowseTeamStateGrid mGridState;
+    // What the cards view shows: its cards in roster order, their rows, and whether the staff
+    // button hops.
+    std::span<const SelectablePlayerCard> getCards() const { return mCardsState.mCards; }
+    const SelectableGrid& getCardGrid() const { return mCardsState.mNavigator.mGrid; }
+    bool isStaffButtonHopping() const { return mCardsState.mStaffHop.isHopping(); }
 
 private:
+    BrowseTeamStateCards mCardsState;
+    BrowseTeamStateGrid mGridState;
     CustomizeTeamInfoRef mTeam;
     MugShotHandle mPortraits;
     std::string mConfigurationName;
@@ -207,9 +213,5 @@ private:
     Game::SimDependencyActivationCondition mCondition;
     Event::ConnectionManager mConnections;
 };
-
-// Opens "TeamAdvancementMyTeam" on the team from the calling menu (none from the front end's entry);
-// a missing screen is reported and nothing closes.
-Plinth::PResult openTeamAdvancementMyTeam(StateMachineMenu* caller, CustomizeTeamInfoRef team);
 
 } // namespace Vornak::dov

@@ -75,9 +75,8 @@ public:
     // The opener's set-up.
     void setReturn(Plinth::PEntity* returnEntity, bool frontEnd);
 
-    CreditsScreenState mState;
-
 private:
+    CreditsScreenState mState;
     bool mFrontEnd = true;
 };
 

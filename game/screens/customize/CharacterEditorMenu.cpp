@@ -25,8 +25,8 @@
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
-#include "game/screens/frontend/FrontEndEntry.h"
-#include "game/screens/locker/LockerRoom.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
+#include "game/screens/locker/OpenLockerRoom.h"
 #include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/shared/FrontEndMusic.h"
@@ -132,7 +132,7 @@ void CharacterEditorMenu::CharacterEditorState::buildWidgets(CharacterEditorMenu
 bool CharacterEditorMenu::CharacterEditorState::findScene()
 {
     mCamera = Application::findLogicByEntityName<LockerRoomCamera>("LockerRoomCamera");
-    mLockerRoom = Application::findLogicByEntityName<LockerRoom>(LockerRoom::kEntityName);
+    mLockerRoom = findLockerRoom();
     if (mCamera)
         mCamera->setSoundTarget(getMenuHost().getAudio());
     return mCamera && mLockerRoom;
@@ -142,7 +142,7 @@ BaseballPlayerPreview* CharacterEditorMenu::CharacterEditorState::currentCharact
 {
     if (!mCamera || !mLockerRoom)
         return nullptr;
-    const auto previews = mLockerRoom->getPreviews();
+    const auto previews = getLockerRoomPreviews(*mLockerRoom);
     const uint32_t index = mCamera->getRingIndex();
     return index < previews.size() ? previews[index] : nullptr;
 }
@@ -213,7 +213,7 @@ Plinth::PResult CharacterEditorMenu::CharactedEditorChooseCharacterState::enter(
     // The remembered character's locker, else the first.
     uint32_t locker = 0;
     const CustomizeTeamInfoRef& team = getSharedMenuData();
-    const auto previews = mLockerRoom->getPreviews();
+    const auto previews = getLockerRoomPreviews(*mLockerRoom);
     for (uint32_t i = 0; team && i < previews.size(); ++i) {
         if (previews[i]->rosterEntry().getKey().denotesSamePlayer(team->mSelectedPlayer)) {
             locker = i;
@@ -397,7 +397,7 @@ Plinth::PResult CharacterEditorMenu::CharacterEditorEditCharacterState::enter(St
     if (character) {
         mChangeConnection =
             mEdit.begin(*character, mMenu->mChoices, &CharacterEditorEditCharacterState::onCharacterChanged, this, mMenu);
-        for (BaseballPlayerPreview* other : mLockerRoom->getPreviews())
+        for (BaseballPlayerPreview* other : getLockerRoomPreviews(*mLockerRoom))
             if (other != character)
                 other->setVisible(false, false);
     }
@@ -420,7 +420,7 @@ Plinth::PResult CharacterEditorMenu::CharacterEditorEditCharacterState::exit(Sta
     if (mCamera)
         mCamera->zoomTo(kLeaveZoom);
     if (mLockerRoom)
-        for (BaseballPlayerPreview* character : mLockerRoom->getPreviews())
+        for (BaseballPlayerPreview* character : getLockerRoomPreviews(*mLockerRoom))
             character->setVisible(true, false);
     return result;
 }
@@ -569,7 +569,15 @@ void CharacterEditorMenu::onChoicesLoaded(const Game::DbQueryResult* result)
         mChoices.loadListAnswer(mChoiceStep, *result);
     // The numeric and name lists follow the selects' lists, the colours as long as the loaded sets.
     if (++mChoiceStep == CharacterEditorModel::kListQueryCount)
-        mChoices.addRanges(countMaterialSets(PublishedMaterialSets()));
+        addChoiceRanges(countMaterialSets(PublishedMaterialSets()));
+}
+
+uint32_t CharacterEditorMenu::getFocusedRow() const
+{
+    uint32_t row = 0;
+    while (row < kOptionCount && &mEdit.mOptions[row] != mEdit.mFocusedOption)
+        ++row;
+    return row;
 }
 
 void CharacterEditorMenu::initialise()

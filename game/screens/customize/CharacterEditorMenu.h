@@ -271,15 +271,22 @@ public:
     void onLeaveSaved(bool saved);
     void onChoicesLoaded(const Game::DbQueryResult* result);
 
+    // The numeric parts' lists, as long as the loaded media's material sets, after the store's.
+    void addChoiceRanges(const MaterialSetCounts& counts) { mChoices.addRanges(counts); }
+
     // The user whose team the editor shows; null lets every user drive it.
     Game::Actor* getDrivingUser() const;
+    // What the edit shows: the focused row (kOptionCount with none), the character edited (null
+    // while browsing) and the gear mode.
+    uint32_t getFocusedRow() const;
+    const BaseballPlayerBase* getEditedCharacter() const { return mEdit.mEdit.getCharacter(); }
+    int32_t getGearMode() const { return mEdit.mGearMode; }
 
+private:
     CharactedEditorChooseCharacterState mBrowse;
     CharacterEditorEditCharacterState mEdit;
     // The choices of every part, shared by the edit's parts.
     AppearanceCatalogue mChoices;
-
-private:
     Event::ConnectionHandle mLookBinding;
     Event::ConnectionHandle mSaveConnection;
     uint32_t mChoiceStep = 0;

@@ -6,6 +6,7 @@
 // team screen, delete it after a question, or show the unlockable modifiers. While the database
 // clones or deletes, the screen's input is off; it is on again after every message and save.
 #include <cstdint>
+#include <span>
 
 #include "application/OSKResult.h"
 #include "base/Connection.h"
@@ -115,7 +116,11 @@ public:
     void onMessageClosed(bool) {}
 
     Game::Actor* getOwningUser() const { return mOwningUser; }
+    // The teams the carousel lists, in its order, and the one at its centre (null before the listing).
+    std::span<const TeamSelectionControl::Item> getListedTeams() const { return mState.mCarousel.mTeams; }
+    const TeamSelectionControl::Item* getCentreTeam() const { return mState.mCarousel.centreItem(); }
 
+private:
     ChooseTeamToCustomizeState mState;
     Game::SimDependencyActivationCondition mCondition;
     TeamConfigurationDbInteractionRef mTeamListing;
@@ -125,7 +130,6 @@ public:
     int32_t mChosenTeamID = 0;
     TeamSelectionControl::Configuration mChosenConfiguration;
 
-private:
     // The team screen for the configuration, on the shared menu data.
     Plinth::PResult customizeConfiguration(uint32_t userIndex, int32_t configurationID, int32_t teamID);
     // The centre team and its selected configuration into the chosen ones; false without a centre.
@@ -139,9 +143,5 @@ private:
     Event::ConnectionHandle mTeamPickBindings[2];
     Event::ConnectionHandle mSaveConnection;
 };
-
-// The customise-team screen for the owner from the calling menu (none: nothing closes and the
-// transition starts at once); its Back returns to `returnEntity`, or to the title without one.
-Plinth::PResult openCustomizeTeam(StateMachineMenu* caller, Game::Actor* owner, Plinth::PEntity* returnEntity);
 
 } // namespace Vornak::dov

@@ -63,17 +63,16 @@ public:
     BaseballPlayerBase* getCharacter() const { return mCharacter; }
     bool isBatEquipped() const { return mBatEquipped; }
 
-    ButtonControl mPlay;
-    ButtonControl mStop;
-    ButtonControl mCycleLayout;
-    GridControl mGrid;
-
 private:
     void createPreview();
     void bindFaceButtons();
     void onCycleLayout(const ButtonEvent* event);
     void onStep(float timeStep_s);
 
+    ButtonControl mPlay;
+    ButtonControl mStop;
+    ButtonControl mCycleLayout;
+    GridControl mGrid;
     Event::ConnectionManager mConnections;
     Event::ConnectionManager mButtonConnections;
     Gui::Window* mProgressLabel = nullptr;

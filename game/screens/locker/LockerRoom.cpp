@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "application/Application.h"
+#include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -18,6 +19,7 @@
 #include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
+#include "game/screens/locker/OpenLockerRoom.h"
 #include "game/screens/session/ControllerDisconnectedOverlay.h"
 #include "game/screens/session/SaveSimulationState.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
@@ -163,5 +165,9 @@ void LockerRoom::release()
     mPreviewTeam.mTeam = nullptr;
     mFactory.terminate();
 }
+
+LockerRoom* findLockerRoom() { return Application::findLogicByEntityName<LockerRoom>(LockerRoom::kEntityName); }
+
+std::span<BaseballPlayerPreview* const> getLockerRoomPreviews(const LockerRoom& room) { return room.getPreviews(); }
 
 } // namespace Vornak::dov

@@ -16,6 +16,7 @@
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/lists/ListCells.h"
 #include "game/menus/lists/ListRows.h"
+#include "game/screens/locker/OpenProgressMenu.h"
 #include "game/screens/session/PlayerLabel.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/sql/DbComponent.h"

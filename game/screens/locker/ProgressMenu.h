@@ -101,7 +101,8 @@ public:
     // the grid filled: two half-width columns of labels and values, rows striped 0.1 and 0.4.
     void onStatisticsLoaded(Game::Actor* user);
 
-    ProgressMenuState& getState() { return mState; }
+    // The trophy row as the state keeps it.
+    const ProgressRow& getRow(uint32_t row) const { return mState.mRows[row]; }
     const AccountStatistics& getStatistics() const { return mStatistics; }
 
 private:
@@ -113,9 +114,5 @@ private:
     Game::SimDependencyActivationCondition mCondition;
     Event::ConnectionManager mConnections;
 };
-
-// Opens "ProgressMenu" for the user from the calling menu; a missing screen is reported and
-// nothing closes.
-Plinth::PResult openProgressMenu(StateMachineMenu* caller, Game::Actor* user);
 
 } // namespace Vornak::dov

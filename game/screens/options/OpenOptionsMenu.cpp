@@ -1,10 +1,13 @@
 #include "game/screens/options/OpenOptionsMenu.h"
 
 #include "game/menus/framework/MenuEntity.h"
+#include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/options/OptionsMenu.h"
 
 namespace Vornak::dov {
+
+void ensureOptionsMenu() { ensureScreen<OptionsMenu>(); }
 
 Plinth::PResult openOptionsMenu(StateMachineMenu* caller, Game::Actor* user, bool frontEnd)
 {

@@ -29,6 +29,7 @@
 #include "game/screens/options/GraphicsChanges.h"
 #include "game/screens/options/KeyRebinding.h"
 #include "game/screens/options/NumericAccelerationSlider.h"
+#include "game/screens/options/OpenOptionsMenu.h"
 #include "game/screens/shared/ControlsList.h"
 
 namespace Vornak::Game {
@@ -51,7 +52,7 @@ public:
 
     using NumericAccelerationSlider = dov::NumericAccelerationSlider;
 
-    static constexpr const char* kEntityName = "OptionsMenu";
+    static constexpr const char* kEntityName = kOptionsMenuEntity;
     static constexpr const char* kLayoutName = "OptionsAdvanced";
     static constexpr uint32_t kTabCount = 3;
     static constexpr uint32_t kKeepSettingsSeconds = 15;
@@ -253,12 +254,19 @@ public:
     // The entity's database component and the save database; false without either.
     bool findDatabase(Game::DbComponent*& component, const Game::DbDescriptor*& database) const;
 
-    OptionsMenuStateGraphics mGraphics{*this, "OptionsMenu/Content/Graphics"};
-    OptionsMenuStateAudio mAudio{*this, "OptionsMenu/Content/Audio"};
-    OptionsMenuStateInput mInput{*this, "OptionsMenu/Content/Input"};
+    // What the tabs show: the volumes' and the sensitivities' sliders, the input tab's copy of
+    // the map, and whether the input was confirmed or reset since that tab entered.
+    int32_t getShownVolume(uint32_t index) const { return mAudio.mSliders[index].getShownValue(); }
+    int32_t getShownSensitivity(uint32_t index) const { return mInput.mSliders[index].getShownValue(); }
+    const Plinth::PInputs::PInputMap* getEditedMapping() const { return mInput.getMapping(); }
+    bool hasInputChanged() const { return mInput.hasInputChanged(); }
 
 private:
     void showForm();
+
+    OptionsMenuStateGraphics mGraphics{*this, "OptionsMenu/Content/Graphics"};
+    OptionsMenuStateAudio mAudio{*this, "OptionsMenu/Content/Audio"};
+    OptionsMenuStateInput mInput{*this, "OptionsMenu/Content/Input"};
 
     Event::ConnectionManager mConnections;
     TabSelection mTabs;

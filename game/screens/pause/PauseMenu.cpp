@@ -28,7 +28,6 @@
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
-#include "game/screens/options/OptionsMenu.h"
 #include "game/screens/postgame/OpenPostGameMenu.h"
 #include "game/screens/session/MatchParticipants.h"
 #include "game/screens/session/RestartRecord.h"
@@ -54,7 +53,7 @@ constexpr const char* kEgoControlWindow = "PauseMenu/FenceContainer/EgoControl";
 // The screens that run on over the frozen match, besides the pause menu itself.
 constexpr const char* kAwakeScreens[] = {
     BlackScreenTransition::kEntityName, LoadingTransition::kEntityName, ConfirmationDialog::kEntityName,
-    SaveSimulationState::kEntityName,   "InGameHelpOverlay",            "OptionsMenu",
+    SaveSimulationState::kEntityName,   "InGameHelpOverlay",            kOptionsMenuEntity,
     "CreditsScreen",                    "PreGameLineupMenu",            "ControllerDisconnectedOverlay"};
 
 // The window's UI animation of that name, lasting `seconds`, from its start.
@@ -110,7 +109,7 @@ void PauseMenu::loadResources()
     ensureScreen<SaveSimulationState>();
     makeHelpOverlay();
     // Options and the line-up open their in-game forms from the pause.
-    ensureScreen<OptionsMenu>();
+    ensureOptionsMenu();
     // A line-up edit that closes straight back to the match ends this menu's pause.
     if (auto* returned = makeLineupMenu())
         mConnections.add(returned->connect(&PauseMenu::onLineupReturnedToMatch, this));

@@ -8,8 +8,8 @@
 #include "base/Connection.h"
 #include "engine/core/containers/PString.h"
 #include "game/menus/widgets/TickerControl.h"
-#include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/ExperienceButtonHop.h"
 
 namespace Vornak::Game {
 class DbComponent;

@@ -310,7 +310,8 @@ TEST_F(DebugAnimationEventsOverlayTest, ItListsThePreviewsAnimationsMovesTheHigh
         ASSERT_EQ(set.appendAnimation(&clips[i]), Plinth::PE_OK);
     }
     overlay.showAnimationsOf(preview, set);
-    CEGUI::MultiColumnList* list = overlay.mGrid.getMultiColumnList();
+    auto* list = dynamic_cast<CEGUI::MultiColumnList*>(
+        entity.layout(DebugAnimationEventsOverlay::kLayout)->getWindow(DebugAnimationEventsOverlay::kGrid)->getWindow());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getColumnCount(), 2u);
     ASSERT_EQ(list->getRowCount(), 3u);

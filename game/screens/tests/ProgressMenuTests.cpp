@@ -21,7 +21,9 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/menus/testsupport/TestScreens.h"
+#include "game/screens/locker/OpenProgressMenu.h"
 #include "game/screens/locker/ProgressMenu.h"
+#include "game/screens/testsupport/ProgressMenuRig.h"
 #include "game/season/records/SeasonRecords.h"
 #include "game/season/statistics/AccountStatistics.h"
 #include "game/season/testsupport/SeasonWriting.h"
@@ -31,7 +33,6 @@
 namespace Vornak::dov {
 namespace {
 
-using Testing::glyphButton;
 using Testing::layoutFile;
 using Testing::MenuEntity;
 using Testing::window;
@@ -49,29 +50,6 @@ constexpr struct {
     {"HardSeason/Difficulty2", 90, "impossible  90+"},
 };
 
-std::string progressLayout()
-{
-    // A logo takes its team's image, a property of the test scheme's panel.
-    Testing::loadMenuTestsScheme();
-    const std::string kLogo = "<Window type=\"MenuTests/Panel\" name=\"Logo\"/>";
-    std::string seasons;
-    for (const char* season : {"ShortSeason", "MediumSeason", "HardSeason"}) {
-        std::string rows;
-        for (int difficulty = 0; difficulty < 3; ++difficulty)
-            rows += window("Difficulty" + std::to_string(difficulty),
-                           window("Team", kLogo + window("Circle")) + window("Checkmark") +
-                               window("Label"));
-        seasons += window(season, rows);
-    }
-    const std::string topBar = window("Background", window("BGTOPBAR", window("UserName") + window("PlayerXPControl")));
-    const std::string content =
-        window("Content", seasons +
-                              window("StatsGridContainer", "<Window type=\"MenuTests/List\" name=\"StatsGrid\"/>" +
-                                                               window("ArrowUp") + window("ArrowDown")) +
-                              window("LowerBox_Container", glyphButton("ButtonBack")));
-    return layoutFile(window("ProgressMenu", topBar + content));
-}
-
 TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRows)
 {
     Input::Testing::InputTestWorld world;
@@ -79,7 +57,7 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     Testing::MenuTestHost host;
     host.attach(&world);
     MenuEntity caller("TitleMenu");
-    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}});
+    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", Testing::progressMenuLayout()}});
     entity.input().setRouter(&world.router());
     ProgressMenu menu;
     entity.start(menu);
@@ -89,7 +67,7 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
 
     ActivationCondition* condition = nullptr;
     ASSERT_EQ(menu.setUp(&caller.entity(), user, condition), Plinth::PE_OK);
-    EXPECT_EQ(menu.mReturnEntity, &caller.entity());
+    EXPECT_EQ(menu.getReturnEntity(), &caller.entity());
     ASSERT_NE(condition, nullptr);
     EXPECT_TRUE(condition->isMet());
     Gui::Layout& layout = *entity.layout(ProgressMenu::kLayout);
@@ -97,7 +75,7 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     for (uint32_t i = 0; i < ProgressMenu::kRowCount; ++i) {
         SCOPED_TRACE(kRows[i].row);
         const std::string row = std::string("ProgressMenu/Content/") + kRows[i].row;
-        const ProgressMenu::ProgressRow& kept = menu.getState().mRows[i];
+        const ProgressMenu::ProgressRow& kept = menu.getRow(i);
         EXPECT_EQ(kept.mLogo, layout.getWindow((row + "/Team/Logo").c_str()));
         EXPECT_EQ(kept.mCircle, layout.getWindow((row + "/Team/Circle").c_str()));
         EXPECT_EQ(kept.mCheckmark, layout.getWindow((row + "/Checkmark").c_str()));
@@ -107,49 +85,7 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     }
 }
 
-// The screen on an entity that queries a save of the test's own through a database thread.
-class ProgressMenuOverASave : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        world.joinPads({0});
-        host.attach(&world);
-        entity.input().setRouter(&world.router());
-        entity.start(menu);
-    }
-
-    // Sets the screen up and lets the save answer: whether the screen could show before the answer.
-    bool openAndAnswer()
-    {
-        ActivationCondition* condition = nullptr;
-        EXPECT_EQ(menu.setUp(&caller.entity(), world.userOfPad(0), condition), Plinth::PE_OK);
-        const bool metBefore = condition && condition->isMet();
-        save.answerQueries();
-        EXPECT_TRUE(condition && condition->isMet());
-        return metBefore;
-    }
-    // The rows showing a won trophy, by index.
-    std::vector<uint32_t> wonRows()
-    {
-        std::vector<uint32_t> won;
-        for (uint32_t i = 0; i < ProgressMenu::kRowCount; ++i) {
-            const ProgressMenu::ProgressRow& row = menu.getState().mRows[i];
-            const bool shown = row.mLogo->getWindow()->isVisible();
-            EXPECT_EQ(row.mCheckmark->getWindow()->isVisible(), shown) << i;
-            EXPECT_EQ(row.mCircle->getWindow()->isVisible(), !shown) << i;
-            if (shown)
-                won.push_back(i);
-        }
-        return won;
-    }
-
-    Input::Testing::InputTestWorld world;
-    Testing::MenuTestHost host;
-    MenuEntity caller{"TitleMenu"};
-    MenuEntity entity{ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}}};
-    Testing::QueriedSave save{entity, host};
-    ProgressMenu menu;
-};
+using ProgressMenuOverASave = Testing::ProgressMenuRig;
 
 // The account has won two trophies, with the team 3 at the short season's ego 10 (ID 7) and the
 // team 12 at the medium season's ego 50 (ID 11), and has a statistic beyond the table, which is
@@ -168,7 +104,8 @@ TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOf
     EXPECT_EQ(errors.count("account statistic 40 skipped"), 1u) << errors.all();
     EXPECT_EQ(menu.getStatistics().value(0), 31);
     EXPECT_EQ(wonRows(), (std::vector<uint32_t>{0, 4}));
-    CEGUI::MultiColumnList* grid = menu.getState().mGrid.getMultiColumnList();
+    auto* grid = dynamic_cast<CEGUI::MultiColumnList*>(
+        entity.layout(ProgressMenu::kLayout)->getWindow("ProgressMenu/Content/StatsGridContainer/StatsGrid")->getWindow());
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->getColumnCount(), 2u);
     ASSERT_EQ(grid->getRowCount(), 18u);
@@ -176,8 +113,8 @@ TEST_F(ProgressMenuOverASave, ItShowsOnceTheAccountsStatisticsAreInWithTheTeamOf
     EXPECT_EQ(grid->getItemAtGridReference(CEGUI::MCLGridRef(0, 1))->getText(), "31");
     EXPECT_EQ(grid->getItemAtGridReference(CEGUI::MCLGridRef(17, 0))->getText(), "Whiff Rate");
     CEGUI::String image;
-    EXPECT_EQ(menu.getState().mRows[0].mLogo->getProperty(image, "Image"), "TeamLogosMicro/3");
-    EXPECT_EQ(menu.getState().mRows[4].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12");
+    EXPECT_EQ(menu.getRow(0).mLogo->getProperty(image, "Image"), "TeamLogosMicro/3");
+    EXPECT_EQ(menu.getRow(4).mLogo->getProperty(image, "Image"), "TeamLogosMicro/12");
 }
 
 // Team 12 wins the final of a medium season (32 games) played at an average ego of 55: the award
@@ -213,7 +150,7 @@ TEST_F(ProgressMenuOverASave, AWonMediumSeasonAtEgo55ShowsItsTeamOnTheRowsOf20An
     EXPECT_EQ(wonRows(), (std::vector<uint32_t>{3, 4}));
     CEGUI::String image;
     for (const uint32_t row : {3u, 4u})
-        EXPECT_EQ(menu.getState().mRows[row].mLogo->getProperty(image, "Image"), "TeamLogosMicro/12") << row;
+        EXPECT_EQ(menu.getRow(row).mLogo->getProperty(image, "Image"), "TeamLogosMicro/12") << row;
 }
 
 // A save without the account's table: the failed read is reported and the trophies show empty.
@@ -237,7 +174,7 @@ TEST(ProgressMenu, NavBackPressesTheBackButtonWhichClosesTheScreen)
     Testing::MenuTestHost host;
     host.attach(&world);
     MenuEntity caller("TitleMenu");
-    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", progressLayout()}});
+    MenuEntity entity(ProgressMenu::kEntityName, {{"ProgressMenu.layout", Testing::progressMenuLayout()}});
     entity.addTimedStory("ProgressMenu_Exit", "ProgressMenu", 0.5f);
     entity.input().setRouter(&world.router());
     ProgressMenu menu;
@@ -278,7 +215,7 @@ TEST(ProgressMenu, TheOpenerSetsUpTheNamedScreenForTheCallerOrReportsItMissing)
     ASSERT_NE(screen, nullptr);
     componentOf<Game::InputComponent>(*screen)->setRouter(&world.router());
     EXPECT_EQ(openProgressMenu(&caller, nullptr), Plinth::PE_OK);
-    EXPECT_EQ(screen->mReturnEntity, &callerEntity.entity());
+    EXPECT_EQ(screen->getReturnEntity(), &callerEntity.entity());
 }
 
 } // namespace

@@ -16,10 +16,10 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/widgets/ButtonControl.h"
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/advancement/ExperienceButtonHop.h"
 #include "game/screens/advancement/ModifierDetailPanel.h"
 #include "game/screens/advancement/PlayerImageRenderer.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/ExperienceButtonHop.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/season/advancement/ModifierSystem.h"
 

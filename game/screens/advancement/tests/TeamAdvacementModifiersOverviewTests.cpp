@@ -89,7 +89,7 @@ TEST_F(ModifiersOverviewScreen, ItReturnsToItsCallerAndShowsAGroupsRanksLockedBe
 {
     ActivationCondition* condition = nullptr;
     ASSERT_EQ(screen.setUp(&caller.entity(), condition, world.userOfPad(0)), Plinth::PE_OK);
-    EXPECT_EQ(screen.mReturnEntity, &caller.entity());
+    EXPECT_EQ(screen.getReturnEntity(), &caller.entity());
     ASSERT_NE(condition, nullptr);
 
     // The last group of the system, as the screen's grids hold it.

@@ -5,7 +5,6 @@
 // the season hub; the front end's entry opens it on the run's team.
 #include <gtest/gtest.h>
 
-#include <CEGUI/ImageManager.h>
 #include <CEGUI/Window.h>
 
 #include <string>
@@ -16,126 +15,31 @@
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/input/Actor.h"
 #include "game/menus/framework/MenuEntity.h"
-#include "game/menus/testsupport/GameLooks.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
-#include "game/screens/testsupport/ScreenOnTemplateSave.h"
+#include "game/screens/testsupport/MyTeamRig.h"
 #include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
 namespace {
 
-using Testing::layoutFile;
-using Testing::MenuEntity;
-using Testing::window;
 using Menu = TeamAdvancementMyTeamMenu;
 
-constexpr uint32_t kLayoutCards = 18;
-
-std::string panel(const char* name) { return std::string("<Window type=\"MenuTests/Panel\" name=\"") + name + "\"/>"; }
-
-// The player bar in the game's own look, which the screen blanks.
-std::string topBar()
-{
-    Testing::loadGameLooks({"Harvo/PlayerBar"});
-    return window("TOP_BAR", window("PlayerXPControl") + "<Window type=\"Harvo/PlayerBar\" name=\"PlayerBar\"/>" +
-                                 panel("TeamLogo") + window("TeamConfigurationName"));
-}
-
-std::string lowerBox(std::initializer_list<const char*> buttons)
-{
-    std::string inside;
-    for (const char* button : buttons)
-        inside += std::string("<Window type=\"MenuTests/Button\" name=\"") + button + "\"/>";
-    return window("LowerBox_Container", inside);
-}
-
-// The cards in the game's own looks, which hold every property the screen writes.
-std::string cardsLayout()
-{
-    Testing::loadMenuTestsScheme();
-    Testing::loadGameLooks({"Harvo/PlayerCardFront", "Harvo/PlayerCardBack"});
-    std::vector<std::string> images = {"TeamLogosMicro/1"};
-    for (int background = 1; background <= 8; ++background)
-        images.push_back("TradingCardBackgrounds/BG_0" + std::to_string(background));
-    for (const std::string& image : images)
-        if (!CEGUI::ImageManager::getSingleton().isDefined(image.c_str()))
-            CEGUI::ImageManager::getSingleton().create("BasicImage", image.c_str());
-    std::string cards;
-    for (uint32_t card = 1; card <= kLayoutCards; ++card)
-        cards += window("PlayerCard" + std::to_string(card),
-                        "<Window type=\"Harvo/PlayerCardFront\" name=\"Front\"/>"
-                        "<Window type=\"Harvo/PlayerCardBack\" name=\"Back\"><Property name=\"Visible\" "
-                        "value=\"false\"/></Window>",
-                        card <= Menu::BrowseTeamStateCards::kLayoutCards);
-    const std::string clipper =
-        window("GridClipper", window("Grid", cards) + window("SelectionBox") + window("ArrowUp") + window("ArrowDown"));
-    return layoutFile(window(
-        "TeamAdvancementMyTeam",
-        window("Background", topBar() + clipper +
-                                 lowerBox({"ButtonStats", "ButtonBack", "ButtonAppearance", "ButtonStaff",
-                                           "ButtonGrid", "ButtonFlip"}))));
-}
-
-std::string gridLayout()
-{
-    Testing::loadMenuTestsScheme();
-    const std::string list = "<Window type=\"MenuTests/List\" name=\"PlayerGrid\">" + window("ArrowUp") +
-                             window("ArrowDown") + "</Window>";
-    return layoutFile(window(
-        "TeamAdvancementMyTeam",
-        window("Background", topBar() + list +
-                                 lowerBox({"ButtonStats", "ButtonBack", "ButtonAppearance", "ButtonStaff",
-                                           "ButtonGrid"}))));
-}
+// The screen's two views by name.
+constexpr const char* kCardsView = "BrowseTeamStateCards";
+constexpr const char* kGridView = "BrowseTeamStateGrid";
 
 bool shown(const Gui::Window* window) { return window && window->getWindow()->isVisible(); }
 
-// The screen on its entity, querying a copy of the template; the team is configuration 1 of team 1,
-// whose roster holds 18 players, at level 1: no staff and no candidates.
-class MyTeamScreen : public Testing::ScreenOnTemplateSave<Menu> {
-protected:
-    MyTeamScreen()
-        : ScreenOnTemplateSave("SeasonProgressMenu", {{"TeamAdvancementMyTeam.layout", cardsLayout()},
-                                                      {"TeamAdvancementMyTeamGrid.layout", gridLayout()}})
-    {
-    }
-
-    CustomizeTeamInfoRef makeTeam(uint32_t mode = CustomizeTeamInfo::kModeConfiguration)
-    {
-        CustomizeTeamInfoRef team(new CustomizeTeamInfo(MatchTeamRef(new MatchTeam()), 0, 1, 1));
-        team->mMode = mode;
-        return team;
-    }
-
-    // Set up on the team, every read answered, activated and entered.
-    void open(const CustomizeTeamInfoRef& team)
-    {
-        ActivationCondition* condition = nullptr;
-        ASSERT_EQ(screen.setUp(team, condition), Plinth::PE_OK);
-        save.answerQueries();
-        ASSERT_TRUE(condition && condition->isMet());
-        ASSERT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-        Testing::playFrames(30, {&entity});
-    }
-
-    Gui::Layout& cards() { return *entity.layout(Menu::kCardsLayout); }
-    std::vector<bool> frontsShown() const
-    {
-        std::vector<bool> fronts;
-        for (const SelectablePlayerCard& card : screen.mCardsState.mCards)
-            fronts.push_back(card.mFrontShown);
-        return fronts;
-    }
-};
+using MyTeamScreen = Testing::MyTeamRig;
 
 TEST_F(MyTeamScreen, ItShowsTheTeamsNameAndLogoAndItsRosterInThreeRowsOfSixCardsFaceUp)
 {
     const CustomizeTeamInfoRef team = makeTeam();
     open(team);
-    EXPECT_EQ(screen.getCurrentState(), &screen.mCardsState);
+    EXPECT_EQ(view(), kCardsView);
     EXPECT_TRUE(team->mStaff.isLoaded());
     EXPECT_FALSE(screen.getConfigurationName().empty());
     EXPECT_STREQ(cards().getWindow("TeamAdvancementMyTeam/Background/TOP_BAR/TeamConfigurationName")->getText(),
@@ -144,13 +48,13 @@ TEST_F(MyTeamScreen, ItShowsTheTeamsNameAndLogoAndItsRosterInThreeRowsOfSixCards
     EXPECT_EQ(cards().getWindow("TeamAdvancementMyTeam/Background/TOP_BAR/TeamLogo")->getProperty(image, "Image"),
               "TeamLogos/1");
 
-    ASSERT_EQ(screen.mCardsState.mCards.size(), 18u);
-    const SelectableGrid& grid = screen.mCardsState.mNavigator.mGrid;
+    ASSERT_EQ(screen.getCards().size(), 18u);
+    const SelectableGrid& grid = screen.getCardGrid();
     ASSERT_EQ(grid.mRows.size(), 3u);
     for (const auto& row : grid.mRows)
         EXPECT_EQ(row.size(), 6u);
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));
-    EXPECT_EQ(screen.mCardsState.mCards[0].mPlayer->mEntry.mPlayerID, team->mLineup.getEntries()[0].mPlayerID);
+    EXPECT_EQ(screen.getCards()[0].mPlayer->mEntry.mPlayerID, team->mLineup.getEntries()[0].mPlayerID);
 }
 
 // A roster that is no multiple of three keeps rows of a third of it and puts the rest in a shorter
@@ -166,9 +70,9 @@ TEST_F(MyTeamScreen, ARosterOfSeventeenEndsOnAShorterRow)
                   Plinth::PE_OK);
     }
     open(makeTeam());
-    ASSERT_EQ(screen.mCardsState.mCards.size(), 17u);
+    ASSERT_EQ(screen.getCards().size(), 17u);
     std::vector<size_t> lengths;
-    for (const auto& row : screen.mCardsState.mNavigator.mGrid.mRows)
+    for (const auto& row : screen.getCardGrid().mRows)
         lengths.push_back(row.size());
     EXPECT_EQ(lengths, (std::vector<size_t>{5, 5, 5, 2}));
 }
@@ -177,14 +81,12 @@ TEST_F(MyTeamScreen, FlipAllTurnsEveryCardToItsBackWithSound88AndTheNextBackWith
 {
     open(makeTeam());
     host.takeSounds();
-    EXPECT_FALSE(screen.mCardsState.flipAllCards());
-    EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{Menu::kCardsToBackSound});
+    EXPECT_EQ(soundsAfterPress("Button_R1"), std::vector<int32_t>{Menu::kCardsToBackSound});
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, false));
     // The backs turning in show, though every card entered with its back hidden.
-    for (const SelectablePlayerCard& card : screen.mCardsState.mCards)
+    for (const SelectablePlayerCard& card : screen.getCards())
         EXPECT_TRUE(shown(card.mBack));
-    EXPECT_TRUE(screen.mCardsState.flipAllCards());
-    EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{Menu::kCardsToFrontSound});
+    EXPECT_EQ(soundsAfterPress("Button_R1"), std::vector<int32_t>{Menu::kCardsToFrontSound});
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));
 }
 
@@ -192,13 +94,11 @@ TEST_F(MyTeamScreen, TheStatsButtonTurnsTheSelectedCardOverAndAtOnceBackAgain)
 {
     open(makeTeam());
     host.takeSounds();
-    screen.mCardsState.primaryAction();
-    EXPECT_EQ(host.takeSounds(), std::vector<int32_t>{SelectablePlayerCard::kFlipSound});
+    EXPECT_EQ(soundsAfterPress("Button_Cross"), std::vector<int32_t>{SelectablePlayerCard::kFlipSound});
     std::vector<bool> expected(18, true);
     expected[0] = false;
     EXPECT_EQ(frontsShown(), expected);
-    screen.mCardsState.primaryAction();
-    EXPECT_TRUE(host.takeSounds().empty());
+    EXPECT_TRUE(soundsAfterPress("Button_Cross").empty());
     EXPECT_EQ(frontsShown(), std::vector<bool>(18, true));
 }
 
@@ -208,31 +108,31 @@ TEST_F(MyTeamScreen, LeavingTheCardsViewShowsTheFirstTwelveCardsAgainAndKeepsThe
     open(team);
     cards().getWindow("TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard13")->show();
     cards().getWindow("TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard1")->hide();
-    screen.switchView(screen.mGridState);
+    press("Button_RT");
     Testing::playFrames(60, {&entity});
-    EXPECT_EQ(screen.getCurrentState(), &screen.mGridState);
-    for (uint32_t card = 1; card <= kLayoutCards; ++card)
+    EXPECT_EQ(view(), kGridView);
+    for (uint32_t card = 1; card <= Testing::kMyTeamLayoutCards; ++card)
         EXPECT_EQ(shown(cards().getWindowFormatted("TeamAdvancementMyTeam/Background/GridClipper/Grid/PlayerCard%u",
                                                    card)),
                   card <= 12)
             << card;
-    EXPECT_TRUE(screen.mCardsState.mCards.empty());
+    EXPECT_TRUE(screen.getCards().empty());
     EXPECT_EQ(screen.getTeam(), team);
 
-    screen.switchView(screen.mCardsState);
+    press("Button_RT");
     Testing::playFrames(60, {&entity});
-    EXPECT_EQ(screen.getCurrentState(), &screen.mCardsState);
-    EXPECT_EQ(screen.mCardsState.mCards.size(), 18u);
+    EXPECT_EQ(view(), kCardsView);
+    EXPECT_EQ(screen.getCards().size(), 18u);
 }
 
 TEST_F(MyTeamScreen, WithNoStaffAndNoCandidatesTheStaffButtonIsDisabledButAppearanceIsNot)
 {
     open(makeTeam());
-    ASSERT_NE(screen.mCardsState.mStaff.mWindow, nullptr);
-    EXPECT_TRUE(screen.mCardsState.mStaff.mWindow->getWindow()->isDisabled());
-    ASSERT_NE(screen.mCardsState.mAppearance.mWindow, nullptr);
-    EXPECT_FALSE(screen.mCardsState.mAppearance.mWindow->getWindow()->isDisabled());
-    EXPECT_FALSE(screen.mCardsState.mStaffHop.isHopping());
+    ASSERT_NE(lowerButton("ButtonStaff"), nullptr);
+    EXPECT_TRUE(lowerButton("ButtonStaff")->getWindow()->isDisabled());
+    ASSERT_NE(lowerButton("ButtonAppearance"), nullptr);
+    EXPECT_FALSE(lowerButton("ButtonAppearance")->getWindow()->isDisabled());
+    EXPECT_FALSE(screen.isStaffButtonHopping());
     screen.onStaff();
     EXPECT_FALSE(screen.wasStaffVisited());
 }
@@ -243,7 +143,7 @@ TEST_F(MyTeamScreen, AppearanceLeavesWithTheTeamSharedForTheCharacterEditor)
     const CustomizeTeamInfoRef team = makeTeam();
     open(team);
     setSharedMenuData(nullptr);
-    screen.mCardsState.onAppearance(nullptr);
+    press("Button_Triangle");
     Testing::playFrames(60, {&entity});
     EXPECT_TRUE(screen.isLeaving());
     EXPECT_EQ(getSharedMenuData(), team);
@@ -297,7 +197,7 @@ TEST_F(MyTeamScreen, TheFrontEndsEntryOpensItOnTheRunsTeam)
         setSharedMenuData(team);
         EXPECT_EQ(openFrontEndEntry(value), Plinth::PE_OK);
         EXPECT_EQ(screen.getTeam(), team);
-        EXPECT_EQ(screen.mReturnEntity, nullptr);
+        EXPECT_EQ(screen.getReturnEntity(), nullptr);
     }
     setSharedMenuData(CustomizeTeamInfoRef());
 }

@@ -34,13 +34,13 @@
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/customize/CharacterEditorMenu.h"
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/testsupport/CharacterEditorRig.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/screens/testsupport/ScreenClassesTest.h"
-#include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -50,185 +50,16 @@ using namespace Testing;
 using Vectormath::Scalar::Aos::Vector3;
 using Editor = CharacterEditorMenu;
 
-// A player by trade (and role), in the line-up at a place of the batting order or not.
-LineupEntry player(int32_t primary, int32_t role, bool inLineup = false, int32_t position = 0, int32_t order = 0)
-{
-    LineupEntry entry;
-    entry.mPrimaryPositionID = primary;
-    entry.mSecondaryPositionID = role;
-    entry.mInLineup = inLineup;
-    entry.mPosition = position;
-    entry.mBattingOrder = order;
-    return entry;
-}
+// The editor's two states by name.
+constexpr const char* kBrowsing = "CharactedEditorChooseCharacterState";
+constexpr const char* kEditing = "CharacterEditorEditCharacterState";
 
-constexpr ScreenEntityRow kLockerRoomRow{.mEntityName = LockerRoom::kEntityName, .mActiveOnAdd = true};
-
-std::string button(const char* name)
-{
-    return win("MenuTests/Button", name, "{{0,0},{0,0},{0,100},{0,40}}",
-               win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}"));
-}
-
-std::string card()
-{
-    return win("Harvo/PlayerCardBack", "PlayerCardBack", "{{0,900},{0,100},{0,1200},{0,600}}",
-               win("DefaultWindow", "PositionBG", kWhole.c_str(),
-                   win("DefaultWindow", "PositionLabel", kWhole.c_str()) +
-                       win("DefaultWindow", "JerseyLabel", kWhole.c_str())));
-}
-
-std::string topBar()
-{
-    return win("DefaultWindow", "TOP_BAR", kWhole.c_str(),
-               win("Harvo/PlayerBar", "PlayerBar", "{{0,0},{0,0},{0,300},{0,40}}") +
-                   win("DefaultWindow", "PlayerXPControl", "{{0,300},{0,0},{0,600},{0,40}}"));
-}
-
-const std::string kBrowseLayout = layoutFile(win(
-    "DefaultWindow", "CharacterEditor", kWhole.c_str(),
-    win("DefaultWindow", "Background", kWhole.c_str(),
-        topBar() + card() + win("MenuTests/Button", "GoLeftButton", "{{0,0},{0,300},{0,40},{0,340}}") +
-            win("MenuTests/Button", "GoRightButton", "{{0,800},{0,300},{0,840},{0,340}}") +
-            win("DefaultWindow", "LowerBox_Container", kWhole.c_str(), button("ButtonCustomize") + button("ButtonBack")))));
-
-// Row i lies 40 px below row i - 1; the selection box is laid out over the first.
-std::string optionRows()
-{
-    std::string rows = win("DefaultWindow", "SelectionBox", "{{0,20},{0,100},{0,320},{0,136}}",
-                           win("MenuTests/Button", "ArrowLeft", "{{0,0},{0,0},{0,20},{0,36}}") +
-                               win("MenuTests/Button", "ArrowRight", "{{0,280},{0,0},{0,300},{0,36}}"));
-    for (uint32_t i = 0; i < Editor::kOptionCount; ++i) {
-        const std::string area = "{{0,20},{0," + std::to_string(100 + 40 * i) + "},{0,320},{0," +
-                                 std::to_string(136 + 40 * i) + "}}";
-        rows += win("DefaultWindow", Editor::kOptionRows[i].mWindow, area.c_str(),
-                    property("Font", Editor::kUnfocusedFont) + property("Text", Editor::kOptionRows[i].mWindow));
-    }
-    return rows;
-}
-
-const std::string kEditLayout = layoutFile(win(
-    "DefaultWindow", "CharacterEditor", kWhole.c_str(),
-    win("DefaultWindow", "Background", kWhole.c_str(),
-        topBar() + card() + win("DefaultWindow", "Options", kWhole.c_str(), optionRows()) +
-            win("DefaultWindow", "LowerBox_Container", kWhole.c_str(),
-                button("ButtonAccept") + button("ButtonCancel") + button("ButtonCycleGear")))));
-
-// The editor's screen, its dialog and the room with eighteen players of pad 0's user's team.
-struct EditorScreen : ScreenTestRig {
-    EditorScreen() : ScreenTestRig({0, 1}) { play({&entity, &dialogEntity}); }
-    ~EditorScreen() { setSharedMenuData(nullptr); }
-
-    bool mGameLooks = (loadGameLooks({"Harvo/PlayerCardBack", "Harvo/PlayerBar"}), true);
-    MenuEntity entity{Editor::kEntityName,
-                      {{"CharacterEditorBrowseCharacters.layout", kBrowseLayout},
-                       {"CharacterEditorMenu.layout", kEditLayout}}};
-    Editor menu;
-};
-
-class CharacterEditorTest : public Testing::ScreenClassesTest {
-protected:
-    void SetUp() override
-    {
-        ScreenClassesTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mScreen = std::make_unique<EditorScreen>();
-    }
-    void TearDown() override
-    {
-        // As the level goes: the room's logics are released, then the screen.
-        EXPECT_EQ(mApplication.getGameWorld().unloadLevel(), Plinth::PE_OK);
-        mScreen.reset();
-        setSharedMenuData(nullptr);
-        resetMatchSetup();
-        ReflectionTest::TearDown();
-    }
-
-    // The team of pad 0's user: player i + 1 wears number i + 10; the second is a relief pitcher,
-    // the third bats third at first base.
-    void open(uint32_t players = LockerRoom::kLockerCount)
-    {
-        MatchTeamRef team(new MatchTeam());
-        team->mSlots[0].mUser = slotUserWord(mScreen->input.userOfPad(0));
-        CustomizeTeamInfoRef data(new CustomizeTeamInfo(team, 0, 7, 3));
-        std::vector<LineupEntry>& entries = data->mLineup.getEntries();
-        entries.assign(players, LineupEntry());
-        for (uint32_t i = 0; i < players; ++i) {
-            entries[i].mPlayerID = int32_t(i + 1);
-            entries[i].mJerseyNumber = int32_t(i + 10);
-        }
-        if (players > 2) {
-            entries[1].mPrimaryPositionID = kPitcherPosition;
-            entries[1].mSecondaryPositionID = 2;
-            entries[2] = player(3, 0, true, 3, 3);
-            entries[2].mPlayerID = 3;
-            entries[2].mJerseyNumber = 12;
-        }
-        setSharedMenuData(data);
-        Gui::Testing::ErrorSink errors;
-        mRoom = static_cast<LockerRoom*>(buildScreenEntity(
-            kLockerRoomRow, Plinth::getClassDescriptorFor<LockerRoom>(),
-            [](void* place) -> Game::SimulationLogic* { return new (place) LockerRoom(); }));
-        ASSERT_NE(mRoom, nullptr);
-        mCamera = Application::findLogicByEntityName<LockerRoomCamera>("LockerRoomCamera");
-        ASSERT_NE(mCamera, nullptr);
-        // The room makes a dialog of its own, without its layout here: the test's answers for it.
-        while (Plinth::PNameComponent* named = Plinth::PNameComponent::FindFirstWithName("ConfirmationDialog")) {
-            if (named->getEntity() == &mScreen->dialogEntity.entity())
-                break;
-            ASSERT_EQ(named->setName("RoomConfirmationDialog"), Plinth::PE_OK);
-        }
-        mScreen->entity.start(mScreen->menu);
-        EXPECT_EQ(mScreen->entity.activateable().activate(), Plinth::PE_OK);
-        frames(30);
-        mScreen->host.takeSounds();
-    }
-    // The room's camera steps with the screen.
-    void frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            mScreen->frames(1);
-            mCamera->getOwner()->tickTimers(kFrame_s);
-        }
-    }
-    void press(const char* name, uint32_t pad = 0)
-    {
-        mScreen->input.mDevices.pressPadButton(pad, name);
-        frames(2);
-        mScreen->input.mDevices.pressPadButton(pad, name, 0.0f);
-        frames(40);
-    }
-    Gui::Layout& layout(const char* name) { return *mScreen->entity.layout(name); }
-    std::string text(const char* layoutName, const char* window)
-    {
-        return layout(layoutName).getWindow(window)->getText();
-    }
-    std::string font(uint32_t row)
-    {
-        CEGUI::String value;
-        return layout(Editor::kEditLayout)
-            .getWindow((std::string(Editor::kOptionPrefix) + Editor::kOptionRows[row].mWindow).c_str())
-            ->getProperty(value, "Font")
-            .c_str();
-    }
-    const Editor::BodyPartOption* focused() const
-    {
-        return static_cast<const Editor::BodyPartOption*>(mScreen->menu.mEdit.mFocusedOption);
-    }
-    float zoom() const { return mCamera->getCamera().m_FOV; }
-
-    Testing::TestMenuApplication mApplication;
-    std::unique_ptr<EditorScreen> mScreen;
-    LockerRoom* mRoom = nullptr;
-    LockerRoomCamera* mCamera = nullptr;
-};
+using CharacterEditorTest = Testing::CharacterEditorRig;
 
 TEST_F(CharacterEditorTest, TheWalkRoundTheLockersWrapsSoundsAndShowsEachCharactersCard)
 {
     open();
-    Editor& menu = mScreen->menu;
-    ASSERT_EQ(menu.getCurrentState(), &menu.mBrowse);
+    ASSERT_EQ(state(), kBrowsing);
     // The first entry looks at locker 0 at once.
     EXPECT_EQ(mCamera->getRingIndex(), 0u);
     EXPECT_FALSE(mCamera->isMoving());
@@ -272,11 +103,11 @@ TEST_F(CharacterEditorTest, TheEditStateFramesEachRowRoundItsRingWithItsZoomSoun
     press("Button_Right");
     mScreen->host.takeSounds();
     press("Button_Cross");
-    ASSERT_EQ(menu.getCurrentState(), &menu.mEdit);
+    ASSERT_EQ(state(), kEditing);
     // The push of A, then the zoom in from the room's field of view; Body asks for the same again.
     EXPECT_EQ(mScreen->host.takeSounds(), (std::vector<int32_t>{0, 35}));
     EXPECT_NEAR(zoom(), 0.37f, 1e-5f);
-    EXPECT_EQ(menu.mEdit.mEdit.getCharacter(), mRoom->getPreviews()[1]);
+    EXPECT_EQ(menu.getEditedCharacter(), mRoom->getPreviews()[1]);
     for (uint32_t i = 0; i < mRoom->getPreviews().size(); ++i)
         EXPECT_EQ(mRoom->getPreviews()[i]->isVisible(), i == 1) << i;
 
@@ -301,7 +132,7 @@ TEST_F(CharacterEditorTest, TheEditStateFramesEachRowRoundItsRingWithItsZoomSoun
     for (const auto& step : steps) {
         SCOPED_TRACE(Editor::kOptionRows[step.row].mWindow);
         press(step.button);
-        ASSERT_EQ(focused(), &menu.mEdit.mOptions[step.row]);
+        ASSERT_EQ(menu.getFocusedRow(), step.row);
         EXPECT_EQ(mScreen->host.takeSounds(), step.sounds);
         EXPECT_NEAR(zoom(), step.zoom, 1e-5f);
         const Vector3 target = mCamera->getTarget();
@@ -318,7 +149,9 @@ TEST_F(CharacterEditorTest, TheEditStateFramesEachRowRoundItsRingWithItsZoomSoun
         CEGUI::URect box;
         CEGUI::URect row;
         layout(Editor::kEditLayout).getWindow(Editor::kSelectionBox)->getScreenArea(box);
-        focused()->mWindow->getScreenArea(row);
+        layout(Editor::kEditLayout)
+            .getWindow((std::string(Editor::kOptionPrefix) + Editor::kOptionRows[step.row].mWindow).c_str())
+            ->getScreenArea(row);
         EXPECT_EQ(box.d_min.d_y.d_offset, row.d_min.d_y.d_offset);
         EXPECT_EQ(box.d_max.d_y.d_offset, row.d_max.d_y.d_offset);
     }
@@ -329,12 +162,12 @@ TEST_F(CharacterEditorTest, TheGearCyclesThroughSixModesAndTheLookAtRestIsSixUni
     open();
     Editor& menu = mScreen->menu;
     press("Button_Cross");
-    ASSERT_EQ(menu.getCurrentState(), &menu.mEdit);
+    ASSERT_EQ(state(), kEditing);
     const std::vector<int32_t> expected = {1, 2, 3, 4, 5, 0, 1};
     std::vector<int32_t> modes;
     for (size_t press_ = 0; press_ < expected.size(); ++press_) {
         press("Button_Square");
-        modes.push_back(menu.mEdit.mGearMode);
+        modes.push_back(menu.getGearMode());
     }
     EXPECT_EQ(modes, expected);
     // Mode 1: the cap and the glove.
@@ -359,15 +192,14 @@ TEST_F(CharacterEditorTest, TheGearCyclesThroughSixModesAndTheLookAtRestIsSixUni
 TEST_F(CharacterEditorTest, AcceptAndCancelWithoutChangesGoBackToBrowsingWithoutAQuestion)
 {
     open();
-    Editor& menu = mScreen->menu;
     for (const char* leave : {"Button_Cross", "Button_Circle"}) {
         SCOPED_TRACE(leave);
         press("Button_Cross");
-        ASSERT_EQ(menu.getCurrentState(), &menu.mEdit);
+        ASSERT_EQ(state(), kEditing);
         press("Button_Square");
         press(leave);
         EXPECT_FALSE(mScreen->dialogEntity.activateable().isActive());
-        EXPECT_EQ(menu.getCurrentState(), &menu.mBrowse);
+        EXPECT_EQ(state(), kBrowsing);
         // The hands are empty again and every character is back; the camera zooms out.
         EXPECT_FALSE(mRoom->getPreviews()[0]->outfit().mGloveShown);
         for (const BaseballPlayerPreview* preview : mRoom->getPreviews())
@@ -383,7 +215,7 @@ TEST_F(CharacterEditorTest, AfterAChangeAcceptAndCancelAskFirstAndCancelPutsTheP
 {
     open();
     Editor& menu = mScreen->menu;
-    menu.mChoices.addRanges({.mHairColours = 5, .mIrisColours = 5, .mSkinTones = 5, .mGloveColours = 3, .mBatColours = 3});
+    menu.addChoiceRanges({.mHairColours = 5, .mIrisColours = 5, .mSkinTones = 5, .mGloveColours = 3, .mBatColours = 3});
     const BaseballPlayerPreview& character = *mRoom->getPreviews()[0];
     const auto value = [&character](AppearanceKind kind) { return character.appearance().getEntry(kind).mValue; };
     const int32_t skin = value(AppearanceKind::SkinTone);
@@ -398,7 +230,7 @@ TEST_F(CharacterEditorTest, AfterAChangeAcceptAndCancelAskFirstAndCancelPutsTheP
     };
 
     press("Button_Cross");
-    ASSERT_EQ(menu.getCurrentState(), &menu.mEdit);
+    ASSERT_EQ(state(), kEditing);
     stepSkinAndNumber();
     EXPECT_NE(value(AppearanceKind::SkinTone), skin);
     EXPECT_NE(value(AppearanceKind::JerseyNumber), number);
@@ -419,8 +251,7 @@ TEST_F(CharacterEditorTest, AfterAChangeAcceptAndCancelAskFirstAndCancelPutsTheP
         EXPECT_EQ(mScreen->message(), step.question);
         press(step.answer);
         EXPECT_FALSE(mScreen->dialogShown());
-        EXPECT_EQ(menu.getCurrentState(), step.editing ? static_cast<StateMachineMenu::State*>(&menu.mEdit)
-                                                       : static_cast<StateMachineMenu::State*>(&menu.mBrowse));
+        EXPECT_EQ(state(), step.editing ? kEditing : kBrowsing);
     }
     EXPECT_EQ(value(AppearanceKind::SkinTone), skin);
     EXPECT_EQ(value(AppearanceKind::JerseyNumber), number);
@@ -431,7 +262,7 @@ TEST_F(CharacterEditorTest, AfterAChangeAcceptAndCancelAskFirstAndCancelPutsTheP
     press("Button_Cross");
     ASSERT_TRUE(mScreen->dialogShown());
     press("Button_Cross");
-    EXPECT_EQ(menu.getCurrentState(), &menu.mBrowse);
+    EXPECT_EQ(state(), kBrowsing);
     EXPECT_NE(value(AppearanceKind::SkinTone), skin);
 }
 
@@ -455,12 +286,12 @@ TEST(CharacterEditorTables, ThePositionLabelNamesAPitchersRoleTheBenchOrTheBatti
         LineupEntry entry;
         const char* label;
     } cases[] = {
-        {player(kPitcherPosition, 1), "SP"},
-        {player(kPitcherPosition, 2), "RP"},
-        {player(kPitcherPosition, 3), "CP"},
-        {player(3, 0), "bn"},
-        {player(3, 0, true, 0, 4), "bn"},
-        {player(3, 0, true, kPitcherPosition, 9), "9 / PH"},
+        {lineupEntry(kPitcherPosition, 1), "SP"},
+        {lineupEntry(kPitcherPosition, 2), "RP"},
+        {lineupEntry(kPitcherPosition, 3), "CP"},
+        {lineupEntry(3, 0), "bn"},
+        {lineupEntry(3, 0, true, 0, 4), "bn"},
+        {lineupEntry(3, 0, true, kPitcherPosition, 9), "9 / PH"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Editor::positionLabel(c.entry, lineup), c.label);

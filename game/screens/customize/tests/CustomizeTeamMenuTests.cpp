@@ -23,7 +23,8 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/customize/CustomizeTeamMenu.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
-#include "game/screens/testsupport/ScreenTestRig.h"
+#include "game/screens/customize/OpenCustomizeTeamMenu.h"
+#include "game/screens/testsupport/CustomizeTeamRig.h"
 #include "game/season/teams/TeamConfigurations.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -38,123 +39,14 @@ using Game::Testing::Answer;
 constexpr const char* kLayout = CustomizeTeamMenu::kLayoutName;
 constexpr const char* kConfigurationName = "CustomizeTeam/Background/TeamSelection/__auto_TeamConfigName";
 
-std::string button(const char* name)
-{
-    return win("MenuTests/Button", name, "{{0,0},{0,0},{0,100},{0,40}}",
-               win("DefaultWindow", "__auto_buttonimage", "{{0,0},{0,0},{0,40},{0,40}}"));
-}
-
-const std::string kMenuLayout = Testing::layoutFile(win(
-    "DefaultWindow", "CustomizeTeam", kWhole.c_str(),
-    win("DefaultWindow", "Background", kWhole.c_str(),
-        win("DefaultWindow", "TOP_BAR", kWhole.c_str(),
-            win("ScreenTests/Label", "PlayerBar", "{{0,0},{0,0},{0,300},{0,40}}") +
-                win("DefaultWindow", "PlayerXPControl", "{{0,300},{0,0},{0,600},{0,40}}")) +
-            Testing::carouselWindow("TeamSelection", "{{0,0},{0,200},{0,1280},{0,400}}") +
-            win("DefaultWindow", "LowerBox_Container", kWhole.c_str(),
-                button("ButtonCustomize") + button("ButtonBack") + button("ButtionUnlockables") +
-                    button("ButtonDelete") + button("ButtonTeamConfig")))));
-
-const std::string kTextEntryLayout = Testing::layoutFile(win(
-    "DefaultWindow", "SteamKBInput", kWhole.c_str(),
-    win("DefaultWindow", "Content", kWhole.c_str(),
-        win("DefaultWindow", "InputBox", "{{0,0},{0,300},{0,1280},{0,400}}",
-            win("DefaultWindow", "Prompt", "{{0,0},{0,0},{1,0},{0,50}}") +
-                win("MenuTests/Editbox", "Editbox", "{{0,0},{0,50},{1,0},{0,100}}",
-                    Testing::property("Font", "DadizIzero_SmallPlain"))) +
-            Testing::prompts("ButtonOkay", "ButtonCancel"))));
-
-// Pads 0 (the owner, whose user the keyboard speaks for) and 1 joined; the save a copy of the
-// template, which `prepare` may edit before the screen opens.
-class CustomizeRig : public ScreenTestRig {
-public:
-    CustomizeRig() : ScreenTestRig({0, 1})
-    {
-        keyboardEntity.start(keyboard);
-        play({&entity, &dialogEntity, &keyboardEntity});
-        useSave(entity);
-    }
-    ~CustomizeRig()
-    {
-        save.reset();
-        setSharedMenuData({});
-    }
-    CustomizeRig(const CustomizeRig&) = delete;
-    CustomizeRig& operator=(const CustomizeRig&) = delete;
-
-    // Statements on the save from a connection of the test's own.
-    Answer sql(const char* text)
-    {
-        Game::DbConnection connection;
-        EXPECT_EQ(connection.open(save->path().c_str()), Plinth::PE_OK);
-        return Game::Testing::answerOf(connection, text);
-    }
-    void open(Plinth::PEntity* returnEntity = nullptr)
-    {
-        entity.start(menu);
-        ActivationCondition* condition = nullptr;
-        EXPECT_EQ(menu.setUp(input.userOfPad(0), returnEntity, condition), Plinth::PE_OK);
-        save->answerQueries();
-        EXPECT_EQ(entity.activateable().activate(), Plinth::PE_OK);
-        frames(30);
-    }
-    // Customise on the selection, the name typed into the text entry and accepted (or cancelled).
-    void create(const std::u32string& name, const char* answer = "Button_Cross")
-    {
-        press(0, "Button_Cross");
-        frames(10);
-        for (const char32_t character : name)
-            CEGUI::System::getSingleton().getDefaultGUIContext().injectChar(character);
-        press(0, answer);
-        save->answerQueries();
-        frames(10);
-    }
-    std::string text(const char* window) { return entity.layout(kLayout)->getWindow(window)->getText(); }
-    std::string customizeLabel()
-    {
-        return entity.layout(kLayout)->getWindow(CustomizeTeamMenu::kCustomizeButton)->getWindow()->getProperty("ButtonLabel").c_str();
-    }
-    bool deleteEnabled()
-    {
-        return !entity.layout(kLayout)->getWindow(CustomizeTeamMenu::kDeleteButton)->getWindow()->isDisabled();
-    }
-    bool keyboardShown() { return keyboardEntity.activateable().isActive(); }
-    const TeamSelectionControl::Item& centre() { return *menu.mState.mCarousel.centreItem(); }
-    std::vector<std::string> centreNames()
-    {
-        std::vector<std::string> names;
-        for (const TeamSelectionControl::Configuration& configuration : centre().mConfigurations)
-            names.push_back(configuration.mName);
-        return names;
-    }
-    // The owner's right scrolls the carousel: heard only while the screen's input is on.
-    bool hearsOwner()
-    {
-        const int32_t before = centre().mTeamID;
-        press(0, "Button_Right");
-        frames(30);
-        const bool heard = centre().mTeamID != before;
-        if (heard) {
-            press(0, "Button_Left");
-            frames(30);
-        }
-        return heard;
-    }
-
-    MenuEntity keyboardEntity{"SteamKeyboardEntryDialog", {{"SteamKBInput.layout", kTextEntryLayout}}};
-    SteamKeyboardEntryDialog keyboard;
-    MenuEntity entity{CustomizeTeamMenu::kEntityName, {{"CustomizeTeam.layout", kMenuLayout}}};
-    CustomizeTeamMenu menu;
-};
-
 TEST(CustomizeTeamMenu, AFreshSaveListsEveryTeamWithItsDefaultAndTheButtonsFollowTheSelection)
 {
     CustomizeRig rig;
     rig.open();
     EXPECT_EQ(rig.sql("select count(*) from team_configurations where isBuiltIn = 0 and name = 'default'"),
               (Answer{{"12"}}));
-    ASSERT_EQ(rig.menu.mState.mCarousel.mTeams.size(), 12u);
-    for (const TeamSelectionControl::Item& item : rig.menu.mState.mCarousel.mTeams) {
+    ASSERT_EQ(rig.menu.getListedTeams().size(), 12u);
+    for (const TeamSelectionControl::Item& item : rig.menu.getListedTeams()) {
         ASSERT_EQ(item.mConfigurations.size(), 2u) << item.mName;
         EXPECT_EQ(item.mConfigurations[0].mName, "default");
         EXPECT_EQ(item.mConfigurations[1].mID, 0);

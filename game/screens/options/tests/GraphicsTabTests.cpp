@@ -8,8 +8,7 @@
 #include "engine/d3d11/PD3D11Display.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/options/GraphicsChanges.h"
-#include "game/screens/options/OptionsMenu.h"
-#include "game/screens/options/tests/OptionsTestHost.h"
+#include "game/screens/testsupport/OptionsRig.h"
 
 namespace Vornak::dov {
 namespace {
@@ -115,15 +114,16 @@ TEST(GraphicsChanges, DoneKeepsAChangeAtOnceUnlessTheResolutionChanged)
 TEST(GraphicsTab, ANewResolutionLeftUnansweredGoesBackAndLeavingDropsUnappliedEdits)
 {
     // No question box on this level: the question goes unanswered, which counts as a no.
-    Testing::MenuTestHost menus;
-    Testing::OptionsTestHost host;
+    Testing::OptionsRig rig;
+    Testing::OptionsTestHost& host = rig.host;
     GraphicsOptions& options = optionsOver(kSizes);
-    OptionsMenu menu;
-    OptionsMenu::OptionsMenuStateGraphics& tab = menu.mGraphics;
-    tab.mChanges.takeSnapshot(options);
+    // The tab entered takes its copy; its first row, the resolution, steps on twice; Done applies.
+    rig.open();
     const GraphicsOptions::Values before = options.getValues();
-    *options.getField(GraphicsOptions::kResolution) = 2;
-    tab.confirm();
+    rig.press("Button_Right");
+    rig.press("Button_Right");
+    ASSERT_EQ(options.getValues()[GraphicsOptions::kResolution], 2);
+    rig.press("Button_Cross");
     ASSERT_EQ(host.mApplied.size(), 2u);
     EXPECT_EQ(host.mApplied[0][GraphicsOptions::kResolution], 2);
     EXPECT_EQ(host.mApplied[1], before);
@@ -131,14 +131,13 @@ TEST(GraphicsTab, ANewResolutionLeftUnansweredGoesBackAndLeavingDropsUnappliedEd
     EXPECT_EQ(host.mSaves, 0);
 
     *options.getField(GraphicsOptions::kShadow) = 1;
-    tab.mChanges.discard(options);
+    rig.menu.selectTab(1);
+    rig.frames(10);
     EXPECT_EQ(options.getValues(), before);
 }
 
 TEST(GraphicsTab, DefaultsPickTheMonitorsSizeOrTheNearestOfItsShape)
 {
-    Testing::MenuTestHost menus;
-    Testing::OptionsTestHost host;
     const struct {
         uint32_t width;
         uint32_t height;
@@ -153,13 +152,16 @@ TEST(GraphicsTab, DefaultsPickTheMonitorsSizeOrTheNearestOfItsShape)
         {0, 0, {1024, 768, 60}},
     };
     for (const auto& c : cases) {
+        Testing::OptionsRig rig;
+        Testing::OptionsTestHost& host = rig.host;
         GraphicsOptions& options = optionsOver(kSizes);
         for (uint32_t field = 0; field < GraphicsOptions::kFieldCount; ++field)
             *options.getField(GraphicsOptions::Field(field)) = 1;
         host.mMonitorWidth = c.width;
         host.mMonitorHeight = c.height;
-        OptionsMenu menu;
-        menu.mGraphics.restoreDefaults();
+        // Defaults on the graphics tab.
+        rig.open();
+        rig.press("Button_Triangle");
         const GraphicsOptions::Values values = options.getValues();
         EXPECT_EQ(options.getResolutions()[size_t(values[GraphicsOptions::kResolution])], c.chosen) << c.width;
         EXPECT_EQ(values[GraphicsOptions::kDisplayMode], GraphicsOptions::kFullscreenWindow);

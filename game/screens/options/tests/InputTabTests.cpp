@@ -15,7 +15,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/options/KeyRebinding.h"
 #include "game/screens/options/OptionsMenu.h"
-#include "game/screens/options/tests/OptionsTestHost.h"
+#include "game/screens/testsupport/OptionsRig.h"
 #include "game/testsupport/SaveFixtures.h"
 
 namespace Vornak::dov {
@@ -141,42 +141,55 @@ TEST(KeyRebinding, AKeyLeavesTheOtherActionsAndKeepsTheOtherSlotsKeys)
 
 TEST(InputTab, DefaultsStoreANewDefaultMapAndSensitivitiesOf50)
 {
-    Testing::MenuTestHost menus;
-    Testing::OptionsTestHost host;
+    Testing::OptionsRig rig(Testing::OptionsRig::Dialog::Beside);
+    Testing::OptionsTestHost& host = rig.host;
+    const OptionsMenu& menu = rig.menu;
     host.mOptions.mMouseSensitivities = {20, 90};
-    OptionsMenu menu;
-    OptionsMenu::OptionsMenuStateInput& tab = menu.mInput;
+    // The screen edits a copy of the map in force.
     PInputMapReference edited = db::createDefaultInputMap();
     db::clearKeyboardMouseSources(*edited.get(), "NAVBACK");
-    tab.setMapping(edited.get());
+    host.setInputMap(edited.get());
+    rig.open();
+    rig.menu.selectTab(2);
+    rig.frames(10);
+    // Defaults asks first.
+    const auto answerDefaults = [&rig](const char* answer) {
+        rig.press("Button_Triangle");
+        ASSERT_TRUE(rig.questionShown());
+        rig.press(answer);
+        rig.frames(10);
+    };
 
-    tab.onDefaultsAnswered(false);
+    answerDefaults("Button_Circle");
     EXPECT_EQ(host.mOptions.mMouseSensitivities, (std::array<int32_t, 2>{20, 90}));
-    EXPECT_FALSE(tab.hasInputChanged());
+    EXPECT_FALSE(menu.hasInputChanged());
 
-    tab.onDefaultsAnswered(true);
+    answerDefaults("Button_Cross");
     EXPECT_EQ(host.mOptions.mMouseSensitivities, (std::array<int32_t, 2>{50, 50}));
-    EXPECT_EQ(tab.mSliders[0].getShownValue(), 50);
-    EXPECT_EQ(tab.mSliders[1].getShownValue(), 50);
-    EXPECT_TRUE(tab.hasInputChanged());
+    EXPECT_EQ(menu.getShownSensitivity(0), 50);
+    EXPECT_EQ(menu.getShownSensitivity(1), 50);
+    EXPECT_TRUE(menu.hasInputChanged());
     const PInputMapReference defaults = db::createDefaultInputMap();
-    EXPECT_EQ(keyboardAndMouse(*tab.getMapping(), "NAVBACK"), keyboardAndMouse(*defaults.get(), "NAVBACK"));
+    EXPECT_EQ(keyboardAndMouse(*menu.getEditedMapping(), "NAVBACK"), keyboardAndMouse(*defaults.get(), "NAVBACK"));
     // The game plays with a map of its own.
     ASSERT_NE(host.getInputMap(), nullptr);
-    EXPECT_NE(host.getInputMap(), tab.getMapping());
+    EXPECT_NE(host.getInputMap(), menu.getEditedMapping());
     EXPECT_EQ(keyboardAndMouse(*host.getInputMap(), "NAVBACK"), keyboardAndMouse(*defaults.get(), "NAVBACK"));
 }
 
 TEST(AudioTab, DefaultsPutEveryVolumeAt80AtOnce)
 {
-    Testing::MenuTestHost menus;
-    Testing::OptionsTestHost host;
+    Testing::OptionsRig rig;
+    Testing::OptionsTestHost& host = rig.host;
     host.mOptions.mVolumes01 = {0.1f, 0.2f, 0.3f, 0.4f};
-    OptionsMenu menu;
-    menu.mAudio.restoreDefaults();
+    // Defaults on the audio tab.
+    rig.open();
+    rig.menu.selectTab(1);
+    rig.frames(10);
+    rig.press("Button_Triangle");
     for (uint32_t i = 0; i < db::Options::kVolumeCount; ++i) {
         EXPECT_FLOAT_EQ(host.mOptions.mVolumes01[i], 0.8f) << i;
-        EXPECT_EQ(menu.mAudio.mSliders[i].getShownValue(), 80) << i;
+        EXPECT_EQ(rig.menu.getShownVolume(i), 80) << i;
     }
 }
 
@@ -230,12 +243,12 @@ TEST_F(StoredOptions, AReloadShowsTheSavedBindingAndSkipsRowsOfAnUnknownType)
     Plinth::Testing::CapturingSink sink;
     const Game::DbQueryResult rows = run(Game::DbQuery(db::kSelectInputMappings));
     menu.onInputMappingsLoaded(&rows);
-    EXPECT_EQ(keyboardAndMouse(*menu.mInput.getMapping(), "NAVBACK"), (Texts{"Key_B/Empty"}));
+    EXPECT_EQ(keyboardAndMouse(*menu.getEditedMapping(), "NAVBACK"), (Texts{"Key_B/Empty"}));
     EXPECT_EQ(keyboardAndMouse(*host.getInputMap(), "NAVBACK"), (Texts{"Key_B/Empty"}));
-    EXPECT_NE(host.getInputMap(), menu.mInput.getMapping());
+    EXPECT_NE(host.getInputMap(), menu.getEditedMapping());
     // The skipped row still names NAVPROC, whose keyboard bindings it replaces with nothing.
-    EXPECT_EQ(keyboardAndMouse(*menu.mInput.getMapping(), "NAVPROC"), Texts{});
-    EXPECT_NE(menu.mInput.getMapping()->findInputAction("NAVPROC")->getInputCount(), 0u);
+    EXPECT_EQ(keyboardAndMouse(*menu.getEditedMapping(), "NAVPROC"), Texts{});
+    EXPECT_NE(menu.getEditedMapping()->findInputAction("NAVPROC")->getInputCount(), 0u);
     int32_t reported = 0;
     for (const auto& line : sink.m_lines)
         reported += line.channel == Plinth::PChannel::Error &&
@@ -262,7 +275,7 @@ TEST_F(StoredOptions, OptionRowsOfUnknownNamesAreSkippedAndTextValuesReadAsZero)
     EXPECT_EQ(read.mMouseSensitivities, (std::array<int32_t, 2>{50, 100}));
     // What was read is what leaving compares against, and what the sliders show.
     EXPECT_FALSE(optionsNeedStoring(menu.getOpenedOptions(), read, false, false));
-    EXPECT_EQ(menu.mAudio.mSliders[1].getShownValue(), 70);
+    EXPECT_EQ(menu.getShownVolume(1), 70);
 }
 
 } // namespace

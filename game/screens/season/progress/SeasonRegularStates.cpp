@@ -14,7 +14,7 @@
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/framework/ScreenMoves.h"
 #include "game/menus/lists/ListRows.h"
-#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
+#include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/season/progress/ScheduleList.h"
 #include "game/screens/season/progress/SeasonProgressMenu.h"
 #include "game/screens/season/stats/OpenSeasonStats.h"

@@ -1,4 +1,4 @@
-#include "game/screens/frontend/FrontEndEntry.h"
+#include "game/screens/frontend/OpenFrontEndEntry.h"
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -8,7 +8,7 @@
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/framework/ScreenMoves.h"
-#include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"
+#include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/season/progress/OpenSeasonProgress.h"
 #include "game/screens/session/SlotUsers.h"
@@ -34,9 +34,9 @@ constexpr float kEntryFade_s = 0.5f;
 
 constexpr EntryRow kEntries[] = {
     {FrontEndReturn::MainMenu, MainMenu::kEntityName, true, -1},
-    {FrontEndReturn::MyTeam, TeamAdvancementMyTeamMenu::kEntityName, true, -1},
+    {FrontEndReturn::MyTeam, kTeamAdvancementMyTeamEntity, true, -1},
     {FrontEndReturn::SeasonStandings, kSeasonProgressEntityName, true, -1},
-    {kReturnToMyTeamWithMusic, TeamAdvancementMyTeamMenu::kEntityName, true, 1},
+    {kReturnToMyTeamWithMusic, kTeamAdvancementMyTeamEntity, true, 1},
     {FrontEndReturn::CharacterEditor, "CharacterEditorMenu", false, -1},
 };
 

@@ -1,4 +1,4 @@
-#include "game/screens/advancement/ExperienceButtonHop.h"
+#include "game/screens/shared/ExperienceButtonHop.h"
 
 #include <CEGUI/Window.h>
 

@@ -1,0 +1,17 @@
+#pragma once
+// The modifiers overview's opener, which the customise-team screen and the hire-staff screen call.
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Vornak::Game {
+class Actor;
+}
+
+namespace Vornak::dov {
+
+class StateMachineMenu;
+
+// Opens "TeamAdvacementModifiersOverview" for the user from the calling menu; a missing screen is
+// reported and nothing closes.
+Plinth::PResult openModifiersOverview(StateMachineMenu* caller, Game::Actor* user);
+
+} // namespace Vornak::dov
