@@ -43,12 +43,6 @@ struct PromptRow {
     const char* mWindow;
 };
 
-void setShown(Gui::Window* window, bool shown)
-{
-    if (window)
-        window->setVisibility(shown);
-}
-
 bool isShown(const Gui::Window* window)
 {
     return window && window->getWindow() && window->getWindow()->isVisible();
@@ -76,19 +70,19 @@ bool SaveOverlay::PolledButton::pressed()
 void SaveOverlay::SorrySluggerError::showContent(SaveOverlay& overlay, const char* message, bool continueWithoutSaving)
 {
     overlay.takeInputLayer();
-    setShown(overlay.mProgressContent, false);
-    setShown(overlay.mErrorContent, true);
+    Gui::setVisible(overlay.mProgressContent, false);
+    Gui::setVisible(overlay.mErrorContent, true);
     if (overlay.mLayout)
         overlay.mLayout->moveToFront();
     if (overlay.mErrorMessage)
         overlay.mErrorMessage->setText(message);
-    setShown(overlay.mRetryButton.mButton.mWindow, true);
-    setShown(overlay.mContinueWithoutSavingButton.mButton.mWindow, continueWithoutSaving);
-    setShown(overlay.mPlayWithoutMeButton.mButton.mWindow, false);
-    setShown(overlay.mRecreateButton.mButton.mWindow, false);
+    Gui::setVisible(overlay.mRetryButton.mButton.mWindow, true);
+    Gui::setVisible(overlay.mContinueWithoutSavingButton.mButton.mWindow, continueWithoutSaving);
+    Gui::setVisible(overlay.mPlayWithoutMeButton.mButton.mWindow, false);
+    Gui::setVisible(overlay.mRecreateButton.mButton.mWindow, false);
 }
 
-void SaveOverlay::SorrySluggerError::hide(SaveOverlay& overlay) { setShown(overlay.mErrorContent, false); }
+void SaveOverlay::SorrySluggerError::hide(SaveOverlay& overlay) { Gui::setVisible(overlay.mErrorContent, false); }
 
 void SaveOverlay::LoadError::show(SaveOverlay& overlay)
 {
@@ -121,7 +115,7 @@ bool SaveOverlay::UpdateError::poll(SaveOverlay& overlay)
 
 void SaveOverlay::LogOutUpdateError::show(SaveOverlay& overlay)
 {
-    setShown(overlay.mProgressContent, false);
+    Gui::setVisible(overlay.mProgressContent, false);
     if (overlay.mControllerOverlay && mUser)
         overlay.mControllerOverlay->showForUser(*mUser);
 }
@@ -175,7 +169,7 @@ void SaveOverlay::initialise()
         prompt.mPadButton = row.mPadButton;
         prompt.mButton.initialise(*mLayout, row.mWindow, row.mGlyph, true, displayOnly);
     }
-    setShown(mUserName, false);
+    Gui::setVisible(mUserName, false);
 }
 
 void SaveOverlay::release() { releaseInputLayer(mInputLayer); }
@@ -269,13 +263,13 @@ void SaveOverlay::setProgressMessage(bool loading)
 {
     if (mProgressMessage)
         mProgressMessage->setText(loading ? kLoadText : kSaveText);
-    setShown(mProgressContent, true);
-    setShown(mErrorContent, false);
+    Gui::setVisible(mProgressContent, true);
+    Gui::setVisible(mErrorContent, false);
 }
 
 void SaveOverlay::progressFinished()
 {
-    setShown(mProgressContent, false);
+    Gui::setVisible(mProgressContent, false);
     if (mErrors.empty())
         dismiss();
 }

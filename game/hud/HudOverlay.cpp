@@ -36,12 +36,6 @@ constexpr const char* kBallHitStories[2] = {"HUDBallHitLeft", "HUDBallHitRight"}
 constexpr const char* kBlackAnimation = "Alpha010";
 constexpr const char* kSwipeLogoWindow = "SwipeTransition/TeamLogoContainer/TeamLogo";
 
-void show(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
-}
-
 void setAlpha(Gui::Window* window, float alpha)
 {
     if (window)
@@ -245,8 +239,8 @@ void HudOverlay::onPlayStarted(PlayStarted event)
     mInfieldFlyThisPlay = false;
     if (mDiamond)
         mDiamond->diamond().newPlay();
-    show(mBaserunningContainer, true);
-    show(mMainContainer, true);
+    Gui::setVisible(mBaserunningContainer, true);
+    Gui::setVisible(mMainContainer, true);
     // The help forgets its selected pitch as it refreshes.
     if (mPitchingHelp)
         mPitchingHelp->onPlayStarted(event, side);
@@ -340,8 +334,8 @@ void HudOverlay::onCinematicStarting(CinematicStarting event)
 {
     if (mPlayerPanels)
         mPlayerPanels->onCinematicStarting(event);
-    show(mBaserunningContainer, false);
-    show(mMainContainer, false);
+    Gui::setVisible(mBaserunningContainer, false);
+    Gui::setVisible(mMainContainer, false);
     if (mDiamond)
         mDiamond->diamond().stopCommandSounds();
     // The whole-screen cinematics hide the star points.

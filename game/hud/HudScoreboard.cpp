@@ -13,12 +13,6 @@ namespace {
 constexpr const char* kScoreWindow = "InGameHUD/MainContainer/ScoreWindow";
 constexpr const char* kCountContainer = "InGameHUD/MainContainer/CountContainer";
 
-void setText(Gui::Window* window, const std::string& text)
-{
-    if (window)
-        window->setText(text.c_str());
-}
-
 // Team names come from the save: shown literally, never read as markup.
 std::string literal(const char* name)
 {

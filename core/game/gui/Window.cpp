@@ -259,6 +259,18 @@ void Window::setText(const char* text)
         mWindow->setText(rewriteImageNames(fromUtf8(text)));
 }
 
+void setText(Window* window, const char* text)
+{
+    if (window)
+        window->setText(text);
+}
+
+void setVisible(Window* window, bool visible)
+{
+    if (window)
+        window->setVisibility(visible);
+}
+
 void Window::setProperty(const char* property, const char* value)
 {
     setPropertyByName(property, fromUtf8(value));

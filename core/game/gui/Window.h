@@ -11,6 +11,8 @@
 #include <CEGUI/UDim.h>
 #include <CEGUI/Vector.h>
 
+#include <string>
+
 #include "engine/core/containers/PString.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
@@ -136,6 +138,11 @@ public:
     // Owned, newest first.
     Animation* mAnimations = nullptr;
 };
+
+// A text or a visibility for a window a layout may lack: nothing happens without one.
+void setText(Window* window, const char* text);
+inline void setText(Window* window, const std::string& text) { setText(window, text.c_str()); }
+void setVisible(Window* window, bool visible);
 
 // The window's drawing by the named UI shader effect, as setShaderEffect; the layouts' "RenderEffect".
 bool applyShaderEffect(CEGUI::Window& window, const char* name);

@@ -23,12 +23,6 @@ constexpr CountUpDisplay::Settings kCounterSettings{.mGrouped = true};
 
 Gui::Window* findWindow(Gui::Layout& layout, const char* name) { return layout.getWindow(name); }
 
-void setText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
-}
-
 // The first slot of the first side that holds a local player.
 const UserSlot* profileSlot(const MatchSetup& setup)
 {

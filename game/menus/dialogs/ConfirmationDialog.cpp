@@ -26,12 +26,6 @@ constexpr const char* kCancelStory = "ConfirmationDialog_Cancel";
 constexpr const char* kTinyFont = "DadizIzero_TinyPlain";
 constexpr const char* kSmallFont = "DadizIzero_SmallPlain";
 
-void setShown(Gui::Window* window, bool shown)
-{
-    if (window)
-        window->setVisibility(shown);
-}
-
 } // namespace
 
 Gui::Layout* ConfirmationDialog::dialogLayout() const { return layoutOf(*this, kLayoutName); }
@@ -76,7 +70,7 @@ void ConfirmationDialog::present(const char* message, Game::Actor* owner, const 
     mButtonConnections.resumeAll(false);
     stopCountdown();
     mOwningUser = owner;
-    setShown(mTimeoutLabel, false);
+    Gui::setVisible(mTimeoutLabel, false);
     Gui::Layout* layout = dialogLayout();
     if (layout) {
         layout->setAlwaysOnTop(true);
@@ -95,7 +89,7 @@ void ConfirmationDialog::present(const char* message, Game::Actor* owner, const 
     }
     if (mDialogBox)
         mDialogBox->setProperty("BackgroundColours", notice ? kNoticeColours : kQuestionColours);
-    setShown(mCancelButton.mWindow, !notice);
+    Gui::setVisible(mCancelButton.mWindow, !notice);
     if (mMessageLabel) {
         mMessageLabel->setProperty("Font", tinyFont ? kTinyFont : kSmallFont);
         mMessageLabel->setText(message);
@@ -103,7 +97,7 @@ void ConfirmationDialog::present(const char* message, Game::Actor* owner, const 
     mStoryConnection = playStoryThen<ConfirmationDialog, &ConfirmationDialog::onOpened>(kOpenStory, layout);
     if (Event::ImmediateSource<Game::Actor*>* removed = getMenuHost().getLocalUserSource(LocalUserChange::Removed))
         mOwnerRemovedConnection = removed->connect(&ConfirmationDialog::onLocalUserRemoved, this);
-    setShown(mStringWidthHelper, showEnteredString);
+    Gui::setVisible(mStringWidthHelper, showEnteredString);
     if (showEnteredString) {
         if (mStringWidthHelper)
             mStringWidthHelper->setWidth(CEGUI::UDim(enteredStringWidth, 0.0f));
@@ -157,7 +151,7 @@ void ConfirmationDialog::onLocalUserRemoved(Game::Actor* user)
 
 void ConfirmationDialog::startCountdown(uint32_t seconds)
 {
-    setShown(mTimeoutLabel, true);
+    Gui::setVisible(mTimeoutLabel, true);
     mSecondsLeft = seconds;
     if (Game::SimulationComponent* component = getOwner())
         component->connectRepeating(kCountdownPeriod_s, &ConfirmationDialog::tick, this, false);

@@ -10,12 +10,6 @@ namespace Vornak::dov {
 
 namespace {
 
-void setText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
-}
-
 void colourArrow(Gui::Window* arrow, const char* colours)
 {
     if (arrow)

@@ -12,12 +12,6 @@ namespace Vornak::dov {
 
 namespace {
 
-void setVisible(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
-}
-
 uint32_t clampedMove(uint32_t value, int32_t delta, uint32_t count)
 {
     const int64_t moved = int64_t(value) + delta;

@@ -40,15 +40,15 @@ void fillStaffCard(Gui::Layout& layout, const char* card, const StaffMemberBase&
     const ModifierCategoryInfo* category = modifierCategory(categoryID);
     if (Gui::Window* icon = childOf(layout, card, "ImageStaffIcon"))
         icon->setProperty("Image", category ? category->mStaffIcon : "");
-    setWindowText(childOf(layout, card, "LabelStaffType"), staffCategoryTitle(categoryID));
-    setWindowText(childOf(layout, card, "LabelStaffName"), staffFullName(member).c_str());
+    Gui::setText(childOf(layout, card, "LabelStaffType"), staffCategoryTitle(categoryID));
+    Gui::setText(childOf(layout, card, "LabelStaffName"), staffFullName(member).c_str());
     const std::string assignsTo =
         std::string("[colour='FFffca37']assigns to:[colour='FFFFFFFF'][image-size='w:28 h:28'][image='") +
         (category ? category->mEmptySlotImageSmall : "") + "']";
-    setWindowText(childOf(layout, card, "LabelAssignsTo"), assignsTo.c_str());
+    Gui::setText(childOf(layout, card, "LabelAssignsTo"), assignsTo.c_str());
     char quality[32];
     std::snprintf(quality, sizeof quality, "quality: %d", member.getQuality());
-    setWindowText(childOf(layout, card, "LabelQuality"), quality);
+    Gui::setText(childOf(layout, card, "LabelQuality"), quality);
 }
 
 StaffGridWindows::StaffGridWindows(const char* list)
@@ -59,18 +59,6 @@ StaffGridWindows::StaffGridWindows(const char* list)
 GridSetup StaffGridWindows::setup(Gui::Layout& layout) const
 {
     return {&layout, mList.c_str(), mUpArrow.c_str(), mDownArrow.c_str(), mRowColour, mCellColour};
-}
-
-void setWindowText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
-}
-
-void setWindowVisible(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
 }
 
 } // namespace Vornak::dov

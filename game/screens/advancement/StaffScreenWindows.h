@@ -40,8 +40,4 @@ struct StaffGridWindows {
     CEGUI::Colour mCellColour{0.0f, 0.0f, 1.0f, 0.4f};
 };
 
-// The text or the visibility of a window that may be missing.
-void setWindowText(Gui::Window* window, const char* text);
-void setWindowVisible(Gui::Window* window, bool visible);
-
 } // namespace Vornak::dov

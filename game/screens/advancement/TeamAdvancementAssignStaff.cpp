@@ -134,7 +134,7 @@ void TeamAdvancementAssignStaff::buildStaffList(Gui::Layout& layout)
     mHired.fillHiredStaffList(mHiredWindows.setup(layout), hired, &filter, true, false,
                               CustomizeTeamInfo::experienceSeed());
     mHired.setSelectionMode(GridMode::Cells);
-    setWindowVisible(layout.getWindow(kStaffWarning), hired.empty());
+    Gui::setVisible(layout.getWindow(kStaffWarning), hired.empty());
     if (row < mHired.getRowCount())
         mHired.selectRow(row, mHired.mSelectionColour, true);
     if (CEGUI::MultiColumnList* list = mHired.getList())
@@ -144,12 +144,12 @@ void TeamAdvancementAssignStaff::buildStaffList(Gui::Layout& layout)
 void TeamAdvancementAssignStaff::buildPlayerList(Gui::Layout& layout)
 {
     const StaffMemberHired* member = selectedMember();
-    setWindowVisible(layout.getWindow(kPlayersInfo), false);
+    Gui::setVisible(layout.getWindow(kPlayersInfo), false);
     if (!mTeam)
         return;
     if (!member && sCompatibleOnly) {
         mPlayers.clear();
-        setWindowVisible(layout.getWindow(kPlayersWarning), true);
+        Gui::setVisible(layout.getWindow(kPlayersWarning), true);
         return;
     }
     const PlayerPassThruFilter everyone;
@@ -160,7 +160,7 @@ void TeamAdvancementAssignStaff::buildPlayerList(Gui::Layout& layout)
     mPlayers.fillPlayerList(mPlayersWindows.setup(layout), mTeam->mLineup, filter, false, false);
     mPlayers.setSelectionMode(GridMode::Cells);
     mPlayers.selectFirstSelectableFrom(0);
-    setWindowVisible(layout.getWindow(kPlayersWarning), mPlayers.getRowCount() == 0);
+    Gui::setVisible(layout.getWindow(kPlayersWarning), mPlayers.getRowCount() == 0);
 }
 
 void TeamAdvancementAssignStaff::refreshDetails(Gui::Layout& layout)
@@ -395,7 +395,7 @@ void TeamAdvancementAssignStaff::StateBrowseAll::onShowAll()
     sCompatibleOnly = !sCompatibleOnly;
     mMenu->mShowAll.setLabel(sCompatibleOnly ? "show all" : "show compatible");
     if (Gui::Layout* layout = layoutOf(*mMenu, getLayoutName())) {
-        setWindowText(layout->getWindow(kPlayersInfo), sCompatibleOnly ? "players with compatible slots:" : "all players:");
+        Gui::setText(layout->getWindow(kPlayersInfo), sCompatibleOnly ? "players with compatible slots:" : "all players:");
         mMenu->buildPlayerList(*layout);
         mMenu->refreshDetails(*layout);
     }
@@ -464,7 +464,7 @@ void TeamAdvancementAssignStaff::StateAssignFromStaffToPlayer::onPlayerCellChang
         return;
     mMenu->mAssignmentDetails.initialise(*layout, kAssignmentPanel, nullptr, nullptr);
     const AssignPreviewTexts preview = assignPreview(*mMenu->mChosen, *slot);
-    setWindowText(layout->getWindow(kAssignmentLabel), preview.mLabel);
+    Gui::setText(layout->getWindow(kAssignmentLabel), preview.mLabel);
     mMenu->mPlayers.clearPreviews();
     TeamAvancementPlayerViewGrid& players = mMenu->mPlayers;
     players.highlightCell(preview.mIncompatible ? TeamAdvancementGridBase::kIncompatibleColour : players.mCellColour);
@@ -512,7 +512,7 @@ void TeamAdvancementAssignStaff::StateAssignFromPlayerToPlayer::onPlayerCellChan
         return;
     mMenu->mPlayers.highlightCell(mMenu->mPlayers.mCellColour);
     mMenu->mAssignmentDetails.initialise(*layout, kAssignmentPanel, nullptr, nullptr);
-    setWindowText(layout->getWindow(kAssignmentLabel), preview.mLabel);
+    Gui::setText(layout->getWindow(kAssignmentLabel), preview.mLabel);
     mMenu->mAssignmentDetails.show(preview.mPanel);
     if (preview.mButtonLabel)
         mMenu->mAssign.setLabel(preview.mButtonLabel);

@@ -46,8 +46,8 @@ constexpr float kWalkedAwayMaximumHeight = 1.0f;
 void showDismissal(Gui::Layout& layout, bool dismissal)
 {
     for (const char* window : kDismissalWindows)
-        setWindowVisible(layout.getWindow(window), dismissal);
-    setWindowVisible(layout.getWindow(kConsequencesWindow), !dismissal);
+        Gui::setVisible(layout.getWindow(window), dismissal);
+    Gui::setVisible(layout.getWindow(kConsequencesWindow), !dismissal);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ void TeamAdvancementFireStaff::bindButtons(Gui::Layout& layout, bool withCancel)
                            &TeamAdvancementFireStaff::onFire, this);
     mCancelButton.initialise(layout, kCancelButton, ControllerButton::B, true, mConnections,
                              &TeamAdvancementFireStaff::onCancel, this);
-    setWindowVisible(mCancelButton.mWindow, withCancel);
+    Gui::setVisible(mCancelButton.mWindow, withCancel);
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (!input)
         return;
@@ -128,9 +128,9 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffState::enter(StateMachineMenu
                                     team.mLineup, &filter, false, false);
     mAffectedPlayers.setSelectionMode(GridMode::None);
     Gui::Window* nobody = layout->getWindow(kNoPlayersUsing);
-    setWindowText(nobody, "");
+    Gui::setText(nobody, "");
     if (mAffectedPlayers.getRowCount() == 0)
-        setWindowText(nobody, nobodyUsingText(member).c_str());
+        Gui::setText(nobody, nobodyUsingText(member).c_str());
 
     fillStaffCard(*layout, kStaffCard, member);
     for (uint32_t k = 0; k < kModifierPanels; ++k) {
@@ -144,18 +144,18 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffState::enter(StateMachineMenu
         else
             panel.hide();
     }
-    setWindowText(layout->getWindow("FireStaff/Background/ContractInfo/ContractLengthLabel"),
+    Gui::setText(layout->getWindow("FireStaff/Background/ContractInfo/ContractLengthLabel"),
                   contractLengthText(member.mContractLength).c_str());
-    setWindowText(layout->getWindow("FireStaff/Background/ContractInfo/RemainingContractLabel"),
+    Gui::setText(layout->getWindow("FireStaff/Background/ContractInfo/RemainingContractLabel"),
                   remainingContractText(member.contractRemaining(seed)).c_str());
 
     const DismissalTexts texts = dismissalTexts(member, seed);
     if (Gui::Window* box = layout->getWindow("FireStaff/Background/ContractInfo/WarningBox"))
         box->setProperty("BackgroundColours", texts.mWarningColours);
-    setWindowText(layout->getWindow("FireStaff/Background/ContractInfo/WarningBox/WarningLabel"),
+    Gui::setText(layout->getWindow("FireStaff/Background/ContractInfo/WarningBox/WarningLabel"),
                   texts.mWarning.c_str());
-    setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), texts.mTitle.c_str());
-    setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Description1"), texts.mDescription);
+    Gui::setText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), texts.mTitle.c_str());
+    Gui::setText(layout->getWindow("FireStaff/Background/TOP_BAR/Description1"), texts.mDescription);
     mMenu->bindButtons(*layout, true);
     mMenu->mFireButton.setLabel(texts.mButtonLabel);
     mMenu->bindGridScroll(mStateConnections, mAffectedPlayers);
@@ -168,7 +168,7 @@ void TeamAdvancementFireStaff::FireStaffState::onAction()
         return;
     playInterfaceSound(kFiredSound);
     if (Gui::Layout* layout = layoutOf(*mMenu, getLayoutName()))
-        setWindowText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), firedTitle(*mMenu->mMember).c_str());
+        Gui::setText(layout->getWindow("FireStaff/Background/TOP_BAR/Title"), firedTitle(*mMenu->mMember).c_str());
     CustomizeTeamInfo& team = *mMenu->mTeam;
     bool penalty = false;
     mMenu->mWalkedAway = team.mStaff.getStaff().fire(mMenu->mMember->mID, team.mLineup, mMenu->getSeed(), penalty);
@@ -200,11 +200,11 @@ Plinth::PResult TeamAdvancementFireStaff::FireStaffConsequencesState::enter(Stat
         }
     }
     const bool walked = !walkers.empty();
-    setWindowVisible(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/StaffWalkAwayLabel"), walked);
-    setWindowVisible(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/Grid/NoStaffRemainingLabel"),
+    Gui::setVisible(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/StaffWalkAwayLabel"), walked);
+    Gui::setVisible(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/Grid/NoStaffRemainingLabel"),
                      !walked);
     const uint32_t rate = attractionRatePercent(mMenu->mTeam->mStaff.getStaff().getPool().mReplenishmentFactor);
-    setWindowText(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/StaffAttractionPercentageLabel"),
+    Gui::setText(layout->getWindow("FireStaff/Background/StaffMemberWalkedAway/StaffAttractionPercentageLabel"),
                   attractionRateChangedText(rate).c_str());
     mMenu->bindButtons(*layout, false);
     mMenu->mFireButton.setLabel("Next");

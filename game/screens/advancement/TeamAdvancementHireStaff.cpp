@@ -208,7 +208,7 @@ void TeamAdvancementHireStaff::HireStaffState::fillLowerBox(Gui::Layout& layout)
     StaffSystem* staff = mMenu->getStaff();
     if (!staff)
         return;
-    setWindowText(layout.getWindow(kAttractionLabel),
+    Gui::setText(layout.getWindow(kAttractionLabel),
                   attractionRateText(attractionRatePercent(staff->getPool().mReplenishmentFactor)).c_str());
     const struct {
         ButtonControl& button;
@@ -253,7 +253,7 @@ void TeamAdvancementHireStaff::HireStaffState::buildCandidates(Gui::Layout& layo
     mCandidates.fillHireableStaffList(setup, candidates, &filter, true, false, mMenu->getSeed());
     mCandidates.setSelectionMode(GridMode::Cells);
     setEnabled(mMenu->mHire, contractOpen && !candidates.empty());
-    setWindowVisible(layout.getWindowFormatted("%s/NoStaffLabel", mCandidatesWindows.mList.c_str()),
+    Gui::setVisible(layout.getWindowFormatted("%s/NoStaffLabel", mCandidatesWindows.mList.c_str()),
                      candidates.empty());
 }
 
@@ -313,7 +313,7 @@ void TeamAdvancementHireStaff::HireStaffStateGrid::buildPlayers(Gui::Layout& lay
     } else {
         mPlayers.clear();
     }
-    setWindowVisible(layout.getWindow(kPlayersWarning), empty);
+    Gui::setVisible(layout.getWindow(kPlayersWarning), empty);
 }
 
 void TeamAdvancementHireStaff::HireStaffStateGrid::onNavigate(NavigationDirection direction)

@@ -87,12 +87,6 @@ constexpr ButtonRow kButtons[] = {
 
 std::string lowerBoxWindow(const char* button) { return std::string(kLowerBox) + button; }
 
-void showWindow(Gui::Window* window, bool shown)
-{
-    if (window)
-        window->setVisibility(shown);
-}
-
 bool isEnabled(const Gui::Window* window)
 {
     return window && window->getWindow() && !window->getWindow()->isDisabled();
@@ -231,8 +225,8 @@ void Menu::BrowseTeamStateCards::buildCards(Menu& menu, Gui::Layout& layout)
         for (Gui::Window* face : {shown.mFront.mWindow, shown.mBack})
             if (face)
                 face->setProperty(kRotation, kFacingRotation);
-        showWindow(shown.mFront.mWindow, true);
-        showWindow(shown.mBack, false);
+        Gui::setVisible(shown.mFront.mWindow, true);
+        Gui::setVisible(shown.mBack, false);
         card->restoreBaseSpatialData();
         card->setAlpha(1.0f);
     }
@@ -260,7 +254,7 @@ Plinth::PResult Menu::BrowseTeamStateCards::finishClose(StateMachineMenu& menu)
         if (Gui::Window* grid = layout->getWindow(kGrid))
             grid->restoreBaseSpatialData();
         for (uint32_t card = 1; card <= mCards.size() || card <= kLayoutCards; ++card)
-            showWindow(layout->getWindowFormatted(kCardFormat, card), card <= kLayoutCards);
+            Gui::setVisible(layout->getWindowFormatted(kCardFormat, card), card <= kLayoutCards);
     }
     releaseCards();
     Menu& myTeam = static_cast<Menu&>(menu);
@@ -274,7 +268,7 @@ Plinth::PResult Menu::BrowseTeamStateCards::resumeConnections(StateMachineMenu& 
     const Plinth::PResult result = State::resumeConnections(menu);
     mNavigator.mGrid.layoutCardRow(true);
     if (Gui::Layout* layout = layoutOf(menu, getLayoutName()))
-        showWindow(layout->getWindow(kClipper), true);
+        Gui::setVisible(layout->getWindow(kClipper), true);
     return result;
 }
 

@@ -89,14 +89,12 @@ Gui::Window* windowOf(Gui::Layout* layout, const std::string& name)
 
 void setVisible(Gui::Layout* layout, const char* name, bool visible)
 {
-    if (Gui::Window* window = windowOf(layout, name))
-        window->setVisibility(visible);
+    Gui::setVisible(windowOf(layout, name), visible);
 }
 
 void setText(Gui::Layout* layout, const std::string& name, const char* text)
 {
-    if (Gui::Window* window = windowOf(layout, name))
-        window->setText(text);
+    Gui::setText(windowOf(layout, name), text);
 }
 
 void startAnimation(Gui::Window* window, const char* name, float seconds)

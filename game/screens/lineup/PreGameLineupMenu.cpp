@@ -63,24 +63,12 @@ constexpr const char* kFadeIn = "AlphaFadeIn";
 constexpr const char* kInGameDescription = "Edit your in-game lineup. Current inning: %s of %s.";
 constexpr const char* kPitchingDescription = "Pick a pitcher to put into the game. Current inning: %s of %s.";
 
-void show(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
-}
-
 void startAnimation(Gui::Window* window, const char* name, float seconds)
 {
     if (Gui::Animation* animation = window ? window->getAnimation(name) : nullptr) {
         animation->setDuration(seconds);
         animation->start();
     }
-}
-
-void setText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
 }
 
 // A name from the save, shown as its letters.
@@ -123,7 +111,7 @@ Game::Actor* activeUserOfWord(uint32_t word)
 // The icon at the row's height, or hidden without a row.
 void placeIcon(Gui::Window* icon, Gui::Window* row)
 {
-    show(icon, row != nullptr);
+    Gui::setVisible(icon, row != nullptr);
     if (!icon || !row)
         return;
     CEGUI::UVector2 position;
@@ -171,7 +159,7 @@ float PreGameLineupMenu::PreGameLineupState::leaveSecondPlayer(PreGameLineupMenu
 {
     const float time_s = playStory(menu, "PreGameLineup_SecondaryPlayerStats_Hide");
     highlightSelection(menu, false);
-    show(box.mBox, false);
+    Gui::setVisible(box.mBox, false);
     return time_s;
 }
 
@@ -203,15 +191,15 @@ Plinth::PResult PreGameLineupMenu::BrowsePlayersState::enter(StateMachineMenu& m
     const bool inGame = isInGame(m.mSelection.getMode());
     if (inGame) {
         setButton(m.mReadyButton, true, "RESUME");
-        show(m.mSubstitutionBackground, true);
+        Gui::setVisible(m.mSubstitutionBackground, true);
         if (m.mSubstitutionBackground && m.mContent)
             m.mSubstitutionBackground->moveBehind(m.mContent);
-        show(m.mPrimaryBox.mBox, false);
+        Gui::setVisible(m.mPrimaryBox.mBox, false);
         if (m.mLowerBox)
             m.mLowerBox->moveToFront();
     } else {
         setButton(m.mReadyButton, true, hasNextLineup(m) ? "NEXT" : "START");
-        show(m.mSubstitutionBackground, false);
+        Gui::setVisible(m.mSubstitutionBackground, false);
     }
     setButton(m.mBackButton, true, "BACK");
     if (mNextLineupPending) {
@@ -222,10 +210,10 @@ Plinth::PResult PreGameLineupMenu::BrowsePlayersState::enter(StateMachineMenu& m
     }
     m.moveLineupCursor(0);
     refreshButtons(m);
-    show(m.mSecondaryBox.mBox, false);
-    show(m.mBenchBox.mBox, false);
-    show(m.mContextMenu, false);
-    show(m.mSecondCard, false);
+    Gui::setVisible(m.mSecondaryBox.mBox, false);
+    Gui::setVisible(m.mBenchBox.mBox, false);
+    Gui::setVisible(m.mContextMenu, false);
+    Gui::setVisible(m.mSecondCard, false);
     return Plinth::PE_OK;
 }
 
@@ -241,7 +229,7 @@ Plinth::PResult PreGameLineupMenu::BrowsePlayersState::resumeConnections(StateMa
     auto& m = static_cast<PreGameLineupMenu&>(menu);
     if (!isInGame(m.mSelection.getMode()))
         return result;
-    show(m.mPrimaryBox.mBox, true);
+    Gui::setVisible(m.mPrimaryBox.mBox, true);
     startAnimation(m.mPrimaryBox.mBox, kFadeIn, kIconFade_s);
     Lineup* lineup = m.shownLineup();
     const LineupEntry* pitcher = lineup ? findPlayingPitcher(*lineup) : nullptr;
@@ -326,7 +314,7 @@ Plinth::PResult PreGameLineupMenu::EditLineupState::enter(StateMachineMenu& menu
     if (const Plinth::PResult result = PreGameLineupState::enter(menu, time_s))
         return result;
     auto& m = static_cast<PreGameLineupMenu&>(menu);
-    show(m.mContextMenu, true);
+    Gui::setVisible(m.mContextMenu, true);
     time_s = std::max(time_s, playStory(m, "PreGameLineup_ContextMenu_Show"));
     m.moveLineupCursor(0);
     setButton(m.mReadyButton, true, "ACCEPT");
@@ -340,7 +328,7 @@ Plinth::PResult PreGameLineupMenu::EditLineupState::exit(StateMachineMenu& menu,
     auto& m = static_cast<PreGameLineupMenu&>(menu);
     time_s = playStory(m, "PreGameLineup_ContextMenu_Hide");
     if (time_s <= 0.0f)
-        show(m.mContextMenu, false);
+        Gui::setVisible(m.mContextMenu, false);
     return Plinth::PE_OK;
 }
 
@@ -357,7 +345,7 @@ void PreGameLineupMenu::EditLineupState::onReady(PreGameLineupMenu& menu, Game::
 
 void PreGameLineupMenu::EditLineupState::onBack(PreGameLineupMenu& menu, Game::Actor*)
 {
-    show(menu.mBackButton.mWindow, true);
+    Gui::setVisible(menu.mBackButton.mWindow, true);
     menu.setState(&menu.mBrowse);
 }
 
@@ -383,8 +371,8 @@ Plinth::PResult PreGameLineupMenu::SwapDefensivePositionState::enter(StateMachin
     auto& m = static_cast<PreGameLineupMenu&>(menu);
     time_s = std::max(time_s, playStory(m, "PreGameLineup_SecondaryPlayerStats_Show"));
     highlightSelection(m, true);
-    show(m.mSecondaryBox.mBox, true);
-    show(m.mSecondCard, true);
+    Gui::setVisible(m.mSecondaryBox.mBox, true);
+    Gui::setVisible(m.mSecondCard, true);
     m.moveLineupCursor(0);
     m.moveSwapCursor(0, true);
     setButton(m.mEditButton, false, "");
@@ -444,8 +432,8 @@ Plinth::PResult PreGameLineupMenu::SubstitutePlayerState::enter(StateMachineMenu
     if (!m.lowerList().empty() && m.mSelection.getMode() != LineupMode::PitchingChange)
         time_s = std::max(time_s, playStory(m, "PreGameLineup_SecondaryPlayerStats_Show"));
     highlightSelection(m, true);
-    show(m.mPrimaryBox.mBox, true);
-    show(m.mSecondCard, true);
+    Gui::setVisible(m.mPrimaryBox.mBox, true);
+    Gui::setVisible(m.mSecondCard, true);
     m.moveLineupCursor(0);
     refreshButtons(m);
     return Plinth::PE_OK;
@@ -461,7 +449,7 @@ Plinth::PResult PreGameLineupMenu::SubstitutePlayerState::exit(StateMachineMenu&
 void PreGameLineupMenu::SubstitutePlayerState::refreshButtons(PreGameLineupMenu& menu)
 {
     const bool someone = !menu.lowerList().empty();
-    show(menu.mBenchBox.mBox, someone);
+    Gui::setVisible(menu.mBenchBox.mBox, someone);
     if (someone)
         menu.moveBenchCursor(0);
     setButton(menu.mReadyButton, someone, "SUBSTITUTE");
@@ -603,11 +591,11 @@ void PreGameLineupMenu::initialise()
     mSubstitutionBackground = layout.findWindow("PreGameLineUp/SubstitutionBG");
     mContent = layout.findWindow("PreGameLineUp/Content");
     mCurrentBatterIcon = layout.findWindow("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentBatter");
-    show(mCurrentBatterIcon, false);
+    Gui::setVisible(mCurrentBatterIcon, false);
     for (uint32_t base = 0; base < kBaseCount; ++base) {
         mOnBaseIcons[base] =
             layout.getWindowFormatted("PreGameLineUp/Content/CurrentPlayersBox/SubstitutionIcons/CurrentOnBase%u", base + 1);
-        show(mOnBaseIcons[base], false);
+        Gui::setVisible(mOnBaseIcons[base], false);
     }
     for (const ButtonRow& row : kButtonRows)
         (this->*row.mButton)
@@ -745,7 +733,7 @@ Plinth::PResult PreGameLineupMenu::setUpStartingLineup(int32_t side)
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
         mEgoControls.attach(*input, getOwner(), 0);
     for (uint32_t i = 0; i < MatchTeam::kSlotCount; ++i)
-        show(mPlayerWindows[i], !team->mSlots[i].isEmpty());
+        Gui::setVisible(mPlayerWindows[i], !team->mSlots[i].isEmpty());
     mCurrentState = &mBrowse;
     return Plinth::PE_OK;
 }
@@ -781,8 +769,8 @@ Plinth::PResult PreGameLineupMenu::setUpSubstitution(StateMachineMenu* caller, G
     setText(mTitle, "Substitution");
     setText(mDescription, inningDescription(kInGameDescription).c_str());
     bindUsers(&user, 1);
-    show(mPlayerWindows[0], false);
-    show(mPlayerWindows[1], false);
+    Gui::setVisible(mPlayerWindows[0], false);
+    Gui::setVisible(mPlayerWindows[1], false);
     mCurrentState = &mBrowse;
     return Plinth::PE_OK;
 }
@@ -802,8 +790,8 @@ Plinth::PResult PreGameLineupMenu::setUpPitchingSubstitution(Game::Actor* user)
     setText(mTitle, "Pitching Substitution");
     setText(mDescription, inningDescription(kPitchingDescription).c_str());
     bindUsers(&user, 1);
-    show(mPlayerWindows[0], false);
-    show(mPlayerWindows[1], false);
+    Gui::setVisible(mPlayerWindows[0], false);
+    Gui::setVisible(mPlayerWindows[1], false);
     mCurrentState = &mSubstitute;
     return Plinth::PE_OK;
 }
@@ -938,7 +926,7 @@ void PreGameLineupMenu::refreshRows()
         row->setChildText("Role", entry ? benchRowRole(*lineup, *entry).c_str() : "");
     }
     setText(mBenchTitle, mSelection.isBullpenShown() ? "BULLPEN" : "BENCH");
-    show(mBenchEmptyLabel, list.empty());
+    Gui::setVisible(mBenchEmptyLabel, list.empty());
     placeSubstitutionIcons();
 }
 
@@ -1050,7 +1038,7 @@ Game::Actor* PreGameLineupMenu::dialogUser(Game::Actor* user) const
 
 void PreGameLineupMenu::setButton(ButtonControl& button, bool visible, const char* label)
 {
-    show(button.mWindow, visible);
+    Gui::setVisible(button.mWindow, visible);
     if (button.mWindow)
         button.setLabel(label);
 }

@@ -16,12 +16,6 @@ namespace {
 
 std::string number(uint32_t value) { return std::to_string(value); }
 
-void setText(Gui::Window* window, const std::string& text)
-{
-    if (window)
-        window->setText(text.c_str());
-}
-
 } // namespace
 
 LineScoreColumns lineScoreColumns(const std::vector<uint32_t>& homeRuns, const std::vector<uint32_t>& awayRuns,

@@ -48,12 +48,6 @@ std::string formatted(const char* pattern, uint32_t value)
     return text;
 }
 
-void setText(Gui::Window* window, const std::string& text)
-{
-    if (window)
-        window->setText(text.c_str());
-}
-
 void setLogo(Gui::Window* window, uint32_t logo)
 {
     if (window)
@@ -66,12 +60,6 @@ void startAnimation(Gui::Window* window, const char* name, float seconds)
         animation->setDuration(seconds);
         animation->start();
     }
-}
-
-void setVisible(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
 }
 
 // The side's seated users on the labels in slot order; a label without one is hidden.

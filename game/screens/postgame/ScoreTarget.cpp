@@ -9,12 +9,6 @@ namespace Vornak::dov {
 
 namespace {
 
-void setText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
-}
-
 void setGrouped(Gui::Window* window, int64_t value)
 {
     Plinth::PString text;

@@ -30,12 +30,6 @@ constexpr const char* kUnselectedFont = "DadizIzero_Tiny_Tight";
 constexpr const char* kSelectedScale = "1";
 constexpr const char* kUnselectedScale = "0.75";
 
-void setVisible(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
-}
-
 void setProperty(Gui::Window* window, const char* property, const char* value)
 {
     if (window)

@@ -41,12 +41,6 @@ float gradientPosition(uint32_t ego)
     return std::pow(float(ego) / float(kLargestEgo), kDifficultyExponent);
 }
 
-void setVisible(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
-}
-
 void setColours(Gui::Window& window, const char* property, const CEGUI::ColourRect& colours)
 {
     window.setPropertyByName(property, CEGUI::PropertyHelper<CEGUI::ColourRect>::toString(colours));

@@ -39,12 +39,6 @@ constexpr const char* kBarLevel = "Level";
 const CEGUI::ColourRect kWarningColours(CEGUI::Colour(0.88f, 0.44f, 0.0f, 1.0f));
 const CEGUI::ColourRect kOutOfPositionColours(CEGUI::Colour(0.88f, 0.0f, 0.0f, 1.0f));
 
-void setText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
-}
-
 void restart(Gui::Animation* animation)
 {
     if (!animation)

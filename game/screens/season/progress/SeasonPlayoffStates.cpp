@@ -49,12 +49,6 @@ bool finalHasGames(const Menu& menu)
     return tournament && !tournament->getSeries(kFinal).mGames.empty();
 }
 
-void setVisible(Gui::Window* window, bool visible)
-{
-    if (window)
-        window->setVisibility(visible);
-}
-
 void writeAverageEgo(Gui::Window* window, const SeasonProgress* progress)
 {
     char text[48];

@@ -58,12 +58,6 @@ Plinth::PArray<StatColumn>& columnsOf(bool pitching)
     return pitching ? pitchingStatColumns() : battingStatColumns();
 }
 
-void setText(Gui::Window* window, const char* text)
-{
-    if (window)
-        window->setText(text);
-}
-
 } // namespace
 
 void SeasonStatsMenu::SeasonStatsMenuState::onBack(const ButtonEvent*)
