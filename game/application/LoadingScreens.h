@@ -8,7 +8,7 @@
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "game/SimulationLogic.h"
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 
 namespace Vornak::dov {
 

@@ -33,7 +33,7 @@
 #include "game/match/stats/GameSummary.h"
 #include "game/screens/overlays/OpenMatchOverlays.h"
 #include "game/screens/pause/OpenPauseMenu.h"
-#include "game/screens/session/RestartRecord.h"
+#include "game/screens/shared/session/RestartRecord.h"
 
 namespace Vornak::Application {
 

@@ -16,7 +16,7 @@
 #include "game/input/Actor.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
 
 namespace Vornak::dov {
 

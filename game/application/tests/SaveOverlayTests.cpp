@@ -19,7 +19,7 @@
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/screens/options/OptionsHost.h"
 #include "game/screens/options/OptionsMenu.h"
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Harvo::Testing {

@@ -14,8 +14,8 @@
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/widgets/ButtonControl.h"
-#include "game/screens/session/MatchParticipants.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/MatchParticipants.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -15,7 +15,7 @@
 #include "game/match/state/GameStateTime.h"
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/menus/framework/MenuEntity.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/records/SeasonGameSetup.h"
 #include "game/season/teams/Lineup.h"
 

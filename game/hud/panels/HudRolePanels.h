@@ -11,7 +11,7 @@
 #include "events/GameEvents.h"
 #include "game/hud/panels/HudMemberContext.h"
 #include "game/match/state/GameStateTeams.h"
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 
 namespace Vornak::Input {
 struct DeviceEvent;

@@ -13,7 +13,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/HumanSides.h"
 #include "game/menus/widgets/WidgetParts.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 #include "game/hud/testsupport/HudTestWorld.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

@@ -36,7 +36,7 @@
 #include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 
 namespace Vornak::dov::Testing {

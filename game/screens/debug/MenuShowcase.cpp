@@ -26,8 +26,8 @@
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/lists/ListCells.h"
 #include "game/menus/lists/ListRows.h"
-#include "game/screens/session/SeasonModeEgoAdjustOverlay.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SeasonModeEgoAdjustOverlay.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -26,8 +26,8 @@
 #include "game/menus/widgets/SelectionBox.h"
 #include "game/menus/widgets/SpinnerControlOption.h"
 #include "game/menus/widgets/TabSelection.h"
-#include "game/screens/session/EgoControlPair.h"
-#include "game/screens/session/QuitImpl.h"
+#include "game/screens/shared/session/EgoControlPair.h"
+#include "game/screens/shared/session/QuitImpl.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Input {

@@ -20,8 +20,8 @@
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/widgets/WidgetParts.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/FrontEndMoves.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

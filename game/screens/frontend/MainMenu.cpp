@@ -17,11 +17,11 @@
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/help/OpenHelpOverlay.h"
 #include "game/screens/season/setup/OpenSeasonSetup.h"
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
-#include "game/screens/session/JoinCoopGameDialog.h"
-#include "game/screens/session/SeasonModeEgoAdjustOverlay.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/JoinCoopGameDialog.h"
+#include "game/screens/shared/session/SeasonModeEgoAdjustOverlay.h"
 
 namespace Vornak::dov {
 

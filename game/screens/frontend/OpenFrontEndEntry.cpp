@@ -11,9 +11,9 @@
 #include "game/screens/advancement/OpenTeamAdvancementMyTeamMenu.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/season/progress/OpenSeasonProgress.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/records/SeasonGameSetup.h"
 
 namespace Vornak::dov {

@@ -22,9 +22,9 @@
 #include "game/menus/widgets/SelectionBox.h"
 #include "game/portraits/MugShotKey.h"
 #include "game/screens/lineup/LineupSelection.h"
-#include "game/screens/session/EgoControlPair.h"
 #include "game/screens/shared/LineupPanels.h"
 #include "game/screens/shared/SelectablePlayerCard.h"
+#include "game/screens/shared/session/EgoControlPair.h"
 
 namespace Vornak::Gui {
 class Layout;

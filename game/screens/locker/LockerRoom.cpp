@@ -20,9 +20,9 @@
 #include "game/players/preview/BaseballPlayerPreview.h"
 #include "game/players/preview/PlayerPreviewActors.h"
 #include "game/screens/locker/OpenLockerRoom.h"
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
-#include "game/screens/session/SaveSimulationState.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
 
 namespace Vornak::dov {
 

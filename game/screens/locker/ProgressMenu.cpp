@@ -17,8 +17,8 @@
 #include "game/menus/lists/ListCells.h"
 #include "game/menus/lists/ListRows.h"
 #include "game/screens/locker/OpenProgressMenu.h"
-#include "game/screens/session/PlayerLabel.h"
 #include "game/screens/shared/PlayerXPControl.h"
+#include "game/screens/shared/session/PlayerLabel.h"
 #include "game/sql/DbComponent.h"
 #include "game/sql/DbQueryResult.h"
 

@@ -20,7 +20,7 @@
 #include "game/menus/framework/ScreenMoves.h"
 #include "game/screens/credits/OpenCreditsScreen.h"
 #include "game/screens/options/OptionsHost.h"
-#include "game/screens/session/PlayerLabel.h"
+#include "game/screens/shared/session/PlayerLabel.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {

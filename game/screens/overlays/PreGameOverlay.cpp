@@ -13,9 +13,9 @@
 #include "game/menus/framework/FrontEndBackdrop.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/widgets/WidgetParts.h"
-#include "game/screens/session/MatchParticipants.h"
-#include "game/screens/session/PlayerLabel.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/MatchParticipants.h"
+#include "game/screens/shared/session/PlayerLabel.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {

@@ -29,10 +29,10 @@
 #include "game/screens/lineup/OpenLineupMenu.h"
 #include "game/screens/options/OpenOptionsMenu.h"
 #include "game/screens/postgame/OpenPostGameMenu.h"
-#include "game/screens/session/MatchParticipants.h"
-#include "game/screens/session/RestartRecord.h"
-#include "game/screens/session/SaveSimulationState.h"
 #include "game/screens/shared/MatchEntry.h"
+#include "game/screens/shared/session/MatchParticipants.h"
+#include "game/screens/shared/session/RestartRecord.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
 
 namespace Vornak::dov {
 

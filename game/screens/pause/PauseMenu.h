@@ -20,8 +20,8 @@
 #include "game/menus/widgets/SelectionBox.h"
 #include "game/screens/pause/OpenPauseMenu.h"
 #include "game/screens/pause/PauseRules.h"
-#include "game/screens/session/EgoControl.h"
-#include "game/screens/session/QuitImpl.h"
+#include "game/screens/shared/session/EgoControl.h"
+#include "game/screens/shared/session/QuitImpl.h"
 
 namespace Vornak::Gui {
 class Layout;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ConnectionManager.h"
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Gui {

@@ -12,11 +12,11 @@
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
-#include "game/screens/session/QuitImpl.h"
-#include "game/screens/session/SaveSimulationState.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/CustomizeTeamInfo.h"
 #include "game/screens/shared/FrontEndMusic.h"
+#include "game/screens/shared/session/QuitImpl.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -29,9 +29,9 @@
 #include "game/screens/postgame/StarPointSystemReport.h"
 #include "game/screens/postgame/StatisticsHolders.h"
 #include "game/screens/postgame/ThreeStars.h"
-#include "game/screens/session/EgoControl.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/shared/SelectablePlayerCard.h"
+#include "game/screens/shared/session/EgoControl.h"
 #include "game/season/advancement/ModifierSlots.h"
 #include "game/season/teams/PlayerRecord.h"
 

@@ -19,7 +19,7 @@
 #include "game/screens/postgame/ExperienceAward.h"
 #include "game/screens/postgame/PostGameMenu.h"
 #include "game/screens/postgame/PostGameTexts.h"
-#include "game/screens/session/PlayerLabel.h"
+#include "game/screens/shared/session/PlayerLabel.h"
 #include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/records/SeasonGameSetup.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "application/ApplicationAccess.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -1,7 +1,7 @@
 #include "game/screens/shared/InteractiveCoopTeam.h"
 
 #include "game/menus/framework/MenuHost.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

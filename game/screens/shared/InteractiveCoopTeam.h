@@ -8,7 +8,7 @@
 
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
-#include "game/screens/session/EgoControlPair.h"
+#include "game/screens/shared/session/EgoControlPair.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {

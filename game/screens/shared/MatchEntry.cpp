@@ -10,7 +10,7 @@
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/framework/ScreenMoves.h"
-#include "game/screens/session/QuitImpl.h"
+#include "game/screens/shared/session/QuitImpl.h"
 
 namespace Vornak::dov {
 

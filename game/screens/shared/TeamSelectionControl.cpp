@@ -8,7 +8,7 @@
 #include "game/gui/Window.h"
 #include "game/menus/widgets/WidgetParts.h"
 #include "game/portraits/MugShotRenderer.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

@@ -15,7 +15,7 @@
 #include "game/gui/GuiResources.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 
 namespace Vornak::dov::Testing {
 

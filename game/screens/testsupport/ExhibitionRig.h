@@ -24,7 +24,7 @@
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/exhibition/ExhibitionChoices.h"
 #include "game/screens/exhibition/ExhibitionMenu.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/screens/testsupport/ScreenTestRig.h"
 #include "game/testsupport/InputTestWorld.h"

@@ -18,8 +18,8 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/overlays/PreGameOverlay.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/LineupPanels.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov::Testing {
 

@@ -20,7 +20,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/postgame/PostGameMenu.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/screens/testsupport/PostGameCellFonts.h"
 #include "game/screens/testsupport/PostGameFixtures.h"

@@ -24,7 +24,7 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
-#include "game/screens/session/JoinCoopGameDialog.h"
+#include "game/screens/shared/session/JoinCoopGameDialog.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/screens/testsupport/EgoDialogLayout.h"
 #include "game/sql/DbConnection.h"

@@ -23,7 +23,7 @@
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/statistics/PerformanceStatistics.h"
 
 namespace Vornak::dov {

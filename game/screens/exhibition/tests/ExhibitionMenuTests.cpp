@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/MatchEntry.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/ExhibitionRig.h"
 
 namespace Vornak::dov {

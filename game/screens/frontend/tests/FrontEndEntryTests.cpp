@@ -14,7 +14,7 @@
 #include "game/screens/frontend/OpenFrontEndEntry.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/frontend/tests/FrontEndLayouts.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

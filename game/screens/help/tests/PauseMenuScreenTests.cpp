@@ -21,7 +21,7 @@
 #include "game/screens/help/InGameHelpOverlay.h"
 #include "game/screens/options/OptionsMenu.h"
 #include "game/screens/pause/PauseMenu.h"
-#include "game/screens/session/RestartRecord.h"
+#include "game/screens/shared/session/RestartRecord.h"
 #include "game/screens/testsupport/PauseRig.h"
 
 namespace Vornak::dov {

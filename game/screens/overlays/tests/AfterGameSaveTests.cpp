@@ -15,7 +15,7 @@
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
-#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"

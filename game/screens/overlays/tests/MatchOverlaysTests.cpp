@@ -20,9 +20,9 @@
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/overlays/PreGameOverlay.h"
 #include "game/screens/overlays/SubstitutionOverlay.h"
-#include "game/screens/session/MatchParticipants.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/LineupPanels.h"
+#include "game/screens/shared/session/MatchParticipants.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/MatchOverlaysRig.h"
 
 namespace Vornak::dov {

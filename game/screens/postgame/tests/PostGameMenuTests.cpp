@@ -13,7 +13,7 @@
 #include "game/gui/Window.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/screens/postgame/PostGameMenu.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/screens/testsupport/PostGameRig.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/postgame/StatisticsHolders.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 namespace {

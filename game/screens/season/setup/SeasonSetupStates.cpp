@@ -13,9 +13,9 @@
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/screens/season/setup/SeasonSetupMenu.h"
-#include "game/screens/session/SlotUsers.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/records/ScheduleGenerator.h"
 #include "game/sql/DbComponent.h"
 

@@ -1,7 +1,7 @@
-#include "game/screens/session/JoinCoopGameDialog.h"
+#include "game/screens/shared/session/JoinCoopGameDialog.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/records/SeasonRecords.h"
 
 namespace Vornak::dov {

@@ -7,7 +7,7 @@
 #include "engine/core/world/PCluster.h"
 #include "game/SimulationComponent.h"
 #include "game/menus/testsupport/MenuWindows.h"
-#include "game/screens/session/EgoAdjuster.h"
+#include "game/screens/shared/session/EgoAdjuster.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {

@@ -10,8 +10,8 @@
 #include "game/menus/dialogs/ConfirmationDialog.h"
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
-#include "game/screens/session/QuitImpl.h"
-#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/shared/session/QuitImpl.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
 
 namespace Vornak::dov {
 namespace {

@@ -1,6 +1,6 @@
-#include "game/screens/session/EgoModeButton.h"
+#include "game/screens/shared/session/EgoModeButton.h"
 
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 
 namespace Vornak::dov {
 

@@ -10,7 +10,7 @@
 
 #include "base/SingularConnectionManager.h"
 #include "game/menus/framework/ScreenEntityBuilder.h"
-#include "game/screens/session/EgoSlotDialog.h"
+#include "game/screens/shared/session/EgoSlotDialog.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {

@@ -1,4 +1,4 @@
-#include "game/screens/session/EgoAdjuster.h"
+#include "game/screens/shared/session/EgoAdjuster.h"
 
 #include <algorithm>
 #include <cmath>

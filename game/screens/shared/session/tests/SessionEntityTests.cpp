@@ -10,11 +10,11 @@
 #include "game/menus/testsupport/ScreenEntityChecks.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/debug/MenuShowcase.h"
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
-#include "game/screens/session/JoinCoopGameDialog.h"
-#include "game/screens/session/SaveSimulationState.h"
-#include "game/screens/session/SeasonModeEgoAdjustOverlay.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/JoinCoopGameDialog.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
+#include "game/screens/shared/session/SeasonModeEgoAdjustOverlay.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {

@@ -1,4 +1,4 @@
-#include "game/screens/session/EgoSlotDialog.h"
+#include "game/screens/shared/session/EgoSlotDialog.h"
 
 #include <string>
 

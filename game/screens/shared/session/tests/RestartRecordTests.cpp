@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/match/setup/MatchSetup.h"
-#include "game/screens/session/RestartRecord.h"
+#include "game/screens/shared/session/RestartRecord.h"
 
 namespace Vornak::dov {
 namespace {

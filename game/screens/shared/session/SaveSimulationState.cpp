@@ -1,4 +1,4 @@
-#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/shared/session/MatchParticipants.h"
 
 #include "game/match/setup/MatchSetup.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/match/setup/MatchSetup.h"
-#include "game/screens/session/MatchParticipants.h"
+#include "game/screens/shared/session/MatchParticipants.h"
 
 namespace Vornak::dov {
 namespace {

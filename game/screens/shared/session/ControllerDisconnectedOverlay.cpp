@@ -1,4 +1,4 @@
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
 
 #include <algorithm>
 

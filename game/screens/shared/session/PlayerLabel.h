@@ -10,7 +10,7 @@
 #include <CEGUI/Colour.h>
 #include <CEGUI/ColourRect.h>
 
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -1,4 +1,4 @@
-#include "game/screens/session/PlayerLabel.h"
+#include "game/screens/shared/session/PlayerLabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "game/gui/Window.h"
 #include "game/input/Actor.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {

@@ -1,4 +1,4 @@
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 #include "game/input/Actor.h"
 #include "game/input/ActorMapping.h"

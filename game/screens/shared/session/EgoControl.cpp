@@ -1,4 +1,4 @@
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@
 #include "game/input/InputComponent.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/framework/NavigateableMenu.h"
-#include "game/screens/session/PlayerLabel.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/PlayerLabel.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {

@@ -9,7 +9,7 @@
 
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
-#include "game/screens/session/EgoControl.h"
+#include "game/screens/shared/session/EgoControl.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Game {

@@ -1,8 +1,8 @@
-#include "game/screens/session/EgoControlPair.h"
+#include "game/screens/shared/session/EgoControlPair.h"
 
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/SlotUsers.h"
 
 namespace Vornak::dov {
 

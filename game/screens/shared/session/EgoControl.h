@@ -15,7 +15,7 @@
 #include "base/ImmediateSource.h"
 #include "game/menus/widgets/ColourCurve.h"
 #include "game/menus/widgets/RepeatingInputImageButton.h"
-#include "game/screens/session/EgoAdjuster.h"
+#include "game/screens/shared/session/EgoAdjuster.h"
 
 namespace Vornak::Game {
 class Actor;

@@ -1,4 +1,4 @@
-#include "game/screens/session/SeasonModeEgoAdjustOverlay.h"
+#include "game/screens/shared/session/SeasonModeEgoAdjustOverlay.h"
 
 #include <cstdio>
 #include <string>

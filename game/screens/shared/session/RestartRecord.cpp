@@ -1,4 +1,4 @@
-#include "game/screens/session/RestartRecord.h"
+#include "game/screens/shared/session/RestartRecord.h"
 
 #include "game/match/setup/MatchSetup.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Connection.h"
 #include "game/menus/framework/ScreenEntityBuilder.h"
-#include "game/screens/session/EgoSlotDialog.h"
+#include "game/screens/shared/session/EgoSlotDialog.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::dov {

@@ -1,4 +1,4 @@
-#include "game/screens/session/QuitImpl.h"
+#include "game/screens/shared/session/QuitImpl.h"
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -7,7 +7,7 @@
 #include "game/menus/dialogs/ConfirmationDialog.h"
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/framework/MenuEntity.h"
-#include "game/screens/session/SaveSimulationState.h"
+#include "game/screens/shared/session/SaveSimulationState.h"
 
 namespace Vornak::dov {
 

@@ -13,7 +13,7 @@
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/DialogTestSupport.h"
-#include "game/screens/session/ControllerDisconnectedOverlay.h"
+#include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
 
 namespace Vornak::dov {
 namespace {

@@ -10,9 +10,9 @@
 #include "game/gui/Window.h"
 #include "game/input/Actor.h"
 #include "game/menus/testsupport/MenuTestHost.h"
-#include "game/screens/session/EgoControl.h"
-#include "game/screens/session/PlayerLabel.h"
-#include "game/screens/session/SlotUsers.h"
+#include "game/screens/shared/session/EgoControl.h"
+#include "game/screens/shared/session/PlayerLabel.h"
+#include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/season/teams/MatchTeam.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "game/menus/dialogs/DialogOverlay.h"
-#include "game/screens/session/EgoControl.h"
-#include "game/screens/session/EgoModeButton.h"
+#include "game/screens/shared/session/EgoControl.h"
+#include "game/screens/shared/session/EgoModeButton.h"
 #include "game/season/teams/MatchTeam.h"
 
 namespace Vornak::Input {
