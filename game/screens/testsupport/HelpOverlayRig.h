@@ -16,31 +16,9 @@
 #include "game/screens/help/HelpStories.h"
 #include "game/screens/help/HelpTopics.h"
 #include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/testsupport/WindowTree.h"
 
 namespace Vornak::dov::Testing {
-
-// Nested windows for the paths under the root, each path's parts made once.
-struct WindowTree {
-    std::map<std::string, WindowTree> mChildren;
-    std::string mType = "DefaultWindow";
-
-    void add(const std::string& path, const std::string& type = "DefaultWindow")
-    {
-        const size_t slash = path.find('/');
-        WindowTree& child = mChildren[path.substr(0, slash)];
-        if (slash == std::string::npos)
-            child.mType = type;
-        else
-            child.add(path.substr(slash + 1), type);
-    }
-    std::string markup(const std::string& name) const
-    {
-        std::string inside;
-        for (const auto& [childName, child] : mChildren)
-            inside += child.markup(childName);
-        return "<Window type=\"" + mType + "\" name=\"" + name + "\">" + inside + "</Window>";
-    }
-};
 
 inline std::string button(WindowTree& tree, const std::string& path)
 {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -23,6 +22,7 @@
 #include "game/screens/shared/session/SlotUsers.h"
 #include "game/screens/testsupport/EgoControlLooks.h"
 #include "game/screens/testsupport/PostGameCellFonts.h"
+#include "game/screens/testsupport/WindowTree.h"
 #include "game/screens/testsupport/PostGameFixtures.h"
 
 namespace Vornak::dov::postgame::Testing {
@@ -31,30 +31,11 @@ namespace Vornak::dov::postgame::Testing {
 // passes through are plain.
 inline std::string pageLayout(const char* root, const std::map<std::string, std::string>& windows)
 {
-    struct Node {
-        std::string mType = "DefaultWindow";
-        std::map<std::string, Node> mChildren;
-    };
     dov::Testing::loadMenuTestsScheme();
-    Node top;
-    for (const auto& [path, type] : windows) {
-        Node* node = &top;
-        size_t start = 0;
-        while (start <= path.size()) {
-            const size_t end = std::min(path.find('/', start), path.size());
-            node = &node->mChildren[path.substr(start, end - start)];
-            start = end + 1;
-        }
-        node->mType = type;
-    }
-    std::function<std::string(const std::string&, const Node&)> markup = [&](const std::string& name,
-                                                                              const Node& node) {
-        std::string inside;
-        for (const auto& [child, grandchildren] : node.mChildren)
-            inside += markup(child, grandchildren);
-        return dov::Testing::window(node.mType, name, "{{0,0},{0,0},{0,600},{0,300}}", inside);
-    };
-    return dov::Testing::layoutFile(markup(root, top));
+    dov::Testing::WindowTree top;
+    for (const auto& [path, type] : windows)
+        top.add(path, type);
+    return dov::Testing::layoutFile(top.markup(root, "{{0,0},{0,0},{0,600},{0,300}}"));
 }
 
 // A bonus row's look: its description and amount as plain properties, so the test reads back what
