@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PParticleElementType.h"
+#include "engine/particles/types/PParticleElementType.h"
 
 namespace Plinth::PParticle {
 

@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PParticleProcessType.h"
+#include "engine/particles/types/PParticleProcessType.h"
 
 #include <array>
 #include <iterator>

@@ -10,7 +10,7 @@
 
 #include "engine/core/vocabulary/PNamedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
-#include "engine/core/vocabulary/PParticleElementType.h"
+#include "engine/particles/types/PParticleElementType.h"
 
 namespace Plinth::PGeometry {
 class PRenderDataType;
