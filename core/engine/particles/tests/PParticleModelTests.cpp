@@ -71,6 +71,8 @@ TEST(ParticleStateObjects, BlocksPackObjectsAtSixteenByteStepsAfterTheHeader)
             EXPECT_EQ(block.m_block->getObjectType(i), c.classes[i]);
     }
     EXPECT_EQ(sizeof(PStateObjects), 32u);
+    // Native entries: the table of the first case ends at 240 + 3 x 16 bytes.
+    EXPECT_EQ(sizeof(PStateObjectEntry), 16u);
     EXPECT_EQ(PStateObjects::create(nullptr, {}), nullptr);
 }
 
@@ -191,6 +193,25 @@ TEST_F(EmitterFixture, MembershipEndsWithWhicheverGoesFirst)
         EXPECT_EQ(staying.m_budgetBlock, &block);
     }
     EXPECT_EQ(staying.m_budgetBlock, nullptr);
+}
+
+// A process block reports a state block's size with its header, whatever its emitter's lists.
+TEST_F(EmitterFixture, ProcessBlocksReportStateSizesWithTheHeader)
+{
+    const PClassDescriptor* classes[] = {&s_large, &s_small, &getClassDescriptorFor<PBase>()};
+    HeapBlock state(PStateObjects::create(nullptr, classes));
+    PEmitterInstance instance(emitter);
+    instance.m_updateState = state.m_block;
+    PEmitterInstancePortion portion;
+    portion.m_emitterInstance = &instance;
+    portion.m_portionSize = 64;
+    PParticleElementConfigs layout;
+    ASSERT_EQ(PParticleProcessHeader::build(portion, nullptr, layout), PE_OK);
+    EXPECT_EQ(portion.m_processHeader->m_updateStateSize, 240u);
+    EXPECT_EQ(portion.m_processHeader->m_emissionStateSize, 0u);
+    EXPECT_EQ(portion.m_processHeader->m_updateOperationCount, 0u);
+    EXPECT_EQ(portion.m_processHeader->m_capacity, 64u);
+    instance.m_updateState = nullptr;
 }
 
 } // namespace ParticleModelTests
