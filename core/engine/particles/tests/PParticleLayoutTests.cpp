@@ -121,7 +121,8 @@ TEST_F(Types, RegistryCodesAndNamesFollowTheFamilies)
     PTypedParticleElementType<PParticleColor> unnamed(nullptr);
     EXPECT_EQ(PNamedSemantic<PParticleElementType>::registerValue(unnamed), PE_INSUFFICIENT_DATA);
     // The last registered is first in the list.
-    EXPECT_EQ(PNamedSemantic<PParticleGeomGenType>::getFirst(), geomGen(PParticleProcess::GenerateVelocityAlignedQuads));
+    EXPECT_EQ(PNamedSemantic<PParticleGeomGenType>::getFirst(), PParticleGeomGenType::getStaticTypes().back());
+    EXPECT_STREQ(PNamedSemantic<PParticleGeomGenType>::getFirst()->getName(), "GenerateColor");
 
     terminateParticleTypes();
     EXPECT_EQ(PNamedSemantic<PParticleEmissionType>::findByName("EmitColor"), nullptr);
