@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/particles/PParticleTypeRegistry.h"
 #include "engine/particles/model/PEmitter.h"
@@ -111,6 +113,21 @@ TEST(ParticleStateObjects, SerialsCountBlocksAndClonesCopyEveryByte)
     EXPECT_EQ(std::memcmp(copy.m_block->getObjectAsBase(1), first.m_block->getObjectAsBase(1), sizeof(Small)), 0);
 }
 
+// A cluster's block keeps the heap block's layout, 32-byte aligned, and goes with the cluster.
+TEST(ParticleStateObjects, ClusterBlocksKeepTheLayout)
+{
+    const PClassDescriptor* classes[] = {&s_large, &s_small, &getClassDescriptorFor<PBase>()};
+    PCluster cluster;
+    PStateObjects* block = PStateObjects::create(&cluster, classes);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u);
+    EXPECT_EQ(offsetsOf(*block), (std::vector<uint32_t>{32, 192, 224}));
+    EXPECT_EQ(static_cast<Small*>(block->getObject(1, s_small))->m_words[0], 7u);
+    PStateObjects* copy = block->clone(&cluster);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(offsetsOf(*copy), offsetsOf(*block));
+}
+
 TEST(ParticleModel, FreshObjectsHoldTheirDefaults)
 {
     PEmitter emitter;
@@ -166,6 +183,22 @@ struct EmitterFixture : ::testing::Test {
     PGeometry::PMesh mesh;
     PEmitter emitter;
 };
+
+TEST_F(EmitterFixture, InstancesComeFromTheClusterOrAreTheOneGiven)
+{
+    // A cluster makes lists of registered classes only.
+    registerClasses(getParticleModelRegistrations());
+    PNamespace::initialiseClasses();
+    PCluster cluster;
+    PEmitterInstance* made = emitter.createInstance(&cluster, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getEmitter(), &emitter);
+    EXPECT_EQ(made->m_emissionRate, 200u);
+    EXPECT_EQ(emitter.createInstance(&cluster, made), made);
+    emitter.m_mesh = nullptr;
+    EXPECT_EQ(emitter.createInstance(&cluster, nullptr), nullptr);
+    emitter.m_mesh = &mesh;
+}
 
 TEST_F(EmitterFixture, MembershipEndsWithWhicheverGoesFirst)
 {
