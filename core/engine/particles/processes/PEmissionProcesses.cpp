@@ -278,7 +278,11 @@ uint32_t drawQuaternion(uint32_t n, float* q)
     }
 }
 
-void setVector(Vector3& v, const float* value) { v = Vector3(value[0], value[1], value[2]); }
+// x, y and z only: the fourth float of the vector keeps what it holds.
+void setVector(Vector3& v, const float* value)
+{
+    v.setX(value[0]).setY(value[1]).setZ(value[2]);
+}
 
 // A sphere shape's emission: the ball point scaled by the radius, kept on the pole's side when
 // `pole` is set; the direction in the cone around D.
