@@ -73,7 +73,10 @@ float rounded(double value) { return float(value); }
 
 Vector3 unit(const Vector3& v) { return v / rounded(std::sqrt(double(dot(v, v)))); }
 
-const float* elementOf(const uint8_t* record, int32_t offset) { return reinterpret_cast<const float*>(record + offset); }
+const float* elementOf(const uint8_t* record, int32_t offset)
+{
+    return reinterpret_cast<const float*>(record + offset);
+}
 
 Vector3 vectorAt(const float* values) { return {values[0], values[1], values[2]}; }
 

@@ -100,9 +100,12 @@ TEST(GeometryGenerators, CameraAlignedQuadsWithAndWithoutSizeAndAngle)
         std::initializer_list<int32_t> offsets;
         Corners corners;
     } cases[] = {
-        {"square of side 2 m_size", {kState, -1, -1}, {{1.5f, 2, 3.5f}, {0.5f, 2, 3.5f}, {1.5f, 2, 2.5f}, {0.5f, 2, 2.5f}}},
+        {"square of side 2 m_size",
+         {kState, -1, -1},
+         {{1.5f, 2, 3.5f}, {0.5f, 2, 3.5f}, {1.5f, 2, 2.5f}, {0.5f, 2, 2.5f}}},
         {"scaled by the size", {kState, kSize, -1}, {{2, 2, 4}, {0, 2, 4}, {2, 2, 2}, {0, 2, 2}}},
-        {"a quarter turn counter-clockwise", {kState, -1, kOrientation2D},
+        {"a quarter turn counter-clockwise",
+         {kState, -1, kOrientation2D},
          {{0.5f, 2, 3.5f}, {0.5f, 2, 2.5f}, {1.5f, 2, 3.5f}, {1.5f, 2, 2.5f}}},
         {"both", {kState, kSize, kOrientation2D}, {{0, 2, 4}, {0, 2, 2}, {2, 2, 4}, {2, 2, 2}}},
     };
@@ -131,18 +134,36 @@ TEST(GeometryGenerators, VelocityAlignedQuadsFollowTheScreenVelocity)
         bool sized;
         Corners corners;
     } cases[] = {
-        {"half width by aspect", state(0.5f, 0, 0), {0, 0, 4}, false,
+        {"half width by aspect",
+         state(0.5f, 0, 0),
+         {0, 0, 4},
+         false,
          {{1.25f, 2, 3.5f}, {0.75f, 2, 3.5f}, {1.25f, 2, 2.5f}, {0.75f, 2, 2.5f}}},
-        {"view-plane part only", state(0.5f, 0, 0), {0, 7, 4}, false,
+        {"view-plane part only",
+         state(0.5f, 0, 0),
+         {0, 7, 4},
+         false,
          {{1.25f, 2, 3.5f}, {0.75f, 2, 3.5f}, {1.25f, 2, 2.5f}, {0.75f, 2, 2.5f}}},
-        {"stretched by speed", state(0.5f, 0, 0.25f), {0, 0, 4}, false,
+        {"stretched by speed",
+         state(0.5f, 0, 0.25f),
+         {0, 0, 4},
+         false,
          {{1.25f, 2, 4}, {0.75f, 2, 4}, {1.25f, 2, 2}, {0.75f, 2, 2}}},
-        {"shifted a half length", state(0.5f, 1, 0), {0, 0, 4}, false,
+        {"shifted a half length",
+         state(0.5f, 1, 0),
+         {0, 0, 4},
+         false,
          {{1.25f, 2, 4}, {0.75f, 2, 4}, {1.25f, 2, 3}, {0.75f, 2, 3}}},
-        {"scaled by the size", state(0.5f, 0, 0), {0, 0, 4}, true,
+        {"scaled by the size",
+         state(0.5f, 0, 0),
+         {0, 0, 4},
+         true,
          {{1.5f, 2, 4}, {0.5f, 2, 4}, {1.5f, 2, 2}, {0.5f, 2, 2}}},
-        {"towards the camera: the square of m_size, shifted by m_offset g m_size U", state(0.5f, 1, 0), {0, -3, 0},
-         true, {{1.5f, 2, 4}, {0.5f, 2, 4}, {1.5f, 2, 3}, {0.5f, 2, 3}}},
+        {"towards the camera: the square of m_size, shifted by m_offset g m_size U",
+         state(0.5f, 1, 0),
+         {0, -3, 0},
+         true,
+         {{1.5f, 2, 4}, {0.5f, 2, 4}, {1.5f, 2, 3}, {0.5f, 2, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,10 +203,16 @@ TEST(GeometryGenerators, PerVertexDataForAFixedParticle)
         {process<PGenerateConstantNormals>(), {}, &normals, 3, six({0, 1, 0})},
         {process<PGenerateConstantTangents>(), {}, &tangents, 3, six({0.5f, 0.25f, 1})},
         {process<PGenerateFullTexCoords>(), {}, nullptr, 2, {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1}},
-        {process<PGenerateTexCoords>(), {kTexCoords}, nullptr, 2,
+        {process<PGenerateTexCoords>(),
+         {kTexCoords},
+         nullptr,
+         2,
          {0.25f, 0, 0.5f, 0, 0.5f, 0.5f, 0.25f, 0, 0.5f, 0.5f, 0.25f, 0.5f}},
         // Age 0.5 of a 4 by 2 atlas: frame 4, column 0 of row 1.
-        {process<PGenerateTiledTexCoordsOverLifetime>(), {kState}, &tiles, 2,
+        {process<PGenerateTiledTexCoordsOverLifetime>(),
+         {kState},
+         &tiles,
+         2,
          {0, 0.5f, 0.25f, 0.5f, 0.25f, 0, 0, 0.5f, 0.25f, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -203,14 +230,15 @@ TEST(GeometryGenerators, TiledTexCoordsPlayTheFramesOverTheLife)
         float u0, vTop, du, dv;
     } cases[] = {
         {4, 2, 1, 1.0f, 0, 1, 0.25f, 0.5f},     // age 0: frame 0
-        {4, 2, 1, 0.75f, 0.5f, 1, 0.25f, 0.5f},  // age 0.25: frame 2, in row 0
+        {4, 2, 1, 0.75f, 0.5f, 1, 0.25f, 0.5f}, // age 0.25: frame 2, in row 0
         {4, 2, 1, 0.0f, 0, 1, 0.25f, 0.5f},     // age 1 wraps to frame 0
         {4, 2, 2, 0.5f, 0, 1, 0.25f, 0.5f},     // two plays: age 0.5 is frame 8, that is 0
         {4, 2, 2, 0.75f, 0, 0.5f, 0.25f, 0.5f}, // two plays: age 0.25 is frame 4
         {0, 0, 1, 0.5f, 0, 1, 1, 1},            // no tiles work as one
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.tilesU) + "x" + std::to_string(c.tilesV) + " remaining " + std::to_string(c.remaining));
+        SCOPED_TRACE(std::to_string(c.tilesU) + "x" + std::to_string(c.tilesV) + " remaining " +
+                     std::to_string(c.remaining));
         PGenerateTiledTexCoordsOverLifetimeState s;
         s.m_tilesU = c.tilesU;
         s.m_tilesV = c.tilesV;
@@ -280,10 +308,14 @@ TEST(GeometryGenerators, NoParticlesWriteNothing)
         const PParticleGeomGenType& type;
         const PBase* state;
     } cases[] = {
-        {process<PGenerateCameraAlignedQuads>(), &camera}, {process<PGenerateVelocityAlignedQuads>(), &velocity},
-        {process<PGenerateConstantNormals>(), &normals},   {process<PGenerateConstantTangents>(), &tangents},
-        {process<PGenerateFullTexCoords>(), nullptr},      {process<PGenerateInstanceTransforms>(), nullptr},
-        {process<PGenerateTexCoords>(), nullptr},          {process<PGenerateTiledTexCoordsOverLifetime>(), &tiles},
+        {process<PGenerateCameraAlignedQuads>(), &camera},
+        {process<PGenerateVelocityAlignedQuads>(), &velocity},
+        {process<PGenerateConstantNormals>(), &normals},
+        {process<PGenerateConstantTangents>(), &tangents},
+        {process<PGenerateFullTexCoords>(), nullptr},
+        {process<PGenerateInstanceTransforms>(), nullptr},
+        {process<PGenerateTexCoords>(), nullptr},
+        {process<PGenerateTiledTexCoordsOverLifetime>(), &tiles},
         {process<PGenerateColor>(), nullptr},
     };
     for (const auto& c : cases) {

@@ -46,7 +46,13 @@ TEST(UpdateProcesses, BallisticMovesWithTheOldVelocityDragsAgesAndReportsTheNewB
         Vector3 movedTo, velocityAfter;
     } cases[] = {
         {"gravity", {0, -10, 0}, 0.0f, {0, 0, 0}, {1, 0, 0}, {0.05f, 0, 0}, {1, -0.5f, 0}},
-        {"drag clamped to the whole velocity", {0, -10, 0}, 30.0f, {1, 2, 3}, {4, 5, 6}, {1.2f, 2.25f, 3.3f}, {0, 0, 0}},
+        {"drag clamped to the whole velocity",
+         {0, -10, 0},
+         30.0f,
+         {1, 2, 3},
+         {4, 5, 6},
+         {1.2f, 2.25f, 3.3f},
+         {0, 0, 0}},
         {"half drag", {0, 0, 0}, 10.0f, {0, 0, 0}, {2, 0, 0}, {0.1f, 0, 0}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -221,11 +227,8 @@ TEST(ParticleCurves, InnerTimesAreClampedApart)
     const struct {
         float time1, time2, t1, t2;
     } cases[] = {
-        {0.0f, 0.5f, 0.001f, 0.5f},
-        {1.0f, 1.0f, 0.997f, 0.999f},
-        {0.9985f, 0.5f, 0.997f, 0.998f},
-        {0.5f, 0.2f, 0.5f, 0.501f},
-        {0.2f, 2.0f, 0.2f, 0.999f},
+        {0.0f, 0.5f, 0.001f, 0.5f}, {1.0f, 1.0f, 0.997f, 0.999f}, {0.9985f, 0.5f, 0.997f, 0.998f},
+        {0.5f, 0.2f, 0.5f, 0.501f}, {0.2f, 2.0f, 0.2f, 0.999f},
     };
     for (const auto& c : cases) {
         const PParticleCurves::TimeTable times(c.time1, c.time2);
@@ -295,7 +298,8 @@ TEST(ParticleCurves, EachCurveProcessWritesItsOwnTarget)
         {process<PUpdateOrientation2DFromSpline>(), &below, {5.7831855f, kUntouched, kUntouched, kUntouched}},
         {process<PUpdateOrientation2DFromSplineEnvelope>(), &above, {0.7168145f, kUntouched, kUntouched, kUntouched}},
         {process<PUpdateAngularVelocity2DFromSpline>(), &speed, {kUntouched, -3.0f, kUntouched, kUntouched}},
-        {process<PUpdateAngularVelocity2DFromSplineEnvelope>(), &speedEnvelope,
+        {process<PUpdateAngularVelocity2DFromSplineEnvelope>(),
+         &speedEnvelope,
          {kUntouched, 2.0f, kUntouched, kUntouched}},
     };
     for (const auto& c : cases) {

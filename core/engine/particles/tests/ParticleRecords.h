@@ -14,9 +14,15 @@ constexpr float kUntouched = 42.0f;
 
 class ParticleRecords {
 public:
-    ParticleRecords(uint32_t count, uint32_t strideBytes) : m_floats(count * strideBytes / 4, kUntouched), m_stride(strideBytes) {}
+    ParticleRecords(uint32_t count, uint32_t strideBytes)
+        : m_floats(count * strideBytes / 4, kUntouched), m_stride(strideBytes)
+    {
+    }
 
-    float* element(uint32_t record, uint32_t offsetBytes) { return m_floats.data() + (record * m_stride + offsetBytes) / 4; }
+    float* element(uint32_t record, uint32_t offsetBytes)
+    {
+        return m_floats.data() + (record * m_stride + offsetBytes) / 4;
+    }
     uint8_t* data() { return reinterpret_cast<uint8_t*>(m_floats.data()); }
     uint32_t stride() const { return m_stride; }
 
