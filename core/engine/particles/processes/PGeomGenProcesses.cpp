@@ -6,6 +6,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/types/PParticleContexts.h"
 
 namespace Plinth::PParticle {
@@ -288,6 +289,11 @@ void PGenerateTiledTexCoordsOverLifetime::generate(const PParticleGeomGenContext
         writer.put(u1, vBottom);
         writer.put(u0, vBottom);
     });
+}
+
+float PGenerateInstanceTransforms::getMaxExtent(const PBase*, const PEmitterInstance& instance) const
+{
+    return instance.m_instancedMeshRadius;
 }
 
 void PGenerateInstanceTransforms::generate(const PParticleGeomGenContext& context, PParticleVertexStream& stream,

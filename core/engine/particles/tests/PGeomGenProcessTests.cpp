@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/geometry/PMesh.h"
+#include "engine/particles/model/PEmitter.h"
+#include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/processes/PGeomGenProcesses.h"
 #include "ParticleRecords.h"
 
@@ -330,11 +333,14 @@ TEST(GeometryGenerators, NoParticlesWriteNothing)
     }
 }
 
-TEST(GeometryGenerators, MaxExtentIsTheQuadsReach)
+TEST(GeometryGenerators, MaxExtentIsTheQuadsReachOrTheInstancedMeshRadius)
 {
-    // Only the instance transforms read the instance, so these calls never touch it.
-    alignas(16) unsigned char noInstance[16] = {};
-    const auto& instance = *reinterpret_cast<const PEmitterInstance*>(noInstance);
+    PGeometry::PMesh mesh;
+    PEmitter emitter;
+    emitter.m_mesh = &mesh;
+    PEmitterInstance instance(emitter);
+    instance.m_instancedMeshRadius = 3.5f;
+    EXPECT_EQ(process<PGenerateInstanceTransforms>().getMaxExtent(nullptr, instance), 3.5f);
     PGenerateCameraAlignedQuadsState camera;
     camera.m_size = 2.0f;
     EXPECT_FLOAT_EQ(process<PGenerateCameraAlignedQuads>().getMaxExtent(&camera, instance), 2.0f * 1.4142135f);
