@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/PAnimationChannel.h"
+#include "engine//animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/PUtility.h"
@@ -24,6 +24,7 @@
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PStateObjects.h"
 #include "engine/particles/processes/PEmissionProcesses.h"
+#include "engine/particles/tests/ParticleModuleRun.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -63,6 +64,7 @@ protected:
         }
         PAnimationNetworkInstance::setSlotBuffer(slots, 256);
     }
+    static void TearDownTestSuite() { ParticleTests::unlistParticleTypes(); }
 
     void SetUp() override
     {
