@@ -40,6 +40,9 @@ public:
     // An instance drawing the emitter's mesh, which must exist.
     explicit PEmitterInstance(PEmitter& emitter);
     PEmitterInstance(PGeometry::PDynamicMesh& dynamicMesh, PGeometry::PMesh& mesh);
+    // Built by its descriptor (as a cluster builds objects) for the fallback emitter and mesh;
+    // null while either is missing.
+    static PEmitterInstance* reflectConstruct(void* place);
     // Waits until no queued draw uses the instance, leaves its budget block and frees its owned
     // state copies.
     ~PEmitterInstance() override;

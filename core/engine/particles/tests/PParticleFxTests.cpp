@@ -426,7 +426,6 @@ TEST_F(ParticleFx, StoppedEffectsWithoutLiveParticlesAreReleasedAndUnlisted)
     EXPECT_EQ(objectsOf<PParticleFx>(m_cluster).size(), 1u);
 
     // Kept: an active effect, and a stopped one whose particles still live.
-    PParticleFx* stopped = m_factory.m_particleFxs[0];
     PParticleFx* active = m_factory.createParticleFx(Vector3(0.0f));
     ASSERT_EQ(m_factory.m_particleFxs.getCount(), 1u);
     EXPECT_EQ(m_factory.m_particleFxs[0], active);
@@ -438,7 +437,6 @@ TEST_F(ParticleFx, StoppedEffectsWithoutLiveParticlesAreReleasedAndUnlisted)
     ASSERT_EQ(m_factory.m_particleFxs.getCount(), 2u);
     EXPECT_EQ(m_factory.m_particleFxs[0], active);
     EXPECT_EQ(m_factory.m_particleFxs[1], next);
-    EXPECT_NE(stopped, nullptr);
 
     m_factory.m_budgetBlock.m_emitterInstancePortions[uint32_t(portion)].m_portionPopulation = 0;
     m_factory.releaseFinishedEffects();
@@ -459,6 +457,28 @@ TEST_F(ParticleFx, ALoadedFactoryMakesItsEffectsInItsOwnCluster)
     PParticleFx* effect = loaded->createParticleFx(Vector3(0.0f));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->m_cluster, &m_cluster);
+}
+
+TEST_F(ParticleFx, DestroyingAFactoryDeletesItsEffectsWithEverythingTheyMade)
+{
+    {
+        PParticleFxFactory factory;
+        factory.m_cluster = &m_cluster;
+        PParticleFxEmitter definition;
+        definition.m_emitter = &m_sphere;
+        definition.m_material = &m_material;
+        definition.m_eventLoopTime = 1.0f;
+        ASSERT_EQ(definition.m_eventList.addEvent(PAnimationEvent(0.5f, 0x20000)), PE_OK);
+        ASSERT_EQ(factory.m_emitters.append(definition), PE_OK);
+        ASSERT_NE(factory.createParticleFx(Vector3(0.0f)), nullptr);
+        ASSERT_NE(factory.createParticleFx(Vector3(1.0f)), nullptr);
+        EXPECT_EQ(objectsOf<PParticleFx>(m_cluster).size(), 2u);
+        EXPECT_EQ(objectsOf<PEmitterInstance>(m_cluster).size(), 2u);
+    }
+    EXPECT_TRUE(objectsOf<PParticleFx>(m_cluster).empty());
+    EXPECT_TRUE(objectsOf<PEmitterInstance>(m_cluster).empty());
+    EXPECT_TRUE(objectsOf<PWorldMatrix>(m_cluster).empty());
+    EXPECT_TRUE(objectsOf<PParticleFxAnimationNetworkInstance>(m_cluster).empty());
 }
 
 } // namespace ParticleFxTests

@@ -5,20 +5,24 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine//core/PUtility.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/geometry/PMesh.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/particles/PUtilityParticle.h"
 #include "engine/particles/effects/PParticleFx.h"
 #include "engine/particles/effects/PParticleFxFactory.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
+#include "engine/particles/model/PParticleProcessHeader.h"
 #include "engine/particles/model/PStateObjects.h"
 #include "engine/particles/processes/PEmissionProcesses.h"
 #include "engine/particles/tests/ParticleModuleRun.h"
@@ -202,6 +206,91 @@ TEST_F(ParticleModule, StoppingTakesTheProcessTypesOutAndAStartBringsThemBack)
     // The classes stay as they were, their members not bound twice.
     EXPECT_EQ(registeredClassNames(), classes);
     EXPECT_EQ(memberNames(getClassDescriptorFor<PParticleFxEmitterInstance>().getMethods()).size(), 8u);
+}
+
+// Records each run a header object reports.
+struct ChildRun {
+    const void* address;
+    uint32_t count;
+    const PType* type;
+    const void* position;
+    bool operator==(const ChildRun&) const = default;
+};
+class RecordingVisitor : public PIChildClassVisitor {
+public:
+    explicit RecordingVisitor(bool deletes = false) : m_deletes(deletes) {}
+    void visitChild(void* address, uint32_t count, const PType* type, uint32_t) override
+    {
+        m_runs.push_back({address, count, type, nullptr});
+    }
+    void visitChildArray(void* address, uint32_t count, const PType* type, uint32_t, const void* position) override
+    {
+        m_runs.push_back({address, count, type, position});
+    }
+    bool deletesChildren() const override { return m_deletes; }
+
+    bool m_deletes;
+    std::vector<ChildRun> m_runs;
+};
+
+TEST_F(ParticleModule, HeaderBlocksReportTheirRecordsAndStateObjectsInPlace)
+{
+    // A process block of two update records and one emission record.
+    alignas(16) unsigned char bytes[4 * PParticleProcessHeader::kRecordSize] = {};
+    auto* header = new (bytes) PParticleProcessHeader();
+    header->m_updateOperationCount = 2;
+    header->m_emissionOperationCount = 1;
+    const PClassDescriptor& headerClass = getClassDescriptorFor<PParticleProcessHeader>();
+    RecordingVisitor records;
+    headerClass.initialiseFromHeader(header, records);
+    const PType* update = &getClassDescriptorFor<PParticleProcessUpdateOperation>();
+    const PType* emission = &getClassDescriptorFor<PParticleProcessEmissionOperation>();
+    EXPECT_EQ(records.m_runs, (std::vector<ChildRun>{{bytes + 32, 2, update, bytes + 32}, {bytes + 96, 1, emission, bytes + 96}}));
+
+    // A state block: one run per object at its entry's offset; the deleting visitor is told nothing.
+    const PClassDescriptor* classes[] = {&getClassDescriptorFor<PEmitSpherePositionVelocityLifetimeState>(),
+                                         &getClassDescriptorFor<PEmitColorState>()};
+    PStateObjects* block = PStateObjects::create(nullptr, classes);
+    ASSERT_NE(block, nullptr);
+    const auto* start = reinterpret_cast<unsigned char*>(block);
+    const PClassDescriptor& blockClass = getClassDescriptorFor<PStateObjects>();
+    RecordingVisitor objects;
+    blockClass.initialiseFromHeader(block, objects);
+    const uint32_t second = block->m_objectTypes[1].m_offset;
+    EXPECT_EQ(second, 32u + 144u);
+    EXPECT_EQ(objects.m_runs,
+              (std::vector<ChildRun>{{start + 32, 1, classes[0], start + 32}, {start + second, 1, classes[1], start + second}}));
+    RecordingVisitor deleting(true);
+    blockClass.initialiseFromHeader(block, deleting);
+    EXPECT_TRUE(deleting.m_runs.empty());
+    PStateObjects::release(block);
+}
+
+TEST_F(ParticleModule, DescriptorsBuildInPlaceAndAStateBlockFreesTheTableItOwns)
+{
+    for (const PClassDescriptor* type :
+         {&getClassDescriptorFor<PParticleFxFactory>(), &getClassDescriptorFor<PParticleFxEmitter>(),
+          &getClassDescriptorFor<PStateObjects>(), &getClassDescriptorFor<PParticleProcessHeader>()})
+        EXPECT_TRUE(type->constructInstance(nullptr)) << type->getName();
+
+    // An instance is built for the fallback emitter and mesh.
+    alignas(PEmitterInstance) unsigned char instanceBytes[sizeof(PEmitterInstance)];
+    const PClassDescriptor& instanceClass = getClassDescriptorFor<PEmitterInstance>();
+    ASSERT_TRUE(instanceClass.constructInstance(instanceBytes));
+    auto* instance = reinterpret_cast<PEmitterInstance*>(instanceBytes);
+    EXPECT_EQ(instance->getEmitter(), getFallbackObjectFor<PEmitter>());
+    EXPECT_EQ(&instance->m_meshInstance.getMesh(), getFallbackObjectFor<PGeometry::PMesh>());
+    EXPECT_TRUE(instanceClass.destructInstance(static_cast<PBase*>(instance)));
+
+    alignas(PStateObjects) unsigned char bytes[sizeof(PStateObjects)];
+    const PClassDescriptor& blockClass = getClassDescriptorFor<PStateObjects>();
+    ASSERT_TRUE(blockClass.constructInstance(bytes));
+    auto* block = reinterpret_cast<PStateObjects*>(bytes);
+    EXPECT_EQ(block->getObjectCount(), 0u);
+    ASSERT_EQ(block->m_objectTypes.resize(3), PE_OK);
+    EXPECT_TRUE(blockClass.destructInstance(block));
+    EXPECT_EQ(block->m_objectTypes.m_count, 0u);
+    EXPECT_EQ(block->m_objectTypes.m_els, nullptr);
 }
 
 const PParticleEmissionType* emission(PParticleProcess p) { return PParticleEmissionType::getStaticTypes()[size_t(p)]; }
