@@ -269,7 +269,9 @@ TEST_F(ParticleFx, BurstsFeedTheirOwnRecordsAndAStopDeactivatesTheEffect)
         bool active;
     };
     const Case cases[] = {
-        {0x10005, 5.0f, true}, {0x30000, 5.0f, true}, {0x00007, 5.0f, true}, {0x10002, 7.0f, true}, {0x20000, 7.0f, false},
+        {0x10005, 5.0f, true}, {0x30000, 5.0f, true}, {0x00007, 5.0f, true}, {0x10002, 7.0f, true},
+        // Bit 31 is no part of the kind.
+        {0x80010001, 8.0f, true}, {0x20000, 8.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
