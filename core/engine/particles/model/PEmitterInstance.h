@@ -38,6 +38,12 @@ public:
     ~PEmitterInstance() override;
 
     PEmitter* getEmitter() const;
+    // The render record (PParticleGeomGenContext) the emitter's segment update reads.
+    uint32_t getVertexDataSize(const PRendering::PDrawContext& draw) const override;
+    // Writes the record: the bound particles in storage order, and the camera's right and up axes
+    // turned into the space of the particle data. The axes come from the view direction and the
+    // world's up axis, or the camera's own right axis when it looks along up. Answers PE_OK.
+    uint32_t fillVertexData(void* destination, const PRendering::PDrawContext& draw) const override;
     // Script method.
     PWorldMatrix* getLocalToWorldMatrix() const { return m_meshInstance.getLocalToWorldMatrix(); }
     // The particle fields the budget block binds after an update; cleared whenever its
