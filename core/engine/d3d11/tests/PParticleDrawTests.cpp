@@ -1,10 +1,12 @@
 // Particle emitters drawn on the shared device: particles written by hand into a record buffer
 // and bound to an emitter instance, whose mesh instance the renderer draws through the dynamic-
 // mesh path (the instance's render record when the draw is recorded, the emitter's segment update
-// on the render thread), then read back from the 64 x 64 back buffer.
+// on the render thread), then read back from the 64 x 64 back buffer. Quads come from the
+// generators; an emitter of instance transforms draws a loaded mesh once per particle.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,8 +15,11 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
+#include "engine/d3d11/testsupport/ClusterPlatformData.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/geometry/PMeshSegment.h"
+#include "engine/geometry/PVertexSemanticBindings.h"
 #include "engine/particles/PParticleTypeRegistry.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
@@ -30,6 +35,9 @@
 #include "engine/scene/PWorldUpAxis.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/MeshFixtures.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -99,16 +107,39 @@ float4 main(float4 position : SV_Position, float2 st : TEXCOORD0) : SV_Target
 }
 )";
 
+// Each vertex of the mesh placed by its instance's three rows.
+constexpr const char* kInstancedVertexSource = R"(
+cbuffer Parameters : register(b0)
+{
+    float4x4 ViewProj;
+    float4x4 Model;
+};
+float4 main(float3 position : POSITION, float4 row0 : InstanceTransform0, float4 row1 : InstanceTransform1,
+            float4 row2 : InstanceTransform2) : SV_Position
+{
+    const float4 p = float4(position, 1.0);
+    const float3 placed = float3(dot(row0, p), dot(row1, p), dot(row2, p));
+    return mul(ViewProj, mul(Model, float4(placed, 1.0)));
+}
+)";
+constexpr const char* kYellowPixelSource = R"(
+float4 main(float4 position : SV_Position) : SV_Target
+{
+    return float4(1.0, 1.0, 0.0, 1.0);
+}
+)";
+
 // A camera's world matrix from its right, up and backward axes, at the origin.
 Matrix4 cameraLooking(const Vector3& right, const Vector3& up, const Vector3& backward)
 {
     return Matrix4(Vector4(right, 0), Vector4(up, 0), Vector4(backward, 0), Vector4(0, 0, 0, 1));
 }
 
-// A particle: where it is and its colour.
+// A particle: where it is, its colour and its orientation (a quaternion).
 struct Particle {
     Vector3 m_position;
     std::array<float, 4> m_colour;
+    std::array<float, 4> m_orientation = {0, 0, 0, 1};
 };
 
 class ParticleDrawTest : public RecordingRendererTest {
@@ -131,10 +162,11 @@ protected:
         PSerialization::PUtilitySerialization::instance().terminate();
     }
 
-    // An emitter of the named generators whose mesh draws with one transparent pass of the
-    // programs, alpha-blended without depth when `blended`.
+    // An emitter of the named generators whose instance draws `drawn` (the emitter's own mesh
+    // when null) with one transparent pass of the programs, alpha-blended without depth when
+    // `blended`.
     void makeEmitter(std::initializer_list<const char*> generators, const char* vertexSource,
-                     const char* pixelSource, bool blended)
+                     const char* pixelSource, bool blended, PGeometry::PMesh* drawn = nullptr)
     {
         std::vector<const PParticleGeomGenType*> geomGens;
         for (const char* name : generators)
@@ -153,10 +185,10 @@ protected:
                 state.m_depthDesc.DepthEnable = 0;
             }
         }
-        PGeometry::PMesh& mesh = *m_emitter.m_mesh;
+        PGeometry::PMesh& mesh = drawn ? *drawn : *m_emitter.m_mesh;
         ASSERT_EQ(mesh.m_defaultMaterials.m_materials.resize(1), PE_OK);
         ASSERT_EQ(mesh.m_defaultMaterials.setMaterial(0, material), PE_OK);
-        m_instance = std::make_unique<PEmitterInstance>(m_emitter);
+        m_instance = std::make_unique<PEmitterInstance>(m_emitter, mesh);
         m_instance->m_meshInstance.m_dynamicMeshInstance = m_instance.get();
 
         for (uint32_t i = 0; i < m_emitter.m_elements.getCount(); ++i) {
@@ -170,9 +202,11 @@ protected:
     // The particles as records of the emitter's layout, bound to the instance.
     void bindParticles(const std::vector<Particle>& particles)
     {
-        uint32_t colourOffset = 0;
+        uint32_t colourOffset = 0, orientationOffset = 0;
         const bool coloured =
             m_layout.findOffset(&PParticle::getParticleElementType(PParticleElement::Color), colourOffset) == PE_OK;
+        const bool oriented = m_layout.findOffset(&PParticle::getParticleElementType(PParticleElement::Orientation3D),
+                                                  orientationOffset) == PE_OK;
         m_records.assign(m_layout.m_stride * particles.size(), 0);
         for (uint32_t i = 0; i < particles.size(); ++i) {
             uint8_t* record = m_records.data() + m_layout.m_stride * i;
@@ -180,6 +214,9 @@ protected:
             std::memcpy(record, particles[i].m_position.m_elements, 3 * sizeof(float));
             if (coloured)
                 std::memcpy(record + colourOffset, particles[i].m_colour.data(), sizeof(particles[i].m_colour));
+            if (oriented)
+                std::memcpy(record + orientationOffset, particles[i].m_orientation.data(),
+                            sizeof(particles[i].m_orientation));
         }
         m_instance->m_particleData = m_records.data();
         m_instance->m_particleStride = m_layout.m_stride;
@@ -310,6 +347,57 @@ TEST_F(ParticleDrawTest, CamerasLookingAlongTheGroundDrawUprightQuadsInAZUpWorld
             }
         }
     }
+}
+
+// A rectangle one unit wide and half a unit high about its centre, as a loaded mesh whose
+// vertices live on the device.
+std::string rectangleMesh()
+{
+    PCluster saved;
+    auto* mesh = make<PGeometry::PMesh>(saved);
+    EXPECT_EQ(mesh->m_meshSegments.resize(1), PE_OK);
+    PGeometry::PMeshSegment& segment = mesh->m_meshSegments[0];
+    segment.m_primitiveType = PGeometry::PE_PRIMITIVE_TRIANGLELIST;
+    EXPECT_EQ(segment.m_vertexData.resize(1), PE_OK);
+    PGeometry::Testing::fillBlock(segment.m_vertexData[0], 12, 6, {{"Vertex", 0, 2}});
+    const float corners[6][3] = {{-0.5f, -0.25f, 0}, {0.5f, -0.25f, 0}, {0.5f, 0.25f, 0},
+                                 {-0.5f, -0.25f, 0}, {0.5f, 0.25f, 0},  {-0.5f, 0.25f, 0}};
+    PlatformDataWriter writer("", std::string(reinterpret_cast<const char*>(corners), sizeof(corners)), "", 0);
+    return saveToBytes(saved, writer);
+}
+
+TEST_F(ParticleDrawTest, AnEmitterOfInstanceTransformsDrawsItsMeshOncePerParticle)
+{
+    const char* rows[] = {"InstanceTransform0", "InstanceTransform1", "InstanceTransform2"};
+    PUserSemanticBinding bindings[] = {{rows[0], PGeometry::PRenderDataType::findStaticType(rows[0])},
+                                       {rows[1], PGeometry::PRenderDataType::findStaticType(rows[1])},
+                                       {rows[2], PGeometry::PRenderDataType::findStaticType(rows[2])}};
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(rectangleMesh(), loaded), PE_OK);
+    PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
+    ASSERT_NE(mesh, nullptr);
+    makeEmitter({"GenerateInstanceTransforms"}, kInstancedVertexSource, kYellowPixelSource, false, mesh);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_emitter.requiresMesh());
+    // One as the mesh lies, one turned a quarter about the view axis: standing, half as wide.
+    const float half = std::sqrt(0.5f);
+    bindParticles({{Vector3(-2, 0, -10), {}}, {Vector3(2, 1, -10), {}, {0, 0, half, half}}});
+    const std::vector<uint8_t> pixels = drawThrough(Matrix4::identity());
+
+    struct Rectangle {
+        uint32_t left, right, top, bottom;
+    };
+    const Rectangle covered[] = {{12, 20, 30, 34}, {46, 50, 20, 28}};
+    for (uint32_t row = 0; row < kHeight; ++row) {
+        for (uint32_t column = 0; column < kWidth; ++column) {
+            bool inside = false;
+            for (const Rectangle& r : covered)
+                inside = inside || (column >= r.left && column < r.right && row >= r.top && row < r.bottom);
+            const std::array<int, 3> expected = inside ? std::array<int, 3>{255, 255, 0} : std::array<int, 3>{0, 0, 255};
+            ASSERT_EQ(pixelAt(pixels, column, row), expected) << column << ", " << row;
+        }
+    }
+    EXPECT_EQ(m_instance->m_inFlightCount, 0);
 }
 
 } // namespace
