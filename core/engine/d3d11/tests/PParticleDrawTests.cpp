@@ -9,11 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/testsupport/ClusterPlatformData.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
@@ -162,11 +165,11 @@ protected:
         PSerialization::PUtilitySerialization::instance().terminate();
     }
 
-    // An emitter of the named generators whose instance draws `drawn` (the emitter's own mesh
-    // when null) with one transparent pass of the programs, alpha-blended without depth when
-    // `blended`.
+    // An emitter of the named generators, and an instance attached with one transparent pass of
+    // the programs (alpha-blended without depth when `blended`): drawing the emitter's own mesh,
+    // or `instanced` once per particle, placed at the origin.
     void makeEmitter(std::initializer_list<const char*> generators, const char* vertexSource,
-                     const char* pixelSource, bool blended, PGeometry::PMesh* drawn = nullptr)
+                     const char* pixelSource, bool blended, PGeometry::PMesh* instanced = nullptr)
     {
         std::vector<const PParticleGeomGenType*> geomGens;
         for (const char* name : generators)
@@ -185,11 +188,14 @@ protected:
                 state.m_depthDesc.DepthEnable = 0;
             }
         }
-        PGeometry::PMesh& mesh = drawn ? *drawn : *m_emitter.m_mesh;
-        ASSERT_EQ(mesh.m_defaultMaterials.m_materials.resize(1), PE_OK);
-        ASSERT_EQ(mesh.m_defaultMaterials.setMaterial(0, material), PE_OK);
-        m_instance = std::make_unique<PEmitterInstance>(m_emitter, mesh);
-        m_instance->m_meshInstance.m_dynamicMeshInstance = m_instance.get();
+        m_instance = std::make_unique<PEmitterInstance>(m_emitter);
+        if (instanced) {
+            ASSERT_EQ(instanced->m_defaultMaterials.m_materials.resize(1), PE_OK);
+            ASSERT_EQ(instanced->m_defaultMaterials.setMaterial(0, material), PE_OK);
+            ASSERT_EQ(m_instance->attachMeshInstance(nullptr, *instanced, Matrix4::identity(), nullptr), PE_OK);
+        } else {
+            ASSERT_EQ(m_instance->attachMeshInstance(nullptr, material, Matrix4::identity(), nullptr), PE_OK);
+        }
 
         for (uint32_t i = 0; i < m_emitter.m_elements.getCount(); ++i) {
             PParticle::PParticleElementConfig config;
@@ -317,16 +323,21 @@ TEST_F(ParticleDrawTest, CamerasLookingAlongTheGroundDrawUprightQuadsInAZUpWorld
     const Vector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     // Each camera sees its particle 10 units ahead, one unit right and one up: a 2-unit quad
     // over columns 32 to 47 and rows 16 to 31 from the top.
+    const Matrix4 turned = Matrix4::rotationZ(std::numbers::pi_v<float> / 2).setTranslation(Vector3(3, 4, 0));
     const struct Case {
         const char* what;
         Matrix4 camera;
+        Matrix4 placement;
         Vector3 particle;
     } cases[] = {
-        {"along +y", cameraLooking(x, z, -y), Vector3(1, 10, 1)},
-        {"along -y", cameraLooking(-x, z, y), Vector3(-1, -10, 1)},
-        {"along +x", cameraLooking(-y, z, -x), Vector3(10, -1, 1)},
+        {"along +y", cameraLooking(x, z, -y), Matrix4::identity(), Vector3(1, 10, 1)},
+        {"along -y", cameraLooking(-x, z, y), Matrix4::identity(), Vector3(-1, -10, 1)},
+        {"along +x", cameraLooking(-y, z, -x), Matrix4::identity(), Vector3(10, -1, 1)},
+        // Local particles of an instance turned a quarter about up, at (1, 10, 1) in the world.
+        {"along +y, turned instance", cameraLooking(x, z, -y), turned, Vector3(6, 2, 1)},
     };
     for (const Case& c : cases) {
+        m_instance->getLocalToWorldMatrix()->setMatrix(c.placement);
         bindParticles({{c.particle, {}}});
         const std::vector<uint8_t> pixels = drawThrough(c.camera);
         // The quad's top right corner has coordinates (0, 0), its bottom left (1, 1).
