@@ -189,13 +189,14 @@ PResult PParticleBudgetBlock::addEmitterInstance(PEmitterInstance& instance)
     if (instance.m_budgetBlock)
         return PE_INVALID_ARGUMENT;
     // The append may move the portions, which jobs in flight point at.
-    detachBindings();
+    finishJobs();
     PEmitterInstancePortion portion;
     portion.m_emitterInstance = &instance;
     portion.m_portionStart = PEmitterInstancePortion::kNotLaidOut;
     portion.m_portionSize = instance.getEmitter()->m_particleSystemSize;
     if (m_emitterInstancePortions.append(portion) != PE_OK)
         return PE_OUT_OF_MEMORY;
+    detachBindings();
     instance.m_budgetBlock = this;
     m_state |= kMembershipChanged;
     return PE_OK;
