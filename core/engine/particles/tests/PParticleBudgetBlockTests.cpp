@@ -409,6 +409,23 @@ TEST_F(Block, ARefusedJobFinishesTheJobsQueuedBeforeIt)
         EXPECT_EQ(instances[i]->m_particleCount, after[i]) << i;
 }
 
+TEST_F(Block, AJobRecordThatCannotBeHadIsReported)
+{
+    auto emitter = makeEmitter(8, {&longLived});
+    join({emitter.get()}, 60);
+    frame(kFrame);
+    PPBBThreadPoolJob::terminateJobs();
+    {
+        Testing::FailingAllocations dry;
+        EXPECT_EQ(block.update(nullptr, kFrame), PE_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(pool.m_added, 1u);
+    EXPECT_EQ(instances[0]->m_particleCount, 1u);
+    frame(kFrame);
+    EXPECT_EQ(instances[0]->m_particleCount, 2u);
+    EXPECT_EQ(PPBBThreadPoolJob::getFreelist().countBlocks(), 1u);
+}
+
 TEST_F(Block, EmittersWithoutLifetimesKeepEveryParticle)
 {
     // A record of one colour: the lifetime would lie past its end.
