@@ -446,6 +446,47 @@ TEST_F(Block, EmittersWithoutLifetimesKeepEveryParticle)
     EXPECT_EQ(instances[1]->m_particleCount, 10u);
 }
 
+TEST_F(Block, SimulatingRunsWholeStepsThenTheRest)
+{
+    ProbeUpdate ageing;
+    auto emitter = makeEmitter(16, {&longLived}, {&ageing});
+    join({emitter.get(), emitter.get()}, 20);
+    EXPECT_EQ(block.simulate(nullptr, 0.12f, 0.0f), PE_INVALID_ARGUMENT);
+    ASSERT_EQ(block.simulate(nullptr, 0.12f, 0.05f), PE_OK);
+    EXPECT_EQ(pool.m_added, 6u);
+    ASSERT_EQ(ageing.m_calls.size(), 6u);
+    EXPECT_NEAR(ageing.m_calls[5].m_timeStep, 0.02f, 1e-6f);
+    EXPECT_EQ(instances[0]->m_particleCount, 2u);
+    PEmitterInstance* second[] = {instances[1].get()};
+    ASSERT_EQ(block.simulateInstances(nullptr, 0.1f, second, 0.05f), PE_OK);
+    EXPECT_EQ(pool.m_added, 8u);
+    EXPECT_EQ(instances[0]->m_particleCount, 2u);
+    EXPECT_EQ(instances[1]->m_particleCount, 4u);
+}
+
+TEST_F(Block, ClearingZeroesTheRecordsAndReleasingDetachesEveryMember)
+{
+    auto emitter = makeEmitter(4, {&longLived});
+    join({emitter.get(), emitter.get()}, 60);
+    frame(kFrame);
+    block.clearParticles();
+    EXPECT_EQ(instances[1]->m_particleCount, 1u);
+    EXPECT_EQ(drawnSeed(*instances[1], 0), 0u);
+    block.release();
+    EXPECT_EQ(block.m_state, 0u);
+    EXPECT_EQ(block.m_emitterInstancePortions.getCount(), 0u);
+    EXPECT_EQ(block.m_buffers[0].m_data, nullptr);
+    for (const auto& instance : instances) {
+        EXPECT_EQ(instance->m_budgetBlock, nullptr);
+        EXPECT_EQ(instance->m_particleData, nullptr);
+    }
+    // Released, the block takes members again from scratch.
+    ASSERT_EQ(block.addEmitterInstance(*instances[0]), PE_OK);
+    ASSERT_EQ(block.initialize(nullptr), PE_OK);
+    frame(kFrame);
+    EXPECT_EQ(instances[0]->m_particleCount, 1u);
+}
+
 TEST_F(Block, TheLoadFixUpRefreshesProcessBlocks)
 {
     auto emitter = makeEmitter(8, {&longLived}, {update(PParticleProcess::UpdateBallisticPositionVelocity)});
