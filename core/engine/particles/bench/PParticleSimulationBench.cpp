@@ -2,6 +2,8 @@
 // the ballistic update and a colour curve, stepped at 1/60 s. The budget block's update and
 // finish on the pool's two workers, against the same arithmetic in a plain loop over an array of
 // structs on one thread, in the same run; the figure is the ratio of frame times.
+#include "engine/particles/bench/PParticleSimulationBench.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/threads/PThreadPool.h"
-#include "engine/particles/PParticleTypeRegistry.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PParticleBudgetBlock.h"
@@ -218,18 +219,16 @@ int measure()
 
 } // namespace
 
-int main()
+int measureSimulation()
 {
     PThreadPool::setWorkerThreadCount(kWorkers);
     if (PThreadPool::getGlobalThreadPool().initialize() != PE_OK) {
         fprintf(stderr, "The worker pool could not be started\n");
         return 1;
     }
-    initializeParticleTypes();
     PPBBThreadPoolJob::initializeJobs();
     const int status = measure();
     PPBBThreadPoolJob::terminateJobs();
-    terminateParticleTypes();
     PThreadPool::getGlobalThreadPool().terminate();
     return status;
 }
