@@ -14,6 +14,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/particles/PParticleTypeRegistry.h"
+#include "engine/particles/bench/PParticleSimulationBench.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PParticleElementConfigs.h"
@@ -211,6 +212,8 @@ struct Scene {
 int main()
 {
     initializeParticleTypes();
+    if (measureSimulation() != 0)
+        return 1;
     {
         auto scene = std::make_unique<Scene>();
         Buffers emitted, looped;
