@@ -58,14 +58,21 @@ protected:
         // (a later one answers that its key types are in already).
         PUtility::find("Animation")->initialize();
         ASSERT_EQ(PUtilityParticle::instance().initialize(), PE_OK);
-        alignas(16) static uint8_t ring[1 << 16];
-        static PAnimationSlot slots[256];
+        // The networks' packets come from the process-wide ring, the suite's for its duration.
         if (!PPreprocessRingBuffer::instance().getStart()) {
-            ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(ring, sizeof(ring)), PE_OK);
+            ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(s_ring, sizeof(s_ring)), PE_OK);
+            s_ownsRing = true;
         }
-        PAnimationNetworkInstance::setSlotBuffer(slots, 256);
+        PAnimationNetworkInstance::setSlotBuffer(s_slots, 256);
     }
-    static void TearDownTestSuite() { ParticleTests::unlistParticleTypes(); }
+    static void TearDownTestSuite()
+    {
+        if (s_ownsRing) {
+            EXPECT_EQ(PPreprocessRingBuffer::instance().terminate(), PE_OK);
+        }
+        s_ownsRing = false;
+        ParticleTests::unlistParticleTypes();
+    }
 
     void SetUp() override
     {
@@ -93,6 +100,10 @@ protected:
     {
         return *static_cast<State*>(instance.m_emissionState->getObject(index, getClassDescriptorFor<State>()));
     }
+
+    alignas(16) static inline uint8_t s_ring[1 << 16];
+    static inline PAnimationSlot s_slots[256];
+    static inline bool s_ownsRing = false;
 
     PCluster m_cluster;
     PEmitter m_sphere;
