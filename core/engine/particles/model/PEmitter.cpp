@@ -101,16 +101,18 @@ PResult rebuildStateBlock(PCluster* cluster, PArray<Reference>& list, PStateObje
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < count; ++i)
         classes[i] = &list[i].m_type->getStateClassDescriptor();
+    PArray<char> oldIndices;
+    if (oldIndices.resize(count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
     PStateObjects* fresh = PStateObjects::create(cluster, {classes.getElements(), count});
     if (count && !fresh)
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < count; ++i) {
-        const auto old = uint8_t(list[i].m_index);
+        oldIndices[i] = list[i].m_index;
         list[i].m_index = char(i);
-        if (!block || old >= 128 || old >= block->getObjectCount() || block->getObjectType(old) != classes[i])
-            continue;
-        std::memcpy(fresh->getObjectAsBase(i), block->getObjectAsBase(old), classes[i]->getSize());
     }
+    if (block && fresh)
+        fresh->copyObjectsFrom(*block, {oldIndices.getElements(), count});
     releaseOwned(block, owned);
     block = fresh;
     owned = fresh && !cluster;

@@ -3,6 +3,7 @@
 // update state blocks, a mesh instance that places it in the world, and membership in at most
 // one budget block, which binds it to its particles after each update.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -10,13 +11,19 @@
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 
+namespace Plinth {
+class PCluster;
+class PWorldMatrix;
+} // namespace Plinth
+
 namespace Plinth::PGeometry {
 class PMesh;
 }
 
 namespace Plinth::PRendering {
+class PMaterial;
 class PMeshInstanceBounds;
-}
+} // namespace Plinth::PRendering
 
 namespace Plinth::PParticle {
 
@@ -37,7 +44,48 @@ public:
     // state copies.
     ~PEmitterInstance() override;
 
+    // Bit 0 of the mesh instance's flags: the particles are simulated in world space, so the
+    // emission frame follows the world matrix (an emitter's mesh instance carries no bones).
+    static constexpr uint32_t kWorldSpace = 0x1;
+
     PEmitter* getEmitter() const;
+
+    // Set-up, records made in the cluster, or from the heap and owned without one; all answer
+    // PE_OUT_OF_MEMORY when a state copy or a record cannot be had. The state copies and the rate
+    // come from `source` when given (a cloned instance), else from the emitter.
+    PResult initialize(PCluster* cluster, const PEmitterInstance* source);
+    // Draws the emitter's own mesh with `material` alone, or (`mesh`) that mesh once per
+    // particle; placed by an existing world matrix or a new one made from `transform`. The mesh
+    // instance gets a bounds record of origin (-1, -1, -1) and extent (2, 2, 2), then initialize
+    // runs.
+    PResult attachMeshInstance(PCluster* cluster, PRendering::PMaterial* material, PWorldMatrix* placement,
+                               const PEmitterInstance* source);
+    PResult attachMeshInstance(PCluster* cluster, PRendering::PMaterial* material,
+                               const Vectormath::Scalar::Aos::Matrix4& transform, const PEmitterInstance* source);
+    PResult attachMeshInstance(PCluster* cluster, PGeometry::PMesh& mesh, PWorldMatrix* placement,
+                               const PEmitterInstance* source);
+    PResult attachMeshInstance(PCluster* cluster, PGeometry::PMesh& mesh,
+                               const Vectormath::Scalar::Aos::Matrix4& transform, const PEmitterInstance* source);
+    // Takes a fresh copy of each of the emitter's blocks whose list has changed: its entries' old
+    // state indices (as they were before the emitter rebuilt it) are not 0, 1, 2..., or the
+    // instance's copy holds another number of objects. The instance's objects are kept by those
+    // old indices.
+    PResult refreshStateObjects(PCluster* cluster, std::span<const char> emissionIndices,
+                                std::span<const char> updateIndices);
+    // Drops the whole particles owed, keeping the fraction.
+    void advanceEmission(float timeStep);
+    // Hands every emission process the frame: world position, unit axes and inherited velocity
+    // (parameters 0 to 4), or the origin, unit axes and no velocity outside world space.
+    void prepareUpdate(float timeStep);
+    // Draws `mesh` once per particle; the radius is its farthest vertex from its origin.
+    PResult setInstancedMesh(PGeometry::PMesh& mesh);
+    // World-space bounds have no matrix of their own; local ones follow the mesh instance's.
+    void setWorldSpace(bool on);
+    // The farthest any generator's geometry reaches from a particle.
+    float getBoundsMargin() const;
+    // Every emission process, last first, with its own state object; nothing without state or
+    // for a count of 0.
+    void setEmissionParameters(const uint32_t* ids, const float* const* values, uint32_t count);
     // Script method.
     PWorldMatrix* getLocalToWorldMatrix() const { return m_meshInstance.getLocalToWorldMatrix(); }
     // The particle fields the budget block binds after an update; cleared whenever its
@@ -63,6 +111,14 @@ public:
     PGeometry::PMaterialSet m_materialSet;
     PRendering::PMeshInstanceBounds* m_meshInstanceBounds = nullptr;
     PParticleBudgetBlock* m_budgetBlock = nullptr;
+    // Run time: records made without a cluster, which go with the instance.
+    bool m_ownsWorldMatrix = false;
+    bool m_ownsBounds = false;
+
+private:
+    PResult attach(PCluster* cluster, PRendering::PMaterial* material, PGeometry::PMesh* mesh, PWorldMatrix* placement,
+                   bool ownsPlacement, const PEmitterInstance* source);
+    PResult placeAt(PCluster* cluster, const Vectormath::Scalar::Aos::Matrix4& transform, PWorldMatrix*& placement);
 };
 
 } // namespace Plinth::PParticle

@@ -34,6 +34,7 @@ void bindOperation(PClassDescriptor& descriptor)
     bindMember<"m_elfSize", &Operation::m_elfSize, Operation>(descriptor);
     bindMember<"m_elfEntry", &Operation::m_elfEntry, Operation>(descriptor);
     bindMember<"m_stateOffset", &Operation::m_stateOffset, Operation>(descriptor);
+    bindMember<"m_offsets", &Operation::m_offsets, Operation>(descriptor);
 }
 
 uint16_t stateSize(const PStateObjects* block)

@@ -103,6 +103,16 @@ PStateObjects* PStateObjects::clone(PCluster* cluster) const
     return copy;
 }
 
+void PStateObjects::copyObjectsFrom(const PStateObjects& old, std::span<const char> oldIndices)
+{
+    for (uint32_t j = 0; j < oldIndices.size() && j < getObjectCount(); ++j) {
+        const auto index = uint8_t(oldIndices[j]);
+        const PClassDescriptor* type = getObjectType(j);
+        if (index < 128 && index < old.getObjectCount() && old.getObjectType(index) == type)
+            std::memcpy(getObjectAsBase(j), old.getObjectAsBase(index), type->getSize());
+    }
+}
+
 void PStateObjects::release(PStateObjects* block)
 {
     if (block)

@@ -42,6 +42,9 @@ public:
     static PStateObjects* create(PCluster* cluster, std::span<const PClassDescriptor* const> classes);
     // A copy with the same classes and offsets, byte-identical objects and a new serial.
     PStateObjects* clone(PCluster* cluster) const;
+    // Copies object j of `old` at `oldIndices[j]` into object j when both have the same class;
+    // indices of 128 and above, or past the old objects, name none.
+    void copyObjectsFrom(const PStateObjects& old, std::span<const char> oldIndices);
     // Frees a heap-made block as memory: the objects inside are not destroyed.
     static void release(PStateObjects* block);
 
