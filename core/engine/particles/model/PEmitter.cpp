@@ -375,4 +375,15 @@ uint32_t PEmitter::captureGeomGenStreams()
     return m_dynamicStreams.getCount();
 }
 
+bool PEmitter::requiresMesh() const
+{
+    for (uint32_t i = 0; i < m_geomGens.getCount(); ++i) {
+        const PParticleGeomGenType& type = *m_geomGens[i].m_type;
+        for (uint32_t slot = 0; const PGeometry::PRenderDataType* renderDataType = type.getOutputType(slot); ++slot)
+            if (renderDataType->isPerInstance())
+                return true;
+    }
+    return false;
+}
+
 } // namespace Plinth::PParticle

@@ -62,6 +62,9 @@ public:
     PResult buildStateObjects(PCluster* cluster);
     // The vertex layout from the render data types the generators write; its number of entries.
     uint32_t captureGeomGenStreams();
+    // Whether a generator writes per-instance data: the emitter then draws a mesh once per
+    // particle instead of its own quads, so its instances attach to a mesh, not a material.
+    bool requiresMesh() const;
     // Appends every element the processes need, each once: emitted, then updated, then required
     // by a generator (a required element nothing provides is reported and still appended; a
     // rebuild passes reportKnown false so an element already in m_elements is not reported again).
