@@ -73,6 +73,7 @@ void PEmitterInstance::clearParticleBinding()
     m_particleStride = 0;
     m_elementConfigs = nullptr;
     m_particleCount = 0;
+    m_particleCapacity = nullptr;
 }
 
 namespace {

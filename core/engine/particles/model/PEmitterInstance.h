@@ -98,6 +98,8 @@ public:
     uint32_t m_particleStride = 0;
     const PParticleElementConfigs* m_elementConfigs = nullptr;
     uint32_t m_particleCount = 0;
+    // The block's records per buffer.
+    const uint32_t* m_particleCapacity = nullptr;
     PStateObjects* m_emissionState = nullptr;
     PStateObjects* m_updateState = nullptr;
     bool m_ownsEmissionState = false;
