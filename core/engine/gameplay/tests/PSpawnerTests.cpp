@@ -1040,6 +1040,9 @@ TEST_F(PSpawnerEmitterTest, AnEmitterInstanceIsCopiedOntoItsNodesCopyDrawingWhat
             EXPECT_EQ(copy.m_meshInstance.m_materialSet, &copy.m_materialSet);
         }
 
+        // Matched as content, but not among the instance's listed objects.
+        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(post, getClassDescriptorFor<PEmitterInstance>()), 0u);
+
         // The copy's own records go with it.
         PSpawner::DeleteInstance("Posts", post);
         EXPECT_EQ(liveCounts(m_cluster), before);
