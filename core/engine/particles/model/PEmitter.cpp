@@ -216,8 +216,7 @@ PEmitterInstance* PEmitter::createInstance(PCluster* cluster, PEmitterInstance* 
         return nullptr;
     if (!cluster)
         return new PEmitterInstance(*this);
-    // The class has no default constructor: the cluster gives the slot (a new list's slots count
-    // as live), the emitter the object.
+    // The class has no default constructor: the cluster gives the storage, the emitter the object.
     PInstanceList* list = cluster->allocateInstanceList(1, getClassDescriptorFor<PEmitterInstance>(), 0);
     return list ? new (list->m_firstObject) PEmitterInstance(*this) : nullptr;
 }

@@ -14,16 +14,17 @@ namespace Plinth::PParticle {
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
-PLINTH_CLASS_DESCRIPTOR(s_boxDescriptor,
-                        PCompiledClassDescriptor<PEmitBoxPositionVelocityLifetimeState>("PEmitBoxPositionVelocityLifetimeState"));
+PLINTH_CLASS_DESCRIPTOR(s_boxDescriptor, PCompiledClassDescriptor<PEmitBoxPositionVelocityLifetimeState>(
+                                             "PEmitBoxPositionVelocityLifetimeState"));
 PLINTH_CLASS_DESCRIPTOR(s_colorDescriptor, PCompiledClassDescriptor<PEmitColorState>("PEmitColorState"));
-PLINTH_CLASS_DESCRIPTOR(s_coneDescriptor,
-                        PCompiledClassDescriptor<PEmitConePositionVelocityLifetimeState>("PEmitConePositionVelocityLifetimeState"));
+PLINTH_CLASS_DESCRIPTOR(s_coneDescriptor, PCompiledClassDescriptor<PEmitConePositionVelocityLifetimeState>(
+                                              "PEmitConePositionVelocityLifetimeState"));
 PLINTH_CLASS_DESCRIPTOR(s_hemisphereDescriptor, PCompiledClassDescriptor<PEmitHemispherePositionVelocityLifetimeState>(
                                                     "PEmitHemispherePositionVelocityLifetimeState"));
-PLINTH_CLASS_DESCRIPTOR(s_lineDescriptor,
-                        PCompiledClassDescriptor<PEmitLinePositionVelocityLifetimeState>("PEmitLinePositionVelocityLifetimeState"));
-PLINTH_CLASS_DESCRIPTOR(s_orientation2DDescriptor, PCompiledClassDescriptor<PEmitOrientation2DState>("PEmitOrientation2DState"));
+PLINTH_CLASS_DESCRIPTOR(s_lineDescriptor, PCompiledClassDescriptor<PEmitLinePositionVelocityLifetimeState>(
+                                              "PEmitLinePositionVelocityLifetimeState"));
+PLINTH_CLASS_DESCRIPTOR(s_orientation2DDescriptor,
+                        PCompiledClassDescriptor<PEmitOrientation2DState>("PEmitOrientation2DState"));
 PLINTH_CLASS_DESCRIPTOR(s_sizeDescriptor, PCompiledClassDescriptor<PEmitSizeState>("PEmitSizeState"));
 PLINTH_CLASS_DESCRIPTOR(s_sphereDescriptor, PCompiledClassDescriptor<PEmitSpherePositionVelocityLifetimeState>(
                                                 "PEmitSpherePositionVelocityLifetimeState"));
@@ -278,7 +279,8 @@ uint32_t drawQuaternion(uint32_t n, float* q)
     }
 }
 
-void setVector(Vector3& v, const float* value) { v = Vector3(value[0], value[1], value[2]); }
+// x, y and z only: the fourth float of the vector keeps what it holds.
+void setVector(Vector3& v, const float* value) { v.setX(value[0]).setY(value[1]).setZ(value[2]); }
 
 // A sphere shape's emission: the ball point scaled by the radius, kept on the pole's side when
 // `pole` is set; the direction in the cone around D.
@@ -295,8 +297,8 @@ uint32_t emitFromBall(PParticleSimulationContext& context, uint32_t count, uint3
         const uint32_t next = drawInBall(n + 4, b);
         if (pole && dot(b, *pole) < 0.0f)
             b = -b;
-        writeParticle(element, centre + b * s.m_emitterRadius, s.m_frame.m_inheritedVelocity + direction * drawn.m_speed,
-                      drawn.m_lifetime);
+        writeParticle(element, centre + b * s.m_emitterRadius,
+                      s.m_frame.m_inheritedVelocity + direction * drawn.m_speed, drawn.m_lifetime);
         return next;
     });
 }
@@ -305,7 +307,7 @@ uint32_t emitFromBall(PParticleSimulationContext& context, uint32_t count, uint3
 
 template <PParticleProcess P, class State>
 void PEmitPositionVelocityLifetime<P, State>::setParameters(PBase* state, const uint32_t* ids,
-                                                              const float* const* values, uint32_t count) const
+                                                            const float* const* values, uint32_t count) const
 {
     State& s = *static_cast<State*>(state);
     for (uint32_t i = 0; i < count; ++i) {
@@ -394,8 +396,8 @@ uint32_t PEmitLinePositionVelocityLifetime::emit(PParticleSimulationContext& con
         const SpeedAndLifetime drawn = drawSpeedAndLifetime(s, n);
         const Vector3 p = s.m_emitterLineStart + span * R::inRange(R::at(n, 4), 0.0f, 1.0f);
         const Vector3 direction = turnedDirection(d, s.m_emitterDirectionVariance, n);
-        writeParticle(element, toWorld(s.m_frame, p) + offset, s.m_frame.m_inheritedVelocity + direction * drawn.m_speed,
-                      drawn.m_lifetime);
+        writeParticle(element, toWorld(s.m_frame, p) + offset,
+                      s.m_frame.m_inheritedVelocity + direction * drawn.m_speed, drawn.m_lifetime);
         return n + 5;
     });
 }
@@ -458,8 +460,9 @@ uint32_t PEmitOrientation2D::emit(PParticleSimulationContext& context, uint32_t 
 uint32_t PEmitOrientation3D::emit(PParticleSimulationContext& context, uint32_t count, uint32_t* seed, PBase*,
                                   uint32_t elementOffset) const
 {
-    return forEachNewRecord(context, count, seed, elementOffset,
-                            [](float* element, uint32_t n) { return drawQuaternion(drawQuaternion(n, element), element + 4); });
+    return forEachNewRecord(context, count, seed, elementOffset, [](float* element, uint32_t n) {
+        return drawQuaternion(drawQuaternion(n, element), element + 4);
+    });
 }
 
 uint32_t PEmitTexCoordTile::emit(PParticleSimulationContext& context, uint32_t count, uint32_t* seed, PBase* state,

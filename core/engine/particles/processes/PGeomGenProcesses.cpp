@@ -6,6 +6,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/types/PParticleContexts.h"
 
 namespace Plinth::PParticle {
@@ -73,7 +74,10 @@ float rounded(double value) { return float(value); }
 
 Vector3 unit(const Vector3& v) { return v / rounded(std::sqrt(double(dot(v, v)))); }
 
-const float* elementOf(const uint8_t* record, int32_t offset) { return reinterpret_cast<const float*>(record + offset); }
+const float* elementOf(const uint8_t* record, int32_t offset)
+{
+    return reinterpret_cast<const float*>(record + offset);
+}
 
 Vector3 vectorAt(const float* values) { return {values[0], values[1], values[2]}; }
 
@@ -285,6 +289,11 @@ void PGenerateTiledTexCoordsOverLifetime::generate(const PParticleGeomGenContext
         writer.put(u1, vBottom);
         writer.put(u0, vBottom);
     });
+}
+
+float PGenerateInstanceTransforms::getMaxExtent(const PBase*, const PEmitterInstance& instance) const
+{
+    return instance.m_instancedMeshRadius;
 }
 
 void PGenerateInstanceTransforms::generate(const PParticleGeomGenContext& context, PParticleVertexStream& stream,

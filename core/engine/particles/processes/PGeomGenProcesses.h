@@ -101,6 +101,8 @@ public:
 
 class PGenerateInstanceTransforms final : public PParticleProcessOf<PParticleProcess::GenerateInstanceTransforms> {
 public:
+    // The instance's instanced-mesh radius.
+    float getMaxExtent(const PBase* state, const PEmitterInstance& instance) const override;
     void generate(const PParticleGeomGenContext& context, PParticleVertexStream& stream, const int32_t* elementOffsets,
                   const PBase* state) const override;
 };

@@ -208,8 +208,13 @@ Curve plainCurve(const S& s, const K& k0, const K& k1, const K& k2, const K& k3)
 template <class S, class K>
 Curve envelopeCurve(const S& s, const K (&a)[4], const K (&b)[4])
 {
-    return {{keys(a[0]), keys(a[1]), keys(a[2]), keys(a[3])}, {keys(b[0]), keys(b[1]), keys(b[2]), keys(b[3])},
-            s.m_repeatCount, s.m_curveMethod, s.m_time1, s.m_time2, s.m_interpolatorSelect};
+    return {{keys(a[0]), keys(a[1]), keys(a[2]), keys(a[3])},
+            {keys(b[0]), keys(b[1]), keys(b[2]), keys(b[3])},
+            s.m_repeatCount,
+            s.m_curveMethod,
+            s.m_time1,
+            s.m_time2,
+            s.m_interpolatorSelect};
 }
 
 // Hamilton product of (x, y, z, w) quaternions.
@@ -356,9 +361,9 @@ void PUpdateAngularVelocity2DFromSpline::update(PParticleSimulationContext& cont
                                                 const uint8_t* elementOffsets) const
 {
     const auto& s = *static_cast<const PUpdateAngularVelocity2DFromSplineState*>(state);
-    runCurve<1, false, false>(context, elementOffsets, 1,
-                              plainCurve(s, s.m_angularVelocity0, s.m_angularVelocity1, s.m_angularVelocity2,
-                                         s.m_angularVelocity3));
+    runCurve<1, false, false>(
+        context, elementOffsets, 1,
+        plainCurve(s, s.m_angularVelocity0, s.m_angularVelocity1, s.m_angularVelocity2, s.m_angularVelocity3));
 }
 
 void PUpdateAngularVelocity2DFromSplineEnvelope::update(PParticleSimulationContext& context, PBase* state,

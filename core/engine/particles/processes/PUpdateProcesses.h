@@ -145,13 +145,16 @@ public:
 
 // Moves, accelerates, drags and ages the particles; the context's bounds become the box of the new
 // positions.
-class PUpdateBallisticPositionVelocity final : public PParticleProcessWithState<PParticleProcess::UpdateBallisticPositionVelocity, PUpdateBallisticPositionVelocityState> {
+class PUpdateBallisticPositionVelocity final
+    : public PParticleProcessWithState<PParticleProcess::UpdateBallisticPositionVelocity,
+                                       PUpdateBallisticPositionVelocityState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
 // Reflects the velocities of particles on or behind the plane that move into it.
-class PUpdatePlaneCollision final : public PParticleProcessWithState<PParticleProcess::UpdatePlaneCollision, PUpdatePlaneCollisionState> {
+class PUpdatePlaneCollision final
+    : public PParticleProcessWithState<PParticleProcess::UpdatePlaneCollision, PUpdatePlaneCollisionState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
@@ -168,42 +171,56 @@ public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateSizeFromSpline final : public PParticleProcessWithState<PParticleProcess::UpdateSizeFromSpline, PUpdateSizeFromSplineState> {
+class PUpdateSizeFromSpline final
+    : public PParticleProcessWithState<PParticleProcess::UpdateSizeFromSpline, PUpdateSizeFromSplineState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateSizeFromSplineEnvelope final : public PParticleProcessWithState<PParticleProcess::UpdateSizeFromSplineEnvelope, PUpdateSizeFromSplineEnvelopeState> {
+class PUpdateSizeFromSplineEnvelope final
+    : public PParticleProcessWithState<PParticleProcess::UpdateSizeFromSplineEnvelope,
+                                       PUpdateSizeFromSplineEnvelopeState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateColorFromSpline final : public PParticleProcessWithState<PParticleProcess::UpdateColorFromSpline, PUpdateColorFromSplineState> {
+class PUpdateColorFromSpline final
+    : public PParticleProcessWithState<PParticleProcess::UpdateColorFromSpline, PUpdateColorFromSplineState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateColorFromSplineEnvelope final : public PParticleProcessWithState<PParticleProcess::UpdateColorFromSplineEnvelope, PUpdateColorFromSplineEnvelopeState> {
+class PUpdateColorFromSplineEnvelope final
+    : public PParticleProcessWithState<PParticleProcess::UpdateColorFromSplineEnvelope,
+                                       PUpdateColorFromSplineEnvelopeState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateOrientation2DFromSpline final : public PParticleProcessWithState<PParticleProcess::UpdateOrientation2DFromSpline, PUpdateOrientation2DFromSplineState> {
+class PUpdateOrientation2DFromSpline final
+    : public PParticleProcessWithState<PParticleProcess::UpdateOrientation2DFromSpline,
+                                       PUpdateOrientation2DFromSplineState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateOrientation2DFromSplineEnvelope final : public PParticleProcessWithState<PParticleProcess::UpdateOrientation2DFromSplineEnvelope, PUpdateOrientation2DFromSplineEnvelopeState> {
+class PUpdateOrientation2DFromSplineEnvelope final
+    : public PParticleProcessWithState<PParticleProcess::UpdateOrientation2DFromSplineEnvelope,
+                                       PUpdateOrientation2DFromSplineEnvelopeState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateAngularVelocity2DFromSpline final : public PParticleProcessWithState<PParticleProcess::UpdateAngularVelocity2DFromSpline, PUpdateAngularVelocity2DFromSplineState> {
+class PUpdateAngularVelocity2DFromSpline final
+    : public PParticleProcessWithState<PParticleProcess::UpdateAngularVelocity2DFromSpline,
+                                       PUpdateAngularVelocity2DFromSplineState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };
 
-class PUpdateAngularVelocity2DFromSplineEnvelope final : public PParticleProcessWithState<PParticleProcess::UpdateAngularVelocity2DFromSplineEnvelope, PUpdateAngularVelocity2DFromSplineEnvelopeState> {
+class PUpdateAngularVelocity2DFromSplineEnvelope final
+    : public PParticleProcessWithState<PParticleProcess::UpdateAngularVelocity2DFromSplineEnvelope,
+                                       PUpdateAngularVelocity2DFromSplineEnvelopeState> {
 public:
     void update(PParticleSimulationContext& context, PBase* state, const uint8_t* elementOffsets) const override;
 };

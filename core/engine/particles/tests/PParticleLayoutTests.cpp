@@ -14,6 +14,9 @@
 #include "engine/particles/model/PParticleBudgetBlock.h"
 #include "engine/particles/model/PParticleProcessHeader.h"
 #include "engine/particles/model/PStateObjects.h"
+#include "engine/particles/processes/PEmissionProcesses.h"
+#include "engine/particles/processes/PGeomGenProcesses.h"
+#include "engine/particles/processes/PUpdateProcesses.h"
 #include "engine/testsupport/CapturingSink.h"
 
 using namespace Plinth;
@@ -233,6 +236,66 @@ TEST_F(Types, SetUpWithoutGeneratorsOrSizeStillBuildsTheEmitter)
     EXPECT_NE(emitter.m_emissionState, before);
     EXPECT_EQ(uint8_t(emitter.m_emissions[0].m_index), 0u);
     EXPECT_EQ(namesOf(emitter.m_elements), (std::vector<std::string>{"Color", "Size"}));
+}
+
+TEST_F(Types, StateBlocksStartAtTheStateDefaultsAndARebuildKeepsEditedObjects)
+{
+    const PParticleEmissionType* emissions[] = {emission(PParticleProcess::EmitBoxPositionVelocityLifetime)};
+    const PParticleUpdateType* updates[] = {update(PParticleProcess::UpdateBallisticPositionVelocity)};
+    const PParticleGeomGenType* geomGens[] = {geomGen(PParticleProcess::GenerateCameraAlignedQuads)};
+    PEmitter emitter;
+    ASSERT_EQ(emitter.initialize(nullptr, 4, emissions, updates, geomGens), PE_OK);
+    const PClassDescriptor& boxClass = getClassDescriptorFor<PEmitBoxPositionVelocityLifetimeState>();
+    auto* box = static_cast<PEmitBoxPositionVelocityLifetimeState*>(emitter.m_emissionState->getObject(0, boxClass));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_velocity, 12.0f);
+    EXPECT_EQ(box->m_lifetime, 3.0f);
+    const auto* ballistic = static_cast<const PUpdateBallisticPositionVelocityState*>(emitter.m_updateState->getObject(
+        0, getClassDescriptorFor<PUpdateBallisticPositionVelocityState>()));
+    ASSERT_NE(ballistic, nullptr);
+    EXPECT_EQ(ballistic->m_gravity.getY(), -9.81f);
+    const auto* quads = static_cast<const PGenerateCameraAlignedQuadsState*>(
+        emitter.m_geomGenState->getObject(0, getClassDescriptorFor<PGenerateCameraAlignedQuadsState>()));
+    ASSERT_NE(quads, nullptr);
+    EXPECT_EQ(quads->m_size, 1.0f);
+
+    // A process put in front: the box's edited object moves with it, the new one starts fresh.
+    box->m_velocity = 5.0f;
+    PArray<PParticleEmission> longer(2);
+    longer[0] = PParticleEmission(emission(PParticleProcess::EmitSize));
+    longer[1] = emitter.m_emissions[0];
+    emitter.m_emissions = longer;
+    ASSERT_EQ(emitter.buildStateObjects(nullptr), PE_OK);
+    ASSERT_EQ(emitter.m_emissionState->getObjectCount(), 2u);
+    box = static_cast<PEmitBoxPositionVelocityLifetimeState*>(emitter.m_emissionState->getObject(1, boxClass));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->m_velocity, 5.0f);
+    EXPECT_EQ(uint8_t(emitter.m_emissions[1].m_index), 1u);
+    EXPECT_EQ(namesOf(emitter.m_elements), (std::vector<std::string>{"Size", "PositionVelocityLifetime"}));
+}
+
+TEST_F(Types, AnEmitterCopySharesTheStateBlocksAndOwnsItsLists)
+{
+    const PParticleEmissionType* emissions[] = {emission(PParticleProcess::EmitColor)};
+    const PParticleGeomGenType* geomGens[] = {geomGen(PParticleProcess::GenerateColor)};
+    PEmitter emitter;
+    ASSERT_EQ(emitter.initialize(nullptr, 12, emissions, {}, geomGens), PE_OK);
+    emitter.m_sortParticles = true;
+    {
+        PEmitter copy;
+        copy = emitter;
+        EXPECT_EQ(copy.m_mesh, emitter.m_mesh);
+        EXPECT_EQ(copy.m_emissionState, emitter.m_emissionState);
+        EXPECT_FALSE(copy.m_ownsEmissionState);
+        EXPECT_NE(copy.m_emissions.getElements(), emitter.m_emissions.getElements());
+        EXPECT_FALSE(copy.m_emissions.isBorrowed());
+        EXPECT_EQ(copy.m_segments.getElements(), &copy.m_segment);
+        EXPECT_EQ(copy.m_segment.m_elementCount, 72u);
+        EXPECT_TRUE(copy.m_sortParticles);
+    }
+    // The copy went without taking the original's blocks or mesh with it.
+    EXPECT_EQ(emitter.m_emissionState->getObjectCount(), 1u);
+    EXPECT_EQ(emitter.m_mesh->m_meshSegments.getCount(), 1u);
 }
 
 // Generators writing the render data types given, four at most each.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/particles/PParticleTypeRegistry.h"
 #include "engine/particles/model/PEmitter.h"
@@ -71,6 +73,8 @@ TEST(ParticleStateObjects, BlocksPackObjectsAtSixteenByteStepsAfterTheHeader)
             EXPECT_EQ(block.m_block->getObjectType(i), c.classes[i]);
     }
     EXPECT_EQ(sizeof(PStateObjects), 32u);
+    // Native entries: the table of the first case ends at 240 + 3 x 16 bytes.
+    EXPECT_EQ(sizeof(PStateObjectEntry), 16u);
     EXPECT_EQ(PStateObjects::create(nullptr, {}), nullptr);
 }
 
@@ -107,6 +111,21 @@ TEST(ParticleStateObjects, SerialsCountBlocksAndClonesCopyEveryByte)
     EXPECT_EQ(offsetsOf(*copy.m_block), offsetsOf(*first.m_block));
     EXPECT_EQ(std::memcmp(copy.m_block->getObjectAsBase(0), first.m_block->getObjectAsBase(0), sizeof(Large)), 0);
     EXPECT_EQ(std::memcmp(copy.m_block->getObjectAsBase(1), first.m_block->getObjectAsBase(1), sizeof(Small)), 0);
+}
+
+// A cluster's block keeps the heap block's layout, 32-byte aligned, and goes with the cluster.
+TEST(ParticleStateObjects, ClusterBlocksKeepTheLayout)
+{
+    const PClassDescriptor* classes[] = {&s_large, &s_small, &getClassDescriptorFor<PBase>()};
+    PCluster cluster;
+    PStateObjects* block = PStateObjects::create(&cluster, classes);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u);
+    EXPECT_EQ(offsetsOf(*block), (std::vector<uint32_t>{32, 192, 224}));
+    EXPECT_EQ(static_cast<Small*>(block->getObject(1, s_small))->m_words[0], 7u);
+    PStateObjects* copy = block->clone(&cluster);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(offsetsOf(*copy), offsetsOf(*block));
 }
 
 TEST(ParticleModel, FreshObjectsHoldTheirDefaults)
@@ -165,6 +184,22 @@ struct EmitterFixture : ::testing::Test {
     PEmitter emitter;
 };
 
+TEST_F(EmitterFixture, InstancesComeFromTheClusterOrAreTheOneGiven)
+{
+    // A cluster makes lists of registered classes only.
+    registerClasses(getParticleModelRegistrations());
+    PNamespace::initialiseClasses();
+    PCluster cluster;
+    PEmitterInstance* made = emitter.createInstance(&cluster, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getEmitter(), &emitter);
+    EXPECT_EQ(made->m_emissionRate, 200u);
+    EXPECT_EQ(emitter.createInstance(&cluster, made), made);
+    emitter.m_mesh = nullptr;
+    EXPECT_EQ(emitter.createInstance(&cluster, nullptr), nullptr);
+    emitter.m_mesh = &mesh;
+}
+
 TEST_F(EmitterFixture, MembershipEndsWithWhicheverGoesFirst)
 {
     auto* leaving = new PEmitterInstance(emitter);
@@ -191,6 +226,25 @@ TEST_F(EmitterFixture, MembershipEndsWithWhicheverGoesFirst)
         EXPECT_EQ(staying.m_budgetBlock, &block);
     }
     EXPECT_EQ(staying.m_budgetBlock, nullptr);
+}
+
+// A process block reports a state block's size with its header, whatever its emitter's lists.
+TEST_F(EmitterFixture, ProcessBlocksReportStateSizesWithTheHeader)
+{
+    const PClassDescriptor* classes[] = {&s_large, &s_small, &getClassDescriptorFor<PBase>()};
+    HeapBlock state(PStateObjects::create(nullptr, classes));
+    PEmitterInstance instance(emitter);
+    instance.m_updateState = state.m_block;
+    PEmitterInstancePortion portion;
+    portion.m_emitterInstance = &instance;
+    portion.m_portionSize = 64;
+    PParticleElementConfigs layout;
+    ASSERT_EQ(PParticleProcessHeader::build(portion, nullptr, layout), PE_OK);
+    EXPECT_EQ(portion.m_processHeader->m_updateStateSize, 240u);
+    EXPECT_EQ(portion.m_processHeader->m_emissionStateSize, 0u);
+    EXPECT_EQ(portion.m_processHeader->m_updateOperationCount, 0u);
+    EXPECT_EQ(portion.m_processHeader->m_capacity, 64u);
+    instance.m_updateState = nullptr;
 }
 
 } // namespace ParticleModelTests
