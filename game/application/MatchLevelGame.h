@@ -107,7 +107,7 @@ private:
     // Reported when the keyboard and mouse are no player of their own.
     void finishFlightPrediction(const dov::GameStateRoot& root);
     // At a frame's last step: with many steps a frame, the next frame ends on the next captured
-    // step it would otherwise run past, so that the capture shows that step as one step a frame does.
+    // step it would otherwise run past, so that the capture shows that step.
     void endFrameOnNextCapture();
     void onGameStarting(dov::GameStarting event);
     void onCinematicEnding(dov::CinematicEnding event);
