@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/particles/processes/PGeomGenProcesses.h"
 #include "engine/particles/types/PParticleElementType.h"
 #include "engine/particles/types/PParticleProcessType.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"

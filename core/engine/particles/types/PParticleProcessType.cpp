@@ -2,10 +2,14 @@
 
 #include <array>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/vocabulary/PStaticValues.h"
+#include "engine/particles/processes/PEmissionProcesses.h"
+#include "engine/particles/processes/PGeomGenProcesses.h"
+#include "engine/particles/processes/PUpdateProcesses.h"
 
 namespace Plinth::PParticle {
 
@@ -35,25 +39,25 @@ constexpr ProcessEntry Processes[] = {
     {"EmitOrientation2D", 1, {E::Orientation2D}, {}, 0, 0, 0},
     {"EmitOrientation3D", 1, {E::Orientation3D}, {}, 0, 0, 0},
     {"EmitSize", 1, {E::Size}, {}, 0, 0, 0},
-    {"EmitSpherePositionVelocityLifetime", 1, {E::PositionVelocityLifetime}, {}, 0, 0, 0},
     {"EmitTexCoordTile", 1, {E::TexCoords}, {}, 0, 0, 0},
+    {"EmitSpherePositionVelocityLifetime", 1, {E::PositionVelocityLifetime}, {}, 0, 0, 0},
     {"UpdateAngularVelocity2DFromSpline", 2, {E::PositionVelocityLifetime, E::Orientation2D}, {}, 0, 0, 0},
     {"UpdateAngularVelocity2DFromSplineEnvelope", 3,
      {E::PositionVelocityLifetime, E::Orientation2D, E::EnvelopeInterpolators}, {}, 0, 0, 0},
     {"UpdateBallisticPositionVelocity", 1, {E::PositionVelocityLifetime}, {}, 0, 0, 0},
     {"UpdateColorFromSpline", 2, {E::PositionVelocityLifetime, E::Color}, {}, 0, 0, 0},
     {"UpdateColorFromSplineEnvelope", 3, {E::PositionVelocityLifetime, E::Color, E::EnvelopeInterpolators}, {}, 0, 0, 0},
+    {"UpdateSizeFromSpline", 2, {E::PositionVelocityLifetime, E::Size}, {}, 0, 0, 0},
+    {"UpdateSizeFromSplineEnvelope", 3, {E::PositionVelocityLifetime, E::Size, E::EnvelopeInterpolators}, {}, 0, 0, 0},
     {"UpdateOrientation2D", 1, {E::Orientation2D}, {}, 0, 0, 0},
     {"UpdateOrientation2DFromSpline", 2, {E::PositionVelocityLifetime, E::Orientation2D}, {}, 0, 0, 0},
     {"UpdateOrientation2DFromSplineEnvelope", 3,
      {E::PositionVelocityLifetime, E::Orientation2D, E::EnvelopeInterpolators}, {}, 0, 0, 0},
     {"UpdateOrientation3D", 1, {E::Orientation3D}, {}, 0, 0, 0},
     {"UpdatePlaneCollision", 1, {E::PositionVelocityLifetime}, {}, 0, 0, 0},
-    {"UpdateSizeFromSpline", 2, {E::PositionVelocityLifetime, E::Size}, {}, 0, 0, 0},
-    {"UpdateSizeFromSplineEnvelope", 3, {E::PositionVelocityLifetime, E::Size, E::EnvelopeInterpolators}, {}, 0, 0, 0},
     // The quad generators need only the first element; the others are used when present.
     {"GenerateCameraAlignedQuads", 3, {E::PositionVelocityLifetime, E::Size, E::Orientation2D}, {"Vertex"}, 6, 1, 2},
-    {"GenerateColor", 1, {E::Color}, {"Color"}, 6, 4, 2},
+    {"GenerateVelocityAlignedQuads", 2, {E::PositionVelocityLifetime, E::Size}, {"Vertex"}, 6, 1, 2},
     {"GenerateConstantNormals", 0, {}, {"Normal"}, 6, 4, 2},
     {"GenerateConstantTangents", 0, {}, {"Tangent"}, 6, 4, 2},
     {"GenerateFullTexCoords", 0, {}, {"ST"}, 6, 4, 2},
@@ -61,7 +65,7 @@ constexpr ProcessEntry Processes[] = {
      {"InstanceTransform0", "InstanceTransform1", "InstanceTransform2"}, 1, 4, 6},
     {"GenerateTexCoords", 1, {E::TexCoords}, {"ST"}, 6, 4, 2},
     {"GenerateTiledTexCoordsOverLifetime", 1, {E::PositionVelocityLifetime}, {"ST"}, 6, 4, 2},
-    {"GenerateVelocityAlignedQuads", 2, {E::PositionVelocityLifetime, E::Size}, {"Vertex"}, 6, 1, 2},
+    {"GenerateColor", 1, {E::Color}, {"Color"}, 6, 4, 2},
 };
 static_assert(std::size(Processes) == size_t(PParticleProcess::Count));
 
@@ -87,10 +91,26 @@ PParticleProcessOf<P>::PParticleProcessOf() : PParticleProcessKind<P>(Processes[
 
 namespace {
 
-template <size_t... I>
-PStaticObjects<PParticleProcessOf<PParticleProcess(I)>...> makeProcesses(std::index_sequence<I...>);
+// In PParticleProcess order.
+using Objects = PStaticObjects<
+    PEmitBoxPositionVelocityLifetime, PEmitColor, PEmitConePositionVelocityLifetime, PEmitEnvelopeInterpolators,
+    PEmitHemispherePositionVelocityLifetime, PEmitLinePositionVelocityLifetime, PEmitOrientation2D, PEmitOrientation3D,
+    PEmitSize, PEmitTexCoordTile, PEmitSpherePositionVelocityLifetime, PUpdateAngularVelocity2DFromSpline,
+    PUpdateAngularVelocity2DFromSplineEnvelope, PUpdateBallisticPositionVelocity, PUpdateColorFromSpline,
+    PUpdateColorFromSplineEnvelope, PUpdateSizeFromSpline, PUpdateSizeFromSplineEnvelope, PUpdateOrientation2D,
+    PUpdateOrientation2DFromSpline, PUpdateOrientation2DFromSplineEnvelope, PUpdateOrientation3D, PUpdatePlaneCollision,
+    PGenerateCameraAlignedQuads, PGenerateVelocityAlignedQuads, PGenerateConstantNormals, PGenerateConstantTangents,
+    PGenerateFullTexCoords, PGenerateInstanceTransforms, PGenerateTexCoords, PGenerateTiledTexCoordsOverLifetime,
+    PGenerateColor>;
 
-decltype(makeProcesses(std::make_index_sequence<size_t(PParticleProcess::Count)>())) s_processes;
+Objects s_processes;
+
+template <size_t... I>
+constexpr bool inProcessOrder(std::index_sequence<I...>)
+{
+    return ((std::remove_reference_t<decltype(s_processes.template get<I>())>::kProcess == PParticleProcess(I)) && ...);
+}
+static_assert(inProcessOrder(std::make_index_sequence<size_t(PParticleProcess::Count)>()));
 
 template <class Kind, size_t First, size_t... I>
 std::array<Kind*, sizeof...(I)> collect(std::index_sequence<I...>)

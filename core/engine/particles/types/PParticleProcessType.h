@@ -146,7 +146,8 @@ std::span<PParticleUpdateType* const> PParticleProcessType<PParticleUpdateType>:
 template <>
 std::span<PParticleGeomGenType* const> PParticleProcessType<PParticleGeomGenType>::getStaticTypes();
 
-// The static process types, in construction order: emission, then update, then geometry generation.
+// The static process types, in registration order within each kind: emission, then update, then
+// geometry generation.
 enum class PParticleProcess : uint8_t {
     EmitBoxPositionVelocityLifetime,
     EmitColor,
@@ -157,29 +158,29 @@ enum class PParticleProcess : uint8_t {
     EmitOrientation2D,
     EmitOrientation3D,
     EmitSize,
-    EmitSpherePositionVelocityLifetime,
     EmitTexCoordTile,
+    EmitSpherePositionVelocityLifetime,
     UpdateAngularVelocity2DFromSpline,
     UpdateAngularVelocity2DFromSplineEnvelope,
     UpdateBallisticPositionVelocity,
     UpdateColorFromSpline,
     UpdateColorFromSplineEnvelope,
+    UpdateSizeFromSpline,
+    UpdateSizeFromSplineEnvelope,
     UpdateOrientation2D,
     UpdateOrientation2DFromSpline,
     UpdateOrientation2DFromSplineEnvelope,
     UpdateOrientation3D,
     UpdatePlaneCollision,
-    UpdateSizeFromSpline,
-    UpdateSizeFromSplineEnvelope,
     GenerateCameraAlignedQuads,
-    GenerateColor,
+    GenerateVelocityAlignedQuads,
     GenerateConstantNormals,
     GenerateConstantTangents,
     GenerateFullTexCoords,
     GenerateInstanceTransforms,
     GenerateTexCoords,
     GenerateTiledTexCoordsOverLifetime,
-    GenerateVelocityAlignedQuads,
+    GenerateColor,
     Count,
 };
 
@@ -189,48 +190,21 @@ using PParticleProcessKind = std::conditional_t<
     (P < PParticleProcess::UpdateAngularVelocity2DFromSpline), PParticleEmissionType,
     std::conditional_t<(P < PParticleProcess::GenerateCameraAlignedQuads), PParticleUpdateType, PParticleGeomGenType>>;
 
-// One class per process; its name and slots come from the process table.
+// The base of each process's class (processes/): its name and slots come from the process table.
 template <PParticleProcess P>
-class PParticleProcessOf final : public PParticleProcessKind<P> {
+class PParticleProcessOf : public PParticleProcessKind<P> {
 public:
+    static constexpr PParticleProcess kProcess = P;
+
     PParticleProcessOf();
 };
 
-using PEmitBoxPositionVelocityLifetime = PParticleProcessOf<PParticleProcess::EmitBoxPositionVelocityLifetime>;
-using PEmitColor = PParticleProcessOf<PParticleProcess::EmitColor>;
-using PEmitConePositionVelocityLifetime = PParticleProcessOf<PParticleProcess::EmitConePositionVelocityLifetime>;
-using PEmitEnvelopeInterpolators = PParticleProcessOf<PParticleProcess::EmitEnvelopeInterpolators>;
-using PEmitHemispherePositionVelocityLifetime =
-    PParticleProcessOf<PParticleProcess::EmitHemispherePositionVelocityLifetime>;
-using PEmitLinePositionVelocityLifetime = PParticleProcessOf<PParticleProcess::EmitLinePositionVelocityLifetime>;
-using PEmitOrientation2D = PParticleProcessOf<PParticleProcess::EmitOrientation2D>;
-using PEmitOrientation3D = PParticleProcessOf<PParticleProcess::EmitOrientation3D>;
-using PEmitSize = PParticleProcessOf<PParticleProcess::EmitSize>;
-using PEmitSpherePositionVelocityLifetime = PParticleProcessOf<PParticleProcess::EmitSpherePositionVelocityLifetime>;
-using PEmitTexCoordTile = PParticleProcessOf<PParticleProcess::EmitTexCoordTile>;
-using PUpdateAngularVelocity2DFromSpline = PParticleProcessOf<PParticleProcess::UpdateAngularVelocity2DFromSpline>;
-using PUpdateAngularVelocity2DFromSplineEnvelope =
-    PParticleProcessOf<PParticleProcess::UpdateAngularVelocity2DFromSplineEnvelope>;
-using PUpdateBallisticPositionVelocity = PParticleProcessOf<PParticleProcess::UpdateBallisticPositionVelocity>;
-using PUpdateColorFromSpline = PParticleProcessOf<PParticleProcess::UpdateColorFromSpline>;
-using PUpdateColorFromSplineEnvelope = PParticleProcessOf<PParticleProcess::UpdateColorFromSplineEnvelope>;
-using PUpdateOrientation2D = PParticleProcessOf<PParticleProcess::UpdateOrientation2D>;
-using PUpdateOrientation2DFromSpline = PParticleProcessOf<PParticleProcess::UpdateOrientation2DFromSpline>;
-using PUpdateOrientation2DFromSplineEnvelope =
-    PParticleProcessOf<PParticleProcess::UpdateOrientation2DFromSplineEnvelope>;
-using PUpdateOrientation3D = PParticleProcessOf<PParticleProcess::UpdateOrientation3D>;
-using PUpdatePlaneCollision = PParticleProcessOf<PParticleProcess::UpdatePlaneCollision>;
-using PUpdateSizeFromSpline = PParticleProcessOf<PParticleProcess::UpdateSizeFromSpline>;
-using PUpdateSizeFromSplineEnvelope = PParticleProcessOf<PParticleProcess::UpdateSizeFromSplineEnvelope>;
-using PGenerateCameraAlignedQuads = PParticleProcessOf<PParticleProcess::GenerateCameraAlignedQuads>;
-using PGenerateColor = PParticleProcessOf<PParticleProcess::GenerateColor>;
-using PGenerateConstantNormals = PParticleProcessOf<PParticleProcess::GenerateConstantNormals>;
-using PGenerateConstantTangents = PParticleProcessOf<PParticleProcess::GenerateConstantTangents>;
-using PGenerateFullTexCoords = PParticleProcessOf<PParticleProcess::GenerateFullTexCoords>;
-using PGenerateInstanceTransforms = PParticleProcessOf<PParticleProcess::GenerateInstanceTransforms>;
-using PGenerateTexCoords = PParticleProcessOf<PParticleProcess::GenerateTexCoords>;
-using PGenerateTiledTexCoordsOverLifetime = PParticleProcessOf<PParticleProcess::GenerateTiledTexCoordsOverLifetime>;
-using PGenerateVelocityAlignedQuads = PParticleProcessOf<PParticleProcess::GenerateVelocityAlignedQuads>;
+// The base of a process whose parameters live in a state object of class State.
+template <PParticleProcess P, class State>
+class PParticleProcessWithState : public PParticleProcessOf<P> {
+public:
+    const PClassDescriptor& getStateClassDescriptor() const override { return getClassDescriptorFor<State>(); }
+};
 
 } // namespace Plinth::PParticle
 
