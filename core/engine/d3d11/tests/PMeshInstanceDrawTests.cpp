@@ -27,7 +27,7 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/tests/RecordingRendererTest.h"
+#include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/ClusterPlatformData.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
