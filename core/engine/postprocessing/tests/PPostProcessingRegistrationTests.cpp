@@ -10,7 +10,10 @@
 #include "engine/core/reflection/PClassMember.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PUtilityPostProcessing.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 #include "PostProcessingTest.h"
 
 namespace Plinth::Testing {
@@ -100,6 +103,44 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
     }
     // An effect without code of its own is built as the base is.
     EXPECT_EQ(registered("PFXAA")->getSize(), registered("PPostEffectBase")->getSize());
+}
+
+using ScriptLookupTest = ScriptTestOn<PostProcessingTest>;
+
+TEST_F(ScriptLookupTest, ScriptsGetEachEffectWithItsOwnClassAndNilAtOrPastTheCount)
+{
+    PPostProcessing::PLowResParticles shown;
+    PPostProcessing::PLowResParticles hidden;
+    hidden.m_enabled = false;
+    PPostProcessing::PPostEffectBase* entries[] = {&shown, &hidden, nullptr};
+    PPostProcessing::PPostEffectManager manager;
+    ASSERT_EQ(manager.m_postEffects.setBorrowedStorage(entries, 3), PE_OK);
+    setGlobal("manager", &manager, getClassDescriptorFor<PPostProcessing::PPostEffectManager>());
+    struct Case {
+        const char* expression;
+        double value;
+    };
+    const Case cases[] = {
+        // The typed lookup hands the script an object of the effect's class, whose members it reads.
+        {"manager:getPostEffectForScript(0).m_enabled and 1 or 0", 1.0},
+        {"manager:getPostEffectForScript(1).m_enabled and 1 or 0", 0.0},
+        {"manager:getPostEffect(1) ~= nil and 1 or 0", 1.0},
+        {"manager:getObjectAsBase(0) ~= nil and 1 or 0", 1.0},
+        {"manager:getPostEffectClassDescriptor(0) ~= nil and 1 or 0", 1.0},
+        {"manager:getObjectType(1) ~= nil and 1 or 0", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(evaluate(c.expression), c.value);
+    }
+    for (const char* method :
+         {"getPostEffectForScript", "getPostEffect", "getPostEffectClassDescriptor", "getObjectAsBase", "getObjectType"}) {
+        for (int index : {2, 3, 100}) {
+            SCOPED_TRACE(testing::Message() << method << "(" << index << ")");
+            EXPECT_EQ(evaluate("manager:" + std::string(method) + "(" + std::to_string(index) + ") == nil and 1 or 0"),
+                      1.0);
+        }
+    }
 }
 
 } // namespace
