@@ -52,24 +52,46 @@ struct PassSource {
 };
 
 // D3D11_BLEND and D3D11_BLEND_OP values.
+constexpr int32_t kBlendZero = 1;
 constexpr int32_t kBlendOne = 2;
 constexpr int32_t kBlendSourceAlpha = 5;
 constexpr int32_t kBlendInverseSourceAlpha = 6;
 constexpr int32_t kBlendAdd = 1;
 
-// Drawn over what is there, blended by its alpha, without depth.
-void describeUnoccluded(PShaderPassStateD3D11& state)
+// Colour weighted by the source's alpha, onto the target's colour kept by `destination`; the
+// target's alpha as `alphaSource` and `alphaDestination` say.
+void blendBySourceAlpha(PShaderPassStateD3D11& state, int32_t destination, int32_t alphaSource,
+                        int32_t alphaDestination)
 {
-    state.m_depthDesc.DepthEnable = 0;
-    state.m_depthDesc.DepthWriteMask = 0;
     PD3D11RenderTargetBlendDesc& target = state.m_blendDesc.RenderTarget[0];
     target.BlendEnable = 1;
     target.SrcBlend = kBlendSourceAlpha;
-    target.DestBlend = kBlendInverseSourceAlpha;
+    target.DestBlend = destination;
     target.BlendOp = kBlendAdd;
-    target.SrcBlendAlpha = kBlendOne;
-    target.DestBlendAlpha = kBlendInverseSourceAlpha;
+    target.SrcBlendAlpha = alphaSource;
+    target.DestBlendAlpha = alphaDestination;
     target.BlendOpAlpha = kBlendAdd;
+}
+
+// Among the scene's surfaces, hidden by what stands in front, hiding nothing behind: blended by
+// its alpha (drawn back to front), or added to what is there (any order), the target's alpha kept.
+void describeBlended(PShaderPassStateD3D11& state)
+{
+    state.m_depthDesc.DepthWriteMask = 0;
+    blendBySourceAlpha(state, kBlendInverseSourceAlpha, kBlendOne, kBlendInverseSourceAlpha);
+}
+
+void describeAdditive(PShaderPassStateD3D11& state)
+{
+    state.m_depthDesc.DepthWriteMask = 0;
+    blendBySourceAlpha(state, kBlendOne, kBlendZero, kBlendOne);
+}
+
+// Drawn over what is there, blended by its alpha, without depth.
+void describeUnoccluded(PShaderPassStateD3D11& state)
+{
+    describeBlended(state);
+    state.m_depthDesc.DepthEnable = 0;
 }
 
 // The same, clipped by the scissor rectangle (the GUI's windows).
@@ -83,10 +105,13 @@ struct PassState {
     std::string_view m_name;
     void (*m_describe)(PShaderPassStateD3D11& state);
 };
-// "unoccluded" draws the controls a match shows in its scene over the players.
+// "unoccluded" draws the controls a match shows in its scene over the players; "blended" and
+// "additive" draw particles.
 constexpr PassState kPassStates[] = {
     {"overlay", describeOverlay},
     {"unoccluded", describeUnoccluded},
+    {"blended", describeBlended},
+    {"additive", describeAdditive},
 };
 
 bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,

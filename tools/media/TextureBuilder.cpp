@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t kLargestSide = 4096;
 
-enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells, ColourCube, Arrows };
+enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells, ColourCube, Arrows, Disc, Streak, Puffs, Flecks };
 
 struct NamedPattern {
     std::string_view m_name;
@@ -39,7 +39,19 @@ constexpr NamedPattern kPatterns[] = {
     {"cells", Pattern::Cells},
     {"colour_cube", Pattern::ColourCube},
     {"arrows", Pattern::Arrows},
+    {"disc", Pattern::Disc},
+    {"streak", Pattern::Streak},
+    {"puffs", Pattern::Puffs},
+    {"flecks", Pattern::Flecks},
 };
+
+// Patterns that draw one shape in each square cell of `size` texels, the cover of the shape
+// blending the first colour (none of it) into the second (all of it).
+bool isShape(Pattern pattern)
+{
+    return pattern == Pattern::Disc || pattern == Pattern::Streak || pattern == Pattern::Puffs ||
+           pattern == Pattern::Flecks;
+}
 // Two colours for the blends; cells take one colour each, row by row, as many as the grid holds.
 constexpr uint32_t kBlendColours = 2;
 
@@ -54,12 +66,99 @@ uint32_t grain(uint32_t x, uint32_t y)
     return h ^ (h >> 15);
 }
 
-// `columns` counts the cells across a row.
-Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const Colour> colours, uint32_t x, uint32_t y)
+// The two colours blended by an 8-bit weight of the second.
+Colour blend(std::span<const Colour> colours, uint32_t weight)
 {
+    Colour mixed;
+    for (size_t c = 0; c < 4; ++c)
+        mixed[c] = uint8_t((colours[0][c] * (255 - weight) + colours[1][c] * weight + 127) / 255);
+    return mixed;
+}
+
+// The grid of a texture's cells, and how narrow a fleck is across its length (1: as wide as long).
+struct CellGrid {
+    uint32_t mSize = 1;
+    uint32_t mColumns = 1;
+    uint32_t mRows = 1;
+    float mAspect = 1.0f;
+};
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// A soft round particle: full at the centre, falling smoothly to nothing at the cell's edge.
+float discCover(float u, float v)
+{
+    const float r2 = u * u + v * v;
+    return r2 < 1.0f ? (1.0f - r2) * (1.0f - r2) : 0.0f;
+}
+
+// A spark for quads stretched along their velocity, whose leading edge is the top row: a bright
+// head an eighth of the way down, fading to nothing at the tail, a narrow core soft across.
+float streakCover(float u, float v)
+{
+    const float along = (1.0f - v) * 0.5f;
+    const float side = 1.0f - std::min(u * u, 1.0f);
+    const float across = side * side * side;
+    return across * (along < 0.125f ? along / 0.125f : (1.0f - along) / 0.875f);
+}
+
+// Frame `frame` of `frames` of a smoke puff's life: it swells from half the cell to nearly all of
+// it while it thins, its density grained in two-texel flecks.
+float puffCover(uint32_t frame, uint32_t frames, uint32_t x, uint32_t y, float u, float v)
+{
+    const float life = frames > 1 ? float(frame) / float(frames - 1) : 0.0f;
+    const float radius = 0.5f + 0.45f * life;
+    const float reach = (u * u + v * v) / (radius * radius);
+    if (reach >= 1.0f)
+        return 0.0f;
+    const float grainWeight = float(grain(x / 2 + frame * 131u, y / 2) & 0xFF) / 255.0f;
+    return (1.0f - 0.75f * life) * (1.0f - reach) * (1.0f - reach) * (0.65f + 0.35f * grainWeight);
+}
+
+// A clod or a clipping, one a cell: a lumpy outline of six hashed radii turned by a hashed angle,
+// `aspect` as wide as long, its rim soft over an eighth of the cell.
+float fleckCover(uint32_t cell, float aspect, float u, float v)
+{
+    constexpr uint32_t kLumps = 6;
+    const float turn = float(grain(cell, 977u) & 1023u) / 1024.0f * kPi;
+    const float c = std::cos(turn), n = std::sin(turn);
+    const float along = u * c + v * n, across = (v * c - u * n) / aspect;
+    const float sector = (std::atan2(across, along) / (2.0f * kPi) + 0.5f) * float(kLumps);
+    const uint32_t lump = std::min(uint32_t(sector), kLumps - 1);
+    const auto radius = [cell](uint32_t i) { return 0.55f + 0.35f * float(grain(cell, i % kLumps) & 0xFF) / 255.0f; };
+    const float edge = radius(lump) + (radius(lump + 1) - radius(lump)) * (sector - float(lump));
+    return std::clamp((edge - std::sqrt(along * along + across * across)) / 0.125f, 0.0f, 1.0f);
+}
+
+// The cover at the texel (x, y), which lies in the cell (column, row) of the grid. A cell of puffs
+// is a frame of the flip-book in the order the tiled texture-coordinate generator plays it:
+// frame 0 in the bottom-left cell, along the row, then up a row.
+float shapeCover(Pattern pattern, const CellGrid& grid, uint32_t x, uint32_t y)
+{
+    const uint32_t column = x / grid.mSize, row = y / grid.mSize;
+    // -1 to 1 across the cell at texel centres, v up.
+    const float u = (float(x % grid.mSize) + 0.5f) / float(grid.mSize) * 2.0f - 1.0f;
+    const float v = 1.0f - (float(y % grid.mSize) + 0.5f) / float(grid.mSize) * 2.0f;
+    switch (pattern) {
+    case Pattern::Disc:
+        return discCover(u, v);
+    case Pattern::Streak:
+        return streakCover(u, v);
+    case Pattern::Puffs:
+        return puffCover((grid.mRows - 1 - row) * grid.mColumns + column, grid.mRows * grid.mColumns, x, y, u, v);
+    default:
+        return fleckCover(row * grid.mColumns + column, grid.mAspect, u, v);
+    }
+}
+
+Colour texel(Pattern pattern, const CellGrid& grid, std::span<const Colour> colours, uint32_t x, uint32_t y)
+{
+    const uint32_t size = grid.mSize;
+    if (isShape(pattern))
+        return blend(colours, uint32_t(shapeCover(pattern, grid, x, y) * 255.0f + 0.5f));
     switch (pattern) {
     case Pattern::Cells:
-        return colours[(y / size * columns + x / size) % colours.size()];
+        return colours[(y / size * grid.mColumns + x / size) % colours.size()];
     case Pattern::Checker:
         return colours[(x / size + y / size) & 1];
     case Pattern::Stripes:
@@ -72,15 +171,11 @@ Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const C
     }
     case Pattern::Arrows:
         return colours[0];
-    case Pattern::Noise:
+    default:
         break;
     }
     // Noise: each channel a blend of the two colours by one weight per texel.
-    const uint32_t weight = grain(x / size, y / size) & 0xFF;
-    Colour blend;
-    for (size_t c = 0; c < 4; ++c)
-        blend[c] = uint8_t((colours[0][c] * (255 - weight) + colours[1][c] * weight + 127) / 255);
-    return blend;
+    return blend(colours, grain(x / size, y / size) & 0xFF);
 }
 
 // An arrow of an atlas: the top-left texel of its square cell and the way it points, in degrees
@@ -201,8 +296,14 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
         return source.refuse(fields["format"], "unsupported format \"" + formatName + "\"");
     // A flat colour per cell of a grid of `size`-texel cells (an atlas's frames); two colours for the others (arrows:
     // the ground, then the arrows in their cells of `size` texels).
-    const uint32_t columns = (width + size - 1) / size;
-    const uint32_t cells = columns * ((height + size - 1) / size);
+    CellGrid grid{size, (width + size - 1) / size, (height + size - 1) / size};
+    const uint32_t cells = grid.mColumns * grid.mRows;
+    if (isShape(pattern) && (width % size != 0 || height % size != 0))
+        return source.refuse(fields["size"], "a shape's texture is whole cells of \"size\" texels a side");
+    if (fields["aspect"] && pattern != Pattern::Flecks)
+        return source.refuse(fields["aspect"], "only flecks take an aspect");
+    if (!source.readOptionalFloat(texture, "aspect", 0.05f, 1.0f, grid.mAspect))
+        return false;
     if (pattern == Pattern::ColourCube) {
         if (size < 2 || width != size * size || height != size)
             return source.refuse(fields["size"], "a colour cube of side N is N x N texels wide and N high, N at least 2");
@@ -247,7 +348,7 @@ bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluste
     }
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            const Colour colour = texel(pattern, size, columns, colours, x, y);
+            const Colour colour = texel(pattern, grid, colours, x, y);
             std::copy(colour.begin(), colour.end(), chain.data() + (size_t(y) * width + x) * 4);
         }
     }

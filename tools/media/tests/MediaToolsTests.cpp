@@ -354,6 +354,37 @@ TEST(MediaTextureTest, ArrowsPointTheirWayInTheirCells)
         EXPECT_EQ(at(c.x, c.y), c.onArrow ? arrow : ground) << c.x << ", " << c.y;
 }
 
+// A flip-book of four puffs in cells of 16: frame 0 in the bottom-left cell, then along the row,
+// then up, the order the tiled texture-coordinate generator plays them. Each frame reaches further
+// across its cell's middle row and is fainter than the one before.
+TEST(MediaTextureTest, PuffsSwellAndThinFrameByFrameInTheFlipBooksOrder)
+{
+    const std::string text = "texture:\n  width: 32\n  height: 32\n  format: RGBA8\n  pattern: puffs\n  size: 16\n"
+                             "  levels: 1\n  colours: [[1, 1, 1, 0], [1, 1, 1, 1]]\n";
+    const std::string bytes = build(buildTexture, text);
+    const size_t chain = 32 * 32 * 4;
+    ASSERT_GT(bytes.size(), chain);
+    const std::string texelBytes = bytes.substr(bytes.size() - chain);
+    auto alpha = [&](uint32_t x, uint32_t y) { return uint8_t(texelBytes[(size_t(y) * 32 + x) * 4 + 3]); };
+    const struct {
+        uint32_t x0, y0; // the frame's cell
+        uint32_t reach;  // texels covered along the row through its middle
+        uint8_t densest;
+    } frames[] = {{0, 16, 8, 255}, {16, 16, 10, 192}, {0, 0, 12, 128}, {16, 0, 14, 64}};
+    for (uint32_t f = 0; f < 4; ++f) {
+        uint32_t reach = 0;
+        uint8_t densest = 0;
+        for (uint32_t x = 0; x < 16; ++x) {
+            const uint8_t a = alpha(frames[f].x0 + x, frames[f].y0 + 8);
+            reach += a > 0;
+            densest = std::max(densest, a);
+        }
+        EXPECT_EQ(reach, frames[f].reach) << "frame " << f;
+        EXPECT_LE(densest, frames[f].densest) << "frame " << f;
+        EXPECT_GT(densest, frames[f].densest * 0.6) << "frame " << f;
+    }
+}
+
 TEST(MediaTextureTest, ABlockCompressedTextureStoresEveryLevelInWholeBlocks)
 {
     const std::string text = "texture:\n  width: 8\n  height: 8\n  format: DXT1\n  pattern: checker\n  size: 4\n"
@@ -1000,6 +1031,15 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: cells\n  size: 2\n"
                        "  colours: [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 0, 1], [1, 0, 1, 1]]\n",
          "bad.yaml:7: expected 1 to 4 colours, one a cell"},
+        {buildTexture, "texture:\n  width: 24\n  height: 16\n  format: RGBA8\n  pattern: puffs\n  size: 16\n"
+                       "  colours: [[1, 1, 1, 0], [1, 1, 1, 1]]\n",
+         "bad.yaml:6: a shape's texture is whole cells of \"size\" texels a side"},
+        {buildTexture, "texture:\n  width: 16\n  height: 16\n  format: RGBA8\n  pattern: disc\n  size: 16\n"
+                       "  aspect: 0.5\n  colours: [[1, 1, 1, 0], [1, 1, 1, 1]]\n",
+         "bad.yaml:7: only flecks take an aspect"},
+        {buildTexture, "texture:\n  width: 16\n  height: 16\n  format: RGBA8\n  pattern: flecks\n  size: 16\n"
+                       "  aspect: 0\n  colours: [[1, 1, 1, 0], [1, 1, 1, 1]]\n",
+         "bad.yaml:7: expected a number from 0.05 to 1"},
         {buildTexture, "texture:\n  width: 8\n  height: 8\n  format: RGBA8\n  pattern: arrows\n  size: 4\n"
                        "  colours: [[1, 0, 0, 1], [0, 1, 0, 1]]\n  arrows: [[6, 0, 0]]\n",
          "bad.yaml:8: an arrow's cell lies outside the texture"},

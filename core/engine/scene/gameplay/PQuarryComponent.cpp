@@ -7,7 +7,7 @@
 
 namespace Plinth::PGameplay {
 
-using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Point3;
 
 PLINTH_CLASS_DESCRIPTOR(s_quarryDescriptor, PCompiledClassDescriptor<PQuarryComponent, PComponent>("PQuarryComponent"));
 
@@ -36,8 +36,9 @@ void PQuarryComponent::reflectRegister()
 
 PQuarryBounds::PQuarryBounds(PQuarryComponent& quarry)
     : m_quarry(&quarry),
-      m_previousBox(quarry.m_previousLocalToWorldMatrix.getMatrix4(), quarry.m_min, quarry.m_min + quarry.m_size),
-      m_currentBox(PWorldMatrix::expand(placementOf(quarry)), quarry.m_min, quarry.m_min + quarry.m_size)
+      m_previousBox(quarry.m_previousLocalToWorldMatrix.getMatrix4(), Point3(quarry.m_min),
+                    Point3(quarry.m_min + quarry.m_size)),
+      m_currentBox(PWorldMatrix::expand(placementOf(quarry)), Point3(quarry.m_min), Point3(quarry.m_min + quarry.m_size))
 {
 }
 

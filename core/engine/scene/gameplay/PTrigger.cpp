@@ -13,7 +13,7 @@
 
 namespace Plinth::PGameplay {
 
-using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Point3;
 
 PLINTH_CLASS_DESCRIPTOR(s_triggerDescriptor, PCompiledClassDescriptor<PTrigger>("PTrigger"));
 
@@ -28,7 +28,7 @@ bool PTrigger::isTriggerType(const char* name) const
 
 PTriggerTransition PTrigger::classifyQuarry(const PQuarryBounds& quarry) const
 {
-    const Vector3 minimum(-0.5f, -0.5f, -0.5f), maximum(0.5f, 0.5f, 0.5f);
+    const Point3 minimum(-0.5f, -0.5f, -0.5f), maximum(0.5f, 0.5f, 0.5f);
     const POrientedBox before(m_previousLocalToWorldMatrix.getMatrix4(), minimum, maximum);
     const POrientedBox now(PWorldMatrix::expand(m_localToWorldMatrix), minimum, maximum);
     const uint32_t overlappedBefore = quarry.m_previousBox.overlaps(before) ? 2 : 0;

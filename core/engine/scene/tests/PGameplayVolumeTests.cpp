@@ -80,6 +80,59 @@ TEST(PTrigger, QuarriesAreClassifiedFromTheirTwoSnapshots)
     EXPECT_EQ(classify(far, Vector3(1.4f, 0, 0), unit, Vector3(2, 2, 2)), PTriggerTransition::Entry);
 }
 
+// Quarries of edge 0.2 stepped a quarter metre at a time, each test comparing the step before with
+// the step now, as a frame does: one entry and one exit per crossing, at the steps where the boxes
+// start and stop meeting. A gate squashed flat onto the plane x = 0 sees only what crosses it.
+TEST(PTrigger, MovingQuarriesEnterAndLeaveAtTheStepsTheirBoxesMeetAndPart)
+{
+    const PWorldMatrix unit = placedAt(Vector3(0, 0, 0));
+    const PWorldMatrix gate = placedAt(Vector3(0, 0, 0), Vector3(0, 4, 4));
+    const Vector3 small(0.2f, 0.2f, 0.2f);
+    using T = PTriggerTransition;
+    const struct {
+        const char* what;
+        const PWorldMatrix* trigger;
+        Vector3 start;
+        Vector3 step;
+        std::vector<T> expected;
+    } cases[] = {
+        // Overlapping while |x| <= 0.6: from -0.5 to 0.5.
+        {"through the unit cube along x", &unit, Vector3(-1.25f, 0, 0), Vector3(0.25f, 0, 0),
+         {T::Outside, T::Outside, T::Entry, T::Inside, T::Inside, T::Inside, T::Inside, T::Exit, T::Outside}},
+        {"back along x", &unit, Vector3(1.25f, 0, 0), Vector3(-0.25f, 0, 0),
+         {T::Outside, T::Outside, T::Entry, T::Inside, T::Inside, T::Inside, T::Inside, T::Exit, T::Outside}},
+        {"along the diagonal", &unit, Vector3(-1, -1, -1), Vector3(0.5f, 0.5f, 0.5f),
+         {T::Entry, T::Inside, T::Inside, T::Exit}},
+        {"across the gate", &gate, Vector3(-0.5f, 1, 1), Vector3(0.25f, 0, 0),
+         {T::Outside, T::Entry, T::Exit, T::Outside}},
+        {"past the gate, beside it", &gate, Vector3(0.3f, -3, 0), Vector3(0, 1, 0),
+         {T::Outside, T::Outside, T::Outside, T::Outside, T::Outside}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<T> seen;
+        Vector3 at = c.start;
+        for (size_t s = 0; s < c.expected.size(); ++s, at += c.step)
+            seen.push_back(classify(at, at + c.step, *c.trigger, small));
+        EXPECT_EQ(seen, c.expected);
+    }
+    // The trigger moves onto a quarry at rest, then off it.
+    PQuarryComponent quarry;
+    PWorldMatrix resting = placedAt(Vector3(2, 0, 0));
+    quarry.m_previousLocalToWorldMatrix = resting;
+    PEntity entity;
+    entity.setWorldMatrix(&resting);
+    ASSERT_EQ(entity.addComponent(quarry), PE_OK);
+    PTrigger moving;
+    const PWorldMatrix there = placedAt(Vector3(2, 0, 0)), away = placedAt(Vector3(0, 0, 0));
+    moving.m_previousLocalToWorldMatrix = away;
+    moving.m_localToWorldMatrix = &there;
+    EXPECT_EQ(moving.classifyQuarry(PQuarryBounds(quarry)), T::Entry);
+    moving.m_previousLocalToWorldMatrix = there;
+    moving.m_localToWorldMatrix = &away;
+    EXPECT_EQ(moving.classifyQuarry(PQuarryBounds(quarry)), T::Exit);
+}
+
 TEST(PTrigger, AQuarryWithoutAWorldMatrixIsTestedAtTheIdentity)
 {
     const PWorldMatrix origin = placedAt(Vector3(0, 0, 0));
@@ -93,7 +146,7 @@ TEST(PTrigger, AQuarryWithoutAWorldMatrixIsTestedAtTheIdentity)
             ASSERT_EQ(entity.addComponent(quarry), PE_OK);
         }
         const PQuarryBounds bounds(quarry);
-        EXPECT_FLOAT_EQ(length(bounds.m_currentBox.m_center), 0.0f);
+        EXPECT_FLOAT_EQ(length(Vector3(bounds.m_currentBox.m_center)), 0.0f);
         EXPECT_EQ(trigger.classifyQuarry(bounds), PTriggerTransition::Entry);
     }
 }
