@@ -163,9 +163,10 @@ PResult PDepthOfFieldLayered::renderDepthOfField(PRenderer& renderer, PTexture2D
     if (const PResult drawn = drawFullScreenScene(renderer, PSceneRenderPassType::find("RenderDoFVertical"), selector); drawn != PE_OK)
         return drawn;
 
-    // An empty slot 0 is the display.
+    // A binding without a target names the display's back buffer alone, without its depth buffer.
     bindTarget(renderer, nullptr, 1);
-    bindTarget(renderer, outputTarget, 0);
+    const PRenderTargetBinding output(outputTarget, 0);
+    renderer.setRenderTarget(&output, 0);
     setTextureParameter(m_compositeNearInputParameter, texture2DOf(m_nearTarget));
     setTextureParameter(m_compositeBlurInputParameter, texture2DOf(m_blurTarget));
     setTextureParameter(m_compositeColorInputParameter, inputTexture);
