@@ -35,45 +35,56 @@ TEST(PDXTCompressorTest, BlocksTakeTheFormTheirPixelsCallFor)
 {
     // (100, 150, 200) in 5:6:5 is 0x64B9.
     const Block flat = solid(100, 150, 200, 255);
-    EXPECT_EQ(encode(flat, false), (std::vector<uint8_t>{0xB9, 0x64, 0xB9, 0x64, 0, 0, 0, 0}));
-    EXPECT_EQ(encode(flat, true),
-              (std::vector<uint8_t>{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xB9, 0x64, 0xB9, 0x64, 0, 0, 0, 0}));
-
-    // Alpha 127 lies below the threshold of one half, 128 does not: only the first pixel is
-    // transparent (index 3) in the three-colour form.
+    // Alpha 127 lies below the threshold of one half, 128 does not.
     Block edge = flat;
     edge[3] = 127;
     edge[7] = 128;
-    EXPECT_EQ(encode(edge, false), (std::vector<uint8_t>{0xB9, 0x64, 0xB9, 0x64, 3, 0, 0, 0}));
-
-    // Blue then cyan: both sit exactly on the three-colour palette, which the four colours do not
-    // beat, so the lower colour comes first and cyan pixels take index 1.
-    Block halves = solid(0, 0, 255, 255);
+    // Blue then cyan.
+    Block blueCyan = solid(0, 0, 255, 255);
     for (uint32_t p = 8; p < 16; ++p)
-        halves[4 * p + 1] = 255;
-    EXPECT_EQ(encode(halves, false), (std::vector<uint8_t>{0x1F, 0x00, 0xFF, 0x07, 0, 0, 0x55, 0x55}));
-    // Blue then red have no principal axis (the covariance takes their extent to nothing), so the
-    // endpoints stay the channels' minimum and maximum, black and magenta, and every pixel takes
-    // their mean.
+        blueCyan[4 * p + 1] = 255;
+    // Blue then red.
+    Block blueRed = solid(0, 0, 255, 255);
     for (uint32_t p = 8; p < 16; ++p)
-        halves[4 * p] = 255, halves[4 * p + 1] = 0, halves[4 * p + 2] = 0;
-    EXPECT_EQ(encode(halves, false), (std::vector<uint8_t>{0x00, 0x00, 0x1F, 0xF8, 0xAA, 0xAA, 0xAA, 0xAA}));
-
-    // A grey ramp fits from its darkest to its brightest pixel, in the four-colour form.
+        blueRed[4 * p] = 255, blueRed[4 * p + 2] = 0;
+    // A grey ramp rising along the pixels.
     Block ramp;
     for (uint32_t p = 0; p < 16; ++p)
         ramp[4 * p] = ramp[4 * p + 1] = ramp[4 * p + 2] = uint8_t(16 * p), ramp[4 * p + 3] = 255;
-    const std::vector<uint8_t> graded = encode(ramp, false);
-    EXPECT_EQ(graded[0] | graded[1] << 8, 0xF79E);
-    EXPECT_EQ(graded[2] | graded[3] << 8, 0x0000);
-
-    // The alpha bounds are those of the two endpoint pixels, the larger first, whichever carries it.
+    // Black with alpha 255 first, white with alpha 0 second, grey around them.
     Block ends = solid(128, 128, 128, 128);
     const uint8_t blackThenWhite[8] = {0, 0, 0, 255, 255, 255, 255, 0};
     std::memcpy(ends.data(), blackThenWhite, 8);
-    const std::vector<uint8_t> alpha = encode(ends, true);
-    EXPECT_EQ(alpha[0], 255);
-    EXPECT_EQ(alpha[1], 0);
+
+    struct Case {
+        const char* name;
+        const Block& pixels;
+        bool isDXT5;
+        // The block's first bytes.
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"identical pixels: equal colours, three-colour form, indices 0", flat, false,
+         {0xB9, 0x64, 0xB9, 0x64, 0, 0, 0, 0}},
+        {"identical pixels in DXT5: both alphas the pixels', all indices 0", flat, true,
+         {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xB9, 0x64, 0xB9, 0x64, 0, 0, 0, 0}},
+        {"only the pixel below the alpha threshold is transparent", edge, false, {0xB9, 0x64, 0xB9, 0x64, 3, 0, 0, 0}},
+        // Both sit exactly on the three-colour palette, which the four colours do not beat, so the
+        // lower colour comes first and cyan pixels take index 1.
+        {"two colours on the three-colour palette", blueCyan, false, {0x1F, 0x00, 0xFF, 0x07, 0, 0, 0x55, 0x55}},
+        // No principal axis (the covariance takes their extent to nothing): the endpoints stay the
+        // channels' minimum and maximum, black and magenta, and every pixel takes their mean.
+        {"two colours without an axis", blueRed, false, {0x00, 0x00, 0x1F, 0xF8, 0xAA, 0xAA, 0xAA, 0xAA}},
+        {"a grey ramp fits from its darkest to its brightest pixel, in four colours", ramp, false,
+         {0x9E, 0xF7, 0x00, 0x00}},
+        // The alpha bounds are those of the endpoint pixels, the larger first, whichever carries it.
+        {"alphas 255 and 0 at the colour endpoints", ends, true, {255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> encoded = encode(c.pixels, c.isDXT5);
+        EXPECT_EQ(std::vector<uint8_t>(encoded.begin(), encoded.begin() + ptrdiff_t(c.expected.size())), c.expected);
+    }
 }
 
 TEST(PDXTCompressorTest, ImagesAreEncodedBlockRowByBlockRowAndBadArgumentsEncodeNothing)

@@ -184,6 +184,26 @@ TEST_F(DepthOfFieldDrawTest, ThreePassesWriteTwoLayersEachAndCompositeIntoTheOut
     }
 }
 
+TEST_F(DepthOfFieldDrawTest, AnEffectWithoutTheNearOrCompositeInputsStillRunsItsThreePasses)
+{
+    ASSERT_EQ(m_effect.rebindMaterial(), PE_OK);
+    // As an effect asset that declares none of them would leave them.
+    m_effect.m_nearProcessedParameter = nullptr;
+    m_effect.m_compositeNearInputParameter = nullptr;
+    m_effect.m_compositeBlurInputParameter = nullptr;
+    m_effect.m_compositeColorInputParameter = nullptr;
+    readFrame([&] {
+        const PRenderCommand* first = m_renderer.getPendingEnd();
+        ASSERT_EQ(m_effect.render(m_renderer, nullptr, &m_colour, &m_depth, nullptr), PE_OK);
+        std::vector<std::string> passes;
+        for (const PRenderCommand* command : targetAndSceneCommands(first)) {
+            if (command->m_id == PRenderCommandId::Draw)
+                passes.push_back(passTypeOf(*command));
+        }
+        EXPECT_EQ(passes, (std::vector<std::string>{"RenderDoFHorizontal", "RenderDoFVertical", "RenderDoFComposite"}));
+    });
+}
+
 TEST_F(DepthOfFieldDrawTest, ACheckerAtTheFocusStaysSharpAndUprightWhileOneFarBeyondItBlurs)
 {
     // Rows of red, green and blue bytes, bottom row first.
