@@ -4,11 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/postprocessing/PDXT.h"
 #include "engine/postprocessing/PDXTCompressor.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::Testing {
 namespace {
+
+// The effect classes beside the compressor carry no data of their own.
+static_assert(sizeof(PPostProcessing::PDXTD3D11) == sizeof(PPostProcessing::PPostEffectBase));
 
 using Block = std::array<uint8_t, 64>;
 
