@@ -1,7 +1,7 @@
-// Depth of field in layers. A pixel's blur runs from 0 within FocusRange of the focus plane to 1
-// once it lies FocusBlurRange beyond that, nearer or farther; the near layer keeps the blur of what
-// lies before the plane, spread over its neighbours so that a near blur also covers the edge of what
-// is in focus behind it.
+// Depth of field in layers. A pixel's blur runs from 0 within FocusRange of the focus plane to 1 once
+// it lies FocusBlurRange beyond that, nearer or farther (its distance found from the depth and the
+// camera's planes); the near layer keeps the blur of what lies before the plane, spread over its
+// neighbours so that a near blur also covers the edge of what is in focus behind it.
 //   horizontal: near layer (own blur, near blur spread across), colour blurred across;
 //   vertical:   near layer (own blur, near blur spread down), colour blurred down;
 //   composite:  the sharp frame blended towards the blurred one by the larger blur.
@@ -13,6 +13,9 @@ cbuffer Parameters : register(b0)
     float FocusPlaneDistance;
     float FocusRange;
     float FocusBlurRange;
+    // The frame camera's planes, from the scene-wide values; DOF_NEAR_PLANE and DOF_FAR_PLANE stand
+    // in while no camera gives them.
+    float2 NearFarPlane;
 };
 Texture2D ColorInput : register(t0);
 Texture2D<float> DepthBuffer : register(t1);
@@ -47,7 +50,7 @@ DoFSurface DoFVertex(float3 position : POSITION, float2 st : TEXCOORD0)
 #define DOF_BLUR_AT(at, blur, nearBlur)                                                                 \
     {                                                                                                   \
         float depth = DepthBuffer.Sample(PointClampSampler, at);                                        \
-        float distance = DOF_NEAR_PLANE * DOF_FAR_PLANE / (DOF_FAR_PLANE - depth * (DOF_FAR_PLANE - DOF_NEAR_PLANE)); \
+        float distance = planes.x * planes.y / (planes.y - depth * (planes.y - planes.x));              \
         float offset = distance - FocusPlaneDistance;                                                   \
         blur = saturate((abs(offset) - FocusRange) / max(FocusBlurRange, 0.0001));                      \
         nearBlur = 0.0;                                                                                 \
@@ -69,6 +72,9 @@ DoFSurface DoFVertex(float3 position : POSITION, float2 st : TEXCOORD0)
 
 DoFLayers DoFHorizontalPixel(DoFSurface surface)
 {
+    float2 planes = float2(DOF_NEAR_PLANE, DOF_FAR_PLANE);
+    if (NearFarPlane.x > 0.0 && NearFarPlane.y > NearFarPlane.x)
+        planes = NearFarPlane;
     float2 tapStep = float2(surface.uv.x / surface.position.x * DOF_TAP_SPACING, 0.0);
     float ownBlur;
     float ownNear;
