@@ -1,5 +1,6 @@
 #include "engine/postprocessing/PPostProcessingResources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -190,6 +192,13 @@ void releaseRenderTargetData(PRenderTarget* target)
     }
 }
 
+PTexture2D* texture2DOf(const PRenderTarget* target)
+{
+    if (!target || target->getKind() != PTextureKind::Texture2D)
+        return nullptr;
+    return static_cast<PTexture2D*>(target->getTexture());
+}
+
 PMeshInstance* createFullScreenMeshInstance(PCluster& cluster)
 {
     void* created = cluster.create(1, getClassDescriptorFor<PMesh>());
@@ -242,6 +251,34 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
                            const PSharray<PMaterial*>& materials)
 {
     return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
+}
+
+PMaterial* buildWorkingMaterial(PCluster& cluster, PEffectVariant& variant, const PMaterial* effectMaterial,
+                                PMaterial* previous, PSharray<PMaterial*>& materials)
+{
+    PMaterial* material = createMaterial(variant, cluster);
+    if (!material)
+        return nullptr;
+    const PParameterBuffer* from = effectMaterial ? effectMaterial->m_parameterBuffer : nullptr;
+    PParameterBuffer* to = material->m_parameterBuffer;
+    if (from && from->m_tweakableShaderParameterDefinitions.getCount() ==
+                    to->m_tweakableShaderParameterDefinitions.getCount()) {
+        // The values only: each buffer keeps its own header.
+        constexpr uint32_t kHeader = sizeof(PParameterBuffer);
+        const uint32_t size = std::min(from->m_parameterBufferSize, to->m_parameterBufferSize);
+        if (size > kHeader)
+            std::memcpy(reinterpret_cast<unsigned char*>(to) + kHeader,
+                        reinterpret_cast<const unsigned char*>(from) + kHeader, size - kHeader);
+    }
+    if (materials.getCount() > 0)
+        materials[0] = material;
+    if (previous) {
+        PParameterBuffer* buffer = previous->m_parameterBuffer;
+        cluster.deleteObjectFromInstanceList(previous);
+        if (buffer)
+            cluster.deleteObjectFromInstanceList(buffer);
+    }
+    return material;
 }
 
 PResult unbindAllTargets(PRenderer& renderer)

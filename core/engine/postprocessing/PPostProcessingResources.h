@@ -18,6 +18,7 @@ class PCluster;
 }
 
 namespace Plinth::PRendering {
+class PEffectVariant;
 class PMaterial;
 class PMeshInstance;
 class PParameterBufferBase;
@@ -50,6 +51,9 @@ PRendering::PSamplerState& getLinearClampSampler();
 // target or one without texture.
 void releaseRenderTargetData(PRendering::PRenderTarget* target);
 
+// The texture a target draws into when it is a 2D texture; null for a null target or another kind.
+PRendering::PTexture2D* texture2DOf(const PRendering::PRenderTarget* target);
+
 // A private full-screen triangle with its own mesh, made in the cluster; null when the cluster cannot
 // make the instance.
 PRendering::PMeshInstance* createFullScreenMeshInstance(PCluster& cluster);
@@ -75,6 +79,15 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
                            const PSharray<PRendering::PMaterial*>& materials);
+
+// An effect's working material: a new material of the variant in the cluster that starts with the
+// values of `effectMaterial` when both buffers are laid out alike, stored as element 0 of
+// `materials` when the set has one. `previous`, the working material it replaces, is deleted with its
+// buffer, so that rebinding does not grow the cluster. Null, keeping `previous`, when the cluster
+// cannot make it.
+PRendering::PMaterial* buildWorkingMaterial(PCluster& cluster, PRendering::PEffectVariant& variant,
+                                            const PRendering::PMaterial* effectMaterial,
+                                            PRendering::PMaterial* previous, PSharray<PRendering::PMaterial*>& materials);
 
 // Colour slots 1 and 0, then the depth target, each while the step before succeeded.
 PResult unbindAllTargets(PRendering::PRenderer& renderer);

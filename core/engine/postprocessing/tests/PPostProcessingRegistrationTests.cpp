@@ -102,7 +102,7 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         EXPECT_EQ(methods, expected);
     }
     // An effect without code of its own is built as the base is.
-    EXPECT_EQ(registered("PFXAA")->getSize(), registered("PPostEffectBase")->getSize());
+    EXPECT_EQ(registered("PCelShading")->getSize(), registered("PPostEffectBase")->getSize());
 }
 
 using ScriptLookupTest = ScriptTestOn<PostProcessingTest>;
