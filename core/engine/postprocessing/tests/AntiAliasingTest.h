@@ -4,6 +4,7 @@
 // colour target and captured material values) and a fixture image with a hard diagonal edge.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 

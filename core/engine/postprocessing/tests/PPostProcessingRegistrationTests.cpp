@@ -84,6 +84,7 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {"getPostEffectForScript", "getPostEffect", "getPostEffectClassDescriptor", "getObjectAsBase", "getObjectType"}},
         {"PLowResParticles", {"PPostEffectBase", "PBase"}, {}, {}},
         {"PFXAA", {"PFXAAD3D11", "PFXAABase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PMLAA", {"PMLAAD3D11", "PMLAABase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PGlow", {"PGlowD3D11", "PGlowGPUBase", "PGlowBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
