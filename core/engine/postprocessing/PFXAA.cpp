@@ -45,13 +45,12 @@ PResult PFXAAD3D11::attachMaterial(PCluster& cluster, PEffectVariant& effectVari
     m_colorBufferParameter = findShaderParameterDefinition(effectVariant, "ColorBuffer");
     m_invColorBufferSizeParameter = findShaderParameterDefinition(effectVariant, "InvColorBufferSize");
     PParameterBuffer& buffer = *material->m_parameterBuffer;
-    if (const PShaderParameterDefinition* linear = findShaderParameterDefinition(effectVariant, "LinearClampSampler")) {
-        if (const PResult written = writeSamplerParameter(buffer, *linear, getLinearClampSampler()); written != PE_OK)
-            return written;
-    }
-    if (const PShaderParameterDefinition* point = findShaderParameterDefinition(effectVariant, "PointClampSampler"))
-        return writeSamplerParameter(buffer, *point, getPointClampSampler());
-    return PE_OK;
+    if (const PResult written = writeSamplerParameter(
+            buffer, findShaderParameterDefinition(effectVariant, "LinearClampSampler"), getLinearClampSampler());
+        written != PE_OK)
+        return written;
+    return writeSamplerParameter(buffer, findShaderParameterDefinition(effectVariant, "PointClampSampler"),
+                                 getPointClampSampler());
 }
 
 PResult PFXAAD3D11::renderFXAA(PRenderer& renderer, PRenderTarget* outputTarget, PTexture2D* inputTexture,
@@ -59,30 +58,26 @@ PResult PFXAAD3D11::renderFXAA(PRenderer& renderer, PRenderTarget* outputTarget,
 {
     if (!m_material)
         return PE_NOT_INITIALISED;
+    if (!inputTexture)
+        return PE_INVALID_ARGUMENT;
     PParameterBuffer& buffer = *m_material->m_parameterBuffer;
-    if (m_colorBufferParameter) {
-        if (const PResult written = writeTextureParameter(buffer, *m_colorBufferParameter, inputTexture,
-                                                          getLinearClampSampler());
-            written != PE_OK)
-            return written;
-    }
-    if (m_invColorBufferSizeParameter) {
-        const float inverseSize[4] = {1.0f / float(inputTexture->m_width), 1.0f / float(inputTexture->m_height), 0.0f,
-                                      0.0f};
-        if (const PResult written = writeFloatsParameter(buffer, *m_invColorBufferSizeParameter, inverseSize);
-            written != PE_OK)
-            return written;
-    }
+    if (const PResult written =
+            writeTextureParameter(buffer, m_colorBufferParameter, inputTexture, getLinearClampSampler());
+        written != PE_OK)
+        return written;
+    const float inverseSize[4] = {1.0f / float(inputTexture->m_width), 1.0f / float(inputTexture->m_height), 0.0f,
+                                  0.0f};
+    if (const PResult written = writeFloatsParameter(buffer, m_invColorBufferSizeParameter, inverseSize);
+        written != PE_OK)
+        return written;
     if (withRGBLPass) {
         if (const PResult drawn = drawFullScreenPass(renderer, m_rgblTarget, passType("RenderRGBL"), m_materials);
             drawn != PE_OK)
             return drawn;
-        if (m_colorBufferParameter) {
-            if (const PResult written = writeTextureParameter(buffer, *m_colorBufferParameter,
-                                                              texture2DOf(m_rgblTarget), getLinearClampSampler());
-                written != PE_OK)
-                return written;
-        }
+        if (const PResult written = writeTextureParameter(buffer, m_colorBufferParameter, texture2DOf(m_rgblTarget),
+                                                          getLinearClampSampler());
+            written != PE_OK)
+            return written;
     }
     const bool inverted = outputTarget && (outputTarget->m_renderTargetFlags & PRenderTargetBase::kInvertViewport);
     return drawFullScreenPass(renderer, outputTarget, passType(inverted ? "RenderFXAAInverted" : "RenderFXAA"),

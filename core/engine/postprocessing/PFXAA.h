@@ -44,8 +44,8 @@ public:
     // Builds the working material (replacing the one before), finds the two pass parameters and
     // writes the shared samplers; a parameter the variant lacks is never written.
     PResult attachMaterial(PCluster& cluster, PRendering::PEffectVariant& effectVariant);
-    // The two passes; "InvColorBufferSize" is written once, from the input, for both. Stops at the
-    // first error.
+    // The two passes; "InvColorBufferSize" is written once, from the input, for both. Needs the
+    // material and an input; stops at the first error.
     PResult renderFXAA(PRendering::PRenderer& renderer, PRendering::PRenderTarget* outputTarget,
                        PRendering::PTexture2D* inputTexture, bool withRGBLPass);
 };

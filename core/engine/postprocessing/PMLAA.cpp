@@ -25,19 +25,6 @@ constexpr uint32_t kEdgeLengthPasses = 4;
 
 const PSceneRenderPassType* passType(const char* name) { return PSceneRenderPassType::find(name); }
 
-// Skipped when the variant lacks the parameter.
-PResult writeTexture(PParameterBuffer& buffer, const PShaderParameterDefinition* definition, PTexture2D* texture,
-                     PSamplerState& sampler)
-{
-    return definition ? writeTextureParameter(buffer, *definition, texture, sampler) : PE_OK;
-}
-
-PResult writeFloats(PParameterBuffer& buffer, const PShaderParameterDefinition* definition,
-                    std::span<const float> values)
-{
-    return definition ? writeFloatsParameter(buffer, *definition, values) : PE_OK;
-}
-
 } // namespace
 
 PMLAABase::~PMLAABase() { releaseRenderTargets(); }
@@ -82,9 +69,9 @@ PResult PMLAAD3D11::attachMaterial(PCluster& cluster, PEffectVariant& effectVari
     m_edgeLengthBufferParameter = findShaderParameterDefinition(effectVariant, "EdgeLengthBuffer");
     m_pixelOffsetParameter = findShaderParameterDefinition(effectVariant, "PixelOffset");
     m_thresholdParameter = findShaderParameterDefinition(effectVariant, "Threshold");
-    if (const PShaderParameterDefinition* linear = findShaderParameterDefinition(effectVariant, "LinearClampSampler"))
-        return writeSamplerParameter(*material->m_parameterBuffer, *linear, getLinearClampSampler());
-    return PE_OK;
+    return writeSamplerParameter(*material->m_parameterBuffer,
+                                 findShaderParameterDefinition(effectVariant, "LinearClampSampler"),
+                                 getLinearClampSampler());
 }
 
 PResult PMLAAD3D11::renderMLAA(PRenderer& renderer, PRenderTarget* outputTarget, PTexture2D* colourTexture,
@@ -94,25 +81,25 @@ PResult PMLAAD3D11::renderMLAA(PRenderer& renderer, PRenderTarget* outputTarget,
         return PE_NOT_INITIALISED;
     PParameterBuffer& buffer = *m_material->m_parameterBuffer;
     PSamplerState& linear = getLinearClampSampler();
-    if (const PResult written = writeTexture(buffer, m_colorBufferParameter, colourTexture, linear); written != PE_OK)
+    if (const PResult written = writeTextureParameter(buffer, m_colorBufferParameter, colourTexture, linear); written != PE_OK)
         return written;
-    if (const PResult written = writeTexture(buffer, m_depthBufferParameter, depthTexture, getPointClampSampler());
+    if (const PResult written = writeTextureParameter(buffer, m_depthBufferParameter, depthTexture, getPointClampSampler());
         written != PE_OK)
         return written;
     if (colourTexture) {
         const float pixelOffset[4] = {1.0f / float(colourTexture->m_width), 1.0f / float(colourTexture->m_height),
                                       0.0f, 0.0f};
-        if (const PResult written = writeFloats(buffer, m_pixelOffsetParameter, pixelOffset); written != PE_OK)
+        if (const PResult written = writeFloatsParameter(buffer, m_pixelOffsetParameter, pixelOffset); written != PE_OK)
             return written;
     }
     const float threshold[1] = {kThreshold};
-    if (const PResult written = writeFloats(buffer, m_thresholdParameter, threshold); written != PE_OK)
+    if (const PResult written = writeFloatsParameter(buffer, m_thresholdParameter, threshold); written != PE_OK)
         return written;
 
     if (const PResult drawn = drawFullScreenPass(renderer, m_edgeDetectTarget, passType("RenderEdgeDetect"), m_materials);
         drawn != PE_OK)
         return drawn;
-    if (const PResult written = writeTexture(buffer, m_edgeDetectBufferParameter, texture2DOf(m_edgeDetectTarget), linear);
+    if (const PResult written = writeTextureParameter(buffer, m_edgeDetectBufferParameter, texture2DOf(m_edgeDetectTarget), linear);
         written != PE_OK)
         return written;
     // Even passes read B and write A, odd ones the other way round: the last writes B.
@@ -120,14 +107,14 @@ PResult PMLAAD3D11::renderMLAA(PRenderer& renderer, PRenderTarget* outputTarget,
     PRenderTarget* const b = m_edgeLengthTargets[1];
     for (uint32_t i = 0; i < kEdgeLengthPasses; ++i) {
         const bool even = i % 2 == 0;
-        if (const PResult written = writeTexture(buffer, m_edgeLengthBufferParameter, texture2DOf(even ? b : a), linear);
+        if (const PResult written = writeTextureParameter(buffer, m_edgeLengthBufferParameter, texture2DOf(even ? b : a), linear);
             written != PE_OK)
             return written;
         const PSceneRenderPassType* type = passType(i == 0 ? "RenderEdgeLength0" : "RenderEdgeLength");
         if (const PResult drawn = drawFullScreenPass(renderer, even ? a : b, type, m_materials); drawn != PE_OK)
             return drawn;
     }
-    if (const PResult written = writeTexture(buffer, m_edgeLengthBufferParameter, texture2DOf(b), linear);
+    if (const PResult written = writeTextureParameter(buffer, m_edgeLengthBufferParameter, texture2DOf(b), linear);
         written != PE_OK)
         return written;
     return drawFullScreenPass(renderer, outputTarget, passType("RenderMLAA"), m_materials);

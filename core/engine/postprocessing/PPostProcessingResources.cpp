@@ -317,4 +317,22 @@ PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParamete
     return buffer.setShaderParameterBytes(definition, values.data(), uint32_t(values.size_bytes()));
 }
 
+PResult writeTextureParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                              PTexture2D* texture, PSamplerState& sampler)
+{
+    return definition ? writeTextureParameter(buffer, *definition, texture, sampler) : PE_OK;
+}
+
+PResult writeSamplerParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                              PSamplerState& sampler)
+{
+    return definition ? writeSamplerParameter(buffer, *definition, sampler) : PE_OK;
+}
+
+PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                             std::span<const float> values)
+{
+    return definition ? writeFloatsParameter(buffer, *definition, values) : PE_OK;
+}
+
 } // namespace Plinth::PPostProcessing

@@ -104,5 +104,14 @@ PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
 // Floats, such as an inverse size (1/width, 1/height, 0, 0) or a scalar.
 PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
                              const PRendering::PShaderParameterDefinition& definition, std::span<const float> values);
+// The same by a looked-up definition: a parameter the variant lacks (null) is skipped with PE_OK.
+PResult writeTextureParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition* definition,
+                              PRendering::PTexture2D* texture, PRendering::PSamplerState& sampler);
+PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition* definition,
+                              PRendering::PSamplerState& sampler);
+PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
+                             const PRendering::PShaderParameterDefinition* definition, std::span<const float> values);
 
 } // namespace Plinth::PPostProcessing
