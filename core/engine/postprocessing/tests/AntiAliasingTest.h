@@ -139,27 +139,27 @@ protected:
         return slot ? static_cast<const PRendering::PShaderParameterCaptureBufferTexture2D*>(slot)->m_texture : nullptr;
     }
 
-    // Two colours on either side of the diagonal through the top left corner: kUpper where x > y
-    // (x right and y down from the top left), kLower elsewhere, drawn into a target of the back
-    // buffer's size.
+    // Two colours on either side of an edge through the frame: kUpper where the pixel's centre
+    // (x right and y down from the top left) passes the test, kLower elsewhere, drawn into a target
+    // of the back buffer's size. The diagonal's test is x > y.
     static constexpr uint8_t kUpper[3] = {230, 200, 40};
     static constexpr uint8_t kLower[3] = {20, 40, 200};
 
-    PRendering::PRenderTarget* drawDiagonalFixture()
+    PRendering::PRenderTarget* drawFixture(const char* test)
     {
         static constexpr const char* kVertex = R"(
 float4 main(float3 position : POSITION) : SV_Position { return float4(position, 1.0); }
 )";
-        static constexpr const char* kPixel = R"(
+        const std::string pixel = std::string("#define FIXTURE_TEST(x, y) (") + test + ")\n" + R"(
 float4 main(float4 position : SV_Position) : SV_Target
 {
     float4 colour = float4(20.0, 40.0, 200.0, 255.0) / 255.0;
-    if (position.x > position.y)
+    if (FIXTURE_TEST(position.x, position.y))
         colour = float4(230.0, 200.0, 40.0, 255.0) / 255.0;
     return colour;
 }
 )";
-        PRendering::PMaterial* material = writtenEffectMaterial({{"Opaque", kVertex, kPixel}});
+        PRendering::PMaterial* material = writtenEffectMaterial({{"Opaque", kVertex, pixel.c_str()}});
         PRendering::PRenderTarget* target = makeTarget(D3D11TestEnvironment::kWidth, D3D11TestEnvironment::kHeight);
         if (!material || !target)
             return nullptr;
@@ -171,6 +171,7 @@ float4 main(float4 position : SV_Position) : SV_Target
                   PE_OK);
         return target;
     }
+    PRendering::PRenderTarget* drawDiagonalFixture() { return drawFixture("x > y"); }
 
     // The read-back pixel at (x, y) from the top left.
     static const uint8_t* pixelAt(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y)

@@ -177,5 +177,25 @@ TEST_F(MLAATest, TheShadersSmoothAHardDiagonalAndKeepFlatAreasUpright)
     expectSmoothedDiagonal(pixels);
 }
 
+TEST_F(MLAATest, AStraightEdgeWithoutStepsStaysAsItIs)
+{
+    const std::vector<uint8_t> pixels = readFrame([&] {
+        // Pixel centres lie on halves, so rows 32 onwards take kUpper.
+        PRenderTarget* fixture = drawFixture("y > 32.0");
+        ASSERT_NE(fixture, nullptr);
+        ASSERT_EQ(m_mlaa.render(m_renderer, nullptr, texture2DOf(fixture), nullptr, nullptr), PE_OK);
+    });
+    uint32_t changed = 0;
+    for (uint32_t y = 0; y < D3D11TestEnvironment::kHeight; ++y) {
+        for (uint32_t x = 0; x < D3D11TestEnvironment::kWidth; ++x) {
+            const uint8_t* expected = y >= 32 ? kUpper : kLower;
+            const uint8_t* pixel = pixelAt(pixels, x, y);
+            for (int c = 0; c < 3; ++c)
+                changed += std::abs(int(pixel[c]) - int(expected[c])) > 1;
+        }
+    }
+    EXPECT_EQ(changed, 0u);
+}
+
 } // namespace
 } // namespace Plinth::Testing
