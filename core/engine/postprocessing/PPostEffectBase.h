@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/world/PInstanceList.h"
 
 namespace Plinth {
 class PClassDescriptor;
@@ -20,6 +21,7 @@ class PMaterial;
 class PParameterBuffer;
 class PRenderer;
 class PRenderTarget;
+class PSamplerState;
 class PSceneRenderPassType;
 class PShaderParameterDefinition;
 class PTexture2D;
@@ -89,6 +91,19 @@ protected:
 private:
     PResult initializeAtInputSize(const PRendering::PTexture2D* inputTexture);
 };
+
+// The load fix-up of effects that are set up as they load: each loaded one, in turn, at the back
+// buffer's size and with its material attached; the first failure stops it.
+template <class Effect>
+PResult setUpLoadedEffects(PInstanceList& instanceList)
+{
+    return instanceList.forEachLiveObject([](void* object) -> PResult {
+        Effect& effect = *static_cast<Effect*>(static_cast<PBase*>(object));
+        if (const PResult initialized = effect.initialize(0, 0); initialized != PE_OK)
+            return initialized;
+        return effect.rebindMaterial();
+    });
+}
 
 template <class Draw>
 PResult PPostEffectBase::renderInOrder(PRendering::PTexture2D* inputTexture, Draw draw)

@@ -218,14 +218,14 @@ PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& se
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PMaterialSelectorBase& selector)
+                           const PMaterialSelectorBase& selector, uint32_t clearFlags)
 {
     const PRenderTargetBinding binding(target, 0);
     if (const PResult bound = renderer.setRenderTarget(target ? &binding : nullptr, 0); bound != PE_OK)
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
-    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
+    if (const PResult begun = renderer.beginScene(clearFlags); begun != PE_OK)
         return begun;
     renderer.setCurrentPassType(passType);
     if (!s_meshInstance)
@@ -239,9 +239,9 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PSharray<PMaterial*>& materials)
+                           const PSharray<PMaterial*>& materials, uint32_t clearFlags)
 {
-    return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
+    return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials), clearFlags);
 }
 
 PResult unbindAllTargets(PRenderer& renderer)

@@ -9,7 +9,9 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PGlow.h"
 #include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PMotionBlur.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
@@ -22,7 +24,10 @@ using PVocabularyPlanning::sameName;
 
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
-constexpr const char* ClassesWithCode[] = {"PPostEffectBase", "PLowResParticles", "PPostEffectManager"};
+constexpr const char* ClassesWithCode[] = {
+    "PPostEffectBase", "PLowResParticles", "PPostEffectManager", "PGlowBase",       "PGlowGPUBase",
+    "PGlowD3D11",      "PGlow",            "PMotionBlurBase",    "PMotionBlurD3D11", "PMotionBlur",
+};
 
 constexpr bool hasCode(const char* name)
 {
@@ -92,21 +97,21 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PDeferredLightingBase">,
     tableRow<"PDepthOfFieldBase">,
     tableRow<"PFXAABase">,
-    tableRow<"PGlowBase">,
+    registration<PGlowBase>,
     tableRow<"PMLAABase">,
-    tableRow<"PMotionBlurBase">,
+    registration<PMotionBlurBase>,
     tableRow<"PScreenSpaceAmbientOcclusionBase">,
     tableRow<"PScreenSpaceReflectionBase">,
     tableRow<"PCelShadingBase">,
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
-    tableRow<"PGlowGPUBase">,
+    registration<PGlowGPUBase>,
     tableRow<"PDeferredLightingD3D11">,
     tableRow<"PDepthOfFieldD3D11">,
     tableRow<"PFXAAD3D11">,
-    tableRow<"PGlowD3D11">,
+    registration<PGlowD3D11>,
     tableRow<"PMLAAD3D11">,
-    tableRow<"PMotionBlurD3D11">,
+    registration<PMotionBlurD3D11>,
     tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
     tableRow<"PScreenSpaceReflectionD3D11">,
     tableRow<"PCelShadingD3D11">,
@@ -114,9 +119,9 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PDeferredLighting">,
     tableRow<"PDepthOfField">,
     tableRow<"PFXAA">,
-    tableRow<"PGlow">,
+    registration<PGlow>,
     tableRow<"PMLAA">,
-    tableRow<"PMotionBlur">,
+    registration<PMotionBlur>,
     tableRow<"PScreenSpaceAmbientOcclusion">,
     tableRow<"PScreenSpaceReflection">,
     tableRow<"PCelShading">,

@@ -85,6 +85,12 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         {"PLowResParticles", {"PPostEffectBase", "PBase"}, {}, {}},
         {"PFXAA", {"PFXAAD3D11", "PFXAABase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PGlow", {"PGlowD3D11", "PGlowGPUBase", "PGlowBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PGlowBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_glowAmountScale", "m_glowLuminanceThreshold", "m_glowLuminanceScale"},
+         {}},
+        {"PMotionBlur", {"PMotionBlurD3D11", "PMotionBlurBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PMotionBlurBase", {"PPostEffectBase", "PBase"}, {"m_velocityScale"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
