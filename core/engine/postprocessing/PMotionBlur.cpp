@@ -117,6 +117,7 @@ PResult PMotionBlurD3D11::attachMaterial(PCluster& cluster, PEffectVariant& effe
         {"VelocityScale", m_velocityScaleParameter},
         {"ViewToPreviousViewProjection", m_viewToPreviousViewProjectionParameter},
         {"ObjectViewToPreviousViewProjection", m_objectViewToPreviousViewProjectionParameter},
+        {"DepthToDistance", m_depthToDistanceParameter},
     };
     for (const Lookup& lookup : lookups)
         lookup.m_definition = findShaderParameterDefinition(effectVariant, lookup.m_name);
@@ -169,6 +170,21 @@ PResult PMotionBlurD3D11::writeBytes(const PShaderParameterDefinition* definitio
     return definition ? m_material->m_parameterBuffer->setShaderParameterBytes(*definition, value, size) : PE_OK;
 }
 
+PResult PMotionBlurD3D11::writeCameraTerms()
+{
+    if (const PResult written = writeBytes(m_velocityScaleParameter, &m_velocityScale, sizeof m_velocityScale);
+        written != PE_OK)
+        return written;
+    if (const PResult written = writeBytes(m_viewToPreviousViewProjectionParameter, &m_viewToPreviousViewProjection,
+                                           sizeof m_viewToPreviousViewProjection);
+        written != PE_OK)
+        return written;
+    // The matrices advanced: the previous projection is this frame's.
+    const float depthTerms[4] = {m_previousProjectionMatrix.getElem(2, 2), m_previousProjectionMatrix.getElem(3, 2),
+                                 0.0f, 0.0f};
+    return writeBytes(m_depthToDistanceParameter, depthTerms, sizeof depthTerms);
+}
+
 PResult PMotionBlurD3D11::writeBlurInputs(PTexture2D* inputTexture, PTexture2D* depthTexture)
 {
     if (const PResult written = writeTexture(m_colorBufferParameter, inputTexture, &getLinearClampSampler());
@@ -177,11 +193,7 @@ PResult PMotionBlurD3D11::writeBlurInputs(PTexture2D* inputTexture, PTexture2D* 
     if (const PResult written = writeTexture(m_depthBufferParameter, depthTexture, &getPointClampSampler());
         written != PE_OK)
         return written;
-    if (const PResult written = writeBytes(m_velocityScaleParameter, &m_velocityScale, sizeof m_velocityScale);
-        written != PE_OK)
-        return written;
-    return writeBytes(m_viewToPreviousViewProjectionParameter, &m_viewToPreviousViewProjection,
-                      sizeof m_viewToPreviousViewProjection);
+    return writeCameraTerms();
 }
 
 PResult PMotionBlurD3D11::renderCameraMotionBlur(PRenderer& renderer, PRenderTarget* outputTarget,
@@ -212,12 +224,7 @@ PResult PMotionBlurD3D11::renderVelocityBuffer(PRenderer& renderer, const PViewR
         if (const PResult written = writeTexture(empty, nullptr, nullptr); written != PE_OK)
             return written;
     }
-    if (const PResult written = writeBytes(m_velocityScaleParameter, &m_velocityScale, sizeof m_velocityScale);
-        written != PE_OK)
-        return written;
-    if (const PResult written = writeBytes(m_viewToPreviousViewProjectionParameter, &m_viewToPreviousViewProjection,
-                                           sizeof m_viewToPreviousViewProjection);
-        written != PE_OK)
+    if (const PResult written = writeCameraTerms(); written != PE_OK)
         return written;
     if (m_objectViewToPreviousViewProjectionParameter) {
         // Slot 0 is the camera's own; the shader's array never reaches past the last slot.

@@ -52,6 +52,9 @@ public:
     const PRendering::PShaderParameterDefinition* m_gaussianBlurOffsetsParameter = nullptr;
     const PRendering::PShaderParameterDefinition* m_viewToPreviousViewProjectionParameter = nullptr;
     const PRendering::PShaderParameterDefinition* m_objectViewToPreviousViewProjectionParameter = nullptr;
+    // "DepthToDistance": the projection's depth terms (P22, P23, 0, 0), by which the shaders turn a
+    // depth into the distance in front of the camera.
+    const PRendering::PShaderParameterDefinition* m_depthToDistanceParameter = nullptr;
     // Cleared by set-up: the first frame after it takes its own camera as the previous one, rather
     // than blurring against the identity across the whole screen.
     bool m_hasPreviousCamera = false;
@@ -96,7 +99,9 @@ private:
     PResult writeTexture(const PRendering::PShaderParameterDefinition* definition, PRendering::PTexture2D* texture,
                          PRendering::PSamplerState* sampler);
     PResult writeBytes(const PRendering::PShaderParameterDefinition* definition, const void* value, uint32_t size);
-    // The input, depth, scale and camera matrix the blur passes read.
+    // The scale, the camera matrix and the depth terms of the camera the matrices last advanced to.
+    PResult writeCameraTerms();
+    // The input and the depth, then the camera's terms.
     PResult writeBlurInputs(PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture);
 };
 

@@ -1,12 +1,13 @@
 // Motion blur of the camera: each pixel is carried back to where the previous frame saw it, from its
-// screen position and its distance (rebuilt from the depth with the scene's projection), and the
+// screen position and its distance (rebuilt from the depth with the projection's depth terms), and the
 // frame is averaged along that motion. VelocityScale 10 blurs over one frame's motion; no blur is
 // longer than MOTION_BLUR_LONGEST of the screen. The triangle's coordinates rise upwards as device
 // coordinates do; the passes read the textures at (u, 1 - v), the "Inverted" one at (u, v).
 cbuffer Parameters : register(b0)
 {
-    float4x4 Proj;
     float4x4 ViewToPreviousViewProjection;
+    // The projection's depth row: depth = z + w / distance, for (z, w).
+    float4 DepthToDistance;
     float VelocityScale;
 };
 Texture2D ColorBuffer : register(t0);
@@ -15,8 +16,7 @@ Texture2D VelocityBuffer : register(t2);
 SamplerState PointClampSampler : register(s0);
 SamplerState LinearClampSampler : register(s1);
 
-#define MOTION_BLUR_SAMPLES 8
-#define MOTION_BLUR_LONGEST 0.05
+#define MOTION_BLUR_LONGEST 0.1
 
 struct BlurSurface
 {
@@ -28,20 +28,21 @@ struct BlurSurface
 // coordinates are 2 * st - 1; `rows` is -1 where texel rows run downwards and 1 where they run upwards.
 #define MOTION_OF_PIXEL(uv, st, rows)                                                                          \
     float depth = DepthBuffer.Sample(PointClampSampler, uv);                                                   \
-    float4 depthRow = mul(float4(0.0, 0.0, 1.0, 0.0), Proj);                                                   \
-    float distance = depthRow.w / (depth + depthRow.z);                                                        \
+    float distance = DepthToDistance.y / (depth + DepthToDistance.x);                                          \
     float2 device = st * 2.0 - 1.0;                                                                            \
     float4 previous = mul(ViewToPreviousViewProjection, float4(device * distance, distance, 1.0));             \
     float2 moved = device - previous.xy / max(previous.w, 0.0001);                                             \
     float2 blur = float2(moved.x, moved.y * (rows)) * 0.5 * (VelocityScale * 0.1);                             \
     blur = blur * min(1.0, MOTION_BLUR_LONGEST / max(length(blur), 0.000001));
 
-// The frame averaged over MOTION_BLUR_SAMPLES points spread evenly along `blur`, centred on `uv`.
+// The frame averaged over eight points spread evenly along `blur`, centred on `uv` (the compiler
+// takes no texture reads in a loop).
+#define MOTION_BLUR_TAP(at) sum += ColorBuffer.Sample(LinearClampSampler, uv + blur * (at));
 #define MOTION_BLUR_ALONG(uv, blur)                                                                            \
     float4 sum = float4(0.0, 0.0, 0.0, 0.0);                                                                   \
-    for (int i = 0; i < MOTION_BLUR_SAMPLES; ++i)                                                              \
-        sum += ColorBuffer.Sample(LinearClampSampler, uv + blur * ((i + 0.5) / MOTION_BLUR_SAMPLES - 0.5));    \
-    return sum / MOTION_BLUR_SAMPLES;
+    MOTION_BLUR_TAP(-0.4375) MOTION_BLUR_TAP(-0.3125) MOTION_BLUR_TAP(-0.1875) MOTION_BLUR_TAP(-0.0625)         \
+    MOTION_BLUR_TAP(0.0625) MOTION_BLUR_TAP(0.1875) MOTION_BLUR_TAP(0.3125) MOTION_BLUR_TAP(0.4375)             \
+    return sum * 0.125;
 
 BlurSurface BlurVertex(float3 position : POSITION, float2 st : TEXCOORD0)
 {
