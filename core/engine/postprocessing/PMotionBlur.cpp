@@ -226,12 +226,11 @@ PResult PMotionBlurD3D11::renderVelocityBuffer(PRenderer& renderer, const PViewR
     }
     if (const PResult written = writeCameraTerms(); written != PE_OK)
         return written;
-    if (m_objectViewToPreviousViewProjectionParameter) {
+    if (const PShaderParameterDefinition* objects = m_objectViewToPreviousViewProjectionParameter) {
         // Slot 0 is the camera's own; the shader's array never reaches past the last slot.
         const uint32_t room = (kObjectSlots - 1) * sizeof(Matrix4);
-        const uint32_t bytes = std::min<uint32_t>(m_objectViewToPreviousViewProjectionParameter->m_bufferLoc.getSlotSize(), room);
-        if (const PResult written =
-                writeBytes(m_objectViewToPreviousViewProjectionParameter, &m_objectViewToPreviousViewProjection[1], bytes);
+        const uint32_t bytes = std::min<uint32_t>(objects->m_bufferLoc.getSlotSize(), room);
+        if (const PResult written = writeBytes(objects, &m_objectViewToPreviousViewProjection[1], bytes);
             written != PE_OK)
             return written;
     }
@@ -284,8 +283,9 @@ PMotionBlur::~PMotionBlur()
 PResult PMotionBlur::initialize(uint32_t width, uint32_t height)
 {
     const PD3D11Context& context = getD3D11Context();
-    if (const PResult created = createRenderTargets(getPostProcessingCluster(), width ? width : context.getBackBufferWidth(),
-                                                    height ? height : context.getBackBufferHeight());
+    if (const PResult created =
+            createRenderTargets(getPostProcessingCluster(), width ? width : context.getBackBufferWidth(),
+                                height ? height : context.getBackBufferHeight());
         created != PE_OK)
         return created;
     m_hasPreviousCamera = false;

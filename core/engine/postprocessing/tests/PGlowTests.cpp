@@ -35,7 +35,10 @@ constexpr uint8_t kFloat4 = 3;
 
 class GlowTest : public PostProcessingTest {
 protected:
-    PMaterial* material(std::initializer_list<ParameterRow> rows) { return createMaterial(*makeVariant(m_cluster, rows), m_cluster); }
+    PMaterial* material(std::initializer_list<ParameterRow> rows)
+    {
+        return createMaterial(*makeVariant(m_cluster, rows), m_cluster);
+    }
 
     PMaterial* fullMaterial()
     {
@@ -128,9 +131,10 @@ TEST_F(GlowTest, ARebindReplacesTheWorkingMaterialWithTheEffectMaterialsValuesAn
     EXPECT_EQ(first->m_effectVariant, glow.getEffectVariant());
     EXPECT_EQ(floats(*first, "LuminanceThreshold", 1), std::vector<float>{0.25f});
     EXPECT_EQ(floats(*first, "UvScaleBias", 4), (std::vector<float>{1, 1, 0, 0}));
-    const PShaderParameterDefinition* linear = findShaderParameterDefinition(*first->m_effectVariant, "LinearClampSampler");
-    const auto* record =
-        static_cast<const PShaderParameterCaptureBufferTextureBase*>(first->m_parameterBuffer->getShaderParameterData(*linear));
+    const PShaderParameterDefinition* linear =
+        findShaderParameterDefinition(*first->m_effectVariant, "LinearClampSampler");
+    const auto* record = static_cast<const PShaderParameterCaptureBufferTextureBase*>(
+        first->m_parameterBuffer->getShaderParameterData(*linear));
     EXPECT_EQ(record->m_samplerState, &getLinearClampSampler());
     EXPECT_FALSE(glow.hasMaterialChanged());
 

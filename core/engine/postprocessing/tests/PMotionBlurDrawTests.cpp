@@ -82,9 +82,9 @@ TEST_F(MotionBlurDrawTest, EachFrameCarriesItsPixelsIntoThePreviousFramesViewAnd
     blur.m_velocityScale = 7.0f;
     PTexture2D* input = barImage();
     PTexture2D* depth = depthImage(0.5f);
-    PRenderTarget* plain = createRenderTarget(m_cluster, kSide, kSide, PTextureFormatBase::findStaticFormat("RGBA8"), 0, 0);
-    PRenderTarget* inverted =
-        createRenderTarget(m_cluster, kSide, kSide, PTextureFormatBase::findStaticFormat("RGBA8"), 0, 0);
+    const PTextureFormatBase* rgba8 = PTextureFormatBase::findStaticFormat("RGBA8");
+    PRenderTarget* plain = createRenderTarget(m_cluster, kSide, kSide, rgba8, 0, 0);
+    PRenderTarget* inverted = createRenderTarget(m_cluster, kSide, kSide, rgba8, 0, 0);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(inverted, nullptr);
     inverted->m_renderTargetFlags |= PRenderTarget::kInvertViewport;

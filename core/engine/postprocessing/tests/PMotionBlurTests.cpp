@@ -108,7 +108,8 @@ TEST_F(MotionBlurTest, EachFramesMatrixUsesThePreviousFramesViewAndProjection)
         const Matrix4& matrix;
     };
     // The first frame after set-up takes its own camera as the previous one.
-    const Frame frames[] = {{"first", first, stillMatrix}, {"still", first, stillMatrix}, {"moved", second, movedMatrix}};
+    const Frame frames[] = {
+        {"first", first, stillMatrix}, {"still", first, stillMatrix}, {"moved", second, movedMatrix}};
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.name);
         blur.computeMatrices(frame.camera);

@@ -113,7 +113,8 @@ protected:
                                   const char* format = "RGBA8")
     {
         PRendering::PTexture2D& made = m_images.emplace_back();
-        EXPECT_EQ(made.setDimensions(width, height, PRendering::PTextureFormatBase::findStaticFormat(format), 1), PE_OK);
+        EXPECT_EQ(made.setDimensions(width, height, PRendering::PTextureFormatBase::findStaticFormat(format), 1),
+                  PE_OK);
         PRendering::PD3D11ContextLock lock;
         EXPECT_EQ(made.createPlatformData(texels.data(), true, false, false), PE_OK);
         return &made;
