@@ -234,8 +234,9 @@ PResult PMotionBlurD3D11::renderVelocityBuffer(PRenderer& renderer, const PViewR
             written != PE_OK)
             return written;
     }
+    // The pass writes every texel of the target: nothing of the last frame's velocities is left to clear.
     return drawFullScreenPass(renderer, m_velocityTargetRGBA8, PSceneRenderPassType::find("GenerateVelocityBuffer"),
-                              m_materials, PRenderer::kClearColor);
+                              m_materials);
 }
 
 PResult PMotionBlurD3D11::renderHalfResolutionVelocityBuffer(PRenderer& renderer, const PViewRecord& camera,

@@ -218,7 +218,7 @@ PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& se
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PMaterialSelectorBase& selector, uint32_t clearFlags)
+                           const PMaterialSelectorBase& selector)
 {
     // Without a target the binding names the back buffer, so that the display's depth buffer stays
     // unbound as well.
@@ -227,7 +227,7 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
-    if (const PResult begun = renderer.beginScene(clearFlags); begun != PE_OK)
+    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
         return begun;
     renderer.setCurrentPassType(passType);
     if (!s_meshInstance)
@@ -241,9 +241,9 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PSharray<PMaterial*>& materials, uint32_t clearFlags)
+                           const PSharray<PMaterial*>& materials)
 {
-    return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials), clearFlags);
+    return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
 }
 
 PResult unbindAllTargets(PRenderer& renderer)

@@ -67,14 +67,14 @@ public:
 };
 
 // One full-screen pass of the pass type into the target's surface 0, or into the display without a
-// target, with no depth target, in a scene of its own that clears what `clearFlags` names; colour
-// slot 0 is left unbound. Stops at the renderer's first error.
+// target, with no depth target, in a scene of its own; colour slot 0 is left unbound. Stops at the
+// renderer's first error.
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
-                           const PRendering::PMaterialSelectorBase& selector, uint32_t clearFlags = 0);
+                           const PRendering::PMaterialSelectorBase& selector);
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
-                           const PSharray<PRendering::PMaterial*>& materials, uint32_t clearFlags = 0);
+                           const PSharray<PRendering::PMaterial*>& materials);
 
 // Colour slots 1 and 0, then the depth target, each while the step before succeeded.
 PResult unbindAllTargets(PRendering::PRenderer& renderer);
