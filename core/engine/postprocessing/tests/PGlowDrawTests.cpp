@@ -1,10 +1,14 @@
 // The glow with the media build's effect: the pyramid's passes, targets and captured values, the
-// luminance values reaching the next frame, a frame too small for its levels, and the pixels.
+// composites' pass state, the luminance values reaching the next frame, a missing target, and the
+// pixels of a bright and of a dim dot.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/postprocessing/PGlow.h"
+#include "engine/rendering/effects/PSceneRenderPass.h"
+#include "engine/rendering/effects/PShaderPass.h"
 #include "PostEffectDrawTest.h"
 
 namespace Plinth::Testing {
@@ -103,6 +107,23 @@ TEST_F(GlowDrawTest, EachLevelIsBlurredAcrossAndDownThenTheCoarserLevelsAreAdded
                   (std::vector<float>{expected[i].size, expected[i].size, 0.0f, 0.0f}));
     }
     EXPECT_EQ(textureOf(draws.back(), variant(), "ColorBuffer"), input);
+}
+
+TEST_F(GlowDrawTest, OnlyTheCoarserLevelsCompositesAddToTheirTarget)
+{
+    constexpr int32_t kBlendOne = 2;
+    const PEffectVariant& glow = variant();
+    ASSERT_EQ(glow.m_sceneRenderPasses.getCount(), 5u);
+    for (uint32_t p = 0; p < glow.m_sceneRenderPasses.getCount(); ++p) {
+        const PSceneRenderPass& pass = glow.m_sceneRenderPasses[p];
+        SCOPED_TRACE(pass.m_passType->getName());
+        const bool adds = std::string(pass.m_passType->getName()) == "RenderGaussianBlurYComposite";
+        const auto& blend = pass.m_shaders[0].m_passes[0].m_state.m_blendDesc.RenderTarget[0];
+        EXPECT_EQ(blend.BlendEnable != 0, adds);
+        if (adds) {
+            EXPECT_EQ(blend.DestBlend, kBlendOne);
+        }
+    }
 }
 
 TEST_F(GlowDrawTest, TheLuminanceValuesReachTheGlowBufferOfTheFollowingFrame)
