@@ -188,8 +188,17 @@ PResult PGlowGPUBase::blurPass(PRenderer& renderer, PRenderTarget* target, const
     return glowPass(renderer, target, passType, m_materials, false);
 }
 
+PResult PGlowGPUBase::readyToDraw() const
+{
+    if (!m_material)
+        return PE_NOT_INITIALISED;
+    return hasAllTargets() ? PE_OK : PE_NULL_POINTER;
+}
+
 PResult PGlowGPUBase::renderGlowBuffer(PRenderer& renderer, PTexture2D* inputTexture)
 {
+    if (const PResult ready = readyToDraw(); ready != PE_OK)
+        return ready;
     if (const PResult written = writeTexture(m_glowBufferParameter, inputTexture, getLinearClampSampler());
         written != PE_OK)
         return written;
@@ -199,6 +208,8 @@ PResult PGlowGPUBase::renderGlowBuffer(PRenderer& renderer, PTexture2D* inputTex
 PResult PGlowGPUBase::renderBlurChain(PRenderer& renderer, PRenderTarget* outputTarget, PTexture2D* inputTexture,
                                       PTexture2D* glowTexture)
 {
+    if (const PResult ready = readyToDraw(); ready != PE_OK)
+        return ready;
     // Taken by the next frame's glow buffer pass: this frame's was queued already.
     if (const PResult written = writeTexture(m_colorBufferParameter, inputTexture, getPointClampSampler());
         written != PE_OK)
@@ -281,10 +292,6 @@ PResult PGlow::render(PRenderer& renderer, PRenderTarget* outputTarget, PTexture
                       PTexture2D*)
 {
     return renderInOrder(inputTexture, [&]() -> PResult {
-        if (!hasAllTargets())
-            return PE_NULL_POINTER;
-        if (!m_material)
-            return PE_NOT_INITIALISED;
         if (const PResult drawn = renderGlowBuffer(renderer, inputTexture); drawn != PE_OK)
             return drawn;
         return renderBlurChain(renderer, outputTarget, inputTexture, textureOf(m_glowTarget));

@@ -66,6 +66,9 @@ public:
 
     // Whether every target the chain draws into exists.
     bool hasAllTargets() const;
+    // The passes draw nothing without their working material (PE_NOT_INITIALISED) or while a
+    // target is missing (PE_NULL_POINTER): without a target a pass would write the display.
+    PResult readyToDraw() const;
 
     PRendering::PRenderTarget* m_blurTargetsX[kMaxLevels] = {};
     PRendering::PRenderTarget* m_blurTargetsY[kMaxLevels] = {};
