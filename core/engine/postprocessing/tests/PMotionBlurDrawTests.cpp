@@ -1,6 +1,6 @@
-// The camera's motion blur with the media build's effect: the matrix each frame's draw captures, the
-// pass chosen by the output's orientation, a frame without camera, and the pixels of a still and of
-// a turning camera.
+// The motion blur with the media build's effect: the matrix each frame's draw captures, the pass
+// chosen by the output's orientation, the velocity buffer and its blur, a frame without camera, and
+// the pixels of a still and of a turning camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +122,51 @@ TEST_F(MotionBlurDrawTest, EachFrameCarriesItsPixelsIntoThePreviousFramesViewAnd
             expectMatrix(floatsOf(draws[0], variant(), "ViewToPreviousViewProjection", 16), frame.matrix);
         });
     }
+}
+
+TEST_F(MotionBlurDrawTest, TheVelocityBufferIsDrawnFromTheDepthAloneAndTheBlurReadsIt)
+{
+    PMotionBlur blur;
+    blur.m_effectMaterial = effectMaterial("PostMotionBlur");
+    ASSERT_EQ(blur.initialize(kSide, kSide), PE_OK);
+    ASSERT_EQ(blur.rebindMaterial(), PE_OK);
+    PTexture2D* input = barImage();
+    PTexture2D* depth = depthImage(0.5f);
+    const PViewRecord first = camera(0.0f);
+    const PViewRecord turned = camera(0.2f);
+    readFrame([&] {
+        const PRenderCommand* start = m_renderer.getPendingEnd();
+        ASSERT_EQ(blur.renderVelocityBuffer(m_renderer, first, depth), PE_OK);
+        ASSERT_EQ(blur.renderVelocityBuffer(m_renderer, turned, depth), PE_OK);
+        // The colour and the velocity are written empty, neither texture nor sampler (the draws
+        // read the renderer's placeholder there).
+        for (const char* empty : {"ColorBuffer", "VelocityBuffer"}) {
+            SCOPED_TRACE(empty);
+            const auto* record = static_cast<const PShaderParameterCaptureBufferTexture2D*>(
+                blur.m_material->m_parameterBuffer->getShaderParameterData(
+                    *findShaderParameterDefinition(variant(), empty)));
+            EXPECT_EQ(record->m_texture, nullptr);
+            EXPECT_EQ(record->m_samplerState, nullptr);
+        }
+        ASSERT_EQ(blur.renderMotionBlur(m_renderer, nullptr, input, depth), PE_OK);
+        const std::vector<Draw> draws = drawsFrom(start);
+        ASSERT_EQ(draws.size(), 3u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "velocity " << i);
+            EXPECT_EQ(draws[i].m_passType, "GenerateVelocityBuffer");
+            EXPECT_EQ(draws[i].m_target, blur.m_velocityTargetRGBA8);
+            EXPECT_EQ(textureOf(draws[i], variant(), "DepthBuffer"), depth);
+        }
+        // The second velocity pass carries the first camera's view: the blur reads the same matrix.
+        const Matrix4 moved = first.m_projectionMatrix * first.m_viewMatrix.toMatrix4() *
+                              inverse(turned.m_viewMatrix.toMatrix4()) * viewPositionScale(turned.m_projectionMatrix);
+        expectMatrix(floatsOf(draws[1], variant(), "ViewToPreviousViewProjection", 16), moved);
+        EXPECT_EQ(draws[2].m_passType, "RenderMotionBlur");
+        EXPECT_EQ(draws[2].m_target, nullptr);
+        EXPECT_EQ(textureOf(draws[2], variant(), "ColorBuffer"), input);
+        EXPECT_EQ(textureOf(draws[2], variant(), "VelocityBuffer"), blur.m_velocityTargetRGBA8->getTexture());
+        expectMatrix(floatsOf(draws[2], variant(), "ViewToPreviousViewProjection", 16), moved);
+    });
 }
 
 TEST_F(MotionBlurDrawTest, WithoutACameraNothingIsDrawn)
