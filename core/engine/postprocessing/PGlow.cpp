@@ -52,12 +52,6 @@ PRenderTarget* createGlowTarget(LevelSize size)
                               PTextureFormatBase::findStaticFormat("RGBA8"), 0, 0);
 }
 
-PTexture2D* textureOf(const PRenderTarget* target)
-{
-    return target && target->getKind() == PTextureKind::Texture2D ? static_cast<PTexture2D*>(target->getTexture())
-                                                                   : nullptr;
-}
-
 // A missing target gives PE_NULL_POINTER, as one without a 2D texture does.
 PResult resizeGlowTarget(PRenderTarget* target, LevelSize size)
 {
@@ -135,10 +129,10 @@ bool PGlowGPUBase::hasAllTargets() const
 {
     const uint32_t levels = std::min(m_levelCount, kMaxLevels);
     for (uint32_t level = 0; level < levels; ++level) {
-        if (!textureOf(m_blurTargetsX[level]) || !textureOf(m_blurTargetsY[level]))
+        if (!texture2DOf(m_blurTargetsX[level]) || !texture2DOf(m_blurTargetsY[level]))
             return false;
     }
-    return textureOf(m_glowTarget) != nullptr;
+    return texture2DOf(m_glowTarget) != nullptr;
 }
 
 PResult PGlowGPUBase::writeTexture(const PShaderParameterDefinition* definition, PTexture2D* texture,
@@ -176,7 +170,7 @@ PResult glowPass(PRenderer& renderer, PRenderTarget* target, const char* passTyp
 PResult PGlowGPUBase::blurPass(PRenderer& renderer, PRenderTarget* target, const char* passType,
                                PTexture2D* source, const float (&outputScale)[4], uint32_t level)
 {
-    const PTexture2D& levelTexture = *textureOf(m_blurTargetsX[level]);
+    const PTexture2D& levelTexture = *texture2DOf(m_blurTargetsX[level]);
     const float size[4] = {float(levelTexture.m_width), float(levelTexture.m_height), 0.0f, 0.0f};
     if (const PResult written = writeTexture(m_glowBufferParameter, source, getLinearClampSampler());
         written != PE_OK)
@@ -222,13 +216,13 @@ PResult PGlowGPUBase::renderBlurChain(PRenderer& renderer, PRenderTarget* output
     const uint32_t levels = std::min(m_levelCount, kMaxLevels);
     constexpr float kUnscaled[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (uint32_t level = 0; level < levels; ++level) {
-        PTexture2D* source = level == 0 ? glowTexture : textureOf(m_blurTargetsY[level - 1]);
+        PTexture2D* source = level == 0 ? glowTexture : texture2DOf(m_blurTargetsY[level - 1]);
         if (const PResult drawn =
                 blurPass(renderer, m_blurTargetsX[level], "RenderGaussianBlurX", source, kUnscaled, level);
             drawn != PE_OK)
             return drawn;
         if (const PResult written =
-                writeTexture(m_glowBufferParameter, textureOf(m_blurTargetsX[level]), getLinearClampSampler());
+                writeTexture(m_glowBufferParameter, texture2DOf(m_blurTargetsX[level]), getLinearClampSampler());
             written != PE_OK)
             return written;
         if (const PResult drawn = glowPass(renderer, m_blurTargetsY[level], "RenderGaussianBlurY", m_materials, false);
@@ -237,11 +231,11 @@ PResult PGlowGPUBase::renderBlurChain(PRenderer& renderer, PRenderTarget* output
     }
     for (uint32_t level = levels; level-- > 0;) {
         if (const PResult drawn = blurPass(renderer, m_blurTargetsX[level], "RenderGaussianBlurX",
-                                           textureOf(m_blurTargetsY[level]), kUnscaled, level);
+                                           texture2DOf(m_blurTargetsY[level]), kUnscaled, level);
             drawn != PE_OK)
             return drawn;
         if (const PResult written =
-                writeTexture(m_glowBufferParameter, textureOf(m_blurTargetsX[level]), getLinearClampSampler());
+                writeTexture(m_glowBufferParameter, texture2DOf(m_blurTargetsX[level]), getLinearClampSampler());
             written != PE_OK)
             return written;
         const float s = level > 0 ? kCoarseLevelScale : m_glowAmountScale;
@@ -294,10 +288,10 @@ PResult PGlow::render(PRenderer& renderer, PRenderTarget* outputTarget, PTexture
     return renderInOrder(inputTexture, [&]() -> PResult {
         if (const PResult drawn = renderGlowBuffer(renderer, inputTexture); drawn != PE_OK)
             return drawn;
-        return renderBlurChain(renderer, outputTarget, inputTexture, textureOf(m_glowTarget));
+        return renderBlurChain(renderer, outputTarget, inputTexture, texture2DOf(m_glowTarget));
     });
 }
 
-PResult PGlow::reflectFixupInstance(PInstanceList& instanceList) { return setUpLoadedEffects<PGlow>(instanceList); }
+PResult PGlow::reflectFixupInstance(PInstanceList& instanceList) { return initialiseLoadedEffects(instanceList); }
 
 } // namespace Plinth::PPostProcessing

@@ -34,12 +34,6 @@ PLINTH_CLASS_DESCRIPTOR(s_motionBlurDescriptor, PCompiledClassDescriptor<PMotion
 
 namespace {
 
-PTexture2D* textureOf(const PRenderTarget* target)
-{
-    return target && target->getKind() == PTextureKind::Texture2D ? static_cast<PTexture2D*>(target->getTexture())
-                                                                   : nullptr;
-}
-
 bool hasFormat(const PTexture2D* texture, const char* format)
 {
     return texture && texture->m_format == PTextureFormatBase::findStaticFormat(format);
@@ -93,7 +87,7 @@ PResult PMotionBlurD3D11::setVelocityTarget(PCluster&, PRenderTarget* target)
 {
     if (m_velocityTargetRG16F)
         return PE_ALREADY_SET;
-    if (!hasFormat(textureOf(target), "RG16F"))
+    if (!hasFormat(texture2DOf(target), "RG16F"))
         return PE_INVALID_ARGUMENT;
     m_velocityTargetRG16F = target;
     return PE_OK;
@@ -242,7 +236,7 @@ PResult PMotionBlurD3D11::renderVelocityBuffer(PRenderer& renderer, const PViewR
 PResult PMotionBlurD3D11::renderHalfResolutionVelocityBuffer(PRenderer& renderer, const PViewRecord& camera,
                                                              PTexture2D* depthTexture)
 {
-    const PTexture2D* velocity = textureOf(m_velocityTargetRG16F);
+    const PTexture2D* velocity = texture2DOf(m_velocityTargetRG16F);
     if (!velocity || !m_material)
         return PE_NOT_INITIALISED;
     if (!hasFormat(depthTexture, "DEPTH24") || !hasFormat(velocity, "RG16F") ||
@@ -267,7 +261,7 @@ PResult PMotionBlurD3D11::renderMotionBlur(PRenderer& renderer, PRenderTarget* o
     if (const PResult written = writeBlurInputs(inputTexture, depthTexture); written != PE_OK)
         return written;
     if (const PResult written =
-            writeTexture(m_velocityBufferParameter, textureOf(m_velocityTargetRGBA8), &getLinearClampSampler());
+            writeTexture(m_velocityBufferParameter, texture2DOf(m_velocityTargetRGBA8), &getLinearClampSampler());
         written != PE_OK)
         return written;
     return drawFullScreenPass(renderer, outputTarget, PSceneRenderPassType::find("RenderMotionBlur"), m_materials);
@@ -326,7 +320,7 @@ PResult PMotionBlur::render(PRenderer& renderer, PRenderTarget* outputTarget, PT
 
 PResult PMotionBlur::reflectFixupInstance(PInstanceList& instanceList)
 {
-    return setUpLoadedEffects<PMotionBlur>(instanceList);
+    return initialiseLoadedEffects(instanceList);
 }
 
 } // namespace Plinth::PPostProcessing

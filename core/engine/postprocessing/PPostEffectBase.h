@@ -9,11 +9,11 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/core/world/PInstanceList.h"
 
 namespace Plinth {
 class PClassDescriptor;
-}
+class PInstanceList;
+} // namespace Plinth
 
 namespace Plinth::PRendering {
 class PEffectVariant;
@@ -69,6 +69,9 @@ public:
     bool isInitialized() const { return m_initialized; }
 
     static void reflectRegister();
+    // The load fix-up of the effects that are set up as their cluster loads: each loaded effect is
+    // initialised at the back buffer's size and attached, in order, up to the first failure.
+    static PResult initialiseLoadedEffects(PInstanceList& instanceList);
 
     const PClassDescriptor* m_effectClass = nullptr;
     PRendering::PMaterial* m_effectMaterial = nullptr;
@@ -91,19 +94,6 @@ protected:
 private:
     PResult initializeAtInputSize(const PRendering::PTexture2D* inputTexture);
 };
-
-// The load fix-up of effects that are set up as they load: each loaded one, in turn, at the back
-// buffer's size and with its material attached; the first failure stops it.
-template <class Effect>
-PResult setUpLoadedEffects(PInstanceList& instanceList)
-{
-    return instanceList.forEachLiveObject([](void* object) -> PResult {
-        Effect& effect = *static_cast<Effect*>(static_cast<PBase*>(object));
-        if (const PResult initialized = effect.initialize(0, 0); initialized != PE_OK)
-            return initialized;
-        return effect.rebindMaterial();
-    });
-}
 
 template <class Draw>
 PResult PPostEffectBase::renderInOrder(PRendering::PTexture2D* inputTexture, Draw draw)

@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PGlow.h"
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PMotionBlur.h"
@@ -25,8 +26,9 @@ using PVocabularyPlanning::sameName;
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
 constexpr const char* ClassesWithCode[] = {
-    "PPostEffectBase", "PLowResParticles", "PPostEffectManager", "PGlowBase",       "PGlowGPUBase",
-    "PGlowD3D11",      "PGlow",            "PMotionBlurBase",    "PMotionBlurD3D11", "PMotionBlur",
+    "PPostEffectBase", "PLowResParticles", "PPostEffectManager", "PDepthOfFieldBase", "PDepthOfFieldD3D11",
+    "PDepthOfField",   "PGlowBase",        "PGlowGPUBase",       "PGlowD3D11",        "PGlow",
+    "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur",
 };
 
 constexpr bool hasCode(const char* name)
@@ -95,7 +97,7 @@ constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
 constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
     tableRow<"PDeferredLightingBase">,
-    tableRow<"PDepthOfFieldBase">,
+    registration<PDepthOfFieldBase>,
     tableRow<"PFXAABase">,
     registration<PGlowBase>,
     tableRow<"PMLAABase">,
@@ -107,7 +109,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
     tableRow<"PDeferredLightingD3D11">,
-    tableRow<"PDepthOfFieldD3D11">,
+    registration<PDepthOfFieldD3D11>,
     tableRow<"PFXAAD3D11">,
     registration<PGlowD3D11>,
     tableRow<"PMLAAD3D11">,
@@ -117,7 +119,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PCelShadingD3D11">,
     tableRow<"PAtmosphericsD3D11">,
     tableRow<"PDeferredLighting">,
-    tableRow<"PDepthOfField">,
+    registration<PDepthOfField>,
     tableRow<"PFXAA">,
     registration<PGlow>,
     tableRow<"PMLAA">,

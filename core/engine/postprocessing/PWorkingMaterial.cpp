@@ -24,11 +24,7 @@ uint32_t definitionCount(const PParameterBuffer& buffer)
 PMaterial* rebuildWorkingMaterial(PCluster& cluster, PEffectVariant& variant, PMaterial* previous,
                                   const PMaterial* source)
 {
-    if (previous) {
-        if (PParameterBuffer* buffer = previous->m_parameterBuffer)
-            cluster.deleteObjectFromInstanceList(buffer);
-        cluster.deleteObjectFromInstanceList(previous);
-    }
+    deleteWorkingMaterial(cluster, previous);
     PMaterial* made = createMaterial(variant, cluster);
     if (!made)
         return nullptr;

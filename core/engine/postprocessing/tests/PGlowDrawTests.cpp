@@ -19,9 +19,16 @@ using namespace PRendering;
 
 class GlowDrawTest : public PostEffectDrawTest {
 protected:
-    GlowDrawTest() : PostEffectDrawTest(HARVO_GLOW_EFFECT) {}
+    void SetUp() override
+    {
+        PostEffectDrawTest::SetUp();
+        m_material = loadEffectMaterial("effects/Glow");
+        ASSERT_NE(m_material, nullptr);
+    }
 
-    PEffectVariant& variant() const { return *findPublishedAsset<PEffectVariant>("PostGlow"); }
+    PEffectVariant& variant() const { return *m_material->m_effectVariant; }
+    // A material of the effect of its own, its values as the effect's were built.
+    PMaterial* effectMaterial() { return createMaterial(variant(), m_cluster); }
 
     // The glow of one frame of `input` onto the display, read back.
     std::vector<uint8_t> glowFrame(PGlow& glow, PTexture2D* input)
@@ -51,12 +58,14 @@ protected:
             texels[(y * side + x) * 4 + c] = value;
         return image(side, side, texels);
     }
+
+    PMaterial* m_material = nullptr;
 };
 
 TEST_F(GlowDrawTest, EachLevelIsBlurredAcrossAndDownThenTheCoarserLevelsAreAddedBackIntoTheFinerOnes)
 {
     PGlow glow;
-    glow.m_effectMaterial = effectMaterial("PostGlow");
+    glow.m_effectMaterial = effectMaterial();
     glow.m_glowAmountScale = 0.0f;
     PTexture2D* input = dotImage(kSide, 0, 0, 0);
     const std::vector<Draw> draws = recordFrame(glow, input);
@@ -129,7 +138,7 @@ TEST_F(GlowDrawTest, OnlyTheCoarserLevelsCompositesAddToTheirTarget)
 TEST_F(GlowDrawTest, TheLuminanceValuesReachTheGlowBufferOfTheFollowingFrame)
 {
     PGlow glow;
-    glow.m_effectMaterial = effectMaterial("PostGlow");
+    glow.m_effectMaterial = effectMaterial();
     glow.m_effectMaterial->setParameterFloat("LuminanceThreshold", 0.5f);
     glow.m_effectMaterial->setParameterFloat("LuminanceScale", 2.0f);
     PTexture2D* input = dotImage(kSide, 0, 0, 0);
@@ -156,7 +165,7 @@ TEST_F(GlowDrawTest, TheLuminanceValuesReachTheGlowBufferOfTheFollowingFrame)
 TEST_F(GlowDrawTest, AMissingTargetLeavesTheFrameUndrawnUntilFewerLevelsAreAsked)
 {
     PGlow glow;
-    glow.m_effectMaterial = effectMaterial("PostGlow");
+    glow.m_effectMaterial = effectMaterial();
     PTexture2D* input = dotImage(kSide, 0, 0, 0);
     ASSERT_EQ(glow.initialize(kSide, kSide), PE_OK);
     // As a target that could not be made leaves it.
@@ -183,7 +192,7 @@ TEST_F(GlowDrawTest, ASingleBrightPixelGlowsBeyondFourPixelsWhileADimOneDoesNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PGlow glow;
-        glow.m_effectMaterial = effectMaterial("PostGlow");
+        glow.m_effectMaterial = effectMaterial();
         PTexture2D* input = dotImage(kSide, kDot, kDot, c.value);
         std::vector<uint8_t> pixels;
         // The first frame's glow buffer draws with the material's values; the second with the effect's.

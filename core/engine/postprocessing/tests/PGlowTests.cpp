@@ -71,6 +71,15 @@ protected:
         return values;
     }
 
+    template <class T>
+    static int liveObjects(const PCluster& cluster)
+    {
+        int count = 0;
+        for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
+            ++count;
+        return count;
+    }
+
     PCluster m_cluster;
     PRenderer m_renderer{&getD3D11Context()};
 };
@@ -140,12 +149,10 @@ TEST_F(GlowTest, ARebindReplacesTheWorkingMaterialWithTheEffectMaterialsValuesAn
 
     // Swapping the effect material again and again leaves one working material in the cluster.
     for (int swap = 0; swap < 3; ++swap) {
-        PMaterial* previous = glow.m_material;
         glow.m_effectMaterial = fullMaterial();
         ASSERT_EQ(glow.rebindMaterial(), PE_OK);
-        EXPECT_NE(glow.m_material, previous);
-        EXPECT_EQ(getPostProcessingCluster().findListHoldingSlot(previous), nullptr);
-        EXPECT_EQ(getPostProcessingCluster().findListHoldingSlot(previous->m_parameterBuffer), nullptr);
+        EXPECT_EQ(liveObjects<PMaterial>(getPostProcessingCluster()), 1);
+        EXPECT_EQ(liveObjects<PParameterBuffer>(getPostProcessingCluster()), 1);
     }
 }
 

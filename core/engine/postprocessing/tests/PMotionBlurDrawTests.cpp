@@ -22,9 +22,16 @@ using Vectormath::Scalar::Aos::Vector3;
 
 class MotionBlurDrawTest : public PostEffectDrawTest {
 protected:
-    MotionBlurDrawTest() : PostEffectDrawTest(HARVO_MOTION_BLUR_EFFECT) {}
+    void SetUp() override
+    {
+        PostEffectDrawTest::SetUp();
+        m_material = loadEffectMaterial("effects/MotionBlur");
+        ASSERT_NE(m_material, nullptr);
+    }
 
-    PEffectVariant& variant() const { return *findPublishedAsset<PEffectVariant>("PostMotionBlur"); }
+    PEffectVariant& variant() const { return *m_material->m_effectVariant; }
+    // A material of the effect of its own, its values as the effect's were built.
+    PMaterial* effectMaterial() { return createMaterial(variant(), m_cluster); }
 
     // A camera turned by `yaw` about the vertical, 60 degrees high, looking into a square frame.
     static PViewRecord camera(float yaw)
@@ -60,6 +67,7 @@ protected:
     }
 
     static constexpr uint32_t kBarLeft = 30;
+    PMaterial* m_material = nullptr;
 };
 
 // The matrix a draw captured, against the expected one element by element.
@@ -78,7 +86,7 @@ Matrix4 viewPositionScale(const Matrix4& projection)
 TEST_F(MotionBlurDrawTest, EachFrameCarriesItsPixelsIntoThePreviousFramesViewAndTheFirstTakesItsOwnCamera)
 {
     PMotionBlur blur;
-    blur.m_effectMaterial = effectMaterial("PostMotionBlur");
+    blur.m_effectMaterial = effectMaterial();
     blur.m_velocityScale = 7.0f;
     PTexture2D* input = barImage();
     PTexture2D* depth = depthImage(0.5f);
@@ -127,7 +135,7 @@ TEST_F(MotionBlurDrawTest, EachFrameCarriesItsPixelsIntoThePreviousFramesViewAnd
 TEST_F(MotionBlurDrawTest, TheVelocityBufferIsDrawnFromTheDepthAloneAndTheBlurReadsIt)
 {
     PMotionBlur blur;
-    blur.m_effectMaterial = effectMaterial("PostMotionBlur");
+    blur.m_effectMaterial = effectMaterial();
     ASSERT_EQ(blur.initialize(kSide, kSide), PE_OK);
     ASSERT_EQ(blur.rebindMaterial(), PE_OK);
     PTexture2D* input = barImage();
@@ -172,7 +180,7 @@ TEST_F(MotionBlurDrawTest, TheVelocityBufferIsDrawnFromTheDepthAloneAndTheBlurRe
 TEST_F(MotionBlurDrawTest, WithoutACameraNothingIsDrawn)
 {
     PMotionBlur blur;
-    blur.m_effectMaterial = effectMaterial("PostMotionBlur");
+    blur.m_effectMaterial = effectMaterial();
     PTexture2D* input = barImage();
     readFrame([&] {
         const PRenderCommand* first = m_renderer.getPendingEnd();
@@ -185,7 +193,7 @@ TEST_F(MotionBlurDrawTest, WithoutACameraNothingIsDrawn)
 TEST_F(MotionBlurDrawTest, AStillCameraKeepsTheImageAndATurningOneSmearsAVerticalBarSideways)
 {
     PMotionBlur blur;
-    blur.m_effectMaterial = effectMaterial("PostMotionBlur");
+    blur.m_effectMaterial = effectMaterial();
     blur.m_velocityScale = 10.0f;
     PTexture2D* input = barImage();
     PTexture2D* depth = depthImage(0.5f);

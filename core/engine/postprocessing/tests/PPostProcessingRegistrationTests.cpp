@@ -91,6 +91,11 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {}},
         {"PMotionBlur", {"PMotionBlurD3D11", "PMotionBlurBase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PMotionBlurBase", {"PPostEffectBase", "PBase"}, {"m_velocityScale"}, {}},
+        {"PDepthOfFieldBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_focusPlaneDistance", "m_focusRange", "m_focusBlurRange"},
+         {}},
+        {"PDepthOfField", {"PDepthOfFieldD3D11", "PDepthOfFieldBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 #pragma once
-// Effects drawn on the program's device with the effects the media build compiled: each test loads
-// its effect's cluster, records frames into a renderer roomy enough for a whole chain, and reads
-// what each draw captured (its pass type, its colour target and its parameter values) or the
-// pixels it left on the 64 by 64 back buffer.
+// Suites that draw post-effect passes on the program's one device: the module's full-screen triangle
+// and samplers exist for each test, and effects come from the clusters the media build wrote. The
+// renderer is roomy enough for a whole chain of passes, whose draws a test reads back as queued (pass
+// type, colour target, captured values) or by the pixels left on the 64 by 64 back buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "engine/core/PUtility.h"
-#include "engine/core/containers/PString.h"
-#include "engine/core/reflection/PClassRegistration.h"
-#include "engine/core/reflection/PNamespace.h"
-#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/effects/PSceneRenderPass.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -29,6 +26,7 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/ClusterReflectionSupport.h"
 
 namespace Plinth::Testing {
 
@@ -45,23 +43,6 @@ protected:
         bool m_blendQueued;
     };
 
-    explicit PostEffectDrawTest(const char* effectFile) : m_effectFile(effectFile) {}
-
-    // What the effects' clusters refer to, beyond the device's rendering classes; once a program.
-    static void SetUpTestSuite()
-    {
-        static const bool registered = [] {
-            constexpr PClassRegistration kClasses[] = {registration<PClassDescriptor>, registration<PString>,
-                                                       registration<PAssetReference>,
-                                                       registration<PAssetReferenceImport>};
-            registerClasses(kClasses);
-            PNamespace::initialiseClasses();
-            PAssetReference::initialiseLock();
-            return true;
-        }();
-        (void)registered;
-    }
-
     void SetUp() override
     {
         ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
@@ -71,13 +52,8 @@ protected:
         ASSERT_EQ(m_renderer.initializeCommandBuffer(m_roomyBlock.data(), PRendering::PRenderer::kDataBytes,
                                                      PRendering::PRenderer::kCommandBytes),
                   PE_OK);
-        {
-            PRendering::PD3D11ContextLock lock;
-            ASSERT_EQ(PPostProcessing::createPostProcessingResources(), PE_OK);
-        }
-        ASSERT_EQ(m_effects.loadAssetFile(m_effectFile), PE_OK) << m_effectFile;
-        ASSERT_EQ(PCluster::resolveAssetReferences(m_effects), PE_OK);
-        ASSERT_EQ(PCluster::finishAssetReferences(m_effects), PE_OK);
+        PRendering::PD3D11ContextLock lock;
+        ASSERT_EQ(PPostProcessing::createPostProcessingResources(), PE_OK);
     }
 
     void TearDown() override
@@ -87,25 +63,49 @@ protected:
             PRendering::PD3D11ContextLock lock;
             for (PRendering::PTexture2D& made : m_images)
                 made.releasePlatformData();
+            PPostProcessing::releasePostProcessingResources();
         }
         PPostProcessing::getPostProcessingCluster().deleteAllInstancesInChain();
         m_cluster.deleteAllInstances();
-        m_effects.deleteAllInstances();
-        {
-            PRendering::PD3D11ContextLock lock;
-            PPostProcessing::releasePostProcessingResources();
-        }
         RecordingRendererTest::TearDown();
+        m_effects.deleteAllInstances();
         PUtility::find("Geometry")->terminate();
         PSerialization::PUtilitySerialization::instance().terminate();
     }
 
-    // A material of the published effect, its values as the effect's were built (zero).
-    PRendering::PMaterial* effectMaterial(const char* effectName)
+    // A material of the first variant of the effect cluster harvo/media/<name>.qz of the runtime
+    // tree; null, with a failure, when it cannot be loaded.
+    PRendering::PMaterial* loadEffectMaterial(const char* name)
     {
-        auto* variant = findPublishedAsset<PRendering::PEffectVariant>(effectName);
-        EXPECT_NE(variant, nullptr) << effectName;
-        return variant ? PRendering::createMaterial(*variant, m_cluster) : nullptr;
+        registerClusterReflection();
+        const std::string path = std::string(HARVO_RUNTIME_FOLDER) + "/harvo/media/" + name + ".qz";
+        EXPECT_EQ(m_effects.loadAssetFile(path.c_str()), PE_OK) << path;
+        EXPECT_EQ(PCluster::resolveAssetReferences(m_effects), PE_OK) << path;
+        EXPECT_EQ(PCluster::finishAssetReferences(m_effects), PE_OK) << path;
+        PCluster::ObjectIteratorBase variants(m_effects, getClassDescriptorFor<PRendering::PEffectVariant>());
+        auto* variant = static_cast<PRendering::PEffectVariant*>(static_cast<PBase*>(variants.getObject()));
+        EXPECT_NE(variant, nullptr) << path;
+        return variant ? PRendering::createMaterial(*variant, m_effects) : nullptr;
+    }
+
+    // What the pass queues from `first` on that binds targets or opens, draws and closes a scene.
+    std::vector<const PRendering::PRenderCommand*> targetAndSceneCommands(const PRendering::PRenderCommand* first) const
+    {
+        std::vector<const PRendering::PRenderCommand*> commands;
+        for (const PRendering::PRenderCommand* command = first; command != m_renderer.getPendingEnd(); ++command) {
+            switch (command->m_id) {
+            case PRendering::PRenderCommandId::SetRenderTarget:
+            case PRendering::PRenderCommandId::SetDepthRenderTarget:
+            case PRendering::PRenderCommandId::BeginScene:
+            case PRendering::PRenderCommandId::Draw:
+            case PRendering::PRenderCommandId::EndScene:
+                commands.push_back(command);
+                break;
+            default:
+                break;
+            }
+        }
+        return commands;
     }
 
     // An image of the given texels (rows top down, four bytes each) on the device.
@@ -189,7 +189,6 @@ private:
         return "?";
     }
 
-    const char* m_effectFile;
     std::vector<uint8_t> m_roomyBlock =
         std::vector<uint8_t>(PRendering::PRenderer::kDataBytes + PRendering::PRenderer::kCommandBytes);
     std::deque<PRendering::PTexture2D> m_images;
