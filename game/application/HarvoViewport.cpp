@@ -167,14 +167,8 @@ void HarvoViewport::setUpLights(const Plinth::PWorld& scene)
             break;
         mLights[count++] = light;
     }
-    // A light probe overrides the ambient lights: half the light it gives a surface facing up.
-    if (const Game::WorldObjectIterator<Graphics::SphericalHarmonics> probe(scene); probe) {
-        const Vectormath::Scalar::Aos::Vector3 ambient =
-            probe->evaluate(Vectormath::Scalar::Aos::Vector3(0.0f, 0.0f, -1.0f)) * 0.5f;
-        context.m_ambientColor[0] = ambient.getX();
-        context.m_ambientColor[1] = ambient.getY();
-        context.m_ambientColor[2] = ambient.getZ();
-    }
+    // A light probe in the world overrides the ambient lights.
+    Graphics::ReadProbeAmbient(scene, context.m_ambientColor);
     m_renderer->setLights(mLights.getElements(), count);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
 
 namespace Vornak::Graphics {
 
@@ -80,6 +81,19 @@ void CopySphericalHarmonicsAssets(Plinth::PCluster& cluster)
             return;
         std::copy(std::begin(source->mHarmonics), std::end(source->mHarmonics), copy->mHarmonics);
     }
+}
+
+bool ReadProbeAmbient(const Plinth::PWorld& world, float (&ambient)[3])
+{
+    const Plinth::PWorld::ObjectIterator probes(world, sSphericalHarmonicsClass);
+    const auto* probe = static_cast<const SphericalHarmonics*>(static_cast<Plinth::PBase*>(probes.getObject()));
+    if (!probe)
+        return false;
+    const Vector3 light = probe->evaluate(Vector3(0.0f, 0.0f, -1.0f)) * 0.5f;
+    ambient[0] = light.getX();
+    ambient[1] = light.getY();
+    ambient[2] = light.getZ();
+    return true;
 }
 
 } // namespace Vornak::Graphics

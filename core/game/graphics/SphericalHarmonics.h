@@ -8,7 +8,8 @@
 
 namespace Plinth {
 class PCluster;
-}
+class PWorld;
+} // namespace Plinth
 
 namespace Vornak::Graphics {
 
@@ -35,5 +36,8 @@ public:
 // Every published spherical-harmonics asset gets a copy of its coefficients in `cluster`, so that
 // the world holding the cluster finds the level's probe among its own objects.
 void CopySphericalHarmonicsAssets(Plinth::PCluster& cluster);
+// The ambient colour the world's first light probe gives: half the light arriving from straight
+// above. False, `ambient` unchanged, when the world holds no probe.
+bool ReadProbeAmbient(const Plinth::PWorld& world, float (&ambient)[3]);
 
 } // namespace Vornak::Graphics

@@ -37,7 +37,8 @@ Plinth::PResult ResizeRenderTexture(Plinth::PRendering::PRenderTargetBase* targe
 
 // Entry i of `partners` is the index of the name whose letter after the first "_" is swapped
 // between "L" and "R" (any other letter reads as "L"), or i itself when there is none; entry
-// count + partners[i] is i (the last such i; k itself when no name takes k as its partner). A name without "_", or ending in it, is its own partner.
+// count + partners[i] is i (the last such i; k itself when no name takes k as its partner). A
+// name without "_", or ending in it, is its own partner.
 void BuildMirrorTable(std::span<const char* const> names, Plinth::PArray<uint32_t>& partners);
 
 } // namespace Vornak::Graphics

@@ -1,8 +1,8 @@
 // The graphics layer's per-frame and per-character costs. Segment contexts: 10,000 mesh instances
 // of two segments in a world, precalculated on the pool's 8 workers against the same blocks run
 // on the calling thread (printed only), and that one thread against a plain loop calling the same
-// context-variant lookup. Cloning: 1,000 clones of a published mesh instance with bounds from a
-// pool set, against the engine cloner called with the same clone maps.
+// context-variant lookup. Cloning: 1,000 clones of a mesh instance with bounds from a pool set,
+// against the engine cloner called with the same clone maps.
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -13,10 +13,10 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/threads/PThreadPool.h"
-#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/core/world/PWorld.h"
@@ -142,7 +142,6 @@ int measureSegmentContexts(void* ring)
 
 int measureCloning()
 {
-    PAssetReference::initialiseLock();
     PCluster level;
     PGeometry::PMesh mesh;
     PInstanceList* list = level.allocateInstanceList(1, getClassDescriptorFor<PMeshInstance>(), 0);
@@ -153,7 +152,6 @@ int measureCloning()
         static_cast<PBase*>(level.create(1, getClassDescriptorFor<PMeshInstanceBounds>())));
     bounds->m_meshInstance = source;
     source->m_bounds = bounds;
-    PAssetReference::create("bench.ags#Seat", source, getClassDescriptorFor<PMeshInstance>(), level);
 
     PCluster target;
     Vornak::ClusterObjectFactory pools;
@@ -164,7 +162,7 @@ int measureCloning()
     };
     const auto throughPools = [&] {
         for (uint32_t i = 0; i < kClones; ++i)
-            Vornak::Graphics::CloneMeshInstanceByName("bench.ags#Seat", pools, nullptr, nullptr);
+            Vornak::Graphics::CloneMeshInstance(*source, false, pools, nullptr, nullptr);
     };
     const auto direct = [&] {
         PCloning::PInstanceCloner cloner(target);
@@ -183,7 +181,6 @@ int measureCloning()
                           });
     empty();
     level.deleteAllInstances();
-    PAssetReference::terminateLock();
     return 0;
 }
 

@@ -6,7 +6,9 @@
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/scripting/PScriptVectormath.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "game/ObjectIterators.h"
 #include "game/graphics/SphericalHarmonics.h"
@@ -34,7 +36,8 @@ protected:
     {
         ScriptTest::SetUp();
         Plinth::registerVectormathClasses();
-        registerAndInitialise({&getClassDescriptorFor<SphericalHarmonics>()});
+        registerAndInitialise(
+            {&getClassDescriptorFor<SphericalHarmonics>(), &getClassDescriptorFor<Plinth::PWorld>()});
         Plinth::PScripting::bindVectorMath(m_state);
     }
 };
@@ -132,6 +135,37 @@ TEST_F(SphericalHarmonicsTest, TheLightArrivingFromADirectionWeighsEachCoefficie
     EXPECT_NEAR(down.getX(), kC0 * 1 - kC1 * 3 + kC6 * 2.0f / 3.0f * 7, 1e-5f);
     EXPECT_NEAR(down.getY(), kC0 - kC1 + kC6 * 2.0f / 3.0f, 1e-5f);
     EXPECT_EQ(down.getZ(), 0.0f);
+}
+
+TEST_F(SphericalHarmonicsTest, TheAmbientOfAWorldsProbeIsHalfTheLightFromStraightAbove)
+{
+    ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+    Plinth::PType::registerType(&getClassDescriptorFor<Plinth::PBase>());
+    Plinth::PWorld world;
+    ASSERT_EQ(world.initialiseSlots(), Plinth::PE_OK);
+    Plinth::PCluster level;
+    world.addCluster(level);
+    float ambient[3] = {7.0f, 7.0f, 7.0f};
+    EXPECT_FALSE(ReadProbeAmbient(world, ambient));
+    EXPECT_EQ(ambient[0], 7.0f);
+
+    auto* probe = static_cast<SphericalHarmonics*>(
+        static_cast<Plinth::PBase*>(level.create(1, getClassDescriptorFor<SphericalHarmonics>())));
+    ASSERT_NE(probe, nullptr);
+    for (Vector4& coefficient : probe->mHarmonics)
+        coefficient = Vector4(0.9f, 0.9f, 0.9f, 5.0f);
+    probe->mHarmonics[0] = Vector4(0.8f, 0.4f, 0.2f, 0.0f);
+    probe->mHarmonics[2] = Vector4(0.3f, 0.3f, 0.3f, 0.0f);
+    probe->mHarmonics[6] = Vector4(0.6f, 0.0f, 0.3f, 0.0f);
+    ASSERT_TRUE(ReadProbeAmbient(world, ambient));
+    // At (0, 0, -1) only the terms 1, z = -1 and z z - 1/3 = 2/3 count, each with its factor.
+    const float expected[3] = {0.5f * (kC0 * 0.8f - kC1 * 0.3f + kC6 * 2.0f / 3.0f * 0.6f),
+                               0.5f * (kC0 * 0.4f - kC1 * 0.3f),
+                               0.5f * (kC0 * 0.2f - kC1 * 0.3f + kC6 * 2.0f / 3.0f * 0.3f)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(ambient[i], expected[i], 1e-6f) << i;
+    world.removeCluster(level);
+    level.deleteAllInstances();
 }
 
 } // namespace
