@@ -217,8 +217,10 @@ PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& se
     return segment.m_materialIndex < m_materials.getCount() ? m_materials[segment.m_materialIndex] : nullptr;
 }
 
-PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PMaterialSelectorBase& selector)
+namespace {
+
+PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                             PMeshInstance* meshInstance, const PMaterialSelectorBase& selector)
 {
     const PRenderTargetBinding binding(target, 0);
     if (const PResult bound = renderer.setRenderTarget(target ? &binding : nullptr, 0); bound != PE_OK)
@@ -228,14 +230,28 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
     if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
         return begun;
     renderer.setCurrentPassType(passType);
-    if (!s_meshInstance)
+    if (!meshInstance)
         return PE_NOT_INITIALISED;
-    if (const PResult drawn = renderer.renderMeshInstance(*s_meshInstance, &selector, nullptr, renderer.getFrameCount());
+    if (const PResult drawn = renderer.renderMeshInstance(*meshInstance, &selector, nullptr, renderer.getFrameCount());
         drawn != PE_OK)
         return drawn;
     if (const PResult ended = renderer.endScene(); ended != PE_OK)
         return ended;
     return renderer.setRenderTarget(nullptr, 0);
+}
+
+} // namespace
+
+PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                           const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenPassOf(renderer, target, passType, s_meshInstance, selector);
+}
+
+PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                           PMeshInstance& meshInstance, const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenPassOf(renderer, target, passType, &meshInstance, selector);
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
