@@ -42,6 +42,9 @@ class MediaSource;
 // cells, none for the identity lookup cube "colour_cube" of colour correction); level 0 is reduced
 // into the mip chain with the engine's own reduction, compressed for the block formats "DXT1" and
 // "DXT5" by the engine's encoder, stored behind the cluster; published under its optional name.
+// With a "depth" it is a lookup volume of colour correction instead: a "colour_cube" of "RGBA8" as
+// wide, high and deep as its "size", each texel its own colour under the optional "grade" (per
+// channel "lift", "gamma" and "saturation").
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // Several such textures in one cluster, listed under "textures".
 bool buildTextures(MediaSource& source, MediaCluster& cluster);
