@@ -4,12 +4,14 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "engine/scene/render/PScenePostEffects.h"
 
 namespace Plinth::PPostProcessing {
 
@@ -37,7 +39,27 @@ const char* markerOf(const PPostEffectBase& effect)
     return effect.m_effectClass ? effect.m_effectClass->getName() : "PPostEffectBase";
 }
 
+PPostEffectManager& asManager(PBase& manager) { return static_cast<PPostEffectManager&>(manager); }
+
+const PScenePostEffects s_scenePostEffects = {
+    [](const PWorld& world) {
+        const PWorld::ObjectIterator first(world, s_postEffectManagerDescriptor);
+        return static_cast<PBase*>(first.getObject());
+    },
+    [](const PBase& manager) { return static_cast<const PPostEffectManager&>(manager).needsSceneInput(); },
+    [](PBase& manager, PRenderer& renderer, const PSceneRenderPassType* passType, PRenderTarget*& colourTarget,
+       PRenderTarget* depthTarget) {
+        return asManager(manager).beginScenePass(renderer, nullptr, passType, colourTarget, depthTarget);
+    },
+    [](PBase& manager, PRenderer& renderer, const PSceneRenderPassType* passType, PRenderTarget*& colourTarget,
+       PRenderTarget* depthTarget, bool final) {
+        return asManager(manager).endScenePass(renderer, nullptr, passType, colourTarget, depthTarget, final);
+    },
+};
+
 } // namespace
+
+const PScenePostEffects& getManagerScenePostEffects() { return s_scenePostEffects; }
 
 PPostEffectManager::~PPostEffectManager()
 {

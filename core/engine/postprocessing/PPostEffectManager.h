@@ -21,7 +21,8 @@
 
 namespace Plinth {
 class PClassDescriptor;
-}
+struct PScenePostEffects;
+} // namespace Plinth
 
 namespace Plinth::PRendering {
 class PRenderer;
@@ -107,5 +108,8 @@ private:
     PPostEffectBase* getEntry(uint32_t index) const;
     std::span<PPostEffectBase* const> entries() const { return {m_postEffects.getElements(), m_postEffects.getCount()}; }
 };
+
+// The scene renderer's answers, through a world's first manager.
+const PScenePostEffects& getManagerScenePostEffects();
 
 } // namespace Plinth::PPostProcessing

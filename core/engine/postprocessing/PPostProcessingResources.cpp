@@ -222,8 +222,10 @@ namespace {
 PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
                              PMeshInstance* meshInstance, const PMaterialSelectorBase& selector)
 {
+    // Without a target the binding names the back buffer, so that the display's depth buffer stays
+    // unbound as well.
     const PRenderTargetBinding binding(target, 0);
-    if (const PResult bound = renderer.setRenderTarget(target ? &binding : nullptr, 0); bound != PE_OK)
+    if (const PResult bound = renderer.setRenderTarget(&binding, 0); bound != PE_OK)
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;

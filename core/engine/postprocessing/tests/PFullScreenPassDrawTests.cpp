@@ -2,6 +2,7 @@
 // pass queues around its draw, and a target's device texture across a resize.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,41 @@ TEST_F(FullScreenPassTest, APassBindsItsTargetOrTheDisplayAloneAndLeavesColourSl
             EXPECT_EQ(commands[5]->m_target.m_slot, 0u);
         });
     }
+}
+
+TEST_F(FullScreenPassTest, TheTrianglesCoordinatesCoverTheWholeViewportRunningRightAndUp)
+{
+    PMaterial* material = coordinateMaterial();
+    ASSERT_NE(material, nullptr);
+    PSharray<PMaterial*> materials;
+    ASSERT_EQ(materials.resize(1), PE_OK);
+    materials[0] = material;
+    const std::vector<uint8_t> pixels = readFrame([&] {
+        EXPECT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
+        EXPECT_EQ(m_renderer.beginScene(PRenderer::kClearDepth), PE_OK);
+        EXPECT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
+        EXPECT_EQ(m_renderer.endScene(), PE_OK);
+        EXPECT_EQ(drawFullScreenPass(m_renderer, nullptr, fxaaPass(), materials), PE_OK);
+    });
+    // Each pixel shows its centre's coordinates: u in red rising to the right, v in green rising
+    // upwards (rows come back bottom first), nothing of the clear's blue.
+    constexpr uint32_t width = D3D11TestEnvironment::kWidth;
+    constexpr uint32_t height = D3D11TestEnvironment::kHeight;
+    uint32_t wrong = 0;
+    for (uint32_t row = 0; row < height; ++row) {
+        for (uint32_t column = 0; column < width; ++column) {
+            const uint8_t* pixel = &pixels[(row * width + column) * 3];
+            const int red = int((column + 0.5f) / width * 255.0f + 0.5f);
+            const int green = int((row + 0.5f) / height * 255.0f + 0.5f);
+            if (std::abs(pixel[0] - red) > 2 || std::abs(pixel[1] - green) > 2 || pixel[2] != 0) {
+                if (++wrong <= 4)
+                    ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << int(pixel[0]) << ", "
+                                  << int(pixel[1]) << ", " << int(pixel[2]) << "; expected " << red << ", "
+                                  << green << ", 0";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(FullScreenPassTest, OnlyANewSizeReleasesATargetsDeviceTexture)
