@@ -145,14 +145,11 @@ bool registerLayerClasses()
         registration<Graphics::ColorRgba>,
         registration<Graphics::ColorMap>,
         registration<Graphics::IndexedMaterialSet>,
-        registration<Graphics::PostProcessing::ColorCorrectionBase>,
-        registration<Graphics::PostProcessing::ColorCorrection>,
-        registration<Graphics::PostProcessing::ColorCorrectionFXAABase>,
-        registration<Graphics::PostProcessing::ColorCorrectionFXAA>,
         registration<dov::BaseballCrowdStadium>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);
+    Plinth::registerClasses(Graphics::PostProcessing::getColorCorrectionClasses());
     Gui::registerGuiClasses();
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();

@@ -185,7 +185,8 @@ bool buildEachIn(MediaSource& source, const YAML::Node& map, MediaCluster& clust
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 // A level description's "nodes" (each placed in its parent's frame, holding one content, an optional
-// "body" and its "children"), then its "templates", its "crows" and its "spawner" materials.
+// "body" and its "children"), then its "templates", its "crows", its "spawner" materials and its
+// "post_effects".
 bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The nodes built so far by name; null for a name two nodes share.
 using LevelNodes = std::map<std::string, Plinth::PScene::PNode*>;
@@ -199,6 +200,11 @@ bool buildCrows(MediaSource& source, const YAML::Node& level, MediaCluster& clus
 bool buildBody(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, Plinth::PScene::PNode& node);
 // Each template: an entity with the template's name and an instances component listing its root node.
 bool buildTemplates(MediaSource& source, const YAML::Node& level, MediaCluster& cluster, const LevelNodes& nodes);
+// The level's optional "post_effects": the world's post-effect manager with its effects in order,
+// each of a registered public post-effect class by its "class" name, with its reflected "members"
+// by name (flags, numbers, assets the dependencies publish, or the effect material described as a
+// material description is).
+bool buildPostEffects(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The materials the spawner registers, as a material set published for the game (PSpawnerLevelNames.h).
 bool buildSpawnerMaterials(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The level's optional named entities (EntityBuilder.cpp): each hosts a logic by its class name,

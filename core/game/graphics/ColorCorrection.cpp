@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
@@ -370,6 +371,17 @@ PResult ColorCorrectionFXAA::render(PRenderer& renderer, PRenderTarget* outputTa
 PResult ColorCorrectionFXAA::reflectFixupInstance(PInstanceList& instanceList)
 {
     return setUpLoaded<ColorCorrectionFXAA>(instanceList);
+}
+
+std::span<const PClassRegistration> getColorCorrectionClasses()
+{
+    static constexpr PClassRegistration kClasses[] = {
+        registration<ColorCorrectionBase>,
+        registration<ColorCorrection>,
+        registration<ColorCorrectionFXAABase>,
+        registration<ColorCorrectionFXAA>,
+    };
+    return kClasses;
 }
 
 PPostProcessing::PPostEffectManager* findLastPostEffectManager(const PWorld& world)

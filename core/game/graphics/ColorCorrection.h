@@ -6,6 +6,7 @@
 // triangle, working material and pair of samplers, all kept across a second set-up and a change of
 // material, so that neither grows the post-processing cluster.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -13,6 +14,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 
 namespace Plinth {
+struct PClassRegistration;
 class PClassDescriptor;
 class PCluster;
 class PInstanceList;
@@ -157,6 +159,9 @@ public:
 
     static Plinth::PResult reflectFixupInstance(Plinth::PInstanceList& instanceList);
 };
+
+// The four classes in registration order, parents first.
+std::span<const Plinth::PClassRegistration> getColorCorrectionClasses();
 
 // The world's last post-effect manager, whose effects the frame runs; null without one.
 Plinth::PPostProcessing::PPostEffectManager* findLastPostEffectManager(const Plinth::PWorld& world);

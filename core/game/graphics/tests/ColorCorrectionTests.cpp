@@ -68,13 +68,7 @@ protected:
         ASSERT_EQ(PUtilityRendering::instance().initialize(), PE_OK);
         ASSERT_EQ(PUtilityRendering::registerPlatformClasses(), PE_OK);
         ASSERT_EQ(PPostProcessing::PUtilityPostProcessing::instance().initialize(), PE_OK);
-        constexpr PClassRegistration kClasses[] = {
-            registration<ColorCorrectionBase>,
-            registration<ColorCorrection>,
-            registration<ColorCorrectionFXAABase>,
-            registration<ColorCorrectionFXAA>,
-        };
-        registerClasses(kClasses);
+        registerClasses(getColorCorrectionClasses());
         PNamespace::initialiseClasses();
         getD3D11Context().getDisplay().setMainSurfaces(1280, 720);
         m_renderer.PRendererBase::initializeCommandBuffer(m_block.data(), kDataBytes, m_block.data() + kDataBytes,
