@@ -1,5 +1,9 @@
 #include "engine/postprocessing/PPostEffectManager.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
@@ -118,6 +122,19 @@ bool PPostEffectManager::hasActivePostEffects() const
     return false;
 }
 
+bool PPostEffectManager::hasActiveDepthReadingEffect() const
+{
+    static constexpr std::string_view kDepthReaders[] = {"PMotionBlur", "PDepthOfField", "PMLAA"};
+    for (const PPostEffectBase* effect : entries()) {
+        if (!effect || !effect->m_effectClass || !effect->isActive())
+            continue;
+        const char* name = effect->m_effectClass->getName();
+        if (name && std::find(std::begin(kDepthReaders), std::end(kDepthReaders), name) != std::end(kDepthReaders))
+            return true;
+    }
+    return false;
+}
+
 uint32_t PPostEffectManager::collectEffects(PPostEffectBase** list, uint32_t room, const PSceneRenderPassType* passType,
                                             bool withInput) const
 {
@@ -167,6 +184,7 @@ PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSce
     PTexture2D* depth = texture2DOf(depthTarget);
     const bool endsFrame = final && isPass(passType, "Transparent");
     uint32_t index = 0;
+    bool displayWritten = false;
     for (uint32_t i = 0; i < count; ++i) {
         PRenderTarget* output = endsFrame && i + 1 == count ? nullptr : m_scratchTargets[index];
         renderer.pushDebugMarker(markerOf(*chain[i]));
@@ -177,8 +195,12 @@ PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSce
             colourTarget = output;
             index ^= 1;
         }
+        displayWritten = rendered == PE_OK && !output;
         m_lastOutputTarget = output;
     }
+    // A last effect that fails on its way to the display leaves it the last good image instead.
+    if (endsFrame && count && !displayWritten)
+        return renderer.stretchBlit(PRenderTargetBinding(), PRenderTargetBinding(colourTarget, 0), 0);
     return PE_OK;
 }
 

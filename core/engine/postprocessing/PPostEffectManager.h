@@ -59,6 +59,8 @@ public:
     PPostEffectBase* findEnabledEffect(const PClassDescriptor& effectClass) const;
     // Whether a frame goes through the manager at all: an active effect of the "Transparent" chain.
     bool hasActivePostEffects() const;
+    // Whether an active effect samples the scene's depth, which no pass can read multisampled.
+    bool hasActiveDepthReadingEffect() const;
 
     // Called once the caller has bound its targets for the pass and before it records the pass;
     // `colourTarget` must draw into a 2D texture. The effects' own failures are not returned.
