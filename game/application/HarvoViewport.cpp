@@ -15,6 +15,7 @@
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
 #include "game/application/Harvo.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/ObjectIterators.h"
 
 namespace Vornak::Application {
@@ -57,14 +58,6 @@ uint8_t chooseSceneSamples(int32_t msaaSetting, const PPostEffectManager* manage
     if (manager && manager->hasActiveDepthReadingEffect())
         return 0;
     return msaaSetting == 2 || msaaSetting == 4 || msaaSetting == 8 || msaaSetting == 16 ? uint8_t(msaaSetting) : 0;
-}
-
-PPostEffectManager* findLastPostEffectManager(const Plinth::PWorld& world)
-{
-    PPostEffectManager* last = nullptr;
-    for (Game::WorldObjectIterator<PPostEffectManager> it(world); it; it.next())
-        last = it.get();
-    return last;
 }
 
 uint32_t readShadowMapSide(const Config& config)
@@ -118,7 +111,7 @@ PResult HarvoViewport::initialize()
 
 PResult HarvoViewport::resizePostEffects()
 {
-    PPostEffectManager* manager = findLastPostEffectManager(*mWorld);
+    PPostEffectManager* manager = Graphics::PostProcessing::findLastPostEffectManager(*mWorld);
     return manager ? manager->resize(m_width, m_height) : Plinth::PE_OK;
 }
 
@@ -284,7 +277,7 @@ PResult HarvoViewport::render()
         renderable->onPrepare(*m_renderer);
     mCullingFailures.report(view.update(*scene), "Culling");
     // A loading screen's world is drawn as it is; the game's world through its last manager.
-    PPostEffectManager* manager = scene == mWorld ? findLastPostEffectManager(*mWorld) : nullptr;
+    PPostEffectManager* manager = scene == mWorld ? Graphics::PostProcessing::findLastPostEffectManager(*mWorld) : nullptr;
     const PResult result = renderScene(view, renderables, scene == mWorld, preparePostEffects(manager) ? manager : nullptr);
     view.releaseVisible();
     if (result != Plinth::PE_OK)

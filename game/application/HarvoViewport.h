@@ -48,8 +48,6 @@ uint32_t readShadowMapSide(const Config& config);
 // The samples of the scene's colour and depth targets: the "msaa" setting when it is 2, 4, 8 or 16,
 // else none; none while an active post effect reads the scene's depth.
 uint8_t chooseSceneSamples(int32_t msaaSetting, const Plinth::PPostProcessing::PPostEffectManager* manager);
-// The world's last post-effect manager, or null.
-Plinth::PPostProcessing::PPostEffectManager* findLastPostEffectManager(const Plinth::PWorld& world);
 
 class HarvoViewport : public Viewport {
 public:
