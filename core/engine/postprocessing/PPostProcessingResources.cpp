@@ -11,6 +11,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -169,6 +170,13 @@ PSamplerState& getPointClampSampler() { return s_pointClamp; }
 
 PSamplerState& getLinearClampSampler() { return s_linearClamp; }
 
+PTexture2D* texture2DOf(const PRenderTarget* target)
+{
+    if (!target || target->getKind() != PTextureKind::Texture2D)
+        return nullptr;
+    return static_cast<PTexture2D*>(target->getTexture());
+}
+
 void releaseRenderTargetData(PRenderTarget* target)
 {
     PTextureCommonBase* texture = target ? target->getTexture() : nullptr;
@@ -188,6 +196,27 @@ void releaseRenderTargetData(PRenderTarget* target)
             cubeMap->releasePlatformData();
         break;
     }
+}
+
+void deleteRenderTarget(PCluster& cluster, PRenderTarget* target)
+{
+    if (!target)
+        return;
+    releaseRenderTargetData(target);
+    PTextureCommonBase* texture = target->getTexture();
+    cluster.deleteObject(target);
+    if (texture)
+        cluster.deleteObject(texture);
+}
+
+void deleteWorkingMaterial(PCluster& cluster, PMaterial* material)
+{
+    if (!material)
+        return;
+    PParameterBuffer* buffer = material->m_parameterBuffer;
+    cluster.deleteObjectFromInstanceList(material);
+    if (buffer)
+        cluster.deleteObjectFromInstanceList(buffer);
 }
 
 PMeshInstance* createFullScreenMeshInstance(PCluster& cluster)
@@ -219,6 +248,20 @@ PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& se
 
 namespace {
 
+PResult drawFullScreenSceneOf(PRenderer& renderer, const PSceneRenderPassType* passType, PMeshInstance* meshInstance,
+                              const PMaterialSelectorBase& selector)
+{
+    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
+        return begun;
+    renderer.setCurrentPassType(passType);
+    if (!meshInstance)
+        return PE_NOT_INITIALISED;
+    if (const PResult drawn = renderer.renderMeshInstance(*meshInstance, &selector, nullptr, renderer.getFrameCount());
+        drawn != PE_OK)
+        return drawn;
+    return renderer.endScene();
+}
+
 PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
                              PMeshInstance* meshInstance, const PMaterialSelectorBase& selector)
 {
@@ -229,16 +272,8 @@ PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const P
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
-    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
-        return begun;
-    renderer.setCurrentPassType(passType);
-    if (!meshInstance)
-        return PE_NOT_INITIALISED;
-    if (const PResult drawn = renderer.renderMeshInstance(*meshInstance, &selector, nullptr, renderer.getFrameCount());
-        drawn != PE_OK)
+    if (const PResult drawn = drawFullScreenSceneOf(renderer, passType, meshInstance, selector); drawn != PE_OK)
         return drawn;
-    if (const PResult ended = renderer.endScene(); ended != PE_OK)
-        return ended;
     return renderer.setRenderTarget(nullptr, 0);
 }
 
@@ -254,6 +289,12 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
                            PMeshInstance& meshInstance, const PMaterialSelectorBase& selector)
 {
     return drawFullScreenPassOf(renderer, target, passType, &meshInstance, selector);
+}
+
+PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType,
+                            const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenSceneOf(renderer, passType, s_meshInstance, selector);
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,

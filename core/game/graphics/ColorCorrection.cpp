@@ -64,23 +64,6 @@ void configureSampler(PSamplerState& sampler, uint32_t filter)
 
 const PSceneRenderPassType* rgblPass() { return PSceneRenderPassType::find("RenderRGBL"); }
 
-PTexture2D* textureOf(const PRenderTarget* target)
-{
-    return target && target->getKind() == PTextureKind::Texture2D ? static_cast<PTexture2D*>(target->getTexture())
-                                                                   : nullptr;
-}
-
-// A working material goes with its parameter buffer, which nothing else uses.
-void deleteWorkingMaterial(PCluster& cluster, PMaterial* material)
-{
-    if (!material)
-        return;
-    PParameterBuffer* buffer = material->m_parameterBuffer;
-    cluster.deleteObjectFromInstanceList(material);
-    if (buffer)
-        cluster.deleteObjectFromInstanceList(buffer);
-}
-
 // The tweakable definition counts without their top (borrowed) bit.
 uint32_t definitionCount(const PParameterBuffer* buffer)
 {
@@ -137,7 +120,7 @@ PResult ColorCorrectionPasses::attachWorkingMaterial(PCluster& cluster, PEffectV
     PMaterial* material = createMaterial(variant, cluster);
     if (!material)
         return PE_OUT_OF_MEMORY;
-    deleteWorkingMaterial(cluster, mMaterial);
+    PPostProcessing::deleteWorkingMaterial(cluster, mMaterial);
     mMaterial = material;
     const PParameterBuffer* authored = m_effectMaterial ? m_effectMaterial->m_parameterBuffer : nullptr;
     PParameterBuffer* working = material->m_parameterBuffer;
@@ -322,8 +305,10 @@ PResult ColorCorrectionFXAABase::renderColorCorrectionFXAA(PRenderer& renderer, 
     if (const PResult drawn = drawPass(renderer, mRgblTarget, rgblPass()); drawn != PE_OK)
         return drawn;
     if (mColorBufferParameter) {
-        if (const PResult written = PPostProcessing::writeTextureParameter(
-                *mMaterial->m_parameterBuffer, *mColorBufferParameter, textureOf(mRgblTarget), mLinearClampSampler);
+        PTexture2D* intermediate = PPostProcessing::texture2DOf(mRgblTarget);
+        if (const PResult written = PPostProcessing::writeTextureParameter(*mMaterial->m_parameterBuffer,
+                                                                           *mColorBufferParameter, intermediate,
+                                                                           mLinearClampSampler);
             written != PE_OK)
             return written;
     }
