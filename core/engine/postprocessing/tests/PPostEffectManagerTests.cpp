@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
-#include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -190,7 +190,8 @@ TEST_F(PostEffectManagerTest, OnlyAnActiveEffectOfAClassThatSamplesDepthAsksForS
     useEntries();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effectClass);
-        effect.m_effectClass = PUtilityPostProcessing::findTableDescriptor(c.effectClass);
+        // By the registered class, whether the module describes it by code or by its table.
+        effect.m_effectClass = PNamespace::GetGlobalNamespace().getClassDescriptor(c.effectClass);
         ASSERT_NE(effect.m_effectClass, nullptr);
         effect.m_enabled = c.enabled;
         EXPECT_EQ(m_manager.hasActiveDepthReadingEffect(), c.readsDepth);
