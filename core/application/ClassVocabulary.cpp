@@ -9,9 +9,9 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
-#include "engine/postprocessing/PPostEffectBase.h"
 #include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/SphericalHarmonics.h"
@@ -96,10 +96,10 @@ constexpr LayerClass LayerClasses[] = {
     {"VfxRibbonTrailUpdateSemanticFade", "VfxRibbonTrailUpdateSemantic", Concrete, N::Graphics, Table},
     {"VfxTemplate", "PBase", Concrete, N::Graphics, Table},
     // Colour correction.
-    {"ColorCorrectionBase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
-    {"ColorCorrection", "ColorCorrectionBase", Concrete, N::GraphicsPostProcessing, Table},
-    {"ColorCorrectionFXAABase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
-    {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Table},
+    {"ColorCorrectionBase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Code},
+    {"ColorCorrection", "ColorCorrectionBase", Concrete, N::GraphicsPostProcessing, Code},
+    {"ColorCorrectionFXAABase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Code},
+    {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Code},
     // The game's crowd.
     {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Code},
     {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
@@ -115,8 +115,6 @@ constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
     {"PApplication", &getClassDescriptorFor<Plinth::PFramework::PApplication>, sizeof(Plinth::PFramework::PApplication),
      alignof(Plinth::PFramework::PApplication)},
-    {"PPostEffectBase", &getClassDescriptorFor<Plinth::PPostProcessing::PPostEffectBase>,
-     sizeof(Plinth::PPostProcessing::PPostEffectBase), alignof(Plinth::PPostProcessing::PPostEffectBase)},
 };
 
 Plinth::PClassVocabularyDescriptors<LayerClasses, LayoutClasses, Plinth::PEngineClassVocabulary> sTableDescriptors;
@@ -153,6 +151,7 @@ bool registerLayerClasses()
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);
+    Plinth::registerClasses(Graphics::PostProcessing::getColorCorrectionClasses());
     Gui::registerGuiClasses();
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();

@@ -1,6 +1,6 @@
 #pragma once
 // The graphics layer's constants: the spherical-harmonics evaluation factors. Its render pass is
-// the application shell's (LayerRenderPasses.h), above the renderer.
+// the colour correction's (game/graphics/ColorCorrection.h), above the renderer.
 #include <array>
 #include <cmath>
 

@@ -99,6 +99,9 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},
     {"noemitters", nullptr, "leaves the level's placed particle emitters out"},
+    {"posteffects", "<Class:on|off,...>",
+     "switches the level's post effects of those classes on or off once it is set up, e.g. PMotionBlur:on,PGlow:off"},
+    {"noposteffects", nullptr, "switches every post effect of the level off"},
     {"spawnerscript", "<file>", "runs a Lua spawner test script once a level is up"},
 };
 
@@ -314,6 +317,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mShadowMeshes.follow(mWorld);
     mLevelDynamicGeometry.follow(mWorld);
     mSpawnerScript.start(mOptions, mWorld);
+    mPostEffectSwitches.start(mOptions, mWorld);
     // A storage that cannot have its folder keeps the working folder's: the game still saves.
     if (const PResult result =
             placeRemoteStorage(*SteamRemoteStorage(), getAppDataFolder(), kRemoteStorageFolderName);
@@ -389,6 +393,7 @@ PResult Harvo::animate()
     if (getFrameDriver().isFixedStep())
         waitForBackgroundWork();
     mMusicFade.advance(SimulationClock::instance().getTimeStep());
+    mPostEffectSwitches.update();
     // A script spawns bodies into the physics world, which must not be stepping then.
     if (mSpawnerScript.isRunning()) {
         waitForPhysicsStep();

@@ -22,6 +22,7 @@
 #include "game/application/ShadowMeshes.h"
 #include "game/presentation/MusicFade.h"
 #include "game/presentation/VolumeTable.h"
+#include "game/application/PostEffectSwitches.h"
 #include "game/application/SpawnerScript.h"
 #include "game/world/ILoadSaveDataLoader.h"
 
@@ -135,6 +136,7 @@ private:
     ShadowMeshes mShadowMeshes;
     LevelDynamicGeometry mLevelDynamicGeometry;
     SpawnerScript mSpawnerScript;
+    PostEffectSwitches mPostEffectSwitches;
     // The physics materials live here from initScene to exitScene.
     Plinth::PCluster mPhysicsMaterials;
     BackgroundPause mBackgroundPause;

@@ -6,6 +6,7 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
@@ -14,6 +15,7 @@
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
 #include "game/application/Harvo.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/graphics/GraphicsJobs.h"
 #include "game/graphics/SphericalHarmonics.h"
 #include "game/ObjectIterators.h"
@@ -21,7 +23,10 @@
 namespace Vornak::Application {
 
 using Plinth::PResult;
+using Plinth::PPostProcessing::PPostEffectManager;
 using Plinth::PRendering::PRenderer;
+using Plinth::PRendering::PRenderTarget;
+using Plinth::PRendering::PRenderTargetBinding;
 
 namespace {
 
@@ -36,7 +41,28 @@ constexpr uint32_t kDebugDrawing = 7;
 
 bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
 
+PResult bindTargets(PRenderer& renderer, PRenderTarget* colour, PRenderTarget* depth)
+{
+    const PRenderTargetBinding colourBinding(colour, 0);
+    const PRenderTargetBinding depthBinding(depth, 0);
+    if (const PResult result = renderer.setRenderTarget(colour ? &colourBinding : nullptr, 0); result != Plinth::PE_OK)
+        return result;
+    return renderer.setDepthRenderTarget(depth ? &depthBinding : nullptr);
+}
+
+const Plinth::PRendering::PSceneRenderPassType* passType(const char* name)
+{
+    return Plinth::PRendering::PSceneRenderPassType::find(name);
+}
+
 } // namespace
+
+uint8_t chooseSceneSamples(int32_t msaaSetting, const PPostEffectManager* manager)
+{
+    if (manager && manager->hasActiveDepthReadingEffect())
+        return 0;
+    return msaaSetting == 2 || msaaSetting == 4 || msaaSetting == 8 || msaaSetting == 16 ? uint8_t(msaaSetting) : 0;
+}
 
 uint32_t readShadowMapSide(const Config& config)
 {
@@ -77,19 +103,25 @@ PResult HarvoViewport::initialize()
             return result;
         pass->m_shadowMapTargets[0] = mShadowMap;
     }
-    if (const PResult result = sizeSceneTargets(); result != Plinth::PE_OK)
+    mSceneSamples = chooseSceneSamples(mApplication->getSettings().m_msaaSamples, nullptr);
+    if (const PResult result = sizeSceneTargets(mSceneSamples); result != Plinth::PE_OK)
         return result;
     // The depth keeps its samples: nothing resolves it.
     mDepthTarget.getTarget().m_renderTargetFlags &= ~Plinth::PRendering::PRenderTargetBase::kResolveMultisampled;
-    // The post-effect manager that would take the size comes with post-processing.
+    if (const PResult result = resizePostEffects(); result != Plinth::PE_OK)
+        return result;
     return Viewport::initialize();
 }
 
-PResult HarvoViewport::sizeSceneTargets()
+PResult HarvoViewport::resizePostEffects()
+{
+    PPostEffectManager* manager = Graphics::PostProcessing::findLastPostEffectManager(*mWorld);
+    return manager ? manager->resize(m_width, m_height) : Plinth::PE_OK;
+}
+
+PResult HarvoViewport::sizeSceneTargets(uint8_t samples)
 {
     using Plinth::PRendering::PTextureFormatBase;
-    const int32_t msaa = mApplication->getSettings().m_msaaSamples;
-    const uint8_t samples = msaa == 2 || msaa == 4 || msaa == 8 || msaa == 16 ? uint8_t(msaa) : 0;
     const struct {
         Plinth::PSceneRenderBuffer& buffer;
         uint32_t divisor;
@@ -143,7 +175,9 @@ PResult HarvoViewport::onResize()
             return result;
     }
     if (m_width != 0 && m_height != 0) {
-        if (const PResult result = sizeSceneTargets(); result != Plinth::PE_OK)
+        if (const PResult result = sizeSceneTargets(mSceneSamples); result != Plinth::PE_OK)
+            return result;
+        if (const PResult result = resizePostEffects(); result != Plinth::PE_OK)
             return result;
     }
     return Viewport::onResize();
@@ -250,7 +284,9 @@ PResult HarvoViewport::render()
     for (Graphics::UserRenderable* renderable : renderables)
         renderable->onPrepare(*m_renderer);
     mCullingFailures.report(view.update(*scene), "Culling");
-    const PResult result = renderScene(view, renderables, scene == mWorld);
+    // A loading screen's world is drawn as it is; the game's world through its last manager.
+    PPostEffectManager* manager = scene == mWorld ? Graphics::PostProcessing::findLastPostEffectManager(*mWorld) : nullptr;
+    const PResult result = renderScene(view, renderables, scene == mWorld, preparePostEffects(manager) ? manager : nullptr);
     view.releaseVisible();
     if (result != Plinth::PE_OK)
         return result;
@@ -261,8 +297,24 @@ PResult HarvoViewport::render()
     return Plinth::PE_OK;
 }
 
+bool HarvoViewport::preparePostEffects(PPostEffectManager* manager)
+{
+    if (!manager || !manager->hasActivePostEffects())
+        return false;
+    const uint8_t samples = chooseSceneSamples(mApplication->getSettings().m_msaaSamples, manager);
+    if (samples == mSceneSamples)
+        return true;
+    // Queued draws may still use the targets' device objects.
+    m_renderer->flushCommands();
+    mSceneSamples = samples;
+    const PResult resized = sizeSceneTargets(samples);
+    mPostEffectFailures.report(resized, "Resizing the scene targets");
+    return resized == Plinth::PE_OK;
+}
+
 PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
-                                   std::span<Graphics::UserRenderable* const> renderables, bool drawsLevelEmitters)
+                                   std::span<Graphics::UserRenderable* const> renderables, bool drawsLevelEmitters,
+                                   PPostEffectManager* manager)
 {
     PRenderer& renderer = *m_renderer;
     const float* clear = mApplication->getClearColour();
@@ -271,12 +323,34 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
         if (result != Plinth::PE_OK)
             return result;
     }
-    // Without a post-effect manager to draw the background the scene clears colour as well.
+    // With post effects the scene goes into the viewport's own targets, which the manager's chain
+    // reads and brings to the display. Nothing draws a background behind the forward scene, so it
+    // clears colour as well as depth either way.
+    PRenderTarget* colour = manager ? &mColourTarget.getTarget() : nullptr;
+    PRenderTarget* depth = manager ? &mDepthTarget.getTarget() : nullptr;
+    if (manager) {
+        if (const PResult result = bindTargets(renderer, colour, depth); result != Plinth::PE_OK)
+            return result;
+        if (const PResult result = manager->beginRenderPass(renderer, nullptr, passType("Opaque"), colour, depth);
+            result != Plinth::PE_OK)
+            return result;
+    }
     if (const PResult result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
         result != Plinth::PE_OK)
         return result;
     if (displayFlag(kDrawOpaque)) {
         if (const PResult result = renderPhase(view, "Opaque"); result != Plinth::PE_OK)
+            return result;
+    }
+    if (manager) {
+        if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
+            return result;
+        // An effect that fails leaves the image it was given; the frame goes on.
+        manager->endRenderPass(renderer, nullptr, passType("Opaque"), colour, depth, true);
+        manager->beginRenderPass(renderer, nullptr, passType("Transparent"), colour, depth);
+        if (const PResult result = bindTargets(renderer, colour, depth); result != Plinth::PE_OK)
+            return result;
+        if (const PResult result = renderer.beginScene(0); result != Plinth::PE_OK)
             return result;
     }
     if (displayFlag(kDrawTransparent)) {
@@ -294,7 +368,25 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
         renderable->onUpdate();
         renderable->onRender(renderer);
     }
-    return renderer.endScene();
+    if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
+        return result;
+    return manager ? finishPostEffects(*manager, colour) : Plinth::PE_OK;
+}
+
+PResult HarvoViewport::finishPostEffects(PPostEffectManager& manager, PRenderTarget* colour)
+{
+    PRenderer& renderer = *m_renderer;
+    if (const PResult result = bindTargets(renderer, nullptr, nullptr); result != Plinth::PE_OK)
+        return result;
+    // No pass reads a multisampled texture: the chain starts from the resolved copy.
+    PRenderTarget* image = colour;
+    if (colour && colour->m_msaaType) {
+        image = &mResolvedColourTarget.getTarget();
+        if (const PResult result = renderer.stretchBlit(PRenderTargetBinding(image, 0), PRenderTargetBinding(colour, 0), 0);
+            result != Plinth::PE_OK)
+            return result;
+    }
+    return manager.endRenderPass(renderer, nullptr, passType("Transparent"), image, &mDepthTarget.getTarget(), true);
 }
 
 } // namespace Vornak::Application

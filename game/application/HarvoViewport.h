@@ -3,8 +3,10 @@
 // the renderer, fits the camera to its rectangle, draws the game's shadow meshes into the shadow
 // map for the world's first shadow caster, finds what the camera sees on the job pool and draws it
 // in the opaque and transparent phases over the application's clear colour, the level's particles
-// with the transparent objects. A failed shadow pass or culling is reported once per code and the
-// frame goes on without it. LOD selection, post effects and the GUI join as their modules land.
+// with the transparent objects. While the world's last post-effect manager has an active effect the
+// scene is drawn into the viewport's own colour and depth targets around the manager's passes, and
+// the manager's chain writes the display. A failed shadow pass or culling is reported once per code
+// and the frame goes on without it. LOD selection joins as its module lands.
 #include <cstdint>
 #include <span>
 
@@ -23,6 +25,10 @@ class PCameraProjection;
 class PWorld;
 } // namespace Plinth
 
+namespace Plinth::PPostProcessing {
+class PPostEffectManager;
+}
+
 namespace Plinth::PRendering {
 class PLight;
 class PMeshInstance;
@@ -38,6 +44,10 @@ class Harvo;
 // "shadowres" cut to a whole number and clamped to 256..4096 as an unsigned value, so that a
 // negative side becomes 4096.
 uint32_t readShadowMapSide(const Config& config);
+
+// The samples of the scene's colour and depth targets: the "msaa" setting when it is 2, 4, 8 or 16,
+// else none; none while an active post effect reads the scene's depth.
+uint8_t chooseSceneSamples(int32_t msaaSetting, const Plinth::PPostProcessing::PPostEffectManager* manager);
 
 class HarvoViewport : public Viewport {
 public:
@@ -80,12 +90,21 @@ private:
     // display flag 6, the application's shadow meshes drawn for the world's first caster, else the
     // map only cleared.
     Plinth::PResult renderShadows(const Plinth::PWorld& scene, const Plinth::PRendering::PViewRecord& camera);
-    // The scene's four targets at the rectangle's size.
-    Plinth::PResult sizeSceneTargets();
+    // The scene's four targets at the rectangle's size, the colour and depth with `samples`.
+    Plinth::PResult sizeSceneTargets(uint8_t samples);
+    // The world's last manager at the rectangle's size; PE_OK without one.
+    Plinth::PResult resizePostEffects();
+    // Whether this frame goes through `manager`; the colour and depth targets follow its need for
+    // single-sampled depth, resized only when that changes.
+    bool preparePostEffects(Plinth::PPostProcessing::PPostEffectManager* manager);
     // The scene's phases, the level's particles with the transparent objects when asked, then
     // every user renderable's draws inside the same scene.
     Plinth::PResult renderScene(Plinth::PSceneRenderView& view, std::span<Graphics::UserRenderable* const> renderables,
-                                bool drawsLevelEmitters);
+                                bool drawsLevelEmitters, Plinth::PPostProcessing::PPostEffectManager* manager);
+    // After the scene: the manager's chain over the colour target, resolved first when it is
+    // multisampled, with the display as its last output.
+    Plinth::PResult finishPostEffects(Plinth::PPostProcessing::PPostEffectManager& manager,
+                                      Plinth::PRendering::PRenderTarget* colour);
     Plinth::PResult renderPhase(const Plinth::PSceneRenderView& view, const char* phase);
 
     Harvo* mApplication;
@@ -98,6 +117,7 @@ private:
     Plinth::PSceneRenderBuffer mDepthTarget;
     Plinth::PSceneRenderBuffer mLowResDepthTarget;
     Plinth::PSceneRenderBuffer mResolvedColourTarget;
+    uint8_t mSceneSamples = 0;
     Plinth::PArray<Plinth::PRendering::PLight*> mLights;
     // What the views that cull the scene for the camera take: no buffers of their own, each
     // instance's own materials, drawn on this thread.
@@ -105,6 +125,7 @@ private:
     Plinth::PSceneDrawSettings mDrawSettings;
     Plinth::PFailureLatch mShadowFailures;
     Plinth::PFailureLatch mCullingFailures;
+    Plinth::PFailureLatch mPostEffectFailures;
 };
 
 } // namespace Vornak::Application

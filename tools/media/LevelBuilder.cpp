@@ -432,7 +432,7 @@ bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaClust
             return false;
     }
     return buildTemplates(source, level, cluster, built) && buildCrows(source, level, cluster, built) &&
-           buildSpawnerMaterials(source, level, cluster);
+           buildSpawnerMaterials(source, level, cluster) && buildPostEffects(source, level, cluster);
 }
 
 bool buildLevel(MediaSource& source, MediaCluster& cluster)

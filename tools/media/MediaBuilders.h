@@ -42,6 +42,9 @@ class MediaSource;
 // cells, none for the identity lookup cube "colour_cube" of colour correction); level 0 is reduced
 // into the mip chain with the engine's own reduction, compressed for the block formats "DXT1" and
 // "DXT5" by the engine's encoder, stored behind the cluster; published under its optional name.
+// With a "depth" it is a lookup volume of colour correction instead: a "colour_cube" of "RGBA8" as
+// wide, high and deep as its "size", each texel its own colour under the optional "grade" (per
+// channel "lift", "gamma" and "saturation").
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // Several such textures in one cluster, listed under "textures".
 bool buildTextures(MediaSource& source, MediaCluster& cluster);
@@ -182,7 +185,8 @@ bool buildEachIn(MediaSource& source, const YAML::Node& map, MediaCluster& clust
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 // A level description's "nodes" (each placed in its parent's frame, holding one content, an optional
-// "body" and its "children"), then its "templates", its "crows" and its "spawner" materials.
+// "body" and its "children"), then its "templates", its "crows", its "spawner" materials and its
+// "post_effects".
 bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The nodes built so far by name; null for a name two nodes share.
 using LevelNodes = std::map<std::string, Plinth::PScene::PNode*>;
@@ -196,6 +200,11 @@ bool buildCrows(MediaSource& source, const YAML::Node& level, MediaCluster& clus
 bool buildBody(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, Plinth::PScene::PNode& node);
 // Each template: an entity with the template's name and an instances component listing its root node.
 bool buildTemplates(MediaSource& source, const YAML::Node& level, MediaCluster& cluster, const LevelNodes& nodes);
+// The level's optional "post_effects": the world's post-effect manager with its effects in order,
+// each of a registered public post-effect class by its "class" name, with its reflected "members"
+// by name (flags, numbers, assets the dependencies publish, or the effect material described as a
+// material description is).
+bool buildPostEffects(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The materials the spawner registers, as a material set published for the game (PSpawnerLevelNames.h).
 bool buildSpawnerMaterials(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // The level's optional named entities (EntityBuilder.cpp): each hosts a logic by its class name,

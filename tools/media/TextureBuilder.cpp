@@ -273,9 +273,106 @@ void compressChain(const std::vector<uint8_t>& chain, uint32_t width, uint32_t h
     }
 }
 
+// A grade of colour correction, channel by channel: the lift raises black towards it, the gamma
+// bends the midtones (above 1 brightens), the saturation scales each channel's distance from the
+// luma; the neutral grade (0, 1, 1) maps every colour to itself.
+struct Grade {
+    float mLift[3] = {0.0f, 0.0f, 0.0f};
+    float mGamma[3] = {1.0f, 1.0f, 1.0f};
+    float mSaturation[3] = {1.0f, 1.0f, 1.0f};
+};
+
+bool readGrade(MediaSource& source, const YAML::Node& texture, Grade& grade)
+{
+    const YAML::Node node = texture["grade"];
+    if (!node)
+        return true;
+    if (!node.IsMap())
+        return source.refuse(node, "a grade is a mapping of lift, gamma and saturation");
+    struct Field {
+        const char* mKey;
+        float* mValues;
+        float mMinimum, mMaximum;
+    };
+    const Field fields[] = {{"lift", grade.mLift, 0.0f, 0.5f},
+                            {"gamma", grade.mGamma, 0.2f, 5.0f},
+                            {"saturation", grade.mSaturation, 0.0f, 2.0f}};
+    for (const Field& field : fields) {
+        if (!node[field.mKey])
+            continue;
+        if (!source.readFloats(node, field.mKey, std::span<float>(field.mValues, 3)))
+            return false;
+        for (uint32_t c = 0; c < 3; ++c) {
+            if (field.mValues[c] < field.mMinimum || field.mValues[c] > field.mMaximum)
+                return source.refuse(node[field.mKey], std::string(field.mKey) + " lies outside " +
+                                                           std::to_string(field.mMinimum) + " to " +
+                                                           std::to_string(field.mMaximum));
+        }
+    }
+    return true;
+}
+
+Colour gradeColour(const Grade& grade, const float (&colour)[3])
+{
+    float graded[3];
+    for (uint32_t c = 0; c < 3; ++c)
+        graded[c] = std::pow(grade.mLift[c] + colour[c] * (1.0f - grade.mLift[c]), 1.0f / grade.mGamma[c]);
+    const float luma = 0.2126f * graded[0] + 0.7152f * graded[1] + 0.0722f * graded[2];
+    Colour out{0, 0, 0, 255};
+    for (uint32_t c = 0; c < 3; ++c)
+        out[c] = uint8_t(std::clamp(luma + (graded[c] - luma) * grade.mSaturation[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+    return out;
+}
+
+// A lookup volume of colour correction: `size` texels a side, red along x, green along y and blue
+// along z, each texel the grade of its own colour; one level of "RGBA8".
+bool describeVolume(MediaSource& source, const YAML::Node& texture, MediaCluster& cluster)
+{
+    uint32_t size;
+    std::string formatName, patternName;
+    Grade grade;
+    if (!source.readUInt(texture, "depth", 2, 64, size) || !source.readString(texture, "format", formatName) ||
+        !source.readString(texture, "pattern", patternName) || !readGrade(source, texture, grade))
+        return false;
+    const YAML::Node& fields = texture;
+    if (formatName != "RGBA8")
+        return source.refuse(fields["format"], "a volume is \"RGBA8\"");
+    if (patternName != "colour_cube")
+        return source.refuse(fields["pattern"], "a volume is a \"colour_cube\"");
+    for (const char* side : {"width", "height", "size"}) {
+        uint32_t value;
+        if (!source.readUInt(texture, side, 2, 64, value))
+            return false;
+        if (value != size)
+            return source.refuse(fields[side], "a lookup volume is as wide and high as it is deep");
+    }
+    PTexture3D* object = cluster.create<PTexture3D>();
+    object->m_textureFlags = 0;
+    if (object->setDimensions(size, size, size, PTextureFormatBase::findStaticFormat("RGBA8"), 0) != PE_OK)
+        return source.refuse(texture, "the volume cannot take its size");
+    std::vector<uint8_t> texels(size_t(size) * size * size * 4);
+    for (uint32_t z = 0; z < size; ++z) {
+        for (uint32_t y = 0; y < size; ++y) {
+            for (uint32_t x = 0; x < size; ++x) {
+                const float step = 1.0f / float(size - 1);
+                const Colour colour = gradeColour(grade, {float(x) * step, float(y) * step, float(z) * step});
+                std::copy(colour.begin(), colour.end(), texels.data() + ((size_t(z) * size + y) * size + x) * 4);
+            }
+        }
+    }
+    cluster.appendTextureChain(texels);
+    if (const YAML::Node name = fields["name"]) {
+        if (!name.IsScalar() || !cluster.publish(name.Scalar().c_str(), *object, getClassDescriptorFor<PTexture3D>()))
+            return source.refuse(name, "expected a name not taken");
+    }
+    return true;
+}
+
 // One texture of the description's mapping.
 bool describeTexture(MediaSource& source, const YAML::Node& texture, MediaCluster& cluster)
 {
+    if (texture.IsMap() && texture["depth"])
+        return describeVolume(source, texture, cluster);
     YAML::Node colourList;
     uint32_t width, height, size;
     std::string formatName;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "application/LayerRenderPasses.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/gui/GuiWindowPass.h"
 
 using namespace Vornak;

@@ -3,6 +3,7 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PInput.h"
+#include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::PFramework {
@@ -14,11 +15,16 @@ PResult initializeDevice(const PRendering::PDeviceParameters* parameters, uint32
 {
     // The render thread executes what the renderer records with this device's handlers.
     PRendering::PRenderThread::instance().setCommandTable(&PRendering::getD3D11CommandTable());
-    return PRendering::getD3D11Context().initialize(parameters, vertexRingBytes, indexRingBytes);
+    if (const PResult result = PRendering::getD3D11Context().initialize(parameters, vertexRingBytes, indexRingBytes);
+        result != PE_OK)
+        return result;
+    // The post effects' full-screen triangle and samplers, before any frame can draw a pass.
+    return PPostProcessing::createPostProcessingResources();
 }
 
 void releaseDevice()
 {
+    PPostProcessing::releasePostProcessingResources();
     PRendering::getD3D11Context().releaseInitialised();
 }
 

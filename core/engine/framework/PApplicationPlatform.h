@@ -12,7 +12,8 @@ struct PDeviceParameters;
 
 namespace Plinth::PFramework {
 
-// The device calls are made with the context lock held.
+// The device calls are made with the context lock held, before the render thread starts and after
+// it ended; the default ones make and release the post effects' shared resources with the device.
 struct PApplicationPlatform {
     PResult (*m_initializeDevice)(const PRendering::PDeviceParameters* parameters, uint32_t vertexRingBytes,
                                   uint32_t indexRingBytes);

@@ -1,15 +1,21 @@
 #include "engine/postprocessing/PPostEffectManager.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "engine/scene/render/PScenePostEffects.h"
 
 namespace Plinth::PPostProcessing {
 
@@ -30,7 +36,27 @@ const char* markerOf(const PPostEffectBase& effect)
     return effect.m_effectClass ? effect.m_effectClass->getName() : "PPostEffectBase";
 }
 
+PPostEffectManager& asManager(PBase& manager) { return static_cast<PPostEffectManager&>(manager); }
+
+const PScenePostEffects s_scenePostEffects = {
+    [](const PWorld& world) {
+        const PWorld::ObjectIterator first(world, s_postEffectManagerDescriptor);
+        return static_cast<PBase*>(first.getObject());
+    },
+    [](const PBase& manager) { return static_cast<const PPostEffectManager&>(manager).needsSceneInput(); },
+    [](PBase& manager, PRenderer& renderer, const PSceneRenderPassType* passType, PRenderTarget*& colourTarget,
+       PRenderTarget* depthTarget) {
+        return asManager(manager).beginScenePass(renderer, nullptr, passType, colourTarget, depthTarget);
+    },
+    [](PBase& manager, PRenderer& renderer, const PSceneRenderPassType* passType, PRenderTarget*& colourTarget,
+       PRenderTarget* depthTarget, bool final) {
+        return asManager(manager).endScenePass(renderer, nullptr, passType, colourTarget, depthTarget, final);
+    },
+};
+
 } // namespace
+
+const PScenePostEffects& getManagerScenePostEffects() { return s_scenePostEffects; }
 
 PPostEffectManager::~PPostEffectManager()
 {
@@ -89,6 +115,19 @@ bool PPostEffectManager::hasActivePostEffects() const
     return false;
 }
 
+bool PPostEffectManager::hasActiveDepthReadingEffect() const
+{
+    static constexpr std::string_view kDepthReaders[] = {"PMotionBlur", "PDepthOfField", "PMLAA"};
+    for (const PPostEffectBase* effect : entries()) {
+        if (!effect || !effect->m_effectClass || !effect->isActive())
+            continue;
+        const char* name = effect->m_effectClass->getName();
+        if (name && std::find(std::begin(kDepthReaders), std::end(kDepthReaders), name) != std::end(kDepthReaders))
+            return true;
+    }
+    return false;
+}
+
 uint32_t PPostEffectManager::collectEffects(PPostEffectBase** list, uint32_t room, const PSceneRenderPassType* passType,
                                             bool withInput) const
 {
@@ -138,6 +177,7 @@ PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSce
     PTexture2D* depth = texture2DOf(depthTarget);
     const bool endsFrame = final && isPass(passType, "Transparent");
     uint32_t index = 0;
+    bool displayWritten = false;
     for (uint32_t i = 0; i < count; ++i) {
         PRenderTarget* output = endsFrame && i + 1 == count ? nullptr : m_scratchTargets[index];
         renderer.pushDebugMarker(markerOf(*chain[i]));
@@ -148,8 +188,12 @@ PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSce
             colourTarget = output;
             index ^= 1;
         }
+        displayWritten = rendered == PE_OK && !output;
         m_lastOutputTarget = output;
     }
+    // A last effect that fails on its way to the display leaves it the last good image instead.
+    if (endsFrame && count && !displayWritten)
+        return renderer.stretchBlit(PRenderTargetBinding(), PRenderTargetBinding(colourTarget, 0), 0);
     return PE_OK;
 }
 

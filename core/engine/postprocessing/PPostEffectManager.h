@@ -21,7 +21,8 @@
 
 namespace Plinth {
 class PClassDescriptor;
-}
+struct PScenePostEffects;
+} // namespace Plinth
 
 namespace Plinth::PRendering {
 class PRenderer;
@@ -58,6 +59,8 @@ public:
     PPostEffectBase* findEnabledEffect(const PClassDescriptor& effectClass) const;
     // Whether a frame goes through the manager at all: an active effect of the "Transparent" chain.
     bool hasActivePostEffects() const;
+    // Whether an active effect samples the scene's depth, which no pass can read multisampled.
+    bool hasActiveDepthReadingEffect() const;
 
     // Called once the caller has bound its targets for the pass and before it records the pass;
     // `colourTarget` must draw into a 2D texture. The effects' own failures are not returned.
@@ -107,5 +110,8 @@ private:
     PPostEffectBase* getEntry(uint32_t index) const;
     std::span<PPostEffectBase* const> entries() const { return {m_postEffects.getElements(), m_postEffects.getCount()}; }
 };
+
+// The scene renderer's answers, through a world's first manager.
+const PScenePostEffects& getManagerScenePostEffects();
 
 } // namespace Plinth::PPostProcessing

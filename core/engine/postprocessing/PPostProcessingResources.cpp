@@ -247,8 +247,24 @@ PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& se
     return segment.m_materialIndex < m_materials.getCount() ? m_materials[segment.m_materialIndex] : nullptr;
 }
 
-PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PMaterialSelectorBase& selector)
+namespace {
+
+PResult drawFullScreenSceneOf(PRenderer& renderer, const PSceneRenderPassType* passType, PMeshInstance* meshInstance,
+                              const PMaterialSelectorBase& selector)
+{
+    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
+        return begun;
+    renderer.setCurrentPassType(passType);
+    if (!meshInstance)
+        return PE_NOT_INITIALISED;
+    if (const PResult drawn = renderer.renderMeshInstance(*meshInstance, &selector, nullptr, renderer.getFrameCount());
+        drawn != PE_OK)
+        return drawn;
+    return renderer.endScene();
+}
+
+PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                             PMeshInstance* meshInstance, const PMaterialSelectorBase& selector)
 {
     // Without a target the binding names the back buffer, so that the display's depth buffer stays
     // unbound as well.
@@ -257,23 +273,29 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
-    if (const PResult drawn = drawFullScreenScene(renderer, passType, selector); drawn != PE_OK)
+    if (const PResult drawn = drawFullScreenSceneOf(renderer, passType, meshInstance, selector); drawn != PE_OK)
         return drawn;
     return renderer.setRenderTarget(nullptr, 0);
+}
+
+} // namespace
+
+PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                           const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenPassOf(renderer, target, passType, s_meshInstance, selector);
+}
+
+PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                           PMeshInstance& meshInstance, const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenPassOf(renderer, target, passType, &meshInstance, selector);
 }
 
 PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType,
                             const PMaterialSelectorBase& selector)
 {
-    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
-        return begun;
-    renderer.setCurrentPassType(passType);
-    if (!s_meshInstance)
-        return PE_NOT_INITIALISED;
-    if (const PResult drawn = renderer.renderMeshInstance(*s_meshInstance, &selector, nullptr, renderer.getFrameCount());
-        drawn != PE_OK)
-        return drawn;
-    return renderer.endScene();
+    return drawFullScreenSceneOf(renderer, passType, s_meshInstance, selector);
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,

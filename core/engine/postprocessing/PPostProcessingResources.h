@@ -82,6 +82,10 @@ public:
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
                            const PRendering::PMaterialSelectorBase& selector);
+// The same with a triangle of the caller's own (createFullScreenMeshInstance).
+PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
+                           const PRendering::PSceneRenderPassType* passType, PRendering::PMeshInstance& meshInstance,
+                           const PRendering::PMaterialSelectorBase& selector);
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
                            const PSharray<PRendering::PMaterial*>& materials);

@@ -18,6 +18,7 @@
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/scene/render/PScenePostEffects.h"
 
 namespace Plinth::PPostProcessing {
 
@@ -145,11 +146,13 @@ PUtilityPostProcessing& PUtilityPostProcessing::instance() { return s_utility; }
 PResult PUtilityPostProcessing::initialize()
 {
     registerClasses(Classes);
+    setScenePostEffects(&getManagerScenePostEffects());
     return PE_OK;
 }
 
 PResult PUtilityPostProcessing::terminate()
 {
+    setScenePostEffects(nullptr);
     getPostProcessingCluster().deleteAllInstancesInChain();
     return PE_OK;
 }

@@ -1,5 +1,5 @@
 // The game viewport without a device: the shadow map's side from "Config.ini" at start and at
-// every resize.
+// every resize, and the scene targets' samples from "msaa".
 #include <gtest/gtest.h>
 
 #include "application/Config.h"
@@ -36,6 +36,13 @@ TEST(HarvoViewport, TheShadowMapSideIsCutAndClampedAsAnUnsignedNumber)
         config.setValue("shadowres", text);
         EXPECT_EQ(Vornak::Application::readShadowMapSide(config), side) << text;
     }
+}
+
+TEST(HarvoViewport, TheSceneTargetsTakeTheMsaaSettingOnlyAtASupportedSampleCount)
+{
+    const std::pair<int32_t, uint8_t> cases[] = {{2, 2}, {4, 4}, {8, 8}, {16, 16}, {0, 0}, {1, 0}, {3, 0}, {32, 0}, {-4, 0}};
+    for (const auto& [setting, samples] : cases)
+        EXPECT_EQ(Vornak::Application::chooseSceneSamples(setting, nullptr), samples) << setting;
 }
 
 TEST(HarvoViewport, AChangedShadowResolutionTakesEffectAtTheNextResize)

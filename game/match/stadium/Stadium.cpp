@@ -3,6 +3,9 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/postprocessing/PLowResParticles.h"
+#include "game/graphics/ColorCorrection.h"
+#include "game/world/World.h"
 #include "game/match/ball/StadiumPhysics.h"
 #include "game/match/setup/MatchHost.h"
 
@@ -20,6 +23,12 @@ void Stadium::loadResources()
     Game::World* world = host ? host->getGameWorld() : nullptr;
     if (!world)
         return;
+    if (Plinth::PPostProcessing::PPostEffectManager* manager =
+            Graphics::PostProcessing::findLastPostEffectManager(world->getEngineWorld())) {
+        Graphics::PostProcessing::selectPlainColorCorrection(*manager);
+        Graphics::PostProcessing::enablePostEffects(
+            *manager, Plinth::getClassDescriptorFor<Plinth::PPostProcessing::PLowResParticles>(), true);
+    }
     if (const Plinth::PResult result = prepareLevelStadium(*world))
         Plinth::PError::report(Plinth::PChannel::Error, "The stadium's bodies could not join the physics world (%s)\n",
                                Plinth::PError::getErrorString(result));

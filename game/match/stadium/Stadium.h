@@ -1,7 +1,8 @@
 #pragma once
-// The logic of a stadium level's own entity: when its resources load, the level's collision bodies
-// take their surfaces' collision groups and physics materials and join the game world's physics
-// world, so that the level plays as a ballpark before any match is built. The four numbered
+// The logic of a stadium level's own entity: when its resources load, the level's post effects take
+// the stadium's set-up (the plain grade, no FXAA grade, particles at half resolution), and the
+// level's collision bodies take their surfaces' collision groups and physics materials and join the
+// game world's physics world, so that the level plays as a ballpark before any match is built. The four numbered
 // stadiums are the same logic under the names their levels give.
 #include "game/SimulationLogic.h"
 

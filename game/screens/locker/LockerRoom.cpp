@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/match/camera/LockerRoomCamera.h"
 #include "game/match/setup/MatchEntities.h"
 #include "game/match/setup/MatchSetup.h"
@@ -87,14 +88,18 @@ LockerRoom::~LockerRoom() = default;
 
 void LockerRoom::loadResources()
 {
-    // The room's colour correction joins here once the engine has post effects to switch.
+    Application::Application* application = Application::getApplication();
+    if (application) {
+        if (Plinth::PPostProcessing::PPostEffectManager* manager =
+                Graphics::PostProcessing::findLastPostEffectManager(application->getGameWorld().getEngineWorld()))
+            Graphics::PostProcessing::selectPlainColorCorrection(*manager);
+    }
     createSharedLogics();
     CustomizeTeamInfo* data = getSharedMenuData().get();
     MatchTeamRef side = createDefaultSide(data);
     MatchSetup& setup = getMatchSetup();
     setup.mHomeTeam = side;
     setup.mAwayTeam = side;
-    Application::Application* application = Application::getApplication();
     if (!application || mFactory.setCluster(&application->getGameWorld().getWorldCluster()) != Plinth::PE_OK)
         return;
     createGameStateRootEntity(mFactory, application->getGameWorld());

@@ -11,12 +11,17 @@
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/postprocessing/PPostEffectManager.h"
+#include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/CharacterComponent.h"
 #include "game/GameClassRegistration.h"
 #include "game/characters/appearance/CharacterAppearance.h"
 #include "game/characters/face/FaceExpression.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/ball/PreviewBall.h"
 #include "game/match/setup/MatchSetup.h"
@@ -192,6 +197,36 @@ TEST_F(LockerRoomTest, PlayersBeyondTheEighteenthLockerGetNoPreviewAndAreCounted
     const Vector3 last = room->getPreviews().back()->getController()->getFootPosition();
     EXPECT_NEAR(last.getX(), -7.779f, 1e-3f);
     EXPECT_NEAR(last.getY(), -7.628f, 1e-3f);
+}
+
+// The room's grade: in the world's post-effect manager the plain colour correction comes on and the
+// FXAA one goes off.
+TEST_F(LockerRoomTest, TheRoomGradesItsSceneWithThePlainColourCorrection)
+{
+    // The engine's start registers the module before the world is made; here the world lays its
+    // class slots out again once it is.
+    ASSERT_EQ(Plinth::PPostProcessing::PUtilityPostProcessing::instance().initialize(), Plinth::PE_OK);
+    Plinth::PNamespace::initialiseClasses();
+    ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+    Plinth::PCluster& cluster = mApplication.getGameWorld().getWorldCluster();
+    auto make = [&cluster]<class T>() {
+        return static_cast<T*>(static_cast<Plinth::PBase*>(cluster.create(1, Plinth::getClassDescriptorFor<T>())));
+    };
+    auto* manager = make.operator()<Plinth::PPostProcessing::PPostEffectManager>();
+    auto* plain = make.operator()<Graphics::PostProcessing::ColorCorrection>();
+    auto* fxaa = make.operator()<Graphics::PostProcessing::ColorCorrectionFXAA>();
+    ASSERT_TRUE(manager && plain && fxaa);
+    plain->m_enabled = false;
+    Plinth::PPostProcessing::PPostEffectBase* entries[] = {fxaa, plain};
+    ASSERT_EQ(manager->m_postEffects.setBorrowedStorage(entries, 2), Plinth::PE_OK);
+    Plinth::PWorld& world = mApplication.getGameWorld().getEngineWorld();
+    world.removeCluster(cluster);
+    ASSERT_EQ(world.initialiseSlots(), Plinth::PE_OK);
+    world.addCluster(cluster);
+    Gui::Testing::ErrorSink errors;
+    ASSERT_NE(buildLockerRoom(), nullptr);
+    EXPECT_TRUE(plain->m_enabled);
+    EXPECT_FALSE(fxaa->m_enabled);
 }
 
 TEST_F(LockerRoomTest, WithoutSharedMenuDataTheRoomMakesItsSharedLogicsButNoPreviews)

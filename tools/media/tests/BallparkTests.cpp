@@ -523,13 +523,13 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
         {"Image: InfieldDirtTexture", "Image: ClayTexture", ":13: no dependency publishes the texture \"ClayTexture\"",
          false},
         {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
-        {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":22: cannot load \"textures/Plaid.qz\"", false},
-        {"name: Crow01WingR", "name: Crow01WingRight", ":84: no one node is named \"Crow01WingR\"", false},
-        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":84: expected a whole number from 0 to 99", false},
+        {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":24: cannot load \"textures/Plaid.qz\"", false},
+        {"name: Crow01WingR", "name: Crow01WingRight", ":86: no one node is named \"Crow01WingR\"", false},
+        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":86: expected a whole number from 0 to 99", false},
         {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
-         ":118: no animation set is published as \"Crow_animSet\"", false},
-        {"root: Crow01, publish", "root: Crow01Beak, publish", ":121: no one node is named \"Crow01Beak\"", false},
-        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":121: the name \"Crow01_Paths\" is taken", false},
+         ":120: no animation set is published as \"Crow_animSet\"", false},
+        {"root: Crow01, publish", "root: Crow01Beak, publish", ":123: no one node is named \"Crow01Beak\"", false},
+        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":123: the name \"Crow01_Paths\" is taken", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
@@ -139,6 +140,61 @@ TEST_F(PostEffectManagerTest, EachChainStepReadsTheLastGoodImageAndTheLastOfAFin
         }
         EXPECT_EQ(m_target, m_manager.getScratchTarget(uint32_t(c.colourEnds)));
         EXPECT_EQ(m_manager.getLastOutputTarget(), m_log.back().m_output);
+    }
+}
+
+TEST_F(PostEffectManagerTest, ALastEffectThatFailsOnItsWayToTheDisplayLeavesItTheLastGoodImage)
+{
+    for (int i = 0; i < 2; ++i)
+        addEffect();
+    useEntries();
+    struct Case {
+        const char* name;
+        PResult lastResult;
+        bool copied;
+    };
+    const Case cases[] = {{"last draws", PE_OK, false}, {"last fails", PE_UNKNOWN_ERROR, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_effects[1]->m_drawResult = c.lastResult;
+        m_target = m_colour;
+        // Before the first command there is no pending range yet.
+        const PRenderCommand* before = m_renderer.getPendingEnd();
+        ASSERT_EQ(endTransparent(true), PE_OK);
+        const PRenderCommand* copy = nullptr;
+        for (const PRenderCommand* command = before ? before : m_renderer.getPendingFirst();
+             command != m_renderer.getPendingEnd(); ++command) {
+            if (command->m_id == PRenderCommandId::StretchBlit)
+                copy = command;
+        }
+        ASSERT_EQ(copy != nullptr, c.copied);
+        if (copy) {
+            EXPECT_EQ(copy->m_blit.m_source->m_target, m_manager.getScratchTarget(0));
+            EXPECT_EQ(copy->m_blit.m_destination->m_target, nullptr);
+        }
+    }
+}
+
+TEST_F(PostEffectManagerTest, OnlyAnActiveEffectOfAClassThatSamplesDepthAsksForSingleSampledDepth)
+{
+    struct Case {
+        const char* effectClass;
+        bool enabled;
+        bool readsDepth;
+    };
+    const Case cases[] = {
+        {"PMotionBlur", true, true}, {"PDepthOfField", true, true}, {"PMLAA", true, true},
+        {"PMotionBlur", false, false}, {"PGlow", true, false}, {"PFXAA", true, false},
+    };
+    ProbeEffect& effect = addEffect();
+    useEntries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effectClass);
+        // By the registered class, whether the module describes it by code or by its table.
+        effect.m_effectClass = PNamespace::GetGlobalNamespace().getClassDescriptor(c.effectClass);
+        ASSERT_NE(effect.m_effectClass, nullptr);
+        effect.m_enabled = c.enabled;
+        EXPECT_EQ(m_manager.hasActiveDepthReadingEffect(), c.readsDepth);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 #include "engine/scene/PCamera.h"
+#include "engine/scene/render/PScenePostEffects.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 
 namespace Plinth {
@@ -78,6 +79,20 @@ PResult bindTargets(PRenderer& renderer, PRenderTarget* colour, PRenderTarget* d
 
 PResult unbindTargets(PRenderer& renderer) { return bindTargets(renderer, nullptr, nullptr); }
 
+const PScenePostEffects* s_postEffects = nullptr;
+
+PResult beginManagerPass(PBase& manager, PRenderer& renderer, const char* passType, PRenderTarget*& colour,
+                         PRenderTarget* depth)
+{
+    return s_postEffects->m_beginScenePass(manager, renderer, PSceneRenderPassType::find(passType), colour, depth);
+}
+
+PResult endManagerPass(PBase& manager, PRenderer& renderer, const char* passType, PRenderTarget*& colour,
+                       PRenderTarget* depth, bool final)
+{
+    return s_postEffects->m_endScenePass(manager, renderer, PSceneRenderPassType::find(passType), colour, depth, final);
+}
+
 PResult drawVisible(PSceneRenderView& view, bool backward)
 {
     PRenderer& renderer = view.getRenderer();
@@ -88,6 +103,10 @@ PResult drawVisible(PSceneRenderView& view, bool backward)
 }
 
 } // namespace
+
+void setScenePostEffects(const PScenePostEffects* answers) { s_postEffects = answers; }
+
+const PScenePostEffects* getScenePostEffects() { return s_postEffects; }
 
 void PSceneRenderer::clear()
 {
@@ -187,7 +206,7 @@ PResult PSceneRenderer::captureEmissiveSurfaces(PSceneRenderView&)
     return PE_OK;
 }
 
-PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, const Targets& targets)
+PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, Targets& targets)
 {
     PRenderer& renderer = view.getRenderer();
     const uint32_t stages = view.getStageFlags();
@@ -200,6 +219,8 @@ PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, const Targets& 
     // Without post effects the scene goes into whatever targets are bound.
     if (result == PE_OK && targets.m_postActive)
         result = bindTargets(renderer, targets.m_colour, targets.m_depth);
+    if (result == PE_OK && targets.m_manager)
+        result = beginManagerPass(*targets.m_manager, renderer, "Opaque", targets.m_colour, targets.m_depth);
     if (result == PE_OK)
         result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
     if (result != PE_OK)
@@ -217,7 +238,10 @@ PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, const Targets& 
             return drawn;
         runAfter(PSceneRenderStage::Opaque, view);
     }
-    // The post-opaque processing of a post-effect manager comes with the post-effect module.
+    if (targets.m_manager) {
+        if (result = renderPostOpaque(view, targets); result != PE_OK)
+            return result;
+    }
 
     if (stages & PSceneRenderView::kStageTransparent) {
         runBefore(PSceneRenderStage::Transparent, view);
@@ -246,7 +270,24 @@ PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, const Targets& 
     return renderer.popDebugMarker();
 }
 
-PResult PSceneRenderer::renderPostStage(PSceneRenderView& view, const Targets& targets)
+PResult PSceneRenderer::renderPostOpaque(PSceneRenderView& view, Targets& targets)
+{
+    PRenderer& renderer = view.getRenderer();
+    if (const PResult result = renderer.endScene(); result != PE_OK)
+        return result;
+    if (const PResult result = renderer.pushDebugMarker("PostOpaqueProcess"); result != PE_OK)
+        return result;
+    // An effect that fails keeps the image it was given: the frame goes on either way.
+    endManagerPass(*targets.m_manager, renderer, "Opaque", targets.m_colour, targets.m_depth, true);
+    beginManagerPass(*targets.m_manager, renderer, "Transparent", targets.m_colour, targets.m_depth);
+    if (const PResult result = renderer.popDebugMarker(); result != PE_OK)
+        return result;
+    if (const PResult result = bindTargets(renderer, targets.m_colour, targets.m_depth); result != PE_OK)
+        return result;
+    return renderer.beginScene(0);
+}
+
+PResult PSceneRenderer::renderPostStage(PSceneRenderView& view, Targets& targets, bool& final)
 {
     PRenderer& renderer = view.getRenderer();
     const uint32_t post = uint32_t(PSceneRenderStage::Post);
@@ -256,7 +297,10 @@ PResult PSceneRenderer::renderPostStage(PSceneRenderView& view, const Targets& t
         if (const PResult result = runInScene(m_before[post], view); result != PE_OK)
             return result;
     }
-    // The post-effect manager's chain runs here once the post-effect module exists.
+    // Callbacks after the chain draw over its image, so the chain cannot end the frame then.
+    final = final && !m_after[post];
+    if (targets.m_manager)
+        endManagerPass(*targets.m_manager, renderer, "Transparent", targets.m_colour, targets.m_depth, final);
     if (m_after[post]) {
         PResult result = bindTargets(renderer, targets.m_colour, targets.m_depth);
         if (result == PE_OK)
@@ -325,11 +369,21 @@ PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
     PRenderer& renderer = view.getRenderer();
     PSceneRenderTargets& buffers = view.getTargets();
     const uint32_t stages = view.getStageFlags();
-    // Post effects are active when the view asks for them and the full-size buffers exist. Nothing
-    // creates those buffers on demand until a post-effect manager can say that it needs them.
+    // Post effects are active when the view asks for them and the full-size buffers exist; the
+    // first frame whose manager wants the scene makes the buffers, once, whether that works or not.
+    const bool postStage = (stages & PSceneRenderView::kStagePostEffects) != 0;
+    PBase* manager = postStage && s_postEffects ? view.getPostEffectManager() : nullptr;
+    const bool managerWantsScene = manager && s_postEffects->m_needsSceneInput(*manager);
+    bool buffersMade = true;
+    if (managerWantsScene && !buffers.hasFlag(PSceneRenderTargets::kSceneBuffers)) {
+        buffers.setFlag(PSceneRenderTargets::kSceneBuffers);
+        buffersMade = buffers.createSceneBuffers() == PE_OK;
+        PError::report(1, "%s", kPostActivatedMessage);
+    }
     Targets targets;
-    targets.m_postActive =
-        (stages & PSceneRenderView::kStagePostEffects) && buffers.hasFlag(PSceneRenderTargets::kSceneBuffers);
+    targets.m_postActive = postStage && buffers.hasFlag(PSceneRenderTargets::kSceneBuffers) && buffersMade;
+    if (targets.m_postActive && managerWantsScene)
+        targets.m_manager = manager;
     if (targets.m_postActive) {
         targets.m_colour = &buffers.getSceneColour().getTarget();
         targets.m_depth = &buffers.getSceneDepth().getTarget();
@@ -349,12 +403,16 @@ PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
         if (const PResult result = renderSceneStage(view, targets); result != PE_OK)
             return result;
     }
-    if (stages & PSceneRenderView::kStagePostEffects) {
-        if (const PResult result = renderPostStage(view, targets); result != PE_OK)
+    // The manager's chain ends the frame on the display unless a composite has work of its own.
+    const uint32_t composite = uint32_t(PSceneRenderStage::Composite);
+    bool final = targets.m_manager &&
+                 (!(stages & PSceneRenderView::kStageComposite) ||
+                  (!m_before[composite] && !m_after[composite] && !buffers.hasFlag(PSceneRenderTargets::kCustomComposite)));
+    if (postStage) {
+        if (const PResult result = renderPostStage(view, targets, final); result != PE_OK)
             return result;
     }
-    // Without a post-effect manager no post effect writes the back buffer: the composite does.
-    if (stages & PSceneRenderView::kStageComposite)
+    if ((stages & PSceneRenderView::kStageComposite) && !final)
         return renderCompositeStage(view, targets, viewport);
     return PE_OK;
 }
@@ -412,9 +470,16 @@ void PSceneRenderView::gatherOccluders(PVisibilityJobSet& set, const PWorld& wor
     set.buildOcclusionBuffer();
 }
 
+void PSceneRenderView::findPostEffectManager(const PWorld& world)
+{
+    m_postEffectManager = s_postEffects ? s_postEffects->m_findManager(world) : nullptr;
+}
+
 PResult PSceneRenderView::update(PWorld& world)
 {
     m_visibleBegin = m_visibleEnd = nullptr;
+    if (m_stageFlags & kStagePostEffects)
+        findPostEffectManager(world);
     // Found by name: the class is registered only by the build that stores LOD groups in clusters.
     const PType* lodGroupType = PType::findType("PLODGroup");
     const PClassDescriptor* lodGroups = lodGroupType ? lodGroupType->asClassDescriptor() : nullptr;

@@ -7,8 +7,10 @@
 //     view.update(world);
 //     sceneRenderer.render(view, world);
 //
-// The low-resolution particle and post-effect stages need classes the engine does not have yet
-// (post-effect managers): they run their slots' callbacks and draw nothing. Shadows are drawn by the
+// While the view asks for post effects and the world's first post-effect manager wants the scene,
+// the opaque and transparent stages draw into the buffer set's scene buffers around the manager's
+// passes, and the manager's last chain writes the display unless a composite follows. The
+// low-resolution particle stage runs its slots' callbacks and draws nothing. Shadows are drawn by the
 // split shadow renderer over the buffer set's split shadow maps.
 #include <cstdint>
 
@@ -26,6 +28,7 @@ class PVisibilityJobSet;
 
 namespace Plinth {
 
+class PBase;
 class PCamera;
 class PSceneRenderTargets;
 class PSceneRenderView;
@@ -61,6 +64,9 @@ struct PSceneDrawSettings {
 
 class PSceneRenderer {
 public:
+    static constexpr const char* kPostActivatedMessage =
+        "Enabled Post on Renderer to support post effects - this should be enabled at application startup\n";
+
     static constexpr uint32_t kSlotCount = 8;
 
     PSceneRenderer() = default;
@@ -93,11 +99,13 @@ public:
 
 private:
     // The frame's colour and depth targets: the buffer set's scene buffers while post effects are
-    // active, else none (the targets bound when the frame starts).
+    // active, else none (the targets bound when the frame starts). The manager, when the frame goes
+    // through one, replaces the colour target with the image it processed.
     struct Targets {
         bool m_postActive = false;
         PRendering::PRenderTarget* m_colour = nullptr;
         PRendering::PRenderTarget* m_depth = nullptr;
+        PBase* m_manager = nullptr;
     };
 
     // Runs the nodes from the head until one answers non-zero, which it returns.
@@ -106,8 +114,12 @@ private:
     PResult runAfter(PSceneRenderStage stage, PSceneRenderView& view);
     // The list inside a scene of its own, without clearing; the list's result is not the scene's.
     static PResult runInScene(PSceneRenderCallback* head, PSceneRenderView& view);
-    PResult renderSceneStage(PSceneRenderView& view, const Targets& targets);
-    PResult renderPostStage(PSceneRenderView& view, const Targets& targets);
+    PResult renderSceneStage(PSceneRenderView& view, Targets& targets);
+    // Between the opaque and the transparent stage: the manager's chain after the opaque pass and
+    // its set-up for the transparent one, then the targets bound again in a new scene.
+    PResult renderPostOpaque(PSceneRenderView& view, Targets& targets);
+    // `final` comes in as whether the manager's chain may end the frame and goes out as whether it did.
+    PResult renderPostStage(PSceneRenderView& view, Targets& targets, bool& final);
     PResult renderCompositeStage(PSceneRenderView& view, const Targets& targets, const uint32_t (&viewport)[4]);
 
     PSceneRenderCallback* m_before[kSlotCount] = {};
@@ -140,12 +152,17 @@ public:
     PSceneRenderView(const PSceneRenderView&) = delete;
     PSceneRenderView& operator=(const PSceneRenderView&) = delete;
 
-    // The frame's work before drawing: LOD groups for the camera (option 0x1), the world's
+    // The frame's work before drawing: the world's first post-effect manager while the view asks
+    // for post effects, LOD groups for the camera (option 0x1), the world's
     // occluders (option 0x4), then the visible mesh instances, nearest first, through the world's
     // octrees (option 0x8) or its bounds objects, less what the occluders hide. The culling's answer
     // when it could not be queued (PE_NOT_INITIALISED without the job pool or the preprocess ring),
     // PE_OUT_OF_MEMORY when the visible list could not grow; the visible range is then empty.
     PResult update(PWorld& world);
+    // The manager update takes: the world's first, null without one or without the post-processing
+    // module.
+    void findPostEffectManager(const PWorld& world);
+    PBase* getPostEffectManager() const { return m_postEffectManager; }
     // No occluder will hide this point from then on: none nearer to the camera than the point, and
     // none that the line of sight to it passes right through. Needs a camera with a world matrix.
     void setFocusPoint(const Vectormath::Scalar::Aos::Vector3& point);
@@ -178,6 +195,7 @@ private:
 
     Vectormath::Scalar::Aos::Vector3 m_focusPoint{0.0f, 0.0f, 0.0f};
     bool m_hasFocusPoint = false;
+    PBase* m_postEffectManager = nullptr;
     uint32_t m_stageFlags = 0xffffffffu;
     uint32_t m_options = 0xffffffffu;
     float m_lodTimeStep;
