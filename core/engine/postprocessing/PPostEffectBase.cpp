@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -23,6 +24,16 @@ void PPostEffectBase::reflectRegister()
     PClassDescriptor& d = s_postEffectBaseDescriptor;
     bindMember<"m_effectMaterial", &PPostEffectBase::m_effectMaterial>(d);
     bindMember<"m_enabled", &PPostEffectBase::m_enabled>(d);
+}
+
+PResult PPostEffectBase::initialiseLoadedEffects(PInstanceList& instanceList)
+{
+    return instanceList.forEachLiveObject([](void* object) -> PResult {
+        auto& effect = *static_cast<PPostEffectBase*>(static_cast<PBase*>(object));
+        if (const PResult result = effect.initialize(0, 0); result != PE_OK)
+            return result;
+        return effect.rebindMaterial();
+    });
 }
 
 PResult PPostEffectBase::initialize(uint32_t width, uint32_t height)

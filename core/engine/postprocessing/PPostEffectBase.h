@@ -12,7 +12,8 @@
 
 namespace Plinth {
 class PClassDescriptor;
-}
+class PInstanceList;
+} // namespace Plinth
 
 namespace Plinth::PRendering {
 class PEffectVariant;
@@ -67,6 +68,9 @@ public:
     bool isInitialized() const { return m_initialized; }
 
     static void reflectRegister();
+    // The load fix-up of the effects that are set up as their cluster loads: each loaded effect is
+    // initialised at the back buffer's size and attached, in order, up to the first failure.
+    static PResult initialiseLoadedEffects(PInstanceList& instanceList);
 
     const PClassDescriptor* m_effectClass = nullptr;
     PRendering::PMaterial* m_effectMaterial = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -169,6 +170,13 @@ PSamplerState& getPointClampSampler() { return s_pointClamp; }
 
 PSamplerState& getLinearClampSampler() { return s_linearClamp; }
 
+PTexture2D* texture2DOf(const PRenderTarget* target)
+{
+    if (!target || target->getKind() != PTextureKind::Texture2D)
+        return nullptr;
+    return static_cast<PTexture2D*>(target->getTexture());
+}
+
 void releaseRenderTargetData(PRenderTarget* target)
 {
     PTextureCommonBase* texture = target ? target->getTexture() : nullptr;
@@ -188,6 +196,27 @@ void releaseRenderTargetData(PRenderTarget* target)
             cubeMap->releasePlatformData();
         break;
     }
+}
+
+void deleteRenderTarget(PCluster& cluster, PRenderTarget* target)
+{
+    if (!target)
+        return;
+    releaseRenderTargetData(target);
+    PTextureCommonBase* texture = target->getTexture();
+    cluster.deleteObject(target);
+    if (texture)
+        cluster.deleteObject(texture);
+}
+
+void deleteWorkingMaterial(PCluster& cluster, PMaterial* material)
+{
+    if (!material)
+        return;
+    PParameterBuffer* buffer = material->m_parameterBuffer;
+    cluster.deleteObjectFromInstanceList(material);
+    if (buffer)
+        cluster.deleteObjectFromInstanceList(buffer);
 }
 
 PMeshInstance* createFullScreenMeshInstance(PCluster& cluster)
@@ -227,6 +256,14 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
+    if (const PResult drawn = drawFullScreenScene(renderer, passType, selector); drawn != PE_OK)
+        return drawn;
+    return renderer.setRenderTarget(nullptr, 0);
+}
+
+PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType,
+                            const PMaterialSelectorBase& selector)
+{
     if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
         return begun;
     renderer.setCurrentPassType(passType);
@@ -235,9 +272,7 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
     if (const PResult drawn = renderer.renderMeshInstance(*s_meshInstance, &selector, nullptr, renderer.getFrameCount());
         drawn != PE_OK)
         return drawn;
-    if (const PResult ended = renderer.endScene(); ended != PE_OK)
-        return ended;
-    return renderer.setRenderTarget(nullptr, 0);
+    return renderer.endScene();
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,

@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
@@ -23,7 +24,8 @@ using PVocabularyPlanning::sameName;
 
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
-constexpr const char* ClassesWithCode[] = {"PPostEffectBase", "PLowResParticles", "PPostEffectManager"};
+constexpr const char* ClassesWithCode[] = {"PPostEffectBase",   "PLowResParticles", "PPostEffectManager",
+                                           "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField"};
 
 constexpr bool hasCode(const char* name)
 {
@@ -91,7 +93,7 @@ constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
 constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
     tableRow<"PDeferredLightingBase">,
-    tableRow<"PDepthOfFieldBase">,
+    registration<PDepthOfFieldBase>,
     tableRow<"PFXAABase">,
     tableRow<"PGlowBase">,
     tableRow<"PMLAABase">,
@@ -103,7 +105,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PPostEffectManager>,
     tableRow<"PGlowGPUBase">,
     tableRow<"PDeferredLightingD3D11">,
-    tableRow<"PDepthOfFieldD3D11">,
+    registration<PDepthOfFieldD3D11>,
     tableRow<"PFXAAD3D11">,
     tableRow<"PGlowD3D11">,
     tableRow<"PMLAAD3D11">,
@@ -113,7 +115,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PCelShadingD3D11">,
     tableRow<"PAtmosphericsD3D11">,
     tableRow<"PDeferredLighting">,
-    tableRow<"PDepthOfField">,
+    registration<PDepthOfField>,
     tableRow<"PFXAA">,
     tableRow<"PGlow">,
     tableRow<"PMLAA">,

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PUtility.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
@@ -19,7 +17,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
-#include "engine/serialization/PUtilitySerialization.h"
+#include "PostEffectDrawTest.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -54,28 +52,8 @@ float4 main(Input input) : SV_Target
 }
 )";
 
-class FullScreenPassTest : public RecordingRendererTest {
+class FullScreenPassTest : public PostEffectDrawTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
-        ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-        RecordingRendererTest::SetUp();
-        PD3D11ContextLock lock;
-        ASSERT_EQ(createPostProcessingResources(), PE_OK);
-    }
-
-    void TearDown() override
-    {
-        {
-            PD3D11ContextLock lock;
-            releasePostProcessingResources();
-        }
-        RecordingRendererTest::TearDown();
-        PUtility::find("Geometry")->terminate();
-        PSerialization::PUtilitySerialization::instance().terminate();
-    }
-
     PMaterial* coordinateMaterial()
     {
         std::string error;
@@ -84,26 +62,6 @@ protected:
             createEffectMaterial(m_cluster, {{"RenderFXAA", kVertexSource, kPixelSource}}, error, result);
         EXPECT_NE(material, nullptr) << error;
         return material;
-    }
-
-    // What the pass queues from `first` on that binds targets or opens, draws and closes a scene.
-    std::vector<const PRenderCommand*> targetAndSceneCommands(const PRenderCommand* first) const
-    {
-        std::vector<const PRenderCommand*> commands;
-        for (const PRenderCommand* command = first; command != m_renderer.getPendingEnd(); ++command) {
-            switch (command->m_id) {
-            case PRenderCommandId::SetRenderTarget:
-            case PRenderCommandId::SetDepthRenderTarget:
-            case PRenderCommandId::BeginScene:
-            case PRenderCommandId::Draw:
-            case PRenderCommandId::EndScene:
-                commands.push_back(command);
-                break;
-            default:
-                break;
-            }
-        }
-        return commands;
     }
 
     PCluster m_cluster;

@@ -10,7 +10,6 @@
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
-#include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -190,7 +189,8 @@ TEST_F(PostEffectManagerTest, OnlyAnActiveEffectOfAClassThatSamplesDepthAsksForS
     useEntries();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effectClass);
-        effect.m_effectClass = PUtilityPostProcessing::findTableDescriptor(c.effectClass);
+        const PType* type = PType::findType(c.effectClass);
+        effect.m_effectClass = type ? type->asClassDescriptor() : nullptr;
         ASSERT_NE(effect.m_effectClass, nullptr);
         effect.m_enabled = c.enabled;
         EXPECT_EQ(m_manager.hasActiveDepthReadingEffect(), c.readsDepth);

@@ -85,6 +85,11 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         {"PLowResParticles", {"PPostEffectBase", "PBase"}, {}, {}},
         {"PFXAA", {"PFXAAD3D11", "PFXAABase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PGlow", {"PGlowD3D11", "PGlowGPUBase", "PGlowBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PDepthOfFieldBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_focusPlaneDistance", "m_focusRange", "m_focusBlurRange"},
+         {}},
+        {"PDepthOfField", {"PDepthOfFieldD3D11", "PDepthOfFieldBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
