@@ -40,11 +40,18 @@ PResult PPostEffectBase::initialize(uint32_t width, uint32_t height)
 {
     // The process-wide context is built on first use, so its back buffer answers even before a
     // device exists.
-    const PD3D11Context& context = getD3D11Context();
-    m_width = width ? width : context.getBackBufferWidth();
-    m_height = height ? height : context.getBackBufferHeight();
+    resolveBackBufferSize(width, height);
+    m_width = width;
+    m_height = height;
     m_initialized = true;
     return PE_OK;
+}
+
+void PPostEffectBase::resolveBackBufferSize(uint32_t& width, uint32_t& height)
+{
+    const PD3D11Context& context = getD3D11Context();
+    width = width ? width : context.getBackBufferWidth();
+    height = height ? height : context.getBackBufferHeight();
 }
 
 PResult PPostEffectBase::rebindMaterial()

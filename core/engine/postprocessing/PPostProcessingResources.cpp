@@ -1,5 +1,6 @@
 #include "engine/postprocessing/PPostProcessingResources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -281,6 +282,29 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
     return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
 }
 
+PMaterial* buildWorkingMaterial(PCluster& cluster, PEffectVariant& variant, const PMaterial* effectMaterial,
+                                PMaterial* previous, PSharray<PMaterial*>& materials)
+{
+    PMaterial* material = createMaterial(variant, cluster);
+    if (!material)
+        return nullptr;
+    const PParameterBuffer* from = effectMaterial ? effectMaterial->m_parameterBuffer : nullptr;
+    PParameterBuffer* to = material->m_parameterBuffer;
+    if (from && from->m_tweakableShaderParameterDefinitions.getCount() ==
+                    to->m_tweakableShaderParameterDefinitions.getCount()) {
+        // The values only: each buffer keeps its own header.
+        constexpr uint32_t kHeader = sizeof(PParameterBuffer);
+        const uint32_t size = std::min(from->m_parameterBufferSize, to->m_parameterBufferSize);
+        if (size > kHeader)
+            std::memcpy(reinterpret_cast<unsigned char*>(to) + kHeader,
+                        reinterpret_cast<const unsigned char*>(from) + kHeader, size - kHeader);
+    }
+    if (materials.getCount() > 0)
+        materials[0] = material;
+    deleteWorkingMaterial(cluster, previous);
+    return material;
+}
+
 PResult unbindAllTargets(PRenderer& renderer)
 {
     if (const PResult result = renderer.setRenderTarget(nullptr, 1); result != PE_OK)
@@ -313,6 +337,24 @@ PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParamete
                              std::span<const float> values)
 {
     return buffer.setShaderParameterBytes(definition, values.data(), uint32_t(values.size_bytes()));
+}
+
+PResult writeTextureParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                              PTexture2D* texture, PSamplerState& sampler)
+{
+    return definition ? writeTextureParameter(buffer, *definition, texture, sampler) : PE_OK;
+}
+
+PResult writeSamplerParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                              PSamplerState& sampler)
+{
+    return definition ? writeSamplerParameter(buffer, *definition, sampler) : PE_OK;
+}
+
+PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                             std::span<const float> values)
+{
+    return definition ? writeFloatsParameter(buffer, *definition, values) : PE_OK;
 }
 
 } // namespace Plinth::PPostProcessing

@@ -90,6 +90,15 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
 PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
                             const PRendering::PMaterialSelectorBase& selector);
 
+// An effect's working material: a new material of the variant in the cluster that starts with the
+// values of `effectMaterial` when both buffers are laid out alike, stored as element 0 of
+// `materials` when the set has one. `previous`, the working material it replaces, is deleted with its
+// buffer, so that rebinding does not grow the cluster. Null, keeping `previous`, when the cluster
+// cannot make it.
+PRendering::PMaterial* buildWorkingMaterial(PCluster& cluster, PRendering::PEffectVariant& variant,
+                                            const PRendering::PMaterial* effectMaterial,
+                                            PRendering::PMaterial* previous, PSharray<PRendering::PMaterial*>& materials);
+
 // Colour slots 1 and 0, then the depth target, each while the step before succeeded.
 PResult unbindAllTargets(PRendering::PRenderer& renderer);
 
@@ -105,5 +114,14 @@ PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
 // Floats, such as an inverse size (1/width, 1/height, 0, 0) or a scalar.
 PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
                              const PRendering::PShaderParameterDefinition& definition, std::span<const float> values);
+// The same by a looked-up definition: a parameter the variant lacks (null) is skipped with PE_OK.
+PResult writeTextureParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition* definition,
+                              PRendering::PTexture2D* texture, PRendering::PSamplerState& sampler);
+PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition* definition,
+                              PRendering::PSamplerState& sampler);
+PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
+                             const PRendering::PShaderParameterDefinition* definition, std::span<const float> values);
 
 } // namespace Plinth::PPostProcessing

@@ -10,7 +10,9 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/postprocessing/PDepthOfField.h"
+#include "engine/postprocessing/PFXAA.h"
 #include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PMLAA.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
@@ -24,8 +26,10 @@ using PVocabularyPlanning::sameName;
 
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
-constexpr const char* ClassesWithCode[] = {"PPostEffectBase",   "PLowResParticles", "PPostEffectManager",
-                                           "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField"};
+constexpr const char* ClassesWithCode[] = {"PPostEffectBase",    "PDepthOfFieldBase", "PDepthOfFieldD3D11",
+                                           "PDepthOfField",      "PFXAABase",         "PFXAAD3D11",
+                                           "PFXAA",              "PMLAABase",         "PMLAAD3D11",
+                                           "PMLAA",              "PLowResParticles",  "PPostEffectManager"};
 
 constexpr bool hasCode(const char* name)
 {
@@ -94,9 +98,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
     tableRow<"PDeferredLightingBase">,
     registration<PDepthOfFieldBase>,
-    tableRow<"PFXAABase">,
+    registration<PFXAABase>,
     tableRow<"PGlowBase">,
-    tableRow<"PMLAABase">,
+    registration<PMLAABase>,
     tableRow<"PMotionBlurBase">,
     tableRow<"PScreenSpaceAmbientOcclusionBase">,
     tableRow<"PScreenSpaceReflectionBase">,
@@ -106,9 +110,9 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PGlowGPUBase">,
     tableRow<"PDeferredLightingD3D11">,
     registration<PDepthOfFieldD3D11>,
-    tableRow<"PFXAAD3D11">,
+    registration<PFXAAD3D11>,
     tableRow<"PGlowD3D11">,
-    tableRow<"PMLAAD3D11">,
+    registration<PMLAAD3D11>,
     tableRow<"PMotionBlurD3D11">,
     tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
     tableRow<"PScreenSpaceReflectionD3D11">,
@@ -116,9 +120,9 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PAtmosphericsD3D11">,
     tableRow<"PDeferredLighting">,
     registration<PDepthOfField>,
-    tableRow<"PFXAA">,
+    registration<PFXAA>,
     tableRow<"PGlow">,
-    tableRow<"PMLAA">,
+    registration<PMLAA>,
     tableRow<"PMotionBlur">,
     tableRow<"PScreenSpaceAmbientOcclusion">,
     tableRow<"PScreenSpaceReflection">,

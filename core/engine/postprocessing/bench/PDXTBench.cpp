@@ -11,6 +11,7 @@
 #include "engine/d3d11/testsupport/PBenchDevice.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/postprocessing/PDXTCompressor.h"
+#include "engine/postprocessing/bench/PPostProcessingBenches.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/testsupport/PBenchmark.h"
@@ -42,6 +43,8 @@ std::vector<uint8_t> makeTexels()
     }
     return texels;
 }
+
+} // namespace
 
 int measureCompression()
 {
@@ -88,6 +91,3 @@ int measureCompression()
     return 0;
 }
 
-} // namespace
-
-int main() { return runOnBenchDevice(64, 64, 1u << 20, 1u << 18, measureCompression); }

@@ -84,6 +84,7 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {"getPostEffectForScript", "getPostEffect", "getPostEffectClassDescriptor", "getObjectAsBase", "getObjectType"}},
         {"PLowResParticles", {"PPostEffectBase", "PBase"}, {}, {}},
         {"PFXAA", {"PFXAAD3D11", "PFXAABase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PMLAA", {"PMLAAD3D11", "PMLAABase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PGlow", {"PGlowD3D11", "PGlowGPUBase", "PGlowBase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PDepthOfFieldBase",
          {"PPostEffectBase", "PBase"},
@@ -107,7 +108,7 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         EXPECT_EQ(methods, expected);
     }
     // An effect without code of its own is built as the base is.
-    EXPECT_EQ(registered("PFXAA")->getSize(), registered("PPostEffectBase")->getSize());
+    EXPECT_EQ(registered("PCelShading")->getSize(), registered("PPostEffectBase")->getSize());
 }
 
 using ScriptLookupTest = ScriptTestOn<PostProcessingTest>;
