@@ -52,29 +52,14 @@ void PDepthOfFieldBase::reflectRegister()
 
 PResult PDepthOfFieldBase::attachMaterial(PCluster& cluster, PEffectVariant& effectVariant)
 {
-    PMaterial* material = createMaterial(effectVariant, cluster);
+    PMaterial* material = buildWorkingMaterial(cluster, effectVariant, m_effectMaterial, m_material, m_materials);
     if (!material)
         return PE_OUT_OF_MEMORY;
-    deleteWorkingMaterial(cluster, m_material);
     m_material = material;
-    PParameterBuffer& buffer = *material->m_parameterBuffer;
-    const PParameterBuffer* authored = m_effectMaterial ? m_effectMaterial->m_parameterBuffer : nullptr;
-    if (authored && authored->m_tweakableShaderParameterDefinitions.getCount() ==
-                        buffer.m_tweakableShaderParameterDefinitions.getCount())
-        std::memcpy(static_cast<PParameterBufferBase*>(&buffer), static_cast<const PParameterBufferBase*>(authored),
-                    authored->m_parameterBufferSize);
     m_focusPlaneDistanceParameter = findShaderParameterDefinition(effectVariant, "FocusPlaneDistance");
     m_focusRangeParameter = findShaderParameterDefinition(effectVariant, "FocusRange");
     m_focusBlurRangeParameter = findShaderParameterDefinition(effectVariant, "FocusBlurRange");
-    if (m_materials.getCount() > 0)
-        m_materials[0] = material;
-    if (const PShaderParameterDefinition* point = findShaderParameterDefinition(effectVariant, "PointClampSampler")) {
-        if (const PResult written = writeSamplerParameter(buffer, *point, getPointClampSampler()); written != PE_OK)
-            return written;
-    }
-    if (const PShaderParameterDefinition* linear = findShaderParameterDefinition(effectVariant, "LinearClampSampler"))
-        return writeSamplerParameter(buffer, *linear, getLinearClampSampler());
-    return PE_OK;
+    return writeSharedSamplers(*material->m_parameterBuffer, effectVariant);
 }
 
 PResult PDepthOfFieldBase::writeFocusParameters() const

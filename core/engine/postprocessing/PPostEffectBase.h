@@ -21,6 +21,7 @@ class PMaterial;
 class PParameterBuffer;
 class PRenderer;
 class PRenderTarget;
+class PSamplerState;
 class PSceneRenderPassType;
 class PShaderParameterDefinition;
 class PTexture2D;

@@ -357,4 +357,22 @@ PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParamete
     return definition ? writeFloatsParameter(buffer, *definition, values) : PE_OK;
 }
 
+PResult writeSharedSamplers(PParameterBufferBase& buffer, const PEffectVariant& variant)
+{
+    struct Shared {
+        const char* m_name;
+        PSamplerState& m_sampler;
+    };
+    const Shared samplers[] = {{"PointClampSampler", getPointClampSampler()},
+                               {"LinearClampSampler", getLinearClampSampler()}};
+    for (const Shared& shared : samplers) {
+        const PShaderParameterDefinition* definition = findShaderParameterDefinition(variant, shared.m_name);
+        if (!definition)
+            continue;
+        if (const PResult written = writeSamplerParameter(buffer, *definition, shared.m_sampler); written != PE_OK)
+            return written;
+    }
+    return PE_OK;
+}
+
 } // namespace Plinth::PPostProcessing

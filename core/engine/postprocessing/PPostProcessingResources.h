@@ -99,6 +99,10 @@ PRendering::PMaterial* buildWorkingMaterial(PCluster& cluster, PRendering::PEffe
                                             const PRendering::PMaterial* effectMaterial,
                                             PRendering::PMaterial* previous, PSharray<PRendering::PMaterial*>& materials);
 
+// The shared point-clamp and linear-clamp samplers into "PointClampSampler" and
+// "LinearClampSampler", each where the variant has it; the first refused write.
+PResult writeSharedSamplers(PRendering::PParameterBufferBase& buffer, const PRendering::PEffectVariant& variant);
+
 // Colour slots 1 and 0, then the depth target, each while the step before succeeded.
 PResult unbindAllTargets(PRendering::PRenderer& renderer);
 

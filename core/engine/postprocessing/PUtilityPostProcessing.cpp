@@ -11,8 +11,10 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
+#include "engine/postprocessing/PGlow.h"
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PMLAA.h"
+#include "engine/postprocessing/PMotionBlur.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
@@ -26,10 +28,11 @@ using PVocabularyPlanning::sameName;
 
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
-constexpr const char* ClassesWithCode[] = {"PPostEffectBase",    "PDepthOfFieldBase", "PDepthOfFieldD3D11",
-                                           "PDepthOfField",      "PFXAABase",         "PFXAAD3D11",
-                                           "PFXAA",              "PMLAABase",         "PMLAAD3D11",
-                                           "PMLAA",              "PLowResParticles",  "PPostEffectManager"};
+constexpr const char* ClassesWithCode[] = {
+    "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
+    "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
+    "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
+};
 
 constexpr bool hasCode(const char* name)
 {
@@ -99,21 +102,21 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PDeferredLightingBase">,
     registration<PDepthOfFieldBase>,
     registration<PFXAABase>,
-    tableRow<"PGlowBase">,
+    registration<PGlowBase>,
     registration<PMLAABase>,
-    tableRow<"PMotionBlurBase">,
+    registration<PMotionBlurBase>,
     tableRow<"PScreenSpaceAmbientOcclusionBase">,
     tableRow<"PScreenSpaceReflectionBase">,
     tableRow<"PCelShadingBase">,
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
-    tableRow<"PGlowGPUBase">,
+    registration<PGlowGPUBase>,
     tableRow<"PDeferredLightingD3D11">,
     registration<PDepthOfFieldD3D11>,
     registration<PFXAAD3D11>,
-    tableRow<"PGlowD3D11">,
+    registration<PGlowD3D11>,
     registration<PMLAAD3D11>,
-    tableRow<"PMotionBlurD3D11">,
+    registration<PMotionBlurD3D11>,
     tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
     tableRow<"PScreenSpaceReflectionD3D11">,
     tableRow<"PCelShadingD3D11">,
@@ -121,9 +124,9 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PDeferredLighting">,
     registration<PDepthOfField>,
     registration<PFXAA>,
-    tableRow<"PGlow">,
+    registration<PGlow>,
     registration<PMLAA>,
-    tableRow<"PMotionBlur">,
+    registration<PMotionBlur>,
     tableRow<"PScreenSpaceAmbientOcclusion">,
     tableRow<"PScreenSpaceReflection">,
     tableRow<"PCelShading">,
