@@ -40,9 +40,7 @@ using Vectormath::Scalar::Aos::Vector3;
 // The level, the save and the set-up before the game starts, and the steps after, on a busy machine.
 constexpr uint32_t kGameStartPatience_ms = 20u * 60u * 1000u;
 // Many steps a frame reach the captured steps in fewer drawn frames; a captured step ends its frame.
-// A run that captures its first frames steps one at a time: the game starts within a frame. Runs
-// whose frames are compared pixel by pixel step alike: the opening's camera moves a little
-// differently at another number of steps a frame.
+// A run that captures its first frames steps one at a time: the game starts within a frame.
 constexpr const char* kHurried = "-stepsperframe 60 ";
 
 std::string stepFile(const std::string& folder, uint32_t step)
@@ -87,6 +85,23 @@ void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, 
         *report = game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
+}
+
+// The computer's game with the crowd, hurried along, as several checks read it: the opening shot,
+// then the HUD's steps (the first pitch, the second batter, the new inning, the home side's first
+// ball and two runners on). One game process serves them all, run by the first check that asks.
+constexpr uint32_t kOpeningShot = 60;
+constexpr uint32_t kFirstPitch = 1198;
+const std::vector<uint32_t> kCrowdedSteps = {kOpeningShot, kFirstPitch, 1800, 4550, 6090, 14070};
+
+const std::vector<Frame>& crowdedGame()
+{
+    static const std::vector<Frame> frames = [] {
+        std::vector<Frame> captured;
+        captureSteps(kHurried, kCrowdedSteps, captured);
+        return captured;
+    }();
+    return frames;
 }
 
 // A colour with its brightness taken out: a shaded uniform keeps its hue.
@@ -226,16 +241,27 @@ TEST(MatchUsers, EachPlayerClaimsASlotOfHisSideWithTheDefaultEgos)
 
 // "-capture FOLDER N,..." saves the frames of those steps from the game's start at the window's size;
 // the stadium's crow finds its flights and flies them unreported. A bad "-matchusers" entry is
-// reported, and the computer's game plays on.
+// reported, and the computer's game plays on. Its opening shot at one step a frame is the one the
+// hurried crowded game draws at sixty: the shot's camera follows the game's time, not its frames.
 TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
 {
     std::vector<Frame> frames;
     std::string report;
-    captureSteps("-matchusers left:kbm", {0, 30}, frames, &report);
+    captureSteps("-matchusers left:kbm", {0, 30, kOpeningShot}, frames, &report);
     EXPECT_EQ(report.find("Crow 1 has no path"), std::string::npos) << report;
     // Every body, head and head prop of the players and the crew is there.
     EXPECT_EQ(report.find("Failed to create character mesh"), std::string::npos) << report;
     EXPECT_NE(report.find("Ignoring the -matchusers entry \"left:kbm\": no such side"), std::string::npos) << report;
+
+    const std::vector<Frame>& hurried = crowdedGame();
+    ASSERT_EQ(hurried.size(), kCrowdedSteps.size());
+    ASSERT_EQ(frames.size(), 3u);
+    // The field below the stands, whose crowd's poses are not compared.
+    int32_t total = 0;
+    const int64_t moved = differingPixels(frames[2], hurried[0], 0, 560, 1280, 720, total);
+    std::printf("The opening shot's field at one and at sixty steps a frame: %lld of %d pixels differ\n",
+                static_cast<long long>(moved), total);
+    EXPECT_LT(moved, total / 20);
 }
 
 // From counter 0 the first pitch is thrown in the batting view (the batter bats right-handed), the
@@ -247,8 +273,7 @@ TEST(MatchLevelCapture, SavesTheFramesOfTheStepsAskedForAt1280x720)
 // which are plain without it.
 TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFillsTheStands)
 {
-    constexpr uint32_t kOpeningShot = 60;
-    constexpr uint32_t kBeforeTheFirstPitch = 1198;
+    constexpr uint32_t kBeforeTheFirstPitch = kFirstPitch;
     constexpr uint32_t kMidPitch = 1215;
     constexpr uint32_t kFollowingTheHit = 1300;
     std::vector<Frame> played;
@@ -295,10 +320,9 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     const int64_t moved = differingPixels(played[1], played[3], 0, 0, 1280, 720, total);
     EXPECT_GT(moved, total / 4);
 
-    // As many steps a frame as the run without the crowd, whose opening it is compared with.
-    std::vector<Frame> crowded;
-    captureSteps(kHurried, {kOpeningShot}, crowded);
-    ASSERT_EQ(crowded.size(), 1u);
+    // The crowded game's opening, against the one without the crowd.
+    const std::vector<Frame>& crowded = crowdedGame();
+    ASSERT_EQ(crowded.size(), kCrowdedSteps.size());
     keepFrame(crowded[0], "MatchOpeningShot.bmp");
     // The stands behind the infield, and the field below them, which the crowd leaves as it is.
     const int64_t stands = differingPixels(crowded[0], played[0], 420, 230, 860, 290, total);
@@ -506,17 +530,13 @@ struct WindowReading {
 // from counter 0, which the drawn one plays.
 TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
 {
-    constexpr uint32_t kFirstPitch = 1198;
-    constexpr uint32_t kNewBatter = 1800;
-    constexpr uint32_t kNewInning = 4550;
-    constexpr uint32_t kAfterTheFirstBall = 6090;
-    constexpr uint32_t kRunnersOn = 14070;
-    const std::vector<uint32_t> steps = {kFirstPitch, kNewBatter, kNewInning, kAfterTheFirstBall, kRunnersOn};
+    // The crowded game's steps after its opening shot.
+    const std::vector<uint32_t> steps(kCrowdedSteps.begin() + 1, kCrowdedSteps.end());
     const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudNewInning.bmp", "HudFirstBall.bmp",
                                  "HudRunnersOn.bmp"};
-    std::vector<Frame> frames;
-    captureSteps(kHurried, steps, frames);
-    ASSERT_EQ(frames.size(), steps.size());
+    const std::vector<Frame>& crowded = crowdedGame();
+    ASSERT_EQ(crowded.size(), kCrowdedSteps.size());
+    const std::vector<Frame> frames(crowded.begin() + 1, crowded.end());
     for (size_t i = 0; i < frames.size(); ++i)
         keepFrame(frames[i], names[i]);
 

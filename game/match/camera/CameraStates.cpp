@@ -262,6 +262,10 @@ bool CameraStateCinematic::play(const CameraSetEntry& entry)
             return false;
         }
         mMachine->mScheduler = mRig.mScheduler;
+        // Evaluated with every step, before the controller places the camera from the node: a
+        // time-sliced machine would move the node once a frame, after the steps, so the frame would
+        // show the pose of the frame before and the shot would depend on the steps a frame runs.
+        mMachine->mRequiresDeterministicUpdates = true;
     }
     Plinth::PAnimation::PAnimationNetworkInstance& network = mMachine->mNetworkInstance;
     network.unbind();
