@@ -3,34 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/reflection/PType.h"
-#include "engine/particles/model/PEmitter.h"
-#include "engine/particles/model/PEmitterInstance.h"
-#include "engine/particles/model/PParticleBudgetBlock.h"
-#include "engine/particles/model/PParticleProcessHeader.h"
-#include "engine/particles/model/PStateObjects.h"
 #include "engine/particles/types/PParticleElementType.h"
 #include "engine/particles/types/PParticleProcessType.h"
 
 namespace Plinth::PParticle {
 
 namespace {
-
-constexpr PClassRegistration ModelClasses[] = {
-    registration<PParticleElementConfig>,
-    registration<PParticleElementConfigs>,
-    registration<PParticleEmission>,
-    registration<PParticleUpdate>,
-    registration<PParticleGeomGen>,
-    registration<PStateObjectEntry>,
-    registration<PStateObjects>,
-    registration<PParticleProcessUpdateOperation>,
-    registration<PParticleProcessEmissionOperation>,
-    registration<PParticleProcessHeader>,
-    registration<PEmitter>,
-    registration<PEmitterInstance>,
-    registration<PEmitterInstancePortion>,
-    registration<PParticleBudgetBlock>,
-};
 
 template <class T>
 PTypedParticleElementType<T>& typed(PParticleElement element)
@@ -70,8 +48,6 @@ void unregisterKind()
 }
 
 } // namespace
-
-std::span<const PClassRegistration> getParticleModelRegistrations() { return ModelClasses; }
 
 void initializeParticleTypes()
 {

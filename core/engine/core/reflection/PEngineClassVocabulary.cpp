@@ -46,12 +46,11 @@ using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
 // The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, LOD, physics,
-// animation, dynamic geometry and audio modules' utility objects are their own (PUtilitySerialization,
-// PUtilityScripting, PUtilityGeometry, PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame,
-// PUtilityGameplay, PUtilityHierarchy, PUtilityLOD, PUtilityPhysics, PUtilityAnimation,
-// PUtilityDynamicGeometry, PUtilityAudio).
+// animation, dynamic geometry, audio and particle modules' utility objects are their own
+// (PUtilitySerialization, PUtilityScripting, PUtilityGeometry, PUtilityRendering, PUtilityScene,
+// PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityLOD, PUtilityPhysics,
+// PUtilityAnimation, PUtilityDynamicGeometry, PUtilityAudio, PUtilityParticle).
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
-PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
 // A module with no classes: its start and stop do nothing.
 PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]] ("DeveloperExtensions",
                                                                                    PUtility::kEnginePriority);

@@ -5,6 +5,8 @@
 
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/particles/model/PEmitter.h"
@@ -21,9 +23,29 @@ PLINTH_CLASS_DESCRIPTOR(s_updateOperationDescriptor,
 PLINTH_CLASS_DESCRIPTOR(s_emissionOperationDescriptor,
                         PCompiledClassDescriptor<PParticleProcessEmissionOperation>(
                             "PParticleProcessEmissionOperation"));
+
+namespace {
+
+// The update records, then the emission records, at their places in memory and in the visitor's
+// layout.
+void visitProcessRecords(PParticleProcessHeader& header, PIChildClassVisitor& visitor)
+{
+    const PClassLayoutInterface& layout = PClassLayoutInterface::getDefault();
+    const uint32_t headerSize = layout.classSize(getClassDescriptorFor<PParticleProcessHeader>());
+    const uint32_t recordSize = layout.classSize(s_updateOperationDescriptor);
+    const uint32_t updates = header.m_updateOperationCount;
+    auto* bytes = reinterpret_cast<unsigned char*>(&header);
+    visitor.visitChildArray(bytes + PParticleProcessHeader::kRecordSize, updates, &s_updateOperationDescriptor, 0,
+                            bytes + headerSize);
+    visitor.visitChildArray(bytes + PParticleProcessHeader::kRecordSize * (1 + updates), header.m_emissionOperationCount,
+                            &s_emissionOperationDescriptor, 0, bytes + headerSize + recordSize * updates);
+}
+
+} // namespace
+
 PLINTH_CLASS_DESCRIPTOR(s_headerDescriptor,
                         PCompiledClassDescriptor<PParticleProcessHeader, PBase, PClassDescriptorHeader>(
-                            "PParticleProcessHeader", nullptr));
+                            "PParticleProcessHeader", visitProcessRecords));
 
 namespace {
 

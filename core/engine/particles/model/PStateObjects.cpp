@@ -7,30 +7,63 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
 
 namespace Plinth::PParticle {
 
-PLINTH_CLASS_DESCRIPTOR(s_entryDescriptor, PCompiledClassDescriptor<PStateObjectEntry>("PStateObjectEntry"));
-PLINTH_CLASS_DESCRIPTOR(s_stateObjectsDescriptor,
-                        PCompiledClassDescriptor<PStateObjects, PBase, PClassDescriptorHeader>("PStateObjects",
-                                                                                              nullptr));
-
 namespace {
 
 std::atomic<uint32_t> s_serial{0};
 
 // PBase's class adds no bytes, yet a stateless process still takes one step of the block.
-uint32_t roundedSize(const PClassDescriptor& type)
+uint32_t roundedStep(uint32_t size)
 {
-    const uint32_t size = type.getSize() ? type.getSize() : 1;
-    return (size + PStateObjects::kObjectRounding - 1) & ~(PStateObjects::kObjectRounding - 1);
+    return ((size ? size : 1) + PStateObjects::kObjectRounding - 1) & ~(PStateObjects::kObjectRounding - 1);
 }
 
+uint32_t roundedSize(const PClassDescriptor& type) { return roundedStep(type.getSize()); }
+
+// Each state object as a run of one, at its place in memory and at its place in the visitor's
+// layout. The objects live inside the block and go with it: the deleting visitor skips them.
+void visitStateObjects(PStateObjects& block, PIChildClassVisitor& visitor)
+{
+    if (visitor.deletesChildren())
+        return;
+    const PClassLayoutInterface& layout = PClassLayoutInterface::getDefault();
+    auto* bytes = reinterpret_cast<unsigned char*>(&block);
+    const unsigned char* laidOut = bytes + layout.classSize(getClassDescriptorFor<PStateObjects>());
+    for (uint32_t i = 0; i < block.getObjectCount(); ++i) {
+        const PClassDescriptor* type = block.m_objectTypes[i].m_type;
+        visitor.visitChildArray(bytes + block.m_objectTypes[i].m_offset, 1, type, 0, laidOut);
+        laidOut += roundedStep(layout.classSize(*type));
+    }
+}
+
+// A block's destruction also frees an entry table it owns (a built block's table is borrowed).
+template <class T>
+class PStateObjectsDescriptor : public PClassDescriptorHeader<T> {
+public:
+    using PClassDescriptorHeader<T>::PClassDescriptorHeader;
+
+    bool destructInstance(void* base) const override
+    {
+        PClassDescriptorHeader<T>::destructInstance(base);
+        this->objectAt(base)->m_objectTypes.destroy();
+        return true;
+    }
+};
+
 } // namespace
+
+PLINTH_CLASS_DESCRIPTOR(s_entryDescriptor, PCompiledClassDescriptor<PStateObjectEntry>("PStateObjectEntry"));
+PLINTH_CLASS_DESCRIPTOR(s_stateObjectsDescriptor,
+                        PCompiledClassDescriptor<PStateObjects, PBase, PStateObjectsDescriptor>("PStateObjects",
+                                                                                               visitStateObjects));
 
 void PStateObjectEntry::reflectRegister()
 {

@@ -7,7 +7,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/particles/PParticleTypeRegistry.h"
+#include "engine/particles/PUtilityParticle.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PParticleBudgetBlock.h"
@@ -187,7 +187,7 @@ struct EmitterFixture : ::testing::Test {
 TEST_F(EmitterFixture, InstancesComeFromTheClusterOrAreTheOneGiven)
 {
     // A cluster makes lists of registered classes only.
-    registerClasses(getParticleModelRegistrations());
+    registerClasses(PUtilityParticle::getClassRegistrations());
     PNamespace::initialiseClasses();
     PCluster cluster;
     PEmitterInstance* made = emitter.createInstance(&cluster, nullptr);

@@ -7,7 +7,7 @@
 
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/particles/PParticleTypeRegistry.h"
+#include "engine/particles/PUtilityParticle.h"
 
 using namespace Plinth;
 
@@ -20,7 +20,7 @@ const PClassDescriptor* registered(const char* name)
 
 TEST(ParticleRegistration, ModelClassesResolveWithTheirMembersInSchemaOrder)
 {
-    registerClasses(PParticle::getParticleModelRegistrations());
+    registerClasses(PParticle::PUtilityParticle::getClassRegistrations());
     PNamespace::initialiseClasses();
     struct Case {
         const char* name;
