@@ -50,6 +50,13 @@ PEmitterInstance::PEmitterInstance(PGeometry::PDynamicMesh& dynamicMesh, PGeomet
 {
 }
 
+PEmitterInstance* PEmitterInstance::reflectConstruct(void* place)
+{
+    auto* emitter = getFallbackObjectFor<PEmitter>();
+    auto* mesh = getFallbackObjectFor<PGeometry::PMesh>();
+    return emitter && mesh ? new (place) PEmitterInstance(*emitter, *mesh) : nullptr;
+}
+
 PEmitterInstance::~PEmitterInstance()
 {
     waitUntilIdle();
