@@ -135,8 +135,9 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster);
 bool buildParticles(MediaSource& source, MediaCluster& cluster);
 // One emitter of such a description, set up in the cluster; null with the refusal.
 Plinth::PParticle::PEmitter* describeEmitter(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
-// A level node's emitter: an emitter described as above, drawn with the "material" a dependency
-// publishes, and an instance of it placed by the node, simulated in the node's frame.
+// A level node's emitter: an emitter described as above, in place or in the file its "source"
+// names (relative to the level's folder), drawn with the "material" a dependency publishes, and an
+// instance of it placed by the node, simulated in the node's frame.
 bool buildEmitterInstance(MediaSource& source, const YAML::Node& description, MediaCluster& cluster,
                           Plinth::PWorldMatrix* placement);
 

@@ -360,9 +360,20 @@ bool buildEmitterInstance(MediaSource& source, const YAML::Node& description, Me
     if (!description.IsMap())
         return source.refuse(description, "an emitter must be a mapping");
     PRendering::PMaterial* material = readMaterial(source, description);
-    PEmitter* emitter = material ? describeEmitter(source, description, cluster) : nullptr;
-    if (!emitter)
+    if (!material)
         return false;
+    PEmitter* emitter = nullptr;
+    if (const YAML::Node file = description["source"]) {
+        // An emitter several levels place is described once, in a file of its own.
+        std::string path, text;
+        MediaSource named;
+        if (!source.readString(description, "source", path) || !source.readFile(file, path, text))
+            return false;
+        if (!named.parse(source.locate(path), text) || !(emitter = describeEmitter(named, named.root(), cluster)))
+            return source.refuseAs(named);
+    } else if (!(emitter = describeEmitter(source, description, cluster))) {
+        return false;
+    }
     PEmitterInstance* instance = emitter->createInstance(&cluster.objects(), nullptr);
     if (!instance || instance->attachMeshInstance(&cluster.objects(), material, placement, nullptr) != PE_OK)
         return source.refuse(description, "out of memory");
