@@ -14,7 +14,7 @@
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PEntity.h"
@@ -54,8 +54,9 @@ const PClassDescriptor* classOf()
     return &getClassDescriptorFor<T>();
 }
 
-// Particle emitters have no code yet: their class comes from the class table.
-const PClassDescriptor* emitterClass() { return PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
+// The particle module sits above this one: its emitter instances' class is found by the name it
+// registers, and is null in a program without it.
+const PClassDescriptor* emitterClass() { return PNamespace::GetGlobalNamespace().getClassDescriptor("PEmitterInstance"); }
 
 // The record lists in the order classes pick them.
 struct ListRow {
@@ -549,7 +550,8 @@ PSpawnList PSpawnList::of(const PClassDescriptor& descriptor, bool withOccluders
     for (const ListRow& row : kListRows) {
         if (row.m_small == PSmallCloneClass::Occluder && !withOccluders)
             break;
-        if (derivesFrom(&descriptor, *row.m_class()))
+        const PClassDescriptor* rowClass = row.m_class();
+        if (rowClass && derivesFrom(&descriptor, *rowClass))
             return {row.m_kind, row.m_small};
     }
     return {};

@@ -75,8 +75,6 @@ PUtilityParticle::PUtilityParticle() : PUtility("Particle", kEnginePriority) {}
 
 PUtilityParticle& PUtilityParticle::instance() { return s_utility; }
 
-std::span<const PClassRegistration> PUtilityParticle::getClassRegistrations() { return Classes; }
-
 PResult PUtilityParticle::initialize()
 {
     registerClasses(Classes);

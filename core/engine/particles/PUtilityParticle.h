@@ -2,10 +2,7 @@
 // The particle module's utility object: its start registers the module's classes with their
 // members and script methods, then the element defaults and the element and process types; its
 // stop takes the process types out of their families (the element types and classes stay).
-#include <span>
-
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/PUtility.h"
 
 namespace Plinth::PParticle {
@@ -18,8 +15,6 @@ public:
     PResult terminate() override;
 
     static PUtilityParticle& instance();
-    // The classes its start registers, for tests that need the classes without the types.
-    static std::span<const PClassRegistration> getClassRegistrations();
 };
 
 } // namespace Plinth::PParticle

@@ -14,7 +14,6 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/diagnostics/PFailedStep.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/gameplay/PSpawner.h"
@@ -88,7 +87,8 @@ T* orDefault(T* given, T& fallback)
 
 // Classes the world hands to later modules have no code here, only a descriptor.
 const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
-const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
+// The particle module registers its emitter instances' class under this name.
+const PClassDescriptor* emitterClass() { return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("PEmitterInstance"); }
 // The audio layer sits above the world: its component is found by the name it registers.
 const PClassDescriptor* audibleClass() { return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("AudibleComponent"); }
 const PClassDescriptor* guiClass() { return GuiComponentBase::getComponentClass(); }

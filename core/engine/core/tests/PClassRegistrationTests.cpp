@@ -101,13 +101,13 @@ TEST_F(ClassRegistration, EachRowRegistersItsTypeAsItsKindAndFlagsSay)
         registration<RegistrationProbe>,
         registration<TypeOnlyProbe, PClassRegistration::kTypeOnly | PClassRegistration::kUnpacked>,
         registration<PAnnotationSemantic>,
-        tableRegistration<"PEmitterInstance">,
+        tableRegistration<"PDynamicMeshInstance">,
     };
     registerClasses(rows);
 
     const PType& semantic = getNamedSemanticDescriptorFor<PAnnotationSemantic>();
-    const PClassDescriptor* emitter = PEngineClassVocabulary::findTableDescriptor("PEmitterInstance");
-    const PType* expected[] = {&g_probeClass, &g_typeOnlyClass, &semantic, emitter};
+    const PClassDescriptor* instance = PEngineClassVocabulary::findTableDescriptor("PDynamicMeshInstance");
+    const PType* expected[] = {&g_probeClass, &g_typeOnlyClass, &semantic, instance};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const PType& type = rows[i].getType();
         SCOPED_TRACE(type.getName());

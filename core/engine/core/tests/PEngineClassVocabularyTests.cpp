@@ -252,7 +252,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
     };
     const Case cases[] = {
         {"Scripting", N::PScripting}, {"Rendering", N::PRendering}, {"Gameplay", N::PGameplay},
-        {"Particle", N::PParticle},   {"Hierarchy", N::PHierarchy},
+        {"Hierarchy", N::PHierarchy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -373,9 +373,9 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
 TEST_F(PEngineClassVocabularyRegistration, TableClassesWithoutAncestorsWithCodeHaveNoBytes)
 {
     PInternal::registerBaseClass();
-    ASSERT_EQ(PUtility::find("Particle")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
-    const PClassDescriptor* instance = Vocabulary::findTableDescriptor("PEmitterInstance");
+    const PClassDescriptor* instance = Vocabulary::findTableDescriptor("PDynamicMeshInstance");
     EXPECT_EQ(instance->getSize(), 0u);
     EXPECT_NE(instance->getDefaultBuffer(), nullptr);
 }
@@ -387,7 +387,6 @@ TEST_F(PEngineClassVocabularyRegistration, TableClassesWithoutBytesAreNotCreated
     ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-    ASSERT_EQ(PUtility::find("Particle")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
@@ -397,8 +396,8 @@ TEST_F(PEngineClassVocabularyRegistration, TableClassesWithoutBytesAreNotCreated
     // no-default-constructor kind is refused with its message.
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationNetworkInstance")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PDynamicMesh")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PEmitterInstance")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PDynamicMeshInstance")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 1u);
-    EXPECT_EQ(sink.m_lines[0].text, "Class 'PEmitterInstance' has no default constructor and cannot be "
+    EXPECT_EQ(sink.m_lines[0].text, "Class 'PDynamicMeshInstance' has no default constructor and cannot be "
                                     "allocated with PCluster::create()\n");
 }

@@ -36,8 +36,8 @@ using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
 // "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "LOD", "Game", "Physics",
-// "Animation", "DynamicGeometry" and "Audio" are stand-ins here: those modules live in libraries this program does
-// not link.)
+// "Animation", "DynamicGeometry", "Audio" and "Particle" are stand-ins here: those modules live in libraries this
+// program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -47,7 +47,6 @@ const std::vector<std::string> EngineModules = {
 // The namespace of each module that registers classes in this program.
 const std::map<std::string, N> ModuleNamespaces = {
     {"Gameplay", N::PGameplay},
-    {"Particle", N::PParticle},
     {"DynamicGeometry", N::PDynamicGeometry},
     {"PostProcessing", N::PPostProcessing},
     {"Animation", N::PAnimation},
@@ -250,12 +249,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"PEmitterInstance", "PGlow"})
+        for (const char* name : {"PDynamicMeshInstance", "PGlow"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"PEmitterInstance", "PGlow"})
+        for (const char* name : {"PDynamicMeshInstance", "PGlow"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_FALSE(isRegistered("TableProbe"));
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());

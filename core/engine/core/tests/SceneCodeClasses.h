@@ -9,8 +9,8 @@
 namespace Plinth::Testing {
 
 // A class with code of the scripting, geometry, rendering (occluders included), gameplay, physics, animation,
-// framework, dynamic geometry, sprite or audio module: those libraries register it, and the core's test program
-// links none of them.
+// framework, dynamic geometry, sprite, audio or particle module: those libraries register it, and the core's test
+// program links none of them.
 inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
 {
     using N = PEngineNamespace;
@@ -19,7 +19,7 @@ inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
             engineClass.m_namespace == N::PGameplay || engineClass.m_namespace == N::PPhysics ||
             engineClass.m_namespace == N::PAnimation || engineClass.m_namespace == N::PFramework ||
             engineClass.m_namespace == N::PDynamicGeometry || engineClass.m_namespace == N::PSprite ||
-            engineClass.m_namespace == N::PAudio) &&
+            engineClass.m_namespace == N::PAudio || engineClass.m_namespace == N::PParticle) &&
            engineClass.m_source == PEngineClassSource::Code;
 }
 

@@ -216,10 +216,9 @@ PEmitterInstance* PEmitter::createInstance(PCluster* cluster, PEmitterInstance* 
         return nullptr;
     if (!cluster)
         return new PEmitterInstance(*this);
-    // The class has no default constructor: the cluster gives a list of one unconstructed (yet
-    // live) object, the emitter the object.
+    // The class has no default constructor: the cluster gives the storage, the emitter the object.
     PInstanceList* list = cluster->allocateInstanceList(1, getClassDescriptorFor<PEmitterInstance>(), 0);
-    return list ? new (list->m_storage) PEmitterInstance(*this) : nullptr;
+    return list ? new (list->m_firstObject) PEmitterInstance(*this) : nullptr;
 }
 
 PThreadPoolJob* PEmitter::updateSegment(uint32_t, PGeometry::PDynamicInstanceData* instanceData,

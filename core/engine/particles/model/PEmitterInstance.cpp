@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
@@ -45,16 +46,16 @@ void PEmitterInstance::reflectRegister()
 
 PEmitterInstance::PEmitterInstance(PEmitter& emitter) : PEmitterInstance(emitter, *emitter.m_mesh) {}
 
+PEmitterInstance* PEmitterInstance::reflectConstruct(void* place)
+{
+    PEmitter* emitter = getFallbackObjectFor<PEmitter>();
+    PGeometry::PMesh* mesh = getFallbackObjectFor<PGeometry::PMesh>();
+    return emitter && mesh ? new (place) PEmitterInstance(*emitter, *mesh) : nullptr;
+}
+
 PEmitterInstance::PEmitterInstance(PGeometry::PDynamicMesh& dynamicMesh, PGeometry::PMesh& mesh)
     : PDynamicMeshInstance(&dynamicMesh), m_meshInstance(mesh)
 {
-}
-
-PEmitterInstance* PEmitterInstance::reflectConstruct(void* place)
-{
-    auto* emitter = getFallbackObjectFor<PEmitter>();
-    auto* mesh = getFallbackObjectFor<PGeometry::PMesh>();
-    return emitter && mesh ? new (place) PEmitterInstance(*emitter, *mesh) : nullptr;
 }
 
 PEmitterInstance::~PEmitterInstance()

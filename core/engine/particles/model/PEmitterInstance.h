@@ -40,8 +40,8 @@ public:
     // An instance drawing the emitter's mesh, which must exist.
     explicit PEmitterInstance(PEmitter& emitter);
     PEmitterInstance(PGeometry::PDynamicMesh& dynamicMesh, PGeometry::PMesh& mesh);
-    // Loading: built over the fallback emitter and mesh, which the cluster's image then replaces;
-    // null while either fallback is missing.
+    // Built by its descriptor (as a cluster builds objects) for the fallback emitter and mesh;
+    // null while either is missing.
     static PEmitterInstance* reflectConstruct(void* place);
     // Waits until no queued draw uses the instance, leaves its budget block and frees its owned
     // state copies.

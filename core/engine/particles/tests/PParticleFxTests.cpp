@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/PAnimationChannel.h"
+#include "engine//animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/PUtility.h"
@@ -24,6 +24,7 @@
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PStateObjects.h"
 #include "engine/particles/processes/PEmissionProcesses.h"
+#include "engine/particles/tests/ParticleModuleRun.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -52,8 +53,9 @@ class ParticleFx : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Networks take their jobs from the animation module's free list.
-        ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
+        // Networks take their jobs from the animation module's free list, made by its first start
+        // (a later one answers that its key types are in already).
+        PUtility::find("Animation")->initialize();
         ASSERT_EQ(PUtilityParticle::instance().initialize(), PE_OK);
         alignas(16) static uint8_t ring[1 << 16];
         static PAnimationSlot slots[256];
@@ -62,6 +64,7 @@ protected:
         }
         PAnimationNetworkInstance::setSlotBuffer(slots, 256);
     }
+    static void TearDownTestSuite() { ParticleTests::unlistParticleTypes(); }
 
     void SetUp() override
     {
@@ -266,7 +269,9 @@ TEST_F(ParticleFx, BurstsFeedTheirOwnRecordsAndAStopDeactivatesTheEffect)
         bool active;
     };
     const Case cases[] = {
-        {0x10005, 5.0f, true}, {0x30000, 5.0f, true}, {0x00007, 5.0f, true}, {0x10002, 7.0f, true}, {0x20000, 7.0f, false},
+        {0x10005, 5.0f, true}, {0x30000, 5.0f, true}, {0x00007, 5.0f, true}, {0x10002, 7.0f, true},
+        // Bit 31 is no part of the kind.
+        {0x80010001, 8.0f, true}, {0x20000, 8.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -423,7 +428,6 @@ TEST_F(ParticleFx, StoppedEffectsWithoutLiveParticlesAreReleasedAndUnlisted)
     EXPECT_EQ(objectsOf<PParticleFx>(m_cluster).size(), 1u);
 
     // Kept: an active effect, and a stopped one whose particles still live.
-    PParticleFx* stopped = m_factory.m_particleFxs[0];
     PParticleFx* active = m_factory.createParticleFx(Vector3(0.0f));
     ASSERT_EQ(m_factory.m_particleFxs.getCount(), 1u);
     EXPECT_EQ(m_factory.m_particleFxs[0], active);
@@ -435,7 +439,6 @@ TEST_F(ParticleFx, StoppedEffectsWithoutLiveParticlesAreReleasedAndUnlisted)
     ASSERT_EQ(m_factory.m_particleFxs.getCount(), 2u);
     EXPECT_EQ(m_factory.m_particleFxs[0], active);
     EXPECT_EQ(m_factory.m_particleFxs[1], next);
-    EXPECT_NE(stopped, nullptr);
 
     m_factory.m_budgetBlock.m_emitterInstancePortions[uint32_t(portion)].m_portionPopulation = 0;
     m_factory.releaseFinishedEffects();
@@ -456,6 +459,28 @@ TEST_F(ParticleFx, ALoadedFactoryMakesItsEffectsInItsOwnCluster)
     PParticleFx* effect = loaded->createParticleFx(Vector3(0.0f));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->m_cluster, &m_cluster);
+}
+
+TEST_F(ParticleFx, DestroyingAFactoryDeletesItsEffectsWithEverythingTheyMade)
+{
+    {
+        PParticleFxFactory factory;
+        factory.m_cluster = &m_cluster;
+        PParticleFxEmitter definition;
+        definition.m_emitter = &m_sphere;
+        definition.m_material = &m_material;
+        definition.m_eventLoopTime = 1.0f;
+        ASSERT_EQ(definition.m_eventList.addEvent(PAnimationEvent(0.5f, 0x20000)), PE_OK);
+        ASSERT_EQ(factory.m_emitters.append(definition), PE_OK);
+        ASSERT_NE(factory.createParticleFx(Vector3(0.0f)), nullptr);
+        ASSERT_NE(factory.createParticleFx(Vector3(1.0f)), nullptr);
+        EXPECT_EQ(objectsOf<PParticleFx>(m_cluster).size(), 2u);
+        EXPECT_EQ(objectsOf<PEmitterInstance>(m_cluster).size(), 2u);
+    }
+    EXPECT_TRUE(objectsOf<PParticleFx>(m_cluster).empty());
+    EXPECT_TRUE(objectsOf<PEmitterInstance>(m_cluster).empty());
+    EXPECT_TRUE(objectsOf<PWorldMatrix>(m_cluster).empty());
+    EXPECT_TRUE(objectsOf<PParticleFxAnimationNetworkInstance>(m_cluster).empty());
 }
 
 } // namespace ParticleFxTests

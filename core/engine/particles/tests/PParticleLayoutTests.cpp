@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine//core/vocabulary/PRenderDataType.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/particles/PParticleTypeRegistry.h"
 #include "engine/particles/model/PEmitter.h"
@@ -17,6 +17,7 @@
 #include "engine/particles/processes/PEmissionProcesses.h"
 #include "engine/particles/processes/PGeomGenProcesses.h"
 #include "engine/particles/processes/PUpdateProcesses.h"
+#include "engine/particles/tests/ParticleModuleRun.h"
 #include "engine/testsupport/CapturingSink.h"
 
 using namespace Plinth;
@@ -52,12 +53,7 @@ PParticleElementConfigs layoutOf(std::initializer_list<E> elements)
 struct Types : ::testing::Test {
     static void SetUpTestSuite() { initializeParticleTypes(); }
     // The other suites see the types as built, unlisted.
-    static void TearDownTestSuite()
-    {
-        terminateParticleTypes();
-        for (PParticleElementType* type : PParticleElementType::getStaticTypes())
-            PNamedSemantic<PParticleElementType>::unregisterValue(*type);
-    }
+    static void TearDownTestSuite() { ParticleTests::unlistParticleTypes(); }
 };
 
 TEST_F(Types, LayoutsAlignEachElementAndRoundTheStride)

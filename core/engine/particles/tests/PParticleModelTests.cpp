@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine//core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/particles/PUtilityParticle.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PParticleBudgetBlock.h"
 #include "engine/particles/model/PParticleProcessHeader.h"
 #include "engine/particles/model/PStateObjects.h"
+#include "engine/particles/tests/ParticleModuleRun.h"
 
 using namespace Plinth;
 using namespace Plinth::PParticle;
@@ -187,7 +187,7 @@ struct EmitterFixture : ::testing::Test {
 TEST_F(EmitterFixture, InstancesComeFromTheClusterOrAreTheOneGiven)
 {
     // A cluster makes lists of registered classes only.
-    registerClasses(PUtilityParticle::getClassRegistrations());
+    ParticleTests::ParticleModuleRun module;
     PNamespace::initialiseClasses();
     PCluster cluster;
     PEmitterInstance* made = emitter.createInstance(&cluster, nullptr);

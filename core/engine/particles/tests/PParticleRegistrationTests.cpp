@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine//core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/particles/PUtilityParticle.h"
+#include "engine/particles/tests/ParticleModuleRun.h"
 
 using namespace Plinth;
 
@@ -20,7 +20,7 @@ const PClassDescriptor* registered(const char* name)
 
 TEST(ParticleRegistration, ModelClassesResolveWithTheirMembersInSchemaOrder)
 {
-    registerClasses(PParticle::PUtilityParticle::getClassRegistrations());
+    ParticleTests::ParticleModuleRun module;
     PNamespace::initialiseClasses();
     struct Case {
         const char* name;
