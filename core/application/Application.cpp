@@ -62,7 +62,9 @@ Application* getApplication()
 // The engine starts every module itself when it starts (before initApplication), so the
 // application's constructor, which runs at static initialisation, leaves the modules alone.
 Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
-    : mActiveCamera(&mDefaultCamera), mWorld(getWorld(), Game::WorldServices{.mAudio = &mAudioSystem, .mGui = &mGuiContext, .mPauseScopes = &mPauseScopes}),
+    : mActiveCamera(&mDefaultCamera),
+      mWorld(getWorld(), Game::WorldServices{.mAudio = &mAudioSystem, .mGui = &mGuiContext, .mParticles = &mVfxManager,
+                                             .mPauseScopes = &mPauseScopes}),
       mFrameDriver(SimulationClock::instance())
 {
     mStartLevel.set(startLevel);
@@ -204,6 +206,8 @@ PResult Application::runFrame()
         if (const PResult result = animate(); result != Plinth::PE_OK)
             return reportStageFailure("animate", result);
     }
+    // The particles follow the steps' simulation and are finished before the scene is culled.
+    mVfxManager.update(SimulationClock::instance().getScaledTimeStep() * float(steps));
     // The last step's physics runs while the frame renders; the next update collects it.
     if (steps != 0) {
         if (const PResult result = startPhysicsStep(SimulationClock::instance().getScaledTimeStep());

@@ -19,6 +19,7 @@
 #include "engine/framework/PCommandLine.h"
 #include "engine/scene/PCamera.h"
 #include "game/audio/AudioSystem.h"
+#include "game/graphics/vfx/VfxManager.h"
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
@@ -127,6 +128,7 @@ public:
     Plinth::PCameraProjection* getActiveCamera() const { return mActiveCamera; }
     Plinth::PCameraPerspective& getDefaultCamera() { return mDefaultCamera; }
     Game::World& getGameWorld() { return mWorld; }
+    Graphics::VfxManager& getVfxManager() { return mVfxManager; }
     // Push or remove a scope, then have the world apply it.
     Game::PauseScopeStack& getPauseScopes() { return mPauseScopes; }
     Gui::GuiContext& getGuiContext() { return mGuiContext; }
@@ -180,6 +182,8 @@ protected:
     // The world's audio: started with the world, ended at exit once the clusters are gone.
     Audio::AudioSystem mAudioSystem;
     Game::PauseScopeStack mPauseScopes;
+    // The world's particles: its levels' emitter instances, advanced once a frame.
+    Graphics::VfxManager mVfxManager;
     Game::World mWorld;
     Animation::AnimationUpdater mAnimationUpdater;
     Plinth::PString mStartLevel;

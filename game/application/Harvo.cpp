@@ -96,6 +96,7 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},
+    {"noemitters", nullptr, "leaves the level's placed particle emitters out"},
     {"spawnerscript", "<file>", "runs a Lua spawner test script once a level is up"},
 };
 
@@ -461,6 +462,7 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
     if (float hold_s = 0.0f; options.getFloatOption("holdlevelload", hold_s))
         mLoadingScreenFlow.setReleaseHold(hold_s);
     dov::BaseballCrowd::setNoCrowd(options.hasOption("nocrowd"));
+    getVfxManager().setAdoptsLevelEmitters(!options.hasOption("noemitters"));
     // Frames without shadows, to compare with.
     if (options.hasOption("noshadows"))
         getGameDisplayFlags()[HarvoViewport::kShadowMeshesFlag] = 0;

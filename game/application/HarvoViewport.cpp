@@ -242,7 +242,7 @@ PResult HarvoViewport::render()
     for (Graphics::UserRenderable* renderable : renderables)
         renderable->onPrepare(*m_renderer);
     mCullingFailures.report(view.update(*scene), "Culling");
-    const PResult result = renderScene(view, renderables);
+    const PResult result = renderScene(view, renderables, scene == mWorld);
     view.releaseVisible();
     if (result != Plinth::PE_OK)
         return result;
@@ -254,7 +254,7 @@ PResult HarvoViewport::render()
 }
 
 PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
-                                   std::span<Graphics::UserRenderable* const> renderables)
+                                   std::span<Graphics::UserRenderable* const> renderables, bool drawsLevelEmitters)
 {
     PRenderer& renderer = *m_renderer;
     const float* clear = mApplication->getClearColour();
@@ -274,6 +274,12 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
     if (displayFlag(kDrawTransparent)) {
         if (const PResult result = renderPhase(view, "Transparent"); result != Plinth::PE_OK)
             return result;
+        // The level's particles are the game world's, never a loading screen's.
+        if (drawsLevelEmitters) {
+            if (const PResult result = mApplication->getVfxManager().renderLevelEmitters(renderer);
+                result != Plinth::PE_OK)
+                return result;
+        }
     }
     for (Graphics::UserRenderable* renderable : renderables) {
         renderable->onFinishPrepare();

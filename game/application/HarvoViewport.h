@@ -2,9 +2,9 @@
 // The game's one viewport. It owns the shadow map, and each frame it hands the world's lights to
 // the renderer, fits the camera to its rectangle, draws the game's shadow meshes into the shadow
 // map for the world's first shadow caster, finds what the camera sees on the job pool and draws it
-// in the opaque and transparent phases over the application's clear colour. A failed shadow pass or
-// culling is reported once per code and the frame goes on without it. LOD selection, post effects,
-// particles and the GUI join as their modules land.
+// in the opaque and transparent phases over the application's clear colour, the level's particles
+// with the transparent objects. A failed shadow pass or culling is reported once per code and the
+// frame goes on without it. LOD selection, post effects and the GUI join as their modules land.
 #include <cstdint>
 #include <span>
 
@@ -81,8 +81,10 @@ private:
     Plinth::PResult renderShadows(const Plinth::PWorld& scene, const Plinth::PRendering::PViewRecord& camera);
     // The scene's four targets at the rectangle's size.
     Plinth::PResult sizeSceneTargets();
-    // The scene's phases, then every user renderable's draws inside the same scene.
-    Plinth::PResult renderScene(Plinth::PSceneRenderView& view, std::span<Graphics::UserRenderable* const> renderables);
+    // The scene's phases, the level's particles with the transparent objects when asked, then
+    // every user renderable's draws inside the same scene.
+    Plinth::PResult renderScene(Plinth::PSceneRenderView& view, std::span<Graphics::UserRenderable* const> renderables,
+                                bool drawsLevelEmitters);
     Plinth::PResult renderPhase(const Plinth::PSceneRenderView& view, const char* phase);
 
     Harvo* mApplication;

@@ -8,6 +8,7 @@
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/particles/model/PEmitterInstance.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
@@ -20,8 +21,7 @@
 
 namespace Plinth::PCloning {
 
-// Particle emitter instances are not content yet: the cloner skips them until the particle
-// module exists.
+// In the cloner's collection order.
 enum class PContentKind : uint8_t {
     LODGroup,
     MeshInstance,
@@ -32,6 +32,7 @@ enum class PContentKind : uint8_t {
     Trigger,
     Spline,
     SpriteAnimationInfoInstance,
+    EmitterInstance,
     Occluder,
 };
 
@@ -48,6 +49,7 @@ constexpr PSmallCloneClass smallCloneClassOf(PContentKind kind)
     case PContentKind::Trigger: return PSmallCloneClass::Trigger;
     case PContentKind::Spline: return PSmallCloneClass::Spline;
     case PContentKind::SpriteAnimationInfoInstance: return PSmallCloneClass::SpriteAnimationInfoInstance;
+    case PContentKind::EmitterInstance: return PSmallCloneClass::EmitterInstance;
     default: return PSmallCloneClass::Occluder;
     }
 }
@@ -97,6 +99,12 @@ template <>
 struct PContent<PContentKind::Spline> : PContentOnMatrix<PGameplay::PSpline> {};
 template <>
 struct PContent<PContentKind::SpriteAnimationInfoInstance> : PContentOnMatrix<PSprite::PSpriteAnimationInfoInstance> {};
+// By the world matrix of the mesh instance it draws through.
+template <>
+struct PContent<PContentKind::EmitterInstance> {
+    using Class = PParticle::PEmitterInstance;
+    static const PWorldMatrix* matrixOf(const Class& instance) { return instance.m_meshInstance.m_localToWorldMatrix; }
+};
 template <>
 struct PContent<PContentKind::Occluder> : PContentOnMatrix<POccluderGeometry::POccluderGeometryInstance> {};
 

@@ -49,7 +49,7 @@ PResult forEachCollectedContent(const PCluster& cluster, Visit&& visit, const PS
 {
     using enum PContentKind;
     return forEachContentIn<LODGroup, MeshInstance, Light, OrthographicCamera, PerspectiveCamera, Locator, Trigger,
-                            Spline, SpriteAnimationInfoInstance, Occluder>(cluster, visit, index);
+                            Spline, SpriteAnimationInfoInstance, EmitterInstance, Occluder>(cluster, visit, index);
 }
 
 } // namespace Plinth::PCloning

@@ -5,6 +5,7 @@
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/particles/model/PEmitter.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/core/world/PCloneHistory.h"
 
@@ -243,6 +244,21 @@ PResult PInstanceCloner::cloneContentsOf(PCloneSet& set, PCluster& targetCluster
         if (const PResult result = cloneOccluder(source.m_occluder, targetCluster, record, history))
             return result;
         if (const PResult result = appendPair<POccluderGeometry::POccluderGeometryInstance>(set, &source, record.m_clone))
+            return result;
+    }
+
+    // Emitter instances are made for their emitter; the routine makes one itself when this fails.
+    PArray<PBase*>& emitters = set.sourcesOf(PSmallCloneClass::EmitterInstance);
+    for (uint32_t i = 0; i < emitters.getCount(); ++i) {
+        auto& source = *static_cast<PParticle::PEmitterInstance*>(emitters[i]);
+        PSmallCloneRecord& record = set.recordsOf(PSmallCloneClass::EmitterInstance)[i];
+        PParticle::PEmitterInstance* premade = source.getEmitter()->createInstance(&targetCluster, nullptr);
+        record.m_clone = premade && enterCreated(premade, &getClassDescriptorFor<PParticle::PEmitterInstance>())
+                             ? premade
+                             : nullptr;
+        if (const PResult result = cloneEmitterInstance(source, targetCluster, record))
+            return result;
+        if (const PResult result = appendPair<PParticle::PEmitterInstance>(set, &source, record.m_clone))
             return result;
     }
     return PE_OK;

@@ -43,6 +43,9 @@ class PNode;
 namespace PSprite {
 class PSpriteAnimationInfoInstance;
 }
+namespace PParticle {
+class PEmitterInstance;
+}
 namespace PGameplay {
 class PLocator;
 class PSpline;
@@ -123,10 +126,15 @@ public:
                          PCloneHistoryBase* history);
     PResult cloneSpline(PGameplay::PSpline& source, PCluster& targetCluster, PSmallCloneRecord& record,
                         PCloneHistoryBase* history);
-    // These two never reuse earlier clones.
+    // These three never reuse earlier clones.
     PResult cloneTrigger(PGameplay::PTrigger& source, PCluster& targetCluster, PSmallCloneRecord& record);
     PResult cloneSpriteAnimationInfoInstance(PSprite::PSpriteAnimationInfoInstance& source, PCluster& targetCluster,
                                              PSmallCloneRecord& record);
+    // Set up like the source, which lends its rate and state: drawing the source's mesh once per
+    // particle when the emitter asks for a mesh (PE_NOT_FOUND without one, PE_INVALID_ARGUMENT
+    // unless it has exactly one segment), else the source's first material (PE_NOT_FOUND without).
+    PResult cloneEmitterInstance(PParticle::PEmitterInstance& source, PCluster& targetCluster,
+                                 PSmallCloneRecord& record);
 
     // The record's matrix, else the history's copy of the source, else a new matrix (remembered);
     // the source's values are copied into it in every case. Null when none can be made.

@@ -227,7 +227,7 @@ PResult matchHierarchyContent(PNode& sourceRoot, PNode& cloneRoot, PCluster& clo
     // node.
     using enum PContentKind;
     return forEachKind<LODGroup, MeshInstance, Light, PerspectiveCamera, OrthographicCamera, Locator, Trigger, Occluder,
-                       Spline, SpriteAnimationInfoInstance>([&](auto tag) -> PResult {
+                       Spline, SpriteAnimationInfoInstance, EmitterInstance>([&](auto tag) -> PResult {
         constexpr PContentKind kind = decltype(tag)::value;
         // Only a match against a source cluster marks the nodes whose sources are listed.
         PArray<bool> sourcesListed;

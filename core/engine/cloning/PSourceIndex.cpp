@@ -16,6 +16,8 @@ namespace Plinth::PCloning {
 
 using PScene::PNode;
 
+static_assert(uint32_t(PContentKind::Occluder) + 1 == PSourceIndex::Nodes, "the content walks come first");
+
 namespace {
 
 // Pre-order, the matrices of the whole tree; false when one cannot be appended.
@@ -209,7 +211,7 @@ PResult PSourceIndex::fill(PNode& root, Candidates&& candidates)
             result = PE_OUT_OF_MEMORY;
     if (result == PE_OK)
         result = forEachKind<MeshInstance, Light, OrthographicCamera, PerspectiveCamera, Locator, Trigger, Spline,
-                             SpriteAnimationInfoInstance, Occluder>([&](auto tag) {
+                             SpriteAnimationInfoInstance, EmitterInstance, Occluder>([&](auto tag) {
             constexpr PContentKind kind = decltype(tag)::value;
             using T = typename PContent<kind>::Class;
             return candidates(std::type_identity<T>{}, uint32_t(kind), [&](T& object) {

@@ -33,7 +33,7 @@ public:
     explicit PSourceIndex(PCloneArena* arena = nullptr) : m_arena(arena) {}
 
     // The content classes in the cloner's collection order, then these.
-    enum Walk : uint32_t { Nodes = 10, AttachPoints, RigidBodies, WalkCount };
+    enum Walk : uint32_t { Nodes = 11, AttachPoints, RigidBodies, WalkCount };
 
     // PE_OUT_OF_MEMORY leaves the index empty and covering no cluster.
     PResult build(PCluster& cluster, PScene::PNode& root);

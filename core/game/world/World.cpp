@@ -17,6 +17,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/gameplay/PSpawner.h"
+#include "engine/particles/model/PEmitterInstance.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
@@ -85,10 +86,8 @@ T* orDefault(T* given, T& fallback)
     return given ? given : &fallback;
 }
 
-// Classes the world hands to later modules have no code here, only a descriptor.
 const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
-// The particle module registers its emitter instances' class under this name.
-const PClassDescriptor* emitterClass() { return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("PEmitterInstance"); }
+const PClassDescriptor* emitterClass() { return &Plinth::getClassDescriptorFor<Plinth::PParticle::PEmitterInstance>(); }
 // The audio layer sits above the world: its component is found by the name it registers.
 const PClassDescriptor* audibleClass() { return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("AudibleComponent"); }
 const PClassDescriptor* guiClass() { return GuiComponentBase::getComponentClass(); }
@@ -225,6 +224,8 @@ PResult World::initialise(const InitialiseParameters& parameters)
     if (const PResult result = mServices.mAudio->initialise())
         return result;
     if (const PResult result = mServices.mEffects->initialise())
+        return result;
+    if (const PResult result = mServices.mParticles->prepare())
         return result;
 
     ClusterLoadingThread& loader = ClusterLoadingThread::instance();

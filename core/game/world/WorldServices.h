@@ -60,6 +60,8 @@ public:
 class WorldParticles {
 public:
     virtual ~WorldParticles() = default;
+    // While the world initialises, before any cluster is adopted.
+    virtual Plinth::PResult prepare() { return Plinth::PE_OK; }
     virtual void addEmitter(Plinth::PBase& /*emitter*/) {}
     virtual void removeEmitter(Plinth::PBase& /*emitter*/) {}
     // Both dirty kinds, once per adopted cluster.

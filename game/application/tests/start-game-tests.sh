@@ -119,7 +119,7 @@ cat "$work/elsewhere.txt"
 echo "--- -help"
 engine_switches="-help -script= -log= -input= -timestep= -resolution= -msaa= -vsync= -host= -fullscreen"
 studio_switches="-log -profileui -level -timemanip -videocapture -campad -resetSaveData"
-game_switches="-matchlevel -holdlevelload -noshadows -spawnerscript"
+game_switches="-matchlevel -holdlevelload -noshadows -noemitters -spawnerscript"
 for settings in absent "msaa 2\nmsaa banana\nbogus 1\n"; do
     rm -f "$config"
     [ "$settings" = absent ] || printf "$settings" >"$config"

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "engine/cloning/PCloneRecords.h"
+#include "engine/cloning/PInstanceCloner.h"
 #include "engine/cloning/PInstanceListing.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PCloneHistory.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/gameplay/PLightCollection.h"
@@ -21,10 +24,14 @@
 #include "engine/gameplay/PSpawner_local.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/particles/model/PEmitter.h"
+#include "engine/particles/model/PEmitterInstance.h"
+#include "engine/particles/model/PStateObjects.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/scene/PInstancesComponent.h"
@@ -42,6 +49,8 @@ using namespace Plinth;
 using namespace Plinth::Testing;
 using Plinth::PGameplay::PSpawner;
 using Plinth::PGameplay::PSpawnRangeCache;
+using Plinth::PParticle::PEmitter;
+using Plinth::PParticle::PEmitterInstance;
 using Plinth::PRendering::PLight;
 using Plinth::PRendering::PMaterial;
 using Plinth::PRendering::PMeshInstance;
@@ -948,6 +957,132 @@ TEST_F(PSpawnerTest, ADeletedInstanceLeavesTheCloneHistory)
 
 TEST_F(PSpawnerTest, AFailedSpawnAtAnyAllocationLeavesTheClusterAsItWas)
 {
+    expectEveryFailedSpawnLeavesTheClusterAsItWas(m_cluster, m_lights, "Posts", "Post", m_registered);
+}
+
+// A process of each kind an emitter's instances need: an emission with a state block to copy,
+// and a generator writing per-instance data, so that its emitter draws a mesh per particle.
+struct QuietEmission final : PParticle::PParticleEmissionType {
+    QuietEmission() : PParticleEmissionType("QuietEmission") {}
+};
+struct InstancingGenerator final : PParticle::PParticleGeomGenType {
+    InstancingGenerator() : PParticleGeomGenType("InstancingGenerator")
+    {
+        m_renderDataTypes[0] = PGeometry::PRenderDataType::findStaticType("InstanceTransform0");
+    }
+};
+
+// The template's lamp also carries an emitter instance, drawn through a material or, for an
+// emitter that asks for one, through a mesh of the given number of segments.
+class PSpawnerEmitterTest : public PSpawnerTest {
+protected:
+    PEmitterInstance* placeEmitter(bool instanced, uint32_t segments)
+    {
+        const PParticle::PParticleEmissionType* emissions[] = {&m_emission};
+        const PParticle::PParticleGeomGenType* generators[] = {&m_generator};
+        auto* emitter = object<PEmitter>(m_cluster.create(getClassDescriptorFor<PEmitter>()));
+        EXPECT_EQ(emitter->initialize(&m_cluster, 8, emissions, {}, {generators, instanced ? 1u : 0u}), PE_OK);
+        EXPECT_EQ(emitter->requiresMesh(), instanced);
+        PEmitterInstance* source = emitter->createInstance(&m_cluster, nullptr);
+        auto* mesh = object<PGeometry::PMesh>(m_cluster.create(getClassDescriptorFor<PGeometry::PMesh>()));
+        EXPECT_EQ(mesh->m_meshSegments.resize(segments), PE_OK);
+        const PResult attached = instanced ? source->attachMeshInstance(&m_cluster, *mesh, m_lamp->m_worldMatrix, nullptr)
+                                           : source->attachMeshInstance(&m_cluster, m_shared, m_lamp->m_worldMatrix, nullptr);
+        EXPECT_EQ(attached, PE_OK);
+        source->m_emissionRate = 37;
+        source->setWorldSpace(true);
+        source->m_inheritParentVelocity = true;
+        return source;
+    }
+    // The cluster's emitter instances other than the source.
+    std::vector<PEmitterInstance*> copiesOf(const PEmitterInstance* source) const
+    {
+        std::vector<PEmitterInstance*> copies;
+        for (PCluster::ObjectIteratorBase it(m_cluster, getClassDescriptorFor<PEmitterInstance>()); it.getObject(); it.next())
+            if (it.getObject() != static_cast<const PBase*>(source))
+                copies.push_back(static_cast<PEmitterInstance*>(static_cast<PBase*>(it.getObject())));
+        return copies;
+    }
+
+    QuietEmission m_emission;
+    InstancingGenerator m_generator;
+};
+
+TEST_F(PSpawnerEmitterTest, AnEmitterInstanceIsCopiedOntoItsNodesCopyDrawingWhatItsSourceDraws)
+{
+    for (const bool instanced : {false, true}) {
+        SCOPED_TRACE(instanced ? "mesh" : "material");
+        PEmitterInstance* source = placeEmitter(instanced, 1);
+        const auto before = liveCounts(m_cluster);
+        PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+        ASSERT_NE(post, nullptr);
+        const std::vector<PEmitterInstance*> copies = copiesOf(source);
+        ASSERT_EQ(copies.size(), 1u);
+        const PEmitterInstance& copy = *copies[0];
+
+        // On the copied lamp's matrix, with the source's rate, state values and flags.
+        PWorldMatrix* lamp = childEntity(post)->getWorldMatrix();
+        EXPECT_NE(lamp, m_lamp->m_worldMatrix);
+        EXPECT_EQ(copy.getLocalToWorldMatrix(), lamp);
+        EXPECT_EQ(copy.getEmitter(), source->getEmitter());
+        EXPECT_EQ(copy.m_emissionRate, 37u);
+        ASSERT_NE(copy.m_emissionState, nullptr);
+        EXPECT_NE(copy.m_emissionState, source->m_emissionState);
+        EXPECT_TRUE(copy.m_inheritParentVelocity);
+        EXPECT_NE(copy.m_meshInstance.m_flags & PEmitterInstance::kWorldSpace, 0u);
+        ASSERT_NE(copy.m_meshInstanceBounds, nullptr);
+        EXPECT_NE(copy.m_meshInstanceBounds, source->m_meshInstanceBounds);
+        EXPECT_EQ(copy.m_meshInstanceBounds->m_worldMatrix, nullptr);
+        if (instanced) {
+            EXPECT_EQ(copy.m_meshInstance.m_mesh, source->m_meshInstance.m_mesh);
+        } else {
+            EXPECT_EQ(copy.m_materialSet.getMaterial(0), m_shared);
+            EXPECT_EQ(copy.m_meshInstance.m_materialSet, &copy.m_materialSet);
+        }
+
+        // Matched as content, but not among the instance's listed objects.
+        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(post, getClassDescriptorFor<PEmitterInstance>()), 0u);
+
+        // The copy's own records go with it.
+        PSpawner::DeleteInstance("Posts", post);
+        EXPECT_EQ(liveCounts(m_cluster), before);
+        EXPECT_TRUE(copiesOf(source).empty());
+        PClusterDeletion(m_cluster).deleteObject(source);
+    }
+}
+
+TEST_F(PSpawnerEmitterTest, AnEmitterInstanceWithNothingToDrawThroughFailsTheSpawn)
+{
+    const struct {
+        const char* name;
+        bool instanced;
+        uint32_t segments;
+        PResult code;
+    } cases[] = {
+        {"no first material", false, 1, PE_NOT_FOUND},
+        {"a mesh of two segments", true, 2, PE_INVALID_ARGUMENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PEmitterInstance* source = placeEmitter(c.instanced, c.segments);
+        if (!c.instanced)
+            source->m_materialSet.setMaterial(0, nullptr);
+        const auto before = liveCounts(m_cluster);
+        EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", "Post"), nullptr);
+        EXPECT_EQ(liveCounts(m_cluster), before);
+
+        PCloning::PInstanceCloner cloner(m_cluster);
+        PCloning::PSmallCloneRecord record;
+        EXPECT_EQ(cloner.cloneEmitterInstance(*source, m_cluster, record), c.code);
+        EXPECT_EQ(record.m_clone, nullptr);
+        EXPECT_EQ(liveCounts(m_cluster), before);
+        PClusterDeletion(m_cluster).deleteObject(source);
+    }
+}
+
+TEST_F(PSpawnerEmitterTest, AFailedSpawnAtAnyAllocationTakesTheEmitterCopysRecordsToo)
+{
+    placeEmitter(false, 1);
     expectEveryFailedSpawnLeavesTheClusterAsItWas(m_cluster, m_lights, "Posts", "Post", m_registered);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/particles/model/PEmitter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -11,9 +12,14 @@
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/geometry/PMeshSegment.h"
+#include "engine/particles/draw/PParticleDepthSort.h"
 #include "engine/particles/model/PEmitterInstance.h"
+#include "engine/particles/model/PParticleElementConfigs.h"
 #include "engine/particles/model/PStateObjects.h"
+#include "engine/particles/types/PParticleContexts.h"
 #include "engine/particles/types/PParticleElementType.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth::PParticle {
 
@@ -221,14 +227,116 @@ PEmitterInstance* PEmitter::createInstance(PCluster* cluster, PEmitterInstance* 
     return list ? new (list->m_firstObject) PEmitterInstance(*this) : nullptr;
 }
 
-PThreadPoolJob* PEmitter::updateSegment(uint32_t, PGeometry::PDynamicInstanceData* instanceData,
-                                        std::span<PGeometry::PDataBlock* const>, PGeometry::PIndexDataBlock*)
+namespace {
+
+// The run of the segment's layout (a vertex buffer) that holds the generator's first written
+// type, and that type's offset in the vertex; false when the layout lacks the type.
+bool findGeneratorBuffer(const PParticleGeomGenType& type, std::span<const PGeometry::PVertexStream> streams,
+                         uint32_t& run, uint32_t& offset)
 {
-    // Geometry generation fills the blocks once the render record is built; until then the
-    // segment draws nothing.
-    if (instanceData)
-        instanceData->clearPending();
+    const PGeometry::PRenderDataType* first = type.getOutputType(0);
+    const uint32_t entry = type.getOutputStreamIndex(streams);
+    if (!first || entry >= streams.size() || streams[entry].m_renderDataType != first)
+        return false;
+    run = uint32_t(std::count_if(streams.begin() + 1, streams.begin() + entry + 1,
+                                 [](const PGeometry::PVertexStream& s) { return s.m_offset == 0; }));
+    offset = streams[entry].m_offset;
+    return true;
+}
+
+// How many particles every placed buffer has room for at `verticesPerParticle` each.
+uint32_t particleRoom(std::span<PGeometry::PDataBlock* const> blocks, uint32_t verticesPerParticle)
+{
+    uint64_t room = UINT32_MAX;
+    for (const PGeometry::PDataBlock* block : blocks) {
+        if (block && block->m_cpuData && block->m_stride && verticesPerParticle)
+            room = std::min<uint64_t>(room, block->m_dataSize / block->m_stride / verticesPerParticle);
+    }
+    return uint32_t(room);
+}
+
+} // namespace
+
+PThreadPoolJob* PEmitter::updateSegment(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
+                                        std::span<PGeometry::PDataBlock* const> blocks, PGeometry::PIndexDataBlock*)
+{
+    if (!instanceData)
+        return nullptr;
+    PParticleGeomGenContext record;
+    if (instanceData->m_size >= sizeof(record))
+        record = *static_cast<const PParticleGeomGenContext*>(instanceData->getVertexData());
+    if (!record.m_particleData || !record.m_layout)
+        record.m_count = 0;
+    // A population past the buffers' room draws the particles that fit.
+    record.m_count = std::min(record.m_count, particleRoom(blocks, m_vertsOutPerIn));
+    record.m_indices = nullptr;
+    if (record.m_count) {
+        if (m_sortParticles) {
+            // A layout without positions sorts by the first floats of each record.
+            uint32_t positionOffset = 0;
+            record.m_layout->findOffset(&getParticleElementType(PParticleElement::PositionVelocityLifetime),
+                                        positionOffset);
+            record.m_indices = sortParticlesBackToFront(record, positionOffset);
+        }
+        const std::span<const PGeometry::PVertexStream> streams = getSegmentStreamRange(segmentIndex);
+        const std::span<const PParticleElementType* const> elements(m_elements.getElements(), m_elements.getCount());
+        for (uint32_t i = 0; i < m_geomGens.getCount(); ++i) {
+            const PParticleGeomGenType& type = *m_geomGens[i].m_type;
+            uint32_t run = 0, offset = 0;
+            if (!findGeneratorBuffer(type, streams, run, offset) || run >= blocks.size())
+                continue;
+            PGeometry::PDataBlock* block = blocks[run];
+            const PBase* state = m_geomGenState ? m_geomGenState->getObjectAsBase(i) : nullptr;
+            if (!block || !block->m_cpuData || !block->m_stride || !state ||
+                uint64_t(record.m_count) * type.m_verticesPerParticle > block->m_dataSize / block->m_stride)
+                continue;
+            int32_t offsets[PParticleGeomGenType::kSlotCount];
+            type.getElementOffsets(offsets, *record.m_layout, elements);
+            PParticleVertexStream stream{static_cast<uint8_t*>(const_cast<void*>(block->m_cpuData)) + offset,
+                                         block->m_stride};
+            type.generate(record, stream, offsets, state);
+        }
+    }
+    setVertexCounts(segmentIndex, blocks, record.m_count);
+    instanceData->clearPending();
     return nullptr;
+}
+
+uint32_t PEmitter::setVertexCounts(uint32_t segmentIndex, std::span<PGeometry::PDataBlock* const> blocks,
+                                   uint32_t particleCount) const
+{
+    const uint32_t runs = countZeroEntriesInSegmentRange(segmentIndex);
+    for (uint32_t run = 0; run < runs && run < blocks.size(); ++run) {
+        if (blocks[run])
+            blocks[run]->m_elementCount = uint32_t(m_vertsOutPerIn) * particleCount;
+    }
+    return runs;
+}
+
+bool PEmitter::requiresMesh() const
+{
+    for (uint32_t i = 0; i < m_geomGens.getCount(); ++i) {
+        for (uint32_t slot = 0; const PGeometry::PRenderDataType* type = m_geomGens[i].m_type->getOutputType(slot);
+             ++slot) {
+            if (type->isPerInstance())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool PEmitter::drawSegmentInstanced(PGeometry::PDynamicGeometryDevice& context, PRendering::PRendererBase*, uint32_t,
+                                    const PRendering::PDrawPayload& draw, uint32_t primitiveType,
+                                    const PArray<PGeometry::PDataBlock>&, const PGeometry::PIndexDataBlock*, uint32_t,
+                                    uint32_t instanceCount)
+{
+    if (const PGeometry::PIndexDataBlock* meshIndices = draw.m_indexData)
+        return context.drawIndexedInstanced(primitiveType, meshIndices->m_elementCount, *meshIndices,
+                                            meshIndices->m_currentBuffer, instanceCount);
+    const PGeometry::PMeshSegment* segment = draw.m_binding.m_segment;
+    const uint32_t vertices =
+        segment && segment->m_vertexData.getCount() ? segment->getVertexDataBlock(0)->m_elementCount : 0;
+    return context.drawInstanced(primitiveType, 0, vertices, instanceCount);
 }
 
 void PEmitter::update(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,

@@ -41,6 +41,12 @@ public:
     // `existing` when given; otherwise a new instance in the cluster (a one-object list), or from
     // the heap without a cluster; null when it cannot be made.
     PEmitterInstance* createInstance(PCluster* cluster, PEmitterInstance* existing);
+    // Reads the render record an instance filled (PEmitterInstance::fillVertexData): sorts its
+    // particles back to front when m_sortParticles is set, runs each generator into its vertex
+    // buffer, then sets the vertex counts. Only as many particles as every placed buffer has room
+    // for are drawn. A generator is skipped when its first written type is not in the layout, its
+    // buffer is missing, not placed or too small for its vertices, or it has no state object.
+    // Never a job: the data is complete when it returns.
     PThreadPoolJob* updateSegment(uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
                                   std::span<PGeometry::PDataBlock* const> blocks,
                                   PGeometry::PIndexDataBlock* indices) override;
@@ -48,6 +54,19 @@ public:
                 std::span<PGeometry::PDataBlock* const> blocks, PGeometry::PIndexDataBlock* indices,
                 const PGeometry::PDynamicUpdateCompletion& completion) override;
     void completeUpdate(PThreadPoolJob* workItem) override;
+    // The instanced mesh's own segment gives the vertices or indices; the blocks carry only the
+    // per-particle rows, one instance each.
+    bool drawSegmentInstanced(PGeometry::PDynamicGeometryDevice& context, PRendering::PRendererBase* renderer,
+                              uint32_t commandWord, const PRendering::PDrawPayload& draw, uint32_t primitiveType,
+                              const PArray<PGeometry::PDataBlock>& blocks, const PGeometry::PIndexDataBlock* indices,
+                              uint32_t indexEntry, uint32_t instanceCount) override;
+    // Every present vertex buffer of the segment (one pointer per run of its layout) gets
+    // m_vertsOutPerIn vertices per particle; answers the segment's number of vertex buffers.
+    uint32_t setVertexCounts(uint32_t segmentIndex, std::span<PGeometry::PDataBlock* const> blocks,
+                             uint32_t particleCount) const;
+    // True when a generator writes a per-instance render data type: the emitter's instances then
+    // draw a mesh once per particle, attached to that mesh rather than to a material.
+    bool requiresMesh() const;
 
     // Run-time set-up from three process lists: a mesh with one segment (in the cluster, else
     // owned), the lists, the element list, then buildStateObjects. A size of 0 is reported and

@@ -9,14 +9,18 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
-#include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PParticleBudgetBlock.h"
 #include "engine/particles/model/PStateObjects.h"
+#include "engine/particles/types/PParticleContexts.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/rendering/renderer/PViewRecord.h"
+#include "engine/scene/PWorldUpAxis.h"
 
 namespace Plinth::PParticle {
 
@@ -75,12 +79,57 @@ PEmitterInstance::~PEmitterInstance()
 
 PEmitter* PEmitterInstance::getEmitter() const { return static_cast<PEmitter*>(m_dynamicMesh); }
 
+namespace {
+
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
+
+// Below this squared length the view direction counts as along the up axis.
+constexpr float kParallelLimit = 1e-8f;
+
+// The camera's right and up axes in world space: right = forward x world up, up = right x forward.
+void cameraAxes(const PRendering::PViewRecord* camera, Vector3& right, Vector3& up)
+{
+    const Matrix4 cameraWorld = camera ? camera->m_worldMatrix.toMatrix4() : Matrix4::identity();
+    const Vector3 forward = normalize(-(cameraWorld * Vector3(0.0f, 0.0f, 1.0f)));
+    const Vector3 worldUp = isWorldZUp() ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 1.0f, 0.0f);
+    const Vector3 side = cross(forward, worldUp);
+    right = lengthSqr(side) > kParallelLimit ? normalize(side) : normalize(cameraWorld * Vector3(1.0f, 0.0f, 0.0f));
+    up = cross(right, forward);
+}
+
+} // namespace
+
+uint32_t PEmitterInstance::getVertexDataSize(const PRendering::PDrawContext&) const
+{
+    return sizeof(PParticleGeomGenContext);
+}
+
+uint32_t PEmitterInstance::fillVertexData(void* destination, const PRendering::PDrawContext& draw) const
+{
+    PParticleGeomGenContext record;
+    const bool bound = m_particleData && m_elementConfigs;
+    record.m_particleData = m_particleData;
+    record.m_layout = m_elementConfigs;
+    record.m_count = bound ? m_particleCount : 0;
+    record.m_stride = m_particleStride;
+    Vector3 right, up;
+    cameraAxes(draw.m_camera, right, up);
+    // Local particles see the camera through the inverse of the instance's placement.
+    const Matrix4& worldToParticles = draw.getWorldToObject();
+    record.m_cameraRight = normalize(worldToParticles * right);
+    record.m_cameraUp = normalize(worldToParticles * up);
+    new (destination) PParticleGeomGenContext(record);
+    return PE_OK;
+}
+
 void PEmitterInstance::clearParticleBinding()
 {
     m_particleData = nullptr;
     m_particleStride = 0;
     m_elementConfigs = nullptr;
     m_particleCount = 0;
+    m_particleCapacity = nullptr;
 }
 
 namespace {

@@ -52,6 +52,12 @@ public:
     static constexpr uint32_t kWorldSpace = 0x1;
 
     PEmitter* getEmitter() const;
+    // The render record (PParticleGeomGenContext) the emitter's segment update reads.
+    uint32_t getVertexDataSize(const PRendering::PDrawContext& draw) const override;
+    // Writes the record: the bound particles in storage order, and the camera's right and up axes
+    // turned into the space of the particle data. The axes come from the view direction and the
+    // world's up axis, or the camera's own right axis when it looks along up. Answers PE_OK.
+    uint32_t fillVertexData(void* destination, const PRendering::PDrawContext& draw) const override;
 
     // Set-up, records made in the cluster, or from the heap and owned without one; all answer
     // PE_OUT_OF_MEMORY when a state copy or a record cannot be had. The state copies and the rate
@@ -101,6 +107,8 @@ public:
     uint32_t m_particleStride = 0;
     const PParticleElementConfigs* m_elementConfigs = nullptr;
     uint32_t m_particleCount = 0;
+    // The block's records per buffer.
+    const uint32_t* m_particleCapacity = nullptr;
     PStateObjects* m_emissionState = nullptr;
     PStateObjects* m_updateState = nullptr;
     bool m_ownsEmissionState = false;

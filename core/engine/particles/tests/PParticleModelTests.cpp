@@ -163,7 +163,7 @@ TEST(ParticleModel, PortionCopiesLeaveTheRunTimeFields)
     portion.m_portionStart = 3;
     portion.m_portionSize = 10;
     portion.m_portionPopulation = 4;
-    portion.m_job = reinterpret_cast<PThreadPoolJob*>(&portion);
+    portion.m_job = reinterpret_cast<PPBBThreadPoolJob*>(&portion);
     const PEmitterInstancePortion copy(portion);
     EXPECT_EQ(copy.m_portionStart, 3u);
     EXPECT_EQ(copy.m_portionSize, 10u);

@@ -245,6 +245,7 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
 
     // One context for the instance; each segment sets what differs.
     PDrawContext draw;
+    draw.m_camera = m_camera;
     draw.m_meshInstance = &instance;
     draw.m_jointMatrices = joints ? jointMatrices : nullptr;
     for (uint32_t i = firstSegment;

@@ -173,6 +173,11 @@ struct RecordingServices : WorldRenderContext,
     }
     void flushPendingDispatch() override { gLog.push_back("gui:flush"); }
     void prepareController(PBase&) override { gLog.push_back("characters:prepare"); }
+    PResult prepare() override
+    {
+        mParticlesPrepared = true;
+        return PE_OK;
+    }
     void update(PBase&, float) override { gLog.push_back("characters:update"); }
     PResult buildForLevel(Plinth::PWorld&, WorldRenderContext&) override
     {
@@ -186,6 +191,7 @@ struct RecordingServices : WorldRenderContext,
 
     PResult mGuiResult = PE_OK;
     bool mPauseScope = false;
+    bool mParticlesPrepared = false;
 };
 
 // What the game's pauseable classes without code are built as.
@@ -833,10 +839,11 @@ TEST_F(WorldTest, TheMarkersOfALevelsClustersRunBeforeTheLevelIsUpAndAFailedOneF
     }));
 }
 
-TEST_F(WorldTest, InitialiseGivesScriptsTheTableLibrary)
+TEST_F(WorldTest, InitialiseGivesScriptsTheTableLibraryAndPreparesTheParticles)
 {
     initialiseWorld();
     EXPECT_EQ(Plinth::PScripting::findScriptModule("table"), luaopen_table);
+    EXPECT_TRUE(mServices.mParticlesPrepared);
 }
 
 TEST_F(WorldTest, OnlyLoadingScreensSayTheyAreReady)
