@@ -96,10 +96,11 @@ bool writeState(MediaSource& source, const YAML::Node& state, const char* proces
         if (!kind)
             return source.refuse(entry.first, "the member \"" + name + "\" is of a type descriptions cannot set");
         void* at = member->getAddress(object);
-        const bool read = kind->whole ? source.readUInt(state, name.c_str(), 0, 0x7FFFFFFF, *static_cast<uint32_t*>(at))
-                          : kind->floats == 1
-                              ? source.readFloat(state, name.c_str(), -kLargest, kLargest, *static_cast<float*>(at))
-                              : source.readFloats(state, name.c_str(), std::span<float>(static_cast<float*>(at), kind->floats));
+        const char* key = name.c_str();
+        const std::span<float> floats(static_cast<float*>(at), kind->floats);
+        const bool read = kind->whole        ? source.readUInt(state, key, 0, 0x7FFFFFFF, *static_cast<uint32_t*>(at))
+                          : kind->floats == 1 ? source.readFloat(state, key, -kLargest, kLargest, floats[0])
+                                              : source.readFloats(state, key, floats);
         if (!read)
             return false;
     }
@@ -244,7 +245,8 @@ bool describeEffectEmitter(MediaSource& source, const YAML::Node& description, M
     if (!definition.m_emitter)
         return source.refuse(description["emitter"], "no emitter \"" + emitterName + "\" is described before it");
     definition.m_material = readMaterial(source, description);
-    if (!definition.m_material || !source.readOptionalFloat(description, "anim_loop", 0.0f, 1e4f, definition.m_animLoopTime) ||
+    if (!definition.m_material ||
+        !source.readOptionalFloat(description, "anim_loop", 0.0f, 1e4f, definition.m_animLoopTime) ||
         !source.readOptionalFloat(description, "event_loop", 0.0f, 1e4f, definition.m_eventLoopTime))
         return false;
     for (const char* key : {"channels", "events"}) {

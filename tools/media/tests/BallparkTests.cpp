@@ -805,9 +805,10 @@ TEST(MediaTreeTest, EveryStadiumsSteamVentsAndTowerMotesStandInTheBroadcastView)
             SCOPED_TRACE(e.node);
             const PWorldMatrix* matrix = placed[e.node];
             ASSERT_NE(matrix, nullptr);
-            const auto on = std::find_if(emitters.begin(), emitters.end(), [&](const PParticle::PEmitterInstance* instance) {
-                return instance->getLocalToWorldMatrix() == matrix;
-            });
+            const auto on = std::find_if(emitters.begin(), emitters.end(),
+                                         [&](const PParticle::PEmitterInstance* instance) {
+                                             return instance->getLocalToWorldMatrix() == matrix;
+                                         });
             ASSERT_NE(on, emitters.end());
             const PParticle::PEmitterInstance& instance = **on;
             EXPECT_EQ(instance.m_materialSet.getMaterial(0), e.material);
@@ -815,8 +816,9 @@ TEST(MediaTreeTest, EveryStadiumsSteamVentsAndTowerMotesStandInTheBroadcastView)
             EXPECT_EQ(instance.m_emissionRate, e.rate);
             EXPECT_EQ(instance.getEmitter()->m_emissionRate, e.rate);
             ASSERT_TRUE(instance.m_emissionState && instance.m_updateState);
-            EXPECT_EQ(instance.m_emissionState->getObjectCount(), instance.getEmitter()->m_emissionState->getObjectCount());
-            EXPECT_EQ(instance.m_updateState->getObjectCount(), instance.getEmitter()->m_updateState->getObjectCount());
+            const PParticle::PEmitter& emitter = *instance.getEmitter();
+            EXPECT_EQ(instance.m_emissionState->getObjectCount(), emitter.m_emissionState->getObjectCount());
+            EXPECT_EQ(instance.m_updateState->getObjectCount(), emitter.m_updateState->getObjectCount());
             // Seen ahead of the camera (down its -z), within the picture's height and width.
             const Vectormath::Scalar::Aos::Vector4 seen = toCamera * matrix->getMatrix4().getCol(3);
             ASSERT_LT(seen.getZ(), 0.0f);

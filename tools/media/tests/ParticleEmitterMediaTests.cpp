@@ -274,7 +274,8 @@ TEST(ParticleEmitterBuildTest, DescriptionsThatWouldSetUpBadlyAreRefusedAtTheirL
         // The texture coordinates would be the element's default for every particle.
         {head + "    generators:\n      - process: GenerateTexCoords\n",
          "bad.yaml:2: GeomGen GenerateTexCoords required particle element TexCoords is not emitted or updated"},
-        {head + "    generators:\n      - process: GenerateQuads\n", "bad.yaml:7: no generators process \"GenerateQuads\""},
+        {head + "    generators:\n      - process: GenerateQuads\n",
+         "bad.yaml:7: no generators process \"GenerateQuads\""},
         {head + "    updates:\n      - process: EmitColor\n    generators:\n      - process: GenerateFullTexCoords\n",
          "bad.yaml:7: no updates process \"EmitColor\""},
         {head + "        state: {m_lifetme: 2}\n    generators:\n      - process: GenerateFullTexCoords\n",
