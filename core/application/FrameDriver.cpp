@@ -37,7 +37,8 @@ void FrameDriver::start() { mLastFrameTime = now(); }
 void FrameDriver::pace()
 {
     if (mFixedStep) {
-        mStepsThisFrame = mFixedStepsPerFrame;
+        mStepsThisFrame = std::min(mFixedStepsPerFrame, mNextFrameStepLimit);
+        mNextFrameStepLimit = UINT32_MAX;
         mLastFrameTime = now();
         return;
     }

@@ -43,6 +43,9 @@ public:
     // A test seam: every frame with a fixed step runs this many steps (at least one) and draws
     // only the last, so a long stretch of play passes in fewer frames.
     void setFixedStepsPerFrame(uint32_t steps) { mFixedStepsPerFrame = steps ? steps : 1; }
+    // The next frame with a fixed step runs at most this many steps (at least one), so that it
+    // ends on, and draws, a step chosen ahead; the frames after it run their steps again.
+    void limitNextFrameSteps(uint32_t steps) { mNextFrameStepLimit = steps ? steps : 1; }
     // The end of a frame: waits until 0.99 of a step has passed since the last one, asleep but for
     // its last kPolledWaitSeconds, then counts the next frame's steps.
     void pace();
@@ -91,6 +94,7 @@ private:
     uint32_t mStepIndex = 0;
     bool mFixedStep = false;
     uint32_t mFixedStepsPerFrame = 1;
+    uint32_t mNextFrameStepLimit = UINT32_MAX;
     Plinth::PString mRequestedCapture;
     bool mTimeManipulation = false;
     uint32_t mTimeScaleChannel = 0;

@@ -92,7 +92,9 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"fixedstep", nullptr, "runs one 1/60 s step per frame, however long the frame takes"},
     {"stepsperframe", "<n>",
      "with -fixedstep: runs n steps per frame and draws the last until the match is over, to reach its end quickly"},
-    {"capture", "<folder> <n,...>", "with -matchlevel: saves the frames of those steps from the game's start as bitmaps"},
+    {"capture", "<folder> <n,...>",
+     "with -matchlevel: saves the frames of those steps from the game's start as bitmaps; a frame of -stepsperframe "
+     "ends on each"},
     {"holdlevelload", "<seconds>", "keeps a loaded level's loading screen up that much longer"},
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},

@@ -204,11 +204,27 @@ PResult MatchLevelGame::update()
                     Plinth::PString::format(name, kCaptureFileFormat, mCaptureFolder.getText(), step).getText());
             }
             ++mStepsSinceStart;
+            endFrameOnNextCapture();
         }
         break;
     }
     }
     return Plinth::PE_OK;
+}
+
+void MatchLevelGame::endFrameOnNextCapture()
+{
+    FrameDriver& driver = mHarvo.getFrameDriver();
+    if (driver.getStepIndex() + 1 != driver.getStepsThisFrame())
+        return;
+    // The next frame starts with step mStepsSinceStart.
+    int64_t nextCapture = -1;
+    for (const uint32_t step : mCaptureSteps) {
+        if (int64_t(step) >= mStepsSinceStart && (nextCapture < 0 || int64_t(step) < nextCapture))
+            nextCapture = step;
+    }
+    if (nextCapture >= 0 && nextCapture - mStepsSinceStart < int64_t(UINT32_MAX))
+        driver.limitNextFrameSteps(uint32_t(nextCapture - mStepsSinceStart + 1));
 }
 
 void MatchLevelGame::stop()

@@ -14,8 +14,9 @@
 // Two test seams: with "-fixedstep" every frame runs one step, the database answers what was asked
 // before each step, and a batted ball's flight prediction is finished within the step that starts
 // it, so the game plays as the headless games of the tests do; "-capture FOLDER N,..." saves the
-// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp"; the game over
-// ends the many steps a frame of Harvo's "-stepsperframe". Main thread only.
+// frames of those steps, counted from the game's start, as "FOLDER/Step_NNNN.bmp" (from the first
+// whole frame of play, a captured step ends its frame however many steps a frame runs); the game
+// over ends the many steps a frame of Harvo's "-stepsperframe". Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -105,6 +106,9 @@ private:
     void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     // Reported when the keyboard and mouse are no player of their own.
     void finishFlightPrediction(const dov::GameStateRoot& root);
+    // At a frame's last step: with many steps a frame, the next frame ends on the next captured
+    // step it would otherwise run past, so that the capture shows that step.
+    void endFrameOnNextCapture();
     void onGameStarting(dov::GameStarting event);
     void onCinematicEnding(dov::CinematicEnding event);
 

@@ -70,6 +70,11 @@ TEST_F(FrameDriverTest, AFixedStepRunsItsStepsPerFrameHoweverLongTheFrames)
     EXPECT_EQ(run({0.1, 1.0, 60.0}), (std::vector<uint32_t>{1, 1, 1, 1}));
     mDriver.setFixedStepsPerFrame(50);
     EXPECT_EQ(run({0.1, 1.0, 60.0}), (std::vector<uint32_t>{1, 50, 50, 50}));
+    // A limit shortens the next frame only, and never lengthens one.
+    mDriver.limitNextFrameSteps(3);
+    EXPECT_EQ(run({1.0, 1.0}), (std::vector<uint32_t>{50, 3, 50}));
+    mDriver.limitNextFrameSteps(80);
+    EXPECT_EQ(run({1.0}).back(), 50u);
     // None is taken as one.
     mDriver.setFixedStepsPerFrame(0);
     EXPECT_EQ(run({60.0}).back(), 1u);

@@ -14,7 +14,6 @@
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
-#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDeletion.h"
 #include "engine/core/world/PEntity.h"
@@ -23,6 +22,7 @@
 #include "engine/gameplay/PLightCollection.h"
 #include "engine/gameplay/PSpawner_local.h"
 #include "engine/geometry/PMaterialSet.h"
+#include "engine/particles/model/PEmitterInstance.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
@@ -54,10 +54,6 @@ const PClassDescriptor* classOf()
     return &getClassDescriptorFor<T>();
 }
 
-// The particle module sits above this one: its emitter instances' class is found by the name it
-// registers, and is null in a program without it.
-const PClassDescriptor* emitterClass() { return PNamespace::GetGlobalNamespace().getClassDescriptor("PEmitterInstance"); }
-
 // The record lists in the order classes pick them.
 struct ListRow {
     const PClassDescriptor* (*m_class)();
@@ -75,7 +71,7 @@ constexpr ListRow kListRows[] = {
     {classOf<PTrigger>, PSpawnList::Small, PSmallCloneClass::Trigger},
     {classOf<PSpline>, PSpawnList::Small, PSmallCloneClass::Spline},
     {classOf<PSprite::PSpriteAnimationInfoInstance>, PSpawnList::Small, PSmallCloneClass::SpriteAnimationInfoInstance},
-    {emitterClass, PSpawnList::Small, PSmallCloneClass::EmitterInstance},
+    {classOf<PParticle::PEmitterInstance>, PSpawnList::Small, PSmallCloneClass::EmitterInstance},
     // Only clone look-ups reach the occluders.
     {classOf<POccluderGeometry::POccluderGeometryInstance>, PSpawnList::Small, PSmallCloneClass::Occluder},
 };
@@ -550,8 +546,7 @@ PSpawnList PSpawnList::of(const PClassDescriptor& descriptor, bool withOccluders
     for (const ListRow& row : kListRows) {
         if (row.m_small == PSmallCloneClass::Occluder && !withOccluders)
             break;
-        const PClassDescriptor* rowClass = row.m_class();
-        if (rowClass && derivesFrom(&descriptor, *rowClass))
+        if (derivesFrom(&descriptor, *row.m_class()))
             return {row.m_kind, row.m_small};
     }
     return {};

@@ -13,6 +13,7 @@
 #include "engine/particles/processes/PEmissionProcesses.h"
 #include "engine/particles/processes/PGeomGenProcesses.h"
 #include "engine/particles/processes/PUpdateProcesses.h"
+#include "engine/particles/simulation/PPBBThreadPoolJob.h"
 
 namespace Plinth::PParticle {
 
@@ -79,11 +80,14 @@ PResult PUtilityParticle::initialize()
 {
     registerClasses(Classes);
     initializeParticleTypes();
+    PPBBThreadPoolJob::initializeJobs();
     return PE_OK;
 }
 
 PResult PUtilityParticle::terminate()
 {
+    // No particle job may be in flight: their records go with the free list's blocks.
+    PPBBThreadPoolJob::terminateJobs();
     terminateParticleTypes();
     return PE_OK;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The particle module's utility object: its start registers the module's classes with their
-// members and script methods, then the element defaults and the element and process types; its
-// stop takes the process types out of their families (the element types and classes stay).
+// members and script methods, then the element defaults and the element and process types, and
+// starts the particle jobs' free list and seed counter; its stop frees the free list's blocks and
+// takes the process types out of their families (the element types and classes stay).
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/PUtility.h"
 

@@ -75,12 +75,14 @@ constexpr Region kLowerField{0.0f, 0.75f, 1.0f, 1.0f};
 
 // Six shots: the splash (0), the intro with its prompt (1), the title after the intro left by
 // itself (2), the main menu after "NAVPROC" (3) and 5 s later (4), the title after "NAVBACK" (5).
+// The long waits before the intro's and the title's shots pass in 0.2 s steps after their first 4
+// frames: the same time in fewer frames.
 constexpr const char* kFrontEndScript = "Timestep(0.05)\n"
                                         "Frames(40)\n"
                                         "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"
-                                        "Frames(200)\n"
+                                        "Frames(4)\nTimestep(0.2)\nFrames(49)\nTimestep(0.05)\n"
                                         "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"
-                                        "Frames(320)\n"
+                                        "Frames(4)\nTimestep(0.2)\nFrames(79)\nTimestep(0.05)\n"
                                         "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"
                                         "Keypress(Key_Enter)\nFrames(30)\n"
                                         "Keypress(Key_V)\nFrames(2)\nKeypress(Key_V)\n"

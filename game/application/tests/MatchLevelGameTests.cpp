@@ -39,6 +39,11 @@ using Vectormath::Scalar::Aos::Vector3;
 
 // The level, the save and the set-up before the game starts, and the steps after, on a busy machine.
 constexpr uint32_t kGameStartPatience_ms = 20u * 60u * 1000u;
+// Many steps a frame reach the captured steps in fewer drawn frames; a captured step ends its frame.
+// A run that captures its first frames steps one at a time: the game starts within a frame. Runs
+// whose frames are compared pixel by pixel step alike: the opening's camera moves a little
+// differently at another number of steps a frame.
+constexpr const char* kHurried = "-stepsperframe 60 ";
 
 std::string stepFile(const std::string& folder, uint32_t step)
 {
@@ -247,7 +252,8 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     constexpr uint32_t kMidPitch = 1215;
     constexpr uint32_t kFollowingTheHit = 1300;
     std::vector<Frame> played;
-    captureSteps("-nocrowd", {kOpeningShot, kBeforeTheFirstPitch, kMidPitch, kFollowingTheHit}, played);
+    captureSteps(std::string(kHurried) + "-nocrowd", {kOpeningShot, kBeforeTheFirstPitch, kMidPitch, kFollowingTheHit},
+                 played);
     ASSERT_EQ(played.size(), 4u);
     keepFrame(played[1], "MatchBattingView.bmp");
     keepFrame(played[2], "MatchMidPitch.bmp");
@@ -289,8 +295,9 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     const int64_t moved = differingPixels(played[1], played[3], 0, 0, 1280, 720, total);
     EXPECT_GT(moved, total / 4);
 
+    // As many steps a frame as the run without the crowd, whose opening it is compared with.
     std::vector<Frame> crowded;
-    captureSteps("", {kOpeningShot}, crowded);
+    captureSteps(kHurried, {kOpeningShot}, crowded);
     ASSERT_EQ(crowded.size(), 1u);
     keepFrame(crowded[0], "MatchOpeningShot.bmp");
     // The stands behind the infield, and the field below them, which the crowd leaves as it is.
@@ -317,7 +324,7 @@ TEST(MatchLevelCapture, TheBattingViewShowsTheFrameCornersAndTheSwingTargetWhere
     constexpr uint32_t kBatterIn = 2090;
     const KeyboardAndMouseOnTheirOwn keyboard;
     std::vector<Frame> frames;
-    captureSteps("-stepsperframe 8 -nocrowd -matchusers away:kbm", {kBatterIn}, frames);
+    captureSteps(std::string(kHurried) + "-nocrowd -matchusers away:kbm", {kBatterIn}, frames);
     ASSERT_EQ(frames.size(), 1u);
     keepFrame(frames[0], "MatchControls.bmp");
 
@@ -363,7 +370,7 @@ TEST(MatchLevelCapture, ThePlateUmpireStandsBehindTheCatcherInTheCrewsShirt)
     constexpr uint32_t kBatterIn = 2090;
     const KeyboardAndMouseOnTheirOwn keyboard;
     std::vector<Frame> frames;
-    captureSteps("-stepsperframe 8 -nocrowd -matchusers home:kbm", {kBatterIn}, frames);
+    captureSteps(std::string(kHurried) + "-nocrowd -matchusers home:kbm", {kBatterIn}, frames);
     ASSERT_EQ(frames.size(), 1u);
     keepFrame(frames[0], "MatchPitchingView.bmp");
 
@@ -508,7 +515,7 @@ TEST(HudCapture, TheHudTheOverlaysAndTheJumbotronAreOnScreen)
     const char* const names[] = {"HudFirstPitch.bmp", "HudNewBatter.bmp", "HudNewInning.bmp", "HudFirstBall.bmp",
                                  "HudRunnersOn.bmp"};
     std::vector<Frame> frames;
-    captureSteps("-stepsperframe 8", steps, frames);
+    captureSteps(kHurried, steps, frames);
     ASSERT_EQ(frames.size(), steps.size());
     for (size_t i = 0; i < frames.size(); ++i)
         keepFrame(frames[i], names[i]);

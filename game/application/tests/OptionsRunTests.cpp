@@ -29,8 +29,9 @@ using Plinth::Testing::TemporaryFolder;
 // The platform client's account names the players, who then join.
 constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 // The splash stays its 10 s while the front end and the save come up, the intro leaves on the
-// confirm key, then the title's third item opens the options, which fade in.
-constexpr const char* kOpenOptions = "Timestep(0.05)\nFrames(240)\nKeypress(Key_Enter)\nFrames(30)\n"
+// confirm key, then the title's third item opens the options, which fade in. The presses and the
+// shots step 1/20 s; the long waits pass in 0.2 s steps, the same time in a quarter of the frames.
+constexpr const char* kOpenOptions = "Timestep(0.2)\nFrames(60)\nTimestep(0.05)\nKeypress(Key_Enter)\nFrames(30)\n"
                                      "Keypress(Key_Down)\nFrames(4)\nKeypress(Key_Down)\nFrames(4)\n"
                                      "Keypress(Key_Enter)\nFrames(30)\n";
 // Back on the title, confirm opens the options again.
@@ -139,7 +140,7 @@ TEST(OptionsRun, AnAppliedAnisotropyIsKeptInConfigIniAndShownAtTheNextStart)
                    "Keypress(Key_Down)\nFrames(4)\nKeypress(Key_Down)\nFrames(4)\nKeypress(Key_Down)\nFrames(4)\n"
                    "Keypress(Key_Left)\nFrames(4)\n" +
                    kShot + "Keypress(Key_Enter)\nFrames(10)\nKeypress(Key_V)\nKeypress(Key_Escape)\nFrames(2)\n"
-                   "Keypress(Key_V)\nFrames(40)\n" + kReopen,
+                   "Keypress(Key_V)\n" + quarterFramesWait(40) + kReopen,
                temp, first);
     ASSERT_EQ(first.shots.size(), 3u) << first.report;
     expectInOrder(first.report, {kOptionsEntered, "APPLY OPTIONS", "OptionsMenu: storing the options",
@@ -167,7 +168,7 @@ TEST(OptionsRun, AMovedMusicVolumeIsStoredInTheSaveOnLeaving)
     OptionsRun run;
     runOptions(std::string(kOpenOptions) + "Keypress(Key_E)\nFrames(10)\n" + kShot +
                    "Keypress(Key_Down)\nFrames(4)\nKeyDown(Key_Right)\nFrames(10)\n"
-                   "KeyUp(Key_Right)\nFrames(4)\nKeypress(Key_Escape)\nFrames(40)\n" + kReopen,
+                   "KeyUp(Key_Right)\nFrames(4)\nKeypress(Key_Escape)\n" + quarterFramesWait(40) + kReopen,
                temp, run);
     // The screen stays drawn as the tab changes.
     ASSERT_EQ(run.shots.size(), 1u) << run.report;
@@ -199,8 +200,9 @@ TEST(OptionsRun, TheCreditsRiseStartAgainBelowTheClipAndGoBackToTheOptions)
     // Shots 1 s, 4 s, 30 s and 44 s after X opens the credits (the text leaves the clip's top some
     // 38 s in), then Back.
     OptionsRun run;
-    runOptions(std::string(kOpenOptions) + "Keypress(Key_X)\nFrames(20)\n" + kShot + "Frames(56)\n" + kShot +
-                   "Frames(516)\n" + kShot + "Frames(276)\n" + kShot + "Keypress(Key_Escape)\nFrames(30)\n",
+    runOptions(std::string(kOpenOptions) + "Keypress(Key_X)\nFrames(20)\n" + kShot + quarterFramesWait(56) + kShot +
+                   quarterFramesWait(516) + kShot + quarterFramesWait(276) + kShot +
+                   "Keypress(Key_Escape)\nFrames(30)\n",
                temp, run);
     ASSERT_EQ(run.shots.size(), 4u) << run.report;
     float tops[4];

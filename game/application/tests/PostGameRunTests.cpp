@@ -2,8 +2,10 @@
 // same 1/60 s steps; only fewer frames are drawn) and its pages at one step a frame: the game is
 // the headless one of the same counter and innings, the result page shows the winner's logo, then
 // Next shows the line score and Next again the batting box score, whose tables hold one row of
-// glyphs per player line and the totals. A replay script presses Next every 40 frames once the
-// last out is made: earlier it would skip the match's scenes, and the game would not be the same.
+// glyphs per player line and the totals. A replay script presses Next every 0.7 s once the last
+// out is made: earlier it would skip the match's scenes, and the game would not be the same. From
+// then on the steps last 1/20 s: the closing scenes and the pages take the same time in a third of
+// the frames.
 // Regions are fractions of the 1280 x 720 frame, as the pages' layouts give them.
 #include <cmath>
 #include <string>
@@ -23,7 +25,8 @@ constexpr const char* kArguments = "-matchlevel Stadium01 -seed 0 -fixedstep -st
 // The keyboard's player, whom the pages answer in a computer game.
 constexpr const char* kAccount = "HARVO_CLIENT_ACCOUNT=Tester";
 constexpr int32_t kNextPresses = 100;
-constexpr int32_t kFramesBetweenPresses = 40;
+// Frames of 1/20 s.
+constexpr int32_t kFramesBetweenPresses = 14;
 // The last out comes after some 36,000 steps of play, 600 frames; the closing scenes that follow
 // are one step a frame.
 constexpr int32_t kFramesBeforeTheLastOut = 700;
@@ -140,7 +143,7 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
     };
     Plinth::Testing::TemporaryFolder scripts;
     const std::string script = scripts / "next.txt";
-    std::string presses = "Frames(" + std::to_string(kFramesBeforeTheLastOut) + ")\n";
+    std::string presses = "Frames(" + std::to_string(kFramesBeforeTheLastOut) + ")\nTimestep(0.05)\n";
     for (int32_t press = 0; press < kNextPresses; ++press)
         presses += "Frames(" + std::to_string(kFramesBetweenPresses) + ")\nKeypress(Key_Enter)\n";
     Plinth::Testing::writeWholeFile(script, presses);

@@ -46,6 +46,15 @@ void runToItsQuit(const std::string& arguments, const std::vector<std::string>& 
                   const std::function<void(const std::vector<std::vector<std::string>>&)>& readClips,
                   std::string& report);
 
+// A script's wait of that many 1/20 s frames (a multiple of 4, at least 8), after its first 4 frames
+// in 0.2 s steps, then 1/20 s again: the same time in fewer frames. The first frames keep a press
+// just made as long as it was.
+inline std::string quarterFramesWait(int32_t frames)
+{
+    const std::string steps = std::to_string((frames - 4) / 4);
+    return "Frames(4)\nTimestep(0.2)\nFrames(" + steps + ")\nTimestep(0.05)\n";
+}
+
 // A part of the captured frame in fractions of its width and height: left, top, right, bottom.
 struct FrameRegion {
     float x0, y0, x1, y1;

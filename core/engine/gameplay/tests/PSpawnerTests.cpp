@@ -1040,8 +1040,10 @@ TEST_F(PSpawnerEmitterTest, AnEmitterInstanceIsCopiedOntoItsNodesCopyDrawingWhat
             EXPECT_EQ(copy.m_meshInstance.m_materialSet, &copy.m_materialSet);
         }
 
-        // Matched as content, but not among the instance's listed objects.
-        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(post, getClassDescriptorFor<PEmitterInstance>()), 0u);
+        // Among the spawn's cloned objects of its kind.
+        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(post, getClassDescriptorFor<PEmitterInstance>()), 1u);
+        EXPECT_EQ(PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PEmitterInstance>(), 0).m_object,
+                  static_cast<const PBase*>(&copy));
 
         // The copy's own records go with it.
         PSpawner::DeleteInstance("Posts", post);

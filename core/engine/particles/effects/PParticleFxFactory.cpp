@@ -6,6 +6,7 @@
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
+#include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/maths/PVectormathReflection.h"
@@ -223,6 +224,21 @@ void PParticleFxFactory::releaseFinishedEffects()
             effect->m_cluster->deleteObjectFromInstanceList(static_cast<PBase*>(effect));
     }
     m_particleFxs = survivors;
+}
+
+PResult PParticleFxFactory::queueAnimationNetworks(PAnimationNetworkInstanceQueue& queue) const
+{
+    for (uint32_t i = 0; i < m_particleFxs.getCount(); ++i) {
+        const PParticleFx& effect = *m_particleFxs[i];
+        for (uint32_t r = 0; effect.m_active && r < effect.m_emitterInstances.getCount(); ++r) {
+            PParticleFxAnimationNetworkInstance* network = effect.m_emitterInstances[r].m_animationNetworkInstance;
+            if (!network)
+                continue;
+            if (const PResult result = queue.push(network))
+                return result;
+        }
+    }
+    return PE_OK;
 }
 
 void PParticleFxFactory::reserveNetworkSlots() const

@@ -21,6 +21,10 @@ class PCluster;
 class PInstanceList;
 } // namespace Plinth
 
+namespace Plinth::PAnimation {
+class PAnimationNetworkInstanceQueue;
+}
+
 namespace Plinth::PGeometry {
 class PMesh;
 }
@@ -108,6 +112,10 @@ public:
     // Releases and unlists every stopped effect whose instances hold no live particle, so that
     // effects a script keeps creating do not grow the block without end.
     void releaseFinishedEffects();
+    // Pushes the network of every record of every active effect, in list and record order. The
+    // frame's animation step runs before the block's update: the events write the emission
+    // accumulators the update's jobs read. The queue's first refusal, with the rest not pushed.
+    PResult queueAnimationNetworks(PAnimation::PAnimationNetworkInstanceQueue& queue) const;
 
     // Destroyed last, after the effects' instances have left it.
     PParticleBudgetBlock m_budgetBlock;

@@ -9,6 +9,7 @@
 
 #include "engine//animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationDataSources.h"
+#include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
@@ -57,14 +58,21 @@ protected:
         // (a later one answers that its key types are in already).
         PUtility::find("Animation")->initialize();
         ASSERT_EQ(PUtilityParticle::instance().initialize(), PE_OK);
-        alignas(16) static uint8_t ring[1 << 16];
-        static PAnimationSlot slots[256];
+        // The networks' packets come from the process-wide ring, the suite's for its duration.
         if (!PPreprocessRingBuffer::instance().getStart()) {
-            ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(ring, sizeof(ring)), PE_OK);
+            ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(s_ring, sizeof(s_ring)), PE_OK);
+            s_ownsRing = true;
         }
-        PAnimationNetworkInstance::setSlotBuffer(slots, 256);
+        PAnimationNetworkInstance::setSlotBuffer(s_slots, 256);
     }
-    static void TearDownTestSuite() { ParticleTests::unlistParticleTypes(); }
+    static void TearDownTestSuite()
+    {
+        if (s_ownsRing) {
+            EXPECT_EQ(PPreprocessRingBuffer::instance().terminate(), PE_OK);
+        }
+        s_ownsRing = false;
+        ParticleTests::unlistParticleTypes();
+    }
 
     void SetUp() override
     {
@@ -92,6 +100,10 @@ protected:
     {
         return *static_cast<State*>(instance.m_emissionState->getObject(index, getClassDescriptorFor<State>()));
     }
+
+    alignas(16) static inline uint8_t s_ring[1 << 16];
+    static inline PAnimationSlot s_slots[256];
+    static inline bool s_ownsRing = false;
 
     PCluster m_cluster;
     PEmitter m_sphere;
@@ -287,25 +299,30 @@ TEST_F(ParticleFx, BurstsFeedTheirOwnRecordsAndAStopDeactivatesTheEffect)
     orphan.onAnimationEvent(&burst, 0.0f, 0.0f);
 }
 
-TEST_F(ParticleFx, TheEventListFiresThroughTheBoundNetworkOnceItsTimeIsCrossed)
+TEST_F(ParticleFx, TheFactoryQueuesTheNetworksOfActiveEffectsWhoseEventsFireOnceCrossed)
 {
     PParticleFxEmitter& definition = define(&m_sphere, &m_material);
     definition.m_eventLoopTime = 1.0f;
     ASSERT_EQ(definition.m_eventList.addEvent(PAnimationEvent(0.25f, 0x10003)), PE_OK);
-    PParticleFx* effect = m_factory.createParticleFx(Vector3(0.0f));
-    ASSERT_NE(effect, nullptr);
-    PParticleFxEmitterInstance& record = effect->m_emitterInstances[0];
+    PParticleFx* playing = m_factory.createParticleFx(Vector3(0.0f));
+    PParticleFx* stopped = m_factory.createParticleFx(Vector3(0.0f));
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(stopped, nullptr);
+    stopped->m_active = false;
     PThreadPoolImmediate pool;
     ASSERT_EQ(pool.initialize(), PE_OK);
+    PAnimationNetworkInstance* storage[4];
     std::vector<float> accumulators;
     for (float step : {0.125f, 0.25f, 0.25f}) {
         ASSERT_EQ(PTimeController::advanceGlobalTime(step), PE_OK);
-        ASSERT_EQ(record.m_animationNetworkInstance->submitJob(pool), PE_OK);
-        ASSERT_EQ(record.m_animationNetworkInstance->waitForJob(), PE_OK);
-        accumulators.push_back(record.m_emitterInstance->m_emissionAccumulator);
+        PAnimationNetworkInstanceQueue queue(storage, 4, pool);
+        ASSERT_EQ(m_factory.queueAnimationNetworks(queue), PE_OK);
+        queue.finish();
+        accumulators.push_back(playing->m_emitterInstances[0].m_emitterInstance->m_emissionAccumulator);
     }
-    // Local times 0.125, 0.375 (crossing 0.25), 0.625.
+    // Local times 0.125, 0.375 (crossing 0.25), 0.625; the stopped effect's network is not run.
     EXPECT_EQ(accumulators, (std::vector<float>{0.0f, 3.0f, 3.0f}));
+    EXPECT_EQ(stopped->m_emitterInstances[0].m_emitterInstance->m_emissionAccumulator, 0.0f);
 }
 
 TEST_F(ParticleFx, SettersReachTheEmissionStatesOfTheProcessesThatKnowTheParameter)
