@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "engine/postprocessing/PPostEffectBase.h"
 #include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
 #include "game/graphics/ColorMap.h"
@@ -113,6 +114,8 @@ constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
     {"PApplication", &getClassDescriptorFor<Plinth::PFramework::PApplication>, sizeof(Plinth::PFramework::PApplication),
      alignof(Plinth::PFramework::PApplication)},
+    {"PPostEffectBase", &getClassDescriptorFor<Plinth::PPostProcessing::PPostEffectBase>,
+     sizeof(Plinth::PPostProcessing::PPostEffectBase), alignof(Plinth::PPostProcessing::PPostEffectBase)},
 };
 
 Plinth::PClassVocabularyDescriptors<LayerClasses, LayoutClasses, Plinth::PEngineClassVocabulary> sTableDescriptors;

@@ -46,11 +46,10 @@ using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
 // The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, LOD, physics,
-// animation, dynamic geometry, audio and particle modules' utility objects are their own
-// (PUtilitySerialization, PUtilityScripting, PUtilityGeometry, PUtilityRendering, PUtilityScene,
+// animation, dynamic geometry, post-processing, audio and particle modules' utility objects are their
+// own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry, PUtilityRendering, PUtilityScene,
 // PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityLOD, PUtilityPhysics,
-// PUtilityAnimation, PUtilityDynamicGeometry, PUtilityAudio, PUtilityParticle).
-PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
+// PUtilityAnimation, PUtilityDynamicGeometry, PUtilityPostProcessing, PUtilityAudio, PUtilityParticle).
 // A module with no classes: its start and stop do nothing.
 PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]] ("DeveloperExtensions",
                                                                                    PUtility::kEnginePriority);

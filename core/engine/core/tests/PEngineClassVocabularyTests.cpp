@@ -221,10 +221,10 @@ TEST(PEngineClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithOnlyTheirKi
         previous = descriptor;
     }
     // A descriptor may be built before its parent's: only the address is taken.
-    const PClassDescriptor* glow = Vocabulary::findTableDescriptor("PGlow");
-    const PClassDescriptor* glowLayer = Vocabulary::findTableDescriptor("PGlowD3D11");
-    EXPECT_LT(glow->getClassIndex(), glowLayer->getClassIndex());
-    EXPECT_EQ(glow->getParent(), glowLayer);
+    const PClassDescriptor* tracker = Vocabulary::findTableDescriptor("PVisionTracker");
+    const PClassDescriptor* trackerLayer = Vocabulary::findTableDescriptor("PVisionTrackerWin32");
+    EXPECT_LT(tracker->getClassIndex(), trackerLayer->getClassIndex());
+    EXPECT_EQ(tracker->getParent(), trackerLayer);
     EXPECT_EQ(Vocabulary::findTableDescriptor("PNoSuchClass"), nullptr);
 }
 

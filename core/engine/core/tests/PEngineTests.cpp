@@ -36,8 +36,8 @@ using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
 // "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "LOD", "Game", "Physics",
-// "Animation", "DynamicGeometry", "Audio" and "Particle" are stand-ins here: those modules live in libraries this
-// program does not link.)
+// "Animation", "DynamicGeometry", "PostProcessing", "Audio" and "Particle" are stand-ins here: those
+// modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -48,7 +48,6 @@ const std::vector<std::string> EngineModules = {
 const std::map<std::string, N> ModuleNamespaces = {
     {"Gameplay", N::PGameplay},
     {"DynamicGeometry", N::PDynamicGeometry},
-    {"PostProcessing", N::PPostProcessing},
     {"Animation", N::PAnimation},
     {"Rendering", N::PRendering},
     {"Geometry", N::PGeometry},
@@ -249,12 +248,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"PDynamicMeshInstance", "PGlow"})
+        for (const char* name : {"PDynamicMeshInstance", "PDynamicMesh"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"PDynamicMeshInstance", "PGlow"})
+        for (const char* name : {"PDynamicMeshInstance", "PDynamicMesh"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_FALSE(isRegistered("TableProbe"));
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
@@ -287,8 +286,8 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
 
         // Numbered hierarchy.
         const PNamespace& global = PNamespace::GetGlobalNamespace();
-        EXPECT_TRUE(global.getClassDescriptor("PGlow")->isTypeOf(*global.getClassDescriptor("PGlowBase")));
-        EXPECT_FALSE(global.getClassDescriptor("PGlow")->isTypeOf(*global.getClassDescriptor("PComponent")));
+        EXPECT_TRUE(global.getClassDescriptor("PEmitter")->isTypeOf(*global.getClassDescriptor("PDynamicMesh")));
+        EXPECT_FALSE(global.getClassDescriptor("PEmitter")->isTypeOf(*global.getClassDescriptor("PComponent")));
 
         // Objects by name.
         PCluster cluster;

@@ -56,8 +56,8 @@ PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngine
 TableClassesStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]] (
     "Gameplay", PEngineNamespace::PGameplay);
 
-// And the hierarchy, LOD, game, physics, dynamic geometry, audio and particle modules', whose classes all have
-// code in their own libraries.
+// And the hierarchy, LOD, game, physics, dynamic geometry, post-processing, audio and particle modules',
+// whose classes all have code, or a class table, in their own libraries.
 PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (
     "Hierarchy", PUtility::kEnginePriority);
 PUtility s_lodStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::LOD))]] ("LOD",
@@ -68,6 +68,8 @@ PUtility s_physicsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngi
     "Physics", PUtility::kEnginePriority);
 PUtility s_dynamicGeometryStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::DynamicGeometry))]] (
     "DynamicGeometry", PUtility::kEnginePriority);
+PUtility s_postProcessingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::PostProcessing))]] (
+    "PostProcessing", PUtility::kEnginePriority);
 PUtility s_audioStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Audio))]] (
     "Audio", PUtility::kEnginePriority);
 PUtility s_particleStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Particle))]] (

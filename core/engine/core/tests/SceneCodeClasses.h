@@ -19,7 +19,8 @@ inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
             engineClass.m_namespace == N::PGameplay || engineClass.m_namespace == N::PPhysics ||
             engineClass.m_namespace == N::PAnimation || engineClass.m_namespace == N::PFramework ||
             engineClass.m_namespace == N::PDynamicGeometry || engineClass.m_namespace == N::PSprite ||
-            engineClass.m_namespace == N::PAudio || engineClass.m_namespace == N::PParticle) &&
+            engineClass.m_namespace == N::PAudio || engineClass.m_namespace == N::PParticle ||
+            engineClass.m_namespace == N::PPostProcessing) &&
            engineClass.m_source == PEngineClassSource::Code;
 }
 

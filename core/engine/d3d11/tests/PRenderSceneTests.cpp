@@ -5,8 +5,8 @@
 
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
+#include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"

@@ -22,7 +22,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/tests/RecordingRendererTest.h"
+#include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/d3d11/testsupport/ShadowedCubeAsset.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"

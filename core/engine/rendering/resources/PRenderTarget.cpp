@@ -65,20 +65,90 @@ PRenderTarget* PRenderTarget::reflectConstruct(void* place)
     return new (place) PRenderTarget(*static_cast<PTexture2D*>(static_cast<PBase*>(fallback)));
 }
 
+PResult PRenderTarget::resizeWithSamples(uint32_t width, uint32_t height, uint8_t samples)
+{
+    if (getKind() != PTextureKind::Texture2D || !getTexture())
+        return PE_NULL_POINTER;
+    if (samples != m_msaaType) {
+        m_msaaType = samples;
+        if (hasViews())
+            releaseViews();
+    }
+    auto& texture = *static_cast<PTexture2D*>(getTexture());
+    if (texture.m_width == width && texture.m_height == height)
+        return PE_OK;
+    if (texture.isCreated()) {
+        if (const PResult released = texture.releasePlatformData(); released != PE_OK)
+            return released;
+    }
+    return texture.setDimensions(width, height, texture.m_format, 0);
+}
+
 PRenderTarget* createSquareDepthRenderTarget(PCluster& cluster, uint32_t size)
 {
+    return createRenderTarget(cluster, size, size, PTextureFormatBase::findStaticFormat("DEPTH24"), 0, 0);
+}
+
+namespace {
+
+PTexture2D* createBareTexture2D(PCluster& cluster)
+{
     void* created = cluster.create(1, getClassDescriptorFor<PTexture2D>());
-    if (!created)
+    return created ? static_cast<PTexture2D*>(static_cast<PBase*>(created)) : nullptr;
+}
+
+// Exactly that size and format, no mip levels.
+PResult sizeTexture(PTexture2D& texture, uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                    uint8_t memoryType)
+{
+    if (const PResult sized = texture.setDimensions(width, height, format, 0); sized != PE_OK)
+        return sized;
+    texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    texture.m_memoryType = memoryType;
+    texture.updateMipCount();
+    return PE_OK;
+}
+
+void report(PResult* error, PResult result)
+{
+    if (error)
+        *error = result;
+}
+
+} // namespace
+
+PTexture2D* createTexture2D(PCluster& cluster, uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                            uint8_t memoryType, PResult* error)
+{
+    report(error, PE_OK);
+    PTexture2D* texture = createBareTexture2D(cluster);
+    if (!texture)
         return nullptr;
-    auto* texture = static_cast<PTexture2D*>(static_cast<PBase*>(created));
-    texture->m_memoryType = 0;
-    texture->setDimensions(size, size, PTextureFormatBase::findStaticFormat("DEPTH24"), 0);
-    texture->m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
-    texture->updateMipCount();
+    const PResult sized = sizeTexture(*texture, width, height, format, memoryType);
+    report(error, sized);
+    return sized == PE_OK ? texture : nullptr;
+}
+
+PRenderTarget* createRenderTarget(PCluster& cluster, uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                                  uint8_t memoryType, uint8_t multisample, PResult* error)
+{
+    report(error, PE_OK);
+    PTexture2D* texture = createBareTexture2D(cluster);
+    if (!texture)
+        return nullptr;
     PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PRenderTarget>(), 0);
     if (!list)
         return nullptr;
-    return new (list->m_firstObject) PRenderTarget(*texture);
+    auto* target = new (list->m_firstObject) PRenderTarget(*texture);
+    // The texture is sized once the target holds it, so that a half-made pair goes as one.
+    if (const PResult sized = sizeTexture(*texture, width, height, format, memoryType); sized != PE_OK) {
+        report(error, sized);
+        cluster.deleteObject(target);
+        cluster.deleteObject(texture);
+        return nullptr;
+    }
+    target->m_msaaType = multisample;
+    return target;
 }
 
 } // namespace Plinth::PRendering

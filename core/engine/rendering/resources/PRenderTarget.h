@@ -24,6 +24,9 @@ public:
 
     // Bit of m_renderTargetFlags: keep a multisampled texture and resolve it into the texture.
     static constexpr int32_t kResolveMultisampled = 0x1;
+    // Bit of m_renderTargetFlags: the viewport is inverted for this target, so full-screen passes
+    // into it draw their "Inverted" variant.
+    static constexpr int32_t kInvertViewport = 0x2;
 
     ~PRenderTargetBase();
     PRenderTargetBase(const PRenderTargetBase&) = delete;
@@ -96,6 +99,13 @@ public:
 
     // The class builds its objects for the fallback 2D texture; null without one.
     static PRenderTarget* reflectConstruct(void* place);
+
+    // resizeWithSamples keeping the multisample setting.
+    PResult resize(uint32_t width, uint32_t height) { return resizeWithSamples(width, height, m_msaaType); }
+    // PE_NULL_POINTER unless the target draws into a 2D texture. A new multisample setting is
+    // stored and drops the views; a texture of that size already is left alone; otherwise its
+    // device objects are released and it takes the size in its format with no mip levels.
+    PResult resizeWithSamples(uint32_t width, uint32_t height, uint8_t samples);
 };
 
 // One render target for one render-target slot; the renderer's setter copies the first three words.
@@ -117,5 +127,16 @@ struct PRenderTargetBinding {
 // A square "DEPTH24" texture of that size with memory type 0 and no mip levels, and a render target
 // over it, both made in the cluster; null when either cannot be made (a texture made stays).
 PRenderTarget* createSquareDepthRenderTarget(PCluster& cluster, uint32_t size);
+
+// A 2D texture of exactly that size, format and memory type with no mip levels, made in the cluster;
+// null when the cluster cannot make it, or when it cannot take the size (it then stays in the
+// cluster and `error` receives the reason). `error`, when given, is PE_OK otherwise.
+PTexture2D* createTexture2D(PCluster& cluster, uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                            uint8_t memoryType, PResult* error = nullptr);
+// As createTexture2D, with a render target over the texture whose multisample setting is
+// `multisample`. A texture that cannot take the size is deleted with its target; a target that
+// cannot be allocated leaves its texture in the cluster with `error` PE_OK.
+PRenderTarget* createRenderTarget(PCluster& cluster, uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                                  uint8_t memoryType, uint8_t multisample, PResult* error = nullptr);
 
 } // namespace Plinth::PRendering

@@ -7,8 +7,6 @@ namespace Plinth::PRendering {
 namespace {
 
 constexpr int32_t kWarningChannel = 3;
-// Bit of m_renderTargetFlags: the viewport is inverted for this target.
-constexpr int32_t kInvertViewport = 0x2;
 
 const char* formatNameOf(const PTextureFormatBase* format)
 {
@@ -18,7 +16,7 @@ const char* formatNameOf(const PTextureFormatBase* format)
 
 int32_t msaaTypeOf(const PRenderTarget& target) { return target.m_msaaType; }
 
-int32_t viewportFlipOf(const PRenderTarget& target) { return (target.m_renderTargetFlags & kInvertViewport) >> 1; }
+int32_t viewportFlipOf(const PRenderTarget& target) { return (target.m_renderTargetFlags & PRenderTargetBase::kInvertViewport) >> 1; }
 
 // The size of the binding's targeted mip: the third word of a binding names the surface drawn into,
 // which the size check reads as the mip level. False when the target has no size.

@@ -1,0 +1,180 @@
+#include "engine/postprocessing/PPostEffectManager.h"
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/postprocessing/PPostEffectBase.h"
+#include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PTexture.h"
+
+namespace Plinth::PPostProcessing {
+
+using namespace PRendering;
+
+PLINTH_CLASS_DESCRIPTOR(s_postEffectManagerDescriptor,
+                        PCompiledClassDescriptor<PPostEffectManager>("PPostEffectManager"));
+
+namespace {
+
+PTexture2D* texture2DOf(const PRenderTarget* target)
+{
+    if (!target || target->getKind() != PTextureKind::Texture2D)
+        return nullptr;
+    return static_cast<PTexture2D*>(target->getTexture());
+}
+
+bool isPass(const PSceneRenderPassType* passType, const char* name)
+{
+    return passType && passType == PSceneRenderPassType::find(name);
+}
+
+const char* markerOf(const PPostEffectBase& effect)
+{
+    return effect.m_effectClass ? effect.m_effectClass->getName() : "PPostEffectBase";
+}
+
+} // namespace
+
+PPostEffectManager::~PPostEffectManager()
+{
+    for (PRenderTarget* target : m_scratchTargets)
+        releaseRenderTargetData(target);
+    m_postEffects.destroy();
+}
+
+void PPostEffectManager::reflectRegister()
+{
+    PClassDescriptor& d = s_postEffectManagerDescriptor;
+    getClassDescriptorFor<PArray<PPostEffectBase*>>("PArray<PPostEffectBase *>");
+    bindMember<"m_postEffects", &PPostEffectManager::m_postEffects>(d);
+    bindMethod<"getPostEffectForScript", &PPostEffectManager::getPostEffectForScript>(d);
+    bindMethod<"getPostEffect", &PPostEffectManager::getPostEffect>(d);
+    bindMethod<"getPostEffectClassDescriptor", &PPostEffectManager::getPostEffectClassDescriptor>(d);
+    bindMethod<"getObjectAsBase", &PPostEffectManager::getObjectAsBase>(d);
+    bindMethod<"getObjectType", &PPostEffectManager::getObjectType>(d);
+}
+
+PPostEffectBase* PPostEffectManager::getEntry(uint32_t index) const
+{
+    return index < m_postEffects.getCount() ? m_postEffects[index] : nullptr;
+}
+
+PBase* PPostEffectManager::getPostEffect(uint32_t index) const { return getEntry(index); }
+
+const PClassDescriptor* PPostEffectManager::getPostEffectClassDescriptor(uint32_t index) const
+{
+    const PPostEffectBase* effect = getEntry(index);
+    return effect ? effect->m_effectClass : nullptr;
+}
+
+PTypedObject PPostEffectManager::getPostEffectForScript(uint32_t index) const
+{
+    PPostEffectBase* effect = getEntry(index);
+    return effect ? PTypedObject(effect, effect->m_effectClass) : PTypedObject(nullptr, nullptr);
+}
+
+PPostEffectBase* PPostEffectManager::findEnabledEffect(const PClassDescriptor& effectClass) const
+{
+    for (PPostEffectBase* effect : entries()) {
+        if (effect && effect->m_effectClass == &effectClass && effect->isActive())
+            return effect;
+    }
+    return nullptr;
+}
+
+bool PPostEffectManager::hasActivePostEffects() const
+{
+    const PSceneRenderPassType* transparent = PSceneRenderPassType::find("Transparent");
+    for (const PPostEffectBase* effect : entries()) {
+        if (effect && effect->usesInput(transparent, true) && effect->isActive())
+            return true;
+    }
+    return false;
+}
+
+uint32_t PPostEffectManager::collectEffects(PPostEffectBase** list, uint32_t room, const PSceneRenderPassType* passType,
+                                            bool withInput) const
+{
+    uint32_t count = 0;
+    for (PPostEffectBase* effect : entries()) {
+        if (count == room)
+            break;
+        // An empty entry, which only bad data makes, is passed over rather than run.
+        if (effect && effect->isActive() && effect->usesInput(passType, withInput))
+            list[count++] = effect;
+    }
+    return count;
+}
+
+void PPostEffectManager::ensureScratchTargets(uint32_t width, uint32_t height, const PTextureFormatBase* format)
+{
+    for (PRenderTarget*& target : m_scratchTargets) {
+        if (!target)
+            target = createRenderTarget(getPostProcessingCluster(), width, height, format, 0, 0);
+    }
+}
+
+PResult PPostEffectManager::beginRenderPass(PRenderer& renderer, void*, const PSceneRenderPassType* passType,
+                                            PRenderTarget*& colourTarget, PRenderTarget* depthTarget)
+{
+    PTexture2D* colour = texture2DOf(colourTarget);
+    if (!colour)
+        return PE_INVALID_ARGUMENT;
+    ensureScratchTargets(colour->m_width, colour->m_height, colour->m_format);
+    PPostEffectBase* inPlace[kMaxCollectedEffects];
+    const uint32_t count = collectEffects(inPlace, kMaxCollectedEffects, passType, false);
+    for (uint32_t i = 0; i < count; ++i)
+        inPlace[i]->render(renderer, colourTarget, colour, texture2DOf(depthTarget), nullptr);
+    m_lastOutputTarget = nullptr;
+    return PE_OK;
+}
+
+PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSceneRenderPassType* passType,
+                                          PRenderTarget*& colourTarget, PRenderTarget* depthTarget, bool final)
+{
+    PTexture2D* input = texture2DOf(colourTarget);
+    if (!input)
+        return PE_INVALID_ARGUMENT;
+    ensureScratchTargets(input->m_width, input->m_height, input->m_format);
+    PPostEffectBase* chain[kMaxCollectedEffects];
+    const uint32_t count = collectEffects(chain, kMaxCollectedEffects, passType, true);
+    PTexture2D* depth = texture2DOf(depthTarget);
+    const bool endsFrame = final && isPass(passType, "Transparent");
+    uint32_t index = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        PRenderTarget* output = endsFrame && i + 1 == count ? nullptr : m_scratchTargets[index];
+        renderer.pushDebugMarker(markerOf(*chain[i]));
+        const PResult rendered = chain[i]->render(renderer, output, input, depth, nullptr);
+        renderer.popDebugMarker();
+        if (rendered == PE_OK && output) {
+            input = texture2DOf(output);
+            colourTarget = output;
+            index ^= 1;
+        }
+        m_lastOutputTarget = output;
+    }
+    return PE_OK;
+}
+
+PResult PPostEffectManager::resize(uint32_t width, uint32_t height)
+{
+    for (PPostEffectBase* effect : entries()) {
+        if (!effect || (effect->getWidth() == width && effect->getHeight() == height))
+            continue;
+        if (const PResult resized = effect->resize(width, height); resized != PE_OK)
+            return resized;
+    }
+    for (PRenderTarget* target : m_scratchTargets) {
+        if (!target)
+            continue;
+        if (const PResult resized = target->resize(width, height); resized != PE_OK)
+            return resized;
+    }
+    return PE_OK;
+}
+
+} // namespace Plinth::PPostProcessing

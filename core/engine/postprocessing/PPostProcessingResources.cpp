@@ -1,0 +1,281 @@
+#include "engine/postprocessing/PPostProcessingResources.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/device/PEntryWait.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PSamplerState.h"
+#include "engine/rendering/resources/PTexture.h"
+
+namespace Plinth::PPostProcessing {
+
+using namespace PRendering;
+using PGeometry::PDataBlockD3D11;
+using PGeometry::PMesh;
+using PGeometry::PMeshSegment;
+
+namespace {
+
+constexpr float kPositions[3][3] = {{-1.0f, -1.0f, 1.0f}, {3.0f, -1.0f, 1.0f}, {-1.0f, 3.0f, 1.0f}};
+constexpr float kTextureCoordinates[3][2] = {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}};
+// Vertex stream element types.
+constexpr uint8_t kTwoFloats = 1;
+constexpr uint8_t kThreeFloats = 2;
+constexpr uint8_t kMappedForWrite = 2;
+// Sampler settings.
+constexpr uint32_t kPointFilter = 0;
+constexpr uint32_t kLinearFilter = 1;
+constexpr uint32_t kClamp = 2;
+
+struct BlockLayout {
+    uint32_t m_stride;
+    uint8_t m_type;
+    const char* m_semantic;
+    const void* m_data;
+};
+
+constexpr BlockLayout kBlocks[2] = {
+    {sizeof kPositions[0], kThreeFloats, "Vertex", kPositions},
+    {sizeof kTextureCoordinates[0], kTwoFloats, "ST", kTextureCoordinates},
+};
+
+PMesh s_mesh;
+PMeshSegment s_segment;
+PDataBlockD3D11 s_blocks[2];
+alignas(PMeshInstance) unsigned char s_meshInstanceStorage[sizeof(PMeshInstance)];
+PMeshInstance* s_meshInstance = nullptr;
+PSamplerState s_pointClamp;
+PSamplerState s_linearClamp;
+
+// Three elements of one stream; a block whose byte size changes while bound is unbound first.
+PResult layOutBlock(PDataBlockD3D11& block, const BlockLayout& layout)
+{
+    const PResult laidOut = block.setLayout(layout.m_stride, 3, 1);
+    if (block.m_dataSize != 3 * layout.m_stride) {
+        block.unbindIfBound();
+        block.setDataSize(3 * layout.m_stride);
+    }
+    if (laidOut != PE_OK)
+        return laidOut;
+    PGeometry::PVertexStream& stream = block.m_streams[0];
+    stream.m_offset = 0;
+    stream.m_type = layout.m_type;
+    stream.m_renderDataType = PGeometry::PRenderDataType::findStaticType(layout.m_semantic);
+    stream.m_streamSet = 0;
+    return PE_OK;
+}
+
+// Into the next buffer of the block's ring, once queued draws no longer read it.
+PResult writeBlock(PDataBlockD3D11& block, const BlockLayout& layout)
+{
+    if (!block.isBound()) {
+        if (const PResult bound = block.bind(); bound != PE_OK)
+            return bound;
+    }
+    const uint32_t next = nextEntry(block.m_currentBuffer, block.getBufferCount());
+    waitUntilUnused(block.m_buffers[next].m_useCount);
+    PGeometry::PDataBlockMapping mapping;
+    if (const PResult mapped = block.mapBufferForWrite(next, mapping); mapped != PE_OK)
+        return mapped;
+    block.m_dataFlags = kMappedForWrite;
+    std::memcpy(mapping.m_data, layout.m_data, 3 * layout.m_stride);
+    const PResult unmapped = block.unmapWrittenBuffer(next);
+    block.m_dataFlags = 0;
+    if (unmapped == PE_OK)
+        block.m_currentBuffer = next;
+    return unmapped;
+}
+
+void fillSegment(PMeshSegment& segment)
+{
+    segment.m_primitiveType = PGeometry::PE_PRIMITIVE_TRIANGLELIST;
+    for (uint32_t i = 0; i < 2; ++i) {
+        if (layOutBlock(segment.m_vertexData[i], kBlocks[i]) == PE_OK)
+            writeBlock(segment.m_vertexData[i], kBlocks[i]);
+    }
+}
+
+PResult createSampler(PSamplerState& sampler, uint32_t filter)
+{
+    if (!sampler.m_samplerState) {
+        sampler.setMinFilter(filter);
+        sampler.setMagFilter(filter);
+        sampler.setWrapS(kClamp);
+        sampler.setWrapT(kClamp);
+        sampler.setWrapR(kClamp);
+    }
+    return sampler.createPlatformData();
+}
+
+void releaseSampler(PSamplerState& sampler)
+{
+    if (sampler.m_samplerState)
+        sampler.releasePlatformData();
+}
+
+} // namespace
+
+PCluster& getPostProcessingCluster()
+{
+    static PCluster cluster;
+    return cluster;
+}
+
+PResult createPostProcessingResources()
+{
+    if (s_mesh.m_meshSegments.getElements() != &s_segment)
+        s_mesh.m_meshSegments.destroy();
+    s_mesh.m_meshSegments.setBorrowedStorage(&s_segment, 1);
+    s_segment.m_vertexData.setBorrowedStorage(s_blocks, 2);
+    fillSegment(s_segment);
+    if (!s_meshInstance)
+        s_meshInstance = new (s_meshInstanceStorage) PMeshInstance(s_mesh);
+    const PResult point = createSampler(s_pointClamp, kPointFilter);
+    if (point != PE_OK)
+        return point;
+    return createSampler(s_linearClamp, kLinearFilter);
+}
+
+void releasePostProcessingResources()
+{
+    for (PDataBlockD3D11& block : s_blocks)
+        block.unbindIfBound();
+    if (s_meshInstance) {
+        s_meshInstance->~PMeshInstance();
+        s_meshInstance = nullptr;
+    }
+    for (PDataBlockD3D11& block : s_blocks) {
+        block.setLayout(block.m_stride, 0, 1);
+        block.setDataSize(0);
+    }
+    releaseSampler(s_pointClamp);
+    releaseSampler(s_linearClamp);
+}
+
+PMeshInstance* getFullScreenMeshInstance() { return s_meshInstance; }
+
+PSamplerState& getPointClampSampler() { return s_pointClamp; }
+
+PSamplerState& getLinearClampSampler() { return s_linearClamp; }
+
+void releaseRenderTargetData(PRenderTarget* target)
+{
+    PTextureCommonBase* texture = target ? target->getTexture() : nullptr;
+    if (!texture)
+        return;
+    switch (target->getKind()) {
+    case PTextureKind::Texture2D:
+        if (auto* texture2D = static_cast<PTexture2D*>(texture); texture2D->isCreated())
+            texture2D->releasePlatformData();
+        break;
+    case PTextureKind::Texture3D:
+        if (auto* texture3D = static_cast<PTexture3D*>(texture); texture3D->isCreated())
+            texture3D->releasePlatformData();
+        break;
+    case PTextureKind::TextureCubeMap:
+        if (auto* cubeMap = static_cast<PTextureCubeMap*>(texture); cubeMap->isCreated())
+            cubeMap->releasePlatformData();
+        break;
+    }
+}
+
+PMeshInstance* createFullScreenMeshInstance(PCluster& cluster)
+{
+    void* created = cluster.create(1, getClassDescriptorFor<PMesh>());
+    if (!created)
+        return nullptr;
+    auto& mesh = *static_cast<PMesh*>(static_cast<PBase*>(created));
+    if (mesh.m_meshSegments.getCount() != 1) {
+        mesh.m_meshSegments.destroy();
+        if (mesh.m_meshSegments.resize(1) != PE_OK)
+            return nullptr;
+    }
+    PMeshSegment& segment = mesh.m_meshSegments[0];
+    if (segment.m_vertexData.getCount() != 2) {
+        segment.m_vertexData.destroy();
+        if (segment.m_vertexData.resize(2) != PE_OK)
+            return nullptr;
+    }
+    fillSegment(segment);
+    PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PMeshInstance>(), 0);
+    return list ? new (list->m_firstObject) PMeshInstance(mesh) : nullptr;
+}
+
+PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& segment) const
+{
+    return segment.m_materialIndex < m_materials.getCount() ? m_materials[segment.m_materialIndex] : nullptr;
+}
+
+PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                           const PMaterialSelectorBase& selector)
+{
+    const PRenderTargetBinding binding(target, 0);
+    if (const PResult bound = renderer.setRenderTarget(target ? &binding : nullptr, 0); bound != PE_OK)
+        return bound;
+    if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
+        return unbound;
+    if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
+        return begun;
+    renderer.setCurrentPassType(passType);
+    if (!s_meshInstance)
+        return PE_NOT_INITIALISED;
+    if (const PResult drawn = renderer.renderMeshInstance(*s_meshInstance, &selector, nullptr, renderer.getFrameCount());
+        drawn != PE_OK)
+        return drawn;
+    if (const PResult ended = renderer.endScene(); ended != PE_OK)
+        return ended;
+    return renderer.setRenderTarget(nullptr, 0);
+}
+
+PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
+                           const PSharray<PMaterial*>& materials)
+{
+    return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
+}
+
+PResult unbindAllTargets(PRenderer& renderer)
+{
+    if (const PResult result = renderer.setRenderTarget(nullptr, 1); result != PE_OK)
+        return result;
+    if (const PResult result = renderer.setRenderTarget(nullptr, 0); result != PE_OK)
+        return result;
+    return renderer.setDepthRenderTarget(nullptr);
+}
+
+PResult writeTextureParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition& definition,
+                              PTexture2D* texture, PSamplerState& sampler)
+{
+    if (texture) {
+        if (const PResult prepared = texture->platformPrepare(); prepared != PE_OK)
+            return prepared;
+    }
+    PShaderParameterCaptureBufferTexture2D record;
+    record.m_samplerState = &sampler;
+    record.m_texture = texture;
+    return buffer.setTexture2DParameter(definition, &record);
+}
+
+PResult writeSamplerParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition& definition,
+                              PSamplerState& sampler)
+{
+    return buffer.setSamplerStateParameter(definition, &sampler);
+}
+
+PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition& definition,
+                             std::span<const float> values)
+{
+    return buffer.setShaderParameterBytes(definition, values.data(), uint32_t(values.size_bytes()));
+}
+
+} // namespace Plinth::PPostProcessing

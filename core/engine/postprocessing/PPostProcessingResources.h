@@ -1,0 +1,95 @@
+#pragma once
+// What every post effect shares: the module's cluster, in which effects and the manager make their
+// targets, textures and working materials; a full-screen triangle and a point-clamp and a linear-clamp
+// sampler, which exist from createPostProcessingResources to releasePostProcessingResources; and the
+// procedures that write pass parameters and draw one full-screen pass.
+//
+// The triangle: positions (-1, -1, 1), (3, -1, 1), (-1, 3, 1) and texture coordinates (0, 0), (2, 0),
+// (0, 2), so it covers clip space with coordinates 0 to 1 across the screen, rising upwards.
+#include <cstdint>
+#include <span>
+
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/rendering/materials/PMaterialSelector.h"
+
+namespace Plinth {
+class PCluster;
+}
+
+namespace Plinth::PRendering {
+class PMaterial;
+class PMeshInstance;
+class PParameterBufferBase;
+class PRenderer;
+class PRenderTarget;
+class PSamplerState;
+class PSceneRenderPassType;
+class PShaderParameterDefinition;
+class PTexture2D;
+} // namespace Plinth::PRendering
+
+namespace Plinth::PPostProcessing {
+
+PCluster& getPostProcessingCluster();
+
+// Builds the triangle (again, each time) and the two samplers (once: a sampler with a device object
+// keeps it and its settings). The mesh is built whatever happens; the first sampler's error is
+// returned. Called once the renderer's device is up, under the context lock, before the render
+// thread starts.
+PResult createPostProcessingResources();
+// Unbinds and empties the triangle's data and releases the samplers' device objects.
+void releasePostProcessingResources();
+
+// Null outside the window above.
+PRendering::PMeshInstance* getFullScreenMeshInstance();
+PRendering::PSamplerState& getPointClampSampler();
+PRendering::PSamplerState& getLinearClampSampler();
+
+// Releases the device objects of the target's texture when it has made them; nothing for a null
+// target or one without texture.
+void releaseRenderTargetData(PRendering::PRenderTarget* target);
+
+// A private full-screen triangle with its own mesh, made in the cluster; null when the cluster cannot
+// make the instance.
+PRendering::PMeshInstance* createFullScreenMeshInstance(PCluster& cluster);
+
+// Segment i draws with material i of the array; nothing past its end.
+class PMaterialSelectorMaterialArray : public PRendering::PMaterialSelectorBase {
+public:
+    explicit PMaterialSelectorMaterialArray(const PSharray<PRendering::PMaterial*>& materials)
+        : m_materials(materials)
+    {
+    }
+    PRendering::PMaterial* selectMaterial(const PGeometry::PMeshSegment& segment) const override;
+
+    const PSharray<PRendering::PMaterial*>& m_materials;
+};
+
+// One full-screen pass of the pass type into the target's surface 0, or into the display without a
+// target, with no depth target, in a scene of its own; colour slot 0 is left unbound. Stops at the
+// renderer's first error.
+PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
+                           const PRendering::PSceneRenderPassType* passType,
+                           const PRendering::PMaterialSelectorBase& selector);
+PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
+                           const PRendering::PSceneRenderPassType* passType,
+                           const PSharray<PRendering::PMaterial*>& materials);
+
+// Colour slots 1 and 0, then the depth target, each while the step before succeeded.
+PResult unbindAllTargets(PRendering::PRenderer& renderer);
+
+// Parameter writes by definition: PE_OUT_OF_RANGE for a slot outside the buffer, and for a texture
+// PE_INVALID_ARGUMENT on a parameter that holds none; a refused write leaves the buffer as it was.
+// A texture is prepared for its platform before it is written; a null one is written as null.
+PResult writeTextureParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition& definition,
+                              PRendering::PTexture2D* texture, PRendering::PSamplerState& sampler);
+PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition& definition,
+                              PRendering::PSamplerState& sampler);
+// Floats, such as an inverse size (1/width, 1/height, 0, 0) or a scalar.
+PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
+                             const PRendering::PShaderParameterDefinition& definition, std::span<const float> values);
+
+} // namespace Plinth::PPostProcessing

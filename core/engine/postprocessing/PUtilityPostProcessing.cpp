@@ -1,0 +1,150 @@
+#include "engine/postprocessing/PUtilityPostProcessing.h"
+
+#include <cstddef>
+#include <span>
+#include <utility>
+
+#include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PClassDescriptorVocabulary.h"
+#include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PPostEffectBase.h"
+#include "engine/postprocessing/PPostEffectManager.h"
+#include "engine/postprocessing/PPostProcessingResources.h"
+
+namespace Plinth::PPostProcessing {
+
+namespace {
+
+using PVocabularyPlanning::sameName;
+
+// The module's classes that have code; the engine's class table lists every class of the module,
+// and the module's own table describes the others until they get code.
+constexpr const char* ClassesWithCode[] = {"PPostEffectBase", "PLowResParticles", "PPostEffectManager"};
+
+constexpr bool hasCode(const char* name)
+{
+    for (const char* withCode : ClassesWithCode) {
+        if (sameName(withCode, name))
+            return true;
+    }
+    return false;
+}
+
+constexpr std::span<const PEngineClass> EngineClasses = PEngineClassVocabulary::getClasses();
+
+constexpr bool isModuleRow(const PEngineClass& row) { return row.m_namespace == PEngineNamespace::PPostProcessing; }
+
+constexpr size_t kModuleClassCount = [] {
+    size_t count = 0;
+    for (const PEngineClass& row : EngineClasses)
+        count += isModuleRow(row);
+    return count;
+}();
+
+// The module's i-th row of the engine's table, described by code or by the module's table.
+constexpr PEngineClass moduleRow(size_t i)
+{
+    for (const PEngineClass& row : EngineClasses) {
+        if (isModuleRow(row) && i-- == 0) {
+            PEngineClass own = row;
+            own.m_source = hasCode(row.m_name) ? PEngineClassSource::Code : PEngineClassSource::Table;
+            return own;
+        }
+    }
+    return {};
+}
+
+template <class Indices>
+struct ModuleRows;
+
+template <size_t... I>
+struct ModuleRows<std::index_sequence<I...>> {
+    static constexpr PEngineClass Rows[] = {moduleRow(I)...};
+};
+
+constexpr const auto& ModuleClasses = ModuleRows<std::make_index_sequence<kModuleClassCount>>::Rows;
+
+// A table class's objects are post effects without code of their own.
+constexpr PVocabularyLayoutClass LayoutClasses[] = {
+    {"PPostEffectBase", &getClassDescriptorFor<PPostEffectBase>, sizeof(PPostEffectBase), alignof(PPostEffectBase)},
+};
+
+PClassVocabularyDescriptors<ModuleClasses, LayoutClasses> s_tableDescriptors;
+
+template <PBindingName Name>
+PClassDescriptor& tableClass()
+{
+    static_assert(!hasCode(Name.m_text), "a class with code registers through its own row");
+    return *s_tableDescriptors.find(Name.m_text);
+}
+
+template <PBindingName Name>
+constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
+
+// Classes with members first, then the intermediate, the Direct3D 11 and the public classes.
+// The manager's row registers its array type too. PMeshParticleSystemBase is described but never
+// registered, so it cannot be made by name.
+constexpr PClassRegistration Classes[] = {
+    registration<PPostEffectBase>,
+    tableRow<"PDeferredLightingBase">,
+    tableRow<"PDepthOfFieldBase">,
+    tableRow<"PFXAABase">,
+    tableRow<"PGlowBase">,
+    tableRow<"PMLAABase">,
+    tableRow<"PMotionBlurBase">,
+    tableRow<"PScreenSpaceAmbientOcclusionBase">,
+    tableRow<"PScreenSpaceReflectionBase">,
+    tableRow<"PCelShadingBase">,
+    tableRow<"PAtmosphericsBase">,
+    registration<PPostEffectManager>,
+    tableRow<"PGlowGPUBase">,
+    tableRow<"PDeferredLightingD3D11">,
+    tableRow<"PDepthOfFieldD3D11">,
+    tableRow<"PFXAAD3D11">,
+    tableRow<"PGlowD3D11">,
+    tableRow<"PMLAAD3D11">,
+    tableRow<"PMotionBlurD3D11">,
+    tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
+    tableRow<"PScreenSpaceReflectionD3D11">,
+    tableRow<"PCelShadingD3D11">,
+    tableRow<"PAtmosphericsD3D11">,
+    tableRow<"PDeferredLighting">,
+    tableRow<"PDepthOfField">,
+    tableRow<"PFXAA">,
+    tableRow<"PGlow">,
+    tableRow<"PMLAA">,
+    tableRow<"PMotionBlur">,
+    tableRow<"PScreenSpaceAmbientOcclusion">,
+    tableRow<"PScreenSpaceReflection">,
+    tableRow<"PCelShading">,
+    tableRow<"PAtmospherics">,
+    registration<PLowResParticles>,
+};
+
+// Built at the module's place in the engine's utility list.
+PUtilityPostProcessing s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::PostProcessing))]];
+
+} // namespace
+
+PUtilityPostProcessing::PUtilityPostProcessing() : PUtility("PostProcessing", kEnginePriority) {}
+
+PUtilityPostProcessing& PUtilityPostProcessing::instance() { return s_utility; }
+
+PResult PUtilityPostProcessing::initialize()
+{
+    registerClasses(Classes);
+    return PE_OK;
+}
+
+PResult PUtilityPostProcessing::terminate()
+{
+    getPostProcessingCluster().deleteAllInstancesInChain();
+    return PE_OK;
+}
+
+PClassDescriptor* PUtilityPostProcessing::findTableDescriptor(const char* name) { return s_tableDescriptors.find(name); }
+
+} // namespace Plinth::PPostProcessing
