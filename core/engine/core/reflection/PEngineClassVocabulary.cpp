@@ -23,25 +23,6 @@ constexpr PVocabularyLayoutClass LayoutClasses[] = {
 
 PClassVocabularyDescriptors<PEngineClassVocabulary::Classes, LayoutClasses> s_tableDescriptors;
 
-// The utility object of a module whose classes have no code yet: its start registers them, and
-// it has nothing to release.
-class PUtilityVocabularyModule final : public PUtility {
-public:
-    PUtilityVocabularyModule(const char* name, PEngineNamespace engineNamespace)
-        : PUtility(name, kEnginePriority), m_namespace(engineNamespace)
-    {
-    }
-
-    PResult initialize() override
-    {
-        PEngineClassVocabulary::registerNamespaceClasses(m_namespace);
-        return PE_OK;
-    }
-
-private:
-    PEngineNamespace m_namespace;
-};
-
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 

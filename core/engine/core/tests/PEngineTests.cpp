@@ -286,8 +286,10 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
 
         // Numbered hierarchy.
         const PNamespace& global = PNamespace::GetGlobalNamespace();
-        EXPECT_TRUE(global.getClassDescriptor("PEmitter")->isTypeOf(*global.getClassDescriptor("PDynamicMesh")));
-        EXPECT_FALSE(global.getClassDescriptor("PEmitter")->isTypeOf(*global.getClassDescriptor("PComponent")));
+        const PClassDescriptor* tracker = global.getClassDescriptor("PVisionMoveTracker");
+        ASSERT_NE(tracker, nullptr);
+        EXPECT_TRUE(tracker->isTypeOf(*global.getClassDescriptor("PVisionMoveTrackerBase")));
+        EXPECT_FALSE(tracker->isTypeOf(*global.getClassDescriptor("PComponent")));
 
         // Objects by name.
         PCluster cluster;
