@@ -89,8 +89,6 @@ PResult VfxManager::destroyBudgetBlocks()
 void VfxManager::update(float timeStep_s)
 {
     const float step = mPaused ? 0.0f : timeStep_s;
-    // A block whose update fails after the queue's retries stands finished with its last
-    // particles; the next frame tries again.
     // The networks' events write the emission accumulators the blocks' jobs read, so they are
     // finished first. A network the queue refuses skips the frame.
     Plinth::PAnimation::PAnimationNetworkInstance* networks[kNetworkQueueSlots];
@@ -101,6 +99,8 @@ void VfxManager::update(float timeStep_s)
     }
     networkQueue.finish();
 
+    // A block whose update fails after the queue's retries stands finished with its last
+    // particles; the next frame tries again.
     PParticleBudgetBlock* slots[kBudgetQueueSlots];
     Plinth::PParticle::PParticleBudgetBlockQueue queue(slots, kBudgetQueueSlots);
     for (PParticleBudgetBlock& block : mBudgetBlocks)
