@@ -11,7 +11,6 @@
 #include "engine/animation/PTimeController.h"
 #include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/physics/PPhysicsInterface.h"
@@ -21,11 +20,11 @@
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiInput.h"
 #include "game/GameClassRegistration.h"
+#include "game/graphics/GraphicsJobs.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
 #include "game/SimulationTiming.h"
-#include "game/world/NodeWorldMatrices.h"
 
 using Plinth::PResult;
 
@@ -64,7 +63,7 @@ Application* getApplication()
 Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
     : mActiveCamera(&mDefaultCamera),
       mWorld(getWorld(), Game::WorldServices{.mAudio = &mAudioSystem, .mGui = &mGuiContext, .mParticles = &mVfxManager,
-                                             .mPauseScopes = &mPauseScopes}),
+                                             .mEffects = &mGraphicsEffects, .mPauseScopes = &mPauseScopes}),
       mFrameDriver(SimulationClock::instance())
 {
     mStartLevel.set(startLevel);
@@ -268,7 +267,7 @@ PResult Application::animate()
     });
     if (physicsResult != Plinth::PE_OK)
         return physicsResult;
-    Game::updateNodeWorldMatrices(getWorld(), Plinth::PThreadPool::getGlobalThreadPool());
+    Graphics::UpdateNodeMatrices(getWorld());
     // Attachments place what the camera controllers may follow.
     for (Game::WorldObjectIterator<Plinth::PGameplay::PAttachableComponent> attachable(getWorld()); attachable;
          attachable.next())

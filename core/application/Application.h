@@ -19,6 +19,7 @@
 #include "engine/framework/PCommandLine.h"
 #include "engine/scene/PCamera.h"
 #include "game/audio/AudioSystem.h"
+#include "game/graphics/GraphicsWorldEffects.h"
 #include "game/graphics/vfx/VfxManager.h"
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
@@ -184,6 +185,8 @@ protected:
     Game::PauseScopeStack mPauseScopes;
     // The world's particles: its levels' emitter instances, advanced once a frame.
     Graphics::VfxManager mVfxManager;
+    // The world's light probes, copied where the viewport finds them.
+    Graphics::GraphicsWorldEffects mGraphicsEffects;
     Game::World mWorld;
     Animation::AnimationUpdater mAnimationUpdater;
     Plinth::PString mStartLevel;

@@ -14,6 +14,7 @@
 #include "game/audio/AudioBank.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
+#include "game/graphics/SphericalHarmonics.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -72,7 +73,7 @@ constexpr LayerClass LayerClasses[] = {
     {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
     {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Code},
-    {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Table},
+    {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Code},
     {"UserRenderable", "PBase", Abstract, N::Graphics, Table},
     {"VfxEmitter", "PBase", Abstract, N::Graphics, Table},
     {"VfxEmitterParticles", "VfxEmitter", Concrete, N::Graphics, Table},
@@ -147,6 +148,7 @@ bool registerLayerClasses()
         registration<Graphics::ColorRgba>,
         registration<Graphics::ColorMap>,
         registration<Graphics::IndexedMaterialSet>,
+        registration<Graphics::SphericalHarmonics>,
         registration<dov::BaseballCrowdStadium>,
         registration<Plinth::PFramework::PApplication>,
     };

@@ -58,21 +58,21 @@ PResult ClusterObjectFactory::terminate()
     return Plinth::PE_OK;
 }
 
+Plinth::PInstanceList* ClusterObjectFactory::getInstanceListWithSpace(const PClassDescriptor& descriptor)
+{
+    if (auto* pair = mPools.find(&descriptor))
+        return pair->m_value.getInstanceListWithSpace();
+    // An entry that cannot be kept in the map still serves this one request.
+    ClusterClassPool unkept;
+    unkept.initialise(this, &descriptor);
+    if (mPools.insert(&descriptor, unkept) != Plinth::PE_OK)
+        return unkept.getInstanceListWithSpace();
+    return mPools.find(&descriptor)->m_value.getInstanceListWithSpace();
+}
+
 void* ClusterObjectFactory::takeSlot(const PClassDescriptor& descriptor)
 {
-    // An entry that cannot be kept in the map still serves this one creation.
-    ClusterClassPool unkept;
-    ClusterClassPool* pool;
-    if (auto* pair = mPools.find(&descriptor)) {
-        pool = &pair->m_value;
-    } else {
-        unkept.initialise(this, &descriptor);
-        if (mPools.insert(&descriptor, unkept) == Plinth::PE_OK)
-            pool = &mPools.find(&descriptor)->m_value;
-        else
-            pool = &unkept;
-    }
-    Plinth::PInstanceList* list = pool->getInstanceListWithSpace();
+    Plinth::PInstanceList* list = getInstanceListWithSpace(descriptor);
     if (!list || !list->m_freeHead)
         return nullptr;
     unsigned char* slot = list->m_freeHead;

@@ -63,6 +63,10 @@ public:
         return slot ? new (slot) T(std::forward<Arguments>(arguments)...) : nullptr;
     }
 
+    // The class's current list while it has room, else a new one; its entry is made on first use.
+    // Null when no list can be opened or no cluster is bound.
+    Plinth::PInstanceList* getInstanceListWithSpace(const Plinth::PClassDescriptor& descriptor);
+
     Plinth::PCluster* getCluster() const { return mCluster; }
     uint32_t getInstanceListSize(const Plinth::PClassDescriptor* descriptor) const;
 

@@ -14,6 +14,8 @@
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
 #include "game/application/Harvo.h"
+#include "game/graphics/GraphicsJobs.h"
+#include "game/graphics/SphericalHarmonics.h"
 #include "game/ObjectIterators.h"
 
 namespace Vornak::Application {
@@ -29,6 +31,8 @@ constexpr uint32_t kLargestShadowMap = 4096;
 // Display flags the viewport reads.
 constexpr uint32_t kDrawOpaque = 0;
 constexpr uint32_t kDrawTransparent = 1;
+// Debugging: segment contexts are chosen on the job pool before the frame is drawn.
+constexpr uint32_t kDebugDrawing = 7;
 
 bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
 
@@ -163,6 +167,8 @@ void HarvoViewport::setUpLights(const Plinth::PWorld& scene)
             break;
         mLights[count++] = light;
     }
+    // A light probe in the world overrides the ambient lights.
+    Graphics::ReadProbeAmbient(scene, context.m_ambientColor);
     m_renderer->setLights(mLights.getElements(), count);
 }
 
@@ -229,6 +235,8 @@ PResult HarvoViewport::render()
     Plinth::prepareCameraView(*camera);
     const Plinth::PRendering::PViewRecord& cameraView = camera->fillViewRecord();
     m_renderer->setCamera(cameraView);
+    if (displayFlag(kDebugDrawing))
+        Graphics::PrecalculateMeshSegmentContexts(*scene, *m_renderer);
     // Failed shadows or culling leave the frame without them, not without the rest: a failure
     // that comes back every frame is reported once and the game goes on.
     mShadowFailures.report(renderShadows(*scene, cameraView), "Shadow pass");

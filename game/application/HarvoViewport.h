@@ -71,7 +71,8 @@ private:
     // draw yet, its own world through its main camera (the active one when it has none); else the
     // application's world through the active camera.
     Plinth::PCameraProjection* selectScene(Plinth::PWorld*& scene) const;
-    // Ambient lights give the device context its ambient colour; the others go to the renderer.
+    // Ambient lights, or the world's light probe when it has one, give the device context its
+    // ambient colour; the others go to the renderer.
     void setUpLights(const Plinth::PWorld& scene);
     Plinth::PResult createShadowMap(uint32_t side);
     Plinth::PResult clearShadowMap();

@@ -161,7 +161,7 @@ PResult PortraitRenderer::setCopyQuad(Plinth::PRendering::PMeshInstance* quad)
             result != Plinth::PE_OK)
             return result;
         // An effect without the sampler reads the portrait through its own.
-        Graphics::setSamplerParameter(*material, "LinearClampSampler", &mCopySampler);
+        Graphics::SetShaderSamplerByName(*material, "LinearClampSampler", &mCopySampler);
     }
     mCopyQuad = quad;
     return Plinth::PE_OK;

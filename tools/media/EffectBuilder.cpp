@@ -101,17 +101,26 @@ void describeOverlay(PShaderPassStateD3D11& state)
     state.m_rasterDesc.ScissorEnable = 1;
 }
 
+// A full-screen pass of a post effect: it covers the target whatever depth is bound, and writes its
+// colour as it is.
+void describeFullScreen(PShaderPassStateD3D11& state)
+{
+    state.m_depthDesc.DepthEnable = 0;
+    state.m_depthDesc.DepthWriteMask = 0;
+}
+
 struct PassState {
     std::string_view m_name;
     void (*m_describe)(PShaderPassStateD3D11& state);
 };
 // "unoccluded" draws the controls a match shows in its scene over the players; "blended" and
-// "additive" draw particles.
+// "additive" draw particles; "fullscreen" draws the post effects' passes.
 constexpr PassState kPassStates[] = {
     {"overlay", describeOverlay},
     {"unoccluded", describeUnoccluded},
     {"blended", describeBlended},
     {"additive", describeAdditive},
+    {"fullscreen", describeFullScreen},
 };
 
 bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,

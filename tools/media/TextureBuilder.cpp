@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/rendering/resources/PDXTCompressor.h"
+#include "engine/postprocessing/PDXTCompressor.h"
 #include "engine/rendering/resources/PTexelUtilities.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"

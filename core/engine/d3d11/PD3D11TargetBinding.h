@@ -38,8 +38,9 @@ public:
     // Engine rows count from the bottom of the target; viewports and scissor rectangles are flipped
     // against the height of the target bound.
 
-    // Binds the targets requested (the back buffer and the main depth buffer when none is), covers
-    // them with the viewport (the cached one on the back buffer) and clears with the flags. False,
+    // Binds the targets requested (the back buffer and the main depth buffer when none is; the back
+    // buffer alone for a colour binding without a target), covers them with the viewport (the
+    // cached one on the back buffer) and clears with the flags. False,
     // with the device's targets left as they were, when a target cannot be drawn into or the
     // targets differ in size or sample count.
     bool bindRenderTargets(uint32_t clearFlags);

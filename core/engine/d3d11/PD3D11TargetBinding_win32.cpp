@@ -68,10 +68,26 @@ bool PD3D11TargetBinding::bindRenderTargets(uint32_t clearFlags)
     m_boundRenderTargetCount = 0;
     m_boundDepthStencilView = nullptr;
     TargetShape shape;
+    bool namesBackBuffer = false;
     for (uint32_t slot = 0; slot < kColourSlotCount; ++slot) {
         const PRenderTargetBinding& binding = m_colourTargets[slot];
         if (!binding.m_target) {
+            // A binding record without a target names the back buffer: a colour target like any
+            // other, which brings no depth buffer along (a full-screen pass onto the display must
+            // not be depth-tested against the scene's depth).
+            const bool requested = slot < PRenderTargetState::kColourSlotCount &&
+                                   (m_requestedTargets.m_colourSlotMask & (1u << slot)) &&
+                                   !m_requestedTargets.m_colourTargets[slot].m_target;
             m_boundRenderTargetViews[slot] = nullptr;
+            if (!requested)
+                continue;
+            const PRenderTarget& backBuffer = display.getBackBufferTarget();
+            const PTexture2D& texture = display.getBackBufferTexture();
+            if (!backBuffer.m_colourView || !shape.admit(texture.m_width, texture.m_height, backBuffer.m_msaaType))
+                return false;
+            m_boundRenderTargetViews[slot] = backBuffer.m_colourView;
+            m_boundRenderTargetCount = slot + 1;
+            namesBackBuffer = true;
             continue;
         }
         PRenderTarget& target = *binding.m_target;
@@ -108,7 +124,7 @@ bool PD3D11TargetBinding::bindRenderTargets(uint32_t clearFlags)
     m_targetWidth = shape.m_width;
     m_targetHeight = shape.m_height;
     // Explicit targets are drawn whole; the back buffer keeps the viewport last asked for.
-    if (backBuffer)
+    if (backBuffer || namesBackBuffer)
         setDeviceViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
     else
         setDeviceViewport(0, 0, static_cast<int32_t>(m_targetWidth), static_cast<int32_t>(m_targetHeight));

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -25,15 +26,32 @@ void PPostEffectBase::reflectRegister()
     bindMember<"m_enabled", &PPostEffectBase::m_enabled>(d);
 }
 
+PResult PPostEffectBase::initialiseLoadedEffects(PInstanceList& instanceList)
+{
+    return instanceList.forEachLiveObject([](void* object) -> PResult {
+        auto& effect = *static_cast<PPostEffectBase*>(static_cast<PBase*>(object));
+        if (const PResult result = effect.initialize(0, 0); result != PE_OK)
+            return result;
+        return effect.rebindMaterial();
+    });
+}
+
 PResult PPostEffectBase::initialize(uint32_t width, uint32_t height)
 {
     // The process-wide context is built on first use, so its back buffer answers even before a
     // device exists.
-    const PD3D11Context& context = getD3D11Context();
-    m_width = width ? width : context.getBackBufferWidth();
-    m_height = height ? height : context.getBackBufferHeight();
+    resolveBackBufferSize(width, height);
+    m_width = width;
+    m_height = height;
     m_initialized = true;
     return PE_OK;
+}
+
+void PPostEffectBase::resolveBackBufferSize(uint32_t& width, uint32_t& height)
+{
+    const PD3D11Context& context = getD3D11Context();
+    width = width ? width : context.getBackBufferWidth();
+    height = height ? height : context.getBackBufferHeight();
 }
 
 PResult PPostEffectBase::rebindMaterial()

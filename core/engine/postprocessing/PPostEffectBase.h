@@ -12,7 +12,8 @@
 
 namespace Plinth {
 class PClassDescriptor;
-}
+class PInstanceList;
+} // namespace Plinth
 
 namespace Plinth::PRendering {
 class PEffectVariant;
@@ -20,6 +21,7 @@ class PMaterial;
 class PParameterBuffer;
 class PRenderer;
 class PRenderTarget;
+class PSamplerState;
 class PSceneRenderPassType;
 class PShaderParameterDefinition;
 class PTexture2D;
@@ -67,6 +69,9 @@ public:
     bool isInitialized() const { return m_initialized; }
 
     static void reflectRegister();
+    // The load fix-up of the effects that are set up as their cluster loads: each loaded effect is
+    // initialised at the back buffer's size and attached, in order, up to the first failure.
+    static PResult initialiseLoadedEffects(PInstanceList& instanceList);
 
     const PClassDescriptor* m_effectClass = nullptr;
     PRendering::PMaterial* m_effectMaterial = nullptr;
@@ -85,8 +90,22 @@ protected:
     // set, else PE_NOT_INITIALISED.
     template <class Draw>
     PResult renderInOrder(PRendering::PTexture2D* inputTexture, Draw draw);
+    // A public effect's set-up: `prepare(width, height)` makes or resizes its resources at the size
+    // (zero standing for the back buffer's), and only its success records the size and the mark.
+    template <class Prepare>
+    PResult initializeWith(uint32_t width, uint32_t height, Prepare prepare);
+    // A public effect's rebind: `attach(variant)` builds the working material while the effect
+    // material has a variant; its error is returned, else the bound state is recorded.
+    template <class Attach>
+    PResult rebindWith(Attach attach);
+    // A public effect's resize: `resizeTargets(width, height)` once set up; the size is recorded
+    // only after it succeeded.
+    template <class ResizeTargets>
+    PResult resizeWith(uint32_t width, uint32_t height, ResizeTargets resizeTargets);
 
 private:
+    // The back buffer's size where either value is zero.
+    static void resolveBackBufferSize(uint32_t& width, uint32_t& height);
     PResult initializeAtInputSize(const PRendering::PTexture2D* inputTexture);
 };
 
@@ -104,6 +123,37 @@ PResult PPostEffectBase::renderInOrder(PRendering::PTexture2D* inputTexture, Dra
     if (!getEffectVariant())
         return PE_NOT_INITIALISED;
     return draw();
+}
+
+template <class Prepare>
+PResult PPostEffectBase::initializeWith(uint32_t width, uint32_t height, Prepare prepare)
+{
+    uint32_t targetWidth = width;
+    uint32_t targetHeight = height;
+    resolveBackBufferSize(targetWidth, targetHeight);
+    if (const PResult prepared = prepare(targetWidth, targetHeight); prepared != PE_OK)
+        return prepared;
+    return PPostEffectBase::initialize(width, height);
+}
+
+template <class Attach>
+PResult PPostEffectBase::rebindWith(Attach attach)
+{
+    if (PRendering::PEffectVariant* variant = getEffectVariant()) {
+        if (const PResult attached = attach(*variant); attached != PE_OK)
+            return attached;
+    }
+    return PPostEffectBase::rebindMaterial();
+}
+
+template <class ResizeTargets>
+PResult PPostEffectBase::resizeWith(uint32_t width, uint32_t height, ResizeTargets resizeTargets)
+{
+    if (m_initialized) {
+        if (const PResult resized = resizeTargets(width, height); resized != PE_OK)
+            return resized;
+    }
+    return PPostEffectBase::resize(width, height);
 }
 
 } // namespace Plinth::PPostProcessing

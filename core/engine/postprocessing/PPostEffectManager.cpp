@@ -20,13 +20,6 @@ PLINTH_CLASS_DESCRIPTOR(s_postEffectManagerDescriptor,
 
 namespace {
 
-PTexture2D* texture2DOf(const PRenderTarget* target)
-{
-    if (!target || target->getKind() != PTextureKind::Texture2D)
-        return nullptr;
-    return static_cast<PTexture2D*>(target->getTexture());
-}
-
 bool isPass(const PSceneRenderPassType* passType, const char* name)
 {
     return passType && passType == PSceneRenderPassType::find(name);

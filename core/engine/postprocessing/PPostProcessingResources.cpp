@@ -1,5 +1,6 @@
 #include "engine/postprocessing/PPostProcessingResources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -169,6 +171,13 @@ PSamplerState& getPointClampSampler() { return s_pointClamp; }
 
 PSamplerState& getLinearClampSampler() { return s_linearClamp; }
 
+PTexture2D* texture2DOf(const PRenderTarget* target)
+{
+    if (!target || target->getKind() != PTextureKind::Texture2D)
+        return nullptr;
+    return static_cast<PTexture2D*>(target->getTexture());
+}
+
 void releaseRenderTargetData(PRenderTarget* target)
 {
     PTextureCommonBase* texture = target ? target->getTexture() : nullptr;
@@ -188,6 +197,27 @@ void releaseRenderTargetData(PRenderTarget* target)
             cubeMap->releasePlatformData();
         break;
     }
+}
+
+void deleteRenderTarget(PCluster& cluster, PRenderTarget* target)
+{
+    if (!target)
+        return;
+    releaseRenderTargetData(target);
+    PTextureCommonBase* texture = target->getTexture();
+    cluster.deleteObject(target);
+    if (texture)
+        cluster.deleteObject(texture);
+}
+
+void deleteWorkingMaterial(PCluster& cluster, PMaterial* material)
+{
+    if (!material)
+        return;
+    PParameterBuffer* buffer = material->m_parameterBuffer;
+    cluster.deleteObjectFromInstanceList(material);
+    if (buffer)
+        cluster.deleteObjectFromInstanceList(buffer);
 }
 
 PMeshInstance* createFullScreenMeshInstance(PCluster& cluster)
@@ -220,11 +250,21 @@ PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& se
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
                            const PMaterialSelectorBase& selector)
 {
+    // Without a target the binding names the back buffer, so that the display's depth buffer stays
+    // unbound as well.
     const PRenderTargetBinding binding(target, 0);
-    if (const PResult bound = renderer.setRenderTarget(target ? &binding : nullptr, 0); bound != PE_OK)
+    if (const PResult bound = renderer.setRenderTarget(&binding, 0); bound != PE_OK)
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
+    if (const PResult drawn = drawFullScreenScene(renderer, passType, selector); drawn != PE_OK)
+        return drawn;
+    return renderer.setRenderTarget(nullptr, 0);
+}
+
+PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType,
+                            const PMaterialSelectorBase& selector)
+{
     if (const PResult begun = renderer.beginScene(0); begun != PE_OK)
         return begun;
     renderer.setCurrentPassType(passType);
@@ -233,15 +273,36 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
     if (const PResult drawn = renderer.renderMeshInstance(*s_meshInstance, &selector, nullptr, renderer.getFrameCount());
         drawn != PE_OK)
         return drawn;
-    if (const PResult ended = renderer.endScene(); ended != PE_OK)
-        return ended;
-    return renderer.setRenderTarget(nullptr, 0);
+    return renderer.endScene();
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
                            const PSharray<PMaterial*>& materials)
 {
     return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
+}
+
+PMaterial* buildWorkingMaterial(PCluster& cluster, PEffectVariant& variant, const PMaterial* effectMaterial,
+                                PMaterial* previous, PSharray<PMaterial*>& materials)
+{
+    PMaterial* material = createMaterial(variant, cluster);
+    if (!material)
+        return nullptr;
+    const PParameterBuffer* from = effectMaterial ? effectMaterial->m_parameterBuffer : nullptr;
+    PParameterBuffer* to = material->m_parameterBuffer;
+    if (from && from->m_tweakableShaderParameterDefinitions.getCount() ==
+                    to->m_tweakableShaderParameterDefinitions.getCount()) {
+        // The values only: each buffer keeps its own header.
+        constexpr uint32_t kHeader = sizeof(PParameterBuffer);
+        const uint32_t size = std::min(from->m_parameterBufferSize, to->m_parameterBufferSize);
+        if (size > kHeader)
+            std::memcpy(reinterpret_cast<unsigned char*>(to) + kHeader,
+                        reinterpret_cast<const unsigned char*>(from) + kHeader, size - kHeader);
+    }
+    if (materials.getCount() > 0)
+        materials[0] = material;
+    deleteWorkingMaterial(cluster, previous);
+    return material;
 }
 
 PResult unbindAllTargets(PRenderer& renderer)
@@ -276,6 +337,42 @@ PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParamete
                              std::span<const float> values)
 {
     return buffer.setShaderParameterBytes(definition, values.data(), uint32_t(values.size_bytes()));
+}
+
+PResult writeTextureParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                              PTexture2D* texture, PSamplerState& sampler)
+{
+    return definition ? writeTextureParameter(buffer, *definition, texture, sampler) : PE_OK;
+}
+
+PResult writeSamplerParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                              PSamplerState& sampler)
+{
+    return definition ? writeSamplerParameter(buffer, *definition, sampler) : PE_OK;
+}
+
+PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                             std::span<const float> values)
+{
+    return definition ? writeFloatsParameter(buffer, *definition, values) : PE_OK;
+}
+
+PResult writeSharedSamplers(PParameterBufferBase& buffer, const PEffectVariant& variant)
+{
+    struct Shared {
+        const char* m_name;
+        PSamplerState& m_sampler;
+    };
+    const Shared samplers[] = {{"PointClampSampler", getPointClampSampler()},
+                               {"LinearClampSampler", getLinearClampSampler()}};
+    for (const Shared& shared : samplers) {
+        const PShaderParameterDefinition* definition = findShaderParameterDefinition(variant, shared.m_name);
+        if (!definition)
+            continue;
+        if (const PResult written = writeSamplerParameter(buffer, *definition, shared.m_sampler); written != PE_OK)
+            return written;
+    }
+    return PE_OK;
 }
 
 } // namespace Plinth::PPostProcessing

@@ -18,6 +18,7 @@ class PCluster;
 }
 
 namespace Plinth::PRendering {
+class PEffectVariant;
 class PMaterial;
 class PMeshInstance;
 class PParameterBufferBase;
@@ -46,9 +47,18 @@ PRendering::PMeshInstance* getFullScreenMeshInstance();
 PRendering::PSamplerState& getPointClampSampler();
 PRendering::PSamplerState& getLinearClampSampler();
 
+// The target's texture when it is a 2D texture, else null (also for a null target).
+PRendering::PTexture2D* texture2DOf(const PRendering::PRenderTarget* target);
+
 // Releases the device objects of the target's texture when it has made them; nothing for a null
 // target or one without texture.
 void releaseRenderTargetData(PRendering::PRenderTarget* target);
+
+// Deletes the target and its texture from the cluster, the texture's device objects released first;
+// nothing for null. For targets that an effect made and gives up, so that a retry adds nothing.
+void deleteRenderTarget(PCluster& cluster, PRendering::PRenderTarget* target);
+// Deletes a working material that an effect made, with its parameter buffer; nothing for null.
+void deleteWorkingMaterial(PCluster& cluster, PRendering::PMaterial* material);
 
 // A private full-screen triangle with its own mesh, made in the cluster; null when the cluster cannot
 // make the instance.
@@ -75,6 +85,23 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
                            const PSharray<PRendering::PMaterial*>& materials);
+// The scene of such a pass alone, into whatever targets are bound: begun without clearing, the pass
+// type made current, the triangle drawn, ended. Stops at the renderer's first error.
+PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
+                            const PRendering::PMaterialSelectorBase& selector);
+
+// An effect's working material: a new material of the variant in the cluster that starts with the
+// values of `effectMaterial` when both buffers are laid out alike, stored as element 0 of
+// `materials` when the set has one. `previous`, the working material it replaces, is deleted with its
+// buffer, so that rebinding does not grow the cluster. Null, keeping `previous`, when the cluster
+// cannot make it.
+PRendering::PMaterial* buildWorkingMaterial(PCluster& cluster, PRendering::PEffectVariant& variant,
+                                            const PRendering::PMaterial* effectMaterial,
+                                            PRendering::PMaterial* previous, PSharray<PRendering::PMaterial*>& materials);
+
+// The shared point-clamp and linear-clamp samplers into "PointClampSampler" and
+// "LinearClampSampler", each where the variant has it; the first refused write.
+PResult writeSharedSamplers(PRendering::PParameterBufferBase& buffer, const PRendering::PEffectVariant& variant);
 
 // Colour slots 1 and 0, then the depth target, each while the step before succeeded.
 PResult unbindAllTargets(PRendering::PRenderer& renderer);
@@ -91,5 +118,14 @@ PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
 // Floats, such as an inverse size (1/width, 1/height, 0, 0) or a scalar.
 PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
                              const PRendering::PShaderParameterDefinition& definition, std::span<const float> values);
+// The same by a looked-up definition: a parameter the variant lacks (null) is skipped with PE_OK.
+PResult writeTextureParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition* definition,
+                              PRendering::PTexture2D* texture, PRendering::PSamplerState& sampler);
+PResult writeSamplerParameter(PRendering::PParameterBufferBase& buffer,
+                              const PRendering::PShaderParameterDefinition* definition,
+                              PRendering::PSamplerState& sampler);
+PResult writeFloatsParameter(PRendering::PParameterBufferBase& buffer,
+                             const PRendering::PShaderParameterDefinition* definition, std::span<const float> values);
 
 } // namespace Plinth::PPostProcessing

@@ -9,7 +9,12 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PDepthOfField.h"
+#include "engine/postprocessing/PFXAA.h"
+#include "engine/postprocessing/PGlow.h"
 #include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PMLAA.h"
+#include "engine/postprocessing/PMotionBlur.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
@@ -22,7 +27,11 @@ using PVocabularyPlanning::sameName;
 
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
-constexpr const char* ClassesWithCode[] = {"PPostEffectBase", "PLowResParticles", "PPostEffectManager"};
+constexpr const char* ClassesWithCode[] = {
+    "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
+    "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
+    "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
+};
 
 constexpr bool hasCode(const char* name)
 {
@@ -90,33 +99,33 @@ constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
 constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
     tableRow<"PDeferredLightingBase">,
-    tableRow<"PDepthOfFieldBase">,
-    tableRow<"PFXAABase">,
-    tableRow<"PGlowBase">,
-    tableRow<"PMLAABase">,
-    tableRow<"PMotionBlurBase">,
+    registration<PDepthOfFieldBase>,
+    registration<PFXAABase>,
+    registration<PGlowBase>,
+    registration<PMLAABase>,
+    registration<PMotionBlurBase>,
     tableRow<"PScreenSpaceAmbientOcclusionBase">,
     tableRow<"PScreenSpaceReflectionBase">,
     tableRow<"PCelShadingBase">,
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
-    tableRow<"PGlowGPUBase">,
+    registration<PGlowGPUBase>,
     tableRow<"PDeferredLightingD3D11">,
-    tableRow<"PDepthOfFieldD3D11">,
-    tableRow<"PFXAAD3D11">,
-    tableRow<"PGlowD3D11">,
-    tableRow<"PMLAAD3D11">,
-    tableRow<"PMotionBlurD3D11">,
+    registration<PDepthOfFieldD3D11>,
+    registration<PFXAAD3D11>,
+    registration<PGlowD3D11>,
+    registration<PMLAAD3D11>,
+    registration<PMotionBlurD3D11>,
     tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
     tableRow<"PScreenSpaceReflectionD3D11">,
     tableRow<"PCelShadingD3D11">,
     tableRow<"PAtmosphericsD3D11">,
     tableRow<"PDeferredLighting">,
-    tableRow<"PDepthOfField">,
-    tableRow<"PFXAA">,
-    tableRow<"PGlow">,
-    tableRow<"PMLAA">,
-    tableRow<"PMotionBlur">,
+    registration<PDepthOfField>,
+    registration<PFXAA>,
+    registration<PGlow>,
+    registration<PMLAA>,
+    registration<PMotionBlur>,
     tableRow<"PScreenSpaceAmbientOcclusion">,
     tableRow<"PScreenSpaceReflection">,
     tableRow<"PCelShading">,

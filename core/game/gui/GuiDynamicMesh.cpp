@@ -27,8 +27,9 @@ void unpack(const GuiVertexRecord& record, uint32_t stream, float* out)
         out[2] = record.mZ;
         break;
     case 1:
+        // The texture rows run bottom-up in the engine's streams; the window shader flips them back.
         out[0] = record.mU;
-        out[1] = record.mV;
+        out[1] = 1.0f - record.mV;
         break;
     default:
         out[0] = record.mRed;

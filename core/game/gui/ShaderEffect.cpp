@@ -13,6 +13,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "game/graphics/MaterialParameters.h"
 
 namespace Vornak::Gui {
 
@@ -110,7 +111,7 @@ Plinth::PResult createShaderEffect(Plinth::PCluster& cluster, const char* effect
     if (!out)
         return Plinth::PE_OUT_OF_MEMORY;
     Plinth::PString assetName;
-    Plinth::PString::format(assetName, "%s.fx", shaderName ? shaderName : "");
+    Graphics::MakeEffectAssetName(assetName, shaderName);
     const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(assetName.getText());
     if (!reference)
         return Plinth::PE_NOT_FOUND;

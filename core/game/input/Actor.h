@@ -5,7 +5,12 @@
 #include <cstdint>
 
 #include "engine/core/containers/PString.h"
+#include "engine/core/maths/Vectormath.h"
 #include "engine/core/memory/PMemory.h"
+
+namespace Vornak::Input {
+class InputService;
+}
 
 namespace Vornak::Game {
 
@@ -35,6 +40,13 @@ public:
         }
     }
     bool isInactive() const { return !mJoined; }
+
+    // The colour that tells this player's controls apart (red, green, blue, alpha 1): blue for the
+    // keyboard and mouse; the light of the player's pad while the pad owns one in `pads`; else
+    // three draws of the shared random state, blue first, then green, then red.
+    Vectormath::Scalar::Aos::Vector4 getColor(const Input::InputService* pads) const;
+    // The light of the player's pad with alpha 1; black when there is no pad or it owns no light.
+    Vectormath::Scalar::Aos::Vector4 getPadColor(const Input::InputService* pads) const;
 
     // A pad index, or kKeyboardAndMouse.
     int32_t mPadIndex = kKeyboardAndMouse;

@@ -16,6 +16,7 @@
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
+#include "game/graphics/Cloning.h"
 #include "game/graphics/IndexedMaterialSet.h"
 
 namespace Vornak::dov {
@@ -29,9 +30,6 @@ using Plinth::PRendering::PMeshInstance;
 using Plinth::PRendering::PMeshInstanceBounds;
 
 namespace {
-
-// Every material of a character's set is a copy.
-bool copyEveryMaterial(const Plinth::PTypedObject&) { return true; }
 
 // What the published name gives: the mesh, the materials it draws with and the box it has.
 struct MeshTemplate {
@@ -91,7 +89,7 @@ PMeshInstance* instantiateCharacterMesh(PCluster& cluster, const char* assetName
     PMaterialSet* materials = nullptr;
     Plinth::PCloning::PInstanceCloner cloner(cluster);
     if (!bounds || (found.mMaterials && cloner.cloneMaterialSet(*found.mMaterials, cluster, materials, nullptr,
-                                                                 copyEveryMaterial) != Plinth::PE_OK)) {
+                                                                 Graphics::CloneEverything) != Plinth::PE_OK)) {
         cluster.deleteObject(bounds);
         cluster.deleteObject(instance);
         return nullptr;

@@ -41,7 +41,7 @@ void setGloss(PMaterial& material, Plinth::PRendering::PSamplerState& shadow)
     material.setParameterFloat("Shininess", 8.0f);
     material.setParameterFloat("SpecularPower", 32.0f);
     material.setParameterFloat("FresnelPower", 5.0f);
-    Graphics::setSamplerParameter(material, "ShadowMapSampler", &shadow);
+    Graphics::SetShaderSamplerByName(material, "ShadowMapSampler", &shadow);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ PResult TeamUniformLook::loadUniformLook()
     Graphics::setShaderParameterFromAsset(*mDecalMaterial, "TextureSampler", kTeamNamesTexture, &mDecalSampler);
     mDecalMaterial->setParameterVector4("AtlasParams", atlasParams(teamNameAtlasCell(mTeamNumber)));
     mDecalMaterial->setParameterFloat("DepthBiasAmount", -9.0f);
-    Graphics::setSamplerParameter(*mDecalMaterial, "ShadowMapSampler", &mShadowSampler);
+    Graphics::SetShaderSamplerByName(*mDecalMaterial, "ShadowMapSampler", &mShadowSampler);
 
     mHelmetMaterial = makeMaterial(kHelmetEffect, team);
     if (!mHelmetMaterial)
@@ -120,7 +120,7 @@ PResult TeamUniformLook::loadUniformLook()
     Graphics::setShaderParameterFromAsset(*mHatMaterial, "TextureSampler", kHatTexture, nullptr);
     mHatMaterial->setParameterVector4("AtlasParams", atlasParams(teamLogoAtlasCell(mTeamNumber)));
     Graphics::setShaderParameterFromAsset(*mHatMaterial, "SecondTextureSampler", kTeamLogosTexture, nullptr);
-    Graphics::setSamplerParameter(*mHatMaterial, "ShadowMapSampler", &mShadowSampler);
+    Graphics::SetShaderSamplerByName(*mHatMaterial, "ShadowMapSampler", &mShadowSampler);
 
     mCatcherMaskMaterial = makeMaterial(kCatcherMaskEffect, Vector4(0.8f, 0.8f, 0.8f, 1.0f));
     if (!mCatcherMaskMaterial)
@@ -138,7 +138,7 @@ PResult TeamUniformLook::loadUniformLook()
     mCatcherGearMaterial->setParameterFloat("Shininess", 1.0f);
     mCatcherGearMaterial->setParameterFloat("SpecularPower", 16.0f);
     mCatcherGearMaterial->setParameterFloat("FresnelPower", 5.0f);
-    Graphics::setSamplerParameter(*mCatcherGearMaterial, "ShadowMapSampler", &mShadowSampler);
+    Graphics::SetShaderSamplerByName(*mCatcherGearMaterial, "ShadowMapSampler", &mShadowSampler);
     return Plinth::PE_OK;
 }
 

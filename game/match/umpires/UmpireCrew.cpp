@@ -67,7 +67,7 @@ PResult UmpireCrew::createMaterials()
         setMaterialFloats(*mHatMaterial, "AtlasParams", {0.0f, 0.0f, 0.0f, 0.0f});
         Graphics::setShaderParameterFromAsset(*mHatMaterial, "SecondTextureSampler",
                                               "harvo/media/maps/teams/TeamLogosMicro.dds", nullptr);
-        Graphics::setSamplerParameter(*mHatMaterial, "ShadowMapSampler", &mShadowSampler);
+        Graphics::SetShaderSamplerByName(*mHatMaterial, "ShadowMapSampler", &mShadowSampler);
     }
     if (const PResult mask = createEffectMaterial(kMaskEffect, *cluster, mMaskMaterial); mask != Plinth::PE_OK) {
         result = mask;
@@ -77,7 +77,7 @@ PResult UmpireCrew::createMaterials()
         setMaterialFloats(*mMaskMaterial, "Shininess", {8.0f});
         setMaterialFloats(*mMaskMaterial, "SpecularPower", {32.0f});
         setMaterialFloats(*mMaskMaterial, "FresnelPower", {5.0f});
-        Graphics::setSamplerParameter(*mMaskMaterial, "ShadowMapSampler", &mShadowSampler);
+        Graphics::SetShaderSamplerByName(*mMaskMaterial, "ShadowMapSampler", &mShadowSampler);
     }
     return result;
 }

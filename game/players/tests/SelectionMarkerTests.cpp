@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/maths/PRandomGenerator.h"
+#include "base/GlobalRandomState.h"
 #include "engine/scene/PNode.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateTeams.h"
@@ -51,11 +51,13 @@ TEST(SelectionMarkerColour, TheDimColourKeepsHueLightnessAndAlphaWithAFifthOfThe
 
 class SelectionRing : public Testing::PlayerMatchWorld {
 protected:
+    // The rings' fallback colours draw from the shared random state: the test leaves it as it was.
     void TearDown() override
     {
-        Plinth::PRandom::PRandomGenerator::resetDrawCount();
+        Vornak::resetGlobalRandomState(mRandomCounter);
         PlayerMatchWorld::TearDown();
     }
+    const uint32_t mRandomCounter = Vornak::getGlobalRandomState().mCounter;
     void setOwner(UserRole role, uint32_t user) { mRoot->getTeams().mSlots[uint32_t(role)].mUser = user; }
     BaseballPlayerSim& shortstop() const { return fielder(kHome, 6); }
     // The ring's place and size as its node sets them.
@@ -66,7 +68,7 @@ protected:
 };
 
 // The fielding owner's colour: the keyboard user's blue, the light of a pad user's pad, or three
-// channels of the engine's random sequence for a pad user whose pad is not connected.
+// channels of the shared random state (blue, green, red) for a pad user whose pad is not connected.
 TEST_F(SelectionRing, TheRingTakesTheColourOfTheUserWhoseFielderItIs)
 {
     attachLocalInput();
@@ -81,11 +83,11 @@ TEST_F(SelectionRing, TheRingTakesTheColourOfTheUserWhoseFielderItIs)
     const Case cases[] = {
         {"the keyboard user", kKeyboardUser, {0, 0, 1, 1}, {0.4f, 0.4f, 0.6f, 1}},
         {"pad 2's user", 4, {0, 1, 0, 1}, {0.4f, 0.6f, 0.4f, 1}},
-        {"pad 3's user, his pad unplugged", 5, {0.12771167f, 0.44449982f, 0.050638679f, 1},
-         scaleSaturation({0.12771167f, 0.44449982f, 0.050638679f, 1}, 0.2f)},
+        {"pad 3's user, his pad unplugged", 5, {0.050638679f, 0.44449982f, 0.12771167f, 1},
+         scaleSaturation({0.050638679f, 0.44449982f, 0.12771167f, 1}, 0.2f)},
     };
     for (const Case& c : cases) {
-        Plinth::PRandom::PRandomGenerator::resetDrawCount();
+        Vornak::resetGlobalRandomState(0);
         setOwner(UserRole::Fielding, c.user);
         post(FielderSelected(&shortstop(), true));
         const SelectionMarker& marker = shortstop().selectionMarker();

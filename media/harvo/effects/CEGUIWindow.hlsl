@@ -33,7 +33,8 @@ Fragment WindowVertex(float3 position : POSITION, float2 uv : TEXCOORD0, float4 
 {
     Fragment fragment;
     fragment.position = mul(ViewProj, mul(Model, float4(position, 1.0)));
-    fragment.uv = uv;
+    // The mesh stores t = 1 - v; the window's texture is addressed by v.
+    fragment.uv = float2(uv.x, 1.0 - uv.y);
     fragment.colour = colour;
     return fragment;
 }

@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         for (uint32_t slot = 0; slot < PD3D11TargetBinding::kColourSlotCount; ++slot)
-            m_context.getTargets().setColourTargetBinding(nullptr, slot);
-        m_context.getTargets().setDepthTargetBinding(nullptr);
+            m_context.getTargets().setColorTarget(nullptr, slot);
+        m_context.getTargets().setDepthTarget(nullptr);
         m_context.getTargets().setViewport(0, 0, kWidth, kHeight);
     }
 
@@ -120,6 +120,22 @@ TEST_F(D3D11RenderCommandTest, BindingNoTargetsKeepsTheCachedViewportOnTheBackBu
     EXPECT_EQ(pixels.at(31, 15), (Rgb{0, 255, 0}));
     EXPECT_NE(pixels.at(32, 15), (Rgb{0, 255, 0}));
     EXPECT_NE(pixels.at(31, 16), (Rgb{0, 255, 0}));
+}
+
+TEST_F(D3D11RenderCommandTest, AColourBindingWithoutATargetBindsTheBackBufferWithoutTheMainDepth)
+{
+    m_context.getTargets().setViewport(0, 0, 32, 16);
+    const PRenderTargetBinding backBuffer;
+    m_context.getTargets().setColorTarget(&backBuffer, 0);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(0));
+    EXPECT_EQ(m_context.getTargets().getBoundRenderTargetCount(), 1u);
+    EXPECT_EQ(m_context.getTargets().getBoundRenderTargetViews()[0], m_context.getDisplay().getBackBufferTarget().m_colourView);
+    EXPECT_EQ(m_context.getTargets().getBoundDepthStencilView(), nullptr);
+    EXPECT_EQ(m_context.getTargets().getTargetWidth(), kWidth);
+    EXPECT_EQ(m_context.getTargets().getViewport()[2], 32);
+    // With a target of another size beside it the pair is refused.
+    request(target(16, 16, "RGBA8"), 1);
+    EXPECT_FALSE(m_context.getTargets().bindRenderTargets(0));
 }
 
 TEST_F(D3D11RenderCommandTest, AStencilClearLeavesItsStateWritingStencil)

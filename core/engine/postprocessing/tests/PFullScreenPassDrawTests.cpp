@@ -2,14 +2,13 @@
 // pass queues around its draw, and a target's device texture across a resize.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/core/PUtility.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
@@ -18,7 +17,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
-#include "engine/serialization/PUtilitySerialization.h"
+#include "PostEffectDrawTest.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -53,28 +52,8 @@ float4 main(Input input) : SV_Target
 }
 )";
 
-class FullScreenPassTest : public RecordingRendererTest {
+class FullScreenPassTest : public PostEffectDrawTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
-        ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-        RecordingRendererTest::SetUp();
-        PD3D11ContextLock lock;
-        ASSERT_EQ(createPostProcessingResources(), PE_OK);
-    }
-
-    void TearDown() override
-    {
-        {
-            PD3D11ContextLock lock;
-            releasePostProcessingResources();
-        }
-        RecordingRendererTest::TearDown();
-        PUtility::find("Geometry")->terminate();
-        PSerialization::PUtilitySerialization::instance().terminate();
-    }
-
     PMaterial* coordinateMaterial()
     {
         std::string error;
@@ -83,26 +62,6 @@ protected:
             createEffectMaterial(m_cluster, {{"RenderFXAA", kVertexSource, kPixelSource}}, error, result);
         EXPECT_NE(material, nullptr) << error;
         return material;
-    }
-
-    // What the pass queues from `first` on that binds targets or opens, draws and closes a scene.
-    std::vector<const PRenderCommand*> targetAndSceneCommands(const PRenderCommand* first) const
-    {
-        std::vector<const PRenderCommand*> commands;
-        for (const PRenderCommand* command = first; command != m_renderer.getPendingEnd(); ++command) {
-            switch (command->m_id) {
-            case PRenderCommandId::SetRenderTarget:
-            case PRenderCommandId::SetDepthRenderTarget:
-            case PRenderCommandId::BeginScene:
-            case PRenderCommandId::Draw:
-            case PRenderCommandId::EndScene:
-                commands.push_back(command);
-                break;
-            default:
-                break;
-            }
-        }
-        return commands;
     }
 
     PCluster m_cluster;
@@ -177,6 +136,41 @@ TEST_F(FullScreenPassTest, APassBindsItsTargetOrTheDisplayAloneAndLeavesColourSl
             EXPECT_EQ(commands[5]->m_target.m_slot, 0u);
         });
     }
+}
+
+TEST_F(FullScreenPassTest, TheTrianglesCoordinatesCoverTheWholeViewportRunningRightAndUp)
+{
+    PMaterial* material = coordinateMaterial();
+    ASSERT_NE(material, nullptr);
+    PSharray<PMaterial*> materials;
+    ASSERT_EQ(materials.resize(1), PE_OK);
+    materials[0] = material;
+    const std::vector<uint8_t> pixels = readFrame([&] {
+        EXPECT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
+        EXPECT_EQ(m_renderer.beginScene(PRenderer::kClearDepth), PE_OK);
+        EXPECT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
+        EXPECT_EQ(m_renderer.endScene(), PE_OK);
+        EXPECT_EQ(drawFullScreenPass(m_renderer, nullptr, fxaaPass(), materials), PE_OK);
+    });
+    // Each pixel shows its centre's coordinates: u in red rising to the right, v in green rising
+    // upwards (rows come back bottom first), nothing of the clear's blue.
+    constexpr uint32_t width = D3D11TestEnvironment::kWidth;
+    constexpr uint32_t height = D3D11TestEnvironment::kHeight;
+    uint32_t wrong = 0;
+    for (uint32_t row = 0; row < height; ++row) {
+        for (uint32_t column = 0; column < width; ++column) {
+            const uint8_t* pixel = &pixels[(row * width + column) * 3];
+            const int red = int((column + 0.5f) / width * 255.0f + 0.5f);
+            const int green = int((row + 0.5f) / height * 255.0f + 0.5f);
+            if (std::abs(pixel[0] - red) > 2 || std::abs(pixel[1] - green) > 2 || pixel[2] != 0) {
+                if (++wrong <= 4)
+                    ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << int(pixel[0]) << ", "
+                                  << int(pixel[1]) << ", " << int(pixel[2]) << "; expected " << red << ", "
+                                  << green << ", 0";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(FullScreenPassTest, OnlyANewSizeReleasesATargetsDeviceTexture)

@@ -84,7 +84,19 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {"getPostEffectForScript", "getPostEffect", "getPostEffectClassDescriptor", "getObjectAsBase", "getObjectType"}},
         {"PLowResParticles", {"PPostEffectBase", "PBase"}, {}, {}},
         {"PFXAA", {"PFXAAD3D11", "PFXAABase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PMLAA", {"PMLAAD3D11", "PMLAABase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PGlow", {"PGlowD3D11", "PGlowGPUBase", "PGlowBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PGlowBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_glowAmountScale", "m_glowLuminanceThreshold", "m_glowLuminanceScale"},
+         {}},
+        {"PMotionBlur", {"PMotionBlurD3D11", "PMotionBlurBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PMotionBlurBase", {"PPostEffectBase", "PBase"}, {"m_velocityScale"}, {}},
+        {"PDepthOfFieldBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_focusPlaneDistance", "m_focusRange", "m_focusBlurRange"},
+         {}},
+        {"PDepthOfField", {"PDepthOfFieldD3D11", "PDepthOfFieldBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +114,7 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         EXPECT_EQ(methods, expected);
     }
     // An effect without code of its own is built as the base is.
-    EXPECT_EQ(registered("PFXAA")->getSize(), registered("PPostEffectBase")->getSize());
+    EXPECT_EQ(registered("PCelShading")->getSize(), registered("PPostEffectBase")->getSize());
 }
 
 using ScriptLookupTest = ScriptTestOn<PostProcessingTest>;

@@ -65,7 +65,7 @@ TEST_F(ResourcesTest, ATargetIsMadeAtExactlyItsSizeWithItsSettingsOrNotAtAll)
         EXPECT_EQ(texture.m_textureFlags & PTextureCommonBase::kFullMipChain, 0);
     }
 
-    // However early the cluster runs dry, no target is left behind and no sizing error is reported.
+    // However early the cluster runs dry, nothing is left behind and no sizing error is reported.
     for (int32_t allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
         PCluster cluster;
@@ -79,7 +79,7 @@ TEST_F(ResourcesTest, ATargetIsMadeAtExactlyItsSizeWithItsSettingsOrNotAtAll)
         if (target)
             break;
         EXPECT_EQ(countOf<PRenderTarget>(cluster), 0);
-        EXPECT_LE(countOf<PTexture2D>(cluster), 1);
+        EXPECT_EQ(countOf<PTexture2D>(cluster), 0);
         ASSERT_LT(allowed, 64);
     }
 }

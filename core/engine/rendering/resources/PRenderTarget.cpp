@@ -137,8 +137,12 @@ PRenderTarget* createRenderTarget(PCluster& cluster, uint32_t width, uint32_t he
     if (!texture)
         return nullptr;
     PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PRenderTarget>(), 0);
-    if (!list)
+    // A texture without its target would stay in the cluster for nothing, and every retry of a
+    // failed set-up would add one.
+    if (!list) {
+        cluster.deleteObject(texture);
         return nullptr;
+    }
     auto* target = new (list->m_firstObject) PRenderTarget(*texture);
     // The texture is sized once the target holds it, so that a half-made pair goes as one.
     if (const PResult sized = sizeTexture(*texture, width, height, format, memoryType); sized != PE_OK) {

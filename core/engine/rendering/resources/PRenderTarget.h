@@ -125,7 +125,7 @@ struct PRenderTargetBinding {
 };
 
 // A square "DEPTH24" texture of that size with memory type 0 and no mip levels, and a render target
-// over it, both made in the cluster; null when either cannot be made (a texture made stays).
+// over it, both made in the cluster; null, leaving nothing behind, when either cannot be made.
 PRenderTarget* createSquareDepthRenderTarget(PCluster& cluster, uint32_t size);
 
 // A 2D texture of exactly that size, format and memory type with no mip levels, made in the cluster;
@@ -135,7 +135,7 @@ PTexture2D* createTexture2D(PCluster& cluster, uint32_t width, uint32_t height, 
                             uint8_t memoryType, PResult* error = nullptr);
 // As createTexture2D, with a render target over the texture whose multisample setting is
 // `multisample`. A texture that cannot take the size is deleted with its target; a target that
-// cannot be allocated leaves its texture in the cluster with `error` PE_OK.
+// cannot be allocated deletes its texture again, with `error` PE_OK: nothing stays behind.
 PRenderTarget* createRenderTarget(PCluster& cluster, uint32_t width, uint32_t height, const PTextureFormatBase* format,
                                   uint8_t memoryType, uint8_t multisample, PResult* error = nullptr);
 

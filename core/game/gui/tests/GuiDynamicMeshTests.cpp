@@ -54,7 +54,7 @@ TEST(GuiDynamicMeshTest, RecordsUnpackIntoPositionTexelAndRgbaStreams)
     EXPECT_EQ(mesh.updateSegment(0, data, pointers, nullptr), nullptr);
     EXPECT_EQ(data->m_pending, 0u);
     EXPECT_EQ(std::vector<float>(positions, positions + 6), (std::vector<float>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(std::vector<float>(texels, texels + 4), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+    EXPECT_EQ(std::vector<float>(texels, texels + 4), (std::vector<float>{0.5f, 0.75f, 0, 0}));
     EXPECT_EQ(std::vector<float>(colours, colours + 8), (std::vector<float>{1, 0, 0, 0.5f, 0, 1, 0.5f, 1}));
     for (const PDataBlock& block : blocks)
         EXPECT_EQ(block.m_elementCount, 2u);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/maths/PRandomGenerator.h"
+#include "game/input/Actor.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "game/testsupport/InputTestWorld.h"
 
@@ -90,6 +92,51 @@ TEST(InputServicePads, ColoursComeFromTheTableThenFromTheRandomSequence)
     Plinth::PRandom::PRandomGenerator::resetDrawCount();
     expectColour(world.mService.claimPadColour(13), 0.050638679f, 0.44449982f, 0.12771167f);
     Plinth::PRandom::PRandomGenerator::resetDrawCount();
+}
+
+// A player's colour: blue on the keyboard and mouse whatever pads there are, the colour his pad
+// holds in the service's table while it has one, else blue, green and red drawn in that order from
+// the shared random state.
+TEST(InputServicePads, APlayersColourIsTheLightOfHisDevice)
+{
+    InputTestWorld world;
+    world.plugPad(0);
+    world.plugPad(2);
+    world.mService.update();
+    const auto light = [&](uint32_t pad) {
+        PadColour held{};
+        EXPECT_TRUE(world.mService.findPadColour(pad, held)) << pad;
+        return Vectormath::Scalar::Aos::Vector4(held.mRed, held.mGreen, held.mBlue, 1.0f);
+    };
+    const uint32_t counter = getGlobalRandomState().mCounter;
+    const Vectormath::Scalar::Aos::Vector4 drawn(0.050638679f, 0.44449982f, 0.12771167f, 1);
+    const Vectormath::Scalar::Aos::Vector4 black(0, 0, 0, 1);
+    struct Case {
+        const char* what;
+        int32_t pad;
+        const InputService* pads;
+        Vectormath::Scalar::Aos::Vector4 colour;
+        Vectormath::Scalar::Aos::Vector4 padColour;
+    };
+    const Case cases[] = {
+        {"keyboard and mouse", Game::Actor::kKeyboardAndMouse, &world.mService, {0, 0, 1, 1}, black},
+        {"pad 0", 0, &world.mService, light(0), light(0)},
+        {"pad 2", 2, &world.mService, light(2), light(2)},
+        {"pad 5, not plugged in", 5, &world.mService, drawn, black},
+        {"no pads at all", 0, nullptr, drawn, black},
+    };
+    for (const Case& c : cases) {
+        Game::Actor player;
+        player.mPadIndex = c.pad;
+        resetGlobalRandomState(0);
+        const Vectormath::Scalar::Aos::Vector4 colour = player.getColor(c.pads);
+        const Vectormath::Scalar::Aos::Vector4 padColour = player.getPadColor(c.pads);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(colour[i], c.colour[i]) << c.what << " channel " << i;
+            EXPECT_FLOAT_EQ(padColour[i], c.padColour[i]) << c.what << " channel " << i;
+        }
+    }
+    resetGlobalRandomState(counter);
 }
 
 TEST(InputServiceCursor, ModesApplyWhenTheTopChanges)
