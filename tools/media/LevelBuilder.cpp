@@ -278,18 +278,22 @@ bool buildContent(MediaSource& source, const YAML::Node& description, const std:
     const YAML::Node mesh = description["mesh"];
     const YAML::Node occluder = description["occluder"];
     const YAML::Node sprite = description["sprite"];
+    const YAML::Node emitter = description["emitter"];
     const YAML::Node modified = description["skinned"] ? description["skinned"] : description["morphed"];
     const int contents = int(bool(camera)) + int(bool(light)) + int(bool(mesh)) + int(bool(occluder)) +
-                         int(bool(sprite)) + int(bool(description["skinned"])) + int(bool(description["morphed"]));
+                         int(bool(sprite)) + int(bool(emitter)) + int(bool(description["skinned"])) +
+                         int(bool(description["morphed"]));
     if (contents > 1 || (contents == 0 && !description["body"] && !description["children"]))
-        return source.refuse(description, "a node holds one camera, light, mesh, skinned or morphed mesh, occluder "
-                                          "or sprite");
+        return source.refuse(description, "a node holds one camera, light, mesh, skinned or morphed mesh, occluder, "
+                                          "sprite or emitter");
     if (contents == 0)
         return true;
     if (mesh)
         return buildMeshInstance(source, description, cluster, matrix);
     if (modified)
         return buildModifiedMesh(source, description, name, cluster, matrix);
+    if (emitter)
+        return buildEmitterInstance(source, emitter, cluster, matrix);
     if (sprite)
         return sprites.buildSprite(source, sprite, cluster, matrix);
     if (occluder)

@@ -32,6 +32,9 @@ class PWorldMatrix;
 namespace Plinth::PScene {
 class PNode;
 }
+namespace Plinth::PParticle {
+class PEmitter;
+}
 
 namespace Vornak::Media {
 
@@ -56,8 +59,9 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // placed by a position and an optional point it faces, holding a camera, a light (with the shadow
 // caster its "shadow" describes), an occluder built from a closed convex solid, or an instance of a
 // mesh, drawn with the mesh's default materials or the node's own "materials", which the game draws
-// into the shadow map when the node says "casts_shadow"; bodies, child nodes, the templates the
-// spawner copies and the materials it registers (buildLevelContents); then its entities.
+// into the shadow map when the node says "casts_shadow", or an "emitter" (buildEmitterInstance);
+// bodies, child nodes, the templates the spawner copies and the materials it registers
+// (buildLevelContents); then its entities.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
 // from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
@@ -124,6 +128,21 @@ bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
 // card), and both hands, each published under the name the crowd looks it up by; and the members'
 // skeleton with their animation set of one clip per pose.
 bool buildCrowd(MediaSource& source, MediaCluster& cluster);
+
+// Particle emitters listed under "emitters", each set up from its process lists ("emissions",
+// "updates" and "generators": registered process names, each with the reflected members of its
+// "state" it sets), its "particles", "rate" and "sort" flag, and published under its name; a
+// description whose generators need an element that no process provides is refused. Then the
+// optional "effects": factories whose emitters name an emitter above and a material a dependency
+// publishes, with their loops, channels of timed keys and events (bursts and stops).
+bool buildParticles(MediaSource& source, MediaCluster& cluster);
+// One emitter of such a description, set up in the cluster; null with the refusal.
+Plinth::PParticle::PEmitter* describeEmitter(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
+// A level node's emitter: an emitter described as above, in place or in the file its "source"
+// names (relative to the level's folder), drawn with the "material" a dependency publishes, and an
+// instance of it placed by the node, simulated in the node's frame.
+bool buildEmitterInstance(MediaSource& source, const YAML::Node& description, MediaCluster& cluster,
+                          Plinth::PWorldMatrix* placement);
 
 // A level node's mesh whose positions a modifier network computes when it is drawn: "skinned" (over
 // the described joints, posed by their fixed turns) or "morphed" (targets blended by fixed weights).

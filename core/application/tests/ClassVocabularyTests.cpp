@@ -10,6 +10,7 @@
 #include "base/RawDataBlock.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/PUtility.h"
+#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
@@ -104,7 +105,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 31);
+    EXPECT_EQ(withCode, 32);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -158,7 +159,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 37u);
+    EXPECT_EQ(built, 36u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -221,6 +222,13 @@ TEST_F(LayerClassRegistration, AfterRegistrationAndEngineStartEveryClassIsFoundU
                     ->isTypeOf(*global.getClassDescriptor("VfxRibbonTrailEmissionSemantic")));
     EXPECT_TRUE(global.getClassDescriptor("Imageset")->isTypeOf(*global.getClassDescriptor("RawDataBlock")));
     EXPECT_FALSE(global.getClassDescriptor("Seat")->isTypeOf(*global.getClassDescriptor("BaseballCrowdStadium")));
+    // The material sets the layer registers first hold the rendering module's materials, as the media
+    // tools write them, not the root class.
+    const PClassDescriptor* materials = global.getClassDescriptor("PSharray<PMaterial *>");
+    ASSERT_NE(materials, nullptr);
+    const Plinth::PClassDataMember* elements = materials->findDataMember("m_u");
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(elements->m_type, global.getClassDescriptor("PMaterial"));
     Plinth::terminateEngine();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/PUtility.h"
 
 namespace Plinth {
 
@@ -20,6 +21,16 @@ PClassDescriptor* materialClass()
     if (PClassDescriptor* described = PEngineClassVocabulary::findTableDescriptor("PMaterial"))
         return described;
     return &getClassDescriptorFor<PBase>();
+}
+
+// The material array's element class is fixed by its first naming. A set registered before the
+// engine starts its modules (the game's layer classes register theirs first) would fix it as the
+// root class, while the program's rendering module is yet to register the material: the array
+// is then named by the start's own registration, which follows the rendering module's.
+bool materialClassSettled()
+{
+    return PNamespace::GetGlobalNamespace().getClassDescriptor("PMaterial") ||
+           PEngineClassVocabulary::findTableDescriptor("PMaterial") || !PUtility::find("Rendering");
 }
 
 } // namespace
@@ -54,7 +65,8 @@ void PMaterialSet::reflectRegister()
     PClassDescriptor& descriptor = s_materialSetDescriptor;
     // Stored sets name the material class, which the rendering module may not have registered.
     materialClass()->registerClass();
-    getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
+    if (materialClassSettled())
+        getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
     bindMember<"m_materials", &PMaterialSet::m_materials>(descriptor, PClassDataMember::HiddenFromScripts);
     bindMethod<"getMaterialCount", &PMaterialSet::getMaterialCount>(descriptor);
 }

@@ -17,6 +17,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/gameplay/PSpawner.h"
+#include "engine/particles/effects/PParticleFxFactory.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsWorld.h"
@@ -88,6 +89,10 @@ T* orDefault(T* given, T& fallback)
 
 const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
 const PClassDescriptor* emitterClass() { return &Plinth::getClassDescriptorFor<Plinth::PParticle::PEmitterInstance>(); }
+const PClassDescriptor* effectFactoryClass()
+{
+    return &Plinth::getClassDescriptorFor<Plinth::PParticle::PParticleFxFactory>();
+}
 // The audio layer sits above the world: its component is found by the name it registers.
 const PClassDescriptor* audibleClass() { return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("AudibleComponent"); }
 const PClassDescriptor* guiClass() { return GuiComponentBase::getComponentClass(); }
@@ -360,6 +365,8 @@ PResult World::adoptCluster(PCluster& cluster, PCluster& sourceCluster)
 {
     mServices.mEffects->copySphericalHarmonics(sourceCluster);
     forEachObject(cluster, emitterClass(), [this](PBase& emitter) { mServices.mParticles->addEmitter(emitter); });
+    forEachObject(cluster, effectFactoryClass(),
+                  [this](PBase& factory) { mServices.mParticles->addEffectFactory(factory); });
     mServices.mParticles->flushDirty();
     if (mPhysicsWorld && mLevelClusters.getCount() > 0 && mLevelClusters[0]) {
         if (const PResult result = mPhysicsWorld->addRigidBodiesFromCluster(*mLevelClusters[0]))
@@ -413,6 +420,8 @@ PResult World::releaseClusters(std::span<PCluster* const> clusters, PCluster* de
     });
     eachCluster([this](PCluster& cluster) {
         forEachObject(cluster, emitterClass(), [this](PBase& emitter) { mServices.mParticles->removeEmitter(emitter); });
+        forEachObject(cluster, effectFactoryClass(),
+                      [this](PBase& factory) { mServices.mParticles->removeEffectFactory(factory); });
     });
     eachCluster([](PCluster& cluster) { forEach<SimulationLogic>(cluster, [](SimulationLogic& logic) { logic.release(); }); });
     eachCluster([](PCluster& cluster) {

@@ -64,6 +64,9 @@ public:
     virtual Plinth::PResult prepare() { return Plinth::PE_OK; }
     virtual void addEmitter(Plinth::PBase& /*emitter*/) {}
     virtual void removeEmitter(Plinth::PBase& /*emitter*/) {}
+    // A level's particle effect factories, advanced every frame while their level is adopted.
+    virtual void addEffectFactory(Plinth::PBase& /*factory*/) {}
+    virtual void removeEffectFactory(Plinth::PBase& /*factory*/) {}
     // Both dirty kinds, once per adopted cluster.
     virtual void flushDirty() {}
 };

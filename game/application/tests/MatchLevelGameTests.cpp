@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,8 +54,9 @@ std::string stepFile(const std::string& folder, uint32_t step)
 
 // Plays the Stadium01 debug game from counter 0 with one step a frame and reads the frames of the
 // steps (ascending) into `frames`; the game ends with 0 when closed. `extra` are further options.
+// With `awaited`, the game is closed once its report holds that text.
 void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, std::vector<Frame>& frames,
-                  std::string* report = nullptr)
+                  std::string* report = nullptr, const char* awaited = nullptr)
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
@@ -80,6 +83,11 @@ void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, 
         ASSERT_TRUE(frames[i].read(stepFile(folder, steps[i]))) << steps[i];
         EXPECT_EQ(frames[i].width, Harvo::Testing::kCaptureWidth) << steps[i];
         EXPECT_EQ(frames[i].height, Harvo::Testing::kCaptureHeight) << steps[i];
+    }
+    if (awaited) {
+        EXPECT_TRUE(game.waitFor([&] { return game.report().find(awaited) != std::string::npos; },
+                                 kGameStartPatience_ms))
+            << game.report();
     }
     if (report)
         *report = game.report();
@@ -129,17 +137,23 @@ std::vector<Vector3> uniformColours(int32_t team, bool home)
     return colours;
 }
 
+// The pixel (x, y) of two frames of one size differs by more than 40 over its three channels.
+bool pixelDiffers(const Frame& a, const Frame& b, int32_t x, int32_t y)
+{
+    const size_t at = 54 + size_t(a.height - 1 - y) * a.rowBytes() + size_t(x) * 3;
+    int32_t difference = 0;
+    for (int c = 0; c < 3; ++c)
+        difference += std::abs(int32_t(uint8_t(a.bytes[at + c])) - int32_t(uint8_t(b.bytes[at + c])));
+    return difference > 40;
+}
+
 int64_t differingPixels(const Frame& a, const Frame& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t& total)
 {
     int64_t differing = 0;
     total = 0;
     for (int32_t y = y0; y < y1; ++y) {
         for (int32_t x = x0; x < x1; ++x) {
-            const size_t at = 54 + size_t(a.height - 1 - y) * a.rowBytes() + size_t(x) * 3;
-            int32_t difference = 0;
-            for (int c = 0; c < 3; ++c)
-                difference += std::abs(int32_t(uint8_t(a.bytes[at + c])) - int32_t(uint8_t(b.bytes[at + c])));
-            differing += difference > 40 ? 1 : 0;
+            differing += pixelDiffers(a, b, x, y) ? 1 : 0;
             ++total;
         }
     }
@@ -329,6 +343,101 @@ TEST(MatchLevelCapture, TheBatteryAndTheBatterTakeTheFieldInUniformAndTheCrowdFi
     EXPECT_GT(stands, total / 3);
     const int64_t field = differingPixels(crowded[0], played[0], 0, 560, 1280, 720, total);
     EXPECT_LT(field, total / 20);
+}
+
+// The text of the report's line that starts with `label`, or "" without one.
+std::string reportLine(const std::string& report, const char* label)
+{
+    const size_t at = report.find(label);
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
+}
+
+// A pixel rectangle of the captured frame: left and top inside, right and bottom outside.
+struct PixelBox {
+    int32_t x0, y0, x1, y1;
+    bool contains(int32_t x, int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Where the air around a placed emitter lands in the view: the box 6 m either side of its node and
+// from 10 m under it to 12 m over it, which holds the steam's rise and the motes' column, clipped
+// to the frame.
+PixelBox emitterBox(const DescribedCamera& view, const Vector3& node)
+{
+    constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+    PixelBox box{kFar, kFar, -kFar, -kFar};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 offset((corner & 1) ? 6.0f : -6.0f, (corner & 2) ? 6.0f : -6.0f, (corner & 4) ? 12.0f : -10.0f);
+        int32_t x = 0, y = 0;
+        view.project(node + offset, x, y);
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    }
+    return {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, Harvo::Testing::kCaptureWidth),
+            std::min(box.y1, Harvo::Testing::kCaptureHeight)};
+}
+
+// The stadium's steam vents and light towers: its emitters are drawn where the broadcast shots
+// project them, and nowhere else. The same game is captured with and without "-noemitters" in the
+// first batter's view, before the first pitch and while it flies. In each frame the region of every
+// emitter whose node is in view differs between the runs, the rest of the frame matches, and both
+// games end with the same line score: the particles draw nothing from the match's random numbers.
+TEST(MatchLevelCapture, ThePlacedEmittersDrawWhereTheyProjectAndLeaveTheGameAsItWas)
+{
+    constexpr uint32_t kBeforeTheFirstPitch = 1198;
+    constexpr uint32_t kMidPitch = 1215;
+    std::vector<std::pair<std::string, Vector3>> nodes;
+    const YAML::Node level = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/Stadium01.plv.yaml")["level"];
+    for (const YAML::Node& node : level["nodes"]) {
+        if (node["emitter"])
+            nodes.emplace_back(node["name"].as<std::string>(), Harvo::Testing::readVector(node["position"]));
+    }
+    ASSERT_EQ(nodes.size(), 4u);
+
+    const std::string options = std::string(kHurried) + "-nocrowd";
+    std::vector<Frame> drawn, left;
+    std::string drawnReport, leftReport;
+    captureSteps(options, {kBeforeTheFirstPitch, kMidPitch}, drawn, &drawnReport, "Line score:");
+    captureSteps(options + " -noemitters", {kBeforeTheFirstPitch, kMidPitch}, left, &leftReport, "Line score:");
+    ASSERT_EQ(drawn.size(), 2u);
+    ASSERT_EQ(left.size(), 2u);
+    for (size_t shot = 0; shot < 2; ++shot) {
+        keepFrame(drawn[shot], "MatchEmitters" + std::to_string(shot) + ".bmp");
+        keepFrame(left[shot], "MatchNoEmitters" + std::to_string(shot) + ".bmp");
+    }
+
+    const std::string lineScore = reportLine(drawnReport, "Line score:");
+    EXPECT_FALSE(lineScore.empty());
+    EXPECT_EQ(reportLine(leftReport, "Line score:"), lineScore);
+
+    // The batting view's pose, as the frame tests of the first pitch place it.
+    DescribedCamera view;
+    view.place(Vector3(-3.35f, -2.65f, 1.9f), Vector3(14.0f, 12.0f, -0.5f), 42.0f, 1.2f, 1000.0f);
+    for (size_t shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot == 0 ? "before the first pitch" : "mid-pitch");
+        std::vector<PixelBox> boxes;
+        size_t inView = 0;
+        for (const auto& [name, node] : nodes) {
+            const PixelBox box = emitterBox(view, node);
+            boxes.push_back(box);
+            int32_t x = 0, y = 0;
+            view.project(node, x, y);
+            if (!PixelBox{0, 0, Harvo::Testing::kCaptureWidth, Harvo::Testing::kCaptureHeight}.contains(x, y))
+                continue;
+            ++inView;
+            int32_t total = 0;
+            EXPECT_GE(differingPixels(drawn[shot], left[shot], box.x0, box.y0, box.x1, box.y1, total), 20)
+                << name << " at (" << x << ", " << y << ")";
+        }
+        EXPECT_GE(inView, 2u);
+        int64_t elsewhere = 0;
+        for (int32_t y = 0; y < Harvo::Testing::kCaptureHeight; ++y) {
+            for (int32_t x = 0; x < Harvo::Testing::kCaptureWidth; ++x) {
+                const bool inABox =
+                    std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& box) { return box.contains(x, y); });
+                elsewhere += !inABox && pixelDiffers(drawn[shot], left[shot], x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_LT(elsewhere, 200);
+    }
 }
 
 // A control's colour as the controls scene describes it, in 0 to 255.

@@ -27,6 +27,9 @@
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/particles/model/PEmitter.h"
+#include "engine/particles/model/PEmitterInstance.h"
+#include "engine/particles/model/PStateObjects.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsModel.h"
@@ -499,11 +502,14 @@ TEST_F(BallparkPhysicsTest, DamagedStadiumClustersAreRefusedNotCrashedOn)
 
 TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
 {
-    const std::string valid = [] {
+    std::string valid = [] {
         std::ifstream file(kSources + "Stadium01.plv.yaml");
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }();
     ASSERT_FALSE(valid.empty());
+    // The copies are written elsewhere: the emitters' own descriptions are named where they are.
+    for (size_t at = 0; (at = valid.find("source: particles/", at)) != std::string::npos; at += 8)
+        valid.insert(at + 8, kSources);
     struct Case {
         const char* m_from;
         const char* m_to;
@@ -524,12 +530,12 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
          false},
         {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
         {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":24: cannot load \"textures/Plaid.qz\"", false},
-        {"name: Crow01WingR", "name: Crow01WingRight", ":86: no one node is named \"Crow01WingR\"", false},
-        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":86: expected a whole number from 0 to 99", false},
+        {"name: Crow01WingR", "name: Crow01WingRight", ":106: no one node is named \"Crow01WingR\"", false},
+        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":106: expected a whole number from 0 to 99", false},
         {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
-         ":120: no animation set is published as \"Crow_animSet\"", false},
-        {"root: Crow01, publish", "root: Crow01Beak, publish", ":123: no one node is named \"Crow01Beak\"", false},
-        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":123: the name \"Crow01_Paths\" is taken", false},
+         ":140: no animation set is published as \"Crow_animSet\"", false},
+        {"root: Crow01, publish", "root: Crow01Beak, publish", ":143: no one node is named \"Crow01Beak\"", false},
+        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":143: the name \"Crow01_Paths\" is taken", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {
@@ -756,6 +762,68 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
             EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
             EXPECT_TRUE(std::string(names[2].getText()).ends_with(std::string(level) + "_Cameras.qz"));
             EXPECT_EQ(allOf<PPhysics::PPhysicsModel>(*clusters[1]).size(), 1u);
+        }
+        for (uint32_t i = clusters.getCount(); i-- > 0;)
+            delete clusters[i];
+    }
+}
+
+// Every stadium places two steam vents and two light towers' motes, each an emitter instance on its
+// node drawn with its particle material, set up from the emitter's state and rate, and inside the
+// broadcast view of a 16:9 picture.
+TEST(MediaTreeTest, EveryStadiumsSteamVentsAndTowerMotesStandInTheBroadcastView)
+{
+    StaticClusters statics;
+    ASSERT_TRUE(statics.load());
+    const auto* smoke = published<PRendering::PMaterial>("ParticleSmoke");
+    const auto* glow = published<PRendering::PMaterial>("ParticleGlow");
+    ASSERT_TRUE(smoke && glow);
+    for (const char* level : kStadiums) {
+        SCOPED_TRACE(level);
+        PSharray<PCluster*> clusters;
+        PSharray<PString> names;
+        const std::string path = kMediaTree + level + ".plv.qz";
+        ASSERT_EQ(PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, statics.paths()), PE_OK);
+        const PCluster& main = *clusters[0];
+        const std::vector<PCameraPerspective*> cameras = allOf<PCameraPerspective>(main);
+        ASSERT_EQ(cameras.size(), 1u);
+        const Vectormath::Scalar::Aos::Matrix4 toCamera =
+            Vectormath::Scalar::Aos::inverse(cameras[0]->getLocalToWorldMatrix()->getMatrix4());
+        const float up = std::tan(cameras[0]->m_FOV / 2);
+        std::map<std::string, const PWorldMatrix*> placed;
+        for (const PScene::PNode* node : allOf<PScene::PNode>(main))
+            placed[node->getName().getText()] = node->getLocalToWorldMatrix();
+        const struct {
+            const char* node;
+            const PRendering::PMaterial* material;
+            uint32_t rate;
+        } expected[] = {{"SteamVentRightCentre", smoke, 14}, {"SteamVentLeftCentre", smoke, 14},
+                        {"LightTowerMotesRight", glow, 40}, {"LightTowerMotesLeft", glow, 40}};
+        const std::vector<PParticle::PEmitterInstance*> emitters = allOf<PParticle::PEmitterInstance>(main);
+        ASSERT_EQ(emitters.size(), std::size(expected));
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.node);
+            const PWorldMatrix* matrix = placed[e.node];
+            ASSERT_NE(matrix, nullptr);
+            const auto on = std::find_if(emitters.begin(), emitters.end(),
+                                         [&](const PParticle::PEmitterInstance* instance) {
+                                             return instance->getLocalToWorldMatrix() == matrix;
+                                         });
+            ASSERT_NE(on, emitters.end());
+            const PParticle::PEmitterInstance& instance = **on;
+            EXPECT_EQ(instance.m_materialSet.getMaterial(0), e.material);
+            ASSERT_NE(instance.getEmitter(), nullptr);
+            EXPECT_EQ(instance.m_emissionRate, e.rate);
+            EXPECT_EQ(instance.getEmitter()->m_emissionRate, e.rate);
+            ASSERT_TRUE(instance.m_emissionState && instance.m_updateState);
+            const PParticle::PEmitter& emitter = *instance.getEmitter();
+            EXPECT_EQ(instance.m_emissionState->getObjectCount(), emitter.m_emissionState->getObjectCount());
+            EXPECT_EQ(instance.m_updateState->getObjectCount(), emitter.m_updateState->getObjectCount());
+            // Seen ahead of the camera (down its -z), within the picture's height and width.
+            const Vectormath::Scalar::Aos::Vector4 seen = toCamera * matrix->getMatrix4().getCol(3);
+            ASSERT_LT(seen.getZ(), 0.0f);
+            EXPECT_LT(std::abs(seen.getY() / -seen.getZ()), up);
+            EXPECT_LT(std::abs(seen.getX() / -seen.getZ()), up * 16 / 9);
         }
         for (uint32_t i = clusters.getCount(); i-- > 0;)
             delete clusters[i];

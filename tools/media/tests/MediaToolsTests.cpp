@@ -1059,7 +1059,10 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 0, 5]\n",
          "bad.yaml:5: the target must lie off the node's vertical line"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
-         "bad.yaml:3: a node holds one camera, light, mesh, skinned or morphed mesh, occluder or sprite"},
+         "bad.yaml:3: a node holds one camera, light, mesh, skinned or morphed mesh, occluder, sprite or emitter"},
+        {buildLevel,
+         "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      emitter: {material: Nowhere, particles: 8}\n",
+         "bad.yaml:5: no dependency publishes the material \"Nowhere\""},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      camera:\n        fov: 180\n",
          "bad.yaml:6: expected a number from 1 to 179"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n"

@@ -1,11 +1,14 @@
 #include "game/graphics/vfx/VfxManager.h"
 
+#include "engine/animation/PAnimationNetworkInstanceQueue.h"
+#include "engine/particles/effects/PParticleFxFactory.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/simulation/PParticleBudgetBlockQueue.h"
 #include "engine/rendering/renderer/PRenderer.h"
 
 using Plinth::PParticle::PEmitterInstance;
 using Plinth::PParticle::PParticleBudgetBlock;
+using Plinth::PParticle::PParticleFxFactory;
 using Plinth::PResult;
 
 namespace Vornak::Graphics {
@@ -17,6 +20,30 @@ void VfxManager::addEmitter(Plinth::PBase& emitter)
 }
 
 void VfxManager::removeEmitter(Plinth::PBase& emitter) { removeFromBudgetBlock(static_cast<PEmitterInstance&>(emitter)); }
+
+void VfxManager::addEffectFactory(Plinth::PBase& factory)
+{
+    auto* listed = static_cast<PParticleFxFactory*>(&factory);
+    for (uint32_t i = 0; i < mFactories.getCount(); ++i) {
+        if (mFactories[i] == listed)
+            return;
+    }
+    // A block never laid out is never stepped.
+    if (!(listed->m_budgetBlock.m_state & PParticleBudgetBlock::kLayoutBuilt))
+        listed->m_budgetBlock.initialize(mParticleContext);
+    (void)mFactories.add(listed);
+}
+
+void VfxManager::removeEffectFactory(Plinth::PBase& factory)
+{
+    for (uint32_t i = 0; i < mFactories.getCount(); ++i) {
+        if (mFactories[i] == static_cast<PParticleFxFactory*>(&factory)) {
+            mFactories[i] = mFactories[mFactories.getCount() - 1];
+            mFactories.removeLast();
+            return;
+        }
+    }
+}
 
 PResult VfxManager::prepareBudgetBlocks()
 {
@@ -62,19 +89,29 @@ PResult VfxManager::destroyBudgetBlocks()
 void VfxManager::update(float timeStep_s)
 {
     const float step = mPaused ? 0.0f : timeStep_s;
+    // The networks' events write the emission accumulators the blocks' jobs read, so they are
+    // finished first. A network the queue refuses skips the frame.
+    Plinth::PAnimation::PAnimationNetworkInstance* networks[kNetworkQueueSlots];
+    Plinth::PAnimation::PAnimationNetworkInstanceQueue networkQueue(networks, kNetworkQueueSlots);
+    for (uint32_t i = 0; i < mFactories.getCount(); ++i) {
+        mFactories[i]->releaseFinishedEffects();
+        (void)mFactories[i]->queueAnimationNetworks(networkQueue);
+    }
+    networkQueue.finish();
+
     // A block whose update fails after the queue's retries stands finished with its last
     // particles; the next frame tries again.
     PParticleBudgetBlock* slots[kBudgetQueueSlots];
     Plinth::PParticle::PParticleBudgetBlockQueue queue(slots, kBudgetQueueSlots);
     for (PParticleBudgetBlock& block : mBudgetBlocks)
         queue.add(mParticleContext, block, step);
+    for (uint32_t i = 0; i < mFactories.getCount(); ++i)
+        queue.add(mParticleContext, mFactories[i]->m_budgetBlock, step);
     queue.finish();
 }
 
-PResult VfxManager::renderLevelEmitters(Plinth::PRendering::PRenderer& renderer)
+void VfxManager::listDrawnMembers(const PParticleBudgetBlock& block, uint32_t& count)
 {
-    const PParticleBudgetBlock& block = mBudgetBlocks[kLevelBudgetBlock];
-    uint32_t count = 0;
     for (uint32_t i = 0; i < block.m_emitterInstancePortions.getCount(); ++i) {
         PEmitterInstance* instance = block.m_emitterInstancePortions[i].m_emitterInstance;
         if (!instance || instance->m_particleCount == 0)
@@ -82,9 +119,17 @@ PResult VfxManager::renderLevelEmitters(Plinth::PRendering::PRenderer& renderer)
         if (count < mLevelMeshes.getCount())
             mLevelMeshes[count] = &instance->m_meshInstance;
         else if (mLevelMeshes.append(&instance->m_meshInstance) != Plinth::PE_OK)
-            break;
+            return;
         ++count;
     }
+}
+
+PResult VfxManager::renderLevelEmitters(Plinth::PRendering::PRenderer& renderer)
+{
+    uint32_t count = 0;
+    listDrawnMembers(mBudgetBlocks[kLevelBudgetBlock], count);
+    for (uint32_t i = 0; i < mFactories.getCount(); ++i)
+        listDrawnMembers(mFactories[i]->m_budgetBlock, count);
     if (count == 0)
         return Plinth::PE_OK;
     Plinth::PRendering::PMeshInstance* const* first = mLevelMeshes.getElements();

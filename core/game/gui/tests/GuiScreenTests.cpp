@@ -52,8 +52,8 @@ constexpr uint32_t kHeight = 720;
 constexpr uint32_t kScratchBytes = 1u << 22;
 constexpr const char* kStadium = "/harvo/media/Stadium03.plv.qz";
 // What a stadium's level needs started; the animation module reads the cinematic cameras' clusters
-// that the level lists.
-constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics", "Hierarchy", "Animation"};
+// that the level lists, the particle module its placed emitters.
+constexpr const char* kLevelModules[] = {"Scene", "Scripting", "Physics", "Hierarchy", "Animation", "Particle"};
 
 // A pixel rectangle: left and top inside, right and bottom outside.
 struct Area {

@@ -1,9 +1,10 @@
 // The visual-effect manager's budget blocks on a started engine: a level cluster's emitter
-// instances adopted and released by the world, the blocks' dirty mask and its flush, and the
-// frame's update through the worker pool.
+// instances and effect factories adopted and released by the world, the blocks' dirty mask and its
+// flush, and the frame's update through the worker pool.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/core/PEngine.h"
@@ -11,10 +12,13 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/particles/PParticleTypeRegistry.h"
+#include "engine/particles/effects/PParticleFx.h"
+#include "engine/particles/effects/PParticleFxFactory.h"
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/simulation/PPBBThreadPoolJob.h"
 #include "engine/particles/types/PParticleContexts.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "game/graphics/vfx/VfxManager.h"
 #include "game/world/World.h"
 
@@ -22,6 +26,8 @@ using namespace Plinth;
 using Plinth::PParticle::PEmitter;
 using Plinth::PParticle::PEmitterInstance;
 using Plinth::PParticle::PParticleBudgetBlock;
+using Plinth::PParticle::PParticleFx;
+using Plinth::PParticle::PParticleFxFactory;
 using Vornak::Graphics::VfxManager;
 
 namespace {
@@ -62,6 +68,22 @@ struct LongLivedEmission final : PParticle::PParticleEmissionType {
     }
 };
 
+// Counts the particles' remaining lifetimes down by the step.
+struct Ageing final : PParticle::PParticleUpdateType {
+    Ageing() : PParticleUpdateType("Ageing")
+    {
+        m_elementTypes[0] = &PParticle::getParticleElementType(PParticle::PParticleElement::PositionVelocityLifetime);
+    }
+    void update(PParticle::PParticleSimulationContext& context, PBase*, const uint8_t* elementOffsets) const override
+    {
+        for (uint32_t i = 0; i < context.m_population; ++i) {
+            auto* state = reinterpret_cast<float*>(context.m_particleData + size_t(context.m_stride) * i +
+                                                   elementOffsets[0]);
+            state[8] -= context.m_timeStep;
+        }
+    }
+};
+
 class VfxManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,13 +99,22 @@ protected:
         PParticle::PPBBThreadPoolJob::terminateJobs();
     }
 
+    // A new emitter of that many particles in the level, which age when `ageing`.
+    PEmitter* makeEmitter(uint32_t size, bool ageing = false)
+    {
+        const PParticle::PParticleEmissionType* emissions[] = {&mEmission};
+        const PParticle::PParticleUpdateType* updates[] = {&mAgeing};
+        auto* emitter = static_cast<PEmitter*>(mLevel.create(getClassDescriptorFor<PEmitter>()).m_object);
+        EXPECT_EQ(emitter->initialize(&mLevel, size, emissions,
+                                      ageing ? std::span(updates) : std::span<const PParticle::PParticleUpdateType*>(), {}),
+                  PE_OK);
+        return emitter;
+    }
+
     // An instance of a new emitter of that many particles in the level, emitting `rate` a second.
     PEmitterInstance* placeEmitter(uint32_t size, uint32_t rate)
     {
-        const PParticle::PParticleEmissionType* emissions[] = {&mEmission};
-        auto* emitter = static_cast<PEmitter*>(mLevel.create(getClassDescriptorFor<PEmitter>()).m_object);
-        EXPECT_EQ(emitter->initialize(&mLevel, size, emissions, {}, {}), PE_OK);
-        PEmitterInstance* instance = emitter->createInstance(&mLevel, nullptr);
+        PEmitterInstance* instance = makeEmitter(size)->createInstance(&mLevel, nullptr);
         EXPECT_EQ(instance->attachMeshInstance(&mLevel, nullptr, Vectormath::Scalar::Aos::Matrix4::identity(), nullptr),
                   PE_OK);
         instance->m_emissionRate = rate;
@@ -99,6 +130,7 @@ protected:
     }
 
     LongLivedEmission mEmission;
+    Ageing mAgeing;
     PWorld mEngineWorld;
     PCluster mLevel;
     VfxManager mManager;
@@ -186,6 +218,54 @@ TEST_F(VfxManagerTest, TheUpdateStepsBothBlocksAndAPausedOneByNothing)
     mManager.update(0.25f);
     EXPECT_EQ(own->m_particleCount, 30u);
     EXPECT_EQ(level->m_particleCount, 15u);
+}
+
+// A level's factory is advanced while the level is adopted: the effects it makes are stepped with
+// the manager's blocks, and a stopped effect whose particles have all died is released by the
+// frame after. A released level's factory is no longer stepped.
+TEST_F(VfxManagerTest, AnAdoptedLevelsEffectsAreSteppedAndTheirFinishedOnesReleased)
+{
+    auto* factory = static_cast<PParticleFxFactory*>(mLevel.create(getClassDescriptorFor<PParticleFxFactory>()).m_object);
+    ASSERT_NE(factory, nullptr);
+    // As the factory's load sets it.
+    factory->m_cluster = &mLevel;
+    PParticle::PParticleFxEmitter definition;
+    definition.m_emitter = makeEmitter(32, true);
+    PRendering::PMaterial material{nullptr, nullptr};
+    definition.m_material = &material;
+    ASSERT_EQ(factory->m_emitters.append(definition), PE_OK);
+
+    Vornak::Game::World world(mEngineWorld, {.mParticles = &mManager});
+    ASSERT_EQ(world.adoptCluster(mLevel, mLevel), PE_OK);
+    ASSERT_EQ(world.adoptCluster(mLevel, mLevel), PE_OK);
+    ASSERT_EQ(mManager.getEffectFactories().getCount(), 1u);
+
+    PParticleFx* effect = factory->createParticleFx(Vectormath::Scalar::Aos::Vector3(0.0f));
+    ASSERT_TRUE(effect && effect->m_emitterInstances[0].m_emitterInstance);
+    PEmitterInstance& instance = *effect->m_emitterInstances[0].m_emitterInstance;
+    instance.m_emissionRate = 20;
+    mManager.update(0.5f);
+    EXPECT_EQ(instance.m_particleCount, 10u);
+
+    // Stopped with its particles alive, it stays; once they have died it goes.
+    effect->m_active = false;
+    instance.m_emissionRate = 0;
+    mManager.update(0.5f);
+    EXPECT_EQ(factory->m_particleFxs.getCount(), 1u);
+    mManager.update(10.0f);
+    EXPECT_EQ(instance.m_particleCount, 0u);
+    EXPECT_EQ(factory->m_particleFxs.getCount(), 1u);
+    mManager.update(0.5f);
+    EXPECT_EQ(factory->m_particleFxs.getCount(), 0u);
+
+    PParticleFx* later = factory->createParticleFx(Vectormath::Scalar::Aos::Vector3(0.0f));
+    ASSERT_TRUE(later && later->m_emitterInstances[0].m_emitterInstance);
+    later->m_emitterInstances[0].m_emitterInstance->m_emissionRate = 20;
+    PCluster* released[] = {&mLevel};
+    ASSERT_EQ(world.releaseClusters(released, nullptr, false), PE_OK);
+    EXPECT_EQ(mManager.getEffectFactories().getCount(), 0u);
+    mManager.update(0.5f);
+    EXPECT_EQ(later->m_emitterInstances[0].m_emitterInstance->m_particleCount, 0u);
 }
 
 } // namespace
