@@ -105,7 +105,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 32);
+    EXPECT_EQ(withCode, 36);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -159,7 +159,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 36u);
+    EXPECT_EQ(built, 32u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
