@@ -222,7 +222,10 @@ public:
     static void SetUpTestSuite()
     {
         const RemoteSaveInPlace save(std::nullopt);
-        sShots = runReplayScript(save, "CharacterEditorRun.txt", "CharacterEditor", sReport, kRunPatience_ms);
+        // Ungraded: the skin's check compares the screen's channel ratios with the colour map's, which
+        // the room's grade bends.
+        sShots = runReplayScript(save, "CharacterEditorRun.txt", "CharacterEditor", sReport, kRunPatience_ms,
+                                 "-noposteffects");
         const std::string kept = std::string(HARVO_TEST_OUTPUT_FOLDER) + "/CharacterEditorRun.sav";
         sEdit.mFailure = save.copyTo(kept);
         if (sEdit.mFailure.empty())

@@ -57,7 +57,8 @@ TEST(FirstLight, AStadiumLevelShowsItsSkyGrassAndDirtWhereItsCameraPutsThem)
     ASSERT_TRUE(described.read(YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/Stadium03.plv.yaml")["level"]));
     Frame frame;
     std::string failure;
-    EXPECT_TRUE(captureStadiumFrame("-level harvo/media/Stadium03.plv.qz",
+    // Ungraded: the sky is checked against the clear colour itself.
+    EXPECT_TRUE(captureStadiumFrame("-level harvo/media/Stadium03.plv.qz -noposteffects",
                                     [&](const Frame& captured) { return checkFrame(captured, described); }, frame,
                                     failure))
         << failure;

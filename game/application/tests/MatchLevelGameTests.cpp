@@ -54,6 +54,7 @@ std::string stepFile(const std::string& folder, uint32_t step)
 
 // Plays the Stadium01 debug game from counter 0 with one step a frame and reads the frames of the
 // steps (ascending) into `frames`; the game ends with 0 when closed. `extra` are further options.
+// The frames are ungraded: the checks read the colours the scene and the HUD draw.
 // With `awaited`, the game is closed once its report holds that text.
 void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, std::vector<Frame>& frames,
                   std::string* report = nullptr, const char* awaited = nullptr)
@@ -65,7 +66,7 @@ void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, 
     std::string list;
     for (uint32_t step : steps)
         list += (list.empty() ? "" : ",") + std::to_string(step);
-    GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep " + extra + " -capture " + folder +
+    GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep -noposteffects " + extra + " -capture " + folder +
                          " " + list,
                      {"TEMP=" + temp.path()});
     GameWindow window;

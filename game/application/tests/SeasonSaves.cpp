@@ -181,7 +181,7 @@ std::vector<Frame> runSeasonScript(std::optional<RegularSeasonEnd> save, const c
 }
 
 std::vector<Frame> runReplayScript(const RemoteSaveInPlace& save, const char* script, const char* keptAs,
-                                   std::string& report, uint32_t patience_ms)
+                                   std::string& report, uint32_t patience_ms, const std::string& switches)
 {
     report = save.failure();
     if (!report.empty())
@@ -189,7 +189,7 @@ std::vector<Frame> runReplayScript(const RemoteSaveInPlace& save, const char* sc
     Plinth::Testing::TemporaryFolder temp;
     const std::string text =
         Plinth::Testing::readWholeFile(std::string("Z:" HARVO_MEDIA_SOURCE "/harvo/tests/") + script);
-    std::vector<Frame> shots = runScriptedCapture(text, {"TEMP=" + temp.path(), kAccount}, report, patience_ms);
+    std::vector<Frame> shots = runScriptedCapture(text, {"TEMP=" + temp.path(), kAccount}, report, patience_ms, "720p", switches);
     for (size_t shot = 0; shot < shots.size(); ++shot)
         keepFrame(shots[shot], keptAs + std::to_string(shot) + ".bmp");
     return shots;

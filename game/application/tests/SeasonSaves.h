@@ -49,10 +49,10 @@ private:
 
 // The replay script of media/harvo/tests named `script` played from the save in place, the
 // platform's account naming the keyboard's player, who owns the season: the first frame of every
-// clip, each kept in the build folder as `keptAs` with its number. `report` as runScriptedCapture's,
-// or what failed of the save.
+// clip, each kept in the build folder as `keptAs` with its number, the game given any further
+// `switches`. `report` as runScriptedCapture's, or what failed of the save.
 std::vector<Frame> runReplayScript(const RemoteSaveInPlace& save, const char* script, const char* keptAs,
-                                   std::string& report, uint32_t patience_ms);
+                                   std::string& report, uint32_t patience_ms, const std::string& switches = "");
 // The same from a finished regular season's save (none: the template).
 std::vector<Frame> runSeasonScript(std::optional<RegularSeasonEnd> save, const char* script, const char* keptAs,
                                    std::string& report, uint32_t patience_ms);

@@ -210,7 +210,8 @@ Vector3 meanColour(const Frame& frame, const FrameRegion& region)
 }
 
 std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::vector<std::string>& environment,
-                                      std::string& report, uint32_t patience_ms, const char* resolution)
+                                      std::string& report, uint32_t patience_ms, const char* resolution,
+                                      const std::string& switches)
 {
     Plinth::Testing::TemporaryFolder scripts;
     Plinth::Testing::TemporaryFolder captures;
@@ -218,7 +219,8 @@ std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::
     Plinth::Testing::writeWholeFile(script, scriptText);
     std::string folder = captures.path();
     folder.pop_back();
-    GameProcess game(std::string("-resolution=") + resolution + " -script=" + script + " -videocapture " + folder,
+    GameProcess game(std::string("-resolution=") + resolution + " -script=" + script + " -videocapture " + folder +
+                         (switches.empty() ? "" : " " + switches),
                      environment);
     GameWindow window;
     std::vector<Frame> frames;

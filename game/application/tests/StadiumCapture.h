@@ -71,12 +71,12 @@ bool readLayoutRegion(const std::string& layout, const std::string& path, FrameR
 float regionShare(const Frame& frame, const FrameRegion& region, bool (*passes)(const Vectormath::Scalar::Aos::Vector3&));
 
 // The game started at the resolution (720p unless told) on its start level with the replay
-// script's text and "-videocapture", in the environment given, run to its end or for
-// `patience_ms`: the first frame of every clip in clip order; `report` says how the game went when
-// it did not start or end well, and is empty otherwise.
+// script's text, "-videocapture" and any further `switches`, in the environment given, run to its
+// end or for `patience_ms`: the first frame of every clip in clip order; `report` says how the game
+// went when it did not start or end well, and is empty otherwise.
 std::vector<Frame> runScriptedCapture(const std::string& scriptText, const std::vector<std::string>& environment,
                                       std::string& report, uint32_t patience_ms = kPatience_ms,
-                                      const char* resolution = "720p");
+                                      const char* resolution = "720p", const std::string& switches = "");
 
 // The average colour of a region, for failure messages.
 Vectormath::Scalar::Aos::Vector3 meanColour(const Frame& frame, const FrameRegion& region);

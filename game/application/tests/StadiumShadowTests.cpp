@@ -124,7 +124,8 @@ TEST(StadiumShadow, TheFlagsShadowDarkensTheGrassBehindItAndLeavesTheLitGroundAs
 {
     ShadowScene scene;
     ASSERT_TRUE(scene.read(HARVO_MEDIA_SOURCE "/harvo/Stadium01.plv.yaml", HARVO_MEDIA_SOURCE "/harvo/meshes/FlagPole.yaml"));
-    const std::string level = "-level harvo/media/Stadium01.plv.qz";
+    // Ungraded: the shadow's darkening is measured on the scene's own colours.
+    const std::string level = "-level harvo/media/Stadium01.plv.qz -noposteffects";
 
     Frame shadowed;
     std::string failure;
