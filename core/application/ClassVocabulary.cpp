@@ -15,6 +15,7 @@
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/SphericalHarmonics.h"
+#include "game/graphics/vfx/VfxClassRegistration.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -75,14 +76,14 @@ constexpr LayerClass LayerClasses[] = {
     {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Code},
     {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Code},
     {"UserRenderable", "PBase", Abstract, N::Graphics, Table},
-    {"VfxEmitter", "PBase", Abstract, N::Graphics, Table},
-    {"VfxEmitterParticles", "VfxEmitter", Concrete, N::Graphics, Table},
-    {"VfxEmitterRibbonTrail", "VfxEmitter", Concrete, N::Graphics, Table},
-    {"VfxEmitterInstance", "PBase", Concrete, N::Graphics, Table},
-    {"VfxEmitterInstanceParticles", "VfxEmitterInstance", Concrete, N::Graphics, Table},
-    {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Concrete, N::Graphics, Table},
-    {"VfxInstance", "PBase", NoDefault, N::Graphics, Table},
-    {"VfxPool", "PBase", Concrete, N::Graphics, Table},
+    {"VfxEmitter", "PBase", Abstract, N::Graphics, Code},
+    {"VfxEmitterParticles", "VfxEmitter", Concrete, N::Graphics, Code},
+    {"VfxEmitterRibbonTrail", "VfxEmitter", Concrete, N::Graphics, Code},
+    {"VfxEmitterInstance", "PBase", Concrete, N::Graphics, Code},
+    {"VfxEmitterInstanceParticles", "VfxEmitterInstance", Concrete, N::Graphics, Code},
+    {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Concrete, N::Graphics, Code},
+    {"VfxInstance", "PBase", NoDefault, N::Graphics, Code},
+    {"VfxPool", "PBase", Concrete, N::Graphics, Code},
     {"VfxRibbonTrail", "PBase", Concrete, N::Graphics, Table},
     {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
     {"VfxRibbonTrailDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
@@ -94,7 +95,7 @@ constexpr LayerClass LayerClasses[] = {
     {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Table},
     {"VfxRibbonTrailUpdateSemantic", "PBase", Abstract, N::Graphics, Table},
     {"VfxRibbonTrailUpdateSemanticFade", "VfxRibbonTrailUpdateSemantic", Concrete, N::Graphics, Table},
-    {"VfxTemplate", "PBase", Concrete, N::Graphics, Table},
+    {"VfxTemplate", "PBase", Concrete, N::Graphics, Code},
     // Colour correction.
     {"ColorCorrectionBase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Code},
     {"ColorCorrection", "ColorCorrectionBase", Concrete, N::GraphicsPostProcessing, Code},
@@ -152,6 +153,7 @@ bool registerLayerClasses()
     };
     Plinth::registerClasses(LayerCodeClasses);
     Plinth::registerClasses(Graphics::PostProcessing::getColorCorrectionClasses());
+    Plinth::registerClasses(Graphics::getVfxClasses());
     Gui::registerGuiClasses();
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();

@@ -269,7 +269,11 @@ Harvo::Harvo()
     SimulationClock::instance().setTimeStep(SimulationClock::kDefaultTimeStep_s);
 }
 
-Harvo::~Harvo() = default;
+Harvo::~Harvo()
+{
+    if (dov::EffectManager::installed() == &mFaceEffects)
+        dov::EffectManager::install(nullptr);
+}
 
 PResult Harvo::configure()
 {
@@ -308,6 +312,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
+    dov::EffectManager::install(&mFaceEffects);
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mCardRedrawConnection = dov::MugShotRenderer::getInstance().getStepSource().connect(
         &Event::ImmediateSource<bool>::raise, &dov::cardRedrawSignal());
@@ -434,6 +439,7 @@ PResult Harvo::exitApplication()
     // The match's physics bodies leave with its cluster.
     waitForPhysicsStep();
     mMatchLevelGame.stop();
+    dov::EffectManager::install(nullptr);
     return Application::exitApplication();
 }
 

@@ -69,6 +69,9 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Kind::Concrete,
          N::Graphics, Source::Table},
         {"UserRenderable", "PBase", Kind::Abstract, N::Graphics, Source::Table},
+        {"VfxEmitter", "PBase", Kind::Abstract, N::Graphics, Source::Code},
+        {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Kind::Concrete, N::Graphics, Source::Code},
+        {"VfxInstance", "PBase", Kind::WithoutDefaultConstructor, N::Graphics, Source::Code},
         {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Kind::Concrete, N::GraphicsPostProcessing, Source::Code},
         {"ColorCorrectionBase", "PPostEffectBase", Kind::Concrete, N::GraphicsPostProcessing, Source::Code},
         {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Code},
@@ -105,7 +108,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 36);
+    EXPECT_EQ(withCode, 45);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
