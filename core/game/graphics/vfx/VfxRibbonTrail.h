@@ -59,6 +59,8 @@ public:
     Vectormath::Scalar::Aos::Vector3 evaluateLinearSegment(float u, uint32_t i) const;
     // Attribute `index` interpolated along the segment holding t; needs at least one segment.
     float sampleAttribute(float t, uint32_t index) const;
+    // All six at once, as sampleAttribute gives each.
+    void sampleAttributes(float t, Attributes& out) const;
 
     // Hands out points along the curve: each segment is cut adaptively into 2 to 8 pieces until
     // its chords lie within `flatness` of the curve, and a piece's end is handed out only when it

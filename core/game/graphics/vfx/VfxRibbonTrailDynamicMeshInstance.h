@@ -41,16 +41,20 @@ public:
 
     // An instance of an initialised mesh (its render mesh exists), not yet set up.
     explicit VfxRibbonTrailDynamicMeshInstance(VfxRibbonTrailDynamicMesh& mesh);
+    // An instance of `mesh` drawing `renderMesh`.
+    VfxRibbonTrailDynamicMeshInstance(VfxRibbonTrailDynamicMesh& mesh, Plinth::PGeometry::PMesh& renderMesh);
     // Built by its descriptor for a prototype mesh of its own.
     static VfxRibbonTrailDynamicMeshInstance* reflectConstruct(void* place);
     // Waits until no queued draw uses the instance.
     ~VfxRibbonTrailDynamicMeshInstance() override;
 
     // Draws with `material` alone, placed by `matrix`, emitting into `emissionSemantic` (null: the
-    // trail never holds points); hidden until shown. PE_OUT_OF_MEMORY when the bounds cannot be made.
+    // trail never holds points), with world-space bounds that show it. PE_OUT_OF_MEMORY when the
+    // bounds cannot be made.
     Plinth::PResult setup(Plinth::PCluster& cluster, Plinth::PRendering::PMaterial* material,
                           VfxRibbonTrailEmissionSemantic* emissionSemantic, Plinth::PWorldMatrix* matrix);
-    // The mesh instance takes `mesh` and `matrix`, with new bounds in the cluster over that matrix.
+    // The mesh instance takes `mesh` and `matrix`, with new bounds in the cluster over that matrix
+    // that name it.
     // PE_OUT_OF_MEMORY when the mesh cannot be taken or the bounds made.
     Plinth::PResult attachMeshInstance(Plinth::PCluster& cluster, Plinth::PGeometry::PMesh& mesh,
                                        Plinth::PWorldMatrix* matrix);

@@ -5,6 +5,7 @@
 // fraction from 0 at the newest end. At most 1025 pairs (1024 quads) per trail and frame.
 #include <cstdint>
 
+#include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 
@@ -22,12 +23,33 @@ struct VfxRibbonStreamTable {
     float* mStreams[kStreamCount] = {};
 };
 
+// Writes vertex pairs (left, right) into the streams, refusing past the pair limit. The texture's v
+// of a pair is its age fraction less the first pair's.
+class VfxRibbonStripWriter {
+public:
+    static constexpr uint32_t kMaxVertexPairs = 1025;
+
+    explicit VfxRibbonStripWriter(const VfxRibbonStreamTable& streams) : mStreams(streams) {}
+
+    // False, nothing written, once kMaxVertexPairs pairs are written. `color` is four floats.
+    bool appendPair(const Vectormath::Scalar::Aos::Vector3& left, const Vectormath::Scalar::Aos::Vector3& right,
+                    const Vectormath::Scalar::Aos::Vector3& normal, const Vectormath::Scalar::Aos::Vector3& tangent,
+                    float ageFraction, const float* color);
+    uint32_t getPairCount() const { return mPairs; }
+    // Quads between consecutive pairs.
+    uint32_t getQuadCount() const { return mPairs >= 2 ? mPairs - 1 : 0; }
+
+private:
+    VfxRibbonStreamTable mStreams;
+    uint32_t mPairs = 0;
+    float mFirstAgeFraction = 0.0f;
+};
+
 class VfxRibbonTrailTesselationSemantic : public Plinth::PBase {
 public:
     PLINTH_REFLECTED_CLASS(VfxRibbonTrailTesselationSemantic);
 
-    static constexpr uint32_t kMaxVertexPairs = 1025;
-    static constexpr uint32_t kMaxQuads = kMaxVertexPairs - 1;
+    static constexpr uint32_t kMaxQuads = VfxRibbonStripWriter::kMaxVertexPairs - 1;
 
     virtual ~VfxRibbonTrailTesselationSemantic() = default;
     // Writes the frame's vertices; the number of quads written (pairs - 1, or 0 below two pairs).
