@@ -34,6 +34,9 @@
 #include "game/graphics/vfx/VfxInstance.h"
 #include "game/graphics/vfx/VfxManager.h"
 #include "game/graphics/vfx/VfxPool.h"
+#include "game/graphics/vfx/VfxRibbonTrailDynamicMesh.h"
+#include "game/graphics/vfx/VfxRibbonTrailDynamicMeshInstance.h"
+#include "game/graphics/vfx/VfxRibbonTrailEmissionSemantic.h"
 #include "game/graphics/vfx/VfxTemplate.h"
 #include "game/graphics/vfx/tests/ParticleTestTypes.h"
 
@@ -633,6 +636,51 @@ TEST_F(VfxParticleEffectTest, EmittersThatOwnNothingNeverHoldTheirEffectOpen)
     EXPECT_FALSE(static_cast<const VfxEmitterInstanceRibbonTrail&>(*instance->getEmitterInstance(1)).ownsTrail());
     run(3);
     EXPECT_EQ(mLog, (Log{"0 spawned", "0 started 0", "0 started 1", "1 finished", "2 returned"}));
+}
+
+TEST_F(VfxEffectTest, ARibbonTrailShowsUntilItsStoppedTrailIsEmptyAndOneWithoutHistoryOwnsNothing)
+{
+    auto& mesh = *createPooledObject<VfxRibbonTrailDynamicMesh>(mAssets, 2);
+    ASSERT_EQ(mesh.initialize(mAssets), Plinth::PE_OK);
+    mesh.mEmissionSemantic = createPooledObject<VfxRibbonTrailEmissionSemanticDefault>(mAssets, 1);
+    // A mesh whose semantic cannot be copied gives instances without history.
+    auto& bare = *createPooledObject<VfxRibbonTrailDynamicMesh>(mAssets, 2);
+    ASSERT_EQ(bare.initialize(mAssets), Plinth::PE_OK);
+    VfxTemplate& effect = *createPooledObject<VfxTemplate>(mAssets, 2);
+    for (VfxRibbonTrailDynamicMesh* trailMesh : {&mesh, &bare}) {
+        auto& emitter = *createPooledObject<VfxEmitterRibbonTrail>(mAssets, 2);
+        emitter.mMesh = trailMesh;
+        emitter.mEndTime = 0.1f;
+        effect.appendEmitter(&emitter);
+    }
+    publish("Trail", effect);
+    initialize();
+    VfxInstance* instance = mManager.spawn(&effect, nullptr);
+    ASSERT_NE(instance, nullptr);
+    const auto& trail = static_cast<const VfxEmitterInstanceRibbonTrail&>(*instance->getEmitterInstance(0));
+    const auto& hollow = static_cast<const VfxEmitterInstanceRibbonTrail&>(*instance->getEmitterInstance(1));
+    ASSERT_TRUE(trail.ownsTrail());
+    ASSERT_NE(hollow.mMeshInstance, nullptr);
+    EXPECT_FALSE(hollow.ownsTrail());
+    EXPECT_FALSE(trail.mMeshInstance->isShown());
+
+    run(2);
+    EXPECT_TRUE(trail.mMeshInstance->isShown());
+    EXPECT_FALSE(trail.mMeshInstance->isEmpty());
+    ASSERT_EQ(mManager.getVisibleMeshes().getCount(), 1u);
+    EXPECT_EQ(mManager.getVisibleMeshes()[0], &trail.mMeshInstance->mMeshInstance);
+    EXPECT_FALSE(hollow.mAlive);
+    // Stopped at 0.1 s, the trail stays while it holds points; once they are gone it hides.
+    run(2);
+    EXPECT_TRUE(trail.mAlive);
+    EXPECT_TRUE(trail.mMeshInstance->isShown());
+    trail.mMeshInstance->mEmissionSemantic->reset();
+    run(1);
+    EXPECT_FALSE(trail.mAlive);
+    EXPECT_FALSE(trail.mMeshInstance->isShown());
+    EXPECT_EQ(mManager.getVisibleMeshes().getCount(), 0u);
+    run(2);
+    EXPECT_FALSE(mManager.isActive(instance));
 }
 
 // The classes as the layer registers them, reached from a script.
