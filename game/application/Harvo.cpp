@@ -99,6 +99,7 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},
     {"noemitters", nullptr, "leaves the level's placed particle emitters out"},
+    {"novfx", nullptr, "spawns no visual effects (trails, bursts, emotes, fireworks)"},
     {"posteffects", "<Class:on|off,...>",
      "switches the level's post effects of those classes on or off once it is set up, e.g. PMotionBlur:on,PGlow:off"},
     {"noposteffects", nullptr, "switches every post effect of the level off"},
@@ -476,6 +477,7 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
         mLoadingScreenFlow.setReleaseHold(hold_s);
     dov::BaseballCrowd::setNoCrowd(options.hasOption("nocrowd"));
     getVfxManager().setAdoptsLevelEmitters(!options.hasOption("noemitters"));
+    getVfxManager().setSpawnsEnabled(!options.hasOption("novfx"));
     // Frames without shadows, to compare with.
     if (options.hasOption("noshadows"))
         getGameDisplayFlags()[HarvoViewport::kShadowMeshesFlag] = 0;

@@ -2,7 +2,8 @@
 // of two segments in a world, precalculated on the pool's 8 workers against the same blocks run
 // on the calling thread (printed only), and that one thread against a plain loop calling the same
 // context-variant lookup. Cloning: 1,000 clones of a mesh instance with bounds from a pool set,
-// against the engine cloner called with the same clone maps.
+// against the engine cloner called with the same clone maps. Effects: one manager update of 48
+// active effects against the work it drives, done directly.
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -34,6 +35,7 @@
 #include "engine/testsupport/PBenchmark.h"
 #include "game/graphics/Cloning.h"
 #include "game/graphics/GraphicsJobs.h"
+#include "game/graphics/vfx/bench/VfxManagerBench.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -190,7 +192,7 @@ int main()
 {
     PType::registerCoreTypes();
     PInternal::registerBaseClass();
-    for (const char* module : {"Rendering", "Geometry", "Scene", "LOD"}) {
+    for (const char* module : {"Rendering", "Geometry", "Scene", "LOD", "Particle"}) {
         PUtility* utility = PUtility::find(module);
         if (!utility || utility->initialize() != PE_OK) {
             fprintf(stderr, "The %s classes could not be registered\n", module);
@@ -209,6 +211,8 @@ int main()
         status = measureSegmentContexts(ring);
         if (status == 0)
             status = measureCloning();
+        if (status == 0)
+            status = Vornak::Graphics::measureVfxManager();
         PThreadPool::getGlobalThreadPool().terminate();
     }
     PPreprocessRingBuffer::instance().terminate();

@@ -9,6 +9,7 @@
 #include "game/graphics/vfx/VfxEmitter.h"
 #include "game/graphics/vfx/VfxEmitterInstance.h"
 #include "game/graphics/vfx/VfxManager.h"
+#include "game/graphics/vfx/VfxPool.h"
 #include "game/graphics/vfx/VfxTemplate.h"
 
 using Vectormath::Scalar::Aos::Matrix4;
@@ -179,6 +180,8 @@ void VfxInstance::kill(VfxManager& manager)
     }
     manager.notify(Event::Killed, *this);
 }
+
+void VfxInstance::returnToPool() { mPool->returnInstance(*this); }
 
 void VfxInstance::addEmitterInstance(Plinth::PParticle::PEmitterInstance& particleEmitterInstance)
 {

@@ -59,6 +59,8 @@ public:
     void stop(VfxManager& manager);
     // Every emitter instance hidden and emptied at once.
     void kill(VfxManager& manager);
+    // Back among its pool's free instances.
+    void returnToPool();
     // Joins the particle emitter instance to the budget block (laid out the first time).
     void addEmitterInstance(Plinth::PParticle::PEmitterInstance& particleEmitterInstance);
     // The node's local matrix stands at the position, along the direction.
@@ -75,6 +77,7 @@ public:
     Plinth::PScene::PNode& getNode() { return mNode; }
     const Plinth::PWorldMatrix& getWorldMatrix() const { return mWorldMatrix; }
     const Plinth::PParticle::PParticleBudgetBlock& getBudgetBlock() const { return mBudgetBlock; }
+    Plinth::PParticle::PParticleBudgetBlock& getBudgetBlock() { return mBudgetBlock; }
 
 private:
     friend class VfxManager;

@@ -1,14 +1,13 @@
 #include "game/graphics/vfx/VfxManager.h"
 
-
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
-#include "engine/particles/effects/PParticleFxFactory.h"
-#include "engine/particles/model/PEmitterInstance.h"
-#include "engine/particles/simulation/PParticleBudgetBlockQueue.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/particles/effects/PParticleFxFactory.h"
+#include "engine/particles/model/PEmitterInstance.h"
+#include "engine/particles/simulation/PParticleBudgetBlockQueue.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/scene/PNode.h"
 #include "game/AssetLookup.h"
@@ -38,6 +37,8 @@ VfxManager::~VfxManager() { terminate(mContext); }
 
 PResult VfxManager::initialize(const void* context, Plinth::PCluster& cluster, Plinth::PCluster* particleContext)
 {
+    // Initialising again starts over.
+    terminate(mContext);
     mContext = context;
     mParticleContext = particleContext;
     mPoolCluster = &cluster;
@@ -104,7 +105,7 @@ void VfxManager::removeActive(uint32_t index)
 
 VfxInstance* VfxManager::acquireFor(const VfxTemplate* effectTemplate)
 {
-    VfxPool* pool = findPool(effectTemplate);
+    VfxPool* pool = mSpawnsEnabled ? findPool(effectTemplate) : nullptr;
     return pool ? pool->acquire(*this) : nullptr;
 }
 
@@ -113,7 +114,7 @@ VfxInstance* VfxManager::activate(VfxInstance* instance)
     if (mActiveInstances.add(instance) != Plinth::PE_OK) {
         // Not playable without a place among the active: back where it came from.
         instance->mInUse = instance->mPlaying = false;
-        instance->getPool()->returnInstance(*instance);
+        instance->returnToPool();
         return nullptr;
     }
     notify(Event::Spawned, *instance);
@@ -163,7 +164,7 @@ void VfxManager::kill(VfxInstance* instance)
         return;
     instance->kill(*this);
     instance->mInUse = instance->mPlaying = false;
-    instance->getPool()->returnInstance(*instance);
+    instance->returnToPool();
     notify(Event::ReturnedToPool, *instance);
     removeActive(uint32_t(index));
 }
@@ -175,7 +176,7 @@ void VfxManager::killAll()
         if (instance.mInUse)
             instance.kill(*this);
         instance.mInUse = instance.mPlaying = false;
-        instance.getPool()->returnInstance(instance);
+        instance.returnToPool();
         notify(Event::ReturnedToPool, instance);
     }
     mActiveInstances.setCount(0);
@@ -193,7 +194,7 @@ void VfxManager::advanceInstances(float step)
             ++i;
             continue;
         }
-        instance.getPool()->returnInstance(instance);
+        instance.returnToPool();
         notify(Event::ReturnedToPool, instance);
         removeActive(i);
     }

@@ -146,6 +146,8 @@ public:
     void removeEffectFactory(Plinth::PBase& factory) override;
     const Vector<Plinth::PParticle::PParticleFxFactory*>& getEffectFactories() const { return mFactories; }
 
+    // A test seam: while off, every spawn gives nothing.
+    void setSpawnsEnabled(bool enabled) { mSpawnsEnabled = enabled; }
     // A test seam: while off, the levels' emitter instances are left out of the level block.
     void setAdoptsLevelEmitters(bool adopts) { mAdoptsLevelEmitters = adopts; }
     bool adoptsLevelEmitters() const { return mAdoptsLevelEmitters; }
@@ -198,6 +200,7 @@ private:
     Plinth::PCluster* mParticleContext;
     bool mPaused = false;
     bool mAdoptsLevelEmitters = true;
+    bool mSpawnsEnabled = true;
     // The draw list, kept between frames so that drawing allocates only when the level grows.
     Plinth::PArray<Plinth::PRendering::PMeshInstance*> mLevelMeshes;
     Vector<Plinth::PRendering::PMeshInstance*> mVisibleMeshes;

@@ -397,6 +397,11 @@ TEST_F(VfxEffectTest, PoolsGrowByABatchAndOnlyTemplatesLoadedBeforeInitializeHav
     mManager.killAll();
     EXPECT_EQ(pool->getFreeCount(), 4u);
 
+    // The no-effects seam: every spawn gives nothing.
+    mManager.setSpawnsEnabled(false);
+    EXPECT_EQ(mManager.spawn(&effect, nullptr), nullptr);
+    mManager.setSpawnsEnabled(true);
+
     VfxTemplate& late = makeTemplate("Late", {{0.0f, 1.0f}});
     EXPECT_EQ(mManager.spawn(&late, nullptr), nullptr);
     EXPECT_EQ(mManager.spawn(nullptr, nullptr), nullptr);
