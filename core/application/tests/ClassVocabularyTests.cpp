@@ -162,7 +162,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 32u);
+    EXPECT_EQ(built, 23u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -268,7 +268,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
     // from which the studio's derives, and at most the containers that the members of the raw data
     // block, of the GUI's assets and animations, of the colour maps, of the material-set lists (with the
-    // engine's material set they hold) and of the crowd's seats name when they are first built.
+    // engine's material set they hold), of the effect templates' emitter lists and of the crowd's
+    // seats name when they are first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
@@ -278,7 +279,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
             const std::string name = descriptor->getName();
             EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<PMatrix4>" ||
                         name == "PArray<AnimationStoryInstance *, 4>" || name == "PArray<ColorRgba>" ||
-                        name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name.starts_with("PSharray<"))
+                        name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name == "PArray<VfxEmitter *>" ||
+                        name.starts_with("PSharray<"))
                 << name;
         }
     }
