@@ -1,6 +1,7 @@
 #pragma once
 // The game's gateway to the platform's online services: the queues, result sources and flight
-// marks of its services (friends, leaderboards; statistics in the platform's own class), the
+// marks of its services (friends, leaderboards, title user storage; statistics in the platform's
+// own class), the
 // leaderboard objects and the friend cache, and the online status of the local users with the
 // texts the game shows for them.
 #include <cstdint>
@@ -49,6 +50,7 @@ public:
     Event::ImmediateSource<Game::Actor*>& getUserActorSource() { return mUserActors; }
     Event::ImmediateSource<const FriendResult*>& getFriendSource() { return mFriendResultSource; }
     Event::ImmediateSource<const LeaderboardResult*>& getLeaderboardSource() { return mLeaderboardResultSource; }
+    Event::ImmediateSource<const TUSResult*>& getStorageSource() { return mStorageResultSource; }
 
 protected:
     std::vector<LeaderboardSteam*> mLeaderboards;
@@ -68,6 +70,12 @@ protected:
     bool mLeaderboardBusy = false;
     uint32_t mLeaderboardInFlightId = 0;
     uint32_t mLeaderboardCancelledId = 0;
+
+    GuardedQueue<TUSCommand> mStorageCommands;
+    GuardedQueue<TUSResult> mStorageResults;
+    Event::ImmediateSource<const TUSResult*> mStorageResultSource;
+    bool mStorageInFlight = false;
+    uint32_t mStorageInFlightId = 0;
 
     FriendCache* mFriendCache;
 };

@@ -154,6 +154,7 @@ void NetworkInterfaceWin32::processCommandBuffers()
     processStatistics();
     processFriends();
     processLeaderboards();
+    processStorage();
 }
 
 void NetworkInterfaceWin32::processUserChanges()
