@@ -312,8 +312,11 @@ void VfxManager::update(float timeStep_s)
     // particles; the next frame tries again.
     PParticleBudgetBlock* slots[kBudgetQueueSlots];
     Plinth::PParticle::PParticleBudgetBlockQueue queue(slots, kBudgetQueueSlots);
-    for (PParticleBudgetBlock& block : mBudgetBlocks)
-        queue.add(mParticleContext, block, step);
+    // A block without members has nothing to step, and its queue nothing to wait for.
+    for (PParticleBudgetBlock& block : mBudgetBlocks) {
+        if (block.m_emitterInstancePortions.getCount() != 0)
+            queue.add(mParticleContext, block, step);
+    }
     for (uint32_t i = 0; i < mFactories.getCount(); ++i)
         queue.add(mParticleContext, mFactories[i]->m_budgetBlock, step);
     queue.finish();
