@@ -143,7 +143,7 @@ Animation::BTIKNode* gloveNodeOf(PlayerStateMachineData& animation, int32_t node
 // for the whole run, and the move resolves without glove reach.
 bool hasPoseMesh(const Animation::BTIKNode& node)
 {
-    if (node.mTriangles.getCount() != 0)
+    if (node.mSampleTriangles.getCount() != 0)
         return true;
     static std::set<int32_t> reported;
     if (reported.insert(node.mUserID).second) {
