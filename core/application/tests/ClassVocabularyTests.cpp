@@ -105,7 +105,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 42);
+    EXPECT_EQ(withCode, 43);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -159,7 +159,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 26u);
+    EXPECT_EQ(built, 25u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -265,8 +265,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
     // from which the studio's derives, and at most the containers that the members of the raw data
     // block, of the GUI's assets and animations, of the colour maps, of the material-set lists (with the
-    // engine's material set they hold), of the billboards and of the crowd's seats (with the seat's
-    // matrix) name when they are first built.
+    // engine's material set they hold), of the billboards, of the crowd's seats (with the seat's
+    // matrix) and of the title storage record name when they are first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
@@ -275,7 +275,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
         else if (std::strcmp(descriptor->getName(), "PApplication") != 0) {
             const std::string name = descriptor->getName();
             EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<Seat>" ||
-                        name == "PMatrix4" || name == "PArray<Billboard>" ||
+                        name == "PMatrix4" || name == "PArray<Billboard>" || name == "PArray<RawDataBlock>" ||
+                        name == "PArray<PInt64>" ||
                         name == "PArray<AnimationStoryInstance *, 4>" || name == "PArray<ColorRgba>" ||
                         name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name.starts_with("PSharray<"))
                 << name;
