@@ -12,8 +12,10 @@
 #include "engine/framework/PApplication.h"
 #include "game/BaseballCrowdStadium.h"
 #include "game/audio/AudioBank.h"
+#include "game/graphics/BillboardDynamicMesh.h"
 #include "game/graphics/ColorCorrection.h"
 #include "game/graphics/ColorMap.h"
+#include "game/graphics/CompoundDynamicMesh.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/SphericalHarmonics.h"
 #include "game/graphics/vfx/VfxClassRegistration.h"
@@ -68,13 +70,13 @@ constexpr LayerClass LayerClasses[] = {
     {"ShaderEffect", "PBase", Concrete, N::Gui, Code},
     {"Window", "PBase", NoDefault, N::Gui, Code},
     // Graphics effects.
-    {"Billboard", "PBase", Concrete, N::Graphics, Table},
-    {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
-    {"BillboardDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
+    {"Billboard", "PBase", Concrete, N::Graphics, Code},
+    {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Code},
+    {"BillboardDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Code},
     {"ColorMap", "PBase", Concrete, N::Graphics, Code},
     {"ColorRgba", "PBase", Concrete, N::Graphics, Code},
-    {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
-    {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
+    {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Code},
+    {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Code},
     {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Code},
     {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Code},
     {"UserRenderable", "PBase", Abstract, N::Graphics, Table},
@@ -105,7 +107,7 @@ constexpr LayerClass LayerClasses[] = {
     {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Code},
     // The game's crowd.
     {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Code},
-    {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
+    {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Code},
     // The application shell.
     {"Application", "PApplication", Abstract, N::Application, Table},
     {"SteamTUSData", "PBase", Concrete, N::ApplicationNetwork, Code},
@@ -150,6 +152,12 @@ bool registerLayerClasses()
         registration<Graphics::ColorMap>,
         registration<Graphics::IndexedMaterialSet>,
         registration<Graphics::SphericalHarmonics>,
+        registration<Graphics::Billboard>,
+        registration<Graphics::BillboardDynamicMesh>,
+        registration<Graphics::BillboardDynamicMeshInstance>,
+        registration<Graphics::CompoundDynamicMesh>,
+        registration<Graphics::CompoundDynamicMeshInstance>,
+        registration<dov::BaseballCrowdStadium::Seat>,
         registration<dov::BaseballCrowdStadium>,
         registration<Application::Network::SteamTUSData>,
         registration<Plinth::PFramework::PApplication>,

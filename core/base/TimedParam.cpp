@@ -5,6 +5,8 @@
 
 #include "base/MathConstants.h"
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 
 namespace Vornak {
 
@@ -67,6 +69,13 @@ TimedBoolParam* TimedBoolParam::reflectConstruct(void* place)
 }
 
 TimedLinearFloatParam::TimedLinearFloatParam() : TimedLinearFloatParam(FloatParam()) {}
+
+TimedLinearFloatParam* createTimedLinearFloatParam(Plinth::PCluster& cluster, const FloatParam& param)
+{
+    Plinth::PInstanceList* list =
+        cluster.allocateInstanceList(1, Plinth::getClassDescriptorFor<TimedLinearFloatParam>(), 0);
+    return list ? new (list->m_firstObject) TimedLinearFloatParam(param) : nullptr;
+}
 
 TimedLinearFloatParam::TimedLinearFloatParam(const FloatParam& param, float duration_s)
     : TimedLinearFloatParam(param, 0.0f, 1.0f, duration_s)

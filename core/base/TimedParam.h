@@ -7,6 +7,10 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "base/TweakableParam.h"
 
+namespace Plinth {
+class PCluster;
+}
+
 namespace Vornak {
 
 // Never destroyed through the base, so it has no virtual destructor.
@@ -70,6 +74,10 @@ public:
     float mDuration_s;
     bool mEnabled;
 };
+
+// One linear timed parameter made in the cluster over a copy of `param`, running from 0 to 1 over no
+// time; null when the cluster gives no storage.
+TimedLinearFloatParam* createTimedLinearFloatParam(Plinth::PCluster& cluster, const FloatParam& param);
 
 class TimedSineFloatParam : public TimedParam {
 public:

@@ -45,7 +45,7 @@ TargetMask* makeMask(const char* name, std::span<const char* const> bones, uint3
     const Plinth::PGeometry::PMesh* mesh = skeleton ? skeleton->m_mesh : nullptr;
     bool made = mask->initialize(set) == Plinth::PE_OK;
     for (const char* bone : bones)
-        made = made && mask->setBoneWeight(mesh ? mesh->findMatrix(bone) : -1, 0.0f, kinds) == Plinth::PE_OK;
+        made = made && mask->setBoneWeight(mesh ? mesh->findBoneByName(bone) : -1, 0.0f, kinds) == Plinth::PE_OK;
     if (!made || !Plinth::PAssetReference::create(name, mask, maskClass, cluster)) {
         cluster.deleteObject(mask);
         return nullptr;

@@ -2,13 +2,13 @@
 
 namespace Vornak::dov {
 
-Physics::MovementProfile motionProfileForSpeed(float speed)
+Physics::MotionParameters motionProfileForSpeed(float speed)
 {
-    Physics::MovementProfile profile;
+    Physics::MotionParameters profile;
     profile.setMaxSpeed(9.0f + 1.1f * speed - 1.1f * (1.0f - speed));
     profile.setAcceleration(8.1f + 1.1f * speed - 1.1f * (1.0f - speed));
     profile.setDeceleration(20.0f);
-    profile.setTurnAcceleration(2000.0f);
+    profile.setFourthValue(2000.0f);
     profile.setFacingBlendRange(0.3f, 0.5f);
     return profile;
 }

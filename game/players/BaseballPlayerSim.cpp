@@ -457,7 +457,7 @@ void BaseballPlayerSim::refreshMotionParameters()
     Physics::CharacterController* controller = getController();
     if (!controller)
         return;
-    const Physics::MovementProfile profile = motionProfileForSpeed(entry.skill(Skill::Speed));
+    const Physics::MotionParameters profile = motionProfileForSpeed(entry.skill(Skill::Speed));
     controller->setProfiles(profile, profile);
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -50,22 +51,37 @@ bool readDescription(MediaSource& source, std::string& name, BallparkDescription
            readBallpark(source, ballpark, description);
 }
 
-// A level whose entities seat a crowd holds its stands' seats, one matrix each: x along the row,
-// y towards the field, z up.
-bool buildSeats(MediaSource& source, const YAML::Node& level, const BallparkDescription& description,
-                MediaCluster& cluster)
+// The stadium's number: the first run of digits in the ballpark's name ("Stadium07Field": 7); the
+// stadium default without one.
+uint32_t stadiumNumber(const std::string& name)
+{
+    const size_t first = name.find_first_of("0123456789");
+    if (first == std::string::npos)
+        return Vornak::dov::BaseballCrowdStadium().mStadiumId;
+    uint32_t number = 0;
+    for (size_t i = first; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+        number = number * 10 + uint32_t(name[i] - '0');
+    return number;
+}
+
+// A level whose entities seat a crowd holds its stadium's number and its stands' seats: each a
+// matrix with x along the row, y towards the field, z up, lit white, with no colour-map values.
+bool buildSeats(MediaSource& source, const YAML::Node& level, const std::string& name,
+                const BallparkDescription& description, MediaCluster& cluster)
 {
     bool crowd = false;
     for (const YAML::Node& entity : level["entities"])
         crowd = crowd || (entity["logic"] && entity["logic"].Scalar() == "BaseballCrowd");
     if (!crowd)
         return true;
-    constexpr PClassRegistration kSeatClasses[] = {registration<Vornak::dov::BaseballCrowdStadium>};
+    constexpr PClassRegistration kSeatClasses[] = {registration<Vornak::dov::BaseballCrowdStadium::Seat>,
+                                                   registration<Vornak::dov::BaseballCrowdStadium>};
     registerClasses(kSeatClasses);
     const std::vector<BallparkSeat> seats = generateStandSeats(description);
     auto* stadium = cluster.create<Vornak::dov::BaseballCrowdStadium>();
     if (!stadium || stadium->mSeats.resize(uint32_t(seats.size())) != PE_OK)
         return source.refuse(level, "out of memory");
+    stadium->mStadiumId = stadiumNumber(name);
     using Vectormath::Scalar::Aos::Matrix4;
     using Vectormath::Scalar::Aos::Vector4;
     for (uint32_t i = 0; i < seats.size(); ++i) {
@@ -73,7 +89,9 @@ bool buildSeats(MediaSource& source, const YAML::Node& level, const BallparkDesc
         const Matrix4 matrix(Vector4(seat.m_facingY, -seat.m_facingX, 0.0f, 0.0f),
                              Vector4(seat.m_facingX, seat.m_facingY, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),
                              Vector4(seat.m_x, seat.m_y, seat.m_z, 1.0f));
-        stadium->mSeats[i] = PMatrix4(matrix);
+        stadium->mSeats[i].mLocalWorld = PMatrix4(matrix);
+        stadium->mSeats[i].mLightingColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        stadium->mSeats[i].mColorMap = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     }
     return true;
 }
@@ -115,7 +133,7 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
     if (!cluster.publish(name.c_str(), *mesh, getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(ballpark["name"], "the name \"" + name + "\" is taken");
     return buildLevelContents(source, level, cluster) && buildEntities(source, level, cluster) &&
-           buildSeats(source, level, description, cluster);
+           buildSeats(source, level, name, description, cluster);
 }
 
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster)

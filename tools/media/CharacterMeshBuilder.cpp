@@ -204,7 +204,7 @@ struct Skeleton {
     const PGeometry::PMesh* mesh = nullptr;
     std::vector<Vector3> world; // each joint's rest place in the model
 
-    int32_t find(const std::string& name) const { return mesh->findMatrix(name.c_str()); }
+    int32_t find(const std::string& name) const { return mesh->findBoneByName(name.c_str()); }
 };
 
 bool readSkeleton(MediaSource& source, const YAML::Node& at, Skeleton& skeleton)

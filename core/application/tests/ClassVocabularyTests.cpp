@@ -78,7 +78,7 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"Application", "PApplication", Kind::Abstract, N::Application, Source::Table},
         {"SteamTUSData", "PBase", Kind::Concrete, N::ApplicationNetwork, Source::Code},
         {"BaseballCrowdStadium", "PBase", Kind::Concrete, N::Dov, Source::Code},
-        {"Seat", "PBase", Kind::Concrete, N::DovBaseballCrowdStadium, Source::Table},
+        {"Seat", "PBase", Kind::Concrete, N::DovBaseballCrowdStadium, Source::Code},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +108,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 57);
+    EXPECT_EQ(withCode, 63);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -162,7 +162,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 11u);
+    EXPECT_EQ(built, 5u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -179,7 +179,7 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
     const Case cases[] = {
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
         {"UserRenderable", 0, 1},
-        {"BillboardDynamicMeshInstance", 0, 1},
+        {"GuiDynamicMeshInstance", 0, 1},
         {"Application", sizeof(Plinth::PFramework::PApplication),
          Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>().getAlignment()},
     };
@@ -268,8 +268,9 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
     // from which the studio's derives, and at most the containers that the members of the raw data
     // block, of the GUI's assets and animations, of the colour maps, of the material-set lists (with the
-    // engine's material set they hold), of the effect templates' emitter lists, of the title storage
-    // record and of the crowd's seats name when they are first built.
+    // engine's material set they hold), of the effect templates' emitter lists, of the billboards, of
+    // the crowd's seats (with the seat's matrix) and of the title storage record name when they are
+    // first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
@@ -277,10 +278,12 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
             ++listed;
         else if (std::strcmp(descriptor->getName(), "PApplication") != 0) {
             const std::string name = descriptor->getName();
-            EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<PMatrix4>" ||
+            EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<Seat>" ||
+                        name == "PMatrix4" || name == "PArray<Billboard>" || name == "PArray<RawDataBlock>" ||
+                        name == "PArray<PInt64>" ||
                         name == "PArray<AnimationStoryInstance *, 4>" || name == "PArray<ColorRgba>" ||
                         name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name == "PArray<VfxEmitter *>" ||
-                        name == "PArray<RawDataBlock>" || name == "PArray<PInt64>" || name.starts_with("PSharray<"))
+                        name.starts_with("PSharray<"))
                 << name;
         }
     }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/TimedParam.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Vornak;
 
@@ -129,6 +131,22 @@ TEST(TimedLinearFloatParam, ConstructorsWithoutEndRunFromZeroToOne)
     TimedLinearFloatParam fade(FloatParam(&target), 2.0f);
     fade.update(1.0f);
     EXPECT_EQ(target, 0.5f);
+}
+
+TEST(TimedLinearFloatParam, MadeInAClusterOverTheParameterOrNullWithoutStorage)
+{
+    Plinth::PCluster cluster;
+    float target = 5.0f;
+    Vornak::TimedLinearFloatParam* made = Vornak::createTimedLinearFloatParam(cluster, Vornak::FloatParam(&target));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(cluster.findListHoldingSlot(made) != nullptr, true);
+    made->update(0.0f);
+    EXPECT_EQ(target, 1.0f) << "from 0 to 1 over no time";
+    {
+        Plinth::Testing::FailingAllocations noMemory;
+        EXPECT_EQ(Vornak::createTimedLinearFloatParam(cluster, Vornak::FloatParam(&target)), nullptr);
+    }
+    cluster.deleteAllInstances();
 }
 
 TEST(TimedBoolParam, WritesOnceWhenTheDelayHasElapsed)

@@ -361,17 +361,6 @@ void listBinds(PArray<Bind>& binds, PAnimationChannelTargetBind** list, uint32_t
 
 namespace {
 
-// The joint of that name among the mesh's names; -1 when none has it.
-int32_t findJoint(const PGeometry::PMesh& mesh, const char* name)
-{
-    for (uint32_t j = 0; j < mesh.m_matrixNames.getCount(); ++j) {
-        const char* joint = mesh.m_matrixNames[j].getText();
-        if (joint && std::strcmp(joint, name) == 0)
-            return int32_t(j);
-    }
-    return -1;
-}
-
 // The skeleton a channel already names through its targets, if any.
 const PGeometry::PMesh* skeletonOf(const PAnimationChannelTarget& target)
 {
@@ -393,7 +382,7 @@ PResult retarget(PAnimationChannelTarget& target, PRendering::PMeshInstance& mes
             target.m_index < skeleton->m_matrixNames.getCount())
             name = skeleton->m_matrixNames[target.m_index].getText();
     }
-    const int32_t joint = name ? findJoint(*meshInstance.m_mesh, name) : -1;
+    const int32_t joint = meshInstance.m_mesh->findBoneByName(name);
     if (joint < 0)
         return PE_OK;
     return target.setDataMemberTarget(&getClassDescriptorFor<PRendering::PMeshInstance>(), &meshInstance,

@@ -23,7 +23,7 @@ bool isJointOrWorld(int32_t index, uint32_t joints) { return index >= -1 && inde
 
 } // namespace
 
-int32_t PMesh::findMatrix(const char* name) const
+int32_t PMesh::findBoneByName(const char* name) const
 {
     if (!name)
         return -1;

@@ -37,7 +37,9 @@ public:
     static PResult reflectFixupInstance(PInstanceList& instanceList);
 
     // The index of the first joint named exactly `name`, or -1 (also for a null name).
-    int32_t findMatrix(const char* name) const;
+    int32_t findBoneByName(const char* name) const;
+    // The same search under its script name.
+    int32_t findMatrix(const char* name) const { return findBoneByName(name); }
     // Frees what the mesh owns and leaves every array empty; borrowed storage is only forgotten.
     void releaseArrays();
     uint32_t getJointCount() const { return m_defaultPose.getCount(); }

@@ -30,7 +30,7 @@ constexpr float kLengthTolerance_s = 0.0001f;
 using namespace Plinth::PGeometry;
 
 // The pose mesh as read, before it replaces the node's.
-struct PoseMesh {
+struct SampleMesh {
     std::vector<float> positions; // three floats per vertex
     std::vector<float> poses;      // three floats per vertex, the first the pose index
     std::vector<uint32_t> triangles;
@@ -126,7 +126,7 @@ PResult readTriangles(const PMeshSegment& segment, uint32_t base, uint32_t count
     return Plinth::PE_OK;
 }
 
-PResult readPoseMesh(const PMesh& mesh, PoseMesh& out)
+PResult readSampleMesh(const PMesh& mesh, SampleMesh& out)
 {
     for (uint32_t s = 0; s < mesh.m_meshSegments.getCount(); ++s) {
         const PMeshSegment& segment = mesh.m_meshSegments[s];
@@ -183,7 +183,7 @@ BTIKNode::BTIKNode() : BTIKNode(Plinth::getClassDescriptorFor<BTIKNode>()) {}
 
 BTIKNode::BTIKNode(const Plinth::PClassDescriptor& descriptor) : BTContainerNode(descriptor) {}
 
-PResult BTIKNode::loadPoseMesh(const char* assetName)
+PResult BTIKNode::loadSampleMesh(const char* assetName)
 {
     const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(assetName);
     if (!reference || !reference->getAssetType().isTypeOf(
@@ -192,8 +192,13 @@ PResult BTIKNode::loadPoseMesh(const char* assetName)
     const auto* instance = static_cast<const Plinth::PRendering::PMeshInstance*>(reference->getAsset().m_object);
     if (!instance || !instance->m_mesh)
         return Plinth::PE_NOT_FOUND;
-    PoseMesh mesh;
-    if (const PResult result = readPoseMesh(*instance->m_mesh, mesh))
+    return buildSampleMesh(*instance->m_mesh);
+}
+
+PResult BTIKNode::buildSampleMesh(const PMesh& source)
+{
+    SampleMesh mesh;
+    if (const PResult result = readSampleMesh(source, mesh))
         return result;
     const uint32_t count = uint32_t(mesh.positions.size() / 3);
     if (!arePoseIndicesAPermutation(mesh.poses, count))
@@ -210,11 +215,14 @@ PResult BTIKNode::loadPoseMesh(const char* assetName)
         for (uint32_t corner = 0; corner < 3; ++corner) {
             const uint32_t a = mesh.triangles[t + corner];
             const uint32_t b = mesh.triangles[t + (corner + 1) % 3];
-            const bool known = std::any_of(edges.begin(), edges.end(), [a, b](const Edge& edge) {
+            // A shared edge keeps the orientation it was first met in and counts its sides.
+            const auto known = std::find_if(edges.begin(), edges.end(), [a, b](const Edge& edge) {
                 return (edge.mA == a && edge.mB == b) || (edge.mA == b && edge.mB == a);
             });
-            if (!known)
-                edges.push_back({0, a, b});
+            if (known != edges.end())
+                ++known->mUseCount;
+            else
+                edges.push_back({1, a, b});
         }
     }
     Plinth::PArray<Point3, 16> newPositions;
@@ -225,19 +233,19 @@ PResult BTIKNode::loadPoseMesh(const char* assetName)
         !fill(newTriangles, mesh.triangles) || !fill(newEdges, edges))
         return Plinth::PE_OUT_OF_MEMORY;
     swapArrays(mSamplePositions, newPositions);
-    swapArrays(mSampleChildIndices, newChildIndices);
-    swapArrays(mTriangles, newTriangles);
-    swapArrays(mEdges, newEdges);
+    swapArrays(mSampleNumbers, newChildIndices);
+    swapArrays(mSampleTriangles, newTriangles);
+    swapArrays(mSampleEdges, newEdges);
     return Plinth::PE_OK;
 }
 
-PResult BTIKNode::setPoseNodes(const Plinth::PArray<BTNode*, 4>& nodes)
+PResult BTIKNode::setSampleNodes(const Plinth::PArray<BTNode*, 4>& nodes)
 {
     if (!isDistinctNodeList({nodes.getElements(), nodes.getCount()}))
         return Plinth::PE_INVALID_ARGUMENT;
     mPlayingPoses = nullptr;
-    mPoseNodes = nodes;
-    return mPoseNodes.getCount() == nodes.getCount() ? Plinth::PE_OK : Plinth::PE_OUT_OF_MEMORY;
+    mSampleNodes = nodes;
+    return mSampleNodes.getCount() == nodes.getCount() ? Plinth::PE_OK : Plinth::PE_OUT_OF_MEMORY;
 }
 
 void BTIKNode::setScale(float x, float y, float z)
@@ -254,7 +262,7 @@ Matrix4 BTIKNode::getAttachment() const
 
 bool BTIKNode::project(Projection& projection) const
 {
-    if (mTriangles.getCount() == 0)
+    if (mSampleTriangles.getCount() == 0)
         return false;
     Matrix4 toLocal;
     Plinth::inverseAffineMatrix4(toLocal, getAttachment());
@@ -265,9 +273,9 @@ bool BTIKNode::project(Projection& projection) const
 
     projection = Projection();
     float nearest = 0.0f;
-    for (uint32_t t = 0; t * 3 < mTriangles.getCount(); ++t) {
-        const Triangle3 triangle(mSamplePositions[mTriangles[t * 3]], mSamplePositions[mTriangles[t * 3 + 1]],
-                                 mSamplePositions[mTriangles[t * 3 + 2]]);
+    for (uint32_t t = 0; t * 3 < mSampleTriangles.getCount(); ++t) {
+        const Triangle3 triangle(mSamplePositions[mSampleTriangles[t * 3]], mSamplePositions[mSampleTriangles[t * 3 + 1]],
+                                 mSamplePositions[mSampleTriangles[t * 3 + 2]]);
         IntersectionRay3Triangle3 intersection(&ray, &triangle);
         if (!intersection.find() || (projection.mHit && intersection.getRayParameter() >= nearest))
             continue;
@@ -282,8 +290,8 @@ bool BTIKNode::project(Projection& projection) const
     if (projection.mHit)
         return true;
 
-    for (uint32_t e = 0; e < mEdges.getCount(); ++e) {
-        const LineSeg3 segment(mSamplePositions[mEdges[e].mA], mSamplePositions[mEdges[e].mB]);
+    for (uint32_t e = 0; e < mSampleEdges.getCount(); ++e) {
+        const LineSeg3 segment(mSamplePositions[mSampleEdges[e].mA], mSamplePositions[mSampleEdges[e].mB]);
         DistRay3Segment3 query(&ray, &segment);
         const float distance = query.getDistance();
         if (e > 0 && !(distance < projection.mDistance))
@@ -332,7 +340,7 @@ void BTIKNode::selectPoses()
         holdFirstPose();
         return;
     }
-    if (mPoseNodes.getCount() != mSamplePositions.getCount() || !project(projection))
+    if (mSampleNodes.getCount() != mSamplePositions.getCount() || !project(projection))
         return;
     PlaybackPhase* phases = nullptr;
     collectPlaybackPhases(phases);
@@ -344,16 +352,16 @@ void BTIKNode::selectPoses()
     if (projection.mHit) {
         count = 3;
         for (uint32_t corner = 0; corner < 3; ++corner) {
-            chosen[corner] = mPoseNodes[mTriangles[projection.mFeature * 3 + corner]];
+            chosen[corner] = mSampleNodes[mSampleTriangles[projection.mFeature * 3 + corner]];
             weights[corner] = projection.mBarycentric[corner];
         }
     } else {
         if (!onTargetOutside())
             return;
         count = 2;
-        const Edge& edge = mEdges[projection.mFeature];
-        chosen[0] = mPoseNodes[edge.mA];
-        chosen[1] = mPoseNodes[edge.mB];
+        const Edge& edge = mSampleEdges[projection.mFeature];
+        chosen[0] = mSampleNodes[edge.mA];
+        chosen[1] = mSampleNodes[edge.mB];
         weights[0] = (1.0f - projection.mEdgeParameter) * 0.5f;
         weights[1] = 1.0f - weights[0];
     }
@@ -378,9 +386,9 @@ void BTIKNode::selectPoses()
 void BTIKNode::holdFirstPose()
 {
     mPlayingPoses = nullptr;
-    if (mPoseNodes.getCount() == 0)
+    if (mSampleNodes.getCount() == 0)
         return;
-    BTNode* first = mPoseNodes[0];
+    BTNode* first = mSampleNodes[0];
     first->setWeight(1.0f);
     first->start(0.0f);
     first->m_next = nullptr;
@@ -414,7 +422,7 @@ PResult BTIKNode::bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster*
 {
     if (const PResult result = BTContainerNode::bind(set, cluster))
         return result;
-    const uint32_t count = mPoseNodes.getCount();
+    const uint32_t count = mSampleNodes.getCount();
     // Without a pose mesh (none loaded, as on a machine without a device) the node holds its
     // first pose instead of refusing the whole tree.
     if (count != mSamplePositions.getCount() && mSamplePositions.getCount() != 0)
@@ -435,8 +443,8 @@ PResult BTIKNode::bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster*
     // The mesh names the child of each vertex; loading checked that each is named once.
     std::vector<BTNode*> ordered(count);
     for (uint32_t v = 0; v < count; ++v)
-        ordered[v] = mPoseNodes[uint32_t(mSampleChildIndices[v]) - 1];
-    std::copy(ordered.begin(), ordered.end(), mPoseNodes.getElements());
+        ordered[v] = mSampleNodes[uint32_t(mSampleNumbers[v]) - 1];
+    std::copy(ordered.begin(), ordered.end(), mSampleNodes.getElements());
     if (mAttachmentCallback)
         mAttachmentCallback->getAttachment(mUserID, mAttachmentMatrix);
     return Plinth::PE_OK;

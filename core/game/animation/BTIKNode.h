@@ -11,6 +11,10 @@
 #include "engine/core/maths/Vectormath.h"
 #include "game/animation/BTContainerNode.h"
 
+namespace Plinth::PGeometry {
+class PMesh;
+}
+
 namespace Vornak::Animation {
 
 class BTIKNode : public BTContainerNode<BTIKNode> {
@@ -27,30 +31,33 @@ public:
         ~AttachmentCallback() = default;
     };
 
-    // An edge of the pose mesh, between sample positions a and b.
+    // An edge of the sample mesh, between sample positions a and b, with the number of triangle
+    // sides that lie on it.
     struct Edge {
-        uint32_t mUnused = 0;
+        uint32_t mUseCount = 0;
         uint32_t mA = 0;
         uint32_t mB = 0;
     };
 
     BTIKNode();
 
-    // Reads the pose mesh from the mesh instance published under `assetName`: the positions of
-    // its vertices (the "Vertex" stream), the pose of each vertex (the first texture coordinate,
+    // The sample mesh of the mesh instance published under `assetName` (buildSampleMesh with its
+    // mesh); PE_NOT_FOUND for a name that publishes no mesh instance.
+    Plinth::PResult loadSampleMesh(const char* assetName);
+    // Reads the sample mesh from `mesh`: the positions of its vertices (the "Vertex" stream), the pose of each vertex (the first texture coordinate,
     // "ST", holding the 1-based index of the child that poses it) and its triangles, and builds
-    // its edges. Every segment must be a triangle list. PE_NOT_FOUND for a name that publishes no
-    // mesh instance, a mesh without triangles or without either stream; PE_CORRUPT_DATA for a
+    // its edges in order of first appearance. Every segment must be a triangle list. PE_NOT_FOUND
+    // for a mesh without triangles or without either stream; PE_CORRUPT_DATA for a
     // pose index that is not a whole number naming each vertex's own child (1 to the vertex count,
     // each once), a triangle index past the vertices or a block whose layout does not fit its
     // bytes; PE_UNSUPPORTED for a segment of another kind; a failure to read a block's buffer
     // (PE_NULL_POINTER for a block without one) as it is. A block that holds its bytes in processor
     // memory (loaded without a device) is read from there. Nothing changes on failure.
-    Plinth::PResult loadPoseMesh(const char* assetName);
+    Plinth::PResult buildSampleMesh(const Plinth::PGeometry::PMesh& mesh);
     // The children become a copy of `nodes`. PE_INVALID_ARGUMENT, nothing changed, for a list
     // that is not distinct nodes (isDistinctNodeList); PE_OUT_OF_MEMORY, no poses left, when the
     // copy cannot be had.
-    Plinth::PResult setPoseNodes(const Plinth::PArray<BTNode*, 4>& nodes);
+    Plinth::PResult setSampleNodes(const Plinth::PArray<BTNode*, 4>& nodes);
     void setAttachmentCallback(AttachmentCallback* callback) { mAttachmentCallback = callback; }
     void setScale(float x, float y, float z);
     // The world ray the node reaches along.
@@ -69,7 +76,7 @@ public:
     // keeps the playing poses.
     virtual bool onTargetOutside() { return true; }
 
-    Children children() const { return childrenOf(mPoseNodes); }
+    Children children() const { return childrenOf(mSampleNodes); }
     // The playing poses.
     void collectPlaybackPhases(PlaybackPhase*& list) override;
     void update(float dt, BTBlendableClip*& list) override;
@@ -87,13 +94,13 @@ public:
     Vectormath::Scalar::Aos::Point3 mTargetOrigin{0.0f, 0.0f, 0.0f};
     Vectormath::Scalar::Aos::Vector3 mTargetDirection{0.0f, 1.0f, 0.0f};
     Plinth::PMatrix4x3* mAttachmentMatrix = nullptr;
-    Plinth::PArray<float, 4> mSampleChildIndices;
+    Plinth::PArray<float, 4> mSampleNumbers;
     Plinth::PArray<Vectormath::Scalar::Aos::Point3, 16> mSamplePositions;
-    Plinth::PArray<uint32_t, 4> mTriangles;
-    Plinth::PArray<Edge, 4> mEdges;
+    Plinth::PArray<uint32_t, 4> mSampleTriangles;
+    Plinth::PArray<Edge, 4> mSampleEdges;
     float mScale[3] = {1.0f, 1.0f, 1.0f};
     float mPoseLength_s = -1.0f;
-    Plinth::PArray<BTNode*, 4> mPoseNodes;
+    Plinth::PArray<BTNode*, 4> mSampleNodes;
     // Head of the list, through m_next, of the poses chosen last.
     BTNode* mPlayingPoses = nullptr;
     bool mReselect = false;

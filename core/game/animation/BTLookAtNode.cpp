@@ -96,8 +96,8 @@ PResult BTLookAtNode::setBones(const char* bone1, const char* bone2, Plinth::PRe
 {
     if (!bone1 || !bone2 || !skeleton || !skeleton->m_mesh)
         return Plinth::PE_NULL_POINTER;
-    const int32_t first = skeleton->m_mesh->findMatrix(bone1);
-    const int32_t second = skeleton->m_mesh->findMatrix(bone2);
+    const int32_t first = skeleton->m_mesh->findBoneByName(bone1);
+    const int32_t second = skeleton->m_mesh->findBoneByName(bone2);
     if (first < 0 || second < 0)
         return Plinth::PE_NOT_FOUND;
     mSkeleton = skeleton;

@@ -86,9 +86,9 @@ void reportMissingPoseMesh(const char* poseMeshName)
 
 void setUpIKNode(BTIKNode& node, const char* poseMeshName, NodeList poseNodes, BTIKNode::AttachmentCallback* callback)
 {
-    if (node.loadPoseMesh(poseMeshName) != Plinth::PE_OK)
+    if (node.loadSampleMesh(poseMeshName) != Plinth::PE_OK)
         reportMissingPoseMesh(poseMeshName);
-    node.setPoseNodes(BorrowedArray(poseNodes).get());
+    node.setSampleNodes(BorrowedArray(poseNodes).get());
     node.setAttachmentCallback(callback);
 }
 

@@ -54,11 +54,9 @@ Plinth::PResult TargetMaskInstance::initialize(TargetMask* mask, Plinth::PCluste
 {
     if (!mask || !cluster)
         return Plinth::PE_INVALID_ARGUMENT;
-    Plinth::PInstanceList* list =
-        cluster->allocateInstanceList(1, Plinth::getClassDescriptorFor<TimedLinearFloatParam>(), 0);
-    if (!list)
+    TimedLinearFloatParam* ramp = createTimedLinearFloatParam(*cluster, FloatParam(&mMaskWeight));
+    if (!ramp)
         return Plinth::PE_OUT_OF_MEMORY;
-    auto* ramp = new (list->m_firstObject) TimedLinearFloatParam(FloatParam(&mMaskWeight));
     if (mOutputSlotWeights.resizeDiscardingContents(mask->mSlotWeights.getCount()) != Plinth::PE_OK) {
         cluster->deleteObjectFromInstanceList(ramp);
         return Plinth::PE_OUT_OF_MEMORY;

@@ -1,5 +1,7 @@
 #include "game/graphics/GraphicsJobs.h"
 
+#include <algorithm>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
@@ -35,12 +37,16 @@ void PUpdateLocalMatrixJob::process(PNode& node) { node.updateWorldMatrix(); }
 
 void PrecalculateMeshSegmentContextJob::process(PMeshInstance& instance)
 {
-    const Plinth::PGeometry::PMaterialSet* materials = instance.m_materialSet;
+    if (!instance.m_materialSet)
+        return;
+    // The set's array read in place: the set's own getter is a call per segment.
+    const auto& materials = instance.m_materialSet->m_materials;
+    const uint32_t materialCount = materials.getCount();
     const auto& segments = instance.m_mesh->m_meshSegments;
-    for (uint32_t s = 0; s < segments.getCount() && s < instance.m_segmentContext.getCount(); ++s) {
+    const uint32_t segmentCount = std::min(segments.getCount(), instance.m_segmentContext.getCount());
+    for (uint32_t s = 0; s < segmentCount; ++s) {
         const uint32_t index = segments[s].m_materialIndex;
-        const Plinth::PRendering::PMaterial* material =
-            materials && index < materials->getMaterialCount() ? materials->getMaterial(index) : nullptr;
+        const Plinth::PRendering::PMaterial* material = index < materialCount ? materials[index] : nullptr;
         if (!material || !material->m_effectVariant)
             continue;
         const Plinth::PRendering::PEffectVariant* variant = material->m_effectVariant;

@@ -75,10 +75,12 @@ Plinth::PThreadPoolJob* GuiDynamicMesh::updateSegment(uint32_t, Plinth::PGeometr
                                                       std::span<PDataBlock* const> blocks,
                                                       Plinth::PGeometry::PIndexDataBlock*)
 {
-    const auto* payload = static_cast<const unsigned char*>(instanceData->getVertexData());
+    // A draw handed no data (a compound whose ring block could not be had) draws nothing.
+    const auto* payload = instanceData ? static_cast<const unsigned char*>(instanceData->getVertexData()) : nullptr;
     uint32_t count = 0;
-    std::memcpy(&count, payload, sizeof count);
-    const auto* records = reinterpret_cast<const GuiVertexRecord*>(payload + sizeof count);
+    if (payload)
+        std::memcpy(&count, payload, sizeof count);
+    const auto* records = payload ? reinterpret_cast<const GuiVertexRecord*>(payload + sizeof count) : nullptr;
     for (uint32_t stream = 0; stream < blocks.size() && stream < 3; ++stream) {
         PDataBlock* block = blocks[stream];
         if (!block || !block->m_cpuData)
@@ -91,7 +93,8 @@ Plinth::PThreadPoolJob* GuiDynamicMesh::updateSegment(uint32_t, Plinth::PGeometr
         }
         block->m_elementCount = count;
     }
-    instanceData->clearPending();
+    if (instanceData)
+        instanceData->clearPending();
     return nullptr;
 }
 

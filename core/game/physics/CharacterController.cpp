@@ -348,7 +348,7 @@ float CharacterController::getTurnFraction(float targetX, float targetY, float m
     return std::clamp(fraction, 0.0f, 1.0f);
 }
 
-void CharacterController::setProfiles(const MovementProfile& nominal, const MovementProfile& active)
+void CharacterController::setProfiles(const MotionParameters& nominal, const MotionParameters& active)
 {
     mNominalProfile = nominal;
     mActiveProfile = active;

@@ -15,8 +15,8 @@
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
+#include "game/physics/MotionParameters.h"
 #include "game/physics/MotionState.h"
-#include "game/physics/MovementProfile.h"
 #include "game/physics/PathProvider.h"
 
 namespace Plinth::PPhysics {
@@ -95,11 +95,11 @@ public:
     // 0.5 straight ahead, towards 0 to the left and 1 to the right, reaching them at `maxAngle`.
     float getTurnFraction(float targetX, float targetY, float maxAngle, bool invert, bool useVelocity) const;
 
-    void setProfiles(const MovementProfile& nominal, const MovementProfile& active);
+    void setProfiles(const MotionParameters& nominal, const MotionParameters& active);
     void restoreSpeedProfile();
     void restoreFacingBlend();
-    MovementProfile& getActiveProfile() { return mActiveProfile; }
-    const MovementProfile& getNominalProfile() const { return mNominalProfile; }
+    MotionParameters& getActiveProfile() { return mActiveProfile; }
+    const MotionParameters& getNominalProfile() const { return mNominalProfile; }
 
     // Travel estimates from the nominal profile with its maximum speed scaled by k; c is the
     // current speed on the same scale as k.
@@ -149,8 +149,8 @@ private:
     float mRadius = 1.0f;
     float mHeight = 2.0f;
     float mStepHeight = 0.5f;
-    MovementProfile mNominalProfile;
-    MovementProfile mActiveProfile;
+    MotionParameters mNominalProfile;
+    MotionParameters mActiveProfile;
     CharacterAnimator* mAnimator = nullptr;
     Plinth::PPhysics::PPhysicsModel mPhysicsNode;
     Plinth::PPhysics::PPhysicsSphere mProbeSphere;

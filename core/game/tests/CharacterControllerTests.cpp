@@ -14,7 +14,7 @@
 using namespace Plinth;
 using namespace Plinth::PPhysics;
 using Vornak::Physics::CharacterController;
-using Vornak::Physics::MovementProfile;
+using Vornak::Physics::MotionParameters;
 using Vornak::Physics::PathPoint;
 using Vornak::Physics::PhysicsWorldHook;
 using Vornak::Physics::SimplePathProvider;
@@ -358,14 +358,16 @@ TEST(CharacterControllerEstimates, TravelTimesAndDistancesFollowTheNominalProfil
     for (const float distance : {0.5f, 2.0f, 30.0f})
         EXPECT_NEAR(controller.distanceCovered(controller.timeToCover(distance, 0.8f), 0.8f), distance, 1e-4f);
 
-    MovementProfile nominal, active;
+    MotionParameters nominal, active;
     nominal.setMaxSpeed(0.0f);
-    nominal.setTurnAcceleration(0.5f);
+    nominal.setFourthValue(0.5f);
     nominal.setFacingBlendRange(0.6f, 0.4f);
     EXPECT_EQ(nominal.maxSpeed, 0.1f);
     EXPECT_EQ(nominal.turnAcceleration, 1.0f);
     EXPECT_NEAR(nominal.facingBlendStart, 0.495f, 1e-6f);
     EXPECT_NEAR(nominal.facingBlendEnd, 0.505f, 1e-6f);
+    active.setFourthValue(500.0f);
+    EXPECT_EQ(active.turnAcceleration, 500.0f);
     active.setMaxSpeed(3.0f);
     active.setFacingBlendRange(0.1f, 0.9f);
     controller.setProfiles(nominal, active);

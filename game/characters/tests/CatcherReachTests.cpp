@@ -100,16 +100,16 @@ TEST_F(CatcherReachTest, TheCatchersPoseMeshBindsItsPosesAndReachesThem)
     ASSERT_NE(run, nullptr);
     BTIKNode node;
     node.mUserID = 4056;
-    ASSERT_EQ(node.loadPoseMesh(std::string(run->poseMesh).c_str()), PE_OK);
+    ASSERT_EQ(node.loadSampleMesh(std::string(run->poseMesh).c_str()), PE_OK);
     PArray<BTNode*, 4> poses(uint32_t(run->count));
     for (int32_t k = 1; k <= run->count; ++k) {
         poses[uint32_t(k - 1)] = createClusterAnimationNode(nodes, runClipName(*run, k).c_str(), false);
         ASSERT_NE(poses[uint32_t(k - 1)], nullptr);
     }
-    ASSERT_EQ(node.setPoseNodes(poses), PE_OK);
+    ASSERT_EQ(node.setSampleNodes(poses), PE_OK);
     ASSERT_EQ(node.bind(animationSet, &nodes), PE_OK);
     EXPECT_EQ(node.mSamplePositions.getCount(), 17u);
-    EXPECT_EQ(node.mTriangles.getCount(), 21u * 3u);
+    EXPECT_EQ(node.mSampleTriangles.getCount(), 21u * 3u);
 
     // Point 8 of the reach is the middle of the strike zone's height, straight ahead.
     node.start(0.0f);
@@ -156,20 +156,20 @@ TEST_F(CatcherReachTest, EveryReachingNodesPoseMeshBindsItsPosesAndReachesEachPo
             PCluster nodes;
             BTIKNode node;
             node.mUserID = run.nodeId;
-            ASSERT_EQ(node.loadPoseMesh(mesh.c_str()), PE_OK);
+            ASSERT_EQ(node.loadSampleMesh(mesh.c_str()), PE_OK);
             PArray<BTNode*, 4> poses(uint32_t(run.count));
             for (int32_t k = 1; k <= run.count; ++k) {
                 poses[uint32_t(k - 1)] = createClusterAnimationNode(nodes, runClipName(run, k).c_str(), false);
                 ASSERT_NE(poses[uint32_t(k - 1)], nullptr);
             }
-            ASSERT_EQ(node.setPoseNodes(poses), PE_OK);
+            ASSERT_EQ(node.setSampleNodes(poses), PE_OK);
             ASSERT_EQ(node.bind(animationSet, &nodes), PE_OK);
             ASSERT_EQ(node.mSamplePositions.getCount(), uint32_t(run.count));
-            EXPECT_GT(node.mTriangles.getCount(), 0u);
+            EXPECT_GT(node.mSampleTriangles.getCount(), 0u);
 
             for (uint32_t i = 0; i < node.mSamplePositions.getCount(); ++i) {
                 const Point3 point = node.mSamplePositions[i];
-                const std::string pose = runClipName(run, int32_t(node.mSampleChildIndices[i]));
+                const std::string pose = runClipName(run, int32_t(node.mSampleNumbers[i]));
                 node.start(0.0f);
                 const Point3 player(0.0f, 0.0f, point.getZ());
                 node.setTargetRay(player, normalize(point - player));

@@ -424,7 +424,7 @@ void CameraStateTrackCharacter::update(float)
 void CameraStateCrowdPov::enter(CameraStateIndex previous, const CameraShotSettings& settings)
 {
     CameraState::enter(previous, settings);
-    const std::span<const Plinth::PMatrix4> seats = settings.mCrowdSeats;
+    const std::span<const BaseballCrowdStadium::Seat> seats = settings.mCrowdSeats;
     if (seats.empty()) {
         // The view over the stands from behind home plate, for a stadium without seats.
         place(Vector3(-20.0f, -30.0f, 25.0f), Vector3(50.0f, 60.0f, 0.0f));
@@ -433,7 +433,7 @@ void CameraStateCrowdPov::enter(CameraStateIndex previous, const CameraShotSetti
     }
     // A spectator's eye above a seat; the crowd's counter picks it, so that stands with seats or
     // without play the same game.
-    const Plinth::PMatrix4& seat = seats[getCrowdSharedCounter().next() % seats.size()];
+    const Plinth::PMatrix4& seat = seats[getCrowdSharedCounter().next() % seats.size()].mLocalWorld;
     place(seat.toMatrix4().getTranslation() + Vector3(0.0f, 0.0f, 3.2f), Vector3(30.0f, 30.0f, -5.0f));
     setLens(60.0f, 1.2f);
 }

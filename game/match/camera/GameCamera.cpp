@@ -67,7 +67,7 @@ float randomFraction() { return randomFloat01(getGlobalRandomState()); }
 
 // The seats of the first crowd stadium among the running level's clusters; none without a host, a
 // level or seats.
-std::span<const Plinth::PMatrix4> findCrowdSeats()
+std::span<const BaseballCrowdStadium::Seat> findCrowdSeats()
 {
     MatchHost* host = getMatchHost();
     const Game::World* world = host ? host->getGameWorld() : nullptr;
@@ -78,9 +78,8 @@ std::span<const Plinth::PMatrix4> findCrowdSeats()
         const BaseballCrowdStadium* stadium =
             clusters[i] ? Game::ClusterObjectIterator<BaseballCrowdStadium>(*clusters[i]).get() : nullptr;
         if (stadium)
-            return stadium->mSeats.getCount() ? std::span<const Plinth::PMatrix4>(&stadium->mSeats[0],
-                                                                                 stadium->mSeats.getCount())
-                                              : std::span<const Plinth::PMatrix4>();
+            return std::span<const BaseballCrowdStadium::Seat>(stadium->mSeats.getElements(),
+                                                               stadium->mSeats.getCount());
     }
     return {};
 }

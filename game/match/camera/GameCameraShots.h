@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/core/maths/PMatrix.h"
+#include "game/BaseballCrowdStadium.h"
 #include "engine/core/maths/Vectormath.h"
 
 namespace Vornak::dov {
@@ -61,7 +62,7 @@ struct CameraShotSettings {
     // Placed once instead of following the character every frame.
     bool mTrackOnce = true;
     // The stands' seats the crowd view picks from (none: its fixed view).
-    std::span<const Plinth::PMatrix4> mCrowdSeats;
+    std::span<const BaseballCrowdStadium::Seat> mCrowdSeats;
 };
 
 } // namespace Vornak::dov

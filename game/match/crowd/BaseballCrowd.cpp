@@ -109,7 +109,7 @@ void BaseballCrowd::loadCrowd(const BaseballCrowdStadium& stadium)
     std::vector<Vectormath::Scalar::Aos::Matrix4> places;
     places.reserve(stadium.mSeats.getCount());
     for (uint32_t seat = 0; seat < stadium.mSeats.getCount(); ++seat)
-        places.push_back(stadium.mSeats[seat].toMatrix4());
+        places.push_back(stadium.mSeats[seat].mLocalWorld.toMatrix4());
     mRenderable = std::make_unique<BaseballCrowdRenderable>(*mMembers, places, mModels);
 }
 

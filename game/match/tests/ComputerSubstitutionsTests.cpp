@@ -373,7 +373,7 @@ TEST(PlayerMotion, TheSpeedRatingSetsTopSpeedAndAcceleration)
         float speed, top, acceleration;
     } cases[] = {{0.0f, 7.9f, 7.0f}, {0.5f, 9.0f, 8.1f}, {1.0f, 10.1f, 9.2f}};
     for (const auto& c : cases) {
-        const Physics::MovementProfile profile = motionProfileForSpeed(c.speed);
+        const Physics::MotionParameters profile = motionProfileForSpeed(c.speed);
         EXPECT_NEAR(profile.maxSpeed, c.top, 0.0001f);
         EXPECT_NEAR(profile.acceleration, c.acceleration, 0.0001f);
         EXPECT_EQ(profile.deceleration, 20.0f);

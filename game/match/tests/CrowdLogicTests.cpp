@@ -29,6 +29,7 @@ protected:
         FrameworkTest::SetUp();
         registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(),
                            &Plinth::getClassDescriptorFor<BaseballCrowd>(),
+                           &Plinth::getClassDescriptorFor<BaseballCrowdStadium::Seat>(),
                            &Plinth::getClassDescriptorFor<BaseballCrowdStadium>()});
         resetMatchSetup();
         resetCrowdCounters();

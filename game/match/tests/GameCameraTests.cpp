@@ -899,11 +899,14 @@ TEST_F(GameCameraTest, TheCrowdViewLooksFromAboveASeatPickedByTheCrowdsCounter)
 {
     using Vectormath::Scalar::Aos::Matrix4;
     const auto seat = [](float x, float y, float z) {
-        return Plinth::PMatrix4(Matrix4::identity().setTranslation(Vector3(x, y, z)));
+        BaseballCrowdStadium::Seat placed;
+        placed.mLocalWorld = Plinth::PMatrix4(Matrix4::identity().setTranslation(Vector3(x, y, z)));
+        return placed;
     };
-    const Plinth::PMatrix4 seats[] = {seat(60.0f, 10.0f, 5.0f), seat(20.0f, 70.0f, 8.0f), seat(-5.0f, 90.0f, 12.0f)};
-    const std::span<const Plinth::PMatrix4> none;
-    for (const std::span<const Plinth::PMatrix4> given : {std::span<const Plinth::PMatrix4>(seats), none}) {
+    const BaseballCrowdStadium::Seat seats[] = {seat(60.0f, 10.0f, 5.0f), seat(20.0f, 70.0f, 8.0f),
+                                                seat(-5.0f, 90.0f, 12.0f)};
+    using Seats = std::span<const BaseballCrowdStadium::Seat>;
+    for (const Seats given : {Seats(seats), Seats()}) {
         SCOPED_TRACE(given.size());
         resetGlobalRandomState(3);
         resetCrowdCounters();
@@ -915,7 +918,8 @@ TEST_F(GameCameraTest, TheCrowdViewLooksFromAboveASeatPickedByTheCrowdsCounter)
         Vector3 target(50.0f, 60.0f, 0.0f);
         float nearPlane = 1.0f;
         if (!given.empty()) {
-            position = given[expected.next() % given.size()].toMatrix4().getTranslation() + Vector3(0.0f, 0.0f, 3.2f);
+            position = given[expected.next() % given.size()].mLocalWorld.toMatrix4().getTranslation() +
+                       Vector3(0.0f, 0.0f, 3.2f);
             target = Vector3(30.0f, 30.0f, -5.0f);
             nearPlane = 1.2f;
         }

@@ -134,8 +134,8 @@ void UmpireSim::initialise()
     if (Plinth::PCluster* cluster = getCluster())
         addRenderCluster(*cluster);
     if (Physics::CharacterController* controller = getController()) {
-        Physics::MovementProfile profile;
-        profile.setTurnAcceleration(1000.0f);
+        Physics::MotionParameters profile;
+        profile.setFourthValue(1000.0f);
         profile.setFacingBlendRange(0.4f, 0.7f);
         controller->setProfiles(profile, profile);
     }

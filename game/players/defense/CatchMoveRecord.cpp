@@ -143,7 +143,7 @@ Animation::BTIKNode* gloveNodeOf(PlayerStateMachineData& animation, int32_t node
 // for the whole run, and the move resolves without glove reach.
 bool hasPoseMesh(const Animation::BTIKNode& node)
 {
-    if (node.mTriangles.getCount() != 0)
+    if (node.mSampleTriangles.getCount() != 0)
         return true;
     static std::set<int32_t> reported;
     if (reported.insert(node.mUserID).second) {
@@ -645,7 +645,7 @@ void CatchMoveRecord::aimAtBall()
     if (!ball || !controller || isSpecialMove(mMove.kind))
         return;
     controller->clearPath();
-    Physics::MovementProfile& motion = controller->getActiveProfile();
+    Physics::MotionParameters& motion = controller->getActiveProfile();
     const Vector2 fielder = controller->getPosition2d();
     const Vector2 toBall = horizontal(ball->getPosition()) - fielder;
     switch (mMove.kind) {
@@ -659,7 +659,7 @@ void CatchMoveRecord::aimAtBall()
         const float distance = length(toBall);
         const Vector2 facing = distance < 1.0f ? controller->getForward2d() : normalizeSafe(toBall);
         controller->setDesiredFacing(facing);
-        motion.setTurnAcceleration(500.0f);
+        motion.setFourthValue(500.0f);
         motion.setAcceleration(std::max(5.0f - controller->getSpeed2d(), 0.0f));
         controller->setDesiredVelocity(facing * std::clamp((distance + 0.5f) / 3.0f, 0.0f, 1.0f));
         break;
@@ -669,7 +669,7 @@ void CatchMoveRecord::aimAtBall()
         const Vector2 along = normalizeSafe(horizontal(velocityOf(*ball)));
         const Vector2 offset = toBall - dot(toBall, along) * along;
         controller->setDesiredFacing(offset);
-        motion.setTurnAcceleration(1000.0f);
+        motion.setFourthValue(1000.0f);
         motion.setAcceleration(std::max(5.0f - controller->getSpeed2d(), 0.0f));
         controller->setDesiredVelocity(normalizeSafe(offset) * std::clamp(length(offset) / 3.0f, 0.0f, 1.0f));
         break;
@@ -697,12 +697,12 @@ void CatchMoveRecord::brace()
         if (lengthSqr(along) > 0.0f)
             controller.setDesiredFacing(-along);
     }
-    Physics::MovementProfile& motion = controller.getActiveProfile();
+    Physics::MotionParameters& motion = controller.getActiveProfile();
     motion.setMaxSpeed(100.0f);
     motion.setFacingBlendRange(0.99f, 1.0f);
     motion.setAcceleration(0.1f);
     motion.setDeceleration(0.1f);
-    motion.setTurnAcceleration(motion.turnAcceleration * 2.0f);
+    motion.setFourthValue(motion.turnAcceleration * 2.0f);
 }
 
 bool CatchMoveRecord::tryDive(bool slideOnly)
@@ -712,7 +712,7 @@ bool CatchMoveRecord::tryDive(bool slideOnly)
     Physics::CharacterController* controller = mPlayer.getController();
     if ((mBusy && moveStarted()) || !ball || !controller)
         return false;
-    Physics::MovementProfile& motion = controller->getActiveProfile();
+    Physics::MotionParameters& motion = controller->getActiveProfile();
     const Vector2 along = normalizeSafe(horizontal(velocityOf(*ball)));
     const Vector2 run = normalizeSafe(horizontal(controller->getVelocity()));
     const float fraction = controller->getSpeedFraction();
@@ -752,7 +752,7 @@ bool CatchMoveRecord::tryDive(bool slideOnly)
     motion.setMaxSpeed(100.0f);
     motion.setAcceleration((push - 1.0f) * 12.0f + 12.0f);
     motion.setDeceleration((push - 1.0f) * 12.0f + 12.0f);
-    motion.setTurnAcceleration(motion.turnAcceleration * push);
+    motion.setFourthValue(motion.turnAcceleration * push);
     const float land_s = 0.4f / push;
     return startSpecial(CatchMoveKind::DiveCatch, {{land_s, SpecialStep::DiveLand},
                                                    {land_s + 0.42f, SpecialStep::DiveSound},
@@ -787,7 +787,7 @@ void CatchMoveRecord::onSpecialStep(float, uint32_t step)
     Physics::CharacterController* controller = mPlayer.getController();
     if (!controller)
         return;
-    Physics::MovementProfile& motion = controller->getActiveProfile();
+    Physics::MotionParameters& motion = controller->getActiveProfile();
     CharacterSoundSink& sounds = mPlayer.getSoundSink();
     const Vector3 at = mPlayer.position();
     // Braking hard: no faster than he runs now, and slow to change speed.

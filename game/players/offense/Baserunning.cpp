@@ -536,7 +536,7 @@ void Baserunning::adjustSpeed(float fraction)
     if (!controller)
         return;
     const float target = controller->getNominalProfile().maxSpeed;
-    Physics::MovementProfile& active = controller->getActiveProfile();
+    Physics::MotionParameters& active = controller->getActiveProfile();
     active.maxSpeed = std::clamp(active.maxSpeed + fraction * target, kMinSpeedShare * target, target);
 }
 
@@ -586,7 +586,7 @@ void Baserunning::updateMotion(float timeStep_s)
     if (Physics::CharacterController* controller = mPlayer->getController()) {
         // He gets his speed back slowly after a turn or a slow jump.
         const float target = controller->getNominalProfile().maxSpeed;
-        Physics::MovementProfile& active = controller->getActiveProfile();
+        Physics::MotionParameters& active = controller->getActiveProfile();
         active.maxSpeed =
             std::clamp(active.maxSpeed + timeStep_s * 0.03f * target, kMinSpeedShare * target, target);
     }

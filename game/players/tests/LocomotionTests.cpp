@@ -90,7 +90,7 @@ TEST_F(Locomotion, SpeedRatingSetsTopSpeedAndAcceleration)
         entry.mSkills.mRatingReach = 0.0f;
         player.refreshMotionParameters();
         ASSERT_FLOAT_EQ(entry.skill(Skill::Speed), speed);
-        const Physics::MovementProfile& profile = player.getController()->getNominalProfile();
+        const Physics::MotionParameters& profile = player.getController()->getNominalProfile();
         EXPECT_FLOAT_EQ(profile.maxSpeed, 7.9f + 2.2f * speed);
         EXPECT_FLOAT_EQ(profile.acceleration, 7.0f + 2.2f * speed);
         EXPECT_FLOAT_EQ(profile.deceleration, 20.0f);

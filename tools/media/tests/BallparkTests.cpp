@@ -53,7 +53,9 @@
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/ActivateableComponent.h"
+#include "engine/core/maths/PVectormathReflection.h"
 #include "game/BaseballCrowdStadium.h"
+#include "game/graphics/ColorCorrection.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
 #include "game/animation/BlendTreeReflection.h"
@@ -574,8 +576,13 @@ bool registerTreeClasses()
 {
     constexpr PClassRegistration kClasses[] = {
         registration<Vornak::Graphics::ColorRgba>, registration<Vornak::Graphics::ColorMap>,
-        registration<Vornak::Graphics::IndexedMaterialSet>, registration<Vornak::dov::BaseballCrowdStadium>};
+        registration<Vornak::Graphics::IndexedMaterialSet>, registration<Vornak::dov::BaseballCrowdStadium::Seat>,
+        registration<Vornak::dov::BaseballCrowdStadium>};
+    // The seats' colours are vector values.
+    registerVectormathClasses();
     registerClasses(kClasses);
+    // The stadiums' post-effect managers hold the colour corrections.
+    registerClasses(Vornak::Graphics::PostProcessing::getColorCorrectionClasses());
     return registerGuiAssetClasses() && Vornak::Game::registerGameClasses() && Vornak::Gui::registerGuiFrameworkClasses() &&
            Vornak::Audio::registerAudioFrameworkClasses() && Vornak::Animation::registerAnimationClasses();
 }
@@ -664,6 +671,31 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
                         entry == std::string(level) + "_Physics_1.qz" || entry == std::string(level) + "_Cameras.qz")
                 << level << ": " << entry;
         }
+    }
+}
+
+// A stadium's seat asset carries the stadium's number and its seats, each lit white.
+TEST(MediaTreeTest, EveryStadiumsSeatsCarryItsNumber)
+{
+    ASSERT_TRUE(registerTreeClasses());
+    struct Case {
+        const char* level;
+        uint32_t number;
+    };
+    for (const Case& c : {Case{"Stadium01", 1}, Case{"Stadium03", 3}, Case{"Stadium07", 7}}) {
+        SCOPED_TRACE(c.level);
+        PCluster cluster;
+        ASSERT_EQ(load(readFile(kMediaTree + c.level + ".plv.qz"), cluster), PE_OK);
+        const std::vector<Vornak::dov::BaseballCrowdStadium*> stadiums =
+            allOf<Vornak::dov::BaseballCrowdStadium>(cluster);
+        ASSERT_EQ(stadiums.size(), 1u);
+        EXPECT_EQ(stadiums[0]->mStadiumId, c.number);
+        ASSERT_GT(stadiums[0]->mSeats.getCount(), 0u);
+        const Vornak::dov::BaseballCrowdStadium::Seat& seat = stadiums[0]->mSeats[0];
+        EXPECT_EQ(seat.mLightingColor.getX(), 1.0f);
+        EXPECT_EQ(seat.mLightingColor.getW(), 1.0f);
+        EXPECT_EQ(seat.mColorMap.getX(), 0.0f);
+        EXPECT_EQ(seat.mLocalWorld.toMatrix4().getCol(2).getZ(), 1.0f) << "z up";
     }
 }
 

@@ -54,7 +54,7 @@ void loadBuiltPoseMesh(std::string_view poseMesh, Vornak::Animation::BTIKNode& n
         const Testing::ProcessorMemoryResources::Installed installed(bytes);
         ASSERT_EQ(loadBuiltMedia({path.c_str()}, clusters), "");
     }
-    ASSERT_EQ(node.loadPoseMesh(std::string(poseMesh).c_str()), PE_OK);
+    ASSERT_EQ(node.loadSampleMesh(std::string(poseMesh).c_str()), PE_OK);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ TEST(PoseMeshMediaTest, TheLooksGazeMeetsItsPoseMeshWhereverItTurns)
     PCluster nodes;
     Vornak::Animation::BTLookAtNode look;
     look.mUserID = run->nodeId;
-    ASSERT_EQ(look.loadPoseMesh(std::string(run->poseMesh).c_str()), PE_OK);
+    ASSERT_EQ(look.loadSampleMesh(std::string(run->poseMesh).c_str()), PE_OK);
     PArray<Vornak::Animation::BTNode*, 4> poses(uint32_t(run->count));
     std::map<std::string, int32_t> poseNumbers;
     for (int32_t k = 1; k <= run->count; ++k) {
@@ -112,7 +112,7 @@ TEST(PoseMeshMediaTest, TheLooksGazeMeetsItsPoseMeshWhereverItTurns)
         poses[uint32_t(k - 1)] = Vornak::Animation::createClusterAnimationNode(nodes, clip.c_str(), false);
         ASSERT_NE(poses[uint32_t(k - 1)], nullptr);
     }
-    ASSERT_EQ(look.setPoseNodes(poses), PE_OK);
+    ASSERT_EQ(look.setSampleNodes(poses), PE_OK);
     ASSERT_EQ(look.bind(set, &nodes), PE_OK);
     ASSERT_EQ(look.setBones("Male1_Neck", "Male1_Head", &body), PE_OK);
     look.setLimits(1.0f, 1000.0f, 1.0f);

@@ -173,8 +173,8 @@ protected:
             pose.mPhase.mClipLength_s = 1.0f;
         mNode.setAttachmentCallback(&mAttachment);
         mNode.mUserID = 7;
-        ASSERT_EQ(mNode.loadPoseMesh("poses#ReachPoses"), Plinth::PE_OK);
-        ASSERT_EQ(mNode.setPoseNodes(poseArray(mPoses, 4)), Plinth::PE_OK);
+        ASSERT_EQ(mNode.loadSampleMesh("poses#ReachPoses"), Plinth::PE_OK);
+        ASSERT_EQ(mNode.setSampleNodes(poseArray(mPoses, 4)), Plinth::PE_OK);
         ASSERT_EQ(mNode.bind(nullptr, nullptr), Plinth::PE_OK);
         mNode.start(0.0f);
     }
@@ -202,11 +202,20 @@ TEST_F(BTIKNodeTest, LoadsThePoseMeshAndOrdersThePosesByItsVertices)
     ASSERT_EQ(mNode.mSamplePositions.getCount(), 4u);
     EXPECT_FLOAT_EQ(mNode.mSamplePositions[2].getX(), 1.0f);
     EXPECT_FLOAT_EQ(mNode.mSamplePositions[2].getZ(), 1.0f);
-    ASSERT_EQ(mNode.mTriangles.getCount(), 6u);
-    // The two triangles share one edge.
-    EXPECT_EQ(mNode.mEdges.getCount(), 5u);
+    ASSERT_EQ(mNode.mSampleTriangles.getCount(), 6u);
+    // The two triangles (0 1 2, 0 2 3) share one edge, met first as 2 0 and counted twice.
+    struct EdgeCase {
+        uint32_t uses, a, b;
+    };
+    const EdgeCase edges[] = {{1, 0, 1}, {1, 1, 2}, {2, 2, 0}, {1, 2, 3}, {1, 3, 0}};
+    ASSERT_EQ(mNode.mSampleEdges.getCount(), 5u);
+    for (uint32_t e = 0; e < 5; ++e) {
+        EXPECT_EQ(mNode.mSampleEdges[e].mUseCount, edges[e].uses) << e;
+        EXPECT_EQ(mNode.mSampleEdges[e].mA, edges[e].a) << e;
+        EXPECT_EQ(mNode.mSampleEdges[e].mB, edges[e].b) << e;
+    }
     for (uint32_t v = 0; v < 4; ++v)
-        EXPECT_EQ(mNode.mPoseNodes[v], &mPoses[kPoseOfVertex[v]]) << v;
+        EXPECT_EQ(mNode.mSampleNodes[v], &mPoses[kPoseOfVertex[v]]) << v;
     EXPECT_FLOAT_EQ(mNode.mPoseLength_s, 1.0f);
     EXPECT_EQ(mAttachment.mAskedFor, 7);
     EXPECT_EQ(mNode.mAttachmentMatrix, &mAttachment.mMatrix);
@@ -221,18 +230,18 @@ TEST_F(BTIKNodeTest, APoseMeshLoadedWithoutADeviceIsReadFromProcessorMemory)
     ASSERT_EQ(segment.m_indexData.m_buffers[0].m_buffer, nullptr);
 
     BTIKNode node;
-    ASSERT_EQ(node.loadPoseMesh("poses#ReachPosesInMemory"), Plinth::PE_OK);
+    ASSERT_EQ(node.loadSampleMesh("poses#ReachPosesInMemory"), Plinth::PE_OK);
     ASSERT_EQ(node.mSamplePositions.getCount(), mNode.mSamplePositions.getCount());
     for (uint32_t v = 0; v < node.mSamplePositions.getCount(); ++v) {
         EXPECT_EQ(node.mSamplePositions[v].getX(), mNode.mSamplePositions[v].getX()) << v;
         EXPECT_EQ(node.mSamplePositions[v].getY(), mNode.mSamplePositions[v].getY()) << v;
         EXPECT_EQ(node.mSamplePositions[v].getZ(), mNode.mSamplePositions[v].getZ()) << v;
-        EXPECT_EQ(node.mSampleChildIndices[v], mNode.mSampleChildIndices[v]) << v;
+        EXPECT_EQ(node.mSampleNumbers[v], mNode.mSampleNumbers[v]) << v;
     }
-    ASSERT_EQ(node.mTriangles.getCount(), mNode.mTriangles.getCount());
-    for (uint32_t i = 0; i < node.mTriangles.getCount(); ++i)
-        EXPECT_EQ(node.mTriangles[i], mNode.mTriangles[i]) << i;
-    EXPECT_EQ(node.mEdges.getCount(), mNode.mEdges.getCount());
+    ASSERT_EQ(node.mSampleTriangles.getCount(), mNode.mSampleTriangles.getCount());
+    for (uint32_t i = 0; i < node.mSampleTriangles.getCount(); ++i)
+        EXPECT_EQ(node.mSampleTriangles[i], mNode.mSampleTriangles[i]) << i;
+    EXPECT_EQ(node.mSampleEdges.getCount(), mNode.mSampleEdges.getCount());
 }
 
 TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
@@ -322,11 +331,11 @@ TEST_F(BTIKNodeTest, BindRefusesPosesThatDoNotMatchTheMesh)
         pose.mPhase.mClipLength_s = 1.0f;
     poses[2].mPhase.mClipLength_s = 1.00005f;
     BTIKNode node;
-    ASSERT_EQ(node.loadPoseMesh("poses#ReachPoses"), Plinth::PE_OK);
-    ASSERT_EQ(node.setPoseNodes(poseArray(poses, 3)), Plinth::PE_OK);
+    ASSERT_EQ(node.loadSampleMesh("poses#ReachPoses"), Plinth::PE_OK);
+    ASSERT_EQ(node.setSampleNodes(poseArray(poses, 3)), Plinth::PE_OK);
     EXPECT_EQ(node.bind(nullptr, nullptr), Plinth::PE_INSUFFICIENT_DATA);
     // Lengths within 0.0001 of each other pass; a longer one does not.
-    ASSERT_EQ(node.setPoseNodes(poseArray(poses, 4)), Plinth::PE_OK);
+    ASSERT_EQ(node.setSampleNodes(poseArray(poses, 4)), Plinth::PE_OK);
     poses[3].mPhase.mClipLength_s = 1.5f;
     EXPECT_EQ(node.bind(nullptr, nullptr), Plinth::PE_INSUFFICIENT_DATA);
     poses[3].mPhase.mClipLength_s = 1.0f;
@@ -337,8 +346,8 @@ TEST_F(BTIKNodeTest, BindRefusesPosesThatDoNotMatchTheMesh)
 
     PArray<BTNode*, 4> twice(2);
     twice[0] = twice[1] = &poses[0];
-    EXPECT_EQ(node.setPoseNodes(twice), Plinth::PE_INVALID_ARGUMENT);
-    EXPECT_EQ(node.mPoseNodes.getCount(), 4u);
+    EXPECT_EQ(node.setSampleNodes(twice), Plinth::PE_INVALID_ARGUMENT);
+    EXPECT_EQ(node.mSampleNodes.getCount(), 4u);
 }
 
 TEST(BTIKNodeWithoutMesh, BindsItsPosesAndHoldsTheFirst)
@@ -350,7 +359,7 @@ TEST(BTIKNodeWithoutMesh, BindsItsPosesAndHoldsTheFirst)
     BTIKNode node;
     node.mUserID = 4;
     node.setAttachmentCallback(&attachment);
-    ASSERT_EQ(node.setPoseNodes(poseArray(poses, 3)), Plinth::PE_OK);
+    ASSERT_EQ(node.setSampleNodes(poseArray(poses, 3)), Plinth::PE_OK);
     ASSERT_EQ(node.bind(nullptr, nullptr), Plinth::PE_OK);
     EXPECT_EQ(attachment.mAskedFor, 4);
     node.start(0.0f);
@@ -388,9 +397,9 @@ TEST_F(BTIKNodeTest, LoadingRefusesWhatIsNotAUsablePoseMesh)
         {"poses#Unloaded", Plinth::PE_NULL_POINTER},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mNode.loadPoseMesh(c.name), c.result) << (c.name ? c.name : "null");
+        EXPECT_EQ(mNode.loadSampleMesh(c.name), c.result) << (c.name ? c.name : "null");
         EXPECT_EQ(mNode.mSamplePositions.getCount(), 4u);
-        EXPECT_EQ(mNode.mEdges.getCount(), 5u);
+        EXPECT_EQ(mNode.mSampleEdges.getCount(), 5u);
     }
 }
 
@@ -405,8 +414,8 @@ protected:
         mSkeleton->m_localToWorldMatrix = &mPlacement;
         mAttachment.mMatrix.setTranslation(Vector3(0.0f, -5.0f, 2.5f));
         mLookAt.setAttachmentCallback(&mAttachment);
-        ASSERT_EQ(mLookAt.loadPoseMesh("poses#ReachPoses"), Plinth::PE_OK);
-        ASSERT_EQ(mLookAt.setPoseNodes(poseArray(mPoses, 4)), Plinth::PE_OK);
+        ASSERT_EQ(mLookAt.loadSampleMesh("poses#ReachPoses"), Plinth::PE_OK);
+        ASSERT_EQ(mLookAt.setSampleNodes(poseArray(mPoses, 4)), Plinth::PE_OK);
         ASSERT_EQ(mLookAt.bind(nullptr, nullptr), Plinth::PE_OK);
         ASSERT_EQ(mLookAt.setBones("spine", "head", mSkeleton.get()), Plinth::PE_OK);
         mLookAt.setTarget(&mTarget);

@@ -166,7 +166,7 @@ TEST_F(NodeFactoryTest, PoseNodesAreSetUpAsFarAsTheyCanBe)
     ASSERT_NE(ik, nullptr);
     EXPECT_TRUE(inCluster(ik));
     EXPECT_EQ(ik->mUserID, 40);
-    EXPECT_EQ(ik->mPoseNodes.getCount(), 2u);
+    EXPECT_EQ(ik->mSampleNodes.getCount(), 2u);
     EXPECT_EQ(ik->mAttachmentCallback, &callback);
 
     // No skeleton: the limits are set, the bones are not.
@@ -174,7 +174,7 @@ TEST_F(NodeFactoryTest, PoseNodesAreSetUpAsFarAsTheyCanBe)
         createBTLookAtNode(mFactory, "NoSuchPoseMesh", poses, &callback, 2.0f, 3.0f, 0.5f, "Head", "Neck", nullptr, 41);
     ASSERT_NE(lookAt, nullptr);
     EXPECT_EQ(lookAt->mUserID, 41);
-    EXPECT_EQ(lookAt->mPoseNodes.getCount(), 2u);
+    EXPECT_EQ(lookAt->mSampleNodes.getCount(), 2u);
     EXPECT_EQ(lookAt->mAttachmentCallback, &callback);
     EXPECT_FLOAT_EQ(lookAt->mHeadTurnSpeed, 2.0f);
     EXPECT_FLOAT_EQ(lookAt->mGazeTurnSpeed, 3.0f);

@@ -2,10 +2,13 @@
 // of two segments in a world, precalculated on the pool's 8 workers against the same blocks run
 // on the calling thread (printed only), and that one thread against a plain loop calling the same
 // context-variant lookup. Cloning: 1,000 clones of a mesh instance with bounds from a pool set,
-// against the engine cloner called with the same clone maps. Ribbons: a full ball trail (60 faded
-// anchors of a pitch's arc) tessellated by Beam, against a quad strip written straight over the same
-// anchors into the same five streams. Effects: one manager update of 48 active effects against the
-// work it drives, done directly.
+// against the engine cloner called with the same clone maps. Billboards: 10,000 billboards filled
+// into four mapped streams, against a plain loop writing the same vertices. Compound: a billboard
+// mesh and a GUI mesh drawn through one compound, against the two meshes filled directly. Ribbons:
+// a full ball trail (60 faded anchors of a pitch's arc) tessellated by Beam, against a quad strip
+// written straight over the same anchors into the same five streams. Effects: one manager update of
+// 48 active effects against the work it drives, done directly.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -35,11 +38,17 @@
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/testsupport/PBenchmark.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/rendering/renderer/PViewRecord.h"
+#include "game/graphics/BillboardDynamicMesh.h"
 #include "game/graphics/Cloning.h"
+#include "game/graphics/CompoundDynamicMesh.h"
 #include "game/graphics/GraphicsJobs.h"
 #include "game/graphics/vfx/VfxRibbonTrail.h"
 #include "game/graphics/vfx/VfxRibbonTrailTesselationSemantic.h"
 #include "game/graphics/vfx/bench/VfxManagerBench.h"
+#include "game/gui/GuiDynamicMesh.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -51,6 +60,11 @@ constexpr uint32_t kInstances = 10000;
 constexpr uint32_t kClones = 1000;
 constexpr uint32_t kRepetitions = 10;
 constexpr uint32_t kRingBytes = 1u << 22;
+constexpr uint32_t kBillboards = 10000;
+// Per compound draw: billboards and GUI vertices, and draws per timing.
+constexpr uint32_t kDrawBillboards = 1000;
+constexpr uint32_t kDrawGuiVertices = 6000;
+constexpr uint32_t kCompoundDraws = 20;
 
 // A key of one word: the instance's shadow bit.
 class ShadowSwitch : public PContextSwitch {
@@ -190,6 +204,186 @@ int measureCloning()
     return 0;
 }
 
+// Mapped streams of room for `vertices` each, in stream order, with their element sizes in floats.
+struct MappedStreams {
+    MappedStreams(uint32_t vertices, std::initializer_list<uint32_t> floats)
+    {
+        for (uint32_t size : floats) {
+            std::vector<float>& data = m_data.emplace_back(size_t(vertices) * size, 0.0f);
+            PGeometry::PDataBlock& block = m_blocks.emplace_back();
+            block.setData(data.data(), uint32_t(data.size() * sizeof(float)));
+        }
+        for (PGeometry::PDataBlock& block : m_blocks)
+            m_handed.push_back(&block);
+    }
+    std::vector<std::vector<float>> m_data;
+    std::vector<PGeometry::PDataBlock> m_blocks;
+    std::vector<PGeometry::PDataBlock*> m_handed;
+};
+
+// A recorded draw's data: the record, then `bytes` of the instance's data.
+struct RecordedData {
+    explicit RecordedData(uint32_t bytes) : m_words((sizeof(PGeometry::PDynamicInstanceData) + bytes + 15) / 16)
+    {
+        *header() = {1, bytes, {}};
+    }
+    PGeometry::PDynamicInstanceData* header() { return reinterpret_cast<PGeometry::PDynamicInstanceData*>(m_words.data()); }
+    struct alignas(16) Word {
+        unsigned char m_bytes[16];
+    };
+    std::vector<Word> m_words;
+};
+
+// Billboards in front of a camera at the origin looking along +y.
+void placeBillboards(Vornak::Graphics::BillboardDynamicMesh& mesh, uint32_t count)
+{
+    mesh.setBillboardCount(count);
+    PBench::PInputRandom random(7);
+    for (uint32_t i = 0; i < count; ++i) {
+        Vornak::Graphics::Billboard& billboard = mesh.mBillboards[i];
+        billboard.mPosition = Vectormath::Scalar::Aos::Point3(float(random.next() % 200) - 100.0f,
+                                                              10.0f + float(random.next() % 100),
+                                                              float(random.next() % 200) - 100.0f);
+        billboard.mSize = 0.5f + float(random.next() % 4);
+        for (uint32_t c = 0; c < 4; ++c)
+            billboard.mUVs[c] = Vectormath::Scalar::Aos::Vector2(float(c & 1), float(c >> 1));
+    }
+    mesh.configureStreams();
+}
+
+const Vornak::Graphics::BillboardView kBenchView = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+
+// The same vertices written by a loop of its own: corners, texture coordinates, normal, colour.
+uint32_t writeBillboardsPlainly(const Vornak::Graphics::BillboardDynamicMesh& mesh, MappedStreams& streams)
+{
+    const Vornak::Graphics::BillboardView& view = kBenchView;
+    float* positions = streams.m_data[0].data();
+    float* texCoords = streams.m_data[1].data();
+    float* normals = streams.m_data[2].data();
+    float* colors = streams.m_data[3].data();
+    const float facing[3] = {view.mRight[1] * view.mUp[2] - view.mRight[2] * view.mUp[1],
+                             view.mRight[2] * view.mUp[0] - view.mRight[0] * view.mUp[2],
+                             view.mRight[0] * view.mUp[1] - view.mRight[1] * view.mUp[0]};
+    constexpr uint32_t order[6] = {0, 1, 3, 0, 3, 2};
+    uint32_t vertices = 0;
+    for (uint32_t b = 0; b < mesh.mBillboards.getCount(); ++b) {
+        const Vornak::Graphics::Billboard& billboard = mesh.mBillboards[b];
+        float n[3];
+        for (int a = 0; a < 3; ++a)
+            n[a] = view.mEye[a] - billboard.mPosition[a];
+        const float scale = 1.0f / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float& component : n)
+            component *= scale;
+        if (n[0] * facing[0] + n[1] * facing[1] + n[2] * facing[2] <= 0.0f)
+            continue;
+        const float h = 0.5f * billboard.mSize;
+        float corners[4][3];
+        for (int a = 0; a < 3; ++a) {
+            const float centre = billboard.mPosition[a] - n[a] * billboard.mDepthOffset;
+            corners[0][a] = centre + view.mUp[a] * h + view.mRight[a] * h;
+            corners[1][a] = centre + view.mUp[a] * h - view.mRight[a] * h;
+            corners[2][a] = centre - view.mUp[a] * h + view.mRight[a] * h;
+            corners[3][a] = centre - view.mUp[a] * h - view.mRight[a] * h;
+        }
+        for (uint32_t corner : order) {
+            for (int a = 0; a < 3; ++a) {
+                *positions++ = corners[corner][a];
+                *normals++ = n[a];
+            }
+            *texCoords++ = billboard.mUVs[corner].getX();
+            *texCoords++ = billboard.mUVs[corner].getY();
+            for (int a = 0; a < 4; ++a)
+                *colors++ = billboard.mColor[a];
+        }
+        vertices += 6;
+    }
+    return vertices;
+}
+
+int measureBillboards()
+{
+    Vornak::Graphics::BillboardDynamicMesh mesh;
+    placeBillboards(mesh, kBillboards);
+    MappedStreams streams(kBillboards * 6, {3, 2, 3, 4});
+    RecordedData recorded(sizeof(Vornak::Graphics::BillboardView));
+    uint32_t written = 0;
+    const auto throughMesh = [&] {
+        *static_cast<Vornak::Graphics::BillboardView*>(recorded.header()->getVertexData()) = kBenchView;
+        mesh.updateSegment(0, recorded.header(), streams.m_handed, nullptr);
+        written += streams.m_blocks[0].m_elementCount;
+    };
+    const auto plainly = [&] { written += writeBillboardsPlainly(mesh, streams); };
+    PBench::printTitle("Billboards: 10,000 billboards into four mapped streams");
+    PBench::printFiveRuns("updateSegment", "a plain loop writing the same vertices", PBench::PRatio::MultipleOfTime,
+                          [&] {
+                              return PBench::PTimedPair{PBench::bestOf(kRepetitions, throughMesh),
+                                                        PBench::bestOf(kRepetitions, plainly)};
+                          });
+    return written ? 0 : 1;
+}
+
+int measureCompound()
+{
+    using Vornak::Gui::GuiVertexRecord;
+    Vornak::Graphics::BillboardDynamicMesh billboards;
+    placeBillboards(billboards, kDrawBillboards);
+    Vornak::Graphics::BillboardDynamicMeshInstance billboardInstance(&billboards);
+    Vornak::Gui::GuiDynamicMesh gui;
+    gui.configureStreams(kDrawGuiVertices);
+    Vornak::Gui::GuiDynamicMeshInstance guiInstance(&gui);
+    std::vector<GuiVertexRecord> vertices(kDrawGuiVertices);
+    for (uint32_t i = 0; i < kDrawGuiVertices; ++i)
+        vertices[i] = {float(i % 640), float(i / 640), 0.0f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0}};
+    guiInstance.mVertices = vertices.data();
+    guiInstance.mVertexCount = kDrawGuiVertices;
+
+    Vornak::Graphics::CompoundDynamicMesh compound;
+    Vornak::Graphics::CompoundDynamicMeshInstance compoundInstance(&compound);
+    PCluster cluster;
+    if (compound.addDynamicMesh(&billboards) != PE_OK || compound.addDynamicMesh(&gui) != PE_OK ||
+        compoundInstance.addInstance(&billboardInstance) != PE_OK || compoundInstance.addInstance(&guiInstance) != PE_OK ||
+        compound.initialize(&cluster) != PE_OK)
+        return 1;
+
+    PViewRecord camera;
+    // At the origin looking along +y, at the billboards.
+    using Vectormath::Scalar::Aos::Vector4;
+    camera.m_worldMatrix = PMatrix4x3(
+        Vectormath::Scalar::Aos::Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0, 1, 0), Vector4(0, -1, 0, 0), Vector4(0, 0, 0, 1)));
+    PDrawContext context;
+    context.m_camera = &camera;
+    MappedStreams streams(kDrawGuiVertices, {3, 2, 3, 4, 3, 2, 4});
+    const std::span<PGeometry::PDataBlock* const> all(streams.m_handed);
+    RecordedData compoundData(compoundInstance.getVertexDataSize(context));
+    RecordedData billboardData(billboardInstance.getVertexDataSize(context));
+    RecordedData guiData(guiInstance.getVertexDataSize(context));
+    uint32_t written = 0;
+    const auto throughCompound = [&] {
+        for (uint32_t draw = 0; draw < kCompoundDraws; ++draw) {
+            compoundInstance.fillVertexData(compoundData.header()->getVertexData(), context);
+            compound.updateSegment(0, compoundData.header(), all, nullptr);
+            written += streams.m_blocks[0].m_elementCount;
+        }
+    };
+    const auto directly = [&] {
+        for (uint32_t draw = 0; draw < kCompoundDraws; ++draw) {
+            billboardInstance.fillVertexData(billboardData.header()->getVertexData(), context);
+            guiInstance.fillVertexData(guiData.header()->getVertexData(), context);
+            billboards.updateSegment(0, billboardData.header(), all.first(4), nullptr);
+            gui.updateSegment(0, guiData.header(), all.subspan(4), nullptr);
+            written += streams.m_blocks[0].m_elementCount;
+        }
+    };
+    PBench::printTitle("Compound: 20 draws of 1,000 billboards and 6,000 GUI vertices");
+    PBench::printFiveRuns("through the compound", "the two meshes filled directly", PBench::PRatio::MultipleOfTime,
+                          [&] {
+                              return PBench::PTimedPair{PBench::bestOf(kRepetitions, throughCompound),
+                                                        PBench::bestOf(kRepetitions, directly)};
+                          });
+    cluster.deleteAllInstances();
+    return written ? 0 : 1;
+}
+
 // A pitch's last second at 60 samples a second: 40 m/s towards the plate, falling under gravity,
 // with the fade's attributes (age, half width 0.25, white, alpha falling with age).
 void buildBallTrail(Vornak::Graphics::VfxRibbonTrailFrameData& frame)
@@ -303,6 +497,10 @@ int main()
         status = measureSegmentContexts(ring);
         if (status == 0)
             status = measureCloning();
+        if (status == 0)
+            status = measureBillboards();
+        if (status == 0)
+            status = measureCompound();
         if (status == 0)
             status = measureRibbonBeam();
         if (status == 0)

@@ -5,12 +5,13 @@
 
 namespace Vornak::Physics {
 
-struct MovementProfile {
+struct MotionParameters {
     // Values below the floors would stall or divide by zero in the steering arithmetic.
     void setMaxSpeed(float value) { maxSpeed = value < 0.1f ? 0.1f : value; }
     void setAcceleration(float value) { acceleration = value < 0.1f ? 0.1f : value; }
     void setDeceleration(float value) { deceleration = value < 0.1f ? 0.1f : value; }
-    void setTurnAcceleration(float value) { turnAcceleration = value < 1.0f ? 1.0f : value; }
+    // The turn acceleration, at least 1 degree per second squared.
+    void setFourthValue(float value) { turnAcceleration = value < 1.0f ? 1.0f : value; }
     void setTurnBias(float value) { turnBias = value; }
     // A range that is empty or reversed becomes 0.01 wide around its middle, so that the blend
     // between facing and travel direction never divides by zero.
@@ -27,7 +28,7 @@ struct MovementProfile {
     float facingBlendEnd = 0.5f;
 };
 
-inline void MovementProfile::setFacingBlendRange(float start, float end)
+inline void MotionParameters::setFacingBlendRange(float start, float end)
 {
     if (start - end < -1e-4f) {
         facingBlendStart = start;
