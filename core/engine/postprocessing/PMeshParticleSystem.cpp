@@ -72,12 +72,11 @@ struct VertexRecord {
     uint8_t m_bones[kWeightsPerVertex];
 };
 
-// A vertex block's bytes for the processor, mapped until the view goes.
+// A data block's bytes for the processor, mapped until the view goes.
+template <class Block>
 class MappedBlock {
 public:
-    template <class Block>
-    MappedBlock(Block& block, PResult& result)
-        : m_unmap([](void* mapped) { return static_cast<Block*>(mapped)->unmapBuffer(0); }), m_block(&block)
+    MappedBlock(Block& block, PResult& result) : m_block(&block)
     {
         result = block.mapBufferForRead(0, m_mapping);
         if (result != PE_OK)
@@ -90,15 +89,14 @@ public:
     // Ends the access once; its result.
     PResult unmap()
     {
-        void* block = std::exchange(m_block, nullptr);
-        return block ? m_unmap(block) : PE_OK;
+        Block* block = std::exchange(m_block, nullptr);
+        return block ? block->unmapBuffer(0) : PE_OK;
     }
     const uint8_t* bytes() const { return static_cast<const uint8_t*>(m_mapping.m_data); }
     uint32_t size() const { return m_mapping.m_size; }
 
 private:
-    PResult (*m_unmap)(void*);
-    void* m_block;
+    Block* m_block;
     PDataBlockMapping m_mapping;
 };
 
@@ -113,7 +111,7 @@ void copyStream(const PMeshSegment& segment, const char* typeName, uint32_t byte
     if (!stream || found->m_stride < bytes || stream->m_offset > found->m_stride - bytes)
         return;
     PResult result = PE_OK;
-    MappedBlock mapped(*const_cast<PDataBlockD3D11*>(found), result);
+    MappedBlock<PDataBlockD3D11> mapped(*const_cast<PDataBlockD3D11*>(found), result);
     if (result != PE_OK || !mapped.bytes())
         return;
     const uint32_t count = std::min(vertexCount, found->m_elementCount);
@@ -133,7 +131,7 @@ PResult appendIndices(PGeometry::PIndexDataBlockD3D11& block, uint32_t base, uin
     while (block.getBufferCount() && block.m_buffers[0].m_useCount > 0)
         PThread::sleep(1);
     PResult result = PE_OK;
-    MappedBlock mapped(block, result);
+    MappedBlock<PGeometry::PIndexDataBlockD3D11> mapped(block, result);
     if (result != PE_OK)
         return result;
     const uint32_t size = block.getIndexSize();
