@@ -1,13 +1,14 @@
 #pragma once
 // The game's gateway to the platform's online services: the queues, result sources and flight
-// marks of its services (friends, leaderboards; statistics in the platform's own class), the
+// marks of its services (friends, leaderboards, title user storage; statistics in the platform's
+// own class), the
 // leaderboard objects and the friend cache, and the online status of the local users with the
 // texts the game shows for them.
 #include <cstdint>
 #include <vector>
 
 #include "application/network/FriendCache.h"
-#include "application/network/GuardedQueue.h"
+#include "base/LockedQueue.h"
 #include "application/network/NetworkRecords.h"
 #include "base/ImmediateSource.h"
 
@@ -49,25 +50,32 @@ public:
     Event::ImmediateSource<Game::Actor*>& getUserActorSource() { return mUserActors; }
     Event::ImmediateSource<const FriendResult*>& getFriendSource() { return mFriendResultSource; }
     Event::ImmediateSource<const LeaderboardResult*>& getLeaderboardSource() { return mLeaderboardResultSource; }
+    Event::ImmediateSource<const TUSResult*>& getStorageSource() { return mStorageResultSource; }
 
 protected:
     std::vector<LeaderboardSteam*> mLeaderboards;
-    GuardedQueue<UserChange> mUserChanges;
+    LockedQueue<UserChange> mUserChanges;
     Event::ImmediateSource<Game::Actor*> mUserActors;
     int32_t mOptionsValue = 18;
     std::vector<int32_t> mOptions;
 
-    GuardedQueue<FriendResult> mFriendResults;
+    LockedQueue<FriendResult> mFriendResults;
     Event::ImmediateSource<const FriendResult*> mFriendResultSource;
     bool mFriendsInFlight = false;
     uint32_t mFriendsInFlightId = 0;
 
-    GuardedQueue<LeaderboardCommand> mLeaderboardCommands;
-    GuardedQueue<LeaderboardResult> mLeaderboardResults;
+    LockedQueue<LeaderboardCommand> mLeaderboardCommands;
+    LockedQueue<LeaderboardResult> mLeaderboardResults;
     Event::ImmediateSource<const LeaderboardResult*> mLeaderboardResultSource;
     bool mLeaderboardBusy = false;
     uint32_t mLeaderboardInFlightId = 0;
     uint32_t mLeaderboardCancelledId = 0;
+
+    LockedQueue<TUSCommand> mStorageCommands;
+    LockedQueue<TUSResult> mStorageResults;
+    Event::ImmediateSource<const TUSResult*> mStorageResultSource;
+    bool mStorageInFlight = false;
+    uint32_t mStorageInFlightId = 0;
 
     FriendCache* mFriendCache;
 };

@@ -12,6 +12,7 @@
 
 #include "application/network/NetworkInterfaceBase.h"
 #include "application/savedata/SaveData.h"
+#include "engine/core/containers/PString.h"
 #include "platform/client/SteamCallbacks.h"
 
 class ISteamUser;
@@ -35,7 +36,7 @@ public:
     int32_t initialise(std::vector<LeaderboardSteam*> leaderboards, int32_t optionsValue, std::vector<int32_t> options);
     // Destroys the leaderboard objects and the friend cache's entries.
     void release();
-    // Once per simulation step: user changes, statistics, friends, leaderboards.
+    // Once per simulation step: user changes, statistics, friends, leaderboards, storage.
     void processCommandBuffers() override;
 
     int32_t getOnlineStatus(uint32_t userIndex) override;
@@ -69,6 +70,15 @@ public:
     uint32_t queueScoreUpload(uint32_t userIndex, const char* name, const LeaderboardUpload& upload);
     void cancelDownloads();
 
+    // Title user storage: numbered variables and data blocks in one record in remote storage,
+    // scrambled with a key of the local user's.
+    uint32_t queueVariablesRead(uint32_t userIndex, const std::vector<int32_t>& slotIds);
+    uint32_t queueVariablesWrite(uint32_t userIndex, const std::vector<int32_t>& slotIds, const std::vector<int64_t>& values);
+    uint32_t queueDataRead(uint32_t userIndex, int32_t slotId);
+    uint32_t queueDataWrite(uint32_t userIndex, int32_t slotId, const RawDataBlock& data);
+    // Up to 128 characters from the low 32 bits of the user's id; never a zero character.
+    static Plinth::PString userKey(uint64_t userId);
+
 private:
     friend class LeaderboardSteam;
 
@@ -94,7 +104,10 @@ private:
     void onScoreUploaded(LeaderboardScoreUploaded_t* answer, bool ioFailure);
     void storeLeaderboardResult(const LeaderboardResult& result);
 
-    GuardedQueue<FriendsCommand> mFriendsCommands;
+    void processStorage();
+    void executeStorageCommand(TUSCommand command, uint64_t userId, int32_t status);
+
+    LockedQueue<FriendsCommand> mFriendsCommands;
     CCallback<NetworkInterfaceWin32, UserStatsReceived_t> mStatsReceivedCallback;
     CCallback<NetworkInterfaceWin32, UserStatsStored_t> mStatsStoredCallback;
     CCallback<NetworkInterfaceWin32, UserAchievementStored_t> mAchievementStoredCallback;
@@ -104,8 +117,8 @@ private:
     uint64_t mGameId = 0;
     bool mStatsInFlight = false;
     uint32_t mStatsInFlightId = 0;
-    GuardedQueue<StatsCommand> mStatsCommands;
-    GuardedQueue<SteamStatsResult> mStatsResults;
+    LockedQueue<StatsCommand> mStatsCommands;
+    LockedQueue<SteamStatsResult> mStatsResults;
     Event::ImmediateSource<const SteamStatsResult*> mStatsResultSource;
 
     const Game::ActorMapping* mUserActorList = nullptr;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/RawDataBlock.h"
+
 namespace Vornak::Application::Network {
 
 // The service a result belongs to.
@@ -130,6 +132,34 @@ struct FriendResult {
     FriendsCommand mCommand;
     uint32_t getIdCount() const { return uint32_t(mUserIds.size()); }
 };
+
+struct TUSCommand {
+    static constexpr uint32_t kReadVariables = 0;
+    static constexpr uint32_t kWriteVariables = 1;
+    static constexpr uint32_t kReadData = 2;
+    static constexpr uint32_t kWriteData = 3;
+
+    uint32_t mRequestId = 0;
+    uint32_t mUserIndex = 0;
+    uint32_t mKind = 0;
+    std::vector<int32_t> mSlotIds;
+    // One per slot id (variables write).
+    std::vector<int64_t> mValuesToWrite;
+    RawDataBlock mDataToWrite;
+    RawDataBlock mDataRead;
+    uint8_t mDataReadFlag = 0;
+    // One per slot id in slot order (variables read).
+    std::vector<int64_t> mVariablesRead;
+    uint8_t mVariablesReadFlag = 0;
+};
+
+struct TUSResult {
+    ResultHeader mHeader;
+    TUSCommand mCommand;
+};
+
+// The error of a data read from a slot that was never written.
+constexpr int32_t kStorageSlotNotFound = int32_t(0x80190194u);
 
 // A local user whose sign-in state changed.
 struct UserChange {
