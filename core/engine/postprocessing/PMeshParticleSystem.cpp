@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/maths/PRandomPoint.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
@@ -40,15 +41,8 @@ constexpr uint32_t kMaxTriangleBones = 3 * kWeightsPerVertex;
 // Every build draws from its own counter, from 0, so that equal builds give equal particles.
 class BuildRandom {
 public:
-    uint32_t value(uint32_t n) const
-    {
-        constexpr uint32_t kGolden = 0x9E3779B9u;
-        uint32_t h = (n ^ 0xBC602Fu) * kGolden;
-        h ^= (h << 6) | (h >> 26);
-        h *= kGolden;
-        return h + ((h >> 12) ^ (h << 5));
-    }
-    float unit(uint32_t n) const { return float(value(n)) * 0x1p-32f; }
+    static uint32_t value(uint32_t n) { return PRandom::mixCounter(n); }
+    static float unit(uint32_t n) { return float(value(n)) * 0x1p-32f; }
     // The next value, the counter advanced by one.
     uint32_t next() { return value(m_counter++); }
     // J and L of a point inside the triangle: drawn in pairs until they sum to at most 1.
