@@ -76,6 +76,8 @@ Application::Application(const Plinth::PClassDescriptor*, const char* startLevel
 
 Application::~Application()
 {
+    // The pools are the world cluster's, which goes with the world before the manager.
+    mVfxManager.terminate(&mWorld);
     sApplication = nullptr;
 }
 
@@ -157,6 +159,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
     parameters.mLocalUsers = &mLocalUsers;
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
         return result;
+    // The effect templates came with the statics, just loaded: each gets its pool now.
+    mVfxManager.initialize(&mWorld, mWorld.getWorldCluster(), mVfxManager.getParticleContext());
     // The GUI's mouse and keys arrive through the window's messages; the hook does nothing while
     // CEGUI is not running.
     Plinth::PFramework::getWindowState().m_messageHook = Gui::guiMessageHook;
@@ -206,7 +210,7 @@ PResult Application::runFrame()
             return reportStageFailure("animate", result);
     }
     // The particles follow the steps' simulation and are finished before the scene is culled.
-    mVfxManager.update(SimulationClock::instance().getScaledTimeStep() * float(steps));
+    mVfxSystem.update(SimulationClock::instance().getScaledTimeStep() * float(steps));
     // The last step's physics runs while the frame renders; the next update collects it.
     if (steps != 0) {
         if (const PResult result = startPhysicsStep(SimulationClock::instance().getScaledTimeStep());
@@ -355,6 +359,8 @@ PResult Application::exitApplication()
 {
     if (const PResult result = ClusterLoadingThread::instance().shutdown(); result != Plinth::PE_OK)
         return result;
+    // The pools live in the world's cluster.
+    mVfxManager.terminate(&mWorld);
     if (const PResult result = mWorld.terminate(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = releaseGameResources(); result != Plinth::PE_OK)

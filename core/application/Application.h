@@ -21,6 +21,7 @@
 #include "game/audio/AudioSystem.h"
 #include "game/graphics/GraphicsWorldEffects.h"
 #include "game/graphics/vfx/VfxManager.h"
+#include "game/graphics/vfx/VfxSystem.h"
 #include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
@@ -185,6 +186,7 @@ protected:
     Game::PauseScopeStack mPauseScopes;
     // The world's particles: its levels' emitter instances, advanced once a frame.
     Graphics::VfxManager mVfxManager;
+    Graphics::VfxSystem mVfxSystem{mVfxManager};
     // The world's light probes, copied where the viewport finds them.
     Graphics::GraphicsWorldEffects mGraphicsEffects;
     Game::World mWorld;

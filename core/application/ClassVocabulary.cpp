@@ -16,6 +16,8 @@
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
 #include "game/graphics/SphericalHarmonics.h"
+#include "game/graphics/vfx/VfxClassRegistration.h"
+#include "game/graphics/vfx/VfxRibbonTrailDynamicMesh.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
@@ -76,26 +78,26 @@ constexpr LayerClass LayerClasses[] = {
     {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Code},
     {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Code},
     {"UserRenderable", "PBase", Abstract, N::Graphics, Table},
-    {"VfxEmitter", "PBase", Abstract, N::Graphics, Table},
-    {"VfxEmitterParticles", "VfxEmitter", Concrete, N::Graphics, Table},
-    {"VfxEmitterRibbonTrail", "VfxEmitter", Concrete, N::Graphics, Table},
-    {"VfxEmitterInstance", "PBase", Concrete, N::Graphics, Table},
-    {"VfxEmitterInstanceParticles", "VfxEmitterInstance", Concrete, N::Graphics, Table},
-    {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Concrete, N::Graphics, Table},
-    {"VfxInstance", "PBase", NoDefault, N::Graphics, Table},
-    {"VfxPool", "PBase", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrail", "PBase", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrailDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
-    {"VfxRibbonTrailEmissionSemantic", "PBase", Abstract, N::Graphics, Table},
-    {"VfxRibbonTrailEmissionSemanticDefault", "VfxRibbonTrailEmissionSemantic", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrailEmissionSemanticDual", "VfxRibbonTrailEmissionSemantic", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrailTesselationSemantic", "PBase", Abstract, N::Graphics, Table},
-    {"VfxRibbonTrailTesselationSemanticBeam", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Table},
-    {"VfxRibbonTrailUpdateSemantic", "PBase", Abstract, N::Graphics, Table},
-    {"VfxRibbonTrailUpdateSemanticFade", "VfxRibbonTrailUpdateSemantic", Concrete, N::Graphics, Table},
-    {"VfxTemplate", "PBase", Concrete, N::Graphics, Table},
+    {"VfxEmitter", "PBase", Abstract, N::Graphics, Code},
+    {"VfxEmitterParticles", "VfxEmitter", Concrete, N::Graphics, Code},
+    {"VfxEmitterRibbonTrail", "VfxEmitter", Concrete, N::Graphics, Code},
+    {"VfxEmitterInstance", "PBase", Concrete, N::Graphics, Code},
+    {"VfxEmitterInstanceParticles", "VfxEmitterInstance", Concrete, N::Graphics, Code},
+    {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Concrete, N::Graphics, Code},
+    {"VfxInstance", "PBase", NoDefault, N::Graphics, Code},
+    {"VfxPool", "PBase", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrail", "PBase", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrailDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Code},
+    {"VfxRibbonTrailEmissionSemantic", "PBase", Abstract, N::Graphics, Code},
+    {"VfxRibbonTrailEmissionSemanticDefault", "VfxRibbonTrailEmissionSemantic", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrailEmissionSemanticDual", "VfxRibbonTrailEmissionSemantic", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrailTesselationSemantic", "PBase", Abstract, N::Graphics, Code},
+    {"VfxRibbonTrailTesselationSemanticBeam", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Code},
+    {"VfxRibbonTrailUpdateSemantic", "PBase", Abstract, N::Graphics, Code},
+    {"VfxRibbonTrailUpdateSemanticFade", "VfxRibbonTrailUpdateSemantic", Concrete, N::Graphics, Code},
+    {"VfxTemplate", "PBase", Concrete, N::Graphics, Code},
     // Colour correction.
     {"ColorCorrectionBase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Code},
     {"ColorCorrection", "ColorCorrectionBase", Concrete, N::GraphicsPostProcessing, Code},
@@ -154,6 +156,8 @@ bool registerLayerClasses()
     };
     Plinth::registerClasses(LayerCodeClasses);
     Plinth::registerClasses(Graphics::PostProcessing::getColorCorrectionClasses());
+    Plinth::registerClasses(Graphics::getRibbonTrailClasses());
+    Plinth::registerClasses(Graphics::getVfxClasses());
     Gui::registerGuiClasses();
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();

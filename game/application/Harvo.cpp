@@ -101,6 +101,7 @@ constexpr Plinth::PFramework::PSwitchUsage kGameSwitches[] = {
     {"noshadows", nullptr, "draws without shadows"},
     {"nocrowd", nullptr, "leaves the stands empty; the crowd is still heard"},
     {"noemitters", nullptr, "leaves the level's placed particle emitters out"},
+    {"novfx", nullptr, "spawns no visual effects (trails, bursts, emotes, fireworks)"},
     {"posteffects", "<Class:on|off,...>",
      "switches the level's post effects of those classes on or off once it is set up, e.g. PMotionBlur:on,PGlow:off"},
     {"noposteffects", nullptr, "switches every post effect of the level off"},
@@ -271,7 +272,11 @@ Harvo::Harvo()
     SimulationClock::instance().setTimeStep(SimulationClock::kDefaultTimeStep_s);
 }
 
-Harvo::~Harvo() = default;
+Harvo::~Harvo()
+{
+    if (dov::EffectManager::installed() == &mFaceEffects)
+        dov::EffectManager::install(nullptr);
+}
 
 PResult Harvo::configure()
 {
@@ -310,6 +315,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
+    dov::EffectManager::install(&mFaceEffects);
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mCardRedrawConnection = dov::MugShotRenderer::getInstance().getStepSource().connect(
         &Event::ImmediateSource<bool>::raise, &dov::cardRedrawSignal());
@@ -458,6 +464,7 @@ PResult Harvo::exitApplication()
     // The match's physics bodies leave with its cluster.
     waitForPhysicsStep();
     mMatchLevelGame.stop();
+    dov::EffectManager::install(nullptr);
     return Application::exitApplication();
 }
 
@@ -494,6 +501,7 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
         mLoadingScreenFlow.setReleaseHold(hold_s);
     dov::BaseballCrowd::setNoCrowd(options.hasOption("nocrowd"));
     getVfxManager().setAdoptsLevelEmitters(!options.hasOption("noemitters"));
+    getVfxManager().setSpawnsEnabled(!options.hasOption("novfx"));
     // Frames without shadows, to compare with.
     if (options.hasOption("noshadows"))
         getGameDisplayFlags()[HarvoViewport::kShadowMeshesFlag] = 0;

@@ -15,6 +15,7 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/DatabaseSaves.h"
+#include "game/application/FaceEffects.h"
 #include "game/application/InputLayers.h"
 #include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
@@ -162,6 +163,7 @@ private:
     Plinth::PInputs::PInputMapReference mInputMap;
     LoadingScreenFlow mLoadingScreenFlow{mWorld};
     MatchLevelGame mMatchLevelGame{*this};
+    FaceEffects mFaceEffects{getVfxManager()};
 };
 
 } // namespace Vornak::Application

@@ -361,6 +361,9 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
             if (const PResult result = mApplication->getVfxManager().renderLevelEmitters(renderer);
                 result != Plinth::PE_OK)
                 return result;
+            // The effects the game spawned, as their emitters showed them in this frame's update.
+            if (const PResult result = mApplication->getVfxManager().render(renderer, nullptr); result != Plinth::PE_OK)
+                return result;
         }
     }
     for (Graphics::UserRenderable* renderable : renderables) {

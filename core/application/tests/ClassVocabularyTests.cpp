@@ -65,10 +65,13 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"Font", "RawDataBlock", Kind::WithoutDefaultConstructor, N::Gui, Source::Code},
         {"Layout", "RawDataBlock", Kind::Concrete, N::Gui, Source::Code},
         {"GuiDynamicMeshInstance", "PDynamicMeshInstance", Kind::WithoutDefaultConstructor, N::Gui, Source::Table},
-        {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Kind::Concrete, N::Graphics, Source::Table},
+        {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Kind::Concrete, N::Graphics, Source::Code},
         {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Kind::Concrete,
-         N::Graphics, Source::Table},
+         N::Graphics, Source::Code},
         {"UserRenderable", "PBase", Kind::Abstract, N::Graphics, Source::Table},
+        {"VfxEmitter", "PBase", Kind::Abstract, N::Graphics, Source::Code},
+        {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Kind::Concrete, N::Graphics, Source::Code},
+        {"VfxInstance", "PBase", Kind::WithoutDefaultConstructor, N::Graphics, Source::Code},
         {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Kind::Concrete, N::GraphicsPostProcessing, Source::Code},
         {"ColorCorrectionBase", "PPostEffectBase", Kind::Concrete, N::GraphicsPostProcessing, Source::Code},
         {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Code},
@@ -105,7 +108,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 36);
+    EXPECT_EQ(withCode, 57);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -159,7 +162,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 32u);
+    EXPECT_EQ(built, 11u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
               &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
@@ -175,7 +178,7 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
     };
     const Case cases[] = {
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
-        {"VfxRibbonTrailEmissionSemanticDual", 0, 1},
+        {"UserRenderable", 0, 1},
         {"BillboardDynamicMeshInstance", 0, 1},
         {"Application", sizeof(Plinth::PFramework::PApplication),
          Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>().getAlignment()},
@@ -265,7 +268,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
     // from which the studio's derives, and at most the containers that the members of the raw data
     // block, of the GUI's assets and animations, of the colour maps, of the material-set lists (with the
-    // engine's material set they hold) and of the crowd's seats name when they are first built.
+    // engine's material set they hold), of the effect templates' emitter lists, of the title storage
+    // record and of the crowd's seats name when they are first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
@@ -275,7 +279,8 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
             const std::string name = descriptor->getName();
             EXPECT_TRUE(name == "PArray<PUInt8>" || name == "PArray<PString>" || name == "PArray<PMatrix4>" ||
                         name == "PArray<AnimationStoryInstance *, 4>" || name == "PArray<ColorRgba>" ||
-                        name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name.starts_with("PSharray<"))
+                        name == "PArray<PMaterialSet *>" || name == "PMaterialSet" || name == "PArray<VfxEmitter *>" ||
+                        name == "PArray<RawDataBlock>" || name == "PArray<PInt64>" || name.starts_with("PSharray<"))
                 << name;
         }
     }

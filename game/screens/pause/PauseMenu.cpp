@@ -231,6 +231,8 @@ void PauseMenu::freezeMatch()
     }
     application->getPauseScopes().push(this, awake);
     application->getGameWorld().applyPauseScopes();
+    // The match's effects hold where they are, as the match does.
+    application->getVfxManager().setPaused(true);
     mFrozen = true;
 }
 
@@ -242,6 +244,7 @@ void PauseMenu::resumeMatch()
         return;
     application->getPauseScopes().remove(this);
     application->getGameWorld().applyPauseScopes();
+    application->getVfxManager().setPaused(false);
     mFrozen = false;
 }
 

@@ -4,7 +4,8 @@
 // context-variant lookup. Cloning: 1,000 clones of a mesh instance with bounds from a pool set,
 // against the engine cloner called with the same clone maps. Ribbons: a full ball trail (60 faded
 // anchors of a pitch's arc) tessellated by Beam, against a quad strip written straight over the same
-// anchors into the same five streams.
+// anchors into the same five streams. Effects: one manager update of 48 active effects against the
+// work it drives, done directly.
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -38,6 +39,7 @@
 #include "game/graphics/GraphicsJobs.h"
 #include "game/graphics/vfx/VfxRibbonTrail.h"
 #include "game/graphics/vfx/VfxRibbonTrailTesselationSemantic.h"
+#include "game/graphics/vfx/bench/VfxManagerBench.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -282,7 +284,7 @@ int main()
 {
     PType::registerCoreTypes();
     PInternal::registerBaseClass();
-    for (const char* module : {"Rendering", "Geometry", "Scene", "LOD"}) {
+    for (const char* module : {"Rendering", "Geometry", "Scene", "LOD", "Particle"}) {
         PUtility* utility = PUtility::find(module);
         if (!utility || utility->initialize() != PE_OK) {
             fprintf(stderr, "The %s classes could not be registered\n", module);
@@ -303,6 +305,8 @@ int main()
             status = measureCloning();
         if (status == 0)
             status = measureRibbonBeam();
+        if (status == 0)
+            status = Vornak::Graphics::measureVfxManager();
         PThreadPool::getGlobalThreadPool().terminate();
     }
     PPreprocessRingBuffer::instance().terminate();

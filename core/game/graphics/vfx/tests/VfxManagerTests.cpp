@@ -20,6 +20,7 @@
 #include "engine/particles/types/PParticleContexts.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "game/graphics/vfx/VfxManager.h"
+#include "game/graphics/vfx/tests/ParticleTestTypes.h"
 #include "game/world/World.h"
 
 using namespace Plinth;
@@ -48,41 +49,6 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-// Births particles that live ten seconds.
-struct LongLivedEmission final : PParticle::PParticleEmissionType {
-    LongLivedEmission() : PParticleEmissionType("LongLivedEmission")
-    {
-        m_elementTypes[0] = &PParticle::getParticleElementType(PParticle::PParticleElement::PositionVelocityLifetime);
-    }
-    uint32_t emit(PParticle::PParticleSimulationContext& context, uint32_t count, uint32_t*, PBase*,
-                  uint32_t elementOffset) const override
-    {
-        for (uint32_t i = 0; i < count; ++i) {
-            auto* state = reinterpret_cast<float*>(context.m_particleData +
-                                                   size_t(context.m_stride) * (context.m_population + i) + elementOffset);
-            state[8] = state[10] = 10.0f;
-            state[9] = 0.1f;
-        }
-        return count;
-    }
-};
-
-// Counts the particles' remaining lifetimes down by the step.
-struct Ageing final : PParticle::PParticleUpdateType {
-    Ageing() : PParticleUpdateType("Ageing")
-    {
-        m_elementTypes[0] = &PParticle::getParticleElementType(PParticle::PParticleElement::PositionVelocityLifetime);
-    }
-    void update(PParticle::PParticleSimulationContext& context, PBase*, const uint8_t* elementOffsets) const override
-    {
-        for (uint32_t i = 0; i < context.m_population; ++i) {
-            auto* state = reinterpret_cast<float*>(context.m_particleData + size_t(context.m_stride) * i +
-                                                   elementOffsets[0]);
-            state[8] -= context.m_timeStep;
-        }
-    }
-};
 
 class VfxManagerTest : public ::testing::Test {
 protected:
@@ -129,8 +95,8 @@ protected:
         return members;
     }
 
-    LongLivedEmission mEmission;
-    Ageing mAgeing;
+    Vornak::Graphics::Testing::LifetimeEmission mEmission{"LongLivedEmission", 10.0f};
+    Vornak::Graphics::Testing::Ageing mAgeing;
     PWorld mEngineWorld;
     PCluster mLevel;
     VfxManager mManager;

@@ -1,0 +1,24 @@
+#include "game/application/FaceEffects.h"
+
+#include <string>
+
+#include "engine/core/world/PWorldMatrix.h"
+#include "game/graphics/vfx/VfxInstance.h"
+#include "game/graphics/vfx/VfxManager.h"
+
+namespace Vornak {
+
+// The faces hold the manager's instances under the opaque name they know.
+dov::EffectInstance* FaceEffects::spawn(std::string_view asset, Plinth::PWorldMatrix& attachment)
+{
+    const std::string name(asset);
+    Graphics::VfxInstance* instance = mManager.spawn(Graphics::VfxManager::findTemplate(name.c_str()), &attachment.m_matrix);
+    return reinterpret_cast<dov::EffectInstance*>(instance);
+}
+
+void FaceEffects::release(dov::EffectInstance& effect)
+{
+    mManager.release(reinterpret_cast<Graphics::VfxInstance*>(&effect));
+}
+
+} // namespace Vornak
