@@ -101,6 +101,23 @@ void describeOverlay(PShaderPassStateD3D11& state)
     state.m_rasterDesc.ScissorEnable = 1;
 }
 
+// A full-screen pass that lays an image whose colour is already weighed by its coverage over the
+// target's: the target's colour is kept by the source's alpha (the share it lets through), its
+// alpha left as it was.
+void describeTransmitted(PShaderPassStateD3D11& state)
+{
+    PD3D11RenderTargetBlendDesc& target = state.m_blendDesc.RenderTarget[0];
+    target.BlendEnable = 1;
+    target.SrcBlend = kBlendOne;
+    target.DestBlend = kBlendSourceAlpha;
+    target.BlendOp = kBlendAdd;
+    target.SrcBlendAlpha = kBlendZero;
+    target.DestBlendAlpha = kBlendOne;
+    target.BlendOpAlpha = kBlendAdd;
+    state.m_depthDesc.DepthEnable = 0;
+    state.m_depthDesc.DepthWriteMask = 0;
+}
+
 // A full-screen pass of a post effect: it covers the target whatever depth is bound, and writes its
 // colour as it is.
 void describeFullScreen(PShaderPassStateD3D11& state)
@@ -114,13 +131,15 @@ struct PassState {
     void (*m_describe)(PShaderPassStateD3D11& state);
 };
 // "unoccluded" draws the controls a match shows in its scene over the players; "blended" and
-// "additive" draw particles; "fullscreen" draws the post effects' passes.
+// "additive" draw particles; "fullscreen" draws the post effects' passes; "transmitted" lays the
+// half-size particles over the frame.
 constexpr PassState kPassStates[] = {
     {"overlay", describeOverlay},
     {"unoccluded", describeUnoccluded},
     {"blended", describeBlended},
     {"additive", describeAdditive},
     {"fullscreen", describeFullScreen},
+    {"transmitted", describeTransmitted},
 };
 
 bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,

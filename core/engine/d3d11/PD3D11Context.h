@@ -191,6 +191,7 @@ public:
     uint32_t getBackBufferHeight() const override { return m_display.getBackBufferSurface().m_height; }
     bool isWireframe() const override { return m_renderState.isWireframe(); }
     const PSceneWideDeviceState& getSceneWideState() const override { return *this; }
+    void setLowResDepthTexture(PTexture2D* texture) override { m_lowResDepthTexture = texture; }
     IDXGISwapChain* getSwapChain() const { return m_display.getSwapChain(); }
 
     // The parts.

@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
@@ -52,6 +53,8 @@ const PScenePostEffects s_scenePostEffects = {
        PRenderTarget* depthTarget, bool final) {
         return asManager(manager).endScenePass(renderer, nullptr, passType, colourTarget, depthTarget, final);
     },
+    [](const PBase& manager) { return findLowResParticlesMaterial(static_cast<const PPostEffectManager&>(manager)); },
+    getFullScreenMeshInstance,
 };
 
 } // namespace

@@ -32,6 +32,7 @@ constexpr const char* ClassesWithCode[] = {
     "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
     "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
     "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
+    "PMeshParticleSystemBase",
 };
 
 constexpr bool hasCode(const char* name)
@@ -95,8 +96,8 @@ template <PBindingName Name>
 constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
 
 // Classes with members first, then the intermediate, the Direct3D 11 and the public classes.
-// The manager's row registers its array type too. PMeshParticleSystemBase is described but never
-// registered, so it cannot be made by name.
+// The manager's row registers its array type too. PMeshParticleSystemBase has its descriptor but is
+// never registered, so it cannot be made by name.
 constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
     tableRow<"PDeferredLightingBase">,

@@ -210,7 +210,21 @@ TEST_F(PostEffectBaseTest, TheLowResolutionLookupTakesOnlyAnActiveEffectOfExactl
         PPostEffectBase* entries[] = {&effect};
         ASSERT_EQ(manager.m_postEffects.setBorrowedStorage(entries, 1), PE_OK);
         EXPECT_EQ(manager.findEnabledEffect(lowResClass), c.found ? &effect : nullptr);
+        // The half-size particle path draws with the found effect's material, and is off without one.
+        EXPECT_EQ(findLowResParticlesMaterial(manager), c.found ? effectMaterial : nullptr);
         EXPECT_EQ(plain.m_effectClass, &lowResClass);
+    }
+}
+
+TEST_F(PostEffectBaseTest, TheLowResolutionSwitchKeepsTheLowByteOfWhatItIsGiven)
+{
+    PContextSwitchLowResParticles& lowRes = getLowResParticlesContext();
+    EXPECT_EQ(PContextSwitch::findContextSwitch("LOW_RES_PARTICLES"), &lowRes);
+    EXPECT_EQ(lowRes.getValue(), 0);
+    const uint32_t given[][2] = {{1, 1}, {256, 0}, {0x1FF, 0xFF}, {0x10001, 1}, {0, 0}};
+    for (const auto& c : given) {
+        setLowResParticlesContext(c[0]);
+        EXPECT_EQ(lowRes.getValue(), c[1]) << c[0];
     }
 }
 

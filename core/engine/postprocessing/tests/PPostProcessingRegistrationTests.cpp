@@ -11,6 +11,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PMeshParticleSystem.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/testsupport/ScriptTestSupport.h"
@@ -62,9 +63,12 @@ TEST_F(RegistrationTest, TheModulesClassesJoinTheNamespaceInTheirOrder)
             listed.push_back(name);
     }
     EXPECT_EQ(listed, namespaceOrderOf(RegistrationOrder));
-    // Described, but never registered, so that it cannot be made by name.
+    // Its descriptor exists, but it is never registered, so that it cannot be made by name.
     EXPECT_EQ(registered("PMeshParticleSystemBase"), nullptr);
-    EXPECT_NE(PPostProcessing::PUtilityPostProcessing::findTableDescriptor("PMeshParticleSystemBase"), nullptr);
+    const PClassDescriptor& meshParticles = getClassDescriptorFor<PPostProcessing::PMeshParticleSystemBase>();
+    EXPECT_STREQ(meshParticles.getName(), "PMeshParticleSystemBase");
+    EXPECT_EQ(meshParticles.getParent(), registered("PPostEffectBase"));
+    EXPECT_EQ(PPostProcessing::PUtilityPostProcessing::findTableDescriptor("PMeshParticleSystemBase"), nullptr);
     EXPECT_EQ(PPostProcessing::PUtilityPostProcessing::findTableDescriptor("PPostEffectBase"), nullptr);
 }
 

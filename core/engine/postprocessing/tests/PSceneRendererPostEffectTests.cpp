@@ -1,6 +1,6 @@
 // The scene renderer's frame through a world's post-effect manager: the scene buffers made once, the
-// manager's passes around the opaque and transparent stages, and whether its chain or the composite
-// ends the frame.
+// manager's passes around the opaque and transparent stages, whether its chain or the composite
+// ends the frame, and the half-size particle path with the composite that suits the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -39,6 +40,8 @@ protected:
                                                           kCommandBytes, 1);
         m_effect.m_effectMaterial = createMaterial(*makeVariant(m_cluster, {}), m_cluster);
         m_entries[0] = &m_effect;
+        m_entries[1] = &m_lowRes;
+        m_lowRes.m_effectMaterial = createMaterial(*makeVariant(m_cluster, {}), m_cluster);
         ASSERT_EQ(m_buffers.initialise(PSceneRenderTargetsDesc(64, 32)), PE_OK);
         ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
         ASSERT_EQ(m_world.initialiseSlots(), PE_OK);
@@ -51,6 +54,7 @@ protected:
             m_worldCluster.deleteAllInstancesInChain();
         }
         m_buffers.release();
+        setLowResParticlesContext(0);
         PostProcessingTest::TearDown();
     }
 
@@ -97,6 +101,12 @@ protected:
             return "scene colour";
         if (target == &m_buffers.getSceneDepth().getTarget())
             return "scene depth";
+        if (target == &m_buffers.getParticleColour().getTarget())
+            return "particle colour";
+        if (target == &m_buffers.getParticleDepth().getTarget())
+            return "particle depth";
+        if (target == &m_buffers.getDownsampledDepth().getTarget())
+            return "downsampled depth";
         for (uint32_t i = 0; i < 2; ++i) {
             if (m_worldManager && target == m_worldManager->getScratchTarget(i))
                 return "scratch " + std::to_string(i);
@@ -104,13 +114,16 @@ protected:
         return "other";
     }
 
-    std::vector<std::string> renderFrame(PSceneRenderer& sceneRenderer, uint32_t clearedStage = 32)
+    std::vector<std::string> renderFrame(PSceneRenderer& sceneRenderer, uint32_t clearedStage = 32,
+                                         uint32_t alsoCleared = 32)
     {
         PSceneDrawSettings settings;
         PSceneRenderView view(m_buffers, m_camera, m_renderer, settings, 0.0f);
         view.clearStageFlag(0); // no shadows
-        if (clearedStage < 32)
-            view.clearStageFlag(clearedStage);
+        for (uint32_t stage : {clearedStage, alsoCleared}) {
+            if (stage < 32)
+                view.clearStageFlag(stage);
+        }
         view.findPostEffectManager(m_world);
         // Before the first command there is no pending range yet.
         const PRenderCommand* first = m_renderer.getPendingEnd();
@@ -118,12 +131,13 @@ protected:
         return frameSteps(first ? first : m_renderer.getPendingFirst());
     }
 
-    void addManagerToWorld()
+    // The probe effect, then with `lowRes` the low-resolution particle effect; from `first` on.
+    void addManagerToWorld(bool lowRes = false, uint32_t first = 0)
     {
         auto* made = static_cast<PPostEffectManager*>(
             static_cast<PBase*>(m_worldCluster.create(1, getClassDescriptorFor<PPostEffectManager>())));
         ASSERT_NE(made, nullptr);
-        ASSERT_EQ(made->m_postEffects.setBorrowedStorage(m_entries, 1), PE_OK);
+        ASSERT_EQ(made->m_postEffects.setBorrowedStorage(m_entries + first, int32_t((lowRes ? 2 : 1) - first)), PE_OK);
         m_world.addCluster(m_worldCluster);
         m_worldManager = made;
     }
@@ -133,7 +147,8 @@ protected:
     PCluster m_cluster;
     std::vector<ProbeEffect::Render> m_log;
     ProbeEffect m_effect{&m_log};
-    PPostEffectBase* m_entries[1] = {};
+    PLowResParticles m_lowRes;
+    PPostEffectBase* m_entries[2] = {};
     PSceneRenderTargets m_buffers{nullptr};
     PCamera m_camera;
     PWorld m_world;
@@ -229,6 +244,86 @@ TEST_F(SceneRendererPostEffectTest, WithoutAnActiveEffectOrThePostStageTheSceneG
         EXPECT_EQ(renderFrame(sceneRenderer, c.clearedStage), expected);
         EXPECT_TRUE(m_log.empty());
         EXPECT_FALSE(m_buffers.hasFlag(PSceneRenderTargets::kSceneBuffers));
+    }
+}
+
+// The path's stages: the depth halved while the scene buffers exist, the particles into the half-size
+// buffers, then the composite that fits the frame: over the chain's input when a chain follows,
+// with the scene's image into the display when none does, or over the display without post effects.
+TEST_F(SceneRendererPostEffectTest, HalfSizeParticlesAreCompositedAsTheFrameAllows)
+{
+    const std::vector<std::string> downsample = {"marker LowResParticlesDepthDownsample", "colour downsampled depth",
+                                                 "depth none", "begin 0", "end"};
+    const std::vector<std::string> particles = {"colour particle colour", "depth particle depth", "begin 3",
+                                                "marker LowResParticles", "end"};
+    auto composite = [](const char* pass, const char* into) {
+        return std::vector<std::string>{std::string("marker ") + pass, std::string("colour ") + into, "depth none",
+                                        "begin 0", "end", "colour none", "depth none"};
+    };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<std::string> sceneInBuffers = {"marker Shadows", "marker RenderScene", "colour scene colour",
+                                                     "depth scene depth", "begin 3", "marker RenderOpaque"};
+    const std::vector<std::string> managedScene = {
+        "marker Shadows", "marker RenderScene", "colour scene colour", "depth scene depth", "begin 3",
+        "marker RenderOpaque", "end", "marker PostOpaqueProcess", "colour scene colour", "depth scene depth",
+        "begin 0", "marker RenderTransparent", "end"};
+    const std::vector<std::string> boundScene = {"marker Shadows", "marker RenderScene", "begin 3",
+                                                 "marker RenderOpaque", "marker RenderTransparent", "end"};
+    constexpr uint32_t kParticleBuffers = 1u << PSceneRenderTargets::kParticleBuffers;
+    constexpr uint32_t kSceneBuffers = 1u << PSceneRenderTargets::kSceneBuffers;
+    PMaterial* own = createMaterial(*makeVariant(m_cluster, {}), m_cluster);
+    struct Case {
+        const char* name;
+        uint32_t bufferFlags;
+        bool ownMaterial;
+        uint32_t firstEntry; // 1: the low-resolution effect alone
+        uint32_t clearedStage;
+        std::vector<std::string> steps;
+        bool halved;
+    };
+    const Case cases[] = {
+        {"before the chain", kParticleBuffers, false, 0, 32,
+         join({managedScene, downsample, particles, composite("CompositeParticlesOver", "scene colour"),
+               {"marker ProbeEffect"}}),
+         true},
+        {"no chain", kParticleBuffers | kSceneBuffers, false, 1, 32,
+         join({sceneInBuffers, {"marker RenderTransparent", "end"}, downsample, particles,
+               composite("CompositeParticles", "display")}),
+         true},
+        {"the buffer set's own, no post effects", kParticleBuffers, true, 0, 6,
+         join({boundScene, particles, composite("CompositeParticlesSimple", "display")}), false},
+        {"the view draws no low-resolution particles", kParticleBuffers, false, 0, 5,
+         join({managedScene, {"colour none", "depth none", "marker ProbeEffect"}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_buffers.release();
+        PSceneRenderTargetsDesc description(64, 32);
+        description.m_flags = c.bufferFlags;
+        description.m_particleCompositeMaterial = c.ownMaterial ? own : nullptr;
+        ASSERT_EQ(m_buffers.initialise(description), PE_OK);
+        if (!m_worldManager)
+            addManagerToWorld(true, c.firstEntry);
+        else
+            ASSERT_EQ(m_worldManager->m_postEffects.setBorrowedStorage(m_entries + c.firstEntry, int32_t(2 - c.firstEntry)),
+                      PE_OK);
+        getD3D11Context().setLowResDepthTexture(nullptr);
+        m_log.clear();
+        PSceneRenderer sceneRenderer;
+        EXPECT_EQ(renderFrame(sceneRenderer, c.clearedStage), c.steps);
+        // The particle shaders read the halved depth from the depth halving to the frame's end.
+        EXPECT_EQ(getLowResParticlesContext().getValue(), c.halved ? 1 : 0);
+        EXPECT_EQ(getD3D11Context().m_lowResDepthTexture,
+                  c.halved ? &m_buffers.getDownsampledDepth().getTexture() : nullptr);
+        if (c.firstEntry == 0 && c.clearedStage != 6) {
+            ASSERT_EQ(m_log.size(), 1u);
+            EXPECT_EQ(m_log[0].m_input, &m_buffers.getSceneColour().getTexture());
+        }
     }
 }
 

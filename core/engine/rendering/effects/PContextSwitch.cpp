@@ -442,7 +442,9 @@ PStaticObjects<PContextSwitchLights, PContextSwitchLODBlend, PContextSwitchInsta
 
 } // namespace
 
-void setLowResParticlesEnabled(bool enabled) { s_switches.get<7>().m_value = enabled ? 1 : 0; }
+PContextSwitchLowResParticles& getLowResParticlesSwitch() { return s_switches.get<7>(); }
+
+void setLowResParticlesEnabled(bool enabled) { getLowResParticlesSwitch().m_value = enabled ? 1 : 0; }
 
 } // namespace PRendering
 

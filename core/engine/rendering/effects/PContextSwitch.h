@@ -154,6 +154,8 @@ using PContextSwitchLowResParticles = PContextSwitchOf<PContextSwitchKind::LowRe
 
 // The low-resolution particle pass turns its switch on and off around itself.
 void setLowResParticlesEnabled(bool enabled);
+// The engine's own "LOW_RES_PARTICLES" switch.
+PContextSwitchLowResParticles& getLowResParticlesSwitch();
 
 } // namespace PRendering
 

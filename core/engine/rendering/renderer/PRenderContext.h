@@ -17,6 +17,7 @@ class PMatrix4;
 namespace Plinth::PRendering {
 
 struct PSceneWideDeviceState;
+class PTexture2D;
 
 class PRenderContext : public PRenderDevice, public PGeometry::PDynamicGeometryDevice {
 public:
@@ -38,6 +39,8 @@ public:
     // True while every pass is drawn in wireframe.
     virtual bool isWireframe() const = 0;
     virtual const PSceneWideDeviceState& getSceneWideState() const = 0;
+    // The half-size scene depth that the low-resolution particles' shaders read, until set again.
+    virtual void setLowResDepthTexture(PTexture2D* texture) = 0;
 
 protected:
     ~PRenderContext() = default;

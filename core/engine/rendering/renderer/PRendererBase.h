@@ -232,6 +232,8 @@ public:
     uint32_t getCommandPartSize() const { return m_commandPartSize; }
     const PRenderCommand* getPendingFirst() const { return m_pendingFirst; }
     const PRenderCommand* getPendingEnd() const { return m_pendingEnd; }
+    // The device context the renderer records for; null for a renderer without one.
+    PRenderContext* getRenderContext() const { return m_context; }
 
 protected:
     // The token count that keeps the writer out of parts the render thread still reads; null for none.

@@ -10,6 +10,8 @@ class PWorld;
 } // namespace Plinth
 
 namespace Plinth::PRendering {
+class PMaterial;
+class PMeshInstance;
 class PRenderer;
 class PRenderTarget;
 class PSceneRenderPassType;
@@ -31,6 +33,12 @@ struct PScenePostEffects {
                               const PRendering::PSceneRenderPassType* passType,
                               PRendering::PRenderTarget*& colourTarget, PRendering::PRenderTarget* depthTarget,
                               bool final);
+    // The material of the manager's active low-resolution particle effect, null without one: the
+    // half-size particle path is on while there is one.
+    PRendering::PMaterial* (*m_lowResParticlesMaterial)(const PBase& manager);
+    // The module's full-screen triangle, which the path's depth down-sampling and composite draw;
+    // null while the module's resources are not made.
+    PRendering::PMeshInstance* (*m_fullScreenMeshInstance)();
 };
 
 // Null removes them. The table must outlive its installation.

@@ -6,6 +6,7 @@
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
+#include "engine/scene/render/PScenePostEffects.h"
 
 namespace Plinth {
 
@@ -161,6 +162,18 @@ void PSceneRenderTargets::release()
     m_lightShadowMaps.resize(0);
     m_pointClamp.releasePlatformData();
     m_linearClamp.releasePlatformData();
+}
+
+PMaterial* PSceneRenderTargets::getParticleCompositeMaterial(const PBase* postEffectManager)
+{
+    if (!postEffectManager || m_particleCompositeMaterial)
+        return m_particleCompositeMaterial;
+    const PScenePostEffects* answers = getScenePostEffects();
+    PMaterial* material = answers ? answers->m_lowResParticlesMaterial(*postEffectManager) : nullptr;
+    // A buffer the effect's material cannot take is skipped; the path draws all the same.
+    if (material)
+        bindToMaterial(*material);
+    return material;
 }
 
 PResult PSceneRenderTargets::bindToMaterial(PMaterial& material)

@@ -20,6 +20,7 @@ class PTextureFormatBase;
 
 namespace Plinth {
 
+class PBase;
 class PSceneRenderer;
 class PSceneRenderView;
 
@@ -95,8 +96,10 @@ public:
     PResult bindToMaterial(PRendering::PMaterial& material);
     // (1 / w, 1 / h) of the particle colour buffer (a 0 counting as 1) into "InvSceneBufferSize".
     PResult updateInvSceneBufferSize(PRendering::PMaterial& material);
-    // The particle composite material; the post-effect one comes later, so this is the set's own.
-    PRendering::PMaterial* getParticleCompositeMaterial() const { return m_particleCompositeMaterial; }
+    // The material of the half-size particle path: the set's own; without one, and given a world's
+    // post-effect manager, that of its active low-resolution particle effect, with the buffers bound
+    // into it (not kept: each frame asks again). Null while the path is off.
+    PRendering::PMaterial* getParticleCompositeMaterial(const PBase* postEffectManager);
     // Clears the depth of every map of the split shadow list.
     PResult clearShadowMapDepth(PRendering::PRenderer& renderer);
 

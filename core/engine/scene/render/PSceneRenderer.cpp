@@ -8,6 +8,8 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/materials/PMaterialSelector.h"
+#include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
@@ -61,12 +63,6 @@ void setPassType(PRenderer& renderer, const char* name)
     renderer.setCurrentPassType(PSceneRenderPassType::find(name));
 }
 
-void setLowResParticles(uint8_t value)
-{
-    if (PContextSwitch* lowResParticles = PContextSwitch::findContextSwitch("LOW_RES_PARTICLES"))
-        lowResParticles->m_value = value;
-}
-
 // Colour slot 0 and the depth target; a null target stands for the back buffer and its depth.
 PResult bindTargets(PRenderer& renderer, PRenderTarget* colour, PRenderTarget* depth)
 {
@@ -78,6 +74,15 @@ PResult bindTargets(PRenderer& renderer, PRenderTarget* colour, PRenderTarget* d
 }
 
 PResult unbindTargets(PRenderer& renderer) { return bindTargets(renderer, nullptr, nullptr); }
+
+// Colour slot 0 alone: the target, or the display without one, whose depth stays unbound too.
+PResult bindColourOnly(PRenderer& renderer, PRenderTarget* colour)
+{
+    const PRenderTargetBinding binding(colour, 0);
+    if (const PResult result = renderer.setRenderTarget(&binding, 0); result != PE_OK)
+        return result;
+    return renderer.setDepthRenderTarget(nullptr);
+}
 
 const PScenePostEffects* s_postEffects = nullptr;
 
@@ -91,6 +96,16 @@ PResult endManagerPass(PBase& manager, PRenderer& renderer, const char* passType
                        PRenderTarget* depth, bool final)
 {
     return s_postEffects->m_endScenePass(manager, renderer, PSceneRenderPassType::find(passType), colour, depth, final);
+}
+
+// The post-processing module's full-screen triangle with the selector's material, where the module
+// has made it; its result, which the frame does not stop for.
+PResult drawFullScreenTriangle(PRenderer& renderer, const PMaterialSelectorBase& selector)
+{
+    PMeshInstance* triangle = s_postEffects ? s_postEffects->m_fullScreenMeshInstance() : nullptr;
+    if (!triangle)
+        return PE_NOT_INITIALISED;
+    return renderer.renderMeshInstance(*triangle, &selector, nullptr, renderer.getFrameCount());
 }
 
 PResult drawVisible(PSceneRenderView& view, bool backward)
@@ -250,23 +265,99 @@ PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, Targets& target
         setPassType(renderer, "Transparent");
         const PResult drawn = drawVisible(view, true);
         // Without the half-size particle pass, particles follow the transparent meshes at full size.
-        setPassType(renderer, "LowResParticles");
-        if (result = drawVisible(view, true); result != PE_OK)
-            return result;
+        if (!targets.m_particleMaterial) {
+            setPassType(renderer, "LowResParticles");
+            if (result = drawVisible(view, true); result != PE_OK)
+                return result;
+        }
         if (result = renderer.popDebugMarker(); result != PE_OK)
             return result;
         if (drawn != PE_OK)
             return drawn;
         runAfter(PSceneRenderStage::Transparent, view);
     }
-    // The half-size particle pass and its composite need the post-effect module's full-screen
-    // triangle; they come with it.
+    if (targets.m_particleMaterial) {
+        if (result = renderLowResParticleStage(view, targets); result != PE_OK)
+            return result;
+    }
 
     view.releaseVisible();
     if (result = renderer.endScene(); result != PE_OK)
         return result;
     if (result = unbindTargets(renderer); result != PE_OK)
         return result;
+    return renderer.popDebugMarker();
+}
+
+PResult PSceneRenderer::renderLowResParticleStage(PSceneRenderView& view, Targets& targets)
+{
+    PRenderer& renderer = view.getRenderer();
+    PSceneRenderTargets& buffers = view.getTargets();
+    const PMaterialSelectorSingleMaterial selector(targets.m_particleMaterial);
+    PResult result = renderer.endScene();
+    // The particles' depth test reads a half-size copy of the scene's depth, which exists only in
+    // the scene buffers.
+    if (result == PE_OK && targets.m_postActive) {
+        result = renderer.pushDebugMarker("LowResParticlesDepthDownsample");
+        if (result == PE_OK)
+            result = bindTargets(renderer, &buffers.getDownsampledDepth().getTarget(), nullptr);
+        if (result == PE_OK) {
+            setPassType(renderer, "DownsampleDepth");
+            result = renderer.beginScene(0);
+        }
+        if (result == PE_OK) {
+            drawFullScreenTriangle(renderer, selector);
+            result = renderer.endScene();
+        }
+        if (result == PE_OK)
+            result = renderer.popDebugMarker();
+        if (result == PE_OK) {
+            if (PRenderContext* context = renderer.getRenderContext())
+                context->setLowResDepthTexture(&buffers.getDownsampledDepth().getTexture());
+            setLowResParticlesEnabled(true);
+        }
+    }
+    if (result == PE_OK)
+        result = bindTargets(renderer, &buffers.getParticleColour().getTarget(), &buffers.getParticleDepth().getTarget());
+    if (result == PE_OK)
+        result = renderer.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    if (result == PE_OK)
+        result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
+    if (result == PE_OK)
+        result = renderer.pushDebugMarker("LowResParticles");
+    if (result != PE_OK)
+        return result;
+    runBefore(PSceneRenderStage::LowResParticles, view);
+    setPassType(renderer, "LowResParticles");
+    if (result = drawVisible(view, true); result != PE_OK)
+        return result;
+    runAfter(PSceneRenderStage::LowResParticles, view);
+    if (result = renderer.popDebugMarker(); result == PE_OK)
+        result = renderer.endScene();
+    if (result != PE_OK)
+        return result;
+
+    // Over the manager's image when a chain follows; else the scene buffer's image goes to the
+    // display with them, which then has nothing left to copy; else over what the display holds.
+    const char* composite = "CompositeParticlesSimple";
+    PRenderTarget* into = nullptr;
+    if (targets.m_manager) {
+        composite = "CompositeParticlesOver";
+        into = targets.m_colour;
+    } else if (targets.m_postActive) {
+        composite = "CompositeParticles";
+        targets.m_colour = nullptr;
+    }
+    result = renderer.pushDebugMarker(composite);
+    if (result == PE_OK) {
+        setPassType(renderer, composite);
+        result = bindColourOnly(renderer, into);
+    }
+    if (result == PE_OK)
+        result = renderer.beginScene(0);
+    if (result != PE_OK)
+        return result;
+    drawFullScreenTriangle(renderer, selector);
     return renderer.popDebugMarker();
 }
 
@@ -398,8 +489,10 @@ PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
         if (const PResult result = captureEmissiveSurfaces(view); result != PE_OK)
             return result;
     }
-    setLowResParticles(0);
-    if (stages & (PSceneRenderView::kStageOpaque | PSceneRenderView::kStageTransparent)) {
+    if ((stages & PSceneRenderView::kStageLowResParticles) && buffers.hasFlag(PSceneRenderTargets::kParticleBuffers))
+        targets.m_particleMaterial = buffers.getParticleCompositeMaterial(targets.m_postActive ? manager : nullptr);
+    setLowResParticlesEnabled(false);
+    if ((stages & (PSceneRenderView::kStageOpaque | PSceneRenderView::kStageTransparent)) || targets.m_particleMaterial) {
         if (const PResult result = renderSceneStage(view, targets); result != PE_OK)
             return result;
     }

@@ -9,9 +9,12 @@
 //
 // While the view asks for post effects and the world's first post-effect manager wants the scene,
 // the opaque and transparent stages draw into the buffer set's scene buffers around the manager's
-// passes, and the manager's last chain writes the display unless a composite follows. The
-// low-resolution particle stage runs its slots' callbacks and draws nothing. Shadows are drawn by the
-// split shadow renderer over the buffer set's split shadow maps.
+// passes, and the manager's last chain writes the display unless a composite follows. While the view
+// asks for low-resolution particles and the buffer set has its half-size buffers and a material for
+// them (its own, or the manager's low-resolution particle effect's), the particles are drawn at half
+// size after the transparent meshes and composited over the frame; otherwise they are drawn with the
+// transparent meshes at full size. Shadows are drawn by the split shadow renderer over the buffer
+// set's split shadow maps.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
@@ -21,6 +24,7 @@
 #include "engine/rendering/renderer/PRenderer.h"
 
 namespace Plinth::PRendering {
+class PMaterial;
 class PMaterialSelectorBase;
 class PMeshInstance;
 class PVisibilityJobSet;
@@ -106,6 +110,8 @@ private:
         PRendering::PRenderTarget* m_colour = nullptr;
         PRendering::PRenderTarget* m_depth = nullptr;
         PBase* m_manager = nullptr;
+        // The half-size particle path's material; null while the path is off.
+        PRendering::PMaterial* m_particleMaterial = nullptr;
     };
 
     // Runs the nodes from the head until one answers non-zero, which it returns.
@@ -118,6 +124,10 @@ private:
     // Between the opaque and the transparent stage: the manager's chain after the opaque pass and
     // its set-up for the transparent one, then the targets bound again in a new scene.
     PResult renderPostOpaque(PSceneRenderView& view, Targets& targets);
+    // In place of the scene's open scene: the scene depth halved (with the scene buffers), the
+    // particles into the half-size buffers, then their composite's scene left open. A composite to the
+    // display takes the scene buffer's image with it, so the frame's colour target becomes none.
+    PResult renderLowResParticleStage(PSceneRenderView& view, Targets& targets);
     // `final` comes in as whether the manager's chain may end the frame and goes out as whether it did.
     PResult renderPostStage(PSceneRenderView& view, Targets& targets, bool& final);
     PResult renderCompositeStage(PSceneRenderView& view, const Targets& targets, const uint32_t (&viewport)[4]);
