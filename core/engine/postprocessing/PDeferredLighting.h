@@ -59,6 +59,22 @@ struct PDeferredLightRecord {
     PRendering::PLight* m_sourceLight = nullptr;
 };
 
+// A light volume's positions and triangle-list indices.
+template <uint32_t Vertices, uint32_t Indices>
+struct PLightVolumeShape {
+    float m_vertices[Vertices][3];
+    uint16_t m_indices[Indices];
+};
+// The unit sphere of a point light, n bands each way, and the unit cone of a spot light, n sides,
+// its apex at the light and its base one unit down the local -z axis.
+constexpr uint32_t kSphereLightVolumeBands = 8;
+constexpr uint32_t kConeLightVolumeSides = 16;
+using PSphereLightVolume = PLightVolumeShape<(kSphereLightVolumeBands + 1) * (kSphereLightVolumeBands + 1),
+                                             6 * kSphereLightVolumeBands * kSphereLightVolumeBands>;
+using PConeLightVolume = PLightVolumeShape<kConeLightVolumeSides + 2, 6 * kConeLightVolumeSides>;
+const PSphereLightVolume& getSphereLightVolume();
+const PConeLightVolume& getConeLightVolume();
+
 // The targets of a set-up, in the order the set-ups take them: setup 3 uses all six, the light
 // pre-pass (1) light, normal-and-depth and depth, the one with shadows (2) the shadow target too.
 struct PDeferredTargets {
@@ -185,8 +201,8 @@ public:
     PResult createLightingBuffers(uint32_t width, uint32_t height);
     // The two constant-buffer rings and, where supported, the instant-light buffers.
     PResult createLightBuffers();
-    // The light volumes: a sphere of 8 by 8 bands and a cone of 16 sides, each one mesh in the cluster
-    // with a mesh instance over it; a mesh that cannot be made stays null.
+    // The two light volumes, each one mesh in the cluster with a mesh instance over it; a mesh that
+    // cannot be made stays null.
     void createLightVolumeMeshes(PCluster& cluster);
     PResult resizeTargets(uint32_t width, uint32_t height);
     void releaseLightVolumes();
@@ -230,6 +246,11 @@ public:
 private:
     const PDeferredTargets* currentTargets() const;
     PResult setUp(PCluster& cluster, const PDeferredTargets& targets, int32_t mode);
+    // A stencil clear, then the record's volume under the pass type of its kind.
+    PResult drawLightVolume(PRendering::PRenderer& renderer, const PDeferredLightRecord& record, const char* point,
+                            const char* spot, const char* directional);
+    // Over 8 by 8 pixel tiles of the depth target.
+    PResult dispatchTiles(PRendering::PRenderer& renderer, const char* passType);
 };
 
 class PDeferredLighting : public PDeferredLightingD3D11 {
