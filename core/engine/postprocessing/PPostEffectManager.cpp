@@ -117,7 +117,7 @@ bool PPostEffectManager::hasActivePostEffects() const
 
 bool PPostEffectManager::hasActiveDepthReadingEffect() const
 {
-    static constexpr std::string_view kDepthReaders[] = {"PMotionBlur", "PDepthOfField", "PMLAA"};
+    static constexpr std::string_view kDepthReaders[] = {"PMotionBlur", "PDepthOfField", "PMLAA", "PDeferredLighting"};
     for (const PPostEffectBase* effect : entries()) {
         if (!effect || !effect->m_effectClass || !effect->isActive())
             continue;

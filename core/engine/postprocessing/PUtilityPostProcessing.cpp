@@ -135,6 +135,8 @@ constexpr PClassRegistration Classes[] = {
     registration<PLowResParticles>,
 };
 
+bool s_deferredLightingEnabled = true;
+
 // Built at the module's place in the engine's utility list.
 PUtilityPostProcessing s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::PostProcessing))]];
 
@@ -157,6 +159,10 @@ PResult PUtilityPostProcessing::terminate()
     getPostProcessingCluster().deleteAllInstancesInChain();
     return PE_OK;
 }
+
+bool PUtilityPostProcessing::isDeferredLightingEnabled() { return s_deferredLightingEnabled; }
+
+void PUtilityPostProcessing::setDeferredLightingEnabled(bool enabled) { s_deferredLightingEnabled = enabled; }
 
 PClassDescriptor* PUtilityPostProcessing::findTableDescriptor(const char* name) { return s_tableDescriptors.find(name); }
 
