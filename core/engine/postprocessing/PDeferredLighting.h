@@ -271,6 +271,16 @@ public:
                    PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture,
                    PRendering::PTexture2D* auxiliaryTexture) override;
 
+    // The scene renderer's names: whether the frame captures emissive surfaces, the lights of the
+    // world, and the composited texture onto `target` (the display when null).
+    bool capturesEmissive() const { return usesInstantLights(); }
+    void gatherLights(const PWorld& world) { setLights(world); }
+    PResult compositeToViewport(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
+                                PRendering::PTexture2D* texture)
+    {
+        return copyCompositedOutputToScreen(renderer, target, texture);
+    }
+
     // A loaded deferred lighting is set up at the back buffer's size with its material attached.
     static PResult reflectFixupInstance(PInstanceList& instanceList);
 };

@@ -9,8 +9,10 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
@@ -38,6 +40,11 @@ const char* markerOf(const PPostEffectBase& effect)
 
 PPostEffectManager& asManager(PBase& manager) { return static_cast<PPostEffectManager&>(manager); }
 
+PDeferredLighting& asDeferred(const PBase& effect)
+{
+    return const_cast<PDeferredLighting&>(static_cast<const PDeferredLighting&>(effect));
+}
+
 const PScenePostEffects s_scenePostEffects = {
     [](const PWorld& world) {
         const PWorld::ObjectIterator first(world, s_postEffectManagerDescriptor);
@@ -52,6 +59,18 @@ const PScenePostEffects s_scenePostEffects = {
        PRenderTarget* depthTarget, bool final) {
         return asManager(manager).endScenePass(renderer, nullptr, passType, colourTarget, depthTarget, final);
     },
+    [](const PBase& manager) -> PBase* {
+        if (!PUtilityPostProcessing::isDeferredLightingEnabled())
+            return nullptr;
+        return static_cast<const PPostEffectManager&>(manager).findEnabledEffect(
+            getClassDescriptorFor<PDeferredLighting>());
+    },
+    [](const PBase& deferred) { return asDeferred(deferred).capturesEmissive(); },
+    [](PBase& deferred, const PWorld& world) { asDeferred(deferred).gatherLights(world); },
+    [](PBase& deferred, PRenderer& renderer, PTexture2D* texture) {
+        return asDeferred(deferred).compositeToViewport(renderer, nullptr, texture);
+    },
+    [](const PBase& deferred) { return asDeferred(deferred).getDepthTarget(); },
 };
 
 } // namespace
