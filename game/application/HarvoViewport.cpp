@@ -6,7 +6,10 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PPostEffectManager.h"
+#include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
@@ -23,6 +26,7 @@
 namespace Vornak::Application {
 
 using Plinth::PResult;
+using Plinth::PPostProcessing::PDeferredLighting;
 using Plinth::PPostProcessing::PPostEffectManager;
 using Plinth::PRendering::PRenderer;
 using Plinth::PRendering::PRenderTarget;
@@ -53,6 +57,16 @@ PResult bindTargets(PRenderer& renderer, PRenderTarget* colour, PRenderTarget* d
 const Plinth::PRendering::PSceneRenderPassType* passType(const char* name)
 {
     return Plinth::PRendering::PSceneRenderPassType::find(name);
+}
+
+// The manager's enabled deferred lighting, once set up, while the module's switch is on.
+PDeferredLighting* findDeferredLighting(const PPostEffectManager* manager)
+{
+    if (!manager || !Plinth::PPostProcessing::PUtilityPostProcessing::isDeferredLightingEnabled())
+        return nullptr;
+    auto* deferred = static_cast<PDeferredLighting*>(
+        manager->findEnabledEffect(Plinth::getClassDescriptorFor<PDeferredLighting>()));
+    return deferred && deferred->getDepthTarget() ? deferred : nullptr;
 }
 
 } // namespace
@@ -286,7 +300,12 @@ PResult HarvoViewport::render()
     mCullingFailures.report(view.update(*scene), "Culling");
     // A loading screen's world is drawn as it is; the game's world through its last manager.
     PPostEffectManager* manager = scene == mWorld ? Graphics::PostProcessing::findLastPostEffectManager(*mWorld) : nullptr;
-    const PResult result = renderScene(view, renderables, scene == mWorld, preparePostEffects(manager) ? manager : nullptr);
+    if (!preparePostEffects(manager))
+        manager = nullptr;
+    PDeferredLighting* deferred = findDeferredLighting(manager);
+    if (deferred)
+        deferred->setLights(*scene);
+    const PResult result = renderScene(view, renderables, scene == mWorld, manager, deferred);
     view.releaseVisible();
     if (result != Plinth::PE_OK)
         return result;
@@ -312,9 +331,45 @@ bool HarvoViewport::preparePostEffects(PPostEffectManager* manager)
     return resized == Plinth::PE_OK;
 }
 
+PResult HarvoViewport::renderDeferredOpaque(const Plinth::PSceneRenderView& view, PDeferredLighting& deferred,
+                                           PRenderTarget* colour)
+{
+    PRenderer& renderer = *m_renderer;
+    const Plinth::PRendering::PViewRecord* camera = renderer.getCamera();
+    if (!camera)
+        return Plinth::PE_NOT_INITIALISED;
+    Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
+    if (deferred.usesInstantLights() && deferred.beginEmissiveCapture(renderer, context) == Plinth::PE_OK) {
+        for (const PResult result : {renderer.beginScene(0), renderPhase(view, "CaptureEmissiveSurfaces"),
+                                     renderer.endScene()}) {
+            if (result != Plinth::PE_OK)
+                return result;
+        }
+        deferred.endEmissiveCapture(renderer, context);
+    }
+    if (const PResult result = deferred.bindGeometryBuffer(renderer); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
+        result != Plinth::PE_OK)
+        return result;
+    if (displayFlag(kDrawOpaque)) {
+        if (const PResult result = renderPhase(view, "DeferredRender"); result != Plinth::PE_OK)
+            return result;
+    }
+    if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = Plinth::PPostProcessing::unbindAllTargets(renderer); result != Plinth::PE_OK)
+        return result;
+    // A failed shadow resolve or lighting pass leaves that frame's image incomplete; the frame goes on.
+    deferred.renderDeferredShadows(deferred.getShadowTarget(), deferred.getNormalDepthTarget(),
+                                   deferred.getDepthTarget(), renderer, *camera);
+    deferred.renderLighting(renderer, *camera, colour);
+    return Plinth::PE_OK;
+}
+
 PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
                                    std::span<Graphics::UserRenderable* const> renderables, bool drawsLevelEmitters,
-                                   PPostEffectManager* manager)
+                                   PPostEffectManager* manager, PDeferredLighting* deferred)
 {
     PRenderer& renderer = *m_renderer;
     const float* clear = mApplication->getClearColour();
@@ -327,22 +382,34 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
     // reads and brings to the display. Nothing draws a background behind the forward scene, so it
     // clears colour as well as depth either way.
     PRenderTarget* colour = manager ? &mColourTarget.getTarget() : nullptr;
-    PRenderTarget* depth = manager ? &mDepthTarget.getTarget() : nullptr;
-    if (manager) {
+    // A deferred frame's transparent pass tests against the depth its geometry buffer wrote.
+    PRenderTarget* depth = deferred ? deferred->getDepthTarget() : manager ? &mDepthTarget.getTarget() : nullptr;
+    if (deferred) {
+        if (const PResult result = renderDeferredOpaque(view, *deferred, colour); result != Plinth::PE_OK)
+            return result;
+        manager->endRenderPass(renderer, nullptr, passType("DeferredRender"), colour, depth, true);
+        manager->beginRenderPass(renderer, nullptr, passType("Transparent"), colour, depth);
+        if (const PResult result = bindTargets(renderer, colour, depth); result != Plinth::PE_OK)
+            return result;
+        if (const PResult result = renderer.beginScene(0); result != Plinth::PE_OK)
+            return result;
+    } else if (manager) {
         if (const PResult result = bindTargets(renderer, colour, depth); result != Plinth::PE_OK)
             return result;
         if (const PResult result = manager->beginRenderPass(renderer, nullptr, passType("Opaque"), colour, depth);
             result != Plinth::PE_OK)
             return result;
     }
-    if (const PResult result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
-        result != Plinth::PE_OK)
-        return result;
-    if (displayFlag(kDrawOpaque)) {
+    if (!deferred) {
+        if (const PResult result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
+            result != Plinth::PE_OK)
+            return result;
+    }
+    if (!deferred && displayFlag(kDrawOpaque)) {
         if (const PResult result = renderPhase(view, "Opaque"); result != Plinth::PE_OK)
             return result;
     }
-    if (manager) {
+    if (manager && !deferred) {
         if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
             return result;
         // An effect that fails leaves the image it was given; the frame goes on.
@@ -373,10 +440,10 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
     }
     if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
         return result;
-    return manager ? finishPostEffects(*manager, colour) : Plinth::PE_OK;
+    return manager ? finishPostEffects(*manager, colour, depth) : Plinth::PE_OK;
 }
 
-PResult HarvoViewport::finishPostEffects(PPostEffectManager& manager, PRenderTarget* colour)
+PResult HarvoViewport::finishPostEffects(PPostEffectManager& manager, PRenderTarget* colour, PRenderTarget* depth)
 {
     PRenderer& renderer = *m_renderer;
     if (const PResult result = bindTargets(renderer, nullptr, nullptr); result != Plinth::PE_OK)
@@ -389,7 +456,7 @@ PResult HarvoViewport::finishPostEffects(PPostEffectManager& manager, PRenderTar
             result != Plinth::PE_OK)
             return result;
     }
-    return manager.endRenderPass(renderer, nullptr, passType("Transparent"), image, &mDepthTarget.getTarget(), true);
+    return manager.endRenderPass(renderer, nullptr, passType("Transparent"), image, depth, true);
 }
 
 } // namespace Vornak::Application

@@ -26,6 +26,7 @@ class PWorld;
 } // namespace Plinth
 
 namespace Plinth::PPostProcessing {
+class PDeferredLighting;
 class PPostEffectManager;
 }
 
@@ -100,11 +101,18 @@ private:
     // The scene's phases, the level's particles with the transparent objects when asked, then
     // every user renderable's draws inside the same scene.
     Plinth::PResult renderScene(Plinth::PSceneRenderView& view, std::span<Graphics::UserRenderable* const> renderables,
-                                bool drawsLevelEmitters, Plinth::PPostProcessing::PPostEffectManager* manager);
+                                bool drawsLevelEmitters, Plinth::PPostProcessing::PPostEffectManager* manager,
+                                Plinth::PPostProcessing::PDeferredLighting* deferred);
+    // The opaque part of a deferred frame: the emissive capture when the effect has use for it, the
+    // "DeferredRender" pass into its geometry buffer, the shadow resolve and the lighting, composited
+    // into the scene's colour target.
+    Plinth::PResult renderDeferredOpaque(const Plinth::PSceneRenderView& view,
+                                         Plinth::PPostProcessing::PDeferredLighting& deferred,
+                                         Plinth::PRendering::PRenderTarget* colour);
     // After the scene: the manager's chain over the colour target, resolved first when it is
     // multisampled, with the display as its last output.
     Plinth::PResult finishPostEffects(Plinth::PPostProcessing::PPostEffectManager& manager,
-                                      Plinth::PRendering::PRenderTarget* colour);
+                                      Plinth::PRendering::PRenderTarget* colour, Plinth::PRendering::PRenderTarget* depth);
     Plinth::PResult renderPhase(const Plinth::PSceneRenderView& view, const char* phase);
 
     Harvo* mApplication;

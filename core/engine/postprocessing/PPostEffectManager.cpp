@@ -10,8 +10,10 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
@@ -39,6 +41,11 @@ const char* markerOf(const PPostEffectBase& effect)
 
 PPostEffectManager& asManager(PBase& manager) { return static_cast<PPostEffectManager&>(manager); }
 
+PDeferredLighting& asDeferred(const PBase& effect)
+{
+    return const_cast<PDeferredLighting&>(static_cast<const PDeferredLighting&>(effect));
+}
+
 const PScenePostEffects s_scenePostEffects = {
     [](const PWorld& world) {
         const PWorld::ObjectIterator first(world, s_postEffectManagerDescriptor);
@@ -55,6 +62,18 @@ const PScenePostEffects s_scenePostEffects = {
     },
     [](const PBase& manager) { return findLowResParticlesMaterial(static_cast<const PPostEffectManager&>(manager)); },
     getFullScreenMeshInstance,
+    [](const PBase& manager) -> PBase* {
+        if (!PUtilityPostProcessing::isDeferredLightingEnabled())
+            return nullptr;
+        return static_cast<const PPostEffectManager&>(manager).findEnabledEffect(
+            getClassDescriptorFor<PDeferredLighting>());
+    },
+    [](const PBase& deferred) { return asDeferred(deferred).capturesEmissive(); },
+    [](PBase& deferred, const PWorld& world) { asDeferred(deferred).gatherLights(world); },
+    [](PBase& deferred, PRenderer& renderer, PTexture2D* texture) {
+        return asDeferred(deferred).compositeToViewport(renderer, nullptr, texture);
+    },
+    [](const PBase& deferred) { return asDeferred(deferred).getDepthTarget(); },
 };
 
 } // namespace
@@ -120,7 +139,7 @@ bool PPostEffectManager::hasActivePostEffects() const
 
 bool PPostEffectManager::hasActiveDepthReadingEffect() const
 {
-    static constexpr std::string_view kDepthReaders[] = {"PMotionBlur", "PDepthOfField", "PMLAA"};
+    static constexpr std::string_view kDepthReaders[] = {"PMotionBlur", "PDepthOfField", "PMLAA", "PDeferredLighting"};
     for (const PPostEffectBase* effect : entries()) {
         if (!effect || !effect->m_effectClass || !effect->isActive())
             continue;

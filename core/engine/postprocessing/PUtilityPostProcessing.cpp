@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
 #include "engine/postprocessing/PGlow.h"
@@ -29,7 +30,7 @@ using PVocabularyPlanning::sameName;
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
 constexpr const char* ClassesWithCode[] = {
-    "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
+    "PPostEffectBase", "PDeferredLightingBase", "PDeferredLightingD3D11", "PDeferredLighting", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
     "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
     "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
     "PMeshParticleSystemBase",
@@ -100,7 +101,7 @@ constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
 // never registered, so it cannot be made by name.
 constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
-    tableRow<"PDeferredLightingBase">,
+    registration<PDeferredLightingBase>,
     registration<PDepthOfFieldBase>,
     registration<PFXAABase>,
     registration<PGlowBase>,
@@ -112,7 +113,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
-    tableRow<"PDeferredLightingD3D11">,
+    registration<PDeferredLightingD3D11>,
     registration<PDepthOfFieldD3D11>,
     registration<PFXAAD3D11>,
     registration<PGlowD3D11>,
@@ -122,7 +123,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PScreenSpaceReflectionD3D11">,
     tableRow<"PCelShadingD3D11">,
     tableRow<"PAtmosphericsD3D11">,
-    tableRow<"PDeferredLighting">,
+    registration<PDeferredLighting>,
     registration<PDepthOfField>,
     registration<PFXAA>,
     registration<PGlow>,
@@ -134,6 +135,8 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PAtmospherics">,
     registration<PLowResParticles>,
 };
+
+bool s_deferredLightingEnabled = true;
 
 // Built at the module's place in the engine's utility list.
 PUtilityPostProcessing s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::PostProcessing))]];
@@ -157,6 +160,10 @@ PResult PUtilityPostProcessing::terminate()
     getPostProcessingCluster().deleteAllInstancesInChain();
     return PE_OK;
 }
+
+bool PUtilityPostProcessing::isDeferredLightingEnabled() { return s_deferredLightingEnabled; }
+
+void PUtilityPostProcessing::setDeferredLightingEnabled(bool enabled) { s_deferredLightingEnabled = enabled; }
 
 PClassDescriptor* PUtilityPostProcessing::findTableDescriptor(const char* name) { return s_tableDescriptors.find(name); }
 

@@ -23,6 +23,11 @@ public:
     static PClassDescriptor* findTableDescriptor(const char* name);
 
     static PUtilityPostProcessing& instance();
+
+    // The program-wide switch of deferred lighting, on unless turned off: while it is off, a frame
+    // is lit forward even where a world's manager holds an enabled deferred lighting.
+    static bool isDeferredLightingEnabled();
+    static void setDeferredLightingEnabled(bool enabled);
 };
 
 } // namespace Plinth::PPostProcessing

@@ -10,11 +10,15 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/postprocessing/PLowResParticles.h"
+#include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PPostEffectManager.h"
+#include "engine/postprocessing/PUtilityPostProcessing.h"
+#include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/scene/PCamera.h"
+#include "engine/scene/render/PScenePostEffects.h"
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -325,6 +329,34 @@ TEST_F(SceneRendererPostEffectTest, HalfSizeParticlesAreCompositedAsTheFrameAllo
             EXPECT_EQ(m_log[0].m_input, &m_buffers.getSceneColour().getTexture());
         }
     }
+}
+
+TEST_F(SceneRendererPostEffectTest, TheViewGathersTheWorldsLightsIntoTheDeferredLightingOnlyWhileItIsSwitchedOn)
+{
+    PDeferredLighting deferred;
+    deferred.m_effectMaterial = m_effect.m_effectMaterial;
+    m_entries[0] = &deferred;
+    PInstanceList* lights = m_worldCluster.allocateInstanceList(1, getClassDescriptorFor<PLight>(), 0);
+    ASSERT_NE(lights, nullptr);
+    new (lights->m_firstObject) PLight();
+    addManagerToWorld();
+    const PScenePostEffects& answers = getManagerScenePostEffects();
+    PSceneDrawSettings settings;
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        PUtilityPostProcessing::setDeferredLightingEnabled(enabled);
+        PSceneRenderView view(m_buffers, m_camera, m_renderer, settings, 0.0f);
+        EXPECT_EQ(view.update(m_world), PE_OK);
+        EXPECT_EQ(deferred.m_lightCount, enabled ? 1u : 0u);
+        EXPECT_EQ(answers.m_findDeferredLighting(*m_worldManager), enabled ? &deferred : nullptr);
+    }
+    // Without a set-up there is no depth to test against, and nothing to composite.
+    EXPECT_EQ(answers.m_deferredDepthTarget(deferred), nullptr);
+    EXPECT_EQ(answers.m_compositeToViewport(deferred, m_renderer, nullptr), PE_INVALID_ARGUMENT);
+    // Emissive surfaces are captured only where the device runs the instant lights.
+    EXPECT_TRUE(answers.m_capturesEmissive(deferred));
+    deferred.m_instantLightsSupported = false;
+    EXPECT_FALSE(answers.m_capturesEmissive(deferred));
 }
 
 } // namespace

@@ -15,6 +15,7 @@ class PMeshInstance;
 class PRenderer;
 class PRenderTarget;
 class PSceneRenderPassType;
+class PTexture2D;
 } // namespace Plinth::PRendering
 
 namespace Plinth {
@@ -39,6 +40,15 @@ struct PScenePostEffects {
     // The module's full-screen triangle, which the path's depth down-sampling and composite draw;
     // null while the module's resources are not made.
     PRendering::PMeshInstance* (*m_fullScreenMeshInstance)();
+    // The manager's enabled deferred lighting while deferred lighting is switched on, or null; and
+    // what the scene renderer asks of it.
+    PBase* (*m_findDeferredLighting)(const PBase& manager);
+    bool (*m_capturesEmissive)(const PBase& deferred);
+    void (*m_gatherLights)(PBase& deferred, const PWorld& world);
+    // The lighting's composite of the texture on the display; PE_INVALID_ARGUMENT without a texture.
+    PResult (*m_compositeToViewport)(PBase& deferred, PRendering::PRenderer& renderer, PRendering::PTexture2D* texture);
+    // The depth target of its set-up, which the scene's passes test against.
+    PRendering::PRenderTarget* (*m_deferredDepthTarget)(const PBase& deferred);
 };
 
 // Null removes them. The table must outlive its installation.

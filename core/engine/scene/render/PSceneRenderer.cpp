@@ -11,6 +11,8 @@
 #include "engine/rendering/materials/PMaterialSelector.h"
 #include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 #include "engine/scene/PCamera.h"
@@ -85,6 +87,14 @@ PResult bindColourOnly(PRenderer& renderer, PRenderTarget* colour)
 }
 
 const PScenePostEffects* s_postEffects = nullptr;
+
+// The manager's deferred lighting, as the post-processing module answers; null without either.
+PBase* findDeferredLighting(const PBase* manager)
+{
+    return manager && s_postEffects && s_postEffects->m_findDeferredLighting
+               ? s_postEffects->m_findDeferredLighting(*manager)
+               : nullptr;
+}
 
 PResult beginManagerPass(PBase& manager, PRenderer& renderer, const char* passType, PRenderTarget*& colour,
                          PRenderTarget* depth)
@@ -215,10 +225,29 @@ PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld& world)
     return result;
 }
 
-PResult PSceneRenderer::captureEmissiveSurfaces(PSceneRenderView&)
+PResult PSceneRenderer::captureEmissiveSurfaces(PSceneRenderView& view)
 {
-    // Only deferred lighting, a post effect still to come, captures emissive surfaces.
-    return PE_OK;
+    PSceneRenderTargets& buffers = view.getTargets();
+    PBase* manager = buffers.hasFlag(PSceneRenderTargets::kSceneBuffers) ? view.getPostEffectManager() : nullptr;
+    PBase* deferred = findDeferredLighting(manager);
+    if (!deferred || !s_postEffects->m_capturesEmissive(*deferred))
+        return PE_OK;
+    PRenderer& renderer = view.getRenderer();
+    PRenderTarget* colour = &buffers.getSceneColour().getTarget();
+    PRenderTarget* depth = s_postEffects->m_deferredDepthTarget(*deferred);
+    beginManagerPass(*manager, renderer, "CaptureEmissiveSurfaces", colour, depth);
+    if (const PResult result = renderer.beginScene(0); result != PE_OK)
+        return result;
+    renderer.pushDebugMarker("EmissiveCapture");
+    runBefore(PSceneRenderStage::EmissiveCapture, view);
+    setPassType(renderer, "CaptureEmissiveSurfaces");
+    const PResult drawn = drawVisible(view, false);
+    runAfter(PSceneRenderStage::EmissiveCapture, view);
+    renderer.popDebugMarker();
+    if (const PResult result = renderer.endScene(); result != PE_OK)
+        return result;
+    endManagerPass(*manager, renderer, "CaptureEmissiveSurfaces", colour, depth, true);
+    return drawn;
 }
 
 PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, Targets& targets)
@@ -433,7 +462,14 @@ PResult PSceneRenderer::renderCompositeStage(PSceneRenderView& view, const Targe
         if (const PResult result = renderer.setViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
             result != PE_OK)
             return result;
-        if (PSceneCompositeCallback callback = buffers.getCompositeCallback()) {
+        if (PBase* deferred = findDeferredLighting(view.getPostEffectManager())) {
+            // A cube-map target has no texture to composite.
+            s_postEffects->m_compositeToViewport(*deferred, renderer,
+                                                 targets.m_colour->getKind() == PTextureKind::Texture2D
+                                                     ? static_cast<PTexture2D*>(targets.m_colour->getTexture())
+                                                     : nullptr);
+            copy = false;
+        } else if (PSceneCompositeCallback callback = buffers.getCompositeCallback()) {
             callback(renderer, targets.m_colour, buffers.getCompositeUserData());
             copy = false;
         } else {
@@ -583,7 +619,10 @@ PResult PSceneRenderView::update(PWorld& world)
             group->update(m_camera, m_lodTimeStep, m_targets.getLODViewIndex());
         }
     }
-    // Lights are gathered by deferred lighting, which comes with its module.
+    if (m_options & kOptionGatherLights) {
+        if (PBase* deferred = findDeferredLighting(m_postEffectManager))
+            s_postEffects->m_gatherLights(*deferred, world);
+    }
 
     // The set takes its planes from the camera when made, so each frame makes its own.
     PHierarchy::POctreeVisibilityJobSet set(m_camera.fillViewRecord(), kNearestFirst, m_pool);

@@ -98,7 +98,8 @@ public:
     // split shadow renderer's layout and depth pass over the world's casters, and answers the
     // pass's first failure (PE_OK without shadows).
     PResult renderShadows(PSceneRenderView& view, PWorld& world);
-    // Nothing captures emissive surfaces without deferred lighting; PE_OK.
+    // The "CaptureEmissiveSurfaces" pass of the visible instances, when the view's manager holds a
+    // deferred lighting that captures them; PE_OK and nothing drawn otherwise.
     PResult captureEmissiveSurfaces(PSceneRenderView& view);
 
 private:
