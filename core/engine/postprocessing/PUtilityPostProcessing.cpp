@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PCelShading.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
 #include "engine/postprocessing/PGlow.h"
@@ -18,6 +19,8 @@
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/postprocessing/PScreenSpaceAmbientOcclusion.h"
+#include "engine/postprocessing/PScreenSpaceReflection.h"
 #include "engine/scene/render/PScenePostEffects.h"
 
 namespace Plinth::PPostProcessing {
@@ -32,6 +35,9 @@ constexpr const char* ClassesWithCode[] = {
     "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
     "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
     "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
+    "PScreenSpaceAmbientOcclusionBase", "PScreenSpaceAmbientOcclusionD3D11", "PScreenSpaceAmbientOcclusion",
+    "PScreenSpaceReflectionBase", "PScreenSpaceReflectionD3D11", "PScreenSpaceReflection", "PCelShadingBase",
+    "PCelShadingD3D11", "PCelShading",
 };
 
 constexpr bool hasCode(const char* name)
@@ -105,9 +111,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PGlowBase>,
     registration<PMLAABase>,
     registration<PMotionBlurBase>,
-    tableRow<"PScreenSpaceAmbientOcclusionBase">,
-    tableRow<"PScreenSpaceReflectionBase">,
-    tableRow<"PCelShadingBase">,
+    registration<PScreenSpaceAmbientOcclusionBase>,
+    registration<PScreenSpaceReflectionBase>,
+    registration<PCelShadingBase>,
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
@@ -117,9 +123,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PGlowD3D11>,
     registration<PMLAAD3D11>,
     registration<PMotionBlurD3D11>,
-    tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
-    tableRow<"PScreenSpaceReflectionD3D11">,
-    tableRow<"PCelShadingD3D11">,
+    registration<PScreenSpaceAmbientOcclusionD3D11>,
+    registration<PScreenSpaceReflectionD3D11>,
+    registration<PCelShadingD3D11>,
     tableRow<"PAtmosphericsD3D11">,
     tableRow<"PDeferredLighting">,
     registration<PDepthOfField>,
@@ -127,9 +133,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PGlow>,
     registration<PMLAA>,
     registration<PMotionBlur>,
-    tableRow<"PScreenSpaceAmbientOcclusion">,
-    tableRow<"PScreenSpaceReflection">,
-    tableRow<"PCelShading">,
+    registration<PScreenSpaceAmbientOcclusion>,
+    registration<PScreenSpaceReflection>,
+    registration<PCelShading>,
     tableRow<"PAtmospherics">,
     registration<PLowResParticles>,
 };
