@@ -15,9 +15,11 @@
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PSamplerState.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 
@@ -46,6 +48,7 @@ struct BlockLayout {
     uint8_t m_type;
     const char* m_semantic;
     const void* m_data;
+    uint32_t m_count = 3;
 };
 
 constexpr BlockLayout kBlocks[2] = {
@@ -61,13 +64,13 @@ PMeshInstance* s_meshInstance = nullptr;
 PSamplerState s_pointClamp;
 PSamplerState s_linearClamp;
 
-// Three elements of one stream; a block whose byte size changes while bound is unbound first.
+// The elements of one stream; a block whose byte size changes while bound is unbound first.
 PResult layOutBlock(PDataBlockD3D11& block, const BlockLayout& layout)
 {
-    const PResult laidOut = block.setLayout(layout.m_stride, 3, 1);
-    if (block.m_dataSize != 3 * layout.m_stride) {
+    const PResult laidOut = block.setLayout(layout.m_stride, layout.m_count, 1);
+    if (block.m_dataSize != layout.m_count * layout.m_stride) {
         block.unbindIfBound();
-        block.setDataSize(3 * layout.m_stride);
+        block.setDataSize(layout.m_count * layout.m_stride);
     }
     if (laidOut != PE_OK)
         return laidOut;
@@ -79,8 +82,10 @@ PResult layOutBlock(PDataBlockD3D11& block, const BlockLayout& layout)
     return PE_OK;
 }
 
-// Into the next buffer of the block's ring, once queued draws no longer read it.
-PResult writeBlock(PDataBlockD3D11& block, const BlockLayout& layout)
+// Into the next buffer of the block's ring, once queued draws no longer read it; a vertex or an
+// index block.
+template <class Block>
+PResult writeBlock(Block& block, const void* data, uint32_t size)
 {
     if (!block.isBound()) {
         if (const PResult bound = block.bind(); bound != PE_OK)
@@ -92,7 +97,7 @@ PResult writeBlock(PDataBlockD3D11& block, const BlockLayout& layout)
     if (const PResult mapped = block.mapBufferForWrite(next, mapping); mapped != PE_OK)
         return mapped;
     block.m_dataFlags = kMappedForWrite;
-    std::memcpy(mapping.m_data, layout.m_data, 3 * layout.m_stride);
+    std::memcpy(mapping.m_data, data, size);
     const PResult unmapped = block.unmapWrittenBuffer(next);
     block.m_dataFlags = 0;
     if (unmapped == PE_OK)
@@ -105,7 +110,7 @@ void fillSegment(PMeshSegment& segment)
     segment.m_primitiveType = PGeometry::PE_PRIMITIVE_TRIANGLELIST;
     for (uint32_t i = 0; i < 2; ++i) {
         if (layOutBlock(segment.m_vertexData[i], kBlocks[i]) == PE_OK)
-            writeBlock(segment.m_vertexData[i], kBlocks[i]);
+            writeBlock(segment.m_vertexData[i], kBlocks[i].m_data, 3 * kBlocks[i].m_stride);
     }
 }
 
@@ -248,6 +253,35 @@ PMeshInstance* createFullScreenMeshInstance(PCluster& cluster)
     return list ? new (list->m_firstObject) PMeshInstance(mesh) : nullptr;
 }
 
+PMeshInstance* createIndexedMeshInstance(PCluster& cluster, std::span<const float[3]> positions,
+                                         std::span<const uint16_t> indices)
+{
+    void* created = cluster.create(1, getClassDescriptorFor<PMesh>());
+    if (!created)
+        return nullptr;
+    auto& mesh = *static_cast<PMesh*>(static_cast<PBase*>(created));
+    if (mesh.m_meshSegments.resize(1) != PE_OK)
+        return nullptr;
+    PMeshSegment& segment = mesh.m_meshSegments[0];
+    if (segment.m_vertexData.resize(1) != PE_OK)
+        return nullptr;
+    segment.m_primitiveType = PGeometry::PE_PRIMITIVE_TRIANGLELIST;
+    const BlockLayout layout = {sizeof positions[0], kThreeFloats, "Vertex", positions.data(),
+                                uint32_t(positions.size())};
+    PDataBlockD3D11& vertices = segment.m_vertexData[0];
+    if (layOutBlock(vertices, layout) == PE_OK)
+        writeBlock(vertices, positions.data(), uint32_t(positions.size_bytes()));
+    PGeometry::PIndexDataBlockD3D11& indexBlock = segment.m_indexData;
+    indexBlock.m_type = PGeometry::kIndex16Type;
+    indexBlock.m_elementCount = uint32_t(indices.size());
+    indexBlock.m_minimumIndex = 0;
+    indexBlock.m_maximumIndex = positions.empty() ? 0 : uint32_t(positions.size() - 1);
+    indexBlock.setDataSize(uint32_t(indices.size_bytes()));
+    writeBlock(indexBlock, indices.data(), uint32_t(indices.size_bytes()));
+    PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PMeshInstance>(), 0);
+    return list ? new (list->m_firstObject) PMeshInstance(mesh) : nullptr;
+}
+
 PMaterial* PMaterialSelectorMaterialArray::selectMaterial(const PMeshSegment& segment) const
 {
     return segment.m_materialIndex < m_materials.getCount() ? m_materials[segment.m_materialIndex] : nullptr;
@@ -301,9 +335,9 @@ PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSc
 }
 
 PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType,
-                            const PMaterialSelectorBase& selector)
+                            const PMaterialSelectorBase& selector, uint32_t clearFlags)
 {
-    return drawFullScreenSceneOf(renderer, passType, s_meshInstance, selector);
+    return drawFullScreenSceneOf(renderer, passType, s_meshInstance, selector, clearFlags);
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
@@ -386,6 +420,48 @@ PResult writeFloatsParameter(PParameterBufferBase& buffer, const PShaderParamete
                              std::span<const float> values)
 {
     return definition ? writeFloatsParameter(buffer, *definition, values) : PE_OK;
+}
+
+namespace {
+
+// A buffer record {type, 0, null sampler, buffer} for a definition of the record's kind only.
+template <class Record, class Buffer>
+PResult writeBufferRecord(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                          PCaptureRecordKind kind, Buffer* value, Buffer* Record::*member)
+{
+    if (!definition)
+        return PE_OK;
+    if (getCaptureRecordKind(definition->m_parameterType) != kind)
+        return PE_INVALID_ARGUMENT;
+    Record record;
+    record.*member = value;
+    return buffer.setShaderParameterValue(*definition, &record);
+}
+
+} // namespace
+
+PResult writeConstantBufferParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                                     PConstantBuffer* value)
+{
+    return writeBufferRecord(buffer, definition, PCaptureRecordKind::ConstantBuffer, value,
+                             &PShaderParameterCaptureConstantBuffer::m_constantBuffer);
+}
+
+PResult writeStructuredBufferParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                                       PStructuredBuffer* value)
+{
+    return writeBufferRecord(buffer, definition, PCaptureRecordKind::StructuredBuffer, value,
+                             &PShaderParameterCaptureBufferStructuredBuffer::m_structuredBuffer);
+}
+
+PResult writeRWStructuredBufferParameter(PParameterBufferBase& buffer, const PShaderParameterDefinition* definition,
+                                         PStructuredBuffer* value)
+{
+    // Only a buffer made with an unordered view can be written by a program.
+    if (definition && value && !(value->m_flags & PStructuredBufferBase::kClearable))
+        return PE_INVALID_ARGUMENT;
+    return writeBufferRecord(buffer, definition, PCaptureRecordKind::RWStructuredBuffer, value,
+                             &PShaderParameterCaptureBufferRWStructuredBuffer::m_rwStructuredBuffer);
 }
 
 PResult writeSharedSamplers(PParameterBufferBase& buffer, const PEffectVariant& variant)

@@ -18,6 +18,7 @@ class PCluster;
 }
 
 namespace Plinth::PRendering {
+class PConstantBuffer;
 class PEffectVariant;
 class PMaterial;
 class PMeshInstance;
@@ -27,6 +28,7 @@ class PRenderTarget;
 class PSamplerState;
 class PSceneRenderPassType;
 class PShaderParameterDefinition;
+class PStructuredBuffer;
 class PTexture2D;
 } // namespace Plinth::PRendering
 
@@ -66,6 +68,11 @@ void deleteWorkingMaterial(PCluster& cluster, PRendering::PMaterial* material);
 // make the instance.
 PRendering::PMeshInstance* createFullScreenMeshInstance(PCluster& cluster);
 
+// A mesh of one triangle-list segment, positions ("Vertex", three floats) indexed by 16-bit
+// indices, made in the cluster with an instance over it; null when the cluster cannot make them.
+PRendering::PMeshInstance* createIndexedMeshInstance(PCluster& cluster, std::span<const float[3]> positions,
+                                                     std::span<const uint16_t> indices);
+
 // Segment i draws with material i of the array; nothing past its end.
 class PMaterialSelectorMaterialArray : public PRendering::PMaterialSelectorBase {
 public:
@@ -93,9 +100,9 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
                            const PRendering::PSceneRenderPassType* passType,
                            const PSharray<PRendering::PMaterial*>& materials, uint32_t clearFlags = 0);
 // The scene of such a pass alone, into whatever targets are bound: begun without clearing, the pass
-// type made current, the triangle drawn, ended. Stops at the renderer's first error.
+// type made current, the triangle drawn, ended; `clearFlags` clears the targets first. Stops at the renderer's first error.
 PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
-                            const PRendering::PMaterialSelectorBase& selector);
+                            const PRendering::PMaterialSelectorBase& selector, uint32_t clearFlags = 0);
 
 // An effect's working material: a new material of the variant in the cluster that starts with the
 // values of `effectMaterial` when both buffers are laid out alike, stored as element 0 of
@@ -105,6 +112,19 @@ PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::P
 PRendering::PMaterial* buildWorkingMaterial(PCluster& cluster, PRendering::PEffectVariant& variant,
                                             const PRendering::PMaterial* effectMaterial,
                                             PRendering::PMaterial* previous, PSharray<PRendering::PMaterial*>& materials);
+
+// Buffer values by a looked-up definition (null: skipped with PE_OK): PE_INVALID_ARGUMENT for a
+// parameter of another kind, and for a read-write value a buffer made without an unordered view.
+// A null buffer is written as null.
+PResult writeConstantBufferParameter(PRendering::PParameterBufferBase& buffer,
+                                     const PRendering::PShaderParameterDefinition* definition,
+                                     PRendering::PConstantBuffer* value);
+PResult writeStructuredBufferParameter(PRendering::PParameterBufferBase& buffer,
+                                       const PRendering::PShaderParameterDefinition* definition,
+                                       PRendering::PStructuredBuffer* value);
+PResult writeRWStructuredBufferParameter(PRendering::PParameterBufferBase& buffer,
+                                         const PRendering::PShaderParameterDefinition* definition,
+                                         PRendering::PStructuredBuffer* value);
 
 // The shared point-clamp and linear-clamp samplers into "PointClampSampler" and
 // "LinearClampSampler", each where the variant has it; the first refused write.

@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/postprocessing/PCelShading.h"
+#include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
 #include "engine/postprocessing/PGlow.h"
@@ -32,7 +33,7 @@ using PVocabularyPlanning::sameName;
 // The module's classes that have code; the engine's class table lists every class of the module,
 // and the module's own table describes the others until they get code.
 constexpr const char* ClassesWithCode[] = {
-    "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
+    "PPostEffectBase", "PDeferredLightingBase", "PDeferredLightingD3D11", "PDeferredLighting", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
     "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
     "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
     "PScreenSpaceAmbientOcclusionBase", "PScreenSpaceAmbientOcclusionD3D11", "PScreenSpaceAmbientOcclusion",
@@ -105,7 +106,7 @@ constexpr PClassRegistration tableRow = {&tableClass<Name>, nullptr, 0};
 // registered, so it cannot be made by name.
 constexpr PClassRegistration Classes[] = {
     registration<PPostEffectBase>,
-    tableRow<"PDeferredLightingBase">,
+    registration<PDeferredLightingBase>,
     registration<PDepthOfFieldBase>,
     registration<PFXAABase>,
     registration<PGlowBase>,
@@ -117,7 +118,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
-    tableRow<"PDeferredLightingD3D11">,
+    registration<PDeferredLightingD3D11>,
     registration<PDepthOfFieldD3D11>,
     registration<PFXAAD3D11>,
     registration<PGlowD3D11>,
@@ -127,7 +128,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PScreenSpaceReflectionD3D11>,
     registration<PCelShadingD3D11>,
     tableRow<"PAtmosphericsD3D11">,
-    tableRow<"PDeferredLighting">,
+    registration<PDeferredLighting>,
     registration<PDepthOfField>,
     registration<PFXAA>,
     registration<PGlow>,
