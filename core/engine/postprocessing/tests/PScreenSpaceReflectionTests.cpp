@@ -1,6 +1,7 @@
 // Screen-space reflection with the media build's effect: its half-size targets through set-up and
 // resize, the chain it joins, the four passes with their targets and captured values, the refusal
-// without the deferred lighting's normal-and-depth texture, and the set-up of loaded effects.
+// without the deferred lighting's normal-and-depth texture (in a manager's chain too), and the
+// set-up of loaded effects.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/world/PInstanceList.h"
+#include "engine/postprocessing/PDeferredLighting.h"
+#include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PScreenSpaceReflection.h"
 #include "PostEffectDrawTest.h"
 
@@ -170,6 +173,62 @@ TEST_F(ScreenSpaceReflectionTest, WithoutTheNormalAndDepthTextureOrAMaterialNoth
             EXPECT_EQ(reflection.render(m_renderer, nullptr, input, nullptr, c.withNormalDepth ? input : nullptr),
                       c.expected);
             EXPECT_TRUE(drawsFrom(first).empty());
+        });
+    }
+}
+
+TEST_F(ScreenSpaceReflectionTest, AManagerHandsItTheActiveDeferredLightingsNormalAndDepthOrTheChainGoesOn)
+{
+    const PTextureFormatBase* rgba8 = PTextureFormatBase::findStaticFormat("RGBA8");
+    PRenderTarget* colour = createRenderTarget(m_cluster, kSide, kSide, rgba8, 0, 0);
+    PRenderTarget* depth =
+        createRenderTarget(m_cluster, kSide, kSide, PTextureFormatBase::findStaticFormat("R32F"), 0, 0);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(depth, nullptr);
+    struct Case {
+        const char* name;
+        bool setUp;
+        bool enabled;
+        bool reflects;
+    };
+    const Case cases[] = {
+        {"active deferred lighting", true, true, true},
+        {"deferred lighting not set up", false, true, false},
+        {"deferred lighting disabled", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDeferredLighting deferred;
+        deferred.m_effectMaterial = m_material;
+        deferred.m_enabled = c.enabled;
+        if (c.setUp) {
+            ASSERT_EQ(deferred.initializeWithSize(m_cluster, kSide, kSide, 0), PE_OK);
+        }
+        PPostEffectBase* entries[] = {&deferred, &m_reflection};
+        PPostEffectManager manager;
+        ASSERT_EQ(manager.m_postEffects.setBorrowedStorage(entries, 2), PE_OK);
+        PRenderTarget* target = colour;
+        readFrame([&] {
+            const PRenderCommand* first = m_renderer.getPendingEnd();
+            ASSERT_EQ(manager.endRenderPass(m_renderer, nullptr, PSceneRenderPassType::find("DeferredRender"), target,
+                                            depth, false),
+                      PE_OK);
+            std::vector<Draw> reflectionDraws;
+            for (const Draw& draw : drawsFrom(first)) {
+                if (draw.m_passType.find("ScreenSpaceReflection") != std::string::npos)
+                    reflectionDraws.push_back(draw);
+            }
+            if (!c.reflects) {
+                // The next step reads the image from before the reflection.
+                EXPECT_TRUE(reflectionDraws.empty());
+                EXPECT_EQ(target, colour);
+                return;
+            }
+            ASSERT_EQ(reflectionDraws.size(), 4u);
+            EXPECT_EQ(textureOf(reflectionDraws[0], variant(), "NormalDepthBuffer"),
+                      texture2DOf(deferred.getNormalDepthTarget()));
+            EXPECT_EQ(textureOf(reflectionDraws[0], variant(), "ColorBuffer"), colour->getTexture());
+            EXPECT_EQ(target, manager.getScratchTarget(0));
         });
     }
 }
