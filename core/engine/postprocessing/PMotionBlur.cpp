@@ -33,11 +33,6 @@ PLINTH_CLASS_DESCRIPTOR(s_motionBlurDescriptor, PCompiledClassDescriptor<PMotion
 
 namespace {
 
-bool hasFormat(const PTexture2D* texture, const char* format)
-{
-    return texture && texture->m_format == PTextureFormatBase::findStaticFormat(format);
-}
-
 // Carries (x * d, y * d, d), for a pixel at normalised device coordinates x and y and at distance
 // d in front of the camera, to its position in view space.
 Matrix4 viewPositionScale(const Matrix4& projection)

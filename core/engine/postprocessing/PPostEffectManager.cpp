@@ -187,6 +187,13 @@ PResult PPostEffectManager::beginRenderPass(PRenderer& renderer, void*, const PS
     return PE_OK;
 }
 
+PTexture2D* PPostEffectManager::findChainAuxiliaryTexture() const
+{
+    const auto* deferred =
+        static_cast<const PDeferredLighting*>(findEnabledEffect(getClassDescriptorFor<PDeferredLighting>()));
+    return deferred ? texture2DOf(deferred->getNormalDepthTarget()) : nullptr;
+}
+
 PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSceneRenderPassType* passType,
                                           PRenderTarget*& colourTarget, PRenderTarget* depthTarget, bool final)
 {
@@ -197,13 +204,14 @@ PResult PPostEffectManager::endRenderPass(PRenderer& renderer, void*, const PSce
     PPostEffectBase* chain[kMaxCollectedEffects];
     const uint32_t count = collectEffects(chain, kMaxCollectedEffects, passType, true);
     PTexture2D* depth = texture2DOf(depthTarget);
+    PTexture2D* auxiliary = findChainAuxiliaryTexture();
     const bool endsFrame = final && isPass(passType, "Transparent");
     uint32_t index = 0;
     bool displayWritten = false;
     for (uint32_t i = 0; i < count; ++i) {
         PRenderTarget* output = endsFrame && i + 1 == count ? nullptr : m_scratchTargets[index];
         renderer.pushDebugMarker(markerOf(*chain[i]));
-        const PResult rendered = chain[i]->render(renderer, output, input, depth, nullptr);
+        const PResult rendered = chain[i]->render(renderer, output, input, depth, auxiliary);
         renderer.popDebugMarker();
         if (rendered == PE_OK && output) {
             input = texture2DOf(output);

@@ -28,6 +28,7 @@ namespace Plinth::PRendering {
 class PRenderer;
 class PRenderTarget;
 class PSceneRenderPassType;
+class PTexture2D;
 class PTextureFormatBase;
 } // namespace Plinth::PRendering
 
@@ -57,6 +58,9 @@ public:
 
     // The first active entry whose class is exactly `effectClass`.
     PPostEffectBase* findEnabledEffect(const PClassDescriptor& effectClass) const;
+    // What every chain effect is handed besides its input: the active deferred lighting's
+    // normal-and-depth texture, null without the effect or before its set-up.
+    PRendering::PTexture2D* findChainAuxiliaryTexture() const;
     // Whether a frame goes through the manager at all: an active effect of the "Transparent" chain.
     bool hasActivePostEffects() const;
     // Whether an active effect samples the scene's depth, which no pass can read multisampled.

@@ -21,6 +21,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::PPostProcessing {
 
@@ -183,6 +184,11 @@ PTexture2D* texture2DOf(const PRenderTarget* target)
     return static_cast<PTexture2D*>(target->getTexture());
 }
 
+bool hasFormat(const PTexture2D* texture, const char* format)
+{
+    return texture && texture->m_format == PTextureFormatBase::findStaticFormat(format);
+}
+
 void releaseRenderTargetData(PRenderTarget* target)
 {
     PTextureCommonBase* texture = target ? target->getTexture() : nullptr;
@@ -298,7 +304,8 @@ PResult drawFullScreenSceneOf(PRenderer& renderer, const PSceneRenderPassType* p
 }
 
 PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                             PMeshInstance* meshInstance, const PMaterialSelectorBase& selector)
+                             PMeshInstance* meshInstance, const PMaterialSelectorBase& selector,
+                             uint32_t clearFlags = 0)
 {
     // Without a target the binding names the back buffer, so that the display's depth buffer stays
     // unbound as well.
@@ -307,7 +314,8 @@ PResult drawFullScreenPassOf(PRenderer& renderer, PRenderTarget* target, const P
         return bound;
     if (const PResult unbound = renderer.setDepthRenderTarget(nullptr); unbound != PE_OK)
         return unbound;
-    if (const PResult drawn = drawFullScreenSceneOf(renderer, passType, meshInstance, selector); drawn != PE_OK)
+    if (const PResult drawn = drawFullScreenSceneOf(renderer, passType, meshInstance, selector, clearFlags);
+        drawn != PE_OK)
         return drawn;
     return renderer.setRenderTarget(nullptr, 0);
 }
@@ -333,9 +341,10 @@ PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* pas
 }
 
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
-                           const PSharray<PMaterial*>& materials)
+                           const PSharray<PMaterial*>& materials, uint32_t clearFlags)
 {
-    return drawFullScreenPass(renderer, target, passType, PMaterialSelectorMaterialArray(materials));
+    return drawFullScreenPassOf(renderer, target, passType, s_meshInstance, PMaterialSelectorMaterialArray(materials),
+                                clearFlags);
 }
 
 PMaterial* buildWorkingMaterial(PCluster& cluster, PEffectVariant& variant, const PMaterial* effectMaterial,

@@ -51,6 +51,8 @@ PRendering::PSamplerState& getLinearClampSampler();
 
 // The target's texture when it is a 2D texture, else null (also for a null target).
 PRendering::PTexture2D* texture2DOf(const PRendering::PRenderTarget* target);
+// Whether the texture exists and has the named format.
+bool hasFormat(const PRendering::PTexture2D* texture, const char* format);
 
 // Releases the device objects of the target's texture when it has made them; nothing for a null
 // target or one without texture.
@@ -93,9 +95,10 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType, PRendering::PMeshInstance& meshInstance,
                            const PRendering::PMaterialSelectorBase& selector);
+// `clearFlags` (the renderer's) clear the target as the scene begins.
 PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderTarget* target,
                            const PRendering::PSceneRenderPassType* passType,
-                           const PSharray<PRendering::PMaterial*>& materials);
+                           const PSharray<PRendering::PMaterial*>& materials, uint32_t clearFlags = 0);
 // The scene of such a pass alone, into whatever targets are bound: begun without clearing, the pass
 // type made current, the triangle drawn, ended; `clearFlags` clears the targets first. Stops at the renderer's first error.
 PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,

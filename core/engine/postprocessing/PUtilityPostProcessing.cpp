@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PCelShading.h"
 #include "engine/postprocessing/PDeferredLighting.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
@@ -19,6 +20,8 @@
 #include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/postprocessing/PScreenSpaceAmbientOcclusion.h"
+#include "engine/postprocessing/PScreenSpaceReflection.h"
 #include "engine/scene/render/PScenePostEffects.h"
 
 namespace Plinth::PPostProcessing {
@@ -34,6 +37,9 @@ constexpr const char* ClassesWithCode[] = {
     "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
     "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
     "PMeshParticleSystemBase",
+    "PScreenSpaceAmbientOcclusionBase", "PScreenSpaceAmbientOcclusionD3D11", "PScreenSpaceAmbientOcclusion",
+    "PScreenSpaceReflectionBase", "PScreenSpaceReflectionD3D11", "PScreenSpaceReflection", "PCelShadingBase",
+    "PCelShadingD3D11", "PCelShading",
 };
 
 constexpr bool hasCode(const char* name)
@@ -107,9 +113,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PGlowBase>,
     registration<PMLAABase>,
     registration<PMotionBlurBase>,
-    tableRow<"PScreenSpaceAmbientOcclusionBase">,
-    tableRow<"PScreenSpaceReflectionBase">,
-    tableRow<"PCelShadingBase">,
+    registration<PScreenSpaceAmbientOcclusionBase>,
+    registration<PScreenSpaceReflectionBase>,
+    registration<PCelShadingBase>,
     tableRow<"PAtmosphericsBase">,
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
@@ -119,9 +125,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PGlowD3D11>,
     registration<PMLAAD3D11>,
     registration<PMotionBlurD3D11>,
-    tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
-    tableRow<"PScreenSpaceReflectionD3D11">,
-    tableRow<"PCelShadingD3D11">,
+    registration<PScreenSpaceAmbientOcclusionD3D11>,
+    registration<PScreenSpaceReflectionD3D11>,
+    registration<PCelShadingD3D11>,
     tableRow<"PAtmosphericsD3D11">,
     registration<PDeferredLighting>,
     registration<PDepthOfField>,
@@ -129,9 +135,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PGlow>,
     registration<PMLAA>,
     registration<PMotionBlur>,
-    tableRow<"PScreenSpaceAmbientOcclusion">,
-    tableRow<"PScreenSpaceReflection">,
-    tableRow<"PCelShading">,
+    registration<PScreenSpaceAmbientOcclusion>,
+    registration<PScreenSpaceReflection>,
+    registration<PCelShading>,
     tableRow<"PAtmospherics">,
     registration<PLowResParticles>,
 };

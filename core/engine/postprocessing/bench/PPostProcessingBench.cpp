@@ -4,6 +4,7 @@
 
 int main()
 {
-    return Plinth::PRendering::runOnBenchDevice(1280, 720, 1u << 20, 1u << 18,
-                                                [] { return measureCompression() | measureAntiAliasing(); });
+    return Plinth::PRendering::runOnBenchDevice(1280, 720, 1u << 20, 1u << 18, [] {
+        return measureCompression() | measureAntiAliasing() | measureCelShadingAndReflection();
+    });
 }

@@ -4,3 +4,4 @@
 
 int measureCompression();
 int measureAntiAliasing();
+int measureCelShadingAndReflection();

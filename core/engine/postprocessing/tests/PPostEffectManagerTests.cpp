@@ -11,6 +11,7 @@
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
+#include "engine/postprocessing/PScreenSpaceAmbientOcclusion.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/renderer/PRenderer.h"
@@ -251,22 +252,27 @@ TEST_F(PostEffectManagerTest, AnEmptyManagerHasNothingToRunAndChangesNothing)
 
 TEST_F(PostEffectManagerTest, OnlyAnActiveChainEffectSendsTheFrameThroughTheManager)
 {
+    enum class Kind { Probe, LowResParticles, AmbientOcclusion };
     struct Case {
         const char* name;
-        bool lowResParticles;
+        Kind kind;
         bool enabled;
         bool active;
     };
     const Case cases[] = {
-        {"chain effect", false, true, true},
-        {"disabled chain effect", false, false, false},
-        {"low-resolution particles", true, true, false},
+        {"chain effect", Kind::Probe, true, true},
+        {"disabled chain effect", Kind::Probe, false, false},
+        {"low-resolution particles", Kind::LowResParticles, true, false},
+        // It draws nothing: in a chain, the next step would read a scratch target nobody wrote.
+        {"ambient occlusion", Kind::AmbientOcclusion, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PLowResParticles lowRes;
+        PScreenSpaceAmbientOcclusion occlusion;
         ProbeEffect probe;
-        PPostEffectBase& effect = c.lowResParticles ? static_cast<PPostEffectBase&>(lowRes) : probe;
+        PPostEffectBase* const kinds[] = {&probe, &lowRes, &occlusion};
+        PPostEffectBase& effect = *kinds[int(c.kind)];
         effect.m_effectMaterial = m_material;
         effect.m_enabled = c.enabled;
         PPostEffectBase* entries[] = {&effect};
@@ -274,6 +280,19 @@ TEST_F(PostEffectManagerTest, OnlyAnActiveChainEffectSendsTheFrameThroughTheMana
         EXPECT_EQ(m_manager.hasActivePostEffects(), c.active);
         EXPECT_EQ(m_manager.needsSceneInput(), c.active);
     }
+}
+
+TEST_F(PostEffectManagerTest, AmbientOcclusionCalledDirectlyOnlySetsItselfUpAndQueuesNothing)
+{
+    PScreenSpaceAmbientOcclusion occlusion;
+    occlusion.m_effectMaterial = m_material;
+    EXPECT_TRUE(occlusion.isActive());
+    const PRenderCommand* first = m_renderer.getPendingEnd();
+    EXPECT_EQ(occlusion.render(m_renderer, nullptr, texture2DOf(m_colour), nullptr, nullptr), PE_OK);
+    EXPECT_EQ(m_renderer.getPendingEnd(), first);
+    EXPECT_TRUE(occlusion.isInitialized());
+    EXPECT_EQ(occlusion.getWidth(), 64u);
+    EXPECT_EQ(occlusion.m_effectClass, &getClassDescriptorFor<PScreenSpaceAmbientOcclusion>());
 }
 
 TEST_F(PostEffectManagerTest, AResizeToTheCurrentSizeTouchesNothingAndANewSizeResizesEachOnce)

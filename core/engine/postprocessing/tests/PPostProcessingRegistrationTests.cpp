@@ -101,6 +101,20 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {"m_focusPlaneDistance", "m_focusRange", "m_focusBlurRange"},
          {}},
         {"PDepthOfField", {"PDepthOfFieldD3D11", "PDepthOfFieldBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PScreenSpaceReflectionBase", {"PPostEffectBase", "PBase"}, {"m_minReflectionDirZ", "m_marchStepFactor"}, {}},
+        {"PScreenSpaceReflection",
+         {"PScreenSpaceReflectionD3D11", "PScreenSpaceReflectionBase", "PPostEffectBase", "PBase"},
+         {},
+         {}},
+        {"PScreenSpaceAmbientOcclusion",
+         {"PScreenSpaceAmbientOcclusionD3D11", "PScreenSpaceAmbientOcclusionBase", "PPostEffectBase", "PBase"},
+         {},
+         {}},
+        {"PCelShadingBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_lineThickness", "m_threshold", "m_gamma", "m_lightColor", "m_edgeColor"},
+         {}},
+        {"PCelShading", {"PCelShadingD3D11", "PCelShadingBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +132,7 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         EXPECT_EQ(methods, expected);
     }
     // An effect without code of its own is built as the base is.
-    EXPECT_EQ(registered("PCelShading")->getSize(), registered("PPostEffectBase")->getSize());
+    EXPECT_EQ(registered("PAtmospherics")->getSize(), registered("PPostEffectBase")->getSize());
 }
 
 using ScriptLookupTest = ScriptTestOn<PostProcessingTest>;
