@@ -151,11 +151,7 @@ TEST_F(MLAATest, SetUpAgainResizesAndARebindKeepsOneWorkingMaterial)
         m_mlaa.m_effectMaterial = createMaterial(*m_mlaa.m_effectMaterial->m_effectVariant, m_cluster);
         ASSERT_EQ(m_mlaa.rebindMaterial(), PE_OK);
         EXPECT_EQ(m_mlaa.m_materials[0], m_mlaa.m_material);
-        uint32_t materials = 0;
-        for (PCluster::ObjectIteratorBase it(getPostProcessingCluster(), getClassDescriptorFor<PMaterial>());
-             it.getObject(); it.next())
-            ++materials;
-        EXPECT_EQ(materials, 1u);
+        EXPECT_EQ(countOf<PMaterial>(getPostProcessingCluster()), 1);
     }
     // Released targets are forgotten; releasing again, or with none, does nothing.
     m_mlaa.releaseRenderTargets();
