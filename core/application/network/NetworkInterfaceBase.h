@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/network/FriendCache.h"
-#include "application/network/GuardedQueue.h"
+#include "base/LockedQueue.h"
 #include "application/network/NetworkRecords.h"
 #include "base/ImmediateSource.h"
 
@@ -54,25 +54,25 @@ public:
 
 protected:
     std::vector<LeaderboardSteam*> mLeaderboards;
-    GuardedQueue<UserChange> mUserChanges;
+    LockedQueue<UserChange> mUserChanges;
     Event::ImmediateSource<Game::Actor*> mUserActors;
     int32_t mOptionsValue = 18;
     std::vector<int32_t> mOptions;
 
-    GuardedQueue<FriendResult> mFriendResults;
+    LockedQueue<FriendResult> mFriendResults;
     Event::ImmediateSource<const FriendResult*> mFriendResultSource;
     bool mFriendsInFlight = false;
     uint32_t mFriendsInFlightId = 0;
 
-    GuardedQueue<LeaderboardCommand> mLeaderboardCommands;
-    GuardedQueue<LeaderboardResult> mLeaderboardResults;
+    LockedQueue<LeaderboardCommand> mLeaderboardCommands;
+    LockedQueue<LeaderboardResult> mLeaderboardResults;
     Event::ImmediateSource<const LeaderboardResult*> mLeaderboardResultSource;
     bool mLeaderboardBusy = false;
     uint32_t mLeaderboardInFlightId = 0;
     uint32_t mLeaderboardCancelledId = 0;
 
-    GuardedQueue<TUSCommand> mStorageCommands;
-    GuardedQueue<TUSResult> mStorageResults;
+    LockedQueue<TUSCommand> mStorageCommands;
+    LockedQueue<TUSResult> mStorageResults;
     Event::ImmediateSource<const TUSResult*> mStorageResultSource;
     bool mStorageInFlight = false;
     uint32_t mStorageInFlightId = 0;

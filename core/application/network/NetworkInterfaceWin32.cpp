@@ -159,13 +159,13 @@ void NetworkInterfaceWin32::processCommandBuffers()
 
 void NetworkInterfaceWin32::processUserChanges()
 {
-    while (const std::optional<UserChange> change = mUserChanges.popFront()) {
+    for (UserChange change; mUserChanges.popFront(change);) {
         if (!mUserActorList)
             continue;
         Game::ActorMapping::Users users;
         mUserActorList->getActiveLocalUsers(users);
         for (uint32_t i = 0; i < users.getCount(); ++i) {
-            if (users[i]->mPlatformUserId == int32_t(change->mUserIndex))
+            if (users[i]->mPlatformUserId == int32_t(change.mUserIndex))
                 mUserActors.raise(users[i]);
         }
     }
@@ -199,8 +199,8 @@ int32_t NetworkInterfaceWin32::unlockAchievement(uint32_t userIndex, const char*
 
 void NetworkInterfaceWin32::failStatsCommand(int32_t status)
 {
-    if (std::optional<StatsCommand> command = mStatsCommands.popFront())
-        mStatsResults.pushBack({{kServiceStatistics, EventCode::kStatisticsFailed, kInterfaceError, status}, *command});
+    if (StatsCommand command; mStatsCommands.popFront(command))
+        mStatsResults.pushBack({{kServiceStatistics, EventCode::kStatisticsFailed, kInterfaceError, status}, command});
     mStatsInFlight = false;
 }
 
@@ -229,8 +229,8 @@ void NetworkInterfaceWin32::processStatistics()
                 failStatsCommand(status);
         }
     }
-    while (const std::optional<SteamStatsResult> result = mStatsResults.popFront())
-        mStatsResultSource.raise(&*result);
+    for (SteamStatsResult result; mStatsResults.popFront(result);)
+        mStatsResultSource.raise(&result);
 }
 
 bool NetworkInterfaceWin32::isAnsweringStats(uint64_t gameId)
@@ -251,7 +251,7 @@ void NetworkInterfaceWin32::onStatsReceived(UserStatsReceived_t* answer)
         failStatsCommand(status);
         return;
     }
-    mStatsCommands.popFront();
+    mStatsCommands.popFront(*command);
     command->mValues.clear();
     for (const std::string& name : command->mNames) {
         int32_t value = 0;
@@ -272,7 +272,7 @@ void NetworkInterfaceWin32::onStatsStored(UserStatsStored_t* answer)
         failStatsCommand(status);
         return;
     }
-    mStatsCommands.popFront();
+    mStatsCommands.popFront(*command);
     mStatsResults.pushBack({{kServiceStatistics, EventCode::kStatisticsStored, 0, status}, *command});
     mStatsInFlight = false;
 }
@@ -297,7 +297,8 @@ void NetworkInterfaceWin32::processFriends()
             uint64_t userId = 0;
             if (status == kOnline)
                 error = getLocalUserId(userId);
-            mFriendsCommands.popFront();
+            FriendsCommand taken;
+            mFriendsCommands.popFront(taken);
             if (status != kOnline || error < 0) {
                 mFriendResults.pushBack({{kServiceFriends, EventCode::kFriendsFailed, error, status}, {}, *command});
             } else {
@@ -313,8 +314,8 @@ void NetworkInterfaceWin32::processFriends()
             mFriendsInFlight = false;
         }
     }
-    while (const std::optional<FriendResult> result = mFriendResults.popFront())
-        mFriendResultSource.raise(&*result);
+    for (FriendResult result; mFriendResults.popFront(result);)
+        mFriendResultSource.raise(&result);
 }
 
 // Leaderboards.
@@ -396,8 +397,8 @@ void NetworkInterfaceWin32::cancelDownloads()
 
 void NetworkInterfaceWin32::failLeaderboardCommand(int32_t error, int32_t status)
 {
-    if (const std::optional<LeaderboardCommand> command = mLeaderboardCommands.popFront())
-        mLeaderboardResults.pushBack({{kServiceLeaderboards, failureCodeOf(command->mKind), error, status}, *command, 0, {}});
+    if (LeaderboardCommand command; mLeaderboardCommands.popFront(command))
+        mLeaderboardResults.pushBack({{kServiceLeaderboards, failureCodeOf(command.mKind), error, status}, command, 0, {}});
     mLeaderboardBusy = false;
 }
 
@@ -418,9 +419,9 @@ void NetworkInterfaceWin32::processLeaderboards()
         if (const std::optional<LeaderboardCommand> command = mLeaderboardCommands.peekFront())
             sendLeaderboardCommand(*command);
     }
-    while (const std::optional<LeaderboardResult> result = mLeaderboardResults.popFront()) {
-        storeLeaderboardResult(*result);
-        mLeaderboardResultSource.raise(&*result);
+    for (LeaderboardResult result; mLeaderboardResults.popFront(result);) {
+        storeLeaderboardResult(result);
+        mLeaderboardResultSource.raise(&result);
     }
 }
 
@@ -489,7 +490,8 @@ void NetworkInterfaceWin32::onLeaderboardDownloaded(LeaderboardScoresDownloaded_
             failLeaderboardCommand(kInterfaceError, status);
             return;
         }
-        mLeaderboardCommands.popFront();
+        LeaderboardCommand taken;
+        mLeaderboardCommands.popFront(taken);
         LeaderboardResult result{{kServiceLeaderboards, successCodeOf(front->mKind), 0, status}, *front, 0, {}};
         result.mTable.mName = front->mLeaderboardName;
         for (int32_t i = 0; i < answer->m_cEntryCount; ++i) {
@@ -522,7 +524,8 @@ void NetworkInterfaceWin32::onScoreUploaded(LeaderboardScoreUploaded_t* answer, 
             failLeaderboardCommand(kInterfaceError, status);
             return;
         }
-        mLeaderboardCommands.popFront();
+        LeaderboardCommand taken;
+        mLeaderboardCommands.popFront(taken);
         mLeaderboardResults.pushBack({{kServiceLeaderboards, EventCode::kScoreUploaded, 0, status}, *front, 0, {}});
     }
     mLeaderboardBusy = false;

@@ -107,7 +107,7 @@ private:
     void processStorage();
     void executeStorageCommand(TUSCommand command, uint64_t userId, int32_t status);
 
-    GuardedQueue<FriendsCommand> mFriendsCommands;
+    LockedQueue<FriendsCommand> mFriendsCommands;
     CCallback<NetworkInterfaceWin32, UserStatsReceived_t> mStatsReceivedCallback;
     CCallback<NetworkInterfaceWin32, UserStatsStored_t> mStatsStoredCallback;
     CCallback<NetworkInterfaceWin32, UserAchievementStored_t> mAchievementStoredCallback;
@@ -117,8 +117,8 @@ private:
     uint64_t mGameId = 0;
     bool mStatsInFlight = false;
     uint32_t mStatsInFlightId = 0;
-    GuardedQueue<StatsCommand> mStatsCommands;
-    GuardedQueue<SteamStatsResult> mStatsResults;
+    LockedQueue<StatsCommand> mStatsCommands;
+    LockedQueue<SteamStatsResult> mStatsResults;
     Event::ImmediateSource<const SteamStatsResult*> mStatsResultSource;
 
     const Game::ActorMapping* mUserActorList = nullptr;

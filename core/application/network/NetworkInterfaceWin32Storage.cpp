@@ -164,7 +164,7 @@ void NetworkInterfaceWin32::processStorage()
             uint64_t userId = 0;
             if (status == kOnline)
                 error = getLocalUserId(userId);
-            mStorageCommands.popFront();
+            mStorageCommands.popFront(*command);
             if (status != kOnline || error < 0 || !mRemoteStorage)
                 mStorageResults.pushBack({{kServiceTitleUserStorage, EventCode::kStorageFailed,
                                            status != kOnline ? 0 : kInterfaceError, status},
@@ -174,8 +174,8 @@ void NetworkInterfaceWin32::processStorage()
             mStorageInFlight = false;
         }
     }
-    while (const std::optional<TUSResult> result = mStorageResults.popFront())
-        mStorageResultSource.raise(&*result);
+    for (TUSResult result; mStorageResults.popFront(result);)
+        mStorageResultSource.raise(&result);
 }
 
 void NetworkInterfaceWin32::executeStorageCommand(TUSCommand command, uint64_t userId, int32_t status)
