@@ -6,6 +6,7 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/postprocessing/PLoadedPostEffectDescriptor.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
@@ -24,7 +25,8 @@ PLINTH_CLASS_DESCRIPTOR(s_depthOfFieldBaseDescriptor,
 PLINTH_CLASS_DESCRIPTOR(s_depthOfFieldD3D11Descriptor,
                         PCompiledClassDescriptor<PDepthOfFieldD3D11, PDepthOfFieldBase>("PDepthOfFieldD3D11"));
 PLINTH_CLASS_DESCRIPTOR(s_depthOfFieldDescriptor,
-                        PCompiledClassDescriptor<PDepthOfField, PDepthOfFieldD3D11>("PDepthOfField"));
+                        PCompiledClassDescriptor<PDepthOfField, PDepthOfFieldD3D11, PLoadedPostEffectDescriptor>(
+                            "PDepthOfField"));
 
 namespace {
 
@@ -198,11 +200,6 @@ PResult PDepthOfField::render(PRenderer& renderer, PRenderTarget* outputTarget, 
 {
     return renderInOrder(inputTexture,
                          [&] { return renderDepthOfField(renderer, inputTexture, depthTexture, outputTarget); });
-}
-
-PResult PDepthOfField::reflectFixupInstance(PInstanceList& instanceList)
-{
-    return initialiseLoadedEffects(instanceList);
 }
 
 } // namespace Plinth::PPostProcessing

@@ -102,8 +102,6 @@ public:
     PResult render(PRendering::PRenderer& renderer, PRendering::PRenderTarget* outputTarget,
                    PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture,
                    PRendering::PTexture2D* auxiliaryTexture) override;
-
-    static PResult reflectFixupInstance(PInstanceList& instanceList);
 };
 
 } // namespace Plinth::PPostProcessing

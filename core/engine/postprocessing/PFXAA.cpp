@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/postprocessing/PLoadedPostEffectDescriptor.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -17,7 +18,8 @@ using namespace PRendering;
 
 PLINTH_CLASS_DESCRIPTOR(s_fxaaBaseDescriptor, PCompiledClassDescriptor<PFXAABase, PPostEffectBase>("PFXAABase"));
 PLINTH_CLASS_DESCRIPTOR(s_fxaaD3D11Descriptor, PCompiledClassDescriptor<PFXAAD3D11, PFXAABase>("PFXAAD3D11"));
-PLINTH_CLASS_DESCRIPTOR(s_fxaaDescriptor, PCompiledClassDescriptor<PFXAA, PFXAAD3D11>("PFXAA"));
+PLINTH_CLASS_DESCRIPTOR(s_fxaaDescriptor,
+                        PCompiledClassDescriptor<PFXAA, PFXAAD3D11, PLoadedPostEffectDescriptor>("PFXAA"));
 
 namespace {
 
@@ -113,7 +115,5 @@ PResult PFXAA::render(PRenderer& renderer, PRenderTarget* outputTarget, PTexture
 {
     return renderInOrder(inputTexture, [&] { return renderFXAA(renderer, outputTarget, inputTexture, true); });
 }
-
-PResult PFXAA::reflectFixupInstance(PInstanceList& instanceList) { return initialiseLoadedEffects(instanceList); }
 
 } // namespace Plinth::PPostProcessing

@@ -67,8 +67,6 @@ public:
                    PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture,
                    PRendering::PTexture2D* auxiliaryTexture) override;
 
-    // A loaded effect is set up at the back buffer's size with its material at once.
-    static PResult reflectFixupInstance(PInstanceList& instanceList);
 };
 
 } // namespace Plinth::PPostProcessing

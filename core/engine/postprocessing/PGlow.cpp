@@ -7,6 +7,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/postprocessing/PLoadedPostEffectDescriptor.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -23,7 +24,8 @@ using namespace PRendering;
 PLINTH_CLASS_DESCRIPTOR(s_glowBaseDescriptor, PCompiledClassDescriptor<PGlowBase, PPostEffectBase>("PGlowBase"));
 PLINTH_CLASS_DESCRIPTOR(s_glowGPUBaseDescriptor, PCompiledClassDescriptor<PGlowGPUBase, PGlowBase>("PGlowGPUBase"));
 PLINTH_CLASS_DESCRIPTOR(s_glowD3D11Descriptor, PCompiledClassDescriptor<PGlowD3D11, PGlowGPUBase>("PGlowD3D11"));
-PLINTH_CLASS_DESCRIPTOR(s_glowDescriptor, PCompiledClassDescriptor<PGlow, PGlowD3D11>("PGlow"));
+PLINTH_CLASS_DESCRIPTOR(s_glowDescriptor,
+                        PCompiledClassDescriptor<PGlow, PGlowD3D11, PLoadedPostEffectDescriptor>("PGlow"));
 
 namespace {
 
@@ -289,7 +291,5 @@ PResult PGlow::render(PRenderer& renderer, PRenderTarget* outputTarget, PTexture
         return renderBlurChain(renderer, outputTarget, inputTexture, texture2DOf(m_glowTarget));
     });
 }
-
-PResult PGlow::reflectFixupInstance(PInstanceList& instanceList) { return initialiseLoadedEffects(instanceList); }
 
 } // namespace Plinth::PPostProcessing

@@ -108,8 +108,6 @@ public:
                    PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture,
                    PRendering::PTexture2D* auxiliaryTexture) override;
 
-    // A loaded glow is set up at the back buffer's size with its material attached.
-    static PResult reflectFixupInstance(PInstanceList& instanceList);
 };
 
 } // namespace Plinth::PPostProcessing

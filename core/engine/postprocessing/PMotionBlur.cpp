@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/postprocessing/PLoadedPostEffectDescriptor.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -29,7 +30,9 @@ PLINTH_CLASS_DESCRIPTOR(s_motionBlurBaseDescriptor,
                         PCompiledClassDescriptor<PMotionBlurBase, PPostEffectBase>("PMotionBlurBase"));
 PLINTH_CLASS_DESCRIPTOR(s_motionBlurD3D11Descriptor,
                         PCompiledClassDescriptor<PMotionBlurD3D11, PMotionBlurBase>("PMotionBlurD3D11"));
-PLINTH_CLASS_DESCRIPTOR(s_motionBlurDescriptor, PCompiledClassDescriptor<PMotionBlur, PMotionBlurD3D11>("PMotionBlur"));
+PLINTH_CLASS_DESCRIPTOR(s_motionBlurDescriptor,
+                        PCompiledClassDescriptor<PMotionBlur, PMotionBlurD3D11, PLoadedPostEffectDescriptor>(
+                            "PMotionBlur"));
 
 namespace {
 
@@ -309,11 +312,6 @@ PResult PMotionBlur::render(PRenderer& renderer, PRenderTarget* outputTarget, PT
             return PE_NOT_INITIALISED;
         return renderCameraMotionBlur(renderer, outputTarget, *camera, inputTexture, depthTexture);
     });
-}
-
-PResult PMotionBlur::reflectFixupInstance(PInstanceList& instanceList)
-{
-    return initialiseLoadedEffects(instanceList);
 }
 
 } // namespace Plinth::PPostProcessing

@@ -122,8 +122,6 @@ public:
                    PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture,
                    PRendering::PTexture2D* auxiliaryTexture) override;
 
-    // A loaded motion blur is set up at the back buffer's size with its material attached.
-    static PResult reflectFixupInstance(PInstanceList& instanceList);
 };
 
 } // namespace Plinth::PPostProcessing

@@ -10,9 +10,13 @@
 // device finishes what earlier frames left.
 // The same frame is then drawn with the overlays (the HUD with its diamond, and the jumbotron's
 // screen drawn into its texture) against itself with the HUD's and the jumbotron's actors inactive.
+// Last, each post effect of the stadium's chain costs its frame: the frame with the effect on (after
+// the colour correction) against the same frame without it, and all six against none.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -22,6 +26,8 @@
 #include "engine/d3d11/testsupport/PDrawBenchCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PWindowWin32Base.h"
+#include "engine/postprocessing/PPostEffectBase.h"
+#include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/testsupport/PBenchmark.h"
 #include "game/ActivateableComponent.h"
@@ -37,6 +43,8 @@
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
+using Plinth::PPostProcessing::PPostEffectBase;
+using Plinth::PPostProcessing::PPostEffectManager;
 using HarvoApplication = Vornak::Application::Harvo;
 using Vornak::Application::HarvoViewport;
 
@@ -244,6 +252,109 @@ int measureOverlays(HarvoApplication& harvo)
     return switched ? 0 : 1;
 }
 
+// The post effects in the chains of the stadium's managers, switched by class for as long as the
+// object lives; the level's switches come back after.
+class PostEffectSwitchboard {
+public:
+    explicit PostEffectSwitchboard(HarvoApplication& harvo)
+    {
+        for (Vornak::Game::WorldObjectIterator<PPostEffectManager> it(harvo.getGameWorld().getEngineWorld()); it;
+             it.next()) {
+            for (uint32_t i = 0; i < it.get()->m_postEffects.getCount(); ++i) {
+                if (PPostEffectBase* effect = it.get()->m_postEffects[i]; effect && effect->m_effectClass)
+                    m_effects.push_back({effect, effect->m_enabled});
+            }
+        }
+    }
+    ~PostEffectSwitchboard()
+    {
+        for (const Entry& entry : m_effects)
+            entry.effect->m_enabled = entry.levelEnabled;
+    }
+    PostEffectSwitchboard(const PostEffectSwitchboard&) = delete;
+    PostEffectSwitchboard& operator=(const PostEffectSwitchboard&) = delete;
+
+    bool has(const char* name) const
+    {
+        return std::any_of(m_effects.begin(), m_effects.end(), [&](const Entry& entry) { return isClass(entry, name); });
+    }
+    // Every effect off but those of the classes named.
+    void switchOnly(std::initializer_list<const char*> names)
+    {
+        for (const Entry& entry : m_effects)
+            entry.effect->m_enabled =
+                std::any_of(names.begin(), names.end(), [&](const char* name) { return isClass(entry, name); });
+    }
+
+private:
+    struct Entry {
+        PPostEffectBase* effect;
+        bool levelEnabled;
+    };
+    static bool isClass(const Entry& entry, const char* name)
+    {
+        const char* own = entry.effect->m_effectClass->getName();
+        return own && std::strcmp(own, name) == 0;
+    }
+
+    std::vector<Entry> m_effects;
+};
+
+// Each effect's frame against the frame without it, the median of five runs, single-sampled
+// throughout (an effect that reads depth draws single-sampled anyway, so with "msaa" the figures
+// would weigh the samples, not the effects). A frame after each switch sets up the viewport's
+// targets before the timing.
+int measurePostEffects(HarvoApplication& harvo)
+{
+    constexpr uint32_t kEffectRepetitions = 5;
+    struct Figure {
+        const char* name;
+        std::initializer_list<const char*> with;
+        std::initializer_list<const char*> without;
+    };
+    const Figure figures[] = {
+        {"colour correction", {"ColorCorrection"}, {}},
+        {"FXAA", {"ColorCorrection", "PFXAA"}, {"ColorCorrection"}},
+        {"glow", {"ColorCorrection", "PGlow"}, {"ColorCorrection"}},
+        {"MLAA", {"ColorCorrection", "PMLAA"}, {"ColorCorrection"}},
+        {"motion blur", {"ColorCorrection", "PMotionBlur"}, {"ColorCorrection"}},
+        {"depth of field", {"ColorCorrection", "PDepthOfField"}, {"ColorCorrection"}},
+        {"all six", {"ColorCorrection", "PFXAA", "PGlow", "PMLAA", "PMotionBlur", "PDepthOfField"}, {}},
+    };
+    const GuiDrawing noOverlays(0);
+    PostEffectSwitchboard effects(harvo);
+    for (const char* name : {"ColorCorrection", "PFXAA", "PGlow", "PMLAA", "PMotionBlur", "PDepthOfField"}) {
+        if (!effects.has(name)) {
+            fprintf(stderr, "The stadium's post-effect chain has no %s\n", name);
+            return 1;
+        }
+    }
+    auto& samples = harvo.getSettings().m_msaaSamples;
+    const auto settingSamples = samples;
+    samples = 0;
+    bool drawn = true;
+    const auto timeFrames = [&](std::initializer_list<const char*> on) {
+        effects.switchOnly(on);
+        drawn = drawEngineFrame(harvo) == PE_OK && drawn;
+        finishDeviceWork();
+        return PBench::bestOf(kEffectRepetitions, [&] { drawFinishedEngineFrame(harvo); }, finishDeviceWork);
+    };
+    PBench::printTitle("Post-effect frames: the same frame with each effect of the stadium's chain on and off");
+    for (const Figure& figure : figures) {
+        char with[80];
+        snprintf(with, sizeof with, "with %s", figure.name);
+        const char* without = figure.without.size() ? "with the colour correction alone" : "with none";
+        PBench::printFiveRuns(with, without, PBench::PRatio::MultipleOfTime, [&] {
+            const double on = timeFrames(figure.with);
+            return PBench::PTimedPair{on, timeFrames(figure.without)};
+        });
+    }
+    samples = settingSamples;
+    if (!drawn)
+        fprintf(stderr, "A frame with post effects failed\n");
+    return drawn ? 0 : 1;
+}
+
 // Messages first, then a frame of the game, as the game's message loop runs them; false once the
 // game has closed its window or a frame failed.
 bool runGameFrame(HarvoApplication& harvo)
@@ -296,6 +407,7 @@ int main()
         if (playToTheFirstPitch(harvo)) {
             status = measure(harvo);
             status = std::max(status, measureOverlays(harvo));
+            status = std::max(status, measurePostEffects(harvo));
         }
         Harvo::Bench::closeGameWindow();
         PFramework::setNestedPumps(nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ using Harvo::Testing::FrameRegion;
 using Harvo::Testing::GameProcess;
 using Harvo::Testing::GameWindow;
 using Harvo::Testing::keepFrame;
+using Harvo::Testing::largestDifference;
 using Harvo::Testing::KeyboardAndMouseOnTheirOwn;
 using Plinth::Testing::TemporaryFolder;
 using Vectormath::Scalar::Aos::Matrix4;
@@ -54,10 +56,11 @@ std::string stepFile(const std::string& folder, uint32_t step)
 
 // Plays the Stadium01 debug game from counter 0 with one step a frame and reads the frames of the
 // steps (ascending) into `frames`; the game ends with 0 when closed. `extra` are further options.
-// The frames are ungraded: the checks read the colours the scene and the HUD draw.
-// With `awaited`, the game is closed once its report holds that text.
+// The frames are ungraded unless `postEffects` says otherwise: most checks read the colours the scene
+// and the HUD draw. With `awaited`, the game is closed once its report holds that text.
 void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, std::vector<Frame>& frames,
-                  std::string* report = nullptr, const char* awaited = nullptr)
+                  std::string* report = nullptr, const char* awaited = nullptr,
+                  const std::string& postEffects = "-noposteffects")
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
@@ -66,8 +69,8 @@ void captureSteps(const std::string& extra, const std::vector<uint32_t>& steps, 
     std::string list;
     for (uint32_t step : steps)
         list += (list.empty() ? "" : ",") + std::to_string(step);
-    GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep -noposteffects " + extra + " -capture " + folder +
-                         " " + list,
+    GameProcess game("-resolution=720p -matchlevel Stadium01 -seed 0 -fixedstep " + postEffects + " " + extra +
+                         " -capture " + folder + " " + list,
                      {"TEMP=" + temp.path()});
     GameWindow window;
     ASSERT_TRUE(game.started() && game.waitForWindow(window)) << game.report();
@@ -523,6 +526,177 @@ TEST(MatchLevelCapture, ThePlateUmpireStandsBehindTheCatcherInTheCrewsShirt)
     for (const Vector3& behind : {colourAt(Vector3(1.0f, 1.0f, 0.0f)), colourAt(Vector3(6.0f, 2.0f, 0.0f)),
                                   colourAt(Vector3(-8.0f, -8.0f, 2.0f))})
         EXPECT_LT(shirt, hueDistance(seen, behind)) << describeColour(seen) << " against " << describeColour(behind);
+}
+
+// The post effects of the stadium's chain, each switch set played once from counter 0, hurried
+// along, and captured at the opening shot (its camera sweeping round the stands) and the batting
+// view before the first pitch. The ungraded frames are the crowded game's.
+const std::vector<uint32_t> kPostEffectSteps = {kOpeningShot, kFirstPitch};
+
+const std::vector<Frame>& postEffectGame(const std::string& postEffects)
+{
+    static std::map<std::string, std::vector<Frame>> games;
+    const auto [game, added] = games.try_emplace(postEffects);
+    if (added)
+        captureSteps(kHurried, kPostEffectSteps, game->second, nullptr, nullptr, postEffects);
+    return game->second;
+}
+
+float lumaOf(const Vector3& c) { return (0.299f * c.getX() + 0.587f * c.getY() + 0.114f * c.getZ()) / 255.0f; }
+
+// The channels' differences between two colours, summed.
+float summedDifference(const Vector3& a, const Vector3& b)
+{
+    return std::fabs(a.getX() - b.getX()) + std::fabs(a.getY() - b.getY()) + std::fabs(a.getZ() - b.getZ());
+}
+
+// The mean difference, summed over the channels, between each pixel of the box and its right-hand
+// neighbour, and with `downwards` its neighbour below too: how much the picture changes locally.
+float neighbourDifference(const Frame& frame, const PixelBox& box, bool downwards)
+{
+    float sum = 0.0f;
+    int32_t count = 0;
+    for (int32_t y = box.y0; y < box.y1; ++y) {
+        for (int32_t x = box.x0; x < box.x1; ++x) {
+            const Vector3 at = frame.pixelAt(x, y);
+            sum += summedDifference(at, frame.pixelAt(x + 1, y));
+            if (downwards)
+                sum += summedDifference(at, frame.pixelAt(x, y + 1));
+            ++count;
+        }
+    }
+    return count ? sum / float(count) : 0.0f;
+}
+
+// The rows where the batting view's foul lines cross the columns left of the batter and right of
+// home plate, clear of the HUD's panels: each column's brightest pixel in the ungraded frame.
+std::vector<std::pair<int32_t, int32_t>> foulLineCentres(const Frame& plain)
+{
+    struct Span {
+        int32_t x0, x1, y0, y1;
+    };
+    std::vector<std::pair<int32_t, int32_t>> centres;
+    for (const Span& span : {Span{20, 300, 330, 545}, Span{710, 900, 500, 700}}) {
+        for (int32_t x = span.x0; x < span.x1; ++x) {
+            int32_t brightest = span.y0;
+            for (int32_t y = span.y0; y < span.y1; ++y) {
+                if (lumaOf(plain.pixelAt(x, y)) > lumaOf(plain.pixelAt(x, brightest)))
+                    brightest = y;
+            }
+            centres.emplace_back(x, brightest);
+        }
+    }
+    return centres;
+}
+
+// Pixels within 15 rows of the lines' centres whose luma lies strictly between the dirt's and the
+// chalk's, as a smoothed edge leaves them.
+int32_t intermediateAlongLines(const Frame& frame, const std::vector<std::pair<int32_t, int32_t>>& centres)
+{
+    int32_t count = 0;
+    for (const auto& [x, centre] : centres) {
+        for (int32_t y = centre - 15; y <= centre + 15; ++y) {
+            const float luma = lumaOf(frame.pixelAt(x, y));
+            count += luma > 0.62f && luma < 0.82f;
+        }
+    }
+    return count;
+}
+
+// The mean channel value of the pixels `near` to `far` rows above and below the lines' centres.
+float besideLines(const Frame& frame, const std::vector<std::pair<int32_t, int32_t>>& centres, int32_t near,
+                  int32_t far)
+{
+    float sum = 0.0f;
+    int32_t count = 0;
+    for (const auto& [x, centre] : centres) {
+        for (int32_t d = near; d < far; ++d) {
+            for (const int32_t y : {centre - d, centre + d}) {
+                const Vector3 c = frame.pixelAt(x, y);
+                sum += (c.getX() + c.getY() + c.getZ()) / 3.0f;
+                ++count;
+            }
+        }
+    }
+    return sum / float(count);
+}
+
+// The level's chain against the ungraded frame and against itself with one effect switched:
+// - graded: flat sky, grass and the outfield wall take the venue's grade of their ungraded colour,
+//   and the grey sky stays grey;
+// - motion blur, during the opening shot's sweep: the stands at the frame's sides (beside the
+//   line-up panels) change less from pixel to pixel along the sweep;
+// - depth of field: those far stands lose most of their local contrast, while the batter and the
+//   pitcher at the focus keep theirs;
+// - FXAA alone: the foul lines' hard steps gain intermediate values;
+// - glow alone: the dirt beside the lines brightens, and the field farther off hardly.
+TEST(MatchLevelCapture, ThePostEffectsGradeBlurSmoothAndGlowTheStadiumsFrames)
+{
+    const std::vector<Frame>& plain = crowdedGame();
+    const std::vector<Frame>& chain = postEffectGame("");
+    const std::vector<Frame>& motionBlur = postEffectGame("-posteffects PMotionBlur:on");
+    const std::vector<Frame>& depthOfField = postEffectGame("-posteffects PDepthOfField:on");
+    const std::vector<Frame>& fxaa = postEffectGame("-posteffects ColorCorrection:off,PGlow:off");
+    const std::vector<Frame>& glow = postEffectGame("-posteffects ColorCorrection:off,PFXAA:off");
+    for (const std::vector<Frame>* frames : {&chain, &motionBlur, &depthOfField, &fxaa, &glow})
+        ASSERT_EQ(frames->size(), kPostEffectSteps.size());
+    ASSERT_GE(plain.size(), 2u);
+    const Frame& plainBatting = plain[1];
+    keepFrame(chain[1], "PostEffectsBattingView.bmp");
+
+    {
+        SCOPED_TRACE("graded");
+        Harvo::Testing::ColourGrade grade;
+        ASSERT_TRUE(grade.read("Stadium01"));
+        const struct {
+            const char* what;
+            int32_t x, y;
+        } looks[] = {{"sky", 640, 200}, {"infield grass", 200, 360}, {"outfield grass", 800, 420},
+                     {"outfield wall", 640, 262}, {"right field grass", 1100, 300}};
+        for (const auto& look : looks) {
+            const Vector3 ungraded = plainBatting.colourAt(look.x, look.y);
+            const Vector3 expected = grade.apply(ungraded);
+            const Vector3 graded = chain[1].colourAt(look.x, look.y);
+            EXPECT_LE(largestDifference(graded, expected), 4.0f)
+                << look.what << ": " << describeColour(graded) << " for " << describeColour(expected) << " from "
+                << describeColour(ungraded);
+        }
+        // The grade warms the grey sky: red above blue, yet no channel far from the others.
+        const Vector3 sky = chain[1].colourAt(640, 200);
+        EXPECT_GT(sky.getX(), sky.getZ() + 4.0f) << describeColour(sky);
+        const float brightest = std::max({sky.getX(), sky.getY(), sky.getZ()});
+        EXPECT_LT(brightest - std::min({sky.getX(), sky.getY(), sky.getZ()}), 0.1f * brightest) << describeColour(sky);
+    }
+    const PixelBox farStands[] = {{0, 130, 45, 300}, {1235, 130, 1280, 300}};
+    for (const PixelBox& stands : farStands) {
+        SCOPED_TRACE(testing::Message() << "stands from x " << stands.x0);
+        const float still = neighbourDifference(chain[0], stands, false);
+        EXPECT_LT(neighbourDifference(motionBlur[0], stands, false), 0.6f * still) << still;
+        const float sharp = neighbourDifference(chain[0], stands, true);
+        EXPECT_LT(neighbourDifference(depthOfField[0], stands, true), 0.5f * sharp) << sharp;
+    }
+    const PixelBox atTheFocus[] = {{470, 260, 560, 630}, {560, 255, 600, 330}};
+    for (const PixelBox& player : atTheFocus) {
+        SCOPED_TRACE(testing::Message() << "player from x " << player.x0);
+        const float sharp = neighbourDifference(chain[1], player, true);
+        EXPECT_GT(neighbourDifference(depthOfField[1], player, true), 0.75f * sharp) << sharp;
+    }
+    const std::vector<std::pair<int32_t, int32_t>> lines = foulLineCentres(plainBatting);
+    {
+        SCOPED_TRACE("FXAA");
+        const int32_t hard = intermediateAlongLines(plainBatting, lines);
+        const int32_t smoothed = intermediateAlongLines(fxaa[1], lines);
+        EXPECT_GT(smoothed, int32_t(lines.size()) / 2) << hard;
+        EXPECT_LT(hard * 5, smoothed);
+    }
+    {
+        SCOPED_TRACE("glow");
+        const float beside = besideLines(glow[1], lines, 6, 12) - besideLines(plainBatting, lines, 6, 12);
+        const float farther = besideLines(glow[1], lines, 40, 60) - besideLines(plainBatting, lines, 40, 60);
+        EXPECT_GT(beside, 5.0f);
+        EXPECT_LT(farther, 4.0f);
+        EXPECT_LT(farther, beside / 2.0f);
+    }
 }
 
 

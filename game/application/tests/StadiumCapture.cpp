@@ -94,6 +94,41 @@ Vector3 Frame::colourAt(int32_t x, int32_t y) const
     return sum / 25.0f;
 }
 
+float largestDifference(const Vector3& a, const Vector3& b)
+{
+    return std::max({std::fabs(a.getX() - b.getX()), std::fabs(a.getY() - b.getY()), std::fabs(a.getZ() - b.getZ())});
+}
+
+bool ColourGrade::read(const std::string& venue)
+{
+    const YAML::Node volumes = YAML::LoadFile(HARVO_MEDIA_SOURCE "/harvo/maps/colorcorrection/Grades.yaml")["textures"];
+    const std::string name = "harvo/media/maps/colorcorrection/" + venue + ".lut";
+    for (const YAML::Node& volume : volumes) {
+        const YAML::Node grade = volume["grade"];
+        if (volume["name"].as<std::string>() != name || !grade)
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            lift[c] = grade["lift"][c].as<float>();
+            gamma[c] = grade["gamma"][c].as<float>();
+            saturation[c] = grade["saturation"][c].as<float>();
+        }
+        return true;
+    }
+    return false;
+}
+
+Vector3 ColourGrade::apply(const Vector3& colour) const
+{
+    float graded[3];
+    for (int c = 0; c < 3; ++c)
+        graded[c] = std::pow(lift[c] + colour[c] / 255.0f * (1.0f - lift[c]), 1.0f / gamma[c]);
+    const float luma = 0.2126f * graded[0] + 0.7152f * graded[1] + 0.0722f * graded[2];
+    Vector3 out;
+    for (int c = 0; c < 3; ++c)
+        out[c] = std::clamp(luma + (graded[c] - luma) * saturation[c], 0.0f, 1.0f) * 255.0f;
+    return out;
+}
+
 std::vector<std::vector<std::string>> listCaptureClips(const std::string& folder)
 {
     CapturedFiles files(folder);

@@ -85,11 +85,28 @@ Vectormath::Scalar::Aos::Vector3 meanColour(const Frame& frame, const FrameRegio
 // follow a failure.
 void keepFrame(const Frame& frame, const std::string& name);
 
+// The largest of the channels' differences between two colours.
+float largestDifference(const Vectormath::Scalar::Aos::Vector3& a, const Vectormath::Scalar::Aos::Vector3& b);
+
 // "(r, g, b)" of a colour, for failure messages.
 std::string describeColour(const Vectormath::Scalar::Aos::Vector3& colour);
 
 // The three numbers of a description's sequence.
 Vectormath::Scalar::Aos::Vector3 readVector(const YAML::Node& node);
+
+// A venue's colour grade as the lookup volumes' description gives it (media/harvo/maps/
+// colorcorrection/Grades.yaml): per channel, the lift raises black, the gamma bends the midtones and
+// the saturation scales the distance from the luma.
+struct ColourGrade {
+    float lift[3] = {0.0f, 0.0f, 0.0f};
+    float gamma[3] = {1.0f, 1.0f, 1.0f};
+    float saturation[3] = {1.0f, 1.0f, 1.0f};
+
+    // The grade of the volume named "harvo/media/maps/colorcorrection/<venue>.lut"; false without one.
+    bool read(const std::string& venue);
+    // A colour (0 to 255 a channel) as the grade maps it.
+    Vectormath::Scalar::Aos::Vector3 apply(const Vectormath::Scalar::Aos::Vector3& colour) const;
+};
 
 // The level's camera as its description places it: at `position`, looking at `target` down its -z
 // with +y toward the world's +z, with the captured frame's aspect.

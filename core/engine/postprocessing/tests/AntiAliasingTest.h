@@ -1,86 +1,26 @@
 #pragma once
-// The anti-aliasing effects on the program's one device: the module's shared resources, the effects
-// the media build compiled (loaded from its tree), what a render queued (each draw's pass type,
-// colour target and captured material values) and a fixture image with a hard diagonal edge.
+// The anti-aliasing effects on the device of the draw tests: hand-written effects, targets made in
+// the test's cluster, and a fixture image with a hard diagonal edge that the effects must smooth.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
-#include "engine/core/PUtility.h"
-#include "engine/core/world/PCluster.h"
+#include "engine/core/containers/PSharray.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/d3d11/testsupport/RecordingRendererTest.h"
-#include "engine/device/PD3D11ContextLock.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
-#include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/effects/PSceneRenderPass.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
-#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/resources/PRenderTarget.h"
-#include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
-#include "engine/serialization/PUtilitySerialization.h"
+#include "PostEffectDrawTest.h"
 
 namespace Plinth::Testing {
 
-class AntiAliasingTest : public RecordingRendererTest {
+class AntiAliasingTest : public PostEffectDrawTest {
 protected:
-    // Room for a whole effect's passes in one part, so that a render's commands stay in view.
-    static constexpr uint32_t kLargeDataBytes = 16 * 65536;
-    static constexpr uint32_t kLargeCommandBytes = 16 * 256 * sizeof(PRendering::PRenderCommand);
-
-    struct RecordedDraw {
-        std::string m_passType;
-        // Colour slot 0's target at the draw; null for the display.
-        PRendering::PRenderTarget* m_target;
-        const PRendering::PParameterBufferBase* m_material;
-    };
-
-    void SetUp() override
-    {
-        ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
-        ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-        // Built effects point at class descriptors, which the engine's start registers as a class.
-        getClassDescriptorFor<PClassDescriptor>().registerClass();
-        RecordingRendererTest::SetUp();
-        ASSERT_EQ(m_renderer.initializeCommandBuffer(m_largeBlock.data(), kLargeDataBytes, kLargeCommandBytes), PE_OK);
-        PRendering::PD3D11ContextLock lock;
-        ASSERT_EQ(PPostProcessing::createPostProcessingResources(), PE_OK);
-    }
-
-    void TearDown() override
-    {
-        RecordingRendererTest::TearDown();
-        {
-            PRendering::PD3D11ContextLock lock;
-            PPostProcessing::releasePostProcessingResources();
-        }
-        // Effects the test made in its cluster release their targets first.
-        m_cluster.deleteAllInstances();
-        PPostProcessing::getPostProcessingCluster().deleteAllInstances();
-        m_effects.deleteAllInstances();
-        PUtility::find("Geometry")->terminate();
-        PSerialization::PUtilitySerialization::instance().terminate();
-    }
-
-    // A material of the media build's effect in the cluster at `path`, as a level would assign it.
-    PRendering::PMaterial* builtEffectMaterial(const char* path)
-    {
-        EXPECT_EQ(m_effects.loadAssetFile(path), PE_OK) << path;
-        EXPECT_EQ(PCluster::resolveAssetReferences(m_effects), PE_OK);
-        EXPECT_EQ(PCluster::finishAssetReferences(m_effects), PE_OK);
-        PCluster::ObjectIteratorBase it(m_effects, getClassDescriptorFor<PRendering::PEffectVariant>());
-        auto* variant = static_cast<PRendering::PEffectVariant*>(static_cast<PBase*>(it.getObject()));
-        EXPECT_NE(variant, nullptr) << path;
-        return variant ? PRendering::createMaterial(*variant, m_cluster) : nullptr;
-    }
-
     // A material of hand-written passes.
     PRendering::PMaterial* writtenEffectMaterial(std::initializer_list<PassSources> passes)
     {
@@ -99,44 +39,6 @@ protected:
         if (target)
             target->m_renderTargetFlags = flags;
         return target;
-    }
-
-    // The draws queued from `first` on, with the pass type of the variant's pass each one binds.
-    std::vector<RecordedDraw> recordedDraws(const PRendering::PRenderCommand* first,
-                                            const PRendering::PEffectVariant& variant) const
-    {
-        using PRendering::PRenderCommandId;
-        std::vector<RecordedDraw> draws;
-        PRendering::PRenderTarget* target = nullptr;
-        for (const PRendering::PRenderCommand* command = first; command != m_renderer.getPendingEnd(); ++command) {
-            if (command->m_id == PRenderCommandId::SetRenderTarget && command->m_target.m_slot == 0)
-                target = command->m_target.m_binding ? command->m_target.m_binding->m_target : nullptr;
-            if (command->m_id == PRenderCommandId::Draw)
-                draws.push_back({passTypeOf(variant, command->m_draw.m_binding.m_pass), target,
-                                 command->m_draw.m_binding.m_parameters[PRendering::PPassBinding::Material]});
-        }
-        return draws;
-    }
-
-    static std::vector<std::string> passTypesOf(const std::vector<RecordedDraw>& draws)
-    {
-        std::vector<std::string> types;
-        for (const RecordedDraw& draw : draws)
-            types.push_back(draw.m_passType);
-        return types;
-    }
-
-    // The captured value of the variant's parameter at a draw.
-    static const float* floatsAt(const RecordedDraw& draw, const PRendering::PEffectVariant& variant, const char* name)
-    {
-        const PRendering::PShaderParameterDefinition* definition = findShaderParameterDefinition(variant, name);
-        return definition ? static_cast<const float*>(draw.m_material->getShaderParameterData(*definition)) : nullptr;
-    }
-    static PRendering::PTexture2D* textureAt(const RecordedDraw& draw, const PRendering::PEffectVariant& variant,
-                                            const char* name)
-    {
-        const void* slot = floatsAt(draw, variant, name);
-        return slot ? static_cast<const PRendering::PShaderParameterCaptureBufferTexture2D*>(slot)->m_texture : nullptr;
     }
 
     // Two colours on either side of an edge through the frame: kUpper where the pixel's centre
@@ -173,12 +75,6 @@ float4 main(float4 position : SV_Position) : SV_Target
     }
     PRendering::PRenderTarget* drawDiagonalFixture() { return drawFixture("x > y"); }
 
-    // The read-back pixel at (x, y) from the top left.
-    static const uint8_t* pixelAt(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y)
-    {
-        return &pixels[((D3D11TestEnvironment::kHeight - 1 - y) * D3D11TestEnvironment::kWidth + x) * 3];
-    }
-
     // Whether the effect kept the fixture's colours away from the edge, upright, and left values
     // strictly between them along it.
     static void expectSmoothedDiagonal(const std::vector<uint8_t>& pixels)
@@ -201,26 +97,6 @@ float4 main(float4 position : SV_Position) : SV_Target
         EXPECT_EQ(changedFlat, 0u);
         // Most of the diagonal's pixels, not a stray few.
         EXPECT_GT(intermediate, D3D11TestEnvironment::kWidth / 2);
-    }
-
-    PCluster m_cluster;
-    PCluster m_effects;
-    std::vector<uint8_t> m_largeBlock = std::vector<uint8_t>(kLargeDataBytes + kLargeCommandBytes);
-
-private:
-    static std::string passTypeOf(const PRendering::PEffectVariant& variant, const PRendering::PShaderPass* pass)
-    {
-        for (uint32_t i = 0; i < variant.m_sceneRenderPasses.getCount(); ++i) {
-            const PRendering::PSceneRenderPass& scenePass = variant.m_sceneRenderPasses[i];
-            for (uint32_t s = 0; s < scenePass.m_shaders.getCount(); ++s) {
-                const PRendering::PShader& shader = scenePass.m_shaders[s];
-                for (uint32_t p = 0; p < shader.m_passes.getCount(); ++p) {
-                    if (&shader.m_passes[p] == pass)
-                        return scenePass.m_passType->getName();
-                }
-            }
-        }
-        return "?";
     }
 };
 

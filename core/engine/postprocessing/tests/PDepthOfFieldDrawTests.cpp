@@ -11,9 +11,6 @@
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PPostProcessingResources.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/effects/PSceneRenderPass.h"
-#include "engine/rendering/effects/PSceneRenderPassType.h"
-#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
@@ -71,22 +68,6 @@ protected:
         texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
         ASSERT_EQ(texture.setDimensions(kWidth, kHeight, PTextureFormatBase::findStaticFormat(format), 0), PE_OK);
         ASSERT_EQ(texture.createPlatformData(data, true, false, false), PE_OK);
-    }
-
-    // The pass type whose pass the draw binds.
-    std::string passTypeOf(const PRenderCommand& draw) const
-    {
-        const auto& scenePasses = m_material->m_effectVariant->m_sceneRenderPasses;
-        for (uint32_t s = 0; s < scenePasses.getCount(); ++s) {
-            for (uint32_t h = 0; h < scenePasses[s].m_shaders.getCount(); ++h) {
-                const PShader& shader = scenePasses[s].m_shaders[h];
-                for (uint32_t p = 0; p < shader.m_passes.getCount(); ++p) {
-                    if (&shader.m_passes[p] == draw.m_draw.m_binding.m_pass)
-                        return scenePasses[s].m_passType->getName();
-                }
-            }
-        }
-        return "none";
     }
 
     // The value a draw captured for a parameter of the material.
@@ -209,7 +190,7 @@ TEST_F(DepthOfFieldDrawTest, ACheckerAtTheFocusStaysSharpAndUprightWhileOneFarBe
     // Rows of red, green and blue bytes, bottom row first.
     const std::vector<uint8_t> pixels =
         readFrame([&] { ASSERT_EQ(m_effect.render(m_renderer, nullptr, &m_colour, &m_depth, nullptr), PE_OK); });
-    auto at = [&](uint32_t x, uint32_t yFromTop) { return pixels[((kHeight - 1 - yFromTop) * kWidth + x) * 3]; };
+    auto at = [&](uint32_t x, uint32_t y) { return pixelAt(pixels, x, y)[0]; };
     // Away from the border between the halves, whose blur reaches a few texels either side.
     for (uint32_t y = 0; y < kHeight; ++y) {
         for (uint32_t x = 0; x < kWidth / 2 - 8; ++x)

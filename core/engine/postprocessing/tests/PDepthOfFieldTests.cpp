@@ -29,15 +29,6 @@ using namespace PRendering;
 constexpr uint8_t kFloat = 0;
 constexpr uint8_t kRecord = 52;
 
-template <class T>
-int countOf(const PCluster& cluster)
-{
-    int count = 0;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        ++count;
-    return count;
-}
-
 std::vector<PRenderTarget*> targetsOf(const PDepthOfField& effect)
 {
     return {effect.m_nearTarget, effect.m_nearHorizontalTarget, effect.m_blurTarget, effect.m_blurHorizontalTarget};

@@ -15,20 +15,12 @@ namespace {
 using namespace PPostProcessing;
 using namespace PRendering;
 
-uint32_t countOf(const PCluster& cluster, const PClassDescriptor& descriptor)
-{
-    uint32_t count = 0;
-    for (PCluster::ObjectIteratorBase it(cluster, descriptor); it.getObject(); it.next())
-        ++count;
-    return count;
-}
-
 class FXAATest : public AntiAliasingTest {
 protected:
     void SetUp() override
     {
         AntiAliasingTest::SetUp();
-        m_fxaa.m_effectMaterial = builtEffectMaterial(HARVO_FXAA_EFFECT);
+        m_fxaa.m_effectMaterial = loadEffectMaterial("effects/FXAA");
         ASSERT_NE(m_fxaa.m_effectMaterial, nullptr);
         m_variant = m_fxaa.m_effectMaterial->m_effectVariant;
     }
@@ -67,17 +59,15 @@ TEST_F(FXAATest, TwoPassesThroughTheIntermediateTargetWithTheInputsReciprocalSiz
         readFrame([&] {
             const PRenderCommand* first = m_renderer.getPendingEnd();
             ASSERT_EQ(m_fxaa.render(m_renderer, output, input, nullptr, nullptr), PE_OK);
-            const std::vector<RecordedDraw> draws = recordedDraws(first, variant());
+            const std::vector<Draw> draws = drawsFrom(first);
             ASSERT_EQ(passTypesOf(draws), (std::vector<std::string>{"RenderRGBL", c.finalPass}));
             ASSERT_NE(m_fxaa.m_rgblTarget, nullptr);
             EXPECT_EQ(draws[0].m_target, m_fxaa.m_rgblTarget);
             EXPECT_EQ(draws[1].m_target, output);
-            EXPECT_EQ(textureAt(draws[0], variant(), "ColorBuffer"), input);
-            EXPECT_EQ(textureAt(draws[1], variant(), "ColorBuffer"), m_fxaa.m_rgblTarget->getTexture());
-            for (const RecordedDraw& draw : draws) {
-                const float* inverseSize = floatsAt(draw, variant(), "InvColorBufferSize");
-                ASSERT_NE(inverseSize, nullptr);
-                EXPECT_EQ(std::vector<float>(inverseSize, inverseSize + 4),
+            EXPECT_EQ(textureOf(draws[0], variant(), "ColorBuffer"), input);
+            EXPECT_EQ(textureOf(draws[1], variant(), "ColorBuffer"), m_fxaa.m_rgblTarget->getTexture());
+            for (const Draw& draw : draws) {
+                EXPECT_EQ(floatsOf(draw, variant(), "InvColorBufferSize", 4),
                           (std::vector<float>{1.0f / 1920.0f, 1.0f / 1080.0f, 0.0f, 0.0f}));
             }
         });
@@ -108,7 +98,7 @@ float4 main(float4 position : SV_Position) : SV_Target { return ColorBuffer.Samp
     readFrame([&] {
         const PRenderCommand* first = m_renderer.getPendingEnd();
         ASSERT_EQ(m_fxaa.render(m_renderer, nullptr, input, nullptr, nullptr), PE_OK);
-        EXPECT_EQ(passTypesOf(recordedDraws(first, variant())),
+        EXPECT_EQ(passTypesOf(drawsFrom(first)),
                   (std::vector<std::string>{"RenderRGBL", "RenderFXAA"}));
     });
     EXPECT_EQ(m_fxaa.m_invColorBufferSizeParameter, nullptr);
@@ -123,7 +113,7 @@ TEST_F(FXAATest, ASecondSetUpResizesTheTargetItMadeAndResizeFollowsTheSetUp)
     ASSERT_EQ(m_fxaa.initialize(0, 0), PE_OK);
     PRenderTarget* made = m_fxaa.m_rgblTarget;
     ASSERT_NE(made, nullptr);
-    const uint32_t targets = countOf(getPostProcessingCluster(), getClassDescriptorFor<PRenderTarget>());
+    const int targets = countOf<PRenderTarget>(getPostProcessingCluster());
     struct Step {
         const char* name;
         PResult (*run)(PFXAA& effect);
@@ -143,7 +133,7 @@ TEST_F(FXAATest, ASecondSetUpResizesTheTargetItMadeAndResizeFollowsTheSetUp)
         EXPECT_EQ(texture.m_width, step.width);
         EXPECT_EQ(texture.m_height, step.height);
         EXPECT_EQ(m_fxaa.getWidth(), step.width);
-        EXPECT_EQ(countOf(getPostProcessingCluster(), getClassDescriptorFor<PRenderTarget>()), targets);
+        EXPECT_EQ(countOf<PRenderTarget>(getPostProcessingCluster()), targets);
     }
 }
 
@@ -167,8 +157,8 @@ TEST_F(FXAATest, ARebindReplacesTheWorkingMaterialStartingFromTheEffectMaterials
             static_cast<const float*>(m_fxaa.m_material->m_parameterBuffer->getShaderParameterData(*size));
         EXPECT_EQ(std::vector<float>(copied, copied + 4), std::vector<float>(written, written + 4));
         // Only the newest working material and its buffer stay in the module's cluster.
-        EXPECT_EQ(countOf(getPostProcessingCluster(), getClassDescriptorFor<PMaterial>()), 1u);
-        EXPECT_EQ(countOf(getPostProcessingCluster(), getClassDescriptorFor<PParameterBuffer>()), 1u);
+        EXPECT_EQ(countOf<PMaterial>(getPostProcessingCluster()), 1);
+        EXPECT_EQ(countOf<PParameterBuffer>(getPostProcessingCluster()), 1);
     }
 }
 
@@ -192,7 +182,7 @@ TEST_F(FXAATest, RenderingWithoutInputOrMaterialFails)
         readFrame([&] {
             const PRenderCommand* first = m_renderer.getPendingEnd();
             EXPECT_EQ(effect.render(m_renderer, nullptr, c.withInput ? input : nullptr, nullptr, nullptr), c.expected);
-            EXPECT_TRUE(recordedDraws(first, variant()).empty());
+            EXPECT_TRUE(drawsFrom(first).empty());
         });
         // The failed render still set the effect up: at the back buffer's size without an input.
         EXPECT_TRUE(effect.isInitialized());

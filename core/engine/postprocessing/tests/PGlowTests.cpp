@@ -71,15 +71,6 @@ protected:
         return values;
     }
 
-    template <class T>
-    static int liveObjects(const PCluster& cluster)
-    {
-        int count = 0;
-        for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-            ++count;
-        return count;
-    }
-
     PCluster m_cluster;
     PRenderer m_renderer{&getD3D11Context()};
 };
@@ -151,8 +142,8 @@ TEST_F(GlowTest, ARebindReplacesTheWorkingMaterialWithTheEffectMaterialsValuesAn
     for (int swap = 0; swap < 3; ++swap) {
         glow.m_effectMaterial = fullMaterial();
         ASSERT_EQ(glow.rebindMaterial(), PE_OK);
-        EXPECT_EQ(liveObjects<PMaterial>(getPostProcessingCluster()), 1);
-        EXPECT_EQ(liveObjects<PParameterBuffer>(getPostProcessingCluster()), 1);
+        EXPECT_EQ(countOf<PMaterial>(getPostProcessingCluster()), 1);
+        EXPECT_EQ(countOf<PParameterBuffer>(getPostProcessingCluster()), 1);
     }
 }
 

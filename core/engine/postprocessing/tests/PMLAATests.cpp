@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         AntiAliasingTest::SetUp();
-        m_mlaa.m_effectMaterial = builtEffectMaterial(HARVO_MLAA_EFFECT);
+        m_mlaa.m_effectMaterial = loadEffectMaterial("effects/MLAA");
         ASSERT_NE(m_mlaa.m_effectMaterial, nullptr);
         m_variant = m_mlaa.m_effectMaterial->m_effectVariant;
     }
@@ -55,7 +55,7 @@ TEST_F(MLAATest, SixPassesAlternateTheLengthTargetsAndBlendIntoTheOutput)
         readFrame([&] {
             const PRenderCommand* first = m_renderer.getPendingEnd();
             ASSERT_EQ(m_mlaa.render(m_renderer, output, colour, depth, nullptr), PE_OK);
-            const std::vector<RecordedDraw> draws = recordedDraws(first, variant());
+            const std::vector<Draw> draws = drawsFrom(first);
             ASSERT_EQ(passTypesOf(draws), kPasses);
             PRenderTarget* const a = m_mlaa.m_edgeLengthTargets[0];
             PRenderTarget* const b = m_mlaa.m_edgeLengthTargets[1];
@@ -66,18 +66,14 @@ TEST_F(MLAATest, SixPassesAlternateTheLengthTargetsAndBlendIntoTheOutput)
             for (size_t i = 0; i < draws.size(); ++i) {
                 SCOPED_TRACE(draws[i].m_passType);
                 EXPECT_EQ(draws[i].m_target, targets[i]);
-                EXPECT_EQ(textureAt(draws[i], variant(), "ColorBuffer"), colour);
-                EXPECT_EQ(textureAt(draws[i], variant(), "DepthBuffer"), depth);
-                const float* offset = floatsAt(draws[i], variant(), "PixelOffset");
-                const float* threshold = floatsAt(draws[i], variant(), "Threshold");
-                ASSERT_NE(offset, nullptr);
-                ASSERT_NE(threshold, nullptr);
-                EXPECT_EQ(std::vector<float>(offset, offset + 4),
+                EXPECT_EQ(textureOf(draws[i], variant(), "ColorBuffer"), colour);
+                EXPECT_EQ(textureOf(draws[i], variant(), "DepthBuffer"), depth);
+                EXPECT_EQ(floatsOf(draws[i], variant(), "PixelOffset", 4),
                           (std::vector<float>{1.0f / 1280.0f, 1.0f / 720.0f, 0.0f, 0.0f}));
-                EXPECT_EQ(*threshold, 0.5f);
+                EXPECT_EQ(floatsOf(draws[i], variant(), "Threshold", 1), std::vector<float>{0.5f});
                 if (i > 0) {
-                    EXPECT_EQ(textureAt(draws[i], variant(), "EdgeDetectBuffer"), edgeTexture());
-                    EXPECT_EQ(textureAt(draws[i], variant(), "EdgeLengthBuffer"), lengthInputs[i - 1]);
+                    EXPECT_EQ(textureOf(draws[i], variant(), "EdgeDetectBuffer"), edgeTexture());
+                    EXPECT_EQ(textureOf(draws[i], variant(), "EdgeLengthBuffer"), lengthInputs[i - 1]);
                 }
             }
         });
@@ -103,9 +99,9 @@ TEST_F(MLAATest, AManagersChainRunsTheEffectOntoTheDisplay)
         ASSERT_EQ(manager.endRenderPass(m_renderer, nullptr, PSceneRenderPassType::find("Transparent"), current,
                                         nullptr, true),
                   PE_OK);
-        const std::vector<RecordedDraw> draws = recordedDraws(first, variant());
+        const std::vector<Draw> draws = drawsFrom(first);
         ASSERT_EQ(passTypesOf(draws), kPasses);
-        EXPECT_EQ(textureAt(draws[0], variant(), "ColorBuffer"), texture2DOf(colour));
+        EXPECT_EQ(textureOf(draws[0], variant(), "ColorBuffer"), texture2DOf(colour));
         EXPECT_EQ(draws.back().m_target, nullptr);
     });
     manager.m_postEffects.destroy();
@@ -129,7 +125,7 @@ float4 main(float4 position : SV_Position) : SV_Target { return float4(1.0, 0.0,
     readFrame([&] {
         const PRenderCommand* first = m_renderer.getPendingEnd();
         ASSERT_EQ(m_mlaa.render(m_renderer, nullptr, colour, nullptr, nullptr), PE_OK);
-        EXPECT_EQ(passTypesOf(recordedDraws(first, variant())), kPasses);
+        EXPECT_EQ(passTypesOf(drawsFrom(first)), kPasses);
     });
     for (const PShaderParameterDefinition* definition :
          {m_mlaa.m_colorBufferParameter, m_mlaa.m_depthBufferParameter, m_mlaa.m_edgeDetectBufferParameter,
@@ -155,11 +151,7 @@ TEST_F(MLAATest, SetUpAgainResizesAndARebindKeepsOneWorkingMaterial)
         m_mlaa.m_effectMaterial = createMaterial(*m_mlaa.m_effectMaterial->m_effectVariant, m_cluster);
         ASSERT_EQ(m_mlaa.rebindMaterial(), PE_OK);
         EXPECT_EQ(m_mlaa.m_materials[0], m_mlaa.m_material);
-        uint32_t materials = 0;
-        for (PCluster::ObjectIteratorBase it(getPostProcessingCluster(), getClassDescriptorFor<PMaterial>());
-             it.getObject(); it.next())
-            ++materials;
-        EXPECT_EQ(materials, 1u);
+        EXPECT_EQ(countOf<PMaterial>(getPostProcessingCluster()), 1);
     }
     // Released targets are forgotten; releasing again, or with none, does nothing.
     m_mlaa.releaseRenderTargets();

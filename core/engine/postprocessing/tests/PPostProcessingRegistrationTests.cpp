@@ -10,8 +10,11 @@
 #include "engine/core/reflection/PClassMember.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/postprocessing/PLowResParticles.h"
 #include "engine/postprocessing/PMeshParticleSystem.h"
+#include "engine/postprocessing/PPostEffectBase.h"
 #include "engine/postprocessing/PPostEffectManager.h"
 #include "engine/postprocessing/PUtilityPostProcessing.h"
 #include "engine/testsupport/ScriptTestSupport.h"
@@ -70,6 +73,30 @@ TEST_F(RegistrationTest, TheModulesClassesJoinTheNamespaceInTheirOrder)
     EXPECT_EQ(meshParticles.getParent(), registered("PPostEffectBase"));
     EXPECT_EQ(PPostProcessing::PUtilityPostProcessing::findTableDescriptor("PMeshParticleSystemBase"), nullptr);
     EXPECT_EQ(PPostProcessing::PUtilityPostProcessing::findTableDescriptor("PPostEffectBase"), nullptr);
+}
+
+// The public effects that load set up are tested with each effect; every other class of the module
+// leaves its loaded objects as they are.
+TEST_F(RegistrationTest, LoadedObjectsOfTheOtherEffectClassesAreLeftAlone)
+{
+    const char* const untouched[] = {
+        "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PFXAABase", "PFXAAD3D11", "PGlowBase",
+        "PGlowGPUBase", "PGlowD3D11", "PMLAABase", "PMLAAD3D11", "PMLAA", "PMotionBlurBase", "PMotionBlurD3D11",
+        "PLowResParticles",
+    };
+    for (const char* name : untouched) {
+        SCOPED_TRACE(name);
+        const PClassDescriptor* descriptor = registered(name);
+        ASSERT_NE(descriptor, nullptr);
+        PCluster level;
+        PInstanceList* list = level.allocateInstanceList(1, *descriptor, 0);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(descriptor->constructInstance(list->m_firstObject));
+        EXPECT_EQ(descriptor->fixupInstance(*list), PE_OK);
+        EXPECT_FALSE(static_cast<PPostProcessing::PPostEffectBase*>(static_cast<PBase*>(list->m_firstObject))
+                         ->isInitialized());
+        level.deleteAllInstances();
+    }
 }
 
 TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)

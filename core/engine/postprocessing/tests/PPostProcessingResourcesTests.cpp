@@ -26,15 +26,6 @@ using namespace PRendering;
 
 const PTextureFormatBase* format(const char* name) { return PTextureFormatBase::findStaticFormat(name); }
 
-template <class T>
-int countOf(const PCluster& cluster)
-{
-    int count = 0;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        ++count;
-    return count;
-}
-
 using ResourcesTest = PostProcessingTest;
 
 TEST_F(ResourcesTest, ATargetIsMadeAtExactlyItsSizeWithItsSettingsOrNotAtAll)

@@ -27,6 +27,7 @@
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ClusterReflectionSupport.h"
+#include "PostProcessingTest.h"
 
 namespace Plinth::Testing {
 
@@ -132,13 +133,38 @@ protected:
                 target = command->m_target.m_binding ? command->m_target.m_binding->m_target : nullptr;
             blendQueued |= command->m_id == Id::SetBlendFunction;
             if (command->m_id == Id::Draw) {
-                const PRendering::PPassBinding& binding = command->m_draw.m_binding;
-                draws.push_back({passTypeOf(*binding.m_effectVariant, binding.m_pass), target,
-                                 binding.m_parameters[PRendering::PPassBinding::Material], blendQueued});
+                draws.push_back({passTypeOf(*command), target,
+                                 command->m_draw.m_binding.m_parameters[PRendering::PPassBinding::Material],
+                                 blendQueued});
                 blendQueued = false;
             }
         }
         return draws;
+    }
+
+    // The pass type of the draw's pass in the variant it binds.
+    static std::string passTypeOf(const PRendering::PRenderCommand& draw)
+    {
+        const PRendering::PPassBinding& binding = draw.m_draw.m_binding;
+        const PRendering::PEffectVariant& variant = *binding.m_effectVariant;
+        for (uint32_t p = 0; p < variant.m_sceneRenderPasses.getCount(); ++p) {
+            const PRendering::PSceneRenderPass& scenePass = variant.m_sceneRenderPasses[p];
+            for (uint32_t s = 0; s < scenePass.m_shaders.getCount(); ++s) {
+                for (uint32_t i = 0; i < scenePass.m_shaders[s].m_passes.getCount(); ++i) {
+                    if (&scenePass.m_shaders[s].m_passes[i] == binding.m_pass)
+                        return scenePass.m_passType->getName();
+                }
+            }
+        }
+        return "?";
+    }
+
+    static std::vector<std::string> passTypesOf(const std::vector<Draw>& draws)
+    {
+        std::vector<std::string> types;
+        for (const Draw& draw : draws)
+            types.push_back(draw.m_passType);
+        return types;
     }
 
     // The floats a draw captured for the named parameter; empty when the variant lacks it.
@@ -175,20 +201,6 @@ protected:
     PCluster m_effects;
 
 private:
-    static std::string passTypeOf(const PRendering::PEffectVariant& variant, const PRendering::PShaderPass* pass)
-    {
-        for (uint32_t p = 0; p < variant.m_sceneRenderPasses.getCount(); ++p) {
-            const PRendering::PSceneRenderPass& scenePass = variant.m_sceneRenderPasses[p];
-            for (uint32_t s = 0; s < scenePass.m_shaders.getCount(); ++s) {
-                for (uint32_t i = 0; i < scenePass.m_shaders[s].m_passes.getCount(); ++i) {
-                    if (&scenePass.m_shaders[s].m_passes[i] == pass)
-                        return scenePass.m_passType->getName();
-                }
-            }
-        }
-        return "?";
-    }
-
     std::vector<uint8_t> m_roomyBlock =
         std::vector<uint8_t>(PRendering::PRenderer::kDataBytes + PRendering::PRenderer::kCommandBytes);
     std::deque<PRendering::PTexture2D> m_images;
