@@ -298,6 +298,12 @@ PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* pas
     return drawFullScreenSceneOf(renderer, passType, s_meshInstance, selector);
 }
 
+PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType, PMeshInstance& meshInstance,
+                            const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenSceneOf(renderer, passType, &meshInstance, selector);
+}
+
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
                            const PSharray<PMaterial*>& materials)
 {

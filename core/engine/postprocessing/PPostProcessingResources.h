@@ -93,6 +93,9 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
 // type made current, the triangle drawn, ended. Stops at the renderer's first error.
 PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
                             const PRendering::PMaterialSelectorBase& selector);
+// The same with a triangle of the caller's own.
+PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
+                            PRendering::PMeshInstance& meshInstance, const PRendering::PMaterialSelectorBase& selector);
 
 // An effect's working material: a new material of the variant in the cluster that starts with the
 // values of `effectMaterial` when both buffers are laid out alike, stored as element 0 of

@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/postprocessing/PAtmospherics.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
 #include "engine/postprocessing/PGlow.h"
@@ -32,6 +33,7 @@ constexpr const char* ClassesWithCode[] = {
     "PPostEffectBase", "PDepthOfFieldBase", "PDepthOfFieldD3D11", "PDepthOfField", "PFXAABase", "PFXAAD3D11",
     "PFXAA", "PGlowBase", "PGlowGPUBase", "PGlowD3D11", "PGlow", "PMLAABase", "PMLAAD3D11", "PMLAA",
     "PMotionBlurBase", "PMotionBlurD3D11", "PMotionBlur", "PLowResParticles", "PPostEffectManager",
+    "PAtmosphericsBase", "PAtmosphericsD3D11", "PAtmospherics",
 };
 
 constexpr bool hasCode(const char* name)
@@ -108,7 +110,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PScreenSpaceAmbientOcclusionBase">,
     tableRow<"PScreenSpaceReflectionBase">,
     tableRow<"PCelShadingBase">,
-    tableRow<"PAtmosphericsBase">,
+    registration<PAtmosphericsBase>,
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
     tableRow<"PDeferredLightingD3D11">,
@@ -120,7 +122,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PScreenSpaceAmbientOcclusionD3D11">,
     tableRow<"PScreenSpaceReflectionD3D11">,
     tableRow<"PCelShadingD3D11">,
-    tableRow<"PAtmosphericsD3D11">,
+    registration<PAtmosphericsD3D11>,
     tableRow<"PDeferredLighting">,
     registration<PDepthOfField>,
     registration<PFXAA>,
@@ -130,7 +132,7 @@ constexpr PClassRegistration Classes[] = {
     tableRow<"PScreenSpaceAmbientOcclusion">,
     tableRow<"PScreenSpaceReflection">,
     tableRow<"PCelShading">,
-    tableRow<"PAtmospherics">,
+    registration<PAtmospherics>,
     registration<PLowResParticles>,
 };
 

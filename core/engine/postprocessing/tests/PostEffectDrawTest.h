@@ -171,10 +171,7 @@ protected:
         return &pixels[((kSide - 1 - y) * kSide + x) * 3];
     }
 
-    PCluster m_cluster;
-    PCluster m_effects;
-
-private:
+    // The pass type of the variant's scene pass that holds `pass`.
     static std::string passTypeOf(const PRendering::PEffectVariant& variant, const PRendering::PShaderPass* pass)
     {
         for (uint32_t p = 0; p < variant.m_sceneRenderPasses.getCount(); ++p) {
@@ -189,6 +186,11 @@ private:
         return "?";
     }
 
+
+    PCluster m_cluster;
+    PCluster m_effects;
+
+private:
     std::vector<uint8_t> m_roomyBlock =
         std::vector<uint8_t>(PRendering::PRenderer::kDataBytes + PRendering::PRenderer::kCommandBytes);
     std::deque<PRendering::PTexture2D> m_images;
