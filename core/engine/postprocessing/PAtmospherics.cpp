@@ -277,6 +277,7 @@ PResult PAtmosphericsBase::attachMaterial(PCluster& cluster, PEffectVariant& eff
     for (uint32_t i = 0; i < kParameterCount; ++i)
         m_parameters[i] = findShaderParameterDefinition(effectVariant, ParameterNames[i]);
     m_sliceIndexParameter = findShaderParameterDefinition(effectVariant, "SliceIndex");
+    m_viewToWorldParameter = findShaderParameterDefinition(effectVariant, "ViewToWorld");
     {
         PD3D11ContextLock lock;
         for (PSamplerState* sampler : {&m_pointClampSampler, &m_linearClampSampler}) {
@@ -594,7 +595,7 @@ PResult PAtmosphericsBase::renderAtmosphere(PRenderer& renderer, PRenderTarget* 
     if (!m_material)
         return PE_NOT_INITIALISED;
     const PViewRecord* camera = renderer.getCamera();
-    if (m_parameters[ProjInverse] && !camera)
+    if ((m_parameters[ProjInverse] || m_viewToWorldParameter) && !camera)
         return PE_NOT_INITIALISED;
     if (physicalMembersChanged())
         m_texturesDirty = true;
@@ -611,6 +612,17 @@ PResult PAtmosphericsBase::renderAtmosphere(PRenderer& renderer, PRenderTarget* 
         Matrix4 inverse;
         inverseAffineMatrix4(inverse, camera->m_projectionMatrix);
         if (const PResult written = writeFloats(ProjInverse, inverse.m_elements, 16); written != PE_OK)
+            return written;
+    }
+    if (m_viewToWorldParameter) {
+        Matrix4 world;
+        if (camera->m_hasWorldMatrix)
+            world = camera->m_worldMatrix.toMatrix4();
+        else
+            inverseAffineMatrix4(world, camera->m_viewMatrix.toMatrix4());
+        if (const PResult written = m_material->m_parameterBuffer->setShaderParameterBytes(
+                *m_viewToWorldParameter, world.m_elements, sizeof world.m_elements);
+            written != PE_OK)
             return written;
     }
     for (const TableBinding& read :

@@ -84,7 +84,7 @@ public:
     // span is kept off zero, so that its reciprocal stays finite.
     PResult setAtmosphereParameters();
     // The change check, the precomputation when due, then the final pass. PE_NOT_INITIALISED, with
-    // nothing drawn, without the material or, where the effect reads the projection, a camera.
+    // nothing drawn, without the material or, where the effect reads the camera, a camera.
     PResult renderAtmosphere(PRendering::PRenderer& renderer, PRendering::PRenderTarget* outputTarget,
                              PRendering::PTexture2D* inputTexture, PRendering::PTexture2D* depthTexture);
 
@@ -169,6 +169,10 @@ public:
     const PRendering::PShaderParameterDefinition* m_parameters[kParameterCount] = {};
     // Where a table is drawn into rather than dispatched: the volume slice of each draw.
     const PRendering::PShaderParameterDefinition* m_sliceIndexParameter = nullptr;
+    // "ViewToWorld": the camera's world transform, by which the final pass turns its view rays and
+    // places the eye. The effect writes it itself: scene-wide values would give each of the
+    // precomputation's many target changes a block of its own.
+    const PRendering::PShaderParameterDefinition* m_viewToWorldParameter = nullptr;
 
 private:
     PResult writeFloats(Parameter parameter, const float* values, uint32_t count);

@@ -22,8 +22,8 @@
 cbuffer Parameters : register(b0)
 {
     float4x4 ProjInverse;
-    float4x4 ViewInv;
-    float4 EyePosWS;
+    // The camera's world transform, its translation the eye's position.
+    float4x4 ViewToWorld;
     float4 Resolutions;
     float4 FogParams;
     float4 NumSamples;
@@ -371,9 +371,9 @@ float4 AddToInscatterPixel(AtmosphereSurface surface) : SV_Target
     float depth = DepthBuffer.Sample(PointClampSampler, uv);                                                   \
     float2 device = (st) * 2.0 - 1.0;                                                                          \
     float3 viewRay = float3(mul(ProjInverse, float4(device, 0.0, 0.0)).xy, -1.0);                             \
-    float3 ray = normalize(mul(ViewInv, float4(viewRay, 0.0)).xyz);                                            \
+    float3 ray = normalize(mul(ViewToWorld, float4(viewRay, 0.0)).xyz);                                        \
     float3 sunDirection = normalize(SunDir);                                                                   \
-    float r = InnerRadius + clamp(EyePosWS.z * 0.001, 0.001, ATMOSPHERE_HEIGHT * 0.9);                         \
+    float r = InnerRadius + clamp(ViewToWorld[2][3] * 0.001, 0.001, ATMOSPHERE_HEIGHT * 0.9);                    \
     float mu = ray.z;                                                                                          \
     float muS = sunDirection.z;                                                                                \
     float nu = dot(ray, sunDirection);                                                                         \

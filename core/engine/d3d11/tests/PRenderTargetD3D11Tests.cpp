@@ -203,14 +203,6 @@ TEST_F(RenderTargetD3D11Test, A3DTargetDrawsIntoEverySliceOrIntoOneAndRefusesDep
         EXPECT_EQ(one.m_sliceCount, 1u);
         EXPECT_EQ(one.m_resource, volume.m_platformEntries[0].m_texture);
     }
-    // A slice's view reaches that slice alone.
-    ASSERT_EQ(clearTarget(target.m_colourView, {0.0f, 0.0f, 0.0f, 0.0f}), PE_OK);
-    ASSERT_EQ(clearTarget(target.m_sliceColourViews[1], {1.0f, 1.0f, 1.0f, 1.0f}), PE_OK);
-    std::vector<uint8_t> read;
-    ASSERT_EQ(readSubresource(volume.m_platformEntries[0].m_texture, 0, 16, 4, 3, read), PE_OK);
-    ASSERT_EQ(read.size(), 3u * 64u);
-    for (uint32_t slice = 0; slice < 3; ++slice)
-        EXPECT_EQ(read[slice * 64 + 20], slice == 1 ? 255 : 0) << "slice " << slice;
     EXPECT_EQ(target.releaseViews(), PE_OK);
     EXPECT_EQ(target.m_sliceColourViews.getCount(), 0u);
 

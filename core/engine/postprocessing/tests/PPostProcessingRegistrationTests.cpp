@@ -97,6 +97,12 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {"m_focusPlaneDistance", "m_focusRange", "m_focusBlurRange"},
          {}},
         {"PDepthOfField", {"PDepthOfFieldD3D11", "PDepthOfFieldBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PAtmosphericsBase",
+         {"PPostEffectBase", "PBase"},
+         {"m_radius", "m_atmosphereStart", "m_asymmetry", "m_betaR", "m_betaM", "m_invHR", "m_invHM", "m_sunIntensity",
+          "m_sunDir", "m_fogParameters", "m_renderDebugTextures"},
+         {}},
+        {"PAtmospherics", {"PAtmosphericsD3D11", "PAtmosphericsBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
