@@ -2,6 +2,7 @@
 // registration of the whole layer.
 #include "application/ClassVocabulary.h"
 
+#include "application/network/SteamTUSData.h"
 #include "base/BaseClassRegistration.h"
 #include "base/RawDataBlock.h"
 #include "base/TweakableParam.h"
@@ -105,7 +106,7 @@ constexpr LayerClass LayerClasses[] = {
     {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
     // The application shell.
     {"Application", "PApplication", Abstract, N::Application, Table},
-    {"SteamTUSData", "PBase", Concrete, N::ApplicationNetwork, Table},
+    {"SteamTUSData", "PBase", Concrete, N::ApplicationNetwork, Code},
 };
 
 // The classes with code from which the table classes derive.
@@ -148,6 +149,7 @@ bool registerLayerClasses()
         registration<Graphics::IndexedMaterialSet>,
         registration<Graphics::SphericalHarmonics>,
         registration<dov::BaseballCrowdStadium>,
+        registration<Application::Network::SteamTUSData>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);

@@ -3,6 +3,7 @@
 // pushing at the back and popping at the front each take the lock for the one operation.
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -54,6 +55,20 @@ public:
         out = std::move(mItems.front());
         mItems.pop_front();
         return true;
+    }
+
+    // A copy of the front element, which stays queued; none when the queue is empty.
+    std::optional<T> peekFront() const
+    {
+        Plinth::PMutexLock lock(mMutex);
+        return mItems.empty() ? std::nullopt : std::optional<T>(mItems.front());
+    }
+
+    // Every element in order under one lock; the queue is left empty.
+    std::deque<T> takeAll()
+    {
+        Plinth::PMutexLock lock(mMutex);
+        return std::exchange(mItems, {});
     }
 
     // Moves the first element that `matches` into `out` and closes the gap, the others keeping

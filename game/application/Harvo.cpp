@@ -4,9 +4,11 @@
 #include <cmath>
 #include <iterator>
 #include <cstdlib>
+#include <vector>
 
 #include "application/ApplicationAccess.h"
 #include "application/ApplicationSystem.h"
+#include "application/network/LeaderboardSteam.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -336,8 +338,26 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     return Plinth::PE_OK;
 }
 
+namespace {
+
+// The platform leaderboards, in the order the network interface is given them.
+constexpr const char* kLeaderboardNames[] = {
+    "LdbSeasonSingleGame",     "LdbSeasonShort",          "LdbSeasonMedium",         "LdbSeasonLong",
+    "LdbExhibitionInnings1",   "LdbExhibitionInnings2",   "LdbExhibitionInnings3",   "LdbExhibitionInnings4",
+    "LdbExhibitionInnings5",   "LdbExhibitionInnings6",   "LdbExhibitionInnings7",   "LdbExhibitionInnings8",
+    "LdbExhibitionInnings9",   "LdbExhibitionInnings10",  "LdbStatsTotalStarpoints", "LdbStatsWins",
+    "LdbStatsHits",            "LdbStatsHomeruns",        "LdbStatsStrikeouts",      "LdbStatsGreatCatches",
+};
+
+} // namespace
+
 PResult Harvo::initScene()
 {
+    std::vector<Network::LeaderboardSteam*> leaderboards;
+    for (const char* name : kLeaderboardNames)
+        leaderboards.push_back(new Network::LeaderboardSteam(name));
+    mNetwork.initialise(std::move(leaderboards), 6, {});
+    mNetwork.setUserActors(&getLocalUsers());
     // The options screen's record: the display's sizes and the settings in force.
     GraphicsOptions& graphics = GraphicsOptions::instance();
     graphics.scanResolutions(listDisplayModes());
@@ -392,6 +412,7 @@ PResult Harvo::animate()
     // comes at the same step however fast the machine is.
     if (getFrameDriver().isFixedStep())
         waitForBackgroundWork();
+    mNetwork.processCommandBuffers();
     mMusicFade.advance(SimulationClock::instance().getTimeStep());
     mPostEffectSwitches.update();
     // A script spawns bodies into the physics world, which must not be stepping then.
@@ -424,8 +445,11 @@ void Harvo::waitForBackgroundWork()
 
 PResult Harvo::exitApplication()
 {
-    if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
+    // The network is kept serviced while the save-data thread finishes.
+    if (const PResult result = mSaveData.stopThread(&mNetwork); result != Plinth::PE_OK)
         return result;
+    mNetwork.release();
+    mNetwork.setUserActors(nullptr);
     // The world deletes the level's clusters without tearing the level down: what drives their
     // meshes goes first.
     mLevelDynamicGeometry.clear();

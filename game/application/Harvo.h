@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "application/Application.h"
+#include "application/network/NetworkInterface.h"
 #include "application/savedata/SaveData.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/input/PInputMap.h"
@@ -99,6 +100,7 @@ public:
     ShadowMeshes& getShadowMeshes() { return mShadowMeshes; }
     LevelDynamicGeometry& getLevelDynamicGeometry() { return mLevelDynamicGeometry; }
     Game::SaveData& getSaveData() { return mSaveData; }
+    Network::NetworkInterface& getNetworkInterface() { return mNetwork; }
     const SaveDatabase& getSaveDatabase() const { return mSaveDatabase; }
     const Game::DbDescriptor* getLoadedSaveDatabase() const override
     {
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<Plinth::PCluster[]> mStaticClusters;
     SaveDataLoads mSaveDataLoads;
     Game::SaveData mSaveData;
+    Network::NetworkInterface mNetwork;
     DatabaseSaves mDatabaseSaves{mSaveData, &Harvo::onDatabaseSaved, 0, SaveDataLoads::kTemplatePath};
     dov::MusicFade mMusicFade;
     dov::VolumeTable mVolumeTable;

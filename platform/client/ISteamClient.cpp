@@ -1,14 +1,9 @@
 #include "platform/client/ISteamClient.h"
 
 #include "engine/core/PEngine.h"
-#include "platform/client/ISteamUser.h"
-
-namespace {
-
-// The account a parent signs its child in with: any id but zero.
-constexpr uint64_t kEnvironmentAccountId = 1;
-
-} // namespace
+#include "platform/client/ClientAnswers_local.h"
+#include "platform/client/ClientState_local.h"
+#include "platform/client/ISteamUserStats.h"
 
 bool SteamAPI_Init()
 {
@@ -20,13 +15,18 @@ bool SteamAPI_Init()
     // leaves the client signed out.
     char persona[81];
     if (Plinth::getEnvironmentVariable("HARVO_CLIENT_ACCOUNT", persona, sizeof persona) == Plinth::PE_OK && persona[0])
-        SteamUser()->signIn(kEnvironmentAccountId, persona);
+        ClientState::signInByName(persona);
     return true;
 }
 
-void SteamAPI_RunCallbacks() {}
+void SteamAPI_RunCallbacks() { ClientAnswers::deliver(); }
 
-void SteamAPI_Shutdown() {}
+void SteamAPI_Shutdown()
+{
+    ClientAnswers::clear();
+    SteamUserStats()->forget();
+    ClientState::shutdown();
+}
 
 ISteamClient* SteamClient()
 {

@@ -2,8 +2,8 @@
 // The platform client's start-up as the game calls it: initialise, the client interface with its
 // warning hook, the run-callbacks call and shutdown. The stand-in counts as running unless the
 // process's environment holds HARVO_CLIENT_NOT_RUNNING, so that the game's start-up failure can be
-// tried; its start signs in the account whose persona name HARVO_CLIENT_ACCOUNT gives, and leaves
-// the client signed out without one.
+// tried; its start signs in the account whose persona name HARVO_CLIENT_ACCOUNT gives (under its
+// id when the client's settings file lists it), and leaves the client signed out without one.
 #include <cstdint>
 
 using SteamAPIWarningMessageHook_t = void (*)(int32_t severity, const char* text);
@@ -19,8 +19,8 @@ private:
 
 // False when the client is not running.
 bool SteamAPI_Init();
-// Delivers the client's pending callbacks; the stand-in's services answer at once, so none are
-// pending yet.
+// Delivers the answers the client's services made before this call to their callbacks and call
+// results, on the calling thread.
 void SteamAPI_RunCallbacks();
 void SteamAPI_Shutdown();
 // The one client interface of the process.

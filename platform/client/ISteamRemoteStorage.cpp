@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/client/ClientState_local.h"
+
 namespace {
 
 bool isPlainFileName(std::string_view name)
@@ -17,7 +19,13 @@ std::string ISteamRemoteStorage::pathOf(const char* fileName) const
 {
     if (!fileName || !isPlainFileName(fileName))
         return {};
-    return (std::filesystem::path(mFolder) / fileName).string();
+    return (std::filesystem::path(ClientState::accountFolder(mFolder)) / fileName).string();
+}
+
+void ISteamRemoteStorage::setFolder(const char* hostFolder)
+{
+    mFolder = hostFolder ? hostFolder : "";
+    ClientState::placeBeside(mFolder);
 }
 
 bool ISteamRemoteStorage::FileExists(const char* fileName)
@@ -53,8 +61,9 @@ bool ISteamRemoteStorage::FileWrite(const char* fileName, const void* data, int3
     const std::string path = pathOf(fileName);
     if (path.empty() || size < 0 || (!data && size > 0))
         return false;
+    const std::string folder = ClientState::accountFolder(mFolder);
     std::error_code error;
-    std::filesystem::create_directories(mFolder, error);
+    std::filesystem::create_directories(folder, error);
     const std::string temporary = path + ".writing";
     const int file = mFiles->create(temporary);
     if (file < 0)
@@ -65,7 +74,7 @@ bool ISteamRemoteStorage::FileWrite(const char* fileName, const void* data, int3
         mFiles->remove(temporary);
         return false;
     }
-    return mFiles->flushFolder(mFolder.empty() ? "." : mFolder);
+    return mFiles->flushFolder(folder.empty() ? "." : folder);
 }
 
 ISteamRemoteStorage* SteamRemoteStorage()

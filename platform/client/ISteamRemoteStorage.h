@@ -20,8 +20,10 @@ public:
     bool FileWrite(const char* fileName, const void* data, int32_t size);
 
     // Where the remote files live (a host folder, created on the first write); "remotestorage"
-    // in the working folder unless set. Set before the storage is used from other threads.
-    void setFolder(const char* hostFolder) { mFolder = hostFolder ? hostFolder : ""; }
+    // in the working folder unless set. The client keeps its settings file and store beside it, and
+    // every listed account but the first its files in a folder of its own next to it. Set before
+    // the storage is used from other threads.
+    void setFolder(const char* hostFolder);
     const std::string& getFolder() const { return mFolder; }
     // The file calls a write makes; null puts the real ones back. Set before the storage is used
     // from other threads.

@@ -73,7 +73,7 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"ColorCorrectionBase", "PPostEffectBase", Kind::Concrete, N::GraphicsPostProcessing, Source::Code},
         {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Code},
         {"Application", "PApplication", Kind::Abstract, N::Application, Source::Table},
-        {"SteamTUSData", "PBase", Kind::Concrete, N::ApplicationNetwork, Source::Table},
+        {"SteamTUSData", "PBase", Kind::Concrete, N::ApplicationNetwork, Source::Code},
         {"BaseballCrowdStadium", "PBase", Kind::Concrete, N::Dov, Source::Code},
         {"Seat", "PBase", Kind::Concrete, N::DovBaseballCrowdStadium, Source::Table},
     };

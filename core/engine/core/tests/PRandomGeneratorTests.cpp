@@ -5,6 +5,7 @@
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/maths/PRandomGenerator.h"
+#include "engine/core/maths/PRandomPoint.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
@@ -104,4 +105,34 @@ TEST_F(PRandomGeneratorReflection, ScriptsDrawTheSequence)
     EXPECT_EQ(float(evaluate("a")), 0.12771167f);
     EXPECT_EQ(float(evaluate("b")), 0.44449982f);
     EXPECT_EQ(PRandomGenerator::generateRandomFloat01(), 0.050638679f);
+}
+
+TEST(PRandomPointTest, ComponentsComeFromThreeConsecutiveSeedValues)
+{
+    const struct {
+        uint32_t seed;
+        float min, max;
+        float point[3];
+    } cases[] = {
+        {0, -1.0f, 1.0f, {-0.927594483f, -0.744576693f, -0.111000359f}},
+        {1000, 0.0f, 10.0f, {8.54922199f, 9.21563911f, 1.93872714f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        uint32_t seed = c.seed;
+        Vectormath::Scalar::Aos::Vector3 point;
+        Plinth::PRandom::randomPointInRange(point, seed, c.min, c.max);
+        EXPECT_EQ(seed, c.seed + 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(point[k], c.point[k]) << "component " << k;
+    }
+    // The same seed gives the same point; the next seed the next three values.
+    uint32_t first = 1000, again = 1000, shifted = 1001;
+    Vectormath::Scalar::Aos::Vector3 a, b, c;
+    Plinth::PRandom::randomPointInRange(a, first, 0.0f, 10.0f);
+    Plinth::PRandom::randomPointInRange(b, again, 0.0f, 10.0f);
+    Plinth::PRandom::randomPointInRange(c, shifted, 0.0f, 10.0f);
+    EXPECT_EQ(a[0], b[0]);
+    EXPECT_EQ(a[1], c[0]);
+    EXPECT_EQ(a[2], c[1]);
 }

@@ -5,16 +5,11 @@
 // which counter value each of their draws uses.
 #include <cstdint>
 
+#include "engine/core/maths/PRandomPoint.h"
+
 namespace Plinth::PParticle::PParticleRandom {
 
-constexpr uint32_t mix(uint32_t n)
-{
-    constexpr uint32_t kGolden = 0x9E3779B9u;
-    uint32_t h = (n ^ 0xBC602Fu) * kGolden;
-    h ^= (h << 6) | (h >> 26);
-    h *= kGolden;
-    return h + ((h >> 12) ^ (h << 5));
-}
+constexpr uint32_t mix(uint32_t n) { return PRandom::mixCounter(n); }
 
 // A float in [lo, lo + range) from the mixed value r.
 inline float inRange(uint32_t r, float lo, float range) { return lo + float(r) * range * 0x1p-32f; }

@@ -2,7 +2,9 @@
 // of two segments in a world, precalculated on the pool's 8 workers against the same blocks run
 // on the calling thread (printed only), and that one thread against a plain loop calling the same
 // context-variant lookup. Cloning: 1,000 clones of a mesh instance with bounds from a pool set,
-// against the engine cloner called with the same clone maps.
+// against the engine cloner called with the same clone maps. Ribbons: a full ball trail (60 faded
+// anchors of a pitch's arc) tessellated by Beam, against a quad strip written straight over the same
+// anchors into the same five streams.
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -34,6 +36,8 @@
 #include "engine/testsupport/PBenchmark.h"
 #include "game/graphics/Cloning.h"
 #include "game/graphics/GraphicsJobs.h"
+#include "game/graphics/vfx/VfxRibbonTrail.h"
+#include "game/graphics/vfx/VfxRibbonTrailTesselationSemantic.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -184,6 +188,94 @@ int measureCloning()
     return 0;
 }
 
+// A pitch's last second at 60 samples a second: 40 m/s towards the plate, falling under gravity,
+// with the fade's attributes (age, half width 0.25, white, alpha falling with age).
+void buildBallTrail(Vornak::Graphics::VfxRibbonTrailFrameData& frame)
+{
+    using Vectormath::Scalar::Aos::Vector3;
+    frame.mTrailA.clear();
+    frame.mTrailB.clear();
+    for (uint32_t i = 0; i < 60; ++i) {
+        const float age = float(i) / 60.0f;
+        const float t = 1.0f - age;
+        const float attributes[6] = {age, 0.25f, 1.0f, 1.0f, 1.0f, 1.0f - age};
+        frame.mTrailA.appendPoint(Vector3(0.2f * t, 1.8f + 0.6f * t - 4.9f * t * t, -40.0f * t), attributes, 6);
+    }
+    frame.mTrailA.computeHandles();
+    frame.mCameraPosition = Vector3(6.0f, 2.0f, -10.0f);
+    frame.mViewDirection = normalize(Vector3(-0.5f, -0.1f, -0.3f));
+}
+
+// Two vertices per anchor, facing the view, with the same five attributes Beam writes.
+uint32_t writeQuadStrip(const Vornak::Graphics::VfxRibbonTrailFrameData& frame,
+                        const Vornak::Graphics::VfxRibbonStreamTable& streams)
+{
+    using Vectormath::Scalar::Aos::Vector3;
+    const Vornak::Graphics::VfxRibbonTrail& trail = frame.mTrailA;
+    const uint32_t anchors = trail.getAnchorCount();
+    float* position = streams.mStreams[0];
+    float* normal = streams.mStreams[1];
+    float* st = streams.mStreams[2];
+    float* tangent = streams.mStreams[3];
+    float* colour = streams.mStreams[4];
+    const auto put = [](float*& out, const Vector3& v) {
+        *out++ = v.getX();
+        *out++ = v.getY();
+        *out++ = v.getZ();
+    };
+    for (uint32_t k = 0; k < anchors; ++k) {
+        const Vector3& p = trail.mPoints[3 * k];
+        const Vector3 direction = normalize(trail.mPoints[3 * (k + 1 < anchors ? k + 1 : k)] -
+                                            trail.mPoints[3 * (k + 1 < anchors ? k : k - 1)]);
+        const float* attributes = trail.getAttributes(k).mValues;
+        const Vector3 side = normalize(cross(direction, frame.mViewDirection)) * attributes[1];
+        for (const Vector3& vertex : {p - side, p + side}) {
+            put(position, vertex);
+            put(normal, frame.mViewDirection);
+            put(tangent, direction);
+        }
+        const float v = attributes[0];
+        *st++ = 0.0f;
+        *st++ = v;
+        *st++ = 1.0f;
+        *st++ = v;
+        for (uint32_t i = 0; i < 8; ++i)
+            *colour++ = attributes[2 + i % 4];
+    }
+    return anchors - 1;
+}
+
+int measureRibbonBeam()
+{
+    constexpr uint32_t kTrails = 1000;
+    auto* frame = new Vornak::Graphics::VfxRibbonTrailFrameData;
+    buildBallTrail(*frame);
+    std::vector<float> storage[Vornak::Graphics::VfxRibbonStreamTable::kStreamCount];
+    Vornak::Graphics::VfxRibbonStreamTable streams;
+    for (uint32_t s = 0; s < Vornak::Graphics::VfxRibbonStreamTable::kStreamCount; ++s) {
+        storage[s].assign(2050 * Vornak::Graphics::VfxRibbonStreamTable::kFloatsPerVertex[s], 0.0f);
+        streams.mStreams[s] = storage[s].data();
+    }
+    const Vornak::Graphics::VfxRibbonTrailTesselationSemanticBeam beam;
+    uint32_t beamQuads = 0;
+    uint32_t stripQuads = 0;
+    const auto tessellate = [&] {
+        for (uint32_t i = 0; i < kTrails; ++i)
+            beamQuads = beam.tesselate(*frame, streams);
+    };
+    const auto strip = [&] {
+        for (uint32_t i = 0; i < kTrails; ++i)
+            stripQuads = writeQuadStrip(*frame, streams);
+    };
+    PBench::printTitle("Ribbons: 1,000 full ball trails of 60 anchors");
+    PBench::printFiveRuns("Beam", "a quad strip over the same anchors", PBench::PRatio::MultipleOfTime, [&] {
+        return PBench::PTimedPair{PBench::bestOf(kRepetitions, tessellate), PBench::bestOf(kRepetitions, strip)};
+    });
+    printf("  (%u quads from Beam, %u from the strip)\n", beamQuads, stripQuads);
+    delete frame;
+    return beamQuads > 0 && stripQuads > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main()
@@ -209,6 +301,8 @@ int main()
         status = measureSegmentContexts(ring);
         if (status == 0)
             status = measureCloning();
+        if (status == 0)
+            status = measureRibbonBeam();
         PThreadPool::getGlobalThreadPool().terminate();
     }
     PPreprocessRingBuffer::instance().terminate();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/graphics/TextureUtilities.h"
 

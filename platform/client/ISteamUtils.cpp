@@ -1,0 +1,7 @@
+#include "platform/client/ISteamUtils.h"
+
+ISteamUtils* SteamUtils()
+{
+    static ISteamUtils sUtils;
+    return &sUtils;
+}
