@@ -47,6 +47,11 @@ ID3D11RenderTargetView* colourViewOf(const PRenderTargetBinding& binding)
             return nullptr;
         return target.m_faceColourViews[binding.m_surface];
     }
+    if (target.getKind() == PTextureKind::Texture3D) {
+        if (!(texture->m_format->getFlags() & kRenderableFlat) || binding.m_surface >= target.m_sliceColourViews.getCount())
+            return nullptr;
+        return target.m_sliceColourViews[binding.m_surface];
+    }
     return (texture->m_format->getFlags() & kRenderableFlat) ? target.m_colourView : nullptr;
 }
 

@@ -340,6 +340,12 @@ PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* pas
     return drawFullScreenSceneOf(renderer, passType, s_meshInstance, selector, clearFlags);
 }
 
+PResult drawFullScreenScene(PRenderer& renderer, const PSceneRenderPassType* passType, PMeshInstance& meshInstance,
+                            const PMaterialSelectorBase& selector)
+{
+    return drawFullScreenSceneOf(renderer, passType, &meshInstance, selector);
+}
+
 PResult drawFullScreenPass(PRenderer& renderer, PRenderTarget* target, const PSceneRenderPassType* passType,
                            const PSharray<PMaterial*>& materials, uint32_t clearFlags)
 {

@@ -11,6 +11,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/postprocessing/PCelShading.h"
 #include "engine/postprocessing/PDeferredLighting.h"
+#include "engine/postprocessing/PAtmospherics.h"
 #include "engine/postprocessing/PDepthOfField.h"
 #include "engine/postprocessing/PFXAA.h"
 #include "engine/postprocessing/PGlow.h"
@@ -40,6 +41,7 @@ constexpr const char* ClassesWithCode[] = {
     "PScreenSpaceAmbientOcclusionBase", "PScreenSpaceAmbientOcclusionD3D11", "PScreenSpaceAmbientOcclusion",
     "PScreenSpaceReflectionBase", "PScreenSpaceReflectionD3D11", "PScreenSpaceReflection", "PCelShadingBase",
     "PCelShadingD3D11", "PCelShading",
+    "PAtmosphericsBase", "PAtmosphericsD3D11", "PAtmospherics",
 };
 
 constexpr bool hasCode(const char* name)
@@ -116,7 +118,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PScreenSpaceAmbientOcclusionBase>,
     registration<PScreenSpaceReflectionBase>,
     registration<PCelShadingBase>,
-    tableRow<"PAtmosphericsBase">,
+    registration<PAtmosphericsBase>,
     registration<PPostEffectManager>,
     registration<PGlowGPUBase>,
     registration<PDeferredLightingD3D11>,
@@ -128,7 +130,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PScreenSpaceAmbientOcclusionD3D11>,
     registration<PScreenSpaceReflectionD3D11>,
     registration<PCelShadingD3D11>,
-    tableRow<"PAtmosphericsD3D11">,
+    registration<PAtmosphericsD3D11>,
     registration<PDeferredLighting>,
     registration<PDepthOfField>,
     registration<PFXAA>,
@@ -138,7 +140,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PScreenSpaceAmbientOcclusion>,
     registration<PScreenSpaceReflection>,
     registration<PCelShading>,
-    tableRow<"PAtmospherics">,
+    registration<PAtmospherics>,
     registration<PLowResParticles>,
 };
 

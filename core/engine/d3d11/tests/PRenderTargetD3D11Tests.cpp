@@ -182,7 +182,7 @@ TEST_F(RenderTargetD3D11Test, CubeTargetsGetAWholeViewAndOnePerFace)
     }
 }
 
-TEST_F(RenderTargetD3D11Test, A3DTargetDrawsIntoEverySliceAndRefusesDepth)
+TEST_F(RenderTargetD3D11Test, A3DTargetDrawsIntoEverySliceOrIntoOneAndRefusesDepth)
 {
     PTexture3D volume;
     volume.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
@@ -193,6 +193,18 @@ TEST_F(RenderTargetD3D11Test, A3DTargetDrawsIntoEverySliceAndRefusesDepth)
     const ViewDesc colour = describeView(target.m_colourView);
     EXPECT_EQ(colour.m_dimension, kRtvTexture3D);
     EXPECT_EQ(colour.m_resource, volume.m_platformEntries[0].m_texture);
+    EXPECT_EQ(colour.m_firstSlice, 0u);
+    EXPECT_EQ(colour.m_sliceCount, 3u);
+    ASSERT_EQ(target.m_sliceColourViews.getCount(), 3u);
+    for (uint32_t slice = 0; slice < 3; ++slice) {
+        const ViewDesc one = describeView(target.m_sliceColourViews[slice]);
+        EXPECT_EQ(one.m_dimension, kRtvTexture3D);
+        EXPECT_EQ(one.m_firstSlice, slice);
+        EXPECT_EQ(one.m_sliceCount, 1u);
+        EXPECT_EQ(one.m_resource, volume.m_platformEntries[0].m_texture);
+    }
+    EXPECT_EQ(target.releaseViews(), PE_OK);
+    EXPECT_EQ(target.m_sliceColourViews.getCount(), 0u);
 
     PTexture3D depth;
     depth.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;

@@ -43,7 +43,8 @@ BufferDesc describeBuffer(ID3D11Buffer* buffer);
 PRendering::PTexture2DDescD3D11 describeTexture(ID3D11Texture2D* texture);
 
 // What a view was made with: Direct3D's dimension and format, first array slice and slice count
-// (0 and 0 for views that are not arrays), and the resource it is over.
+// (a 3D target view's first depth slice and depth; 0 and 0 for other views that are not arrays),
+// and the resource it is over.
 struct ViewDesc {
     uint32_t m_dimension;
     uint32_t m_format;

@@ -146,6 +146,9 @@ ViewDesc describeView(ID3D11RenderTargetView* view)
 {
     D3D11_RENDER_TARGET_VIEW_DESC desc;
     view->GetDesc(&desc);
+    if (desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE3D)
+        return resourceOf(view, {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.Texture3D.FirstWSlice,
+                                 desc.Texture3D.WSize, nullptr});
     const bool array = desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DARRAY;
     return resourceOf(view,
                       {uint32_t(desc.ViewDimension), uint32_t(desc.Format),

@@ -142,6 +142,10 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {"m_lineThickness", "m_threshold", "m_gamma", "m_lightColor", "m_edgeColor"},
          {}},
         {"PCelShading", {"PCelShadingD3D11", "PCelShadingBase", "PPostEffectBase", "PBase"}, {}, {}},
+        {"PAtmosphericsBase",
+         {"m_radius", "m_atmosphereStart", "m_asymmetry", "m_betaR", "m_betaM", "m_invHR", "m_invHM", "m_sunIntensity",
+          "m_sunDir", "m_fogParameters", "m_renderDebugTextures"},
+        {"PAtmospherics", {"PAtmosphericsD3D11", "PAtmosphericsBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +162,6 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(methods, expected);
     }
-    // An effect without code of its own is built as the base is.
-    EXPECT_EQ(registered("PAtmospherics")->getSize(), registered("PPostEffectBase")->getSize());
 }
 
 using ScriptLookupTest = ScriptTestOn<PostProcessingTest>;

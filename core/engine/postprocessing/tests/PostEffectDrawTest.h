@@ -145,13 +145,17 @@ protected:
     // The pass type of the draw's pass in the variant it binds.
     static std::string passTypeOf(const PRendering::PRenderCommand& draw)
     {
-        const PRendering::PPassBinding& binding = draw.m_draw.m_binding;
-        const PRendering::PEffectVariant& variant = *binding.m_effectVariant;
+        return passTypeOf(*draw.m_draw.m_binding.m_effectVariant, draw.m_draw.m_binding.m_pass);
+    }
+
+    // The pass type of the variant's scene pass that holds `pass`.
+    static std::string passTypeOf(const PRendering::PEffectVariant& variant, const PRendering::PShaderPass* pass)
+    {
         for (uint32_t p = 0; p < variant.m_sceneRenderPasses.getCount(); ++p) {
             const PRendering::PSceneRenderPass& scenePass = variant.m_sceneRenderPasses[p];
             for (uint32_t s = 0; s < scenePass.m_shaders.getCount(); ++s) {
                 for (uint32_t i = 0; i < scenePass.m_shaders[s].m_passes.getCount(); ++i) {
-                    if (&scenePass.m_shaders[s].m_passes[i] == binding.m_pass)
+                    if (&scenePass.m_shaders[s].m_passes[i] == pass)
                         return scenePass.m_passType->getName();
                 }
             }

@@ -87,6 +87,8 @@ public:
     // One per face of a cube target.
     PSharray<ID3D11RenderTargetView*> m_faceColourViews;
     PSharray<ID3D11DepthStencilView*> m_faceDepthViews;
+    // One per depth slice of a 3D target: a binding of a 3D target draws into its surface's slice.
+    PSharray<ID3D11RenderTargetView*> m_sliceColourViews;
 };
 
 class PRenderTarget : public PRenderTargetD3D11 {

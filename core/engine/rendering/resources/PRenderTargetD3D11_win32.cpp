@@ -1,5 +1,5 @@
 // Direct3D 11 views of render targets, made over entry 0 of the target's texture: one view over
-// the whole target, and for cube targets one view per face.
+// the whole target, for cube targets one view per face and for 3D targets one per depth slice.
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/device/PRenderDevice.h"
@@ -145,11 +145,22 @@ PResult PRenderTargetD3D11::createViews()
         ID3D11Device* device = getRenderDevice().getDevice();
         if (!device)
             return PE_UNSUPPORTED;
+        const uint32_t depth = volume.m_d3dDesc.Depth;
         D3D11_RENDER_TARGET_VIEW_DESC desc = {};
         desc.Format = getD3DFormat(volume, PTextureFormatD3D11::TargetView);
         desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE3D;
-        desc.Texture3D = {0, 0, volume.m_d3dDesc.Depth};
-        return FAILED(device->CreateRenderTargetView(resource, &desc, &m_colourView)) ? PE_UNKNOWN_ERROR : PE_OK;
+        desc.Texture3D = {0, 0, depth};
+        if (FAILED(device->CreateRenderTargetView(resource, &desc, &m_colourView)))
+            return PE_UNKNOWN_ERROR;
+        if (m_sliceColourViews.resizeDiscardingContents(depth) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        for (uint32_t slice = 0; slice < depth; ++slice) {
+            desc.Texture3D = {0, slice, 1};
+            m_sliceColourViews[slice] = nullptr;
+            if (FAILED(device->CreateRenderTargetView(resource, &desc, &m_sliceColourViews[slice])))
+                return PE_UNKNOWN_ERROR;
+        }
+        return PE_OK;
     }
     case PTextureKind::TextureCubeMap: {
         auto& cube = static_cast<PTextureCubeMapD3D11&>(*texture);
@@ -176,6 +187,7 @@ PResult PRenderTargetD3D11::releaseViews()
         PD3D11ContextLock lock;
         releaseFaceViews(m_faceColourViews);
         releaseFaceViews(m_faceDepthViews);
+        releaseFaceViews(m_sliceColourViews);
         releaseObject(m_colourView);
         releaseObject(m_depthView);
     }
