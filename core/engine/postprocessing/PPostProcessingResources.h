@@ -102,16 +102,10 @@ PResult drawFullScreenPass(PRendering::PRenderer& renderer, PRendering::PRenderT
 // The scene of such a pass alone, into whatever targets are bound: begun without clearing, the pass
 // type made current, the triangle drawn, ended; `clearFlags` clears the targets first. Stops at the renderer's first error.
 PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
-<<<<<<< HEAD
                             const PRendering::PMaterialSelectorBase& selector, uint32_t clearFlags = 0);
-||||||| 9d992d6f
-                            const PRendering::PMaterialSelectorBase& selector);
-=======
-                            const PRendering::PMaterialSelectorBase& selector);
 // The same with a triangle of the caller's own.
 PResult drawFullScreenScene(PRendering::PRenderer& renderer, const PRendering::PSceneRenderPassType* passType,
                             PRendering::PMeshInstance& meshInstance, const PRendering::PMaterialSelectorBase& selector);
->>>>>>> atmos
 
 // An effect's working material: a new material of the variant in the cluster that starts with the
 // values of `effectMaterial` when both buffers are laid out alike, stored as element 0 of
