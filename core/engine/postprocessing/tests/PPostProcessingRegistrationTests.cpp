@@ -143,8 +143,10 @@ TEST_F(RegistrationTest, EachClassHasItsParentMembersAndMethods)
          {}},
         {"PCelShading", {"PCelShadingD3D11", "PCelShadingBase", "PPostEffectBase", "PBase"}, {}, {}},
         {"PAtmosphericsBase",
+         {"PPostEffectBase", "PBase"},
          {"m_radius", "m_atmosphereStart", "m_asymmetry", "m_betaR", "m_betaM", "m_invHR", "m_invHM", "m_sunIntensity",
           "m_sunDir", "m_fogParameters", "m_renderDebugTextures"},
+         {}},
         {"PAtmospherics", {"PAtmosphericsD3D11", "PAtmosphericsBase", "PPostEffectBase", "PBase"}, {}, {}},
     };
     for (const Case& c : cases) {
