@@ -320,11 +320,15 @@ void NetworkInterfaceWin32::processFriends()
 
 // Leaderboards.
 
-uint32_t NetworkInterfaceWin32::queueLeaderboardCommand(LeaderboardCommand command, bool cancel)
+uint32_t NetworkInterfaceWin32::queueLeaderboardCommand(uint32_t userIndex, const char* name, uint32_t kind,
+                                                        bool cancel, LeaderboardCommand command)
 {
     if (cancel)
         cancelDownloads();
     command.mRequestId = takeRequestId();
+    command.mUserIndex = userIndex;
+    command.mLeaderboardName = name ? name : "";
+    command.mKind = kind;
     const uint32_t id = command.mRequestId;
     mLeaderboardCommands.pushBack(std::move(command));
     return id;
@@ -332,52 +336,35 @@ uint32_t NetworkInterfaceWin32::queueLeaderboardCommand(LeaderboardCommand comma
 
 uint32_t NetworkInterfaceWin32::queueFriendsDownload(uint32_t userIndex, const char* name, bool cancel)
 {
-    LeaderboardCommand command;
-    command.mUserIndex = userIndex;
-    command.mLeaderboardName = name ? name : "";
-    command.mKind = LeaderboardCommand::kFriendsDownload;
-    return queueLeaderboardCommand(std::move(command), cancel);
+    return queueLeaderboardCommand(userIndex, name, LeaderboardCommand::kFriendsDownload, cancel, {});
 }
 
 uint32_t NetworkInterfaceWin32::queueRangeDownload(uint32_t userIndex, const char* name, int32_t start, int32_t count,
                                                    bool cancel)
 {
     LeaderboardCommand command;
-    command.mUserIndex = userIndex;
-    command.mLeaderboardName = name ? name : "";
-    command.mKind = LeaderboardCommand::kRangeDownload;
     command.mRangeStart = start;
     command.mRangeCount = count;
-    return queueLeaderboardCommand(std::move(command), cancel);
+    return queueLeaderboardCommand(userIndex, name, LeaderboardCommand::kRangeDownload, cancel, std::move(command));
 }
 
 uint32_t NetworkInterfaceWin32::queueAroundUserDownload(uint32_t userIndex, const char* name, int32_t count, bool cancel)
 {
     LeaderboardCommand command;
-    command.mUserIndex = userIndex;
-    command.mLeaderboardName = name ? name : "";
-    command.mKind = LeaderboardCommand::kAroundUserDownload;
     command.mRangeCount = count;
-    return queueLeaderboardCommand(std::move(command), cancel);
+    return queueLeaderboardCommand(userIndex, name, LeaderboardCommand::kAroundUserDownload, cancel, std::move(command));
 }
 
 uint32_t NetworkInterfaceWin32::queueOwnEntryDownload(uint32_t userIndex, const char* name, bool cancel)
 {
-    LeaderboardCommand command;
-    command.mUserIndex = userIndex;
-    command.mLeaderboardName = name ? name : "";
-    command.mKind = LeaderboardCommand::kOwnEntryDownload;
-    return queueLeaderboardCommand(std::move(command), cancel);
+    return queueLeaderboardCommand(userIndex, name, LeaderboardCommand::kOwnEntryDownload, cancel, {});
 }
 
 uint32_t NetworkInterfaceWin32::queueScoreUpload(uint32_t userIndex, const char* name, const LeaderboardUpload& upload)
 {
     LeaderboardCommand command;
-    command.mUserIndex = userIndex;
-    command.mLeaderboardName = name ? name : "";
-    command.mKind = LeaderboardCommand::kScoreUpload;
     command.mUpload = upload;
-    return queueLeaderboardCommand(std::move(command), false);
+    return queueLeaderboardCommand(userIndex, name, LeaderboardCommand::kScoreUpload, false, std::move(command));
 }
 
 void NetworkInterfaceWin32::cancelDownloads()

@@ -97,7 +97,9 @@ private:
     void onAchievementStored(UserAchievementStored_t* answer);
     bool isAnsweringStats(uint64_t gameId);
 
-    uint32_t queueLeaderboardCommand(LeaderboardCommand command, bool cancel);
+    // `command` brings the kind's own fields; the rest are set here.
+    uint32_t queueLeaderboardCommand(uint32_t userIndex, const char* name, uint32_t kind, bool cancel,
+                                     LeaderboardCommand command);
     void sendLeaderboardCommand(const LeaderboardCommand& command);
     void failLeaderboardCommand(int32_t error, int32_t status);
     void onLeaderboardDownloaded(LeaderboardScoresDownloaded_t* answer, bool ioFailure);
@@ -106,6 +108,8 @@ private:
 
     void processStorage();
     void executeStorageCommand(TUSCommand command, uint64_t userId, int32_t status);
+    // `command` brings the kind's own fields; the rest are set here.
+    uint32_t queueStorageCommand(uint32_t userIndex, uint32_t kind, std::vector<int32_t> slotIds, TUSCommand command);
 
     LockedQueue<FriendsCommand> mFriendsCommands;
     CCallback<NetworkInterfaceWin32, UserStatsReceived_t> mStatsReceivedCallback;

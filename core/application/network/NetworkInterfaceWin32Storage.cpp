@@ -102,55 +102,41 @@ Plinth::PString NetworkInterfaceWin32::userKey(uint64_t userId)
     return text;
 }
 
-uint32_t NetworkInterfaceWin32::queueVariablesRead(uint32_t userIndex, const std::vector<int32_t>& slotIds)
+uint32_t NetworkInterfaceWin32::queueStorageCommand(uint32_t userIndex, uint32_t kind, std::vector<int32_t> slotIds,
+                                                    TUSCommand command)
 {
-    TUSCommand command;
     command.mRequestId = takeRequestId();
     command.mUserIndex = userIndex;
-    command.mKind = TUSCommand::kReadVariables;
-    command.mSlotIds = slotIds;
+    command.mKind = kind;
+    command.mSlotIds = std::move(slotIds);
     const uint32_t id = command.mRequestId;
     mStorageCommands.pushBack(std::move(command));
     return id;
+}
+
+uint32_t NetworkInterfaceWin32::queueVariablesRead(uint32_t userIndex, const std::vector<int32_t>& slotIds)
+{
+    return queueStorageCommand(userIndex, TUSCommand::kReadVariables, slotIds, {});
 }
 
 uint32_t NetworkInterfaceWin32::queueVariablesWrite(uint32_t userIndex, const std::vector<int32_t>& slotIds,
                                                     const std::vector<int64_t>& values)
 {
     TUSCommand command;
-    command.mRequestId = takeRequestId();
-    command.mUserIndex = userIndex;
-    command.mKind = TUSCommand::kWriteVariables;
-    command.mSlotIds = slotIds;
     command.mValuesToWrite = values;
-    const uint32_t id = command.mRequestId;
-    mStorageCommands.pushBack(std::move(command));
-    return id;
+    return queueStorageCommand(userIndex, TUSCommand::kWriteVariables, slotIds, std::move(command));
 }
 
 uint32_t NetworkInterfaceWin32::queueDataRead(uint32_t userIndex, int32_t slotId)
 {
-    TUSCommand command;
-    command.mRequestId = takeRequestId();
-    command.mUserIndex = userIndex;
-    command.mKind = TUSCommand::kReadData;
-    command.mSlotIds = {slotId};
-    const uint32_t id = command.mRequestId;
-    mStorageCommands.pushBack(std::move(command));
-    return id;
+    return queueStorageCommand(userIndex, TUSCommand::kReadData, {slotId}, {});
 }
 
 uint32_t NetworkInterfaceWin32::queueDataWrite(uint32_t userIndex, int32_t slotId, const RawDataBlock& data)
 {
     TUSCommand command;
-    command.mRequestId = takeRequestId();
-    command.mUserIndex = userIndex;
-    command.mKind = TUSCommand::kWriteData;
-    command.mSlotIds = {slotId};
     command.mDataToWrite = data;
-    const uint32_t id = command.mRequestId;
-    mStorageCommands.pushBack(std::move(command));
-    return id;
+    return queueStorageCommand(userIndex, TUSCommand::kWriteData, {slotId}, std::move(command));
 }
 
 void NetworkInterfaceWin32::processStorage()

@@ -155,7 +155,7 @@ public:
     }
 };
 
-struct EmitterSpec {
+struct EmitterTiming {
     float mStart;
     float mEnd;
     uint32_t mLinger = 0;
@@ -180,17 +180,17 @@ protected:
         Plinth::PParticle::PPBBThreadPoolJob::terminateJobs();
     }
 
-    // A template published under the name with one scripted emitter per spec, in that order.
-    VfxTemplate& makeTemplate(const char* name, std::initializer_list<EmitterSpec> emitters, bool loop = false,
+    // A template published under the name with one scripted emitter per timing, in that order.
+    VfxTemplate& makeTemplate(const char* name, std::initializer_list<EmitterTiming> emitters, bool loop = false,
                               uint32_t batchSize = 2)
     {
         VfxTemplate& effect = *createPooledObject<VfxTemplate>(mAssets, 16);
         uint32_t index = 0;
-        for (const EmitterSpec& spec : emitters) {
+        for (const EmitterTiming& timing : emitters) {
             ScriptedEmitter& emitter = *createPooledObject<ScriptedEmitter>(mAssets, 16);
-            emitter.mStartTime = spec.mStart;
-            emitter.mEndTime = spec.mEnd;
-            emitter.mLinger = spec.mLinger;
+            emitter.mStartTime = timing.mStart;
+            emitter.mEndTime = timing.mEnd;
+            emitter.mLinger = timing.mLinger;
             emitter.mIndex = index++;
             effect.appendEmitter(&emitter);
         }
@@ -231,7 +231,7 @@ TEST_F(VfxEffectTest, TimelinesStartStopFinishAndReturnOnTheSteppedClock)
 {
     struct Case {
         const char* name;
-        std::initializer_list<EmitterSpec> emitters;
+        std::initializer_list<EmitterTiming> emitters;
         bool loop;
         int frames;
         Log expected;
@@ -299,7 +299,7 @@ TEST_F(VfxEffectTest, AReleasedInstanceEndsOnceWhatItStartedHasFinishedAndComesB
 {
     struct Case {
         const char* name;
-        std::initializer_list<EmitterSpec> emitters;
+        std::initializer_list<EmitterTiming> emitters;
         bool loop;
         Log expected;
     };
