@@ -76,7 +76,6 @@ Application::Application(const Plinth::PClassDescriptor*, const char* startLevel
 
 Application::~Application()
 {
-    // The pools are the world cluster's, which goes with the world before the manager.
     mVfxManager.terminate(&mWorld);
     sApplication = nullptr;
 }
@@ -160,7 +159,7 @@ PResult Application::initApplication(char** argv, int32_t argc)
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
         return result;
     // The effect templates came with the statics, just loaded: each gets its pool now.
-    mVfxManager.initialize(&mWorld, mWorld.getWorldCluster(), mVfxManager.getParticleContext());
+    mVfxManager.initialize(&mWorld, mVfxPools, mVfxManager.getParticleContext());
     // The GUI's mouse and keys arrive through the window's messages; the hook does nothing while
     // CEGUI is not running.
     Plinth::PFramework::getWindowState().m_messageHook = Gui::guiMessageHook;
@@ -359,7 +358,6 @@ PResult Application::exitApplication()
 {
     if (const PResult result = ClusterLoadingThread::instance().shutdown(); result != Plinth::PE_OK)
         return result;
-    // The pools live in the world's cluster.
     mVfxManager.terminate(&mWorld);
     if (const PResult result = mWorld.terminate(); result != Plinth::PE_OK)
         return result;

@@ -15,6 +15,7 @@
 #include "base/LogFileTTYCallback.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/scene/PCamera.h"
@@ -185,6 +186,8 @@ protected:
     Audio::AudioSystem mAudioSystem;
     Game::PauseScopeStack mPauseScopes;
     // The world's particles: its levels' emitter instances, advanced once a frame.
+    // The effect pools outlive every level: the world's cluster is emptied with each one.
+    Plinth::PCluster mVfxPools;
     Graphics::VfxManager mVfxManager;
     Graphics::VfxSystem mVfxSystem{mVfxManager};
     // The world's light probes, copied where the viewport finds them.
