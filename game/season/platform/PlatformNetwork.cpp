@@ -26,4 +26,10 @@ bool isPlatformUserOnline()
     return sNetwork && sNetwork->getOnlineStatus(kPlatformUser) == Application::Network::NetworkInterfaceBase::kOnline;
 }
 
+void unlockTrophy(const char* name)
+{
+    if (sNetwork)
+        sNetwork->unlockAchievement(kPlatformUser, name);
+}
+
 } // namespace Vornak::dov

@@ -20,5 +20,8 @@ void setPlatformNetwork(Application::Network::NetworkInterfaceWin32* network);
 uint32_t getPlatformGeneration();
 // An interface is installed and the platform user is online.
 bool isPlatformUserOnline();
+// Sets the achievement for the platform user (the platform keeps it: a second unlock is harmless)
+// and has it stored; nothing without an interface.
+void unlockTrophy(const char* name);
 
 } // namespace Vornak::dov

@@ -1,8 +1,11 @@
 #pragma once
-// The platform room's test world: the network fixture's interface over the stand-in, installed
-// as the platform network, the client's call log kept, and title storage's classes registered
-// when a test asks for them. frame() is one step of the game: commands sent, results delivered,
-// then the platform answers.
+// The platform room's test world: the network test world's interface over the stand-in, with the
+// game's boards, installed as the platform network, the client's call log kept, and title
+// storage's classes registered when asked for. frame() is one step of the game: commands sent,
+// results delivered, then the platform answers. PlatformTest is the same as a test fixture.
+#include <string>
+#include <vector>
+
 #include "application/network/SteamTUSData.h"
 #include "application/network/testsupport/NetworkTestFixture.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -12,13 +15,12 @@
 
 namespace Vornak::dov::Testing {
 
-class PlatformTestWorld : public Application::Network::Testing::NetworkFixture {
-protected:
-    // Storage keeps its record as a cluster, whose classes must be registered.
-    explicit PlatformTestWorld(bool storage = false) : mStorage(storage) {}
-
-    void SetUp() override
+class PlatformTestWorld : public Application::Network::Testing::NetworkTestWorld {
+public:
+    // Storage keeps its record as a cluster, whose classes must then be registered.
+    void startPlatform(bool storage)
     {
+        mStorage = storage;
         if (mStorage) {
             Plinth::PNamespace::terminateClasses();
             Plinth::Testing::registerClusterReflection();
@@ -28,20 +30,20 @@ protected:
                 descriptor->registerClass();
             Plinth::PNamespace::initialiseClasses();
         }
-        NetworkFixture::SetUp();
-        initialise(mBoards);
+        startNetwork();
+        initialise(gameBoards());
         setPlatformNetwork(&mNetwork);
         ClientTesting::keepLog(true);
     }
-    void TearDown() override
+    void stopPlatform()
     {
         setPlatformNetwork(nullptr);
-        NetworkFixture::TearDown();
+        stopNetwork();
         if (mStorage)
             Plinth::PNamespace::terminateClasses();
     }
 
-    // The range from rank 1 of a board made at start.
+    // The range from rank 1 of one of the game's boards.
     std::vector<Application::Network::LeaderboardEntry> boardEntries(const char* board)
     {
         mNetwork.queueRangeDownload(kPlatformUser, board, 1, 20, false);
@@ -50,9 +52,6 @@ protected:
     }
     // Frames until the platform room's exchanges are over.
     void settle() { frames(12); }
-
-    // The game's boards, made at start.
-    std::vector<const char*> mBoards = gameBoards();
 
 private:
     static std::vector<const char*> gameBoards()
@@ -70,7 +69,17 @@ private:
         return boards;
     }
 
-    bool mStorage;
+    bool mStorage = false;
+};
+
+class PlatformTest : public ::testing::Test, public PlatformTestWorld {
+protected:
+    explicit PlatformTest(bool storage = false) : mWithStorage(storage) {}
+    void SetUp() override { startPlatform(mWithStorage); }
+    void TearDown() override { stopPlatform(); }
+
+private:
+    bool mWithStorage;
 };
 
 } // namespace Vornak::dov::Testing

@@ -130,7 +130,7 @@ TEST(GlobalStatsRecord, DerivesEachBoardsScoreFromTheMeanEgo)
     EXPECT_EQ(teams.mostUsedTeam(), 4u);
 }
 
-class GlobalStatsStorageTest : public PlatformTestWorld {
+class GlobalStatsStorageTest : public PlatformTest {
 public:
     void onFetched(GlobalStatsFetched fetched)
     {
@@ -138,10 +138,10 @@ public:
     }
 
 protected:
-    GlobalStatsStorageTest() : PlatformTestWorld(true) {}
+    GlobalStatsStorageTest() : PlatformTest(true) {}
     void SetUp() override
     {
-        PlatformTestWorld::SetUp();
+        PlatformTest::SetUp();
         SteamStats::instance().request();
         frames(2);
         mConnection = getGlobalStatsStorage().getFetchedSource().connect(&GlobalStatsStorageTest::onFetched, this);

@@ -80,7 +80,7 @@ TEST(ScoreRecord, ReadsBackWithinItsBounds)
     EXPECT_EQ(reports.m_lines[0].channel, 3);
 }
 
-class LeaderboardPosting : public PlatformTestWorld {};
+class LeaderboardPosting : public PlatformTest {};
 
 TEST_F(LeaderboardPosting, AScoreIsKeptPendingUntilItsAnswerAndReadsBack)
 {

@@ -13,12 +13,12 @@ namespace {
 using Values = std::vector<int64_t>;
 constexpr const char* kBoard = "LdbSeasonShort";
 
-class SeasonStorageTest : public PlatformTestWorld {
+class SeasonStorageTest : public PlatformTest {
 public:
     void onEvent(bool ok) { mEvents.push_back(ok); }
 
 protected:
-    SeasonStorageTest() : PlatformTestWorld(true) {}
+    SeasonStorageTest() : PlatformTest(true) {}
 
     // Publishes one game of the season and answers its event.
     bool publish(uint32_t season, uint32_t points, uint32_t logo, uint32_t ego)

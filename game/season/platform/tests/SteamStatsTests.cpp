@@ -11,7 +11,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class SteamStatsTest : public PlatformTestWorld {
+class SteamStatsTest : public PlatformTest {
 protected:
     SteamStats& stats() { return SteamStats::instance(); }
     // What a store sends: each name with its value, in the table's order, then the store.
