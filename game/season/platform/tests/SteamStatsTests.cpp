@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/season/advancement/ExperienceLevels.h"
+#include "game/season/advancement/XPDbInteraction.h"
 #include "game/season/platform/SteamStats.h"
 #include "game/season/testsupport/PlatformTestWorld.h"
 
@@ -82,6 +84,25 @@ TEST_F(SteamStatsTest, AStoresAnswerDoesNotUndoACountMadeSince)
     stats().add(SteamStats::kStrikeouts, 1);
     frames(3);
     EXPECT_EQ(stats().get(SteamStats::kStrikeouts), 2);
+}
+
+TEST_F(SteamStatsTest, ALevelGainedReachesThePlatformOnceTheStatisticsAreRead)
+{
+    ActorXP account(nullptr);
+    // Before the read the level rises in the game alone.
+    account.addExperience(experienceForLevel(2));
+    ASSERT_EQ(account.mLevel, 2u);
+    frames(2);
+    EXPECT_TRUE(ClientTesting::takeLog().empty());
+    stats().request();
+    frames(2);
+    ClientTesting::takeLog();
+    account.addExperience(experienceForLevel(3) - account.mXp);
+    ASSERT_EQ(account.mLevel, 3u);
+    frames(2);
+    const Lines sent = ClientTesting::takeLog();
+    ASSERT_EQ(sent.size(), SteamStats::kFieldCount + 1);
+    EXPECT_EQ(sent[SteamStats::kAccountLevel], "ISteamUserStats::SetStat STAT_ACCOUNTLEVEL 3");
 }
 
 } // namespace
