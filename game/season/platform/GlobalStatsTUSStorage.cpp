@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "application/network/NetworkInterfaceWin32.h"
+#include "application/network/NetworkInterface.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/season/platform/LeaderboardUtils.h"
@@ -24,7 +24,7 @@ bool isStorageKind(int32_t code) { return code >= EventCode::kStorageDataPosted 
 
 bool GlobalStatsTUSStorage::request(Operation operation)
 {
-    NetworkInterfaceWin32* network = getPlatformNetwork();
+    NetworkInterface* network = getPlatformNetwork();
     if (!network)
         return false;
     mConnection = network->getStorageSource().connect(&GlobalStatsTUSStorage::onStorageResult, this);
@@ -35,7 +35,7 @@ bool GlobalStatsTUSStorage::request(Operation operation)
 
 void GlobalStatsTUSStorage::send(Stage stage)
 {
-    NetworkInterfaceWin32& network = *getPlatformNetwork();
+    NetworkInterface& network = *getPlatformNetwork();
     mStage = stage;
     if (stage == Stage::Fetch) {
         mPendingRequest = network.queueDataRead(mUser, kDataSlot);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "application/network/NetworkInterfaceWin32.h"
+#include "application/network/NetworkInterface.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/season/platform/PlatformNetwork.h"
@@ -104,11 +104,11 @@ uint32_t LeaderboardUtils::postScore(int64_t score, int64_t total, uint8_t logo,
 
 uint32_t LeaderboardUtils::postRecord(const ScoreRecord& record, const char* board, uint32_t user)
 {
-    NetworkInterfaceWin32* network = getPlatformNetwork();
+    NetworkInterface* network = getPlatformNetwork();
     if (!network)
         return 0;
-    if (mGeneration != getPlatformGeneration()) {
-        mGeneration = getPlatformGeneration();
+    if (mSession != currentPlatformSession()) {
+        mSession = currentPlatformSession();
         mPendingUploads.clear();
         mConnection = network->getLeaderboardSource().connect(&LeaderboardUtils::onLeaderboardResult, this);
     }

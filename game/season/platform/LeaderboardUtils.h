@@ -9,6 +9,7 @@
 
 #include "application/network/NetworkRecords.h"
 #include "base/Connection.h"
+#include "game/season/platform/PlatformNetwork.h"
 
 namespace Vornak::dov {
 
@@ -64,7 +65,7 @@ private:
     void onLeaderboardResult(const Application::Network::LeaderboardResult* result);
 
     std::vector<uint32_t> mPendingUploads;
-    uint32_t mGeneration = 0;
+    PlatformSession mSession;
     Event::ConnectionHandle mConnection;
 };
 

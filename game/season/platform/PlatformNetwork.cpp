@@ -1,35 +1,32 @@
 #include "game/season/platform/PlatformNetwork.h"
 
-#include "application/network/NetworkInterfaceWin32.h"
+#include "application/network/NetworkAccess.h"
+#include "application/network/NetworkInterface.h"
 
 namespace Vornak::dov {
 
 namespace {
 
-Application::Network::NetworkInterfaceWin32* sNetwork = nullptr;
 uint32_t sGeneration = 0;
 
 } // namespace
 
-Application::Network::NetworkInterfaceWin32* getPlatformNetwork() { return sNetwork; }
+Application::Network::NetworkInterface* getPlatformNetwork() { return Application::Network::getNetworkInterface(); }
 
-void setPlatformNetwork(Application::Network::NetworkInterfaceWin32* network)
-{
-    sNetwork = network;
-    ++sGeneration;
-}
+PlatformSession currentPlatformSession() { return {getPlatformNetwork(), sGeneration}; }
 
-uint32_t getPlatformGeneration() { return sGeneration; }
+void beginPlatformSession() { ++sGeneration; }
 
 bool isPlatformUserOnline()
 {
-    return sNetwork && sNetwork->getOnlineStatus(kPlatformUser) == Application::Network::NetworkInterfaceBase::kOnline;
+    Application::Network::NetworkInterface* network = getPlatformNetwork();
+    return network && network->getOnlineStatus(kPlatformUser) == Application::Network::NetworkInterfaceBase::kOnline;
 }
 
 void unlockTrophy(const char* name)
 {
-    if (sNetwork)
-        sNetwork->unlockAchievement(kPlatformUser, name);
+    if (Application::Network::NetworkInterface* network = getPlatformNetwork())
+        network->unlockAchievement(kPlatformUser, name);
 }
 
 } // namespace Vornak::dov

@@ -24,8 +24,8 @@ public:
     }
     GlobalStatsTUSStorage& storage()
     {
-        if (!mStorage || mGeneration != getPlatformGeneration()) {
-            mGeneration = getPlatformGeneration();
+        if (!mStorage || mSession != currentPlatformSession()) {
+            mSession = currentPlatformSession();
             mWaiting.clear();
             mStorage = std::make_unique<GlobalStatsTUSStorage>(kPlatformUser);
             mConnection = mStorage->getFetchedSource().connect(&GlobalStatsGathers::onFetched, this);
@@ -46,7 +46,7 @@ private:
     void onFetched(GlobalStatsFetched) { next(); }
 
     std::unique_ptr<GlobalStatsTUSStorage> mStorage;
-    uint32_t mGeneration = 0;
+    PlatformSession mSession;
     std::deque<GlobalStatsRecord> mWaiting;
     Event::ConnectionHandle mConnection;
 };

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "application/network/NetworkInterfaceWin32.h"
+#include "application/network/NetworkInterface.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/season/platform/LeaderboardUtils.h"
@@ -30,7 +30,7 @@ bool SeasonModeTUSLeaderboardStorage::publishGame(uint32_t value, uint32_t amoun
 
 bool SeasonModeTUSLeaderboardStorage::start(Operation operation)
 {
-    NetworkInterfaceWin32* network = getPlatformNetwork();
+    NetworkInterface* network = getPlatformNetwork();
     if (!network)
         return false;
     mConnection = network->getStorageSource().connect(&SeasonModeTUSLeaderboardStorage::onStorageResult, this);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "application/network/NetworkInterfaceWin32.h"
+#include "application/network/NetworkInterface.h"
 #include "game/season/platform/PlatformNetwork.h"
 
 namespace Vornak::dov {
@@ -22,14 +22,14 @@ SteamStats& SteamStats::instance()
 
 void SteamStats::follow()
 {
-    if (mGeneration == getPlatformGeneration())
+    if (mSession == currentPlatformSession())
         return;
-    mGeneration = getPlatformGeneration();
+    mSession = currentPlatformSession();
     mValues = {};
     mReceived = false;
     mPendingRequest = 0;
     mConnection.reset();
-    if (Application::Network::NetworkInterfaceWin32* network = getPlatformNetwork())
+    if (Application::Network::NetworkInterface* network = getPlatformNetwork())
         mConnection = network->getStatsSource().connect(&SteamStats::onStatsReceived, this);
 }
 

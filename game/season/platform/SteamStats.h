@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Connection.h"
+#include "game/season/platform/PlatformNetwork.h"
 
 namespace Vornak::Application::Network {
 struct SteamStatsResult;
@@ -55,7 +56,7 @@ private:
     std::array<int32_t, kFieldCount> mValues{};
     bool mReceived = false;
     uint32_t mPendingRequest = 0;
-    uint32_t mGeneration = 0;
+    PlatformSession mSession;
     Event::ConnectionHandle mConnection;
 };
 

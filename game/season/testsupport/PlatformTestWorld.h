@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "application/network/NetworkAccess.h"
 #include "application/network/SteamTUSData.h"
 #include "application/network/testsupport/NetworkTestFixture.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -32,12 +33,13 @@ public:
         }
         startNetwork();
         initialise(gameBoards());
-        setPlatformNetwork(&mNetwork);
+        Application::Network::installNetworkInterface(&mNetwork);
+        beginPlatformSession();
         ClientTesting::keepLog(true);
     }
     void stopPlatform()
     {
-        setPlatformNetwork(nullptr);
+        Application::Network::installNetworkInterface(nullptr);
         stopNetwork();
         if (mStorage)
             Plinth::PNamespace::terminateClasses();
