@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
+#include "game/season/platform/LeaderboardFriendTopScoreCache.h"
 #include "game/season/platform/LeaderboardUtils.h"
 #include "game/season/testsupport/PlatformTestWorld.h"
 
@@ -95,6 +96,45 @@ TEST_F(LeaderboardPosting, AScoreIsKeptPendingUntilItsAnswerAndReadsBack)
     EXPECT_EQ(entries[0].mScore, 1500);
     const EntryGameData data = readEntryGameData(entries[0]);
     EXPECT_EQ(std::tie(data.mLogo, data.mEgo, data.mTotal), std::make_tuple(4u, 77u, int64_t(1500)));
+}
+
+class FriendTopScores : public PlatformTest {
+public:
+    void onUpdated(std::string board) { mUpdated.push_back(std::move(board)); }
+
+protected:
+    void postAs(uint64_t account, const char* name, int64_t score)
+    {
+        SteamUser()->signIn(account, name);
+        LeaderboardUtils::instance().postScore(score, score, 1, 50, kBoard, kPlatformUser);
+        frames(3);
+    }
+
+    static constexpr const char* kBoard = "LdbSeasonShort";
+    std::vector<std::string> mUpdated;
+};
+
+TEST_F(FriendTopScores, AFriendsDownloadKeepsTheScoredFriendsWithoutTheUserHimself)
+{
+    postAs(8, "Rival", 500);
+    postAs(12, "Loner", 900);
+    postAs(7, "Tester", 700);
+    LeaderboardFriendTopScoreCache& cache = LeaderboardFriendTopScoreCache::instance();
+    Event::ConnectionHandle connection = cache.getUpdateSource().connect(&FriendTopScores::onUpdated, this);
+    EXPECT_EQ(cache.find(kBoard), nullptr);
+    mNetwork.getFriendCache().requestFriends(mNetwork, kPlatformUser);
+    frame();
+    mNetwork.queueFriendsDownload(kPlatformUser, kBoard, false);
+    frames(3);
+    EXPECT_EQ(mUpdated, std::vector<std::string>{kBoard});
+    const auto* entry = cache.find(kBoard);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mHandle, mNetwork.findLeaderboard(kBoard)->getHandle());
+    // Tester leads Rival; the stranger is no friend, and friends without a score are left out.
+    ASSERT_EQ(entry->mFriends.size(), 1u);
+    EXPECT_EQ(entry->mFriends[0].mName, "Rival");
+    EXPECT_EQ(entry->mFriends[0].mScore, 500);
+    EXPECT_EQ(entry->mFriends[0].mRank, 3);
 }
 
 } // namespace
