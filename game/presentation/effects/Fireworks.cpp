@@ -1,5 +1,8 @@
 #include "game/presentation/effects/Fireworks.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
@@ -35,7 +38,8 @@ void playAt(int32_t sound, const Fireworks::Vector3& position)
 
 void Fireworks::initialise()
 {
-    mSeed = randomUint32(getStadiumEffectsRandomState()) % kSeedModulus;
+    RandomState& state = getStadiumEffectsRandomState();
+    mSeed = randomUint32(state) % kSeedModulus;
 
     Game::SimulationComponent& owner = *getOwner();
     const Plinth::PEntity* entity = owner.getEntity();
@@ -60,7 +64,6 @@ void Fireworks::initialise()
     const Graphics::VfxTemplate* burst = findStadiumEffect("Fireworks", burstName);
 
     mSalvoCounts = {homerunSalvo, gameEndSalvo, seasonEndSalvo, 0};
-    RandomState& state = getStadiumEffectsRandomState();
     if (gameEndSalvo != 0) {
         std::copy(std::begin(kGameEndCounts), std::end(kGameEndCounts), mSalvoCounts.begin() + 1);
         mLaunchInterval = kGameEndInterval_s + kGameEndIntervalRange_s * randomFloat01(state);
