@@ -152,6 +152,8 @@ std::vector<const char*> namesOf(const std::vector<const Type*>& types)
     return names;
 }
 
+} // namespace
+
 PRendering::PMaterial* readMaterial(MediaSource& source, const YAML::Node& map)
 {
     std::string name;
@@ -162,6 +164,8 @@ PRendering::PMaterial* readMaterial(MediaSource& source, const YAML::Node& map)
         source.refuse(map["material"], "no dependency publishes the material \"" + name + "\"");
     return material;
 }
+
+namespace {
 
 // The properties a channel animates, by the names descriptions use.
 struct PropertyName {
@@ -265,6 +269,8 @@ bool describeEffectEmitter(MediaSource& source, const YAML::Node& description, M
     return true;
 }
 
+} // namespace
+
 bool describeNamedEmitter(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name;
@@ -279,6 +285,8 @@ bool describeNamedEmitter(MediaSource& source, const YAML::Node& description, Me
         return source.refuse(description["name"], "the name \"" + name + "\" is published twice");
     return true;
 }
+
+namespace {
 
 bool describeFactory(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
