@@ -44,6 +44,8 @@
 #include "game/portraits/MugShotRenderer.h"
 #include "game/portraits/PortraitSetUp.h"
 #include "game/presentation/AudioEmitter.h"
+#include "game/presentation/effects/Fireworks.h"
+#include "game/presentation/effects/PeriodicEffectEmitter.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/options/GraphicsOptions.h"
 #include "game/screens/options/OptionsHost.h"
@@ -130,6 +132,8 @@ constexpr Plinth::PClassRegistration kGameClasses[] = {
     Plinth::registration<dov::GameEntryLoadingScreen>,
     Plinth::registration<dov::SaveOverlay>,
     Plinth::registration<dov::AudioEmitter>,
+    Plinth::registration<dov::Fireworks>,
+    Plinth::registration<dov::PeriodicEffectEmitter>,
     Plinth::registration<dov::Jumbotron>,
 };
 
@@ -158,8 +162,8 @@ namespace {
 Harvo g_harvo;
 
 // What the match asks of the game: the application's world, input service, active camera, audio,
-// music and the options the sound mix read, installed with the application and for as long as it
-// lives.
+// effect manager, music and the options the sound mix read, installed with the application and for
+// as long as it lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
     HarvoMatchHost() { dov::setMatchHost(this); }
@@ -169,6 +173,7 @@ public:
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
     void setActiveCamera(Plinth::PCameraProjection* camera) override { g_harvo.setActiveCamera(camera); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
+    Graphics::VfxManager* getVfxManager() override { return &g_harvo.getVfxManager(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
     const dov::db::Options& getUserOptions() const override { return g_harvo.getVolumeTable().getOptions(); }
     bool isGuiShown() const override { return getGameDisplayFlags()[HarvoViewport::kDrawGui] != 0; }
