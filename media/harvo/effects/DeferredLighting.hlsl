@@ -168,7 +168,7 @@ float4 CompositePixel(DeferredPixel pixel) : SV_Target
     DEFERRED_PLACE(pixel)
     float4 colour = ColorBuffer.Load(texel);
     float3 light = LightBuffer.Load(texel).rgb;
-    float3 lit = lerp(colour.rgb, colour.rgb * light, colour.a);
+    float3 lit = lerp(colour.rgb, colour.rgb * light, colour.a * covered);
     float fog = saturate((viewDepth - FogCoefficients.x) * FogCoefficients.z) * FogCoefficients.w * covered;
     return float4(lerp(lit, FogColor.rgb, saturate(fog)), 1.0);
 }

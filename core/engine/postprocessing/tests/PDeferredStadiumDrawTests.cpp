@@ -2,6 +2,7 @@
 // geometry-buffer pass over a plane seen from straight above, then the deferred lighting's shadow
 // resolve, light volumes and composite. The sun shines straight down and a shadow map holds an
 // occluder over the upper left quarter of the view; a point light stands low over the lower left.
+// The ground ends across the upper right corner, where the background shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +81,8 @@ protected:
                                           error, result);
         ASSERT_NE(m_occluder, nullptr) << error;
 
-        // The ground: the module's triangle laid flat on z = 0, reaching well past the view.
+        // The ground: the module's triangle laid flat on z = 0, past the view's edges but for the
+        // upper right corner (x + y above 40 m).
         m_groundMesh = createFullScreenMeshInstance(m_cluster);
         ASSERT_NE(m_groundMesh, nullptr);
         m_groundMesh->m_localToWorldMatrix = &m_groundPlacement;
@@ -214,7 +216,7 @@ protected:
     PCluster m_lights;
     std::deque<PWorldMatrix> m_placements;
     PWorldMatrix m_groundPlacement{columns(Vector4(60.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 60.0f, 0.0f, 0.0f),
-                                           Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f))};
+                                           Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(-40.0f, -40.0f, 0.0f, 1.0f))};
     PMeshInstance* m_groundMesh = nullptr;
     PRenderTarget* m_shadowMap = nullptr;
     PShadowCaster m_caster;
@@ -224,12 +226,15 @@ protected:
 
 // Pixels of the 64 by 64 view (1.25 m of ground each): sunlit in the upper and lower right, in the
 // occluder's shadow in the upper left, under the point light (at (-20, -20), 1 m up) and 13 m from
-// it in the lower left.
-constexpr uint32_t kSunlitUpper[2] = {48, 16};
+// it in the lower left; the background in the upper right corner.
+constexpr uint32_t kSunlitUpper[2] = {40, 24};
 constexpr uint32_t kSunlitLower[2] = {48, 48};
 constexpr uint32_t kShadowed[2] = {8, 8};
 constexpr uint32_t kUnderLamp[2] = {16, 48};
 constexpr uint32_t kBeyondLamp[2] = {26, 48};
+constexpr uint32_t kBackground[2] = {60, 4};
+// The background's colour as the geometry pass clears it.
+const std::vector<int> kSky = {51, 102, 204};
 
 TEST_F(DeferredStadiumTest, TheSunsShadowFallsInItsChannelAndThePointLightLightsOnlyWithinItsRange)
 {
@@ -252,6 +257,7 @@ TEST_F(DeferredStadiumTest, TheSunsShadowFallsInItsChannelAndThePointLightLights
     // The lamp adds its light near it and nothing 13 m away, past its 8 m.
     EXPECT_GE(rgb(lit, kUnderLamp[0], kUnderLamp[1])[0], sunlit[0] + 40);
     expectNear(rgb(lit, kBeyondLamp[0], kBeyondLamp[1]), sunlit, 2, "beyond the lamp's range");
+    expectNear(rgb(lit, kBackground[0], kBackground[1]), kSky, 2, "the background, unlit");
 
     // Reaching 60 m, the volume holds the camera, which sees the light from inside it.
     lamp.setRange(3.0f, 60.0f);
@@ -270,7 +276,7 @@ TEST_F(DeferredStadiumTest, AFrameDrawnDeferredMatchesTheForwardFrameAndTheCompo
     });
     m_renderer.setLights(nullptr, 0);
     const std::vector<uint8_t> deferred = deferredFrame(&PDeferredLighting::getCompositeTarget);
-    for (const uint32_t* at : {kSunlitUpper, kSunlitLower, kShadowed, kUnderLamp})
+    for (const uint32_t* at : {kSunlitUpper, kSunlitLower, kShadowed, kUnderLamp, kBackground})
         expectNear(rgb(deferred, at[0], at[1]), rgb(forward, at[0], at[1]), 3, "deferred against forward");
 
     // The ground lies 40 m off, past the fog's far end: half way to the fog's colour.
@@ -282,6 +288,7 @@ TEST_F(DeferredStadiumTest, AFrameDrawnDeferredMatchesTheForwardFrameAndTheCompo
     const std::vector<int> clear = rgb(deferred, kSunlitLower[0], kSunlitLower[1]);
     expectNear(rgb(fogged, kSunlitLower[0], kSunlitLower[1]), {clear[0] / 2, clear[1] / 2, clear[2] / 2 + 128}, 2,
                "fogged");
+    expectNear(rgb(fogged, kBackground[0], kBackground[1]), kSky, 2, "the background, without fog");
 }
 
 } // namespace
