@@ -2,16 +2,18 @@
 // (18 players at their spots, the umpires and the crowd): the bench runs the game's own application
 // in its process with those options, as the game starts, and plays it to the batting view before
 // the first pitch, the frame the capture runs save as step 1198 (the players skinned by its steps).
-// That frame is then drawn by the game's viewport (culled, sorted, recorded, executed and
-// presented), without the overlays over it, against a minimal Direct3D 11 program that replays
-// the device state of every draw of that frame (the same vertex, index and instance buffers,
-// shader programs, constants, textures, samplers and states) straight on the immediate context and
-// presents. Both frames must read back the same pixels before they are timed, and before each the
+// That frame is then drawn by the game's viewport (culled, sorted, recorded, executed, passed
+// through the stadium's post-effect chain and presented), without the overlays over it, against a
+// minimal Direct3D 11 program that replays the device state of every draw of that frame, the chain's
+// passes among them (the same vertex, index and instance buffers, shader programs, constants,
+// textures, samplers and states), and its clears, resolves and copies, straight on the immediate
+// context and presents. Both frames must read back the same pixels before they are timed, and before each the
 // device finishes what earlier frames left.
 // The same frame is then drawn with the overlays (the HUD with its diamond, and the jumbotron's
 // screen drawn into its texture) against itself with the HUD's and the jumbotron's actors inactive.
 // Last, each post effect of the stadium's chain costs its frame: the frame with the effect on (after
-// the colour correction) against the same frame without it, and all six against none.
+// the colour correction) against the same frame without it, all six against none, and the frame lit
+// deferred against the forward frame when the stadium carries deferred lighting.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -184,7 +186,8 @@ int measure(HarvoApplication& harvo)
     same = samePicture(engineImage, againImage, "the engine's after the direct program's") && same;
     char title[200];
     snprintf(title, sizeof title,
-             "Stadium frame: Stadium01's first pitch from the broadcast camera, %zu draws at %u x %u",
+             "Stadium frame: Stadium01's first pitch from the broadcast camera through its post-effect chain, "
+             "%zu draws at %u x %u",
              Harvo::Bench::getRecordedDrawCount(), kWidth, kHeight);
     PBench::printTitle(title);
     PBench::printFigure("culled, recorded, executed and presented by the game's viewport", engineSeconds,
@@ -320,6 +323,7 @@ int measurePostEffects(HarvoApplication& harvo)
         {"motion blur", {"ColorCorrection", "PMotionBlur"}, {"ColorCorrection"}},
         {"depth of field", {"ColorCorrection", "PDepthOfField"}, {"ColorCorrection"}},
         {"all six", {"ColorCorrection", "PFXAA", "PGlow", "PMLAA", "PMotionBlur", "PDepthOfField"}, {}},
+        {"deferred lighting", {"ColorCorrection", "PDeferredLighting"}, {"ColorCorrection"}},
     };
     const GuiDrawing noOverlays(0);
     PostEffectSwitchboard effects(harvo);
@@ -341,6 +345,10 @@ int measurePostEffects(HarvoApplication& harvo)
     };
     PBench::printTitle("Post-effect frames: the same frame with each effect of the stadium's chain on and off");
     for (const Figure& figure : figures) {
+        if (!std::all_of(figure.with.begin(), figure.with.end(), [&](const char* name) { return effects.has(name); })) {
+            printf("%s: the stadium's chain has no such effect\n", figure.name);
+            continue;
+        }
         char with[80];
         snprintf(with, sizeof with, "with %s", figure.name);
         const char* without = figure.without.size() ? "with the colour correction alone" : "with none";
