@@ -9,6 +9,7 @@
 #include "application/ApplicationAccess.h"
 #include "application/ApplicationSystem.h"
 #include "application/network/LeaderboardSteam.h"
+#include "application/network/NetworkAccess.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -364,6 +365,7 @@ PResult Harvo::initScene()
         leaderboards.push_back(new Network::LeaderboardSteam(name));
     mNetwork.initialise(std::move(leaderboards), 6, {});
     mNetwork.setUserActors(&getLocalUsers());
+    Network::installNetworkInterface(&mNetwork);
     // The options screen's record: the display's sizes and the settings in force.
     GraphicsOptions& graphics = GraphicsOptions::instance();
     graphics.scanResolutions(listDisplayModes());
@@ -454,6 +456,7 @@ PResult Harvo::exitApplication()
     // The network is kept serviced while the save-data thread finishes.
     if (const PResult result = mSaveData.stopThread(&mNetwork); result != Plinth::PE_OK)
         return result;
+    Network::installNetworkInterface(nullptr);
     mNetwork.release();
     mNetwork.setUserActors(nullptr);
     // The world deletes the level's clusters without tearing the level down: what drives their

@@ -15,6 +15,8 @@ struct LeaderboardSelection {
     void step(bool exhibition, int32_t direction);
     // The board's title as the high-score window heads it.
     std::string title(bool exhibition) const;
+    // The platform board behind it.
+    std::string boardName(bool exhibition) const;
     uint32_t variant(bool exhibition) const { return exhibition ? mExhibitionInnings : mSeasonLength; }
 
     uint32_t mExhibitionInnings = 0;
