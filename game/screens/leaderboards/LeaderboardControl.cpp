@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <CEGUI/widgets/MultiColumnList.h>
+#include <CEGUI/widgets/Scrollbar.h>
 
 #include "application/network/LeaderboardSteam.h"
 #include "application/network/NetworkAccess.h"
@@ -76,6 +77,26 @@ uint8_t detailByte(const LeaderboardEntry& entry, uint32_t index)
 }
 
 } // namespace
+
+uint32_t platformUserIndex(const Game::Actor* user)
+{
+    return user && user->mPlatformUserId > 0 ? uint32_t(user->mPlatformUserId) : 0;
+}
+
+void scrollRowIntoView(GridControl& grid, uint32_t row)
+{
+    CEGUI::MultiColumnList* list = grid.getMultiColumnList();
+    CEGUI::Scrollbar* scrollbar = list ? list->getVertScrollbar() : nullptr;
+    if (!scrollbar || row >= list->getRowCount())
+        return;
+    float above = 0.0f;
+    for (uint32_t index = 0; index < row; ++index)
+        above += list->getHighestRowItemHeight(index);
+    const float visible = list->getListRenderArea().getHeight();
+    const float target = above + list->getHighestRowItemHeight(row) / 2.0f - visible / 2.0f;
+    scrollbar->setScrollPosition(std::clamp(target, 0.0f, std::max(list->getTotalRowsHeight() - visible, 0.0f)));
+    updateScrollIndicators(grid);
+}
 
 LeaderboardControl::~LeaderboardControl() { disconnect(); }
 

@@ -25,6 +25,14 @@ class Window;
 
 namespace Vornak::dov {
 
+// The platform index of a local user: the account's user is 0; a user without one asks as 0 too,
+// since the platform has only the one account.
+uint32_t platformUserIndex(const Game::Actor* user);
+
+// The grid scrolled so that the row sits in the middle of the visible rows, as far as the list
+// goes, and its scroll indicators updated.
+void scrollRowIntoView(GridControl& grid, uint32_t row);
+
 class LeaderboardControl {
 public:
     static constexpr const char* kNotConnectedText = "Not connected to Steam!";

@@ -12,6 +12,7 @@
 
 #include "application/network/NetworkAccess.h"
 #include "application/network/testsupport/NetworkTestFixture.h"
+#include "game/menus/testsupport/MenuTestHost.h"
 
 namespace Vornak::dov::Testing {
 
@@ -33,6 +34,41 @@ struct PostedGame {
     int64_t mValue = 0;
 };
 
+// The overlay's "Leaderboards" layout in the menus' test widgets: the top bar's labels, the tab bar
+// with its parts, the list with its message and page prompts, the lower bar's prompts. Every window
+// names its contents, so that no call reads as the plain-window form.
+inline std::string leaderboardsLayout()
+{
+    loadMenuTestsScheme();
+    const auto button = [](const char* name, int left) {
+        return window("MenuTests/Button", name,
+                      "{{0," + std::to_string(left) + "},{0,0},{0," + std::to_string(left + 200) + "},{0,40}}", "");
+    };
+    const std::string bar = window(
+        "MenuTests/Panel", "LeaderboardTab", "{{0,40},{0,120},{0,1240},{0,160}}",
+        window("DefaultWindow", "_auto_labeltemplate", "{{0,0},{0,0},{0,100},{0,40}}", "") +
+            window("DefaultWindow", "__auto_fence", "{{0,0},{0,0},{1,0},{1,0}}", "") +
+            window("DefaultWindow", "__auto_background", "{{0,0},{0,0},{1,0},{1,0}}", "") +
+            window("DefaultWindow", "__auto_container", "{{0,0},{0,0},{1,0},{1,0}}", "") +
+            window("MenuTests/Panel", "__auto_selection", "{{0,0},{0,0},{0,10},{0,10}}", ""));
+    const std::string grid =
+        window("MenuTests/List", "Leaderboard", "{{0,40},{0,180},{0,1240},{0,560}}",
+               window("MenuTests/Panel", "MessageLabel", "{{0,100},{0,100},{0,900},{0,140}}", "") + button("L1", 0) +
+                   button("R1", 900));
+    const std::string lower = window("DefaultWindow", "LowerBox_Container", "{{0,0},{0,640},{1,0},{0,680}}",
+                                     button("ButtonProfile", 0) + button("ButtonBack", 250) +
+                                         button("ButtonFilter", 500) + button("ButtonToggleLeaderboard", 750));
+    const std::string top = window(
+        "DefaultWindow", "Background", "{{0,0},{0,0},{1,0},{1,0}}",
+        window("MenuTests/Panel", "BGTOPBAR", "{{0,0},{0,0},{1,0},{0,100}}",
+               window("MenuTests/Panel", "Title", "{{0,0},{0,0},{1,0},{0,50}}", "") +
+                   window("MenuTests/Panel", "HelpTicker", "{{0,0},{0,50},{1,0},{0,100}}", "")));
+    return "<?xml version=\"1.0\" ?><GUILayout version=\"4\">" +
+           window("DefaultWindow", "Leaderboards", "{{0,0},{0,0},{0,1280},{0,720}}",
+                  top + window("DefaultWindow", "Content", "{{0,0},{0,0},{1,0},{1,0}}", bar + grid + lower)) +
+           "</GUILayout>";
+}
+
 class LeaderboardRig : public Application::Network::Testing::NetworkFixture {
 protected:
     void SetUp() override
@@ -41,7 +77,8 @@ protected:
         std::ofstream(mFolder + "/client.ini") << kLeaderboardAccounts;
         SteamRemoteStorage()->setFolder((mFolder + "/remote").c_str());
         SteamUser()->signIn(7, "Tester");
-        initialise({"LdbExhibitionInnings9", "LdbSeasonSingleGame", "LdbSeasonShort", "LdbStatsWins"});
+        initialise({"LdbExhibitionInnings1", "LdbExhibitionInnings9", "LdbExhibitionInnings10", "LdbSeasonSingleGame",
+                    "LdbSeasonShort", "LdbStatsTotalStarpoints", "LdbStatsWins"});
         Application::Network::installNetworkInterface(&mNetwork);
     }
     void TearDown() override
