@@ -1,6 +1,7 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 
 #include "game/screens/leaderboards/LeaderboardBoards.h"
+#include "game/season/platform/LeaderboardUtils.h"
 
 namespace Vornak::dov {
 
@@ -25,14 +26,14 @@ std::string LeaderboardSelection::title(bool exhibition) const
 {
     if (!exhibition)
         return seasonLeaderboardTitle(mSeasonLength % kSeasonVariants);
-    return exhibitionLeaderboardTitle(int32_t(mExhibitionInnings % kExhibitionVariants) + 1);
+    return exhibitionLeaderboardTitle(mExhibitionInnings % kExhibitionVariants + 1);
 }
 
 std::string LeaderboardSelection::boardName(bool exhibition) const
 {
     if (!exhibition)
         return seasonLeaderboardName(mSeasonLength % kSeasonVariants);
-    return exhibitionLeaderboardName(int32_t(mExhibitionInnings % kExhibitionVariants) + 1);
+    return exhibitionLeaderboardName(mExhibitionInnings % kExhibitionVariants + 1);
 }
 
 LeaderboardSelection& getLeaderboardSelection()

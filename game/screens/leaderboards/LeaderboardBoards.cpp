@@ -4,54 +4,48 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/season/platform/LeaderboardUtils.h"
+
 namespace Vornak::dov {
 
 namespace {
 
-constexpr const char* kStatisticBoards[kStatisticBoardCount] = {
-    "LdbStatsTotalStarpoints", "LdbStatsWins",       "LdbStatsHits",
-    "LdbStatsHomeruns",        "LdbStatsStrikeouts", "LdbStatsGreatCatches"};
+// By season length code, beside the boards' names.
+constexpr const char* kSeasonTitles[kSeasonBoardCount] = {
+    "Season - Single game - Starpoints", "Season -  short - Starpoints", "Season -  medium - Starpoints",
+    "Season -  long - Starpoints"};
 
-int32_t boardInnings(int32_t innings) { return std::clamp(innings, 1, int32_t(kLongestExhibitionBoard)); }
+uint32_t seasonCode(uint32_t lengthCode) { return std::min(lengthCode, kSeasonBoardCount - 1); }
 
 } // namespace
 
-std::string exhibitionLeaderboardName(int32_t innings)
+std::string exhibitionLeaderboardTitle(uint32_t innings)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "LdbExhibitionInnings%d", boardInnings(innings));
-    return name;
-}
-
-std::string exhibitionLeaderboardTitle(int32_t innings)
-{
-    if (boardInnings(innings) == int32_t(kLongestExhibitionBoard))
+    const uint32_t board = exhibitionLeaderboardIndex(innings) + 1;
+    if (board == kExhibitionLeaderboardCount)
         return "Exhibition - 10+ innings - Starpoints";
     char title[64];
-    std::snprintf(title, sizeof title, "Exhibition - %d innings - Starpoints", boardInnings(innings));
+    std::snprintf(title, sizeof title, "Exhibition - %u innings - Starpoints", board);
     return title;
 }
 
-const char* seasonLeaderboardName(uint32_t lengthCode)
-{
-    return kSeasonBoards[std::min(lengthCode, kSeasonBoardCount - 1)].mName;
-}
+const char* seasonLeaderboardName(uint32_t lengthCode) { return seasonLengthLeaderboardName(seasonCode(lengthCode)); }
 
-const char* seasonLeaderboardTitle(uint32_t lengthCode)
-{
-    return kSeasonBoards[std::min(lengthCode, kSeasonBoardCount - 1)].mTitle;
-}
+const char* seasonLeaderboardTitle(uint32_t lengthCode) { return kSeasonTitles[seasonCode(lengthCode)]; }
 
 const char* seasonTitleOfBoard(const char* name)
 {
-    for (const SeasonBoard& board : kSeasonBoards) {
-        if (name && std::strcmp(board.mName, name) == 0)
-            return board.mTitle;
+    for (uint32_t code = 0; code < kSeasonBoardCount; ++code) {
+        if (name && std::strcmp(kSeasonLeaderboards[code], name) == 0)
+            return kSeasonTitles[code];
     }
     return "";
 }
 
-const char* statisticLeaderboardName(uint32_t kind) { return kStatisticBoards[kind < kStatisticBoardCount ? kind : 0]; }
+const char* statisticLeaderboardName(uint32_t kind)
+{
+    return kGlobalStatsLeaderboards[kind < kStatisticBoardCount ? kind : 0];
+}
 
 const char* statisticName(uint32_t kind) { return kStatisticNames[kind < kStatisticBoardCount ? kind : 0]; }
 

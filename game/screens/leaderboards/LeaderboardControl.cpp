@@ -16,6 +16,7 @@
 #include "game/menus/lists/ListCells.h"
 #include "game/menus/lists/ListRows.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
+#include "game/season/platform/LeaderboardUtils.h"
 
 namespace Vornak::dov {
 
@@ -36,10 +37,6 @@ namespace {
 constexpr int32_t kNotSignedInCode = 44;
 constexpr int32_t kConnectionFailedCode = 47;
 constexpr int32_t kOtherFailureCode = 41;
-
-constexpr uint32_t kGameDataSize = 11;
-constexpr uint32_t kLogoCount = 12;
-constexpr uint32_t kMaxEgo = 99;
 
 struct Column {
     const char* mName;
@@ -69,11 +66,6 @@ uint64_t ownPlatformId(NetworkInterface* network, uint32_t userIndex)
     if (!network || userIndex != 0 || network->getLocalUserId(id) != 0)
         return 0;
     return id;
-}
-
-uint8_t detailByte(const LeaderboardEntry& entry, uint32_t index)
-{
-    return uint8_t(uint32_t(entry.mDetails[index / 4]) >> (8 * (index % 4)));
 }
 
 } // namespace
@@ -379,26 +371,6 @@ void LeaderboardControl::fill(const std::vector<LeaderboardEntry>& entries, uint
     mLoaded.raise(true);
 }
 
-LeaderboardControl::GameData LeaderboardControl::readGameData(const LeaderboardEntry& entry)
-{
-    GameData data;
-    if (entry.mDetailsSize < int32_t(kGameDataSize)) {
-        Plinth::PError::report(Plinth::PChannel::Error, "Leaderboard entry with %d bytes of game data\n",
-                               entry.mDetailsSize);
-        return data;
-    }
-    const uint32_t logo = detailByte(entry, 0);
-    data.mLogo = logo == 0 ? 1 : std::min(logo, kLogoCount);
-    data.mEgo = std::min<uint32_t>(detailByte(entry, 1), kMaxEgo);
-    const uint32_t kind = detailByte(entry, 2);
-    data.mKind = kind == 0 ? 1 : std::min(kind, 2u);
-    uint64_t value = 0;
-    for (uint32_t index = 3; index < kGameDataSize; ++index)
-        value = (value << 8) | detailByte(entry, index);
-    data.mValue = int64_t(value);
-    return data;
-}
-
 void LeaderboardControl::addEntryRow(const LeaderboardEntry& entry, const char* name, uint32_t rank, bool own)
 {
     CEGUI::MultiColumnList* list = mGrid.getMultiColumnList();
@@ -417,14 +389,14 @@ void LeaderboardControl::addEntryRow(const LeaderboardEntry& entry, const char* 
         place(makeSpacedText("-", prefix));
         place(makePrefixedText(prefix, "-"));
     } else {
-        const GameData data = readGameData(entry);
+        const EntryGameData data = readEntryGameData(entry);
         place(makeMarkedCount(prefix, rank));
         place(makePrefixedText(prefix, name));
         Plinth::PString score;
         formatIntegerWithSeparators(score, entry.mScore);
         place(new WideListboxItem(entry.mScore, (std::string(prefix) + score.getText()).c_str()));
         if (mOptionalColumn)
-            place(makeWideCountItem(data.mValue, prefix));
+            place(makeWideCountItem(data.mTotal, prefix));
         place(makePrefixedText(("[vert-alignment='centre']" + microLogoMarkup(int32_t(data.mLogo))).c_str(), ""));
         place(makeMarkedCount(prefix, data.mEgo));
     }

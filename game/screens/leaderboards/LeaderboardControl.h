@@ -51,14 +51,6 @@ public:
     // What a failed friends download asks instead, once per request.
     enum FollowUp : uint32_t { kFollowUpFriends = 0, kFollowUpAroundUser = 1 };
 
-    // A row's read-back game data of the uploader's details.
-    struct GameData {
-        uint32_t mLogo = 1;
-        uint32_t mEgo = 99;
-        uint32_t mKind = 1;
-        int64_t mValue = 0;
-    };
-
     LeaderboardControl() = default;
     ~LeaderboardControl();
     LeaderboardControl(const LeaderboardControl&) = delete;
@@ -93,8 +85,6 @@ public:
                      bool own);
     // The rows' stripes: black at alpha 0.2 on even rows, 0.1 on odd ones.
     void tintRows();
-
-    static GameData readGameData(const Application::Network::LeaderboardEntry& entry);
 
     // The platform user of a shown row; 0 past the rows.
     uint64_t getRowUserId(uint32_t row) const { return row < mRowUsers.size() ? mRowUsers[row] : 0; }

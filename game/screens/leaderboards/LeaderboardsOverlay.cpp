@@ -19,6 +19,7 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/leaderboards/LeaderboardBoards.h"
 #include "game/screens/leaderboards/OpenLeaderboardsOverlay.h"
+#include "game/season/platform/LeaderboardUtils.h"
 
 namespace Vornak::dov {
 
@@ -163,7 +164,7 @@ std::string LeaderboardsOverlay::boardName() const
     const uint32_t tab = mTabs.mSelectedIndex;
     switch (mBoardKind) {
     case kSeason: return seasonLeaderboardName(tab);
-    case kExhibition: return exhibitionLeaderboardName(int32_t(tab) + 1);
+    case kExhibition: return exhibitionLeaderboardName(tab + 1);
     default: return statisticLeaderboardName(tab);
     }
 }
@@ -173,7 +174,7 @@ std::string LeaderboardsOverlay::boardTitle() const
     const uint32_t tab = mTabs.mSelectedIndex;
     switch (mBoardKind) {
     case kSeason: return seasonLeaderboardTitle(tab);
-    case kExhibition: return exhibitionLeaderboardTitle(int32_t(tab) + 1);
+    case kExhibition: return exhibitionLeaderboardTitle(tab + 1);
     default: return statisticName(tab);
     }
 }

@@ -14,6 +14,8 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/leaderboards/LeaderboardBoards.h"
 #include "game/screens/postgame/PostGameMenu.h"
+#include "game/season/platform/LeaderboardUtils.h"
+#include "game/season/platform/PlatformUploads.h"
 
 namespace Vornak::dov {
 
@@ -70,7 +72,9 @@ void PostGameMenu::platformUserStateChanged(Game::Actor* user)
     NetworkInterface* platform = network();
     if (!platform || platform->getOnlineStatus(platformUserIndex(user)) != NetworkInterface::kOnline)
         return;
-    // The pages' requests that met a signed-out account ask again.
+    // The game's scores and statistics kept while the account was signed out go first, then the
+    // pages' requests that met a signed-out account ask again.
+    runPendingPlatformUploads();
     if (mCurrentState == &mLeaderboards || mCurrentState == &mGlobalLeaders)
         static_cast<LeaderboardStateCommon*>(mCurrentState)->refresh(true);
 }
@@ -258,7 +262,7 @@ void PostGameMenu::LeaderboardsState::requestBoards()
         break;
     }
     case GameMode::Exhibition: {
-        const int32_t innings = int32_t(getMatchSetup().mScheduledInnings);
+        const uint32_t innings = getMatchSetup().mScheduledInnings;
         show(mExhibition, kExhibitionGrid, exhibitionLeaderboardName(innings), exhibitionLeaderboardTitle(innings));
         break;
     }

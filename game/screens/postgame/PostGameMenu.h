@@ -399,8 +399,8 @@ public:
     // The account whose boards the leaderboard pages show: the home side's first human when the home
     // side has one, else the away side's.
     Game::Actor* leaderboardUser() const;
-    // The account's state became 0: the uploads that waited for it are sent and the pages ask
-    // again.
+    // The account's state became 0: the uploads that waited for it are sent (the game's scores
+    // and its global statistics, in the order kept) and the pages ask again.
     void platformUserStateChanged(Game::Actor* user);
     LeaderboardsState& getLeaderboards() { return mLeaderboards; }
     LeaderboardsStateGlobalLeaders& getGlobalLeaders() { return mGlobalLeaders; }

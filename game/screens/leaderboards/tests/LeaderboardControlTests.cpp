@@ -264,43 +264,17 @@ TEST_F(LeaderboardControlTest, TheOptionalColumnSitsAfterTheScoreWithTheUnscaled
         EXPECT_NEAR(list().getColumnHeaderWidth(column).d_scale, widths[column], 1e-6f) << column;
 }
 
-TEST(LeaderboardGameData, ReadBackClampsTheLogoEgoAndKind)
+TEST(LeaderboardBoardTitles, ByInningsLengthAndStatistic)
 {
     const struct {
-        uint8_t bytes[11];
-        int32_t size;
-        LeaderboardControl::GameData expected;
-    } cases[] = {
-        {{0, 20, 0, 0, 0, 0, 0, 0, 0, 1, 2}, 32, {1, 20, 1, 258}},
-        {{200, 200, 7, 0x80, 0, 0, 0, 0, 0, 0, 0}, 32, {12, 99, 2, INT64_MIN}},
-        {{12, 99, 2, 0, 0, 0, 0, 0, 0, 0, 5}, 32, {12, 99, 2, 5}},
-        {{5, 40, 1, 0, 0, 0, 0, 0, 0, 0, 5}, 10, {1, 99, 1, 0}},
-    };
-    for (const auto& c : cases) {
-        LeaderboardEntry entry{7, 1, 0, 1, c.size, {}};
-        std::memcpy(entry.mDetails, c.bytes, sizeof c.bytes);
-        const LeaderboardControl::GameData data = LeaderboardControl::readGameData(entry);
-        EXPECT_EQ(data.mLogo, c.expected.mLogo);
-        EXPECT_EQ(data.mEgo, c.expected.mEgo);
-        EXPECT_EQ(data.mKind, c.expected.mKind);
-        EXPECT_EQ(data.mValue, c.expected.mValue);
-    }
-}
-
-TEST(LeaderboardBoardNames, ByInningsLengthAndStatistic)
-{
-    const struct {
-        int32_t innings;
-        const char* name;
+        uint32_t innings;
         const char* title;
-    } exhibitions[] = {{1, "LdbExhibitionInnings1", "Exhibition - 1 innings - Starpoints"},
-                       {9, "LdbExhibitionInnings9", "Exhibition - 9 innings - Starpoints"},
-                       {10, "LdbExhibitionInnings10", "Exhibition - 10+ innings - Starpoints"},
-                       {12, "LdbExhibitionInnings10", "Exhibition - 10+ innings - Starpoints"}};
-    for (const auto& c : exhibitions) {
-        EXPECT_EQ(exhibitionLeaderboardName(c.innings), c.name);
+    } exhibitions[] = {{1, "Exhibition - 1 innings - Starpoints"},
+                       {9, "Exhibition - 9 innings - Starpoints"},
+                       {10, "Exhibition - 10+ innings - Starpoints"},
+                       {12, "Exhibition - 10+ innings - Starpoints"}};
+    for (const auto& c : exhibitions)
         EXPECT_EQ(exhibitionLeaderboardTitle(c.innings), c.title);
-    }
     EXPECT_STREQ(seasonTitleOfBoard("LdbSeasonMedium"), "Season -  medium - Starpoints");
     EXPECT_STREQ(seasonTitleOfBoard("ldbseasonmedium"), "");
     EXPECT_STREQ(seasonLeaderboardName(3), "LdbSeasonLong");

@@ -1,6 +1,6 @@
 // The post-game leaderboard pages over the platform client's stand-in: the boards of the game's
 // mode with the account's row, the global leaders' tabs, and an account signed out at the game's
-// end whose pages ask again once he signs in.
+// end whose kept score is sent and whose pages ask again once he signs in.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/testsupport/LeaderboardRig.h"
 #include "game/screens/testsupport/PostGameRig.h"
+#include "game/season/platform/PlatformUploads.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -151,9 +152,19 @@ TEST_F(PostGameLeaderboardsTest, SignedOutAtTheEndThePagesAskAgainWhenTheAccount
     EXPECT_FALSE(mRig->window("PostGameLeaderboards", "PostGameLeaderboards/Content/LowerBox_Container/ButtonSignIn")
                      ->getWindow()
                      ->isDisabled());
+    // The game's score, posted while signed out, waits.
+    GameUploads game;
+    game.mBoard = "LdbExhibitionInnings9";
+    game.mStarPoints = 900;
+    postGameUploads(game);
+    ASSERT_EQ(getPendingPlatformUploads().mScores.size(), 1u);
     SteamUser()->signIn(7, "Tester");
     pump();
-    EXPECT_EQ(shown(mRig->menu.getLeaderboards().mExhibition).size(), 2u);
+    EXPECT_TRUE(getPendingPlatformUploads().mScores.empty());
+    const Rows rows = shown(mRig->menu.getLeaderboards().mExhibition);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], std::string(kGold) + "Tester");
+    EXPECT_EQ(rows[0][2], std::string(kGold) + "900");
     EXPECT_EQ(text("PostGameLeaderboards/Content/ExhibitionLeaderBoard/MessageLabel"), "");
     mNetwork.setUserActors(nullptr);
 }
