@@ -248,7 +248,7 @@ void MainMenu::updateHighScoreWindow(Game::Actor* user)
     mHighScores.showStatus(platformUserIndex(user));
     if (Game::SimulationComponent* owner = getOwner()) {
         owner->disconnectTick(&MainMenu::requestGameModeBoard, this);
-        mConnections.add(owner->connectOnce(kHighScoreDelay_s, &MainMenu::requestGameModeBoard, this, false));
+        owner->connectOnce(kHighScoreDelay_s, &MainMenu::requestGameModeBoard, this, false);
     }
 }
 

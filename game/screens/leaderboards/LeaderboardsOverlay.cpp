@@ -195,7 +195,7 @@ void LeaderboardsOverlay::refreshBoard()
     mView.showStatus(userIndex());
     if (Game::SimulationComponent* owner = getOwner()) {
         owner->disconnectTick(&LeaderboardsOverlay::fetchBoard, this);
-        mBoardConnections.add(owner->connectOnce(kFetchDelay_s, &LeaderboardsOverlay::fetchBoard, this, false));
+        owner->connectOnce(kFetchDelay_s, &LeaderboardsOverlay::fetchBoard, this, false);
     }
 }
 

@@ -125,7 +125,7 @@ void PostGameMenu::LeaderboardStateCommon::fetch(bool immediately)
     }
     if (Game::SimulationComponent* owner = componentOf<Game::SimulationComponent>(*mMenu)) {
         owner->disconnectTick(&LeaderboardStateCommon::onFade, this);
-        mStateConnections.add(owner->connectOnce(kFade_s, &LeaderboardStateCommon::onFade, this, false));
+        owner->connectOnce(kFade_s, &LeaderboardStateCommon::onFade, this, false);
     }
 }
 
@@ -195,7 +195,7 @@ void PostGameMenu::LeaderboardStateCommon::onToggle(const ButtonEvent*)
 {
     if (Game::SimulationComponent* owner = componentOf<Game::SimulationComponent>(*mMenu)) {
         owner->disconnectTick(&LeaderboardStateCommon::onToggleDue, this);
-        mMenu->mConnections.add(owner->connectOnce(0.0f, &LeaderboardStateCommon::onToggleDue, this, false));
+        owner->connectOnce(0.0f, &LeaderboardStateCommon::onToggleDue, this, false);
     }
 }
 
