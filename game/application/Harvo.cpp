@@ -157,7 +157,7 @@ namespace {
 Harvo g_harvo;
 
 // What the match asks of the game: the application's world, input service, active camera, audio,
-// music and the options the sound mix read, installed with the application and for as long as it
+// effect manager, music and the options the sound mix read, installed with the application and for as long as it
 // lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
@@ -168,6 +168,7 @@ public:
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
     void setActiveCamera(Plinth::PCameraProjection* camera) override { g_harvo.setActiveCamera(camera); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
+    Graphics::VfxManager* getEffectManager() override { return &g_harvo.getVfxManager(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
     const dov::db::Options& getUserOptions() const override { return g_harvo.getVolumeTable().getOptions(); }
     bool isGuiShown() const override { return getGameDisplayFlags()[HarvoViewport::kDrawGui] != 0; }

@@ -61,8 +61,8 @@ struct SaveFile : Game::DbDescriptor {
     std::string mPath;
 };
 
-// The match's host in a test world: the world, the test's audio system and input service (none
-// until given) and a music record of its own that nothing advances, without a camera; its GUI
+// The match's host in a test world: the world, the test's audio system, effect manager and input
+// service (none until given) and a music record of its own that nothing advances, without a camera; its GUI
 // counts as hidden until the test shows it.
 class TestMatchHost final : public MatchHost {
 public:
@@ -72,15 +72,18 @@ public:
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
     void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
+    Graphics::VfxManager* getEffectManager() override { return mEffects; }
     MusicFade& getMusicFade() override { return mMusic; }
     bool isGuiShown() const override { return mGuiShown; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
+    void setEffectManager(Graphics::VfxManager* effects) { mEffects = effects; }
     void setInputService(Input::InputService* input) { mInput = input; }
     void setGuiShown(bool shown) { mGuiShown = shown; }
 
 private:
     Game::World& mWorld;
     Audio::AudioSystem* mAudio = nullptr;
+    Graphics::VfxManager* mEffects = nullptr;
     Input::InputService* mInput = nullptr;
     MusicFade mMusic;
     bool mGuiShown = false;

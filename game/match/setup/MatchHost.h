@@ -1,9 +1,9 @@
 #pragma once
 // What the match asks of the program that hosts it: the game world, its input service, the active
-// camera, the audio system its sounds play through, the music record the program plays from,
-// the user's options and whether it shows its GUI. The game's entry installs its application; the
-// test driver installs its test world. Until one is installed there is none, and the match goes
-// without them.
+// camera, the audio system its sounds play through, the effect manager its visual effects play
+// from, the music record the program plays from, the user's options and whether it shows its GUI.
+// The game's entry installs its application; the test driver installs its test world. Until one is
+// installed there is none, and the match goes without them.
 #include <cstdint>
 
 namespace Plinth {
@@ -17,6 +17,9 @@ class InputService;
 }
 namespace Vornak::Audio {
 class AudioSystem;
+}
+namespace Vornak::Graphics {
+class VfxManager;
 }
 
 namespace Vornak::dov {
@@ -38,6 +41,8 @@ public:
     virtual void setActiveCamera(Plinth::PCameraProjection* camera) = 0;
     // Null when the host plays no sound.
     virtual Audio::AudioSystem* getAudioSystem() = 0;
+    // The world's effect manager; null when the host shows no effects.
+    virtual Graphics::VfxManager* getEffectManager() { return nullptr; }
     // The one music record: the at-bat start stops the music, a home run fades it.
     virtual MusicFade& getMusicFade() = 0;
     // The user's options as the host last read them; a host that keeps none answers the defaults.
