@@ -20,7 +20,6 @@
 #include "game/graphics/vfx/VfxInstance.h"
 #include "game/graphics/vfx/VfxManager.h"
 #include "game/graphics/vfx/VfxTemplate.h"
-#include "game/testsupport/MatchDriver.h"
 
 namespace Vornak::dov::Testing {
 
@@ -51,18 +50,19 @@ public:
         ASSERT_EQ(mManager.initialize(this, mPools, nullptr), Plinth::PE_OK);
         mManager.setListener(this);
     }
-    // The manager as the host's.
-    void install(TestMatchHost& host)
+    // The manager as the host's (a test's host with setEffectManager) until uninstall.
+    template <class Host>
+    void install(Host& host)
     {
         host.setEffectManager(&mManager);
-        mHost = &host;
+        mRemove = [&host] { host.setEffectManager(nullptr); };
     }
     // Before the host and the match go: out of the host, the manager's pools and the templates gone.
     void uninstall()
     {
-        if (mHost)
-            mHost->setEffectManager(nullptr);
-        mHost = nullptr;
+        if (mRemove)
+            mRemove();
+        mRemove = nullptr;
         mManager.setListener(nullptr);
         mManager.terminate(this);
         mPools.deleteAllInstances();
@@ -122,7 +122,7 @@ private:
     std::map<const Graphics::VfxTemplate*, std::string> mNames;
     std::vector<Entry> mEntries;
     std::function<float()> mClock;
-    TestMatchHost* mHost = nullptr;
+    std::function<void()> mRemove;
 };
 
 } // namespace Vornak::dov::Testing
