@@ -20,6 +20,8 @@
 #include "game/graphics/vfx/VfxInstance.h"
 #include "game/graphics/vfx/VfxManager.h"
 #include "game/graphics/vfx/VfxTemplate.h"
+#include "game/match/setup/MatchHost.h"
+#include "game/presentation/MusicFade.h"
 
 namespace Vornak::dov::Testing {
 
@@ -123,6 +125,27 @@ private:
     std::vector<Entry> mEntries;
     std::function<float()> mClock;
     std::function<void()> mRemove;
+};
+
+// The match's host, while it lives, for a test without a world: it shows the effects of its manager
+// and offers nothing else.
+class EffectsOnlyHost final : public MatchHost {
+public:
+    explicit EffectsOnlyHost(Graphics::VfxManager& effects) : mEffects(effects) { setMatchHost(this); }
+    ~EffectsOnlyHost() { setMatchHost(nullptr); }
+    EffectsOnlyHost(const EffectsOnlyHost&) = delete;
+    EffectsOnlyHost& operator=(const EffectsOnlyHost&) = delete;
+    Game::World* getGameWorld() override { return nullptr; }
+    Input::InputService* getInputService() override { return nullptr; }
+    const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
+    void setActiveCamera(Plinth::PCameraProjection*) override {}
+    Audio::AudioSystem* getAudioSystem() override { return nullptr; }
+    Graphics::VfxManager* getEffectManager() override { return &mEffects; }
+    MusicFade& getMusicFade() override { return mMusic; }
+
+private:
+    Graphics::VfxManager& mEffects;
+    MusicFade mMusic;
 };
 
 } // namespace Vornak::dov::Testing

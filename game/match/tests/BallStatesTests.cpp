@@ -813,24 +813,6 @@ TEST(ImpactEffectTest, AnImpactPicksItsSurfacesEffectByStrengthOrTheDefaultSurfa
     Plinth::PAssetReference::terminateLock();
 }
 
-// A host that shows the effects of its manager and offers nothing else.
-class EffectsOnlyHost final : public MatchHost {
-public:
-    explicit EffectsOnlyHost(Graphics::VfxManager& effects) : mEffects(effects) { setMatchHost(this); }
-    ~EffectsOnlyHost() { setMatchHost(nullptr); }
-    Game::World* getGameWorld() override { return nullptr; }
-    Input::InputService* getInputService() override { return nullptr; }
-    const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
-    void setActiveCamera(Plinth::PCameraProjection*) override {}
-    Audio::AudioSystem* getAudioSystem() override { return nullptr; }
-    Graphics::VfxManager* getEffectManager() override { return &mEffects; }
-    MusicFade& getMusicFade() override { return mMusic; }
-
-private:
-    Graphics::VfxManager& mEffects;
-    MusicFade mMusic;
-};
-
 // The ball and the bat with the match's effect templates loaded (but "BallHitSm" and
 // "BatSwingSm") and their effects logged at the frames' seconds.
 class BallEffectsTest : public BallTest {
@@ -839,7 +821,7 @@ protected:
     {
         mEffects.publish({"BallTravel", "BatSwingLg", "BatSwingMd", "SluggerBat"},
                          {"BallHitLg", "BallHitMd", "BallDefault", "BallGrassMd"}, [this] { return mTime_s; });
-        mHost = std::make_unique<EffectsOnlyHost>(mEffects.manager());
+        mHost = std::make_unique<Testing::EffectsOnlyHost>(mEffects.manager());
     }
     void TearDown() override
     {
@@ -866,7 +848,7 @@ protected:
     }
 
     Testing::EffectLog mEffects;
-    std::unique_ptr<EffectsOnlyHost> mHost;
+    std::unique_ptr<Testing::EffectsOnlyHost> mHost;
     float mTime_s = 0.0f;
 };
 
