@@ -2,7 +2,8 @@
 // same 1/60 s steps; only fewer frames are drawn) and its pages at one step a frame: the game is
 // the headless one of the same counter and innings, the result page shows the winner's logo, then
 // Next shows the line score and Next again the batting box score, whose tables hold one row of
-// glyphs per player line and the totals. A replay script presses Next every 0.7 s once the last
+// glyphs per player line and the totals. The replay script starts the capture at its first frame,
+// so that no page is missed however slowly frames come, and presses Next every 0.7 s once the last
 // out is made: earlier it would skip the match's scenes, and the game would not be the same. From
 // then on the steps last 1/20 s: the closing scenes and the pages take the same time in a third of
 // the frames.
@@ -143,7 +144,7 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
     };
     Plinth::Testing::TemporaryFolder scripts;
     const std::string script = scripts / "next.txt";
-    std::string presses = "Frames(" + std::to_string(kFramesBeforeTheLastOut) + ")\nTimestep(0.05)\n";
+    std::string presses = "Keypress(Key_V)\nFrames(" + std::to_string(kFramesBeforeTheLastOut) + ")\nTimestep(0.05)\n";
     for (int32_t press = 0; press < kNextPresses; ++press)
         presses += "Frames(" + std::to_string(kFramesBetweenPresses) + ")\nKeypress(Key_Enter)\n";
     Plinth::Testing::writeWholeFile(script, presses);
@@ -151,7 +152,7 @@ TEST(PostGameRun, TheResultShowsTheWinnersLogoAndTheBattingBoxScoreARowPerLine)
     std::string failure;
     std::string report;
     const bool shown = captureFrameSequence(kArguments + script, {kAccount}, {result, lineScore, checkBattingTables},
-                                            shots, failure, &report, kGamePatience_ms);
+                                            shots, failure, &report, kGamePatience_ms, CaptureStart::ByScript);
     static const char* const kNames[] = {"PostGameResult.bmp", "PostGameLineScore.bmp", "PostGameBatting.bmp"};
     for (size_t shot = 0; shot < shots.size(); ++shot)
         keepFrame(shots[shot], kNames[shot]);

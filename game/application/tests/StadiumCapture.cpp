@@ -336,7 +336,7 @@ void DescribedCamera::project(const Vector3& point, int32_t& x, int32_t& y) cons
 
 bool captureFrameSequence(const std::string& arguments, const std::vector<std::string>& environment,
                           const std::vector<FrameCheck>& checks, std::vector<Frame>& frames, std::string& failure,
-                          std::string* report, uint32_t patience_ms)
+                          std::string* report, uint32_t patience_ms, CaptureStart start)
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
@@ -365,6 +365,17 @@ bool captureFrameSequence(const std::string& arguments, const std::vector<std::s
     bool held = false;
     CapturedFiles files(folder);
     failure = "no frame was captured";
+    const auto pressV = [&] {
+        const Clock::duration since = Clock::now() - pressed;
+        if (held && since >= std::chrono::milliseconds(500)) {
+            game.sendKey(window, kKeyV, false);
+            held = false;
+        } else if (!held && since >= std::chrono::seconds(2) && Clock::now() - grew >= std::chrono::seconds(2)) {
+            game.sendKey(window, kKeyV, true);
+            held = true;
+            pressed = Clock::now();
+        }
+    };
     const bool shown = game.waitFor(
         [&] {
             const int32_t written = files.update();
@@ -372,15 +383,8 @@ bool captureFrameSequence(const std::string& arguments, const std::vector<std::s
                 seen = written;
                 grew = Clock::now();
             }
-            const Clock::duration since = Clock::now() - pressed;
-            if (held && since >= std::chrono::milliseconds(500)) {
-                game.sendKey(window, kKeyV, false);
-                held = false;
-            } else if (!held && since >= std::chrono::seconds(2) && Clock::now() - grew >= std::chrono::seconds(2)) {
-                game.sendKey(window, kKeyV, true);
-                held = true;
-                pressed = Clock::now();
-            }
+            if (start == CaptureStart::PressingV)
+                pressV();
             // The newest file may still be being written.
             for (; checked < written - 1; ++checked) {
                 Frame frame;

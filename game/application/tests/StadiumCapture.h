@@ -126,8 +126,14 @@ struct DescribedCamera {
 // What a frame must show: the check answers what is still wrong, "" once the frame is right.
 using FrameCheck = std::function<std::string(const Frame&)>;
 
+// Who starts the capture: the harness presses V until frames come; or the game's replay script,
+// whose first line is "Keypress(Key_V)". A sequence that must not miss a page starts it by script:
+// on a slow machine a frame can take longer than the harness waits for growth, and a press meant
+// to restart a lost capture would stop a running one.
+enum class CaptureStart { PressingV, ByScript };
+
 // Starts the game with the arguments (the level among them) and capture into a folder of its own,
-// in the environment given besides its own TEMP, presses V until frames come, and hands each
+// in the environment given besides its own TEMP, starts the capture as `start` says, and hands each
 // finished frame, once and in order, to the first check not yet passed; a frame that passes is
 // kept in `frames`. True once every check has passed; false, with the last answer and the game's
 // report, when the game gave up first or `patience_ms` went by. The game is closed either way and
@@ -135,7 +141,8 @@ using FrameCheck = std::function<std::string(const Frame&)>;
 // capture takes little disk.
 bool captureFrameSequence(const std::string& arguments, const std::vector<std::string>& environment,
                           const std::vector<FrameCheck>& checks, std::vector<Frame>& frames, std::string& failure,
-                          std::string* report = nullptr, uint32_t patience_ms = kPatience_ms);
+                          std::string* report = nullptr, uint32_t patience_ms = kPatience_ms,
+                          CaptureStart start = CaptureStart::PressingV);
 
 // The sequence of one check: true, with that frame, once a frame is right; false with the last
 // frame checked.

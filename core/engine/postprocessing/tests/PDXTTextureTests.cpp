@@ -1,5 +1,6 @@
 // The texture calls of the block compressor on the device: an "ARGB8" texture, blue first in memory,
-// compresses into blocks that the block layout reads in the source's own colours.
+// compresses into blocks that the block layout reads in the source's own colours; a volume is read
+// only where the device lets the processor read it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,6 +75,25 @@ TEST(DXTTextureTest, APureRedARGB8TextureCompressesIntoBlocksThatDecodeAsRed)
         }
         ASSERT_EQ(destination.unmapRead(destination.m_bufferIndex), PE_OK);
     }
+}
+
+// A device volume has no staging copy to read back: one made for drawing, without processor read
+// access, is refused by the map's code before anything is encoded or left mapped.
+TEST(DXTTextureTest, ADeviceVolumeWithoutProcessorReadAccessIsRefusedWithNothingMapped)
+{
+    PD3D11ContextLock lock;
+    PTexture3D source;
+    source.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(source.setDimensions(4, 4, 4, PTextureFormatBase::findStaticFormat("ARGB8"), 0), PE_OK);
+    const std::vector<uint8_t> texels(4 * 4 * 4 * 4, 255);
+    ASSERT_EQ(source.createPlatformData(texels.data(), true, false, false), PE_OK);
+    PTexture3D destination;
+    destination.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(destination.setDimensions(4, 4, 4, PTextureFormatBase::findStaticFormat("DXT1"), 0), PE_OK);
+
+    EXPECT_EQ(PPostProcessing::compressToDXT(destination, source), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(source.m_mapped, 0);
+    EXPECT_EQ(destination.m_mapped, 0);
 }
 
 } // namespace
