@@ -52,6 +52,15 @@ public:
         ASSERT_EQ(mManager.initialize(this, mPools, nullptr), Plinth::PE_OK);
         mManager.setListener(this);
     }
+    // Every template the match asks for by name, each held or one-shot as the match plays it.
+    void publishMatchEffects(std::function<float()> clock = {})
+    {
+        publish({"BallTravel", "PitchLg", "BatSwingLg", "BatSwingMd", "BatSwingSm", "SluggerBat", "PlayerSlideDirt",
+                 "HomerunBallTravel"},
+                {"BallHitLg", "BallHitMd", "BallHitSm", "BallDefault", "BallGrassLg", "BallGrassMd", "BallGrassSm",
+                 "BallGrassRoll", "BallDirtLg", "BallDirtMd", "BallDirtSm", "BallDirtRoll"},
+                std::move(clock));
+    }
     // The manager as the host's (a test's host with setEffectManager) until uninstall.
     template <class Host>
     void install(Host& host)

@@ -151,7 +151,6 @@ public:
     void setVisible(bool visible) { mVisible = visible; }
     bool areEffectsOn() const { return mEffectsOn; }
     const Graphics::VfxInstance* getTrail() const { return mTrail; }
-    const TrailParams& getTrailParams() const { return mTrailParams; }
     // The burst of the bat's contact at the launch position, along the launch: by the launch speed.
     void spawnHitBurst() const;
 

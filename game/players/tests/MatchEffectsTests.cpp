@@ -21,11 +21,7 @@ protected:
     void SetUp() override
     {
         PlayedMatch::SetUp();
-        mEffects.publish({"BallTravel", "PitchLg", "BatSwingLg", "BatSwingMd", "BatSwingSm", "SluggerBat", "PlayerSlideDirt",
-                          "HomerunBallTravel"},
-                         {"BallHitLg", "BallHitMd", "BallHitSm", "BallDefault", "BallGrassLg", "BallGrassMd", "BallGrassSm",
-                          "BallGrassRoll", "BallDirtLg", "BallDirtMd", "BallDirtSm", "BallDirtRoll"},
-                         [this] { return playedSeconds(); });
+        mEffects.publishMatchEffects([this] { return playedSeconds(); });
         mEffects.install(*mHost);
         // As the game builds it at start-up, once the effect templates are in.
         buildImpactEffectTable();
