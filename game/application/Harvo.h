@@ -15,7 +15,6 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/DatabaseSaves.h"
-#include "game/application/FaceEffects.h"
 #include "game/application/InputLayers.h"
 #include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
@@ -26,6 +25,7 @@
 #include "game/presentation/VolumeTable.h"
 #include "game/application/PostEffectSwitches.h"
 #include "game/application/SpawnerScript.h"
+#include "game/characters/face/FaceEffects.h"
 #include "game/world/ILoadSaveDataLoader.h"
 
 namespace Vornak::Application {
@@ -163,7 +163,7 @@ private:
     Plinth::PInputs::PInputMapReference mInputMap;
     LoadingScreenFlow mLoadingScreenFlow{mWorld};
     MatchLevelGame mMatchLevelGame{*this};
-    FaceEffects mFaceEffects{getVfxManager()};
+    dov::FaceEffects mFaceEffects{getVfxManager()};
 };
 
 } // namespace Vornak::Application

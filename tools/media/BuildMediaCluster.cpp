@@ -2,7 +2,7 @@
 //   BuildMediaCluster KIND SOURCE OUTPUT
 // with KIND texture, textures, mesh, effect, effects, material, material-sets, colour-maps, level,
 // ballpark, ballpark-physics, camera-animations, animation-set, pose-mesh, character-bodies,
-// character-heads, character-props, flat-shapes, crowd, gui, audio or particles.
+// character-heads, character-props, flat-shapes, crowd, gui, audio, particles or vfx.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +49,7 @@ constexpr Builder kBuilders[] = {
     {"gui", buildGuiCluster},
     {"audio", buildAudio},
     {"particles", buildParticles},
+    {"vfx", buildEffectTemplates},
 };
 
 int fail(const std::string& message)
@@ -76,7 +77,7 @@ int build(int argc, char** argv)
         return fail("usage: BuildMediaCluster "
                     "texture|textures|mesh|effect|effects|material|material-sets|colour-maps|level|ballpark|"
                     "ballpark-physics|camera-animations|animation-set|pose-mesh|"
-                    "character-bodies|character-heads|character-props|flat-shapes|crowd|gui|audio|particles SOURCE OUTPUT");
+                    "character-bodies|character-heads|character-props|flat-shapes|crowd|gui|audio|particles|vfx SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

@@ -138,6 +138,18 @@ bool buildCrowd(MediaSource& source, MediaCluster& cluster);
 bool buildParticles(MediaSource& source, MediaCluster& cluster);
 // One emitter of such a description, set up in the cluster; null with the refusal.
 Plinth::PParticle::PEmitter* describeEmitter(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
+// The same, published under its "name".
+bool describeNamedEmitter(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
+// The material a dependency publishes under the map's "material"; null with the refusal.
+Plinth::PRendering::PMaterial* readMaterial(MediaSource& source, const YAML::Node& map);
+
+// The visual-effect templates: particle emitters of their own under "emitters" (as above), ribbon
+// meshes under "ribbons" (an emission semantic, Default or Dual, with its rate and width; the Fade
+// update semantic with its width, lifetime and turbulence; a Beam or Slash tesselation), then the
+// "templates", each a timeline of particle and ribbon emitters with their start and end times,
+// offset and material, its batch size and loop flag, finalised and published under its name. A
+// name that nothing publishes, and a ribbon without all three semantics, are refused at their line.
+bool buildEffectTemplates(MediaSource& source, MediaCluster& cluster);
 // A level node's emitter: an emitter described as above, in place or in the file its "source"
 // names (relative to the level's folder), drawn with the "material" a dependency publishes, and an
 // instance of it placed by the node, simulated in the node's frame.

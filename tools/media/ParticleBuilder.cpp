@@ -1,5 +1,7 @@
 #include "MediaBuilders.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/particles/model/PEmitter.h"
 #include "engine/particles/model/PEmitterInstance.h"
 #include "engine/particles/model/PStateObjects.h"
+#include "engine/particles/types/PParticleElementType.h"
 #include "engine/particles/types/PParticleProcessType.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "MediaCluster.h"
@@ -31,6 +34,7 @@ constexpr uint32_t kMostParticles = 4096;
 constexpr uint32_t kMostRate = 10000;
 // Larger state values are typing slips.
 constexpr float kLargest = 1e6f;
+constexpr const char* kAgeingUpdate = "UpdateBallisticPositionVelocity";
 
 // Keeps the warnings set-up reports, so that a description whose generators need an element no
 // process provides is refused instead of drawing default values.
@@ -152,6 +156,8 @@ std::vector<const char*> namesOf(const std::vector<const Type*>& types)
     return names;
 }
 
+} // namespace
+
 PRendering::PMaterial* readMaterial(MediaSource& source, const YAML::Node& map)
 {
     std::string name;
@@ -162,6 +168,8 @@ PRendering::PMaterial* readMaterial(MediaSource& source, const YAML::Node& map)
         source.refuse(map["material"], "no dependency publishes the material \"" + name + "\"");
     return material;
 }
+
+namespace {
 
 // The properties a channel animates, by the names descriptions use.
 struct PropertyName {
@@ -265,6 +273,8 @@ bool describeEffectEmitter(MediaSource& source, const YAML::Node& description, M
     return true;
 }
 
+} // namespace
+
 bool describeNamedEmitter(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name;
@@ -279,6 +289,8 @@ bool describeNamedEmitter(MediaSource& source, const YAML::Node& description, Me
         return source.refuse(description["name"], "the name \"" + name + "\" is published twice");
     return true;
 }
+
+namespace {
 
 bool describeFactory(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
@@ -353,6 +365,17 @@ PEmitter* describeEmitter(MediaSource& source, const YAML::Node& description, Me
         !writeStates(source, updateStates, namesOf(updates), emitter->m_updateState) ||
         !writeStates(source, generatorStates, namesOf(generators), emitter->m_geomGenState))
         return nullptr;
+    // Only the ballistic update ages particles: without it, particles given a lifetime would never
+    // die, and an effect drawing them would never end.
+    const PParticleElementType* lifetimes = &getParticleElementType(PParticleElement::PositionVelocityLifetime);
+    const PParticleUpdateType* ageing = PNamedSemantic<PParticleUpdateType>::findByName(kAgeingUpdate);
+    const std::span<const PParticleElementType* const> elements(emitter->m_elements.getElements(),
+                                                                emitter->m_elements.getCount());
+    if (std::find(elements.begin(), elements.end(), lifetimes) != elements.end() &&
+        std::find(updates.begin(), updates.end(), ageing) == updates.end()) {
+        source.refuse(description, std::string("particles with a lifetime need the ") + kAgeingUpdate + " update");
+        return nullptr;
+    }
     return emitter;
 }
 

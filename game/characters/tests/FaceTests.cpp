@@ -1,6 +1,7 @@
 // A character's head and face from fixed counters: the head's parts by level, what a head that
 // cannot be built leaves (nothing) and answers, the face tree driving the morph weights and the
-// eyelid, the eye shapes, and the expression table with its effects.
+// eyelid, the eye shapes, and the expression table with its effects, played through the world's
+// effect manager.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,10 @@
 
 #include "base/GlobalRandomState.h"
 #include "base/MathConstants.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
@@ -19,8 +24,18 @@
 #include "game/characters/appearance/EyeLashUpdater.h"
 #include "game/characters/face/CharacterHead.h"
 #include "game/characters/face/EffectTriple.h"
+#include "game/characters/face/FaceEffects.h"
 #include "game/characters/face/FaceExpression.h"
 #include "game/characters/tests/FaceFixtures.h"
+#include "game/graphics/vfx/VfxClusterObjects.h"
+#include "game/graphics/vfx/VfxEmitter.h"
+#include "game/graphics/vfx/VfxInstance.h"
+#include "game/graphics/vfx/VfxManager.h"
+#include "game/graphics/vfx/VfxRibbonTrailDynamicMesh.h"
+#include "game/graphics/vfx/VfxRibbonTrailEmissionSemantic.h"
+#include "game/graphics/vfx/VfxRibbonTrailTesselationSemantic.h"
+#include "game/graphics/vfx/VfxRibbonTrailUpdateSemantic.h"
+#include "game/graphics/vfx/VfxTemplate.h"
 
 namespace Vornak::dov::Testing {
 namespace {
@@ -404,6 +419,113 @@ TEST_F(HeadTest, ABuiltFacePlaysTheChosenExpressionAndClearsItOutOfPlay)
     EXPECT_TRUE(head.expressions()->isInAnimationState(kChewGum));
     resetFace(face);
     EXPECT_EQ(head.expressions()->mActiveStateIndex, Animation::BTFSMNode::kNoState);
+}
+
+// The faces' effects through the world's manager: templates found by their names, spawned from
+// their pools onto the eyes and the head and following them, the replaced ones released; a
+// template nothing publishes leaves its slot empty and the face as it was.
+class FaceEffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(mEngineWorld.initialiseSlots(), PE_OK);
+        mRibbon.mEmissionSemantic = &mEmission;
+        mRibbon.mUpdateSemantic = &mFade;
+        mRibbon.mTesselationSemantic = &mBeam;
+        ASSERT_EQ(mRibbon.initialize(mAssets), PE_OK);
+        for (const char* name : {"Emote_Tears_Eye", "Emote_Rage"})
+            publishHeldEffect(name);
+        ASSERT_EQ(mManager.initialize(this, mPools, nullptr), PE_OK);
+        EffectManager::install(&mFaces);
+    }
+    void TearDown() override
+    {
+        EffectManager::install(nullptr);
+        mManager.terminate(this);
+        mPools.deleteAllInstances();
+        mAssets.deleteAllInstances();
+    }
+
+    // A template of one trail held until it is released.
+    void publishHeldEffect(const char* name)
+    {
+        auto* emitter = Graphics::createPooledObject<Graphics::VfxEmitterRibbonTrail>(mAssets, 4);
+        emitter->mMesh = &mRibbon;
+        emitter->mEndTime = 600.0f;
+        auto* effect = Graphics::createPooledObject<Graphics::VfxTemplate>(mAssets, 4);
+        effect->appendEmitter(emitter);
+        effect->finalize();
+        const std::string id = std::string("vfx/Effects.qz#") + name;
+        ASSERT_NE(Plinth::PAssetReference::create(id.c_str(), effect, Plinth::getClassDescriptorFor<Graphics::VfxTemplate>(),
+                                                  mAssets),
+                  nullptr);
+    }
+
+    static Graphics::VfxInstance* instanceIn(const EffectTriple& triple, size_t slot)
+    {
+        return reinterpret_cast<Graphics::VfxInstance*>(triple.slot(slot));
+    }
+    static Vectormath::Scalar::Aos::Vector3 placeOf(const Graphics::VfxInstance& instance)
+    {
+        return instance.getWorldMatrix().getMatrix4().getTranslation();
+    }
+
+    Plinth::PWorld mEngineWorld;
+    Plinth::PCluster mAssets;
+    Plinth::PCluster mPools;
+    Graphics::VfxRibbonTrailEmissionSemanticDefault mEmission;
+    Graphics::VfxRibbonTrailUpdateSemanticFade mFade;
+    Graphics::VfxRibbonTrailTesselationSemanticBeam mBeam;
+    Graphics::VfxRibbonTrailDynamicMesh mRibbon;
+    Graphics::VfxManager mManager;
+    FaceEffects mFaces{mManager};
+};
+
+Matrix4 translated(const Vectormath::Scalar::Aos::Vector3& position)
+{
+    Matrix4 matrix = Matrix4::identity();
+    matrix.setTranslation(position);
+    return matrix;
+}
+
+TEST_F(FaceEffectsTest, TearsFollowBothEyesRageReplacesThemAndAMissingSweatLeavesTheFaceAsItWas)
+{
+    using Vectormath::Scalar::Aos::Vector3;
+    CharacterHead head;
+    head.eyeMatrix(0).setMatrix(translated(Vector3(-0.03f, 0.1f, 1.8f)));
+    head.eyeMatrix(1).setMatrix(translated(Vector3(0.03f, 0.1f, 1.8f)));
+    head.headMatrix().setMatrix(translated(Vector3(0, 0, 1.75f)));
+    FaceRecord face{&head, 4, Mood::kFailure};
+    resetGlobalRandomState(counterDrawing(false));
+    ASSERT_EQ(setMood(face, Mood::kFailure, false), kCrying);
+    Graphics::VfxInstance* left = instanceIn(head.effects(), EffectTriple::kLeftEye);
+    Graphics::VfxInstance* right = instanceIn(head.effects(), EffectTriple::kRightEye);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(left, right);
+    EXPECT_EQ(left->getTemplate(), Graphics::VfxManager::findTemplate("Emote_Tears_Eye"));
+    head.eyeMatrix(1).setMatrix(translated(Vector3(0.03f, 0.12f, 1.7f)));
+    mManager.update(0.1f);
+    EXPECT_TRUE(mManager.isActive(left) && left->isPlaying());
+    EXPECT_FLOAT_EQ(placeOf(*left).getX(), -0.03f);
+    EXPECT_FLOAT_EQ(placeOf(*right).getZ(), 1.7f) << "the tears follow the eye";
+
+    face.mDisposition = 0;
+    resetGlobalRandomState(counterDrawing(true));
+    ASSERT_EQ(setMood(face, Mood::kFailure, false), kFurious);
+    EXPECT_FALSE(left->isPlaying());
+    EXPECT_FALSE(right->isPlaying());
+    Graphics::VfxInstance* rage = instanceIn(head.effects(), EffectTriple::kGeneral);
+    ASSERT_NE(rage, nullptr);
+    EXPECT_EQ(rage->getTemplate(), Graphics::VfxManager::findTemplate("Emote_Rage"));
+    mManager.update(0.1f);
+    EXPECT_FLOAT_EQ(placeOf(*rage).getZ(), 1.75f);
+
+    // Disposition 1 at mood 2 is focused, with sweat that nothing publishes.
+    face.mDisposition = 1;
+    EXPECT_EQ(setMood(face, Mood::kUnderPressure, false), kFocused);
+    EXPECT_FALSE(rage->isPlaying());
+    EXPECT_EQ(head.effects().slot(EffectTriple::kGeneral), nullptr);
 }
 
 } // namespace

@@ -283,6 +283,9 @@ TEST(ParticleEmitterBuildTest, DescriptionsThatWouldSetUpBadlyAreRefusedAtTheirL
         {head + "        state: {m_emitterBox: [1, 2]}\n    generators:\n      - process: GenerateFullTexCoords\n",
          "bad.yaml:6: expected a sequence of 3 numbers"},
         {head, "bad.yaml:2: an emitter needs an emission and a generator"},
+        // Nothing would age the particles: they would never die.
+        {head + "    generators:\n      - process: GenerateFullTexCoords\n",
+         "bad.yaml:2: particles with a lifetime need the UpdateBallisticPositionVelocity update"},
         {"emitters:\n  - name: A\n    particles: 0\n", "bad.yaml:3: expected a whole number from 1 to 4096"},
     };
     for (const auto& c : cases) {

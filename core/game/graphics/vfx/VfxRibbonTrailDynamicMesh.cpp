@@ -109,12 +109,28 @@ PResult VfxRibbonTrailDynamicMesh::initialize(Plinth::PCluster& cluster)
     return PE_OK;
 }
 
+PResult VfxRibbonTrailDynamicMesh::reflectFixupInstance(Plinth::PInstanceList& instanceList)
+{
+    // Only remembered here: the cluster's lists must not grow while its fix-ups run.
+    Plinth::PCluster* cluster = instanceList.m_cluster;
+    return instanceList.forEachLiveObject([cluster](void* object) {
+        static_cast<VfxRibbonTrailDynamicMesh*>(static_cast<Plinth::PBase*>(object))->mLoadedCluster = cluster;
+    });
+}
+
+bool VfxRibbonTrailDynamicMesh::hasRenderMesh()
+{
+    if (!m_mesh && mLoadedCluster)
+        (void)initialize(*mLoadedCluster);
+    return m_mesh != nullptr;
+}
+
 VfxRibbonTrailDynamicMeshInstance* VfxRibbonTrailDynamicMesh::createInstance(Plinth::PCluster& cluster,
                                                                             VfxRibbonTrailDynamicMeshInstance* instance)
 {
     if (instance)
         return instance;
-    if (!m_mesh)
+    if (!hasRenderMesh())
         return nullptr;
     // The class has no default constructor: the cluster gives the storage, the mesh the object.
     Plinth::PInstanceList* list =
@@ -124,7 +140,7 @@ VfxRibbonTrailDynamicMeshInstance* VfxRibbonTrailDynamicMesh::createInstance(Pli
 
 Plinth::PRendering::PDynamicMeshInstance* VfxRibbonTrailDynamicMesh::createInstance()
 {
-    return m_mesh ? new VfxRibbonTrailDynamicMeshInstance(*this) : nullptr;
+    return hasRenderMesh() ? new VfxRibbonTrailDynamicMeshInstance(*this) : nullptr;
 }
 
 PResult VfxRibbonTrailDynamicMesh::createInstanceWithMaterial(Plinth::PCluster& cluster,

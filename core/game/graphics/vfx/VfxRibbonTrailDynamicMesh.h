@@ -14,6 +14,7 @@
 
 namespace Plinth {
 class PCluster;
+class PInstanceList;
 class PWorldMatrix;
 struct PClassRegistration;
 } // namespace Plinth
@@ -46,9 +47,12 @@ public:
     // Builds the render mesh in the cluster (one segment of triangles) and lays out the segment and
     // its five streams. PE_OUT_OF_MEMORY when the mesh or its segment cannot be had.
     Plinth::PResult initialize(Plinth::PCluster& cluster);
+    // Loaded meshes remember their cluster: the render mesh is not stored data, and a loaded mesh
+    // builds it there the first time an instance is asked for.
+    static Plinth::PResult reflectFixupInstance(Plinth::PInstanceList& instanceList);
 
     // `instance` when given; otherwise a new instance of this mesh in the cluster, or null when the
-    // mesh is not initialised or the cluster cannot make one.
+    // mesh is not initialised (nor loaded) or the cluster cannot make one.
     VfxRibbonTrailDynamicMeshInstance* createInstance(Plinth::PCluster& cluster,
                                                       VfxRibbonTrailDynamicMeshInstance* instance);
     // The engine's form, for draws that make their own instance: one from the heap.
@@ -78,6 +82,12 @@ public:
     VfxRibbonTrailEmissionSemantic* mEmissionSemantic = nullptr;
     VfxRibbonTrailUpdateSemantic* mUpdateSemantic = nullptr;
     VfxRibbonTrailTesselationSemantic* mTesselationSemantic = nullptr;
+
+private:
+    // Initialises a loaded mesh in its own cluster; true once the render mesh is there.
+    bool hasRenderMesh();
+
+    Plinth::PCluster* mLoadedCluster = nullptr;
 };
 
 // The ribbon family's classes in registration order, parents first.

@@ -10,18 +10,18 @@ namespace Vornak::Graphics {
 class VfxManager;
 }
 
-namespace Vornak {
+namespace Vornak::dov {
 
-class FaceEffects final : public dov::EffectManager {
+class FaceEffects final : public EffectManager {
 public:
     explicit FaceEffects(Graphics::VfxManager& manager) : mManager(manager) {}
 
     // Null for a template name that nothing publishes and when its pool is spent.
-    dov::EffectInstance* spawn(std::string_view asset, Plinth::PWorldMatrix& attachment) override;
-    void release(dov::EffectInstance& effect) override;
+    EffectInstance* spawn(std::string_view asset, Plinth::PWorldMatrix& attachment) override;
+    void release(EffectInstance& effect) override;
 
 private:
     Graphics::VfxManager& mManager;
 };
 
-} // namespace Vornak
+} // namespace Vornak::dov

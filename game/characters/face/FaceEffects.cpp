@@ -1,4 +1,4 @@
-#include "game/application/FaceEffects.h"
+#include "game/characters/face/FaceEffects.h"
 
 #include <string>
 
@@ -6,19 +6,19 @@
 #include "game/graphics/vfx/VfxInstance.h"
 #include "game/graphics/vfx/VfxManager.h"
 
-namespace Vornak {
+namespace Vornak::dov {
 
 // The faces hold the manager's instances under the opaque name they know.
-dov::EffectInstance* FaceEffects::spawn(std::string_view asset, Plinth::PWorldMatrix& attachment)
+EffectInstance* FaceEffects::spawn(std::string_view asset, Plinth::PWorldMatrix& attachment)
 {
     const std::string name(asset);
     Graphics::VfxInstance* instance = mManager.spawn(Graphics::VfxManager::findTemplate(name.c_str()), &attachment.m_matrix);
-    return reinterpret_cast<dov::EffectInstance*>(instance);
+    return reinterpret_cast<EffectInstance*>(instance);
 }
 
-void FaceEffects::release(dov::EffectInstance& effect)
+void FaceEffects::release(EffectInstance& effect)
 {
     mManager.release(reinterpret_cast<Graphics::VfxInstance*>(&effect));
 }
 
-} // namespace Vornak
+} // namespace Vornak::dov
