@@ -9,6 +9,7 @@
 #include "application/ApplicationAccess.h"
 #include "application/ApplicationSystem.h"
 #include "application/network/LeaderboardSteam.h"
+#include "application/network/NetworkAccess.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -44,6 +45,8 @@
 #include "game/portraits/MugShotRenderer.h"
 #include "game/portraits/PortraitSetUp.h"
 #include "game/presentation/AudioEmitter.h"
+#include "game/presentation/effects/Fireworks.h"
+#include "game/presentation/effects/PeriodicEffectEmitter.h"
 #include "game/screens/ScreenClassRegistration.h"
 #include "game/screens/options/GraphicsOptions.h"
 #include "game/screens/options/OptionsHost.h"
@@ -130,6 +133,8 @@ constexpr Plinth::PClassRegistration kGameClasses[] = {
     Plinth::registration<dov::GameEntryLoadingScreen>,
     Plinth::registration<dov::SaveOverlay>,
     Plinth::registration<dov::AudioEmitter>,
+    Plinth::registration<dov::Fireworks>,
+    Plinth::registration<dov::PeriodicEffectEmitter>,
     Plinth::registration<dov::Jumbotron>,
 };
 
@@ -158,8 +163,8 @@ namespace {
 Harvo g_harvo;
 
 // What the match asks of the game: the application's world, input service, active camera, audio,
-// effect manager, music and the options the sound mix read, installed with the application and for as long as it
-// lives.
+// effect manager, music and the options the sound mix read, installed with the application and for
+// as long as it lives.
 class HarvoMatchHost final : public dov::MatchHost {
 public:
     HarvoMatchHost() { dov::setMatchHost(this); }
@@ -169,7 +174,7 @@ public:
     const Plinth::PCameraProjection* getActiveCamera() const override { return g_harvo.getActiveCamera(); }
     void setActiveCamera(Plinth::PCameraProjection* camera) override { g_harvo.setActiveCamera(camera); }
     Audio::AudioSystem* getAudioSystem() override { return &g_harvo.getAudioSystem(); }
-    Graphics::VfxManager* getEffectManager() override { return &g_harvo.getVfxManager(); }
+    Graphics::VfxManager* getVfxManager() override { return &g_harvo.getVfxManager(); }
     dov::MusicFade& getMusicFade() override { return g_harvo.getMusicFade(); }
     const dov::db::Options& getUserOptions() const override { return g_harvo.getVolumeTable().getOptions(); }
     bool isGuiShown() const override { return getGameDisplayFlags()[HarvoViewport::kDrawGui] != 0; }
@@ -368,6 +373,7 @@ PResult Harvo::initScene()
         leaderboards.push_back(new Network::LeaderboardSteam(name));
     mNetwork.initialise(std::move(leaderboards), 6, {});
     mNetwork.setUserActors(&getLocalUsers());
+    Network::installNetworkInterface(&mNetwork);
     // The options screen's record: the display's sizes and the settings in force.
     GraphicsOptions& graphics = GraphicsOptions::instance();
     graphics.scanResolutions(listDisplayModes());
@@ -458,6 +464,7 @@ PResult Harvo::exitApplication()
     // The network is kept serviced while the save-data thread finishes.
     if (const PResult result = mSaveData.stopThread(&mNetwork); result != Plinth::PE_OK)
         return result;
+    Network::installNetworkInterface(nullptr);
     mNetwork.release();
     mNetwork.setUserActors(nullptr);
     // The world deletes the level's clusters without tearing the level down: what drives their

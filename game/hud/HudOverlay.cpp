@@ -564,7 +564,6 @@ void HudOverlay::onCatchMissed(CatchMissed event)
 void HudOverlay::onHomerunRuled(HomerunRuled event)
 {
     mHomerunPopup.show(event.runs, event.distance);
-    // fireworks: a home run's show waits for the effects
 }
 
 void HudOverlay::onFielderSelected(FielderSelected event)

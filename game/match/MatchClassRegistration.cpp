@@ -23,6 +23,7 @@
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
+#include "game/match/stats/TrophyUnlocker.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/match/flow/PlayEndingMonitor.h"
 #include "game/match/ball/Strikezone.h"
@@ -42,6 +43,7 @@ using Plinth::registration;
 // Registered in the order of the game's class list.
 constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<GlobalStatsGatherUtility>,
+    registration<TrophyUnlocker>,
     registration<PerPlayerStatsGatherUtility>,
     registration<Strikezone>,
     registration<PlayEndingMonitor>,

@@ -65,8 +65,8 @@ public:
     template <class Host>
     void install(Host& host)
     {
-        host.setEffectManager(&mManager);
-        mRemove = [&host] { host.setEffectManager(nullptr); };
+        host.setVfxManager(&mManager);
+        mRemove = [&host] { host.setVfxManager(nullptr); };
     }
     // Before the host and the match go: out of the host, the manager's pools and the templates gone.
     void uninstall()
@@ -149,7 +149,7 @@ public:
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
     void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return nullptr; }
-    Graphics::VfxManager* getEffectManager() override { return &mEffects; }
+    Graphics::VfxManager* getVfxManager() override { return &mEffects; }
     MusicFade& getMusicFade() override { return mMusic; }
 
 private:

@@ -72,11 +72,11 @@ public:
     const Plinth::PCameraProjection* getActiveCamera() const override { return nullptr; }
     void setActiveCamera(Plinth::PCameraProjection*) override {}
     Audio::AudioSystem* getAudioSystem() override { return mAudio; }
-    Graphics::VfxManager* getEffectManager() override { return mEffects; }
+    Graphics::VfxManager* getVfxManager() override { return mEffects; }
     MusicFade& getMusicFade() override { return mMusic; }
     bool isGuiShown() const override { return mGuiShown; }
     void setAudioSystem(Audio::AudioSystem* audio) { mAudio = audio; }
-    void setEffectManager(Graphics::VfxManager* effects) { mEffects = effects; }
+    void setVfxManager(Graphics::VfxManager* effects) { mEffects = effects; }
     void setInputService(Input::InputService* input) { mInput = input; }
     void setGuiShown(bool shown) { mGuiShown = shown; }
 

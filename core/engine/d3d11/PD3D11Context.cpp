@@ -8,6 +8,7 @@ namespace {
 
 PD3D11WaitPump g_waitPump;
 PD3D11DrawObserver g_drawObserver;
+PD3D11TargetObserver g_targetObserver;
 
 } // namespace
 
@@ -21,6 +22,23 @@ void setD3D11DrawObserver(void (*callback)(const PD3D11DrawCall& call, void* dat
 }
 
 const PD3D11DrawObserver& getD3D11DrawObserver() { return g_drawObserver; }
+
+void tellD3D11DrawObserver(const PD3D11DrawCall& call)
+{
+    if (g_drawObserver.m_callback)
+        g_drawObserver.m_callback(call, g_drawObserver.m_data);
+}
+
+void setD3D11TargetObserver(void (*callback)(const PD3D11TargetOperation& operation, void* data), void* data)
+{
+    g_targetObserver = {callback, callback ? data : nullptr};
+}
+
+void tellD3D11TargetObserver(const PD3D11TargetOperation& operation)
+{
+    if (g_targetObserver.m_callback)
+        g_targetObserver.m_callback(operation, g_targetObserver.m_data);
+}
 
 PD3D11Context& getD3D11Context()
 {

@@ -18,6 +18,9 @@
 #include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 
+struct ID3D11Resource;
+struct ID3D11ShaderResourceView;
+
 namespace Plinth::PGeometry {
 class PDataBlockD3D11;
 class PIndexDataBlockD3D11;
@@ -66,6 +69,35 @@ struct PD3D11DrawObserver {
 };
 void setD3D11DrawObserver(void (*callback)(const PD3D11DrawCall& call, void* data), void* data);
 const PD3D11DrawObserver& getD3D11DrawObserver();
+// Tells the draw observer of a draw issued now (the context's draws and the binding's drawn clears).
+void tellD3D11DrawObserver(const PD3D11DrawCall& call);
+
+// What the context does to targets between draws, which a frame recording replays beside them: a
+// clear of one bound colour or depth view, the resolve of a multisampled texture, mip generation
+// from a shader view, and a whole-texture copy. Only the kind's own fields are set.
+struct PD3D11TargetOperation {
+    enum class Kind : uint8_t { ClearColour, ClearDepthStencil, Resolve, GenerateMips, Copy };
+    Kind m_kind = Kind::ClearColour;
+    ID3D11RenderTargetView* m_colourView = nullptr;
+    ID3D11DepthStencilView* m_depthView = nullptr;
+    ID3D11ShaderResourceView* m_shaderView = nullptr;
+    ID3D11Resource* m_destination = nullptr;
+    ID3D11Resource* m_source = nullptr;
+    float m_colour[4] = {};
+    uint32_t m_depthFlags = 0;
+    float m_depth = 1.0f;
+    uint8_t m_stencil = 0;
+    uint32_t m_format = 0;
+};
+
+// Told of every target operation just before it is issued, on the render thread with the context
+// lock held; a null callback removes it.
+struct PD3D11TargetObserver {
+    void (*m_callback)(const PD3D11TargetOperation& operation, void* data) = nullptr;
+    void* m_data = nullptr;
+};
+void setD3D11TargetObserver(void (*callback)(const PD3D11TargetOperation& operation, void* data), void* data);
+void tellD3D11TargetObserver(const PD3D11TargetOperation& operation);
 
 class PD3D11Context final : public PSceneWideDeviceState, public PRenderContext {
 public:

@@ -12,17 +12,6 @@
 
 namespace Plinth::PRendering {
 
-namespace {
-
-void tellDrawObserver(const PD3D11DrawCall& call)
-{
-    const PD3D11DrawObserver& observer = getD3D11DrawObserver();
-    if (observer.m_callback)
-        observer.m_callback(call, observer.m_data);
-}
-
-} // namespace
-
 bool PD3D11Context::draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount)
 {
     if (!vertexCount)
@@ -31,7 +20,7 @@ bool PD3D11Context::draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t 
     if (!topology)
         return false;
     m_bindingCache.setTopology(*getImmediateContext(), topology);
-    tellDrawObserver({false, firstVertex, vertexCount, 0});
+    tellD3D11DrawObserver({false, firstVertex, vertexCount, 0});
     getImmediateContext()->Draw(vertexCount, firstVertex);
     return true;
 }
@@ -45,7 +34,7 @@ bool PD3D11Context::drawInstanced(uint32_t primitiveType, uint32_t firstVertex, 
     if (!topology)
         return false;
     m_bindingCache.setTopology(*getImmediateContext(), topology);
-    tellDrawObserver({false, firstVertex, vertexCount, instanceCount});
+    tellD3D11DrawObserver({false, firstVertex, vertexCount, instanceCount});
     getImmediateContext()->DrawInstanced(vertexCount, instanceCount, firstVertex, 0);
     return true;
 }
@@ -55,7 +44,7 @@ bool PD3D11Context::drawIndexed(uint32_t primitiveType, uint32_t indexCount,
 {
     if (!bindIndices(primitiveType, indices, entry))
         return false;
-    tellDrawObserver({true, 0, indexCount, 0});
+    tellD3D11DrawObserver({true, 0, indexCount, 0});
     getImmediateContext()->DrawIndexed(indexCount, 0, 0);
     return true;
 }
@@ -66,7 +55,7 @@ bool PD3D11Context::drawIndexedInstanced(uint32_t primitiveType, uint32_t indexC
 {
     if (!bindIndices(primitiveType, indices, entry))
         return false;
-    tellDrawObserver({true, 0, indexCount, instanceCount});
+    tellD3D11DrawObserver({true, 0, indexCount, instanceCount});
     getImmediateContext()->DrawIndexedInstanced(indexCount, instanceCount, 0, 0, 0);
     return true;
 }

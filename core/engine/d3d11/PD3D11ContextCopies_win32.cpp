@@ -74,6 +74,11 @@ PResult PD3D11Context::stretchBlit(const PRenderTargetBinding& destination, cons
     from->GetDesc(&fromDesc);
     to->GetDesc(&toDesc);
     if (sameImage(fromDesc, toDesc) && !forceDraw) {
+        PD3D11TargetOperation operation;
+        operation.m_kind = PD3D11TargetOperation::Kind::Copy;
+        operation.m_destination = to;
+        operation.m_source = from;
+        tellD3D11TargetObserver(operation);
         getImmediateContext()->CopyResource(to, from);
         return PE_OK;
     }

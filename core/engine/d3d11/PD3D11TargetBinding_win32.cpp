@@ -3,6 +3,7 @@
 #include <d3d11.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -148,13 +149,26 @@ bool PD3D11TargetBinding::clear(uint32_t clearFlags)
         return drawClear(clearFlags, m_clearColour, m_clearDepth, m_clearStencil, m_boundRenderTargetCount) == PE_OK;
     if (clearFlags & PRenderer::kClearColor) {
         for (uint32_t slot = 0; slot < m_boundRenderTargetCount; ++slot) {
-            if (m_boundRenderTargetViews[slot])
-                immediate->ClearRenderTargetView(m_boundRenderTargetViews[slot], m_clearColour);
+            if (!m_boundRenderTargetViews[slot])
+                continue;
+            PD3D11TargetOperation operation;
+            operation.m_kind = PD3D11TargetOperation::Kind::ClearColour;
+            operation.m_colourView = m_boundRenderTargetViews[slot];
+            std::copy(std::begin(m_clearColour), std::end(m_clearColour), operation.m_colour);
+            tellD3D11TargetObserver(operation);
+            immediate->ClearRenderTargetView(m_boundRenderTargetViews[slot], m_clearColour);
         }
     }
     if (m_boundDepthStencilView && (clearFlags & (PRenderer::kClearDepth | PRenderer::kClearStencil))) {
         const UINT which = ((clearFlags & PRenderer::kClearDepth) ? static_cast<UINT>(D3D11_CLEAR_DEPTH) : 0u) |
                            ((clearFlags & PRenderer::kClearStencil) ? static_cast<UINT>(D3D11_CLEAR_STENCIL) : 0u);
+        PD3D11TargetOperation operation;
+        operation.m_kind = PD3D11TargetOperation::Kind::ClearDepthStencil;
+        operation.m_depthView = m_boundDepthStencilView;
+        operation.m_depthFlags = which;
+        operation.m_depth = m_clearDepth;
+        operation.m_stencil = static_cast<uint8_t>(m_clearStencil);
+        tellD3D11TargetObserver(operation);
         immediate->ClearDepthStencilView(m_boundDepthStencilView, which, m_clearDepth,
                                                   static_cast<UINT8>(m_clearStencil));
     }
@@ -204,6 +218,7 @@ PResult PD3D11TargetBinding::drawClear(uint32_t flags, const float (&colour)[4],
     cache.setVertexBuffers(*immediate, 1, &m_drawClear.m_vertexBuffer, &kStride, &kOffset);
     cache.setInputLayout(*immediate, m_drawClear.m_inputLayout);
     cache.setTopology(*immediate, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    tellD3D11DrawObserver({false, 0, 3, 0});
     immediate->Draw(3, 0);
     return PE_OK;
 }
@@ -223,6 +238,12 @@ bool PD3D11TargetBinding::resolveRenderTargets()
         if ((target.m_renderTargetFlags & PRenderTargetBase::kResolveMultisampled) && target.m_msaaType) {
             if (!entry || !entry->m_texture || !entry->m_multisampledTexture)
                 return false;
+            PD3D11TargetOperation operation;
+            operation.m_kind = PD3D11TargetOperation::Kind::Resolve;
+            operation.m_destination = entry->m_texture;
+            operation.m_source = entry->m_multisampledTexture;
+            operation.m_format = texture->m_d3dDesc.Format;
+            tellD3D11TargetObserver(operation);
             immediate->ResolveSubresource(entry->m_texture, 0, entry->m_multisampledTexture, 0,
                                                    static_cast<DXGI_FORMAT>(texture->m_d3dDesc.Format));
         }
@@ -230,8 +251,13 @@ bool PD3D11TargetBinding::resolveRenderTargets()
             continue;
         if (!entry || !entry->m_texture)
             return false;
-        if ((texture->m_textureFlags & PTextureCommonBase::kFullMipChain) && entry->m_shaderView)
+        if ((texture->m_textureFlags & PTextureCommonBase::kFullMipChain) && entry->m_shaderView) {
+            PD3D11TargetOperation operation;
+            operation.m_kind = PD3D11TargetOperation::Kind::GenerateMips;
+            operation.m_shaderView = entry->m_shaderView;
+            tellD3D11TargetObserver(operation);
             immediate->GenerateMips(entry->m_shaderView);
+        }
     }
     return true;
 }

@@ -6,7 +6,8 @@
 // the engine may rewrite are copied, so that the replay draws the recorded frame whatever the engine
 // writes later: constant buffers as they stood at each draw, vertex, index and instance buffers as
 // the frame left them. The replay binds each draw's state straight on the immediate context, only
-// what differs from the draw before, and draws.
+// what differs from the draw before, and draws. The target operations between draws (clears,
+// resolves, mip generation, copies) are recorded too and performed at their places.
 #include <cstddef>
 #include <cstdint>
 

@@ -79,8 +79,16 @@ constexpr StageEntryPoints kStages[] = {
      &ID3D11DeviceContext::PSSetSamplers},
 };
 
+// A target operation with a reference of its own to each object it names, and the number of draws
+// recorded before it.
+struct RecordedOperation {
+    Plinth::PRendering::PD3D11TargetOperation operation;
+    size_t drawsBefore;
+};
+
 struct Recording {
     std::vector<RecordedDraw> draws;
+    std::vector<RecordedOperation> operations;
     bool copiesMade = true;
 };
 
@@ -97,6 +105,21 @@ void releaseAll(Object* (&objects)[N])
 {
     for (Object* object : objects)
         release(object);
+}
+
+template <class Operation>
+void forEachObject(Operation& operation, void (*use)(IUnknown*))
+{
+    for (IUnknown* object : std::initializer_list<IUnknown*>{operation.m_colourView, operation.m_depthView,
+                                                              operation.m_shaderView, operation.m_destination,
+                                                              operation.m_source})
+        use(object);
+}
+
+void addReference(IUnknown* object)
+{
+    if (object)
+        object->AddRef();
 }
 
 void releaseDraw(RecordedDraw& draw)
@@ -172,6 +195,36 @@ void recordDraw(const Plinth::PRendering::PD3D11DrawCall& call, void*)
     g_recording.draws.push_back(draw);
 }
 
+void recordOperation(const Plinth::PRendering::PD3D11TargetOperation& operation, void*)
+{
+    forEachObject(operation, addReference);
+    g_recording.operations.push_back({operation, g_recording.draws.size()});
+}
+
+void perform(ID3D11DeviceContext& immediate, const Plinth::PRendering::PD3D11TargetOperation& operation)
+{
+    using Kind = Plinth::PRendering::PD3D11TargetOperation::Kind;
+    switch (operation.m_kind) {
+    case Kind::ClearColour:
+        immediate.ClearRenderTargetView(operation.m_colourView, operation.m_colour);
+        break;
+    case Kind::ClearDepthStencil:
+        immediate.ClearDepthStencilView(operation.m_depthView, operation.m_depthFlags, operation.m_depth,
+                                        operation.m_stencil);
+        break;
+    case Kind::Resolve:
+        immediate.ResolveSubresource(operation.m_destination, 0, operation.m_source, 0,
+                                     static_cast<DXGI_FORMAT>(operation.m_format));
+        break;
+    case Kind::GenerateMips:
+        immediate.GenerateMips(operation.m_shaderView);
+        break;
+    case Kind::Copy:
+        immediate.CopyResource(operation.m_destination, operation.m_source);
+        break;
+    }
+}
+
 template <class Object, size_t N>
 bool differ(Object* const (&objects)[N], Object* const (&previous)[N])
 {
@@ -245,12 +298,14 @@ void startRecording()
 {
     releaseDirectFrame();
     Plinth::PRendering::setD3D11DrawObserver(recordDraw, nullptr);
+    Plinth::PRendering::setD3D11TargetObserver(recordOperation, nullptr);
 }
 
 bool stopRecording()
 {
     Plinth::PRendering::PD3D11ContextLock lock;
     Plinth::PRendering::setD3D11DrawObserver(nullptr, nullptr);
+    Plinth::PRendering::setD3D11TargetObserver(nullptr, nullptr);
     // Vertex, index and instance data stand for the frame once written: each buffer is copied once,
     // as the frame left it.
     std::map<ID3D11Buffer*, ID3D11Buffer*> copies;
@@ -287,12 +342,20 @@ void drawDirectFrame(const float (&clear)[4], uint8_t* pixels)
     immediate->ClearRenderTargetView(colour, clear);
     immediate->ClearDepthStencilView(depth, D3D11_CLEAR_DEPTH, 1.0f, 0);
     const RecordedDraw* before = nullptr;
-    for (const RecordedDraw& draw : g_recording.draws) {
+    auto operation = g_recording.operations.begin();
+    const auto performUpTo = [&](size_t draws) {
+        for (; operation != g_recording.operations.end() && operation->drawsBefore == draws; ++operation)
+            perform(*immediate, operation->operation);
+    };
+    for (size_t index = 0; index < g_recording.draws.size(); ++index) {
+        performUpTo(index);
+        const RecordedDraw& draw = g_recording.draws[index];
         bindStages(*immediate, draw, before);
         bindOutput(*immediate, draw, before);
         issue(*immediate, draw.call);
         before = &draw;
     }
+    performUpTo(g_recording.draws.size());
     if (pixels)
         context.readBackBuffer(pixels);
     context.getSwapChain()->Present(0, 0);
@@ -302,6 +365,8 @@ void releaseDirectFrame()
 {
     for (RecordedDraw& draw : g_recording.draws)
         releaseDraw(draw);
+    for (RecordedOperation& recorded : g_recording.operations)
+        forEachObject(recorded.operation, release);
     g_recording = {};
 }
 

@@ -2,11 +2,12 @@
 // (18 players at their spots, the umpires and the crowd): the bench runs the game's own application
 // in its process with those options, as the game starts, and plays it to the batting view before
 // the first pitch, the frame the capture runs save as step 1198 (the players skinned by its steps).
-// That frame is then drawn by the game's viewport (culled, sorted, recorded, executed and
-// presented), without the overlays over it, against a minimal Direct3D 11 program that replays
-// the device state of every draw of that frame (the same vertex, index and instance buffers,
-// shader programs, constants, textures, samplers and states) straight on the immediate context and
-// presents. Both frames must read back the same pixels before they are timed, and before each the
+// That frame is then drawn by the game's viewport (culled, sorted, recorded, executed, passed
+// through the stadium's post-effect chain and presented), without the overlays over it, against a
+// minimal Direct3D 11 program that replays the device state of every draw of that frame, the chain's
+// passes among them (the same vertex, index and instance buffers, shader programs, constants,
+// textures, samplers and states), and its clears, resolves and copies, straight on the immediate
+// context and presents. Both frames must read back the same pixels before they are timed, and before each the
 // device finishes what earlier frames left.
 // The same frame is then drawn with the overlays (the HUD with its diamond, and the jumbotron's
 // screen drawn into its texture) against itself with the HUD's and the jumbotron's actors inactive.
@@ -184,7 +185,8 @@ int measure(HarvoApplication& harvo)
     same = samePicture(engineImage, againImage, "the engine's after the direct program's") && same;
     char title[200];
     snprintf(title, sizeof title,
-             "Stadium frame: Stadium01's first pitch from the broadcast camera, %zu draws at %u x %u",
+             "Stadium frame: Stadium01's first pitch from the broadcast camera through its post-effect chain, "
+             "%zu draws at %u x %u",
              Harvo::Bench::getRecordedDrawCount(), kWidth, kHeight);
     PBench::printTitle(title);
     PBench::printFigure("culled, recorded, executed and presented by the game's viewport", engineSeconds,

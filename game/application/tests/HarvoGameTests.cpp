@@ -3,7 +3,6 @@
 // settings and log are in the test prefix's application data, cleared before and after each test.
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,22 +119,6 @@ TEST(Game, RunsWindowedAtTheOptionsSizeWithItsLogAndRewritesConfigIniWithEveryKe
     EXPECT_GE(Plinth::Testing::fileSize(files.log), 0) << game.report();
 }
 
-// The game on a screen of its own, once its window exists. Wine starts that screen's desktop for
-// the first program on it and gives up after a fixed wait, which a loaded machine can pass: the
-// game is then started again, twice at most.
-std::unique_ptr<GameProcess> startOnScreen(const std::string& arguments, const std::vector<std::string>& environment,
-                                           const std::string& screen, GameWindow& window)
-{
-    std::unique_ptr<GameProcess> game;
-    for (int32_t attempt = 0; attempt < 3; ++attempt) {
-        game = std::make_unique<GameProcess>(arguments, environment, std::string(), screen);
-        if (!game->started() || game->waitForWindow(window) || !contains(game->report(), "failed to start explorer"))
-            break;
-        game->waitForExit();
-    }
-    return game;
-}
-
 // On a screen of 1280 x 720 a window at the screen's size shows the whole frame, and a larger one is
 // cut to the screen: neither exceeds it, and both show.
 TEST(Game, AWindowOnASmallScreenStaysInsideItAndShowsTheWholeFrame)
@@ -151,12 +134,11 @@ TEST(Game, AWindowOnASmallScreenStaysInsideItAndShowsTheWholeFrame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         Plinth::Testing::writeWholeFile(files.config, c.settings);
-        GameWindow window;
-        const std::unique_ptr<GameProcess> started = startOnScreen(c.arguments, files.environment(), "1280x720", window);
-        const GameProcess& game = *started;
+        GameProcess game(c.arguments, files.environment(), {}, "1280x720");
         ASSERT_TRUE(game.started());
+        GameWindow window;
         // Placed for good once the device describes its adapter.
-        ASSERT_TRUE(window.handle && game.waitForReport("     Vendor ID : ")) << game.report();
+        ASSERT_TRUE(game.waitForWindow(window) && game.waitForReport("     Vendor ID : ")) << game.report();
         ASSERT_TRUE(game.waitForWindow(window));
         EXPECT_EQ(window.clientWidth, 1280);
         EXPECT_EQ(window.clientHeight, 720);

@@ -66,7 +66,6 @@ void Jumbotron::initialise()
         mEventConnections.add(router.subscribe(&Jumbotron::onHomerunRuled, this));
         mEventConnections.add(router.subscribe(&Jumbotron::onOutRuled, this));
         mEventConnections.add(router.subscribe(&Jumbotron::onCinematicStarting, this));
-        mEventConnections.add(router.subscribe(&Jumbotron::onGameEnding, this));
     }
     if (Event::ImmediateSource<bool>* resized = getMenuHost().getDisplayResizedSource())
         mDisplayConnection = resized->connect(&Jumbotron::onDisplayResized, this);
@@ -118,7 +117,6 @@ void Jumbotron::onHomerunRuled(HomerunRuled event)
 {
     if (event.runs == kGrandSlamRuns)
         mGrandSlam = true;
-    startFireworks();
 }
 
 void Jumbotron::onOutRuled(OutRuled event)
@@ -133,11 +131,6 @@ void Jumbotron::onCinematicStarting(CinematicStarting event)
     if (const std::optional<JumbotronContent> clip = contentForCinematic(event.kind, mOutsOnPlay, mGrandSlam))
         requestContent(*clip, JumbotronTransition::Static, false);
 }
-
-void Jumbotron::onGameEnding(GameEnding) { startFireworks(); }
-
-// The effects round brings the stadium's fireworks; until then the screen's celebrations are all.
-void Jumbotron::startFireworks() {}
 
 void Jumbotron::onDisplayResized(bool)
 {

@@ -64,7 +64,6 @@ public:
     void onHomerunRuled(HomerunRuled event);
     void onOutRuled(OutRuled event);
     void onCinematicStarting(CinematicStarting event);
-    void onGameEnding(GameEnding event);
     void onDisplayResized(bool resized);
 
     // Content of that kind: at once when immediate, else after the transition clip.
@@ -102,8 +101,6 @@ private:
     void onIdle(float);
     void onTransitionDone(float);
     void onFrame(float);
-    // Where the fireworks start at home runs and at the game's end, once the stadium has them.
-    void startFireworks();
 
     std::unique_ptr<JumbotronScreen> mScreen;
     LineScoreBoard mScoreBoard;

@@ -22,6 +22,7 @@
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
+#include "game/match/stats/TrophyUnlocker.h"
 #include "game/match/umpires/UmpireCrew.h"
 #include "game/season/records/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
@@ -117,10 +118,14 @@ void BaseballGameBase::loadResources()
     }
     if (!createMatchEntity(PlayerStarpointSystem::kEntityName, true))
         return fail("the star points could not be made", Plinth::PE_OUT_OF_MEMORY);
+    auto* trophies = static_cast<TrophyUnlocker*>(createMatchEntity(TrophyUnlocker::kEntityName, true));
+    if (!trophies)
+        return fail("the trophy unlocker could not be made", Plinth::PE_OUT_OF_MEMORY);
 
     Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
     if (!database)
         return fail("the game has no database component", Plinth::PE_NOT_FOUND);
+    trophies->setSaveDatabase(database, mServices.mSave);
     GameStateTeams& teams = mRoot->getTeams();
     const int32_t homeID = teams.getHome().mTeam->getTeamID();
     const int32_t awayID = teams.getAway().mTeam->getTeamID();

@@ -5,12 +5,6 @@
 
 namespace Vornak::dov {
 
-Graphics::VfxManager* getMatchEffects()
-{
-    MatchHost* host = getMatchHost();
-    return host ? host->getEffectManager() : nullptr;
-}
-
 const Graphics::VfxTemplate* findMatchEffect(const char* name) { return Graphics::VfxManager::findTemplate(name); }
 
 Graphics::VfxInstance* spawnMatchEffect(const Graphics::VfxTemplate* effect, const Plinth::PMatrix4x3& follow)

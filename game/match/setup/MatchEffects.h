@@ -14,8 +14,6 @@ class VfxTemplate;
 
 namespace Vornak::dov {
 
-// The installed host's effect manager; null without a host or effects.
-Graphics::VfxManager* getMatchEffects();
 // The template published under the name, found once by the caller when it loads; null for none.
 const Graphics::VfxTemplate* findMatchEffect(const char* name);
 // An effect that follows the matrix, which must outlive it or be let go first.

@@ -74,6 +74,11 @@ Audio::AudioSystem* getMatchAudio()
     return sHost ? sHost->getAudioSystem() : nullptr;
 }
 
+Graphics::VfxManager* getMatchEffects()
+{
+    return sHost ? sHost->getVfxManager() : nullptr;
+}
+
 MusicFade* getMatchMusic()
 {
     return sHost ? &sHost->getMusicFade() : nullptr;

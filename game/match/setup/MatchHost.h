@@ -1,9 +1,9 @@
 #pragma once
 // What the match asks of the program that hosts it: the game world, its input service, the active
-// camera, the audio system its sounds play through, the effect manager its visual effects play
-// from, the music record the program plays from, the user's options and whether it shows its GUI.
-// The game's entry installs its application; the test driver installs its test world. Until one is
-// installed there is none, and the match goes without them.
+// camera, the audio system its sounds play through, the visual effects it spawns, the music record
+// the program plays from, the user's options and whether it shows its GUI. The game's entry installs its application; the
+// test driver installs its test world. Until one is installed there is none, and the match goes
+// without them.
 #include <cstdint>
 
 namespace Plinth {
@@ -42,7 +42,7 @@ public:
     // Null when the host plays no sound.
     virtual Audio::AudioSystem* getAudioSystem() = 0;
     // The world's effect manager; null when the host shows no effects.
-    virtual Graphics::VfxManager* getEffectManager() { return nullptr; }
+    virtual Graphics::VfxManager* getVfxManager() { return nullptr; }
     // The one music record: the at-bat start stops the music, a home run fades it.
     virtual MusicFade& getMusicFade() = 0;
     // The user's options as the host last read them; a host that keeps none answers the defaults.
@@ -61,6 +61,8 @@ MatchHost* getMatchHost();
 void setMatchHost(MatchHost* host);
 // The installed host's audio system; null without a host or sound.
 Audio::AudioSystem* getMatchAudio();
+// The installed host's effect manager; null without a host or effects.
+Graphics::VfxManager* getMatchEffects();
 // The installed host's music record; null without a host.
 MusicFade* getMatchMusic();
 // The user's mouse sensitivity (0 the reticle's, 1 the gesture's), 0..100: the installed host's

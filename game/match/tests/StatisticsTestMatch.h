@@ -12,6 +12,7 @@
 #include "game/match/stats/GameStateStatistics.h"
 #include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
+#include "game/match/stats/TrophyUnlocker.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov::Testing {
@@ -31,7 +32,8 @@ protected:
         FrameworkTest::SetUp();
         registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(),
                            &Plinth::getClassDescriptorFor<GlobalStatsGatherUtility>(),
-                           &Plinth::getClassDescriptorFor<PerPlayerStatsGatherUtility>()});
+                           &Plinth::getClassDescriptorFor<PerPlayerStatsGatherUtility>(),
+                           &Plinth::getClassDescriptorFor<TrophyUnlocker>()});
         resetMatchSetup();
         fillSide(home(), kHomeSide);
         fillSide(away(), kAwaySide);

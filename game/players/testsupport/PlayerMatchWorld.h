@@ -218,7 +218,7 @@ public:
             ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
         }
         mScheduler.updateDeterministic(step_s, beside);
-        if (Graphics::VfxManager* effects = mHost->getEffectManager())
+        if (Graphics::VfxManager* effects = mHost->getVfxManager())
             effects->update(step_s);
     }
 

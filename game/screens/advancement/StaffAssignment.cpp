@@ -5,6 +5,7 @@
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffPool.h"
 #include "game/season/advancement/StaffSystem.h"
+#include "game/season/platform/PlatformNetwork.h"
 #include "game/season/teams/Lineup.h"
 
 namespace Vornak::dov {
@@ -90,5 +91,13 @@ void sendAway(StaffPool& pool, std::span<const StaffMemberForHireRef> walkers)
 bool isOffensiveBeast(const LineupEntry& entry) { return atLeast(entry, {Skill::Power, Skill::Contact, Skill::Speed}); }
 
 bool isDefensiveBeast(const LineupEntry& entry) { return atLeast(entry, {Skill::Fielding, Skill::Arm, Skill::Speed}); }
+
+void unlockRatingTrophies(const LineupEntry& entry)
+{
+    if (isOffensiveBeast(entry))
+        unlockTrophy("TROPHY_OFFENSIVE_BEAST");
+    if (isDefensiveBeast(entry))
+        unlockTrophy("TROPHY_DEFENSIVE_BEAST");
+}
 
 } // namespace Vornak::dov

@@ -40,5 +40,7 @@ void sendAway(StaffPool& pool, std::span<const StaffMemberForHireRef> walkers);
 // power, contact and speed all at least 90; fielding, arm and speed all at least 90.
 bool isOffensiveBeast(const LineupEntry& entry);
 bool isDefensiveBeast(const LineupEntry& entry);
+// After an assignment: the trophy of each condition the player now meets.
+void unlockRatingTrophies(const LineupEntry& entry);
 
 } // namespace Vornak::dov

@@ -252,9 +252,12 @@ void TeamAdvancementAssignStaff::onFireStaffButton(const ButtonEvent*)
 
 void TeamAdvancementAssignStaff::finishAssignment(LineupEntry* first, LineupEntry* second)
 {
-    for (LineupEntry* player : {first, second})
-        if (player)
+    for (LineupEntry* player : {first, second}) {
+        if (player) {
             recomputeCurrentSkills(*player);
+            unlockRatingTrophies(*player);
+        }
+    }
     playInterfaceSound(kAssignedSound);
     setState(&mBrowse);
 }

@@ -6,6 +6,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
+#include "game/match/stats/TrophyUnlocker.h"
 #include "game/menus/dialogs/SteamKeyboardEntryDialog.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
@@ -61,6 +62,16 @@ void createUnlessPresent()
         createEntity<Overlay>();
 }
 
+// The front end's unlocker, which the season's playoffs find by its name.
+constexpr ScreenEntityRow kTrophyUnlockerRow{.mEntityName = TrophyUnlocker::kEntityName};
+
+void createTrophyUnlocker()
+{
+    if (!Application::findLogicOfEntityName(TrophyUnlocker::kEntityName))
+        buildScreenEntity(kTrophyUnlockerRow, Plinth::getClassDescriptorFor<TrophyUnlocker>(),
+                          [](void* place) -> Game::SimulationLogic* { return new (place) TrophyUnlocker(); });
+}
+
 } // namespace
 
 Plinth::PResult MainMenu::GameModeState::enter(StateMachineMenu& menu, float& time_s)
@@ -104,6 +115,7 @@ void MainMenu::loadResources()
     createUnlessPresent<JoinCoopGameDialog>();
     makeHelpOverlay();
     createUnlessPresent<SteamKeyboardEntryDialog>();
+    createTrophyUnlocker();
 }
 
 void MainMenu::initialise()

@@ -7,6 +7,7 @@
 #include "game/input/ActorMapping.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/ModifierSystem.h"
+#include "game/season/platform/SteamStats.h"
 
 namespace Vornak::dov {
 
@@ -63,6 +64,10 @@ void ActorXP::addExperience(uint32_t amount)
         return;
     mLevel = level + 1;
     mLevelsGained.push_back(mLevel);
+    // The platform hears the level once it has read its statistics; store sends nothing before.
+    SteamStats& stats = SteamStats::instance();
+    stats.set(SteamStats::kAccountLevel, int32_t(mLevel));
+    stats.store();
     // One level per award at most, carrying over no more of the new level than was reached of the old.
     const uint32_t cap = next + uint32_t(int64_t(float(experienceForLevel(level + 2) - next) * before));
     mXp = std::min(mXp, cap);

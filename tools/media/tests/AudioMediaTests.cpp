@@ -333,6 +333,7 @@ TEST_F(AudioProjectTest, EveryIndexHasItsEventInItsRangesCategory)
             EXPECT_EQ(categoryOf(index), range.m_category) << index;
     }
     EXPECT_EQ(categoryOf(132), kAmbience);
+    EXPECT_EQ(categoryOf(133), kAmbience);
     for (int index : {142, 143, 144, 145})
         EXPECT_EQ(categoryOf(index), kPresentation) << index;
 }
@@ -349,7 +350,7 @@ TEST_F(AudioProjectTest, TheEventsTheGamePlaysSoundWithTheParametersTheirCallers
         {117, 118, "Velocity"},  {120, 127, "Velocity"},       {202, 202, "ThrowVelocity"}, {207, 207, "PitchCaught"},
         {213, 214, "Velocity"},  {218, 218, "Velocity"},       {297, 300, "Intensity"},     {24, 24, "Fill"},
         {196, 198, nullptr},     {205, 209, nullptr},          {216, 224, nullptr},        {301, 306, nullptr},
-        {132, 132, nullptr},     {142, 145, nullptr},          {160, 160, nullptr},        {162, 164, nullptr},
+        {132, 133, nullptr},     {142, 145, nullptr},          {160, 160, nullptr},        {162, 164, nullptr},
         {187, 192, nullptr},
     };
     for (const Played& range : played) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "application/network/tests/NetworkTestFixture.h"
+#include "application/network/testsupport/NetworkTestFixture.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::Application::Network::Testing {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "application/network/tests/NetworkTestFixture.h"
+#include "application/network/testsupport/NetworkTestFixture.h"
 
 namespace Vornak::Application::Network::Testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/network/SteamTUSData.h"
-#include "application/network/tests/NetworkTestFixture.h"
+#include "application/network/testsupport/NetworkTestFixture.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/CapturingSink.h"

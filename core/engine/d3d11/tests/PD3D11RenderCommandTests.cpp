@@ -199,6 +199,41 @@ TEST_F(D3D11RenderCommandTest, TheDrawObserverHearsEveryIssuedDrawWhileItsStateI
     expect(heard[1], 1, 4, 5, 5);
 }
 
+// A frame recording replays clears beside draws: a clear of the whole target is told as one
+// operation per bound view with its values, a clear of part of it as the draw that does it.
+TEST_F(D3D11RenderCommandTest, TheTargetObserverHearsEachWholeClearAndThePartialClearIsADraw)
+{
+    std::vector<PD3D11TargetOperation> operations;
+    uint32_t draws = 0;
+    setD3D11TargetObserver(
+        [](const PD3D11TargetOperation& operation, void* data) {
+            static_cast<std::vector<PD3D11TargetOperation>*>(data)->push_back(operation);
+        },
+        &operations);
+    setD3D11DrawObserver([](const PD3D11DrawCall&, void* data) { ++*static_cast<uint32_t*>(data); }, &draws);
+    PD3D11TargetBinding& targets = m_context.getTargets();
+    targets.setViewport(0, 0, kWidth, kHeight);
+    targets.setClearColour(0.25f, 0.5f, 0.75f, 1.0f);
+    targets.setClearDepth(0.5f);
+    ASSERT_TRUE(targets.bindRenderTargets(PRenderer::kClearColor | PRenderer::kClearDepth));
+    targets.setViewport(0, 0, 8, 8);
+    ASSERT_TRUE(targets.bindRenderTargets(PRenderer::kClearColor));
+    setD3D11TargetObserver(nullptr, nullptr);
+    setD3D11DrawObserver(nullptr, nullptr);
+    targets.setViewport(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(targets.bindRenderTargets(PRenderer::kClearColor));
+
+    ASSERT_EQ(operations.size(), 2u);
+    EXPECT_EQ(operations[0].m_kind, PD3D11TargetOperation::Kind::ClearColour);
+    EXPECT_EQ(operations[0].m_colourView, m_context.getDisplay().getBackBufferTarget().m_colourView);
+    EXPECT_EQ(operations[0].m_colour[1], 0.5f);
+    EXPECT_EQ(operations[1].m_kind, PD3D11TargetOperation::Kind::ClearDepthStencil);
+    EXPECT_EQ(operations[1].m_depthView, m_context.getDisplay().getDepthTarget().m_depthView);
+    EXPECT_EQ(operations[1].m_depthFlags, 1u);
+    EXPECT_EQ(operations[1].m_depth, 0.5f);
+    EXPECT_EQ(draws, 1u);
+}
+
 TEST_F(D3D11RenderCommandTest, TargetsThatCannotBeBoundTogetherAreRefused)
 {
     request(target(16, 16, "RGBA8"), 0);

@@ -63,7 +63,8 @@ protected:
     std::vector<uint8_t> bufferBytes() const
     {
         const auto* begin = reinterpret_cast<const uint8_t*>(mMaterial->m_parameterBuffer);
-        return {begin, begin + sizeof(PParameterBuffer) + mVariant->m_tweakableParameterBufferSize};
+        // The buffer's size counts its header.
+        return {begin, begin + mMaterial->m_parameterBuffer->m_parameterBufferSize};
     }
     const PShaderParameterCaptureBufferSampler* samplerRecord(const char* name) const
     {

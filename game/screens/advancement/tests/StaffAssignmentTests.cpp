@@ -6,6 +6,7 @@
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/teams/Lineup.h"
+#include "game/season/testsupport/PlatformTestWorld.h"
 
 namespace Vornak::dov {
 namespace {
@@ -157,6 +158,35 @@ TEST(StaffTrophies, ThreeSkillsAtNinetyPercentRoundedEach)
         EXPECT_EQ(isOffensiveBeast(entry), c.offensive) << c.power << " " << c.contact << " " << c.speed;
         EXPECT_EQ(isDefensiveBeast(entry), c.defensive) << c.fielding << " " << c.arm << " " << c.speed;
     }
+}
+
+TEST(RatingTrophies, APlayerWhoMeetsAConditionUnlocksItsTrophy)
+{
+    Testing::PlatformTestWorld platform;
+    platform.startPlatform(false);
+    LineupEntry entry;
+    SkillSet& skills = entry.mSkills.mCurrentSkills;
+    struct Case {
+        float power, contact, speed, fielding, arm;
+        std::vector<std::string> unlocks;
+    };
+    const Case table[] = {
+        {0.9f, 0.9f, 0.895f, 0.5f, 0.5f, {"ISteamUserStats::SetAchievement TROPHY_OFFENSIVE_BEAST"}},
+        {0.9f, 0.9f, 0.9f, 0.9f, 0.9f,
+         {"ISteamUserStats::SetAchievement TROPHY_OFFENSIVE_BEAST",
+          "ISteamUserStats::SetAchievement TROPHY_DEFENSIVE_BEAST"}},
+        {0.5f, 0.9f, 0.9f, 0.9f, 0.894f, {}},
+    };
+    for (const Case& c : table) {
+        skills[uint32_t(Skill::Power)] = c.power;
+        skills[uint32_t(Skill::Contact)] = c.contact;
+        skills[uint32_t(Skill::Speed)] = c.speed;
+        skills[uint32_t(Skill::Fielding)] = c.fielding;
+        skills[uint32_t(Skill::Arm)] = c.arm;
+        unlockRatingTrophies(entry);
+        EXPECT_EQ(ClientTesting::takeLog(), c.unlocks) << c.power << " " << c.fielding;
+    }
+    platform.stopPlatform();
 }
 
 } // namespace

@@ -20,8 +20,12 @@
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/platform/LeaderboardUtils.h"
+#include "game/season/platform/PlatformUploads.h"
+#include "game/season/platform/StarPointUploader.h"
 #include "game/season/records/QueryRunner.h"
 #include "game/season/statistics/SeasonStatisticsMark.h"
+#include "game/season/testsupport/PlatformTestWorld.h"
 #include "game/season/testsupport/SeasonWriting.h"
 #include "game/sql/DbConnection.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -402,6 +406,97 @@ TEST_F(AfterGameSave, AGameOnlyTheComputerPlayedWritesNothingAndAnswersTrueAtOnc
     answerWrites();
     EXPECT_EQ(host.mSaveRequests, 0);
     EXPECT_EQ(accountStats(), Answer{});
+}
+
+// The road of a game's star points: its board, the global record and its six boards, and after a
+// season game the season's board through the storage variables; signed out, all of it waits.
+class StarPointsRoad : public AfterGameSave {
+protected:
+    void SetUp() override
+    {
+        mPlatform.startPlatform(true);
+        AfterGameSave::SetUp();
+    }
+    void TearDown() override
+    {
+        AfterGameSave::TearDown();
+        mPlatform.stopPlatform();
+    }
+    FinishedMatch wonMatch()
+    {
+        FinishedMatch match;
+        match.mOutcome.mHome = getMatchSetup().mHomeTeam;
+        match.mOutcome.mAway = getMatchSetup().mAwayTeam;
+        match.mOutcome.mHomeRuns = 5;
+        match.mOutcome.mAwayRuns = 3;
+        match.mHumanSideStarPoints = 500;
+        match.mInningsPlayed = 12;
+        match.mGlobalCounters = {2, 1, 3, 0};
+        return match;
+    }
+    // A season game under way: it stands as a loss since its start.
+    void startSeasonMatch()
+    {
+        startSeasonGame();
+        for (const Game::DbQuery& query :
+             recordProvisionalResult(getSeasonGameContext(), *getMatchSetup().mHomeTeam, *getMatchSetup().mAwayTeam)) {
+            Game::DbQueryResult answer;
+            ASSERT_EQ(connection.runQuery(query, answer), Plinth::PE_OK) << query.getSql();
+        }
+    }
+    // The board's top score and its logo, or (-1, 0) when empty.
+    std::pair<int64_t, uint32_t> top(const char* board)
+    {
+        const auto entries = mPlatform.boardEntries(board);
+        if (entries.empty())
+            return {-1, 0};
+        return {entries[0].mScore, readEntryGameData(entries[0]).mLogo};
+    }
+
+    Testing::PlatformTestWorld mPlatform;
+};
+
+TEST_F(StarPointsRoad, AnExhibitionPostsToItsInningsBoardAndTheGlobalStatistics)
+{
+    saveAndUpload(wonMatch());
+    mPlatform.settle();
+    // Twelve innings post to the board of ten and more; the team's logo goes with the score.
+    EXPECT_EQ(top("LdbExhibitionInnings10"), std::make_pair(int64_t(500), 1u));
+    EXPECT_EQ(top("LdbSeasonSingleGame").first, -1);
+    // The smallest ego (15) weighs the statistics: pow(15 / 99, 1.65) x 100 + 1 = 5.44.
+    EXPECT_EQ(top("LdbStatsTotalStarpoints").first, 500);
+    EXPECT_EQ(top("LdbStatsWins").first, 5);
+    EXPECT_EQ(top("LdbStatsHits").first, 10);
+    EXPECT_EQ(top("LdbStatsStrikeouts").first, 16);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+}
+
+TEST_F(StarPointsRoad, ASeasonGameAlsoPostsTheSeasonsTotalToItsLengthsBoard)
+{
+    startSeasonMatch();
+    saveAndUpload(wonMatch());
+    mPlatform.settle();
+    EXPECT_EQ(top("LdbSeasonSingleGame"), std::make_pair(int64_t(500), 1u));
+    EXPECT_EQ(top("LdbExhibitionInnings10").first, -1);
+    EXPECT_EQ(top("LdbSeasonShort"), std::make_pair(int64_t(500), 1u));
+    EXPECT_EQ(top("LdbStatsTotalStarpoints").first, 500);
+}
+
+TEST_F(StarPointsRoad, SignedOutAtTheGamesEndTheUploadsGoWhenTheAccountSignsIn)
+{
+    startSeasonMatch();
+    SteamUser()->signOut();
+    saveAndUpload(wonMatch());
+    mPlatform.settle();
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_TRUE(StarPointUploader::instance().needsResend());
+    SteamUser()->signIn(7, "Tester");
+    mPlatform.frames(2);
+    runPendingPlatformUploads();
+    mPlatform.settle();
+    EXPECT_EQ(top("LdbSeasonSingleGame").first, 500);
+    EXPECT_EQ(top("LdbSeasonShort").first, 500);
+    EXPECT_EQ(top("LdbStatsTotalStarpoints").first, 500);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
+#include "game/match/stats/TrophyUnlocker.h"
 #include "game/menus/framework/LoadingTransition.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
@@ -217,6 +218,11 @@ void SeasonProgressMenu::goToNextStep()
     if (decision.mResult != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error, "The playoffs could not go on: error %d\n",
                                int(decision.mResult));
+    // The season titles are read before the first playoff game is played.
+    if (decision.mPlayoffsStarting) {
+        if (auto* trophies = Application::findLogicByEntityName<TrophyUnlocker>(TrophyUnlocker::kEntityName))
+            trophies->onPlayoffsStarting(*decision.mPlayoffsStarting);
+    }
     mPlayoffStep = decision.mStep;
     mPendingStep = PendingStep::Playoffs;
 }

@@ -11,13 +11,20 @@
 #include "game/match/starpoints/PlayerStarpointSystem.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/stats/GameStateStatistics.h"
+#include "game/match/state/GameStateSituation.h"
+#include "game/match/state/HumanSides.h"
+#include "game/match/stats/GlobalStatsGatherUtility.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/season/advancement/StaffSystem.h"
 #include "game/season/advancement/XPDbInteraction.h"
+#include "game/season/platform/PlatformUploads.h"
+#include "game/season/records/ScheduleGenerator.h"
+#include "game/season/records/SeasonRecords.h"
 #include "game/season/statistics/SeasonStatisticsMark.h"
 #include "game/sql/DbComponent.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 
@@ -30,6 +37,9 @@ PLINTH_CLASS_DESCRIPTOR(sSaveSimulationStateClass,
 namespace {
 
 constexpr const char* kWritesBarrier = "SELECT 0";
+constexpr const char* kSeasonSeriesLength = "select playoffSeriesLength from seasons where ID = :1";
+constexpr uint32_t kMaxEgo = 99;
+constexpr uint32_t kLogoCount = 12;
 
 bool humanSideWon(const MatchOutcome& outcome)
 {
@@ -68,6 +78,16 @@ FinishedMatch readFinishedMatch(const std::vector<uint32_t>& users)
         match.mOutcome.mAwayRuns = int32_t(away.mRunsTotal);
         statistics.buildBoxScore(kHomeTeam, match.mOutcome.mSeasonTotals[kHomeTeam], false);
         statistics.buildBoxScore(kAwayTeam, match.mOutcome.mSeasonTotals[kAwayTeam], false);
+    }
+    if (const GameStateRoot* root = getGameStateRoot())
+        match.mInningsPlayed = root->getSituation().mInning;
+    if (auto* global = Application::findLogicByEntityName<GlobalStatsGatherUtility>(kGlobalStatsGatherUtilityName);
+        global && !users.empty()) {
+        const bool userB = users[0] == global->getUserBKey() && users[0] != global->getUserAKey();
+        const GlobalStatsGatherUtility::Counters& counters = userB ? global->getUserB() : global->getUserA();
+        match.mGlobalCounters = {counters[GlobalStatsGatherUtility::kHits], counters[GlobalStatsGatherUtility::kHomeRuns],
+                                 counters[GlobalStatsGatherUtility::kStrikeouts],
+                                 counters[GlobalStatsGatherUtility::kDivingCatches]};
     }
     if (auto* gatherer =
             Application::findLogicByEntityName<PerPlayerStatsGatherUtility>(kPerPlayerStatsGatherUtilityName)) {
@@ -112,6 +132,8 @@ void SaveSimulationState::saveResults(const FinishedMatch& match, GameEnd end)
     if (!beginStore(seatedLocalUsers()))
         return;
     writeSeasonResult(match, end);
+    if (end == GameEnd::Finished)
+        postGameStatistics(match);
     writeChangedLineups();
     if (match.mStaff)
         saveStaff(*match.mStaff);
@@ -196,6 +218,57 @@ void SaveSimulationState::writeChangedLineups()
 void SaveSimulationState::saveStaff(StaffSystem& staff)
 {
     staff.saveAll(*mSave, *mDatabase, &SaveSimulationState::onWriteAnswer, this);
+}
+
+void SaveSimulationState::postGameStatistics(const FinishedMatch& match)
+{
+    const SeasonGameContext& context = getSeasonGameContext();
+    const MatchOutcome& outcome = match.mOutcome;
+    if (!outcome.mHome || !outcome.mAway || !teamControlFlagsCheck(getMatchSetup(), context.mIsSeasonGame))
+        return;
+    const MatchTeamRef& human = outcome.mHome->hasUser() ? outcome.mHome : outcome.mAway;
+    FinishedGameScore score;
+    scoreFinishedGame(*outcome.mHome, *outcome.mAway, [&match](const MatchTeam&) { return match.mHumanSideStarPoints; },
+                      score);
+    GameUploads uploads;
+    uploads.mUser = kPlatformUser;
+    uploads.mBoard = context.mIsSeasonGame ? seasonLengthLeaderboardName(0) : exhibitionLeaderboardName(match.mInningsPlayed);
+    uploads.mStarPoints = match.mHumanSideStarPoints;
+    const uint32_t logo = std::clamp<uint32_t>(uint32_t(std::max(human->getTeamID(), 1)), 1, kLogoCount);
+    const uint32_t ego = std::min(score.mMinEgo, kMaxEgo);
+    uploads.mLogo = uint8_t(logo);
+    uploads.mEgo = uint8_t(ego);
+    const auto& counters = match.mGlobalCounters;
+    uploads.mContribution = GlobalStatsRecord::contribution(
+        {match.mHumanSideStarPoints, humanSideWon(outcome) ? 1 : 0, counters[0], counters[1], counters[2], counters[3]},
+        ego, logo);
+    postGameUploads(uploads);
+    if (!context.mIsSeasonGame)
+        return;
+    mSeasonEntry = {human->getTeamID(), 0, int32_t(match.mHumanSideStarPoints), context.mSeasonID, 0};
+    mDatabase->query(*mSave, Game::DbQuery(kSeasonSeriesLength, context.mSeasonID),
+                     &SaveSimulationState::onSeasonSeriesLength, this);
+    mDatabase->query(*mSave, seasonAverageEgoQuery(human->getTeamID(), context.mSeasonID),
+                     &SaveSimulationState::onSeasonAverageEgo, this);
+}
+
+void SaveSimulationState::onSeasonSeriesLength(const Game::DbQueryResult* answer)
+{
+    const auto lengths = getSeasonLengths();
+    const int64_t series = answer->getRowCount() ? answer->getValue(0u, "playoffSeriesLength").getInt64() : 0;
+    for (size_t index = 0; index < lengths.size(); ++index)
+        if (lengths[index].mPlayoffSeriesLength == series)
+            mSeasonEntry.mLengthCode = int32_t(index) + 1;
+}
+
+void SaveSimulationState::onSeasonAverageEgo(const Game::DbQueryResult* answer)
+{
+    const Game::DbValue& ego = answer->getValue(0u, "ego");
+    const char* board = seasonLengthLeaderboardName(uint32_t(mSeasonEntry.mLengthCode));
+    if (answer->getRowCount() == 0 || ego.isNull() || mSeasonEntry.mLengthCode == 0 || !board)
+        return;
+    mSeasonEntry.mAverageEgo = int32_t(ego.getInt64());
+    StarPointUploader::instance().submitStarPoints(mSeasonEntry, kPlatformUser, board);
 }
 
 void SaveSimulationState::saveAwards(const FinishedMatch& match)

@@ -21,6 +21,7 @@
 #include "base/ImmediateSource.h"
 #include "game/menus/framework/ScreenEntityBuilder.h"
 #include "game/menus/framework/UISimulationLogic.h"
+#include "game/season/platform/StarPointUploader.h"
 #include "game/season/records/SeasonResults.h"
 #include "game/season/statistics/AccountStatistics.h"
 
@@ -44,6 +45,10 @@ struct FinishedMatch {
     MatchOutcome mOutcome;
     GameCounterSums mCounterSums{};
     uint32_t mHumanSideStarPoints = 0;
+    // The innings the game lasted, and the first seated user's hits, home runs, strikeouts and
+    // diving catches for the global statistics.
+    uint32_t mInningsPlayed = 9;
+    std::array<uint32_t, 4> mGlobalCounters{};
     ActorXP* mExperience = nullptr;
     StaffSystem* mStaff = nullptr;
 };
@@ -97,6 +102,11 @@ private:
     void writeSeasonResult(const FinishedMatch& match, GameEnd end);
     void writeChangedLineups();
     void saveStaff(StaffSystem& staff);
+    // The finished game to its single-game or innings board and into the global statistics (both
+    // wait while the user is offline); after a season game, its star points to the season's board.
+    void postGameStatistics(const FinishedMatch& match);
+    void onSeasonSeriesLength(const Game::DbQueryResult* answer);
+    void onSeasonAverageEgo(const Game::DbQueryResult* answer);
     // The account batch, the championship awards in it.
     void saveAwards(const FinishedMatch& match);
     void issue(const Game::DbQuery& query);
@@ -119,6 +129,8 @@ private:
     const char* mFailure = nullptr;
     Event::ConnectionHandle mUploadConnection;
     Event::ConnectionHandle mOverdueConnection;
+    // The season game's entry while its season's length and average ego are read.
+    StarPointEntry mSeasonEntry;
 };
 
 } // namespace Vornak::dov

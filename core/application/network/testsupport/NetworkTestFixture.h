@@ -28,9 +28,10 @@ constexpr const char* kAccounts = "account = 7, Tester\n"
                                   "account = 12, Loner\n"
                                   "friends = 7, 8, 9, 10, 11\n";
 
-class NetworkFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// The same without the test: for fixtures of other kinds that also need the platform.
+class NetworkTestWorld {
+public:
+    void startNetwork()
     {
         char pattern[] = "/tmp/harvo-network-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -41,7 +42,7 @@ protected:
         SteamUser()->signIn(7, "Tester");
         mNetwork.setClock([this] { return mClock; });
     }
-    void TearDown() override
+    void stopNetwork()
     {
         mNetwork.release();
         SteamAPI_Shutdown();
@@ -76,6 +77,12 @@ protected:
     std::string mFolder;
     double mClock = 100.0;
     NetworkInterface mNetwork;
+};
+
+class NetworkFixture : public ::testing::Test, public NetworkTestWorld {
+protected:
+    void SetUp() override { startNetwork(); }
+    void TearDown() override { stopNetwork(); }
 };
 
 // Keeps every result of a source it listens to.
