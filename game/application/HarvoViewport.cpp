@@ -1,5 +1,6 @@
 #include "game/application/HarvoViewport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "application/ApplicationAccess.h"
@@ -14,6 +15,9 @@
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PMaterialSelector.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
@@ -42,6 +46,8 @@ constexpr uint32_t kDrawOpaque = 0;
 constexpr uint32_t kDrawTransparent = 1;
 // Debugging: segment contexts are chosen on the job pool before the frame is drawn.
 constexpr uint32_t kDebugDrawing = 7;
+// The splits a deferred frame's shadowed light draws.
+constexpr uint32_t kDeferredShadowSplits = 4;
 
 bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
 
@@ -249,6 +255,67 @@ PResult HarvoViewport::renderShadows(const Plinth::PWorld& scene, const Plinth::
         uint32_t(meshes.getPassArgument()));
 }
 
+PResult HarvoViewport::renderDeferredShadows(const Plinth::PWorld& scene, PDeferredLighting& deferred,
+                                            const Plinth::PRendering::PViewRecord& camera)
+{
+    mSecondShadowPass.reset();
+    const Plinth::PRendering::PShadowCaster* shadowed = nullptr;
+    for (Game::WorldObjectIterator<Plinth::PRendering::PLight> it(scene); it; it.next()) {
+        Plinth::PRendering::PShadowCaster* caster = it->m_shadowCaster;
+        if (!caster)
+            continue;
+        if (!shadowed) {
+            mSecondShadowPass.assign(*caster, camera);
+            shadowed = caster;
+            continue;
+        }
+        for (uint32_t split = 0; split < caster->m_splits.getCount(); ++split)
+            caster->m_splits[split].m_depthRenderTarget = nullptr;
+    }
+    deferred.setLights(scene);
+    if (!shadowed)
+        return Plinth::PE_OK;
+    if (!displayFlag(kShadowMeshesFlag))
+        return clearShadowMap();
+    ShadowMeshes& meshes = mApplication->getShadowMeshes();
+    if (const PResult result = meshes.rebuildIfDirty(); result != Plinth::PE_OK)
+        return result;
+    return Plinth::PRendering::PShadowRenderer::renderShadowCasterInCluster(
+        *shadowed, meshes.getSet(), *m_renderer, mDrawSettings.m_batch, camera, false, kDeferredShadowSplits);
+}
+
+PResult HarvoViewport::downsampleSceneDepth(PDeferredLighting* deferred, PRenderTarget* colour)
+{
+    using namespace Plinth::PPostProcessing;
+    Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
+    Plinth::PRendering::PMaterial* material = deferred ? deferred->getDepthDownsampleMaterial() : nullptr;
+    context.m_lowResDepthTexture = nullptr;
+    context.m_colorResolveTexture = nullptr;
+    if (!material)
+        return Plinth::PE_OK;
+    // Written every frame: the effect's depth and the half-size target follow resizes.
+    const Plinth::PRendering::PEffectVariant& variant = *material->m_effectVariant;
+    Plinth::PRendering::PParameterBufferBase& parameters = *material->m_parameterBuffer;
+    Plinth::PRendering::PTexture2D& lowResDepth = mLowResDepthTarget.getTexture();
+    const float inverseSize[2] = {1.0f / float(std::max<uint32_t>(lowResDepth.m_width, 1)),
+                                  1.0f / float(std::max<uint32_t>(lowResDepth.m_height, 1))};
+    for (const PResult result :
+         {writeTextureParameter(parameters, findShaderParameterDefinition(variant, "SceneDepthBuffer"),
+                                texture2DOf(deferred->getDepthTarget()), getPointClampSampler()),
+          writeSharedSamplers(parameters, variant),
+          writeFloatsParameter(parameters, findShaderParameterDefinition(variant, "InvSceneBufferSize"), inverseSize),
+          m_renderer->pushDebugMarker("LowResParticlesDepthDownsample"),
+          drawFullScreenPass(*m_renderer, &mLowResDepthTarget.getTarget(), passType("DownsampleDepth"),
+                             Plinth::PRendering::PMaterialSelectorSingleMaterial(material)),
+          m_renderer->popDebugMarker()}) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    context.setLowResDepthTexture(&lowResDepth);
+    context.m_colorResolveTexture = texture2DOf(colour);
+    return Plinth::PE_OK;
+}
+
 PResult HarvoViewport::renderPhase(const Plinth::PSceneRenderView& view, const char* phase)
 {
     m_renderer->setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::findOrCreate(phase));
@@ -285,9 +352,16 @@ PResult HarvoViewport::render()
     m_renderer->setCamera(cameraView);
     if (displayFlag(kDebugDrawing))
         Graphics::PrecalculateMeshSegmentContexts(*scene, *m_renderer);
+    // A loading screen's world is drawn as it is; the game's world through its last manager.
+    PPostEffectManager* manager = scene == mWorld ? Graphics::PostProcessing::findLastPostEffectManager(*mWorld) : nullptr;
+    if (!preparePostEffects(manager))
+        manager = nullptr;
+    PDeferredLighting* deferred = findDeferredLighting(manager);
     // Failed shadows or culling leave the frame without them, not without the rest: a failure
     // that comes back every frame is reported once and the game goes on.
-    mShadowFailures.report(renderShadows(*scene, cameraView), "Shadow pass");
+    mShadowFailures.report(deferred ? renderDeferredShadows(*scene, *deferred, cameraView)
+                                    : renderShadows(*scene, cameraView),
+                           "Shadow pass");
     // LOD groups, then the visible instances nearest first; the view's culling jobs are given back
     // on every way out.
     Plinth::PSceneRenderView view(mViewTargets, *camera, *m_renderer, mDrawSettings,
@@ -298,13 +372,6 @@ PResult HarvoViewport::render()
     for (Graphics::UserRenderable* renderable : renderables)
         renderable->onPrepare(*m_renderer);
     mCullingFailures.report(view.update(*scene), "Culling");
-    // A loading screen's world is drawn as it is; the game's world through its last manager.
-    PPostEffectManager* manager = scene == mWorld ? Graphics::PostProcessing::findLastPostEffectManager(*mWorld) : nullptr;
-    if (!preparePostEffects(manager))
-        manager = nullptr;
-    PDeferredLighting* deferred = findDeferredLighting(manager);
-    if (deferred)
-        deferred->setLights(*scene);
     const PResult result = renderScene(view, renderables, scene == mWorld, manager, deferred);
     view.releaseVisible();
     if (result != Plinth::PE_OK)
@@ -387,6 +454,16 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
     if (deferred) {
         if (const PResult result = renderDeferredOpaque(view, *deferred, colour); result != Plinth::PE_OK)
             return result;
+        if (const PResult result = downsampleSceneDepth(deferred, colour); result != Plinth::PE_OK)
+            return result;
+        // What draws over the lit image before the transparent objects, against the half-size depth.
+        if (Plinth::PRendering::getD3D11Context().m_lowResDepthTexture) {
+            for (const PResult result : {bindTargets(renderer, colour, depth), renderer.beginScene(0),
+                                         renderPhase(view, "OpaquePostResolve"), renderer.endScene()}) {
+                if (result != Plinth::PE_OK)
+                    return result;
+            }
+        }
         manager->endRenderPass(renderer, nullptr, passType("DeferredRender"), colour, depth, true);
         manager->beginRenderPass(renderer, nullptr, passType("Transparent"), colour, depth);
         if (const PResult result = bindTargets(renderer, colour, depth); result != Plinth::PE_OK)
@@ -411,6 +488,9 @@ PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view,
     }
     if (manager && !deferred) {
         if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
+            return result;
+        // Only a deferred frame has the material of the particles' half-size depth.
+        if (const PResult result = downsampleSceneDepth(nullptr, colour); result != Plinth::PE_OK)
             return result;
         // An effect that fails leaves the image it was given; the frame goes on.
         manager->endRenderPass(renderer, nullptr, passType("Opaque"), colour, depth, true);

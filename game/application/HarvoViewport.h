@@ -6,7 +6,8 @@
 // with the transparent objects. While the world's last post-effect manager has an active effect the
 // scene is drawn into the viewport's own colour and depth targets around the manager's passes, and
 // the manager's chain writes the display. A failed shadow pass or culling is reported once per code
-// and the frame goes on without it. LOD selection joins as its module lands.
+// and the frame goes on without it. A deferred frame draws the first shadowed light's map alone and
+// gives the particles a half-size copy of its depth. LOD selection joins as its module lands.
 #include <cstdint>
 #include <span>
 
@@ -91,6 +92,17 @@ private:
     // display flag 6, the application's shadow meshes drawn for the world's first caster, else the
     // map only cleared.
     Plinth::PResult renderShadows(const Plinth::PWorld& scene, const Plinth::PRendering::PViewRecord& camera);
+    // A deferred frame's shadows: the first light that casts one takes the shadow map through the
+    // second shadow pass, every further caster is told to use none (its splits lose their maps), and
+    // then the effect gathers the lights, so that only that light has a shadow channel. The map is
+    // drawn from the application's shadow meshes with display flag 6, else only cleared.
+    Plinth::PResult renderDeferredShadows(const Plinth::PWorld& scene, Plinth::PPostProcessing::PDeferredLighting& deferred,
+                                          const Plinth::PRendering::PViewRecord& camera);
+    // The particles' half-size depth, drawn from the deferred depth with the effect's downsample
+    // material, and the frame's half-size depth and scene colour textures for the shaders that read
+    // them; without the material (or a deferred frame) both textures are cleared.
+    Plinth::PResult downsampleSceneDepth(Plinth::PPostProcessing::PDeferredLighting* deferred,
+                                         Plinth::PRendering::PRenderTarget* colour);
     // The scene's four targets at the rectangle's size, the colour and depth with `samples`.
     Plinth::PResult sizeSceneTargets(uint8_t samples);
     // The world's last manager at the rectangle's size; PE_OK without one.

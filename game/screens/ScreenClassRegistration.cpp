@@ -17,6 +17,7 @@
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/TitleMenu.h"
 #include "game/screens/help/InGameHelpOverlay.h"
+#include "game/screens/leaderboards/LeaderboardsOverlay.h"
 #include "game/screens/lineup/PreGameLineupMenu.h"
 #include "game/screens/locker/LockerRoom.h"
 #include "game/screens/locker/ProgressMenu.h"
@@ -90,6 +91,8 @@ constexpr Plinth::PClassRegistration kScreenClasses[] = {
     registration<CustomizeTeamMenu>,
     // the character editor
     registration<CharacterEditorMenu>,
+    // the leaderboards overlay
+    registration<LeaderboardsOverlay>,
 };
 
 } // namespace

@@ -49,6 +49,8 @@ struct PassSource {
     std::string m_pixelEntry;
     // How the pass draws when it does not draw as the Direct3D defaults (no culling aside) do.
     void (*m_describeState)(PShaderPassStateD3D11& state) = nullptr;
+    // Macros of this pass's programs alone, so that one entry point serves several passes.
+    std::vector<PShaderDefine> m_defines;
 };
 
 // D3D11_BLEND and D3D11_BLEND_OP values.
@@ -57,6 +59,8 @@ constexpr int32_t kBlendOne = 2;
 constexpr int32_t kBlendSourceAlpha = 5;
 constexpr int32_t kBlendInverseSourceAlpha = 6;
 constexpr int32_t kBlendAdd = 1;
+// D3D11_CULL_MODE.
+constexpr int32_t kCullFront = 2;
 
 // Colour weighted by the source's alpha, onto the target's colour kept by `destination`; the
 // target's alpha as `alphaSource` and `alphaDestination` say.
@@ -126,13 +130,38 @@ void describeFullScreen(PShaderPassStateD3D11& state)
     state.m_depthDesc.DepthWriteMask = 0;
 }
 
+// A full-screen pass that adds its colour to the target's, whose alpha stays: lights gathered
+// into one target.
+void describeAccumulated(PShaderPassStateD3D11& state)
+{
+    PD3D11RenderTargetBlendDesc& target = state.m_blendDesc.RenderTarget[0];
+    target.BlendEnable = 1;
+    target.SrcBlend = kBlendOne;
+    target.DestBlend = kBlendOne;
+    target.BlendOp = kBlendAdd;
+    target.SrcBlendAlpha = kBlendZero;
+    target.DestBlendAlpha = kBlendOne;
+    target.BlendOpAlpha = kBlendAdd;
+    describeFullScreen(state);
+}
+
+// A light's volume, added as above: only its inward faces (those turned from the viewer; the
+// volumes' triangles run counter-clockwise seen from outside), so that each pixel inside its
+// outline is drawn once, also from a camera inside the volume.
+void describeLightVolume(PShaderPassStateD3D11& state)
+{
+    describeAccumulated(state);
+    state.m_rasterDesc.CullMode = kCullFront;
+    state.m_rasterDesc.FrontCounterClockwise = 1;
+}
+
 struct PassState {
     std::string_view m_name;
     void (*m_describe)(PShaderPassStateD3D11& state);
 };
 // "unoccluded" draws the controls a match shows in its scene over the players; "blended" and
 // "additive" draw particles; "fullscreen" draws the post effects' passes; "transmitted" lays the
-// half-size particles over the frame.
+// half-size particles over the frame; "accumulated" and "lightvolume" add the deferred lights.
 constexpr PassState kPassStates[] = {
     {"overlay", describeOverlay},
     {"unoccluded", describeUnoccluded},
@@ -140,18 +169,44 @@ constexpr PassState kPassStates[] = {
     {"additive", describeAdditive},
     {"fullscreen", describeFullScreen},
     {"transmitted", describeTransmitted},
+    {"accumulated", describeAccumulated},
+    {"lightvolume", describeLightVolume},
 };
 
-bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,
-             const std::string& entry, const char* profile, const std::vector<PShaderDefine>& defines,
-             Program& program)
+// The HLSL of one effect, with the files it includes found beside it.
+struct HlslSource {
+    std::string m_text;
+    std::string m_name;
+    PShaderIncludeReader m_includes;
+};
+
+bool compile(MediaSource& source, const YAML::Node& node, const HlslSource& hlsl, const std::string& entry,
+             const char* profile, const std::vector<PShaderDefine>& defines, Program& program)
 {
     std::string messages;
-    if (compileShader(hlsl, hlslName.c_str(), entry.c_str(), profile, defines, program.m_code, messages) != PE_OK)
+    if (compileShader(hlsl.m_text, hlsl.m_name.c_str(), entry.c_str(), profile, defines, program.m_code, messages,
+                      hlsl.m_includes) != PE_OK)
         return source.refuse(node, "\"" + entry + "\" does not compile: " + messages);
     std::string error;
     if (reflectShader(program.m_code, program.m_reflection, error) != PE_OK)
         return source.refuse(node, "\"" + entry + "\": " + (error.empty() ? "cannot be read back" : error));
+    return true;
+}
+
+// The optional "defines" of an effect or of one pass: macros its programs are compiled with, so that
+// effects of one source, or passes of one entry point, differ.
+bool readDefines(MediaSource& source, const YAML::Node& map, std::vector<PShaderDefine>& defines)
+{
+    const YAML::Node list = map["defines"];
+    if (!list)
+        return true;
+    if (!list.IsMap())
+        return source.refuse(list, "\"defines\" must be a mapping");
+    for (const auto& entry : list) {
+        if (!entry.second.IsScalar())
+            return source.refuse(entry.second, "a define's value is a scalar");
+        defines.push_back({entry.first.Scalar(), entry.second.Scalar()});
+    }
     return true;
 }
 
@@ -170,7 +225,8 @@ bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassS
             return source.refuse(pass.m_node, "a pass must be a mapping");
         if (!source.readString(pass.m_node, "type", type) ||
             !source.readString(pass.m_node, "vertex", pass.m_vertexEntry) ||
-            !source.readString(pass.m_node, "pixel", pass.m_pixelEntry))
+            !source.readString(pass.m_node, "pixel", pass.m_pixelEntry) ||
+            !readDefines(source, pass.m_node, pass.m_defines))
             return false;
         pass.m_type = PSceneRenderPassType::find(type.c_str());
         if (!pass.m_type)
@@ -302,27 +358,11 @@ T* makeProgram(MediaCluster& cluster, const Program& program)
     return made;
 }
 
-// The optional "defines": macros every program of the effect is compiled with, so that effects of
-// one source differ.
-bool readDefines(MediaSource& source, const YAML::Node& effect, std::vector<PShaderDefine>& defines)
-{
-    const YAML::Node list = effect["defines"];
-    if (!list)
-        return true;
-    if (!list.IsMap())
-        return source.refuse(list, "\"defines\" must be a mapping");
-    for (const auto& entry : list) {
-        if (!entry.second.IsScalar())
-            return source.refuse(entry.second, "a define's value is a scalar");
-        defines.push_back({entry.first.Scalar(), entry.second.Scalar()});
-    }
-    return true;
-}
-
 // One effect of the description's mapping.
 bool describeEffect(MediaSource& source, const YAML::Node& effect, MediaCluster& cluster)
 {
-    std::string name, hlslPath, hlsl;
+    std::string name, hlslPath;
+    HlslSource hlsl;
     std::vector<PassSource> passes;
     SemanticBindings semantics;
     std::vector<PShaderDefine> described;
@@ -333,8 +373,14 @@ bool describeEffect(MediaSource& source, const YAML::Node& effect, MediaCluster&
         !readDefines(source, effect, described))
         return false;
     const YAML::Node hlslNode = std::as_const(effect)["source"];
-    if (!source.readFile(hlslNode, hlslPath, hlsl))
+    if (!source.readFile(hlslNode, hlslPath, hlsl.m_text))
         return false;
+    const std::filesystem::path hlslFile(hlslPath);
+    hlsl.m_name = hlslFile.filename().string();
+    hlsl.m_includes = [&source, &hlslNode, folder = hlslFile.parent_path()](std::string_view included,
+                                                                          std::string& text) {
+        return source.readFile(hlslNode, (folder / included).string(), text);
+    };
 
     PEffect* object = cluster.create<PEffect>();
     PEffectVariant* variant = cluster.construct<PEffectVariant>(object);
@@ -348,7 +394,6 @@ bool describeEffect(MediaSource& source, const YAML::Node& effect, MediaCluster&
         return source.refuse(effect, "out of memory");
 
     // Every program first: the variant's blocks hold what any of them reads.
-    const std::string hlslName = std::filesystem::path(hlslPath).filename().string();
     std::vector<std::pair<Program, Program>> programs(passes.size() * keys.size());
     PEffectParameters variantParameters;
     std::vector<PEffectParameters> shaderParameters(programs.size());
@@ -361,10 +406,9 @@ bool describeEffect(MediaSource& source, const YAML::Node& effect, MediaCluster&
             if (getContextDefines(*object, keys[k], defines) != PE_OK)
                 return source.refuse(hlslNode, "out of memory");
             defines.insert(defines.end(), described.begin(), described.end());
-            if (!compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_vertexEntry, kVertexProfile, defines,
-                         vertex) ||
-                !compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_pixelEntry, kPixelProfile, defines,
-                         pixel))
+            defines.insert(defines.end(), passes[p].m_defines.begin(), passes[p].m_defines.end());
+            if (!compile(source, passes[p].m_node, hlsl, passes[p].m_vertexEntry, kVertexProfile, defines, vertex) ||
+                !compile(source, passes[p].m_node, hlsl, passes[p].m_pixelEntry, kPixelProfile, defines, pixel))
                 return false;
             for (const Program* program : {&vertex, &pixel}) {
                 if (variantParameters.add(program->m_reflection, error) != PE_OK ||

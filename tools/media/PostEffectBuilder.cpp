@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -19,8 +20,9 @@ using Plinth::PPostProcessing::PPostEffectBase;
 
 namespace {
 
-// One member of the effect by its reflected name: a flag, a number, an asset a dependency publishes
-// (by its name) for a pointer member, or for the effect material also a material described in place.
+// One member of the effect by its reflected name: a flag, a number, four numbers (a colour), an
+// asset a dependency publishes (by its name) for a pointer member, or for the effect material also a
+// material described in place.
 bool writeMember(MediaSource& source, const YAML::Node& name, const YAML::Node& value, PBase& effect,
                  const PClassDescriptor& effectClass, MediaCluster& cluster)
 {
@@ -39,6 +41,14 @@ bool writeMember(MediaSource& source, const YAML::Node& name, const YAML::Node& 
             return source.refuse(value, "no dependency publishes the " +
                                             std::string(assetClass ? assetClass->getName() : "asset") + " named");
         *static_cast<void**>(address) = asset;
+        return true;
+    }
+    using Vectormath::Scalar::Aos::Vector4;
+    if (member->m_type->asClassDescriptor() == &getClassDescriptorFor<Vector4>() && value.IsSequence()) {
+        float elements[4];
+        if (!source.readFloats(value, elements))
+            return false;
+        *static_cast<Vector4*>(address) = Vector4(elements[0], elements[1], elements[2], elements[3]);
         return true;
     }
     const bool scalar = value.IsScalar();

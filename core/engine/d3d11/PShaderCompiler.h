@@ -3,6 +3,7 @@
 // when the device is made, the small shaders tests write and the effects the media tools build;
 // and reads back what a compiled program declares, for the effects' parameter locations.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,9 +24,14 @@ struct PShaderDefine {
 // channel under `name`.
 PResult compileShader(std::string_view source, const char* name, const char* entryPoint, const char* profile,
                       std::vector<uint8_t>& bytecode);
-// The same with definitions; the compiler's message goes to `messages` instead of the channel.
+// The text of a file a source includes by name; false when there is none, which fails the compile.
+using PShaderIncludeReader = std::function<bool(std::string_view name, std::string& text)>;
+
+// The same with definitions; the compiler's message goes to `messages` instead of the channel. A
+// source's `#include`s are read through `includes`; without it every include fails.
 PResult compileShader(std::string_view source, const char* name, const char* entryPoint, const char* profile,
-                      std::span<const PShaderDefine> defines, std::vector<uint8_t>& bytecode, std::string& messages);
+                      std::span<const PShaderDefine> defines, std::vector<uint8_t>& bytecode, std::string& messages,
+                      const PShaderIncludeReader& includes = {});
 
 // A value of a program's constant buffer: its place in the buffer and its render data type code
 // (with the array count, 0 for a single value).

@@ -3,6 +3,8 @@
 #include <d3d11shader.h>
 #include <d3dcompiler.h>
 
+#include <deque>
+
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
@@ -20,17 +22,40 @@ std::string_view messageText(const PComReference<ID3DBlob>& messages)
     return {static_cast<const char*>(messages->GetBufferPointer()), messages->GetBufferSize()};
 }
 
+// Hands the compiler the included files' texts, which stay until the compile is over.
+class IncludeReader final : public ID3DInclude {
+public:
+    explicit IncludeReader(const PShaderIncludeReader& read) : m_read(read) {}
+
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE, const char* fileName, const void*, const void** data,
+                                   UINT* bytes) override
+    {
+        std::string& text = m_texts.emplace_back();
+        if (!m_read || !fileName || !m_read(fileName, text))
+            return E_FAIL;
+        *data = text.data();
+        *bytes = UINT(text.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close(const void*) override { return S_OK; }
+
+private:
+    const PShaderIncludeReader& m_read;
+    std::deque<std::string> m_texts;
+};
+
 HRESULT compile(std::string_view source, const char* name, const char* entryPoint, const char* profile,
                 std::span<const PShaderDefine> defines, std::vector<uint8_t>& bytecode,
-                PComReference<ID3DBlob>& messages)
+                PComReference<ID3DBlob>& messages, const PShaderIncludeReader& includes = {})
 {
+    IncludeReader reader(includes);
     bytecode.clear();
     std::vector<D3D_SHADER_MACRO> macros;
     for (const PShaderDefine& define : defines)
         macros.push_back({define.m_name.c_str(), define.m_value.c_str()});
     macros.push_back({nullptr, nullptr});
     PComReference<ID3DBlob> code;
-    const HRESULT result = D3DCompile(source.data(), source.size(), name, macros.data(), nullptr, entryPoint,
+    const HRESULT result = D3DCompile(source.data(), source.size(), name, macros.data(), &reader, entryPoint,
                                       profile, 0, 0, code.out(), messages.out());
     if (SUCCEEDED(result) && code) {
         const uint8_t* begin = static_cast<const uint8_t*>(code->GetBufferPointer());
@@ -137,10 +162,11 @@ PResult compileShader(std::string_view source, const char* name, const char* ent
 }
 
 PResult compileShader(std::string_view source, const char* name, const char* entryPoint, const char* profile,
-                      std::span<const PShaderDefine> defines, std::vector<uint8_t>& bytecode, std::string& messages)
+                      std::span<const PShaderDefine> defines, std::vector<uint8_t>& bytecode, std::string& messages,
+                      const PShaderIncludeReader& includes)
 {
     PComReference<ID3DBlob> text;
-    const HRESULT result = compile(source, name, entryPoint, profile, defines, bytecode, text);
+    const HRESULT result = compile(source, name, entryPoint, profile, defines, bytecode, text, includes);
     messages = messageText(text);
     // The compiler's text ends in a terminator and a line break that a caller's message need not carry.
     while (!messages.empty() && (messages.back() == '\0' || messages.back() == '\n'))

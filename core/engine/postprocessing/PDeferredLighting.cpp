@@ -613,6 +613,13 @@ PResult PDeferredLightingD3D11::bindMaterial(PCluster& cluster, PEffectVariant& 
     return PE_OK;
 }
 
+PMaterial* PDeferredLightingD3D11::getDepthDownsampleMaterial() const
+{
+    const PSceneRenderPassType* type = PSceneRenderPassType::find("DownsampleDepth");
+    const PEffectVariant* variant = m_workingMaterial ? m_workingMaterial->m_effectVariant : nullptr;
+    return variant && type && variant->getSceneRenderPass(type) ? m_workingMaterial : nullptr;
+}
+
 // ---- Lighting ----
 
 namespace {

@@ -214,6 +214,9 @@ public:
     PRendering::PRenderTarget* getDepthTarget() const;
     PRendering::PRenderTarget* getCompositeTarget() const;
     PRendering::PRenderTarget* getInstantLightTarget() const { return m_instantLightTarget; }
+    // The material the viewport draws the particles' half-size depth with ("DownsampleDepth"): the
+    // working material while its variant has that pass, else null.
+    PRendering::PMaterial* getDepthDownsampleMaterial() const;
 
     PDeferredTargets m_lightPrePassTargets;
     PDeferredTargets m_lightPrePassWithShadowsTargets;

@@ -189,9 +189,27 @@ bool hasFormat(const PTexture2D* texture, const char* format)
     return texture && texture->m_format == PTextureFormatBase::findStaticFormat(format);
 }
 
+namespace {
+
+// Whether the module's clusters still hold the target. They go when the module ends, which can
+// come before the levels whose effects made targets there; their textures released their data as
+// they went.
+bool isHeldByModule(const PRenderTarget* target)
+{
+    for (const PCluster* cluster = &getPostProcessingCluster(); cluster; cluster = cluster->getNextCluster()) {
+        if (cluster->findListHoldingSlot(target))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void releaseRenderTargetData(PRenderTarget* target)
 {
-    PTextureCommonBase* texture = target ? target->getTexture() : nullptr;
+    if (!target || !isHeldByModule(target))
+        return;
+    PTextureCommonBase* texture = target->getTexture();
     if (!texture)
         return;
     switch (target->getKind()) {

@@ -55,7 +55,7 @@ PRendering::PTexture2D* texture2DOf(const PRendering::PRenderTarget* target);
 bool hasFormat(const PRendering::PTexture2D* texture, const char* format);
 
 // Releases the device objects of the target's texture when it has made them; nothing for a null
-// target or one without texture.
+// target, one without texture, or one the module's clusters no longer hold (they went first).
 void releaseRenderTargetData(PRendering::PRenderTarget* target);
 
 // Deletes the target and its texture from the cluster, the texture's device objects released first;

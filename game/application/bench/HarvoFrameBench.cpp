@@ -12,7 +12,8 @@
 // The same frame is then drawn with the overlays (the HUD with its diamond, and the jumbotron's
 // screen drawn into its texture) against itself with the HUD's and the jumbotron's actors inactive.
 // Last, each post effect of the stadium's chain costs its frame: the frame with the effect on (after
-// the colour correction) against the same frame without it, and all six against none.
+// the colour correction) against the same frame without it, all six against none, and the frame lit
+// deferred against the forward frame when the stadium carries deferred lighting.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,7 @@ int measurePostEffects(HarvoApplication& harvo)
         {"motion blur", {"ColorCorrection", "PMotionBlur"}, {"ColorCorrection"}},
         {"depth of field", {"ColorCorrection", "PDepthOfField"}, {"ColorCorrection"}},
         {"all six", {"ColorCorrection", "PFXAA", "PGlow", "PMLAA", "PMotionBlur", "PDepthOfField"}, {}},
+        {"deferred lighting", {"ColorCorrection", "PDeferredLighting"}, {"ColorCorrection"}},
     };
     const GuiDrawing noOverlays(0);
     PostEffectSwitchboard effects(harvo);
@@ -343,6 +345,10 @@ int measurePostEffects(HarvoApplication& harvo)
     };
     PBench::printTitle("Post-effect frames: the same frame with each effect of the stadium's chain on and off");
     for (const Figure& figure : figures) {
+        if (!std::all_of(figure.with.begin(), figure.with.end(), [&](const char* name) { return effects.has(name); })) {
+            printf("%s: the stadium's chain has no such effect\n", figure.name);
+            continue;
+        }
         char with[80];
         snprintf(with, sizeof with, "with %s", figure.name);
         const char* without = figure.without.size() ? "with the colour correction alone" : "with none";

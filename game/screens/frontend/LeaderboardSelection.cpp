@@ -1,16 +1,11 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 
-#include <cstdio>
+#include "game/screens/leaderboards/LeaderboardBoards.h"
+#include "game/season/platform/LeaderboardUtils.h"
 
 namespace Vornak::dov {
 
 namespace {
-
-// The boards' own spelling, two blanks and all.
-constexpr const char* kSeasonTitles[LeaderboardSelection::kSeasonVariants] = {
-    "Season - Single game - Starpoints", "Season -  short - Starpoints", "Season -  medium - Starpoints",
-    "Season -  long - Starpoints"};
-constexpr const char* kLongestExhibitionTitle = "Exhibition - 10+ innings - Starpoints";
 
 uint32_t stepRound(uint32_t value, uint32_t count, int32_t direction)
 {
@@ -30,12 +25,15 @@ void LeaderboardSelection::step(bool exhibition, int32_t direction)
 std::string LeaderboardSelection::title(bool exhibition) const
 {
     if (!exhibition)
-        return kSeasonTitles[mSeasonLength % kSeasonVariants];
-    if (mExhibitionInnings + 1 >= kExhibitionVariants)
-        return kLongestExhibitionTitle;
-    char text[64];
-    std::snprintf(text, sizeof text, "Exhibition - %u innings - Starpoints", mExhibitionInnings + 1);
-    return text;
+        return seasonLeaderboardTitle(mSeasonLength % kSeasonVariants);
+    return exhibitionLeaderboardTitle(mExhibitionInnings % kExhibitionVariants + 1);
+}
+
+std::string LeaderboardSelection::boardName(bool exhibition) const
+{
+    if (!exhibition)
+        return seasonLeaderboardName(mSeasonLength % kSeasonVariants);
+    return exhibitionLeaderboardName(mExhibitionInnings % kExhibitionVariants + 1);
 }
 
 LeaderboardSelection& getLeaderboardSelection()

@@ -2,7 +2,9 @@
 
 #include "application/ApplicationAccess.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/SimulationComponent.h"
 #include "game/gui/Animation.h"
+#include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/input/InputComponent.h"
@@ -17,6 +19,8 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/WindowOrPlaceholder.h"
 #include "game/screens/help/OpenHelpOverlay.h"
+#include "game/screens/leaderboards/LeaderboardsOverlay.h"
+#include "game/screens/leaderboards/OpenLeaderboardsOverlay.h"
 #include "game/screens/season/setup/OpenSeasonSetup.h"
 #include "game/screens/shared/FrontEndMoves.h"
 #include "game/screens/shared/FrontEndMusic.h"
@@ -31,9 +35,6 @@ PLINTH_CLASS_DESCRIPTOR(sMainMenuClass,
                                                          Plinth::PClassDescriptorConstructedInPlace>("MainMenu"));
 
 namespace {
-
-// The leaderboards have not joined the game.
-constexpr const char* kLeaderboardsScreen = "LeaderboardsOverlay";
 
 // A prompt of the lower bar or the high-score window: its window, glyph, the input action that
 // presses it (every user's) and what it does.
@@ -111,6 +112,7 @@ MainMenu::MainMenu() { mCurrentState = &mGameModeState; }
 void MainMenu::loadResources()
 {
     createUnlessPresent<ControllerDisconnectedOverlay>();
+    createUnlessPresent<LeaderboardsOverlay>();
     createUnlessPresent<SeasonModeEgoAdjustOverlay>();
     createUnlessPresent<JoinCoopGameDialog>();
     makeHelpOverlay();
@@ -141,6 +143,10 @@ void MainMenu::initialise()
             (this->*row.mButton).initialise(*layout, row.mWindow, row.mKind, true, stateConnections, row.mHandler, this);
         mTitleLabel = layout->findWindow(kTitleLabelWindow);
         mFilterLabel = layout->findWindow(kFilterLabelWindow);
+        mHighScores.init(kHighScoreRows, *layout, kScoreGridWindow, kScoreMessageWindow,
+                         LeaderboardControl::kFollowUpFriends, kTitleLabelWindow, kFilterLabelWindow);
+        if (const Gui::Window* grid = layout->findWindow(kScoreGridWindow))
+            stateConnections.add(Gui::subscribeEvent(*grid, "MouseClick", &MainMenu::onHighScoreGridClicked, this));
     }
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this)) {
         for (const PromptRow& row : prompts)
@@ -154,6 +160,7 @@ void MainMenu::initialise()
 void MainMenu::release()
 {
     mConnections.disconnectAll();
+    mHighScores.disconnect();
     StateMachineMenu::release();
 }
 
@@ -197,7 +204,20 @@ void MainMenu::openModeScreen(Mode mode, Game::Actor* user)
         openSeasonSetup(this, user);
 }
 
-void MainMenu::onLeaderboardsPressed(const ButtonEvent*) { reportMissingScreen(kLeaderboardsScreen); }
+void MainMenu::onLeaderboardsPressed(const ButtonEvent* event)
+{
+    const bool exhibition = getSelectedMode() == Mode::Exhibition;
+    LeaderboardSelection& selection = getLeaderboardSelection();
+    openLeaderboardsOverlay(this, exhibition, event ? event->mUser : getClickUser(),
+                            exhibition ? &selection.mExhibitionInnings : &selection.mSeasonLength);
+}
+
+void MainMenu::onHighScoreGridClicked(const CEGUI::EventArgs* args)
+{
+    if (args && args->handled)
+        return;
+    onLeaderboardsPressed(nullptr);
+}
 
 void MainMenu::onBackPressed(const ButtonEvent*) { openTitleMenu(this); }
 
@@ -225,6 +245,17 @@ void MainMenu::updateHighScoreWindow(Game::Actor* user)
     mHighScoreUser = user;
     if (mTitleLabel)
         mTitleLabel->setText(getLeaderboardSelection().title(getSelectedMode() == Mode::Exhibition).c_str());
+    mHighScores.showStatus(platformUserIndex(user));
+    if (Game::SimulationComponent* owner = getOwner()) {
+        owner->disconnectTick(&MainMenu::requestGameModeBoard, this);
+        owner->connectOnce(kHighScoreDelay_s, &MainMenu::requestGameModeBoard, this, false);
+    }
+}
+
+void MainMenu::requestGameModeBoard(float)
+{
+    const std::string board = getLeaderboardSelection().boardName(getSelectedMode() == Mode::Exhibition);
+    mHighScores.fetchFriends(platformUserIndex(mHighScoreUser), board.c_str(), true);
 }
 
 } // namespace Vornak::dov

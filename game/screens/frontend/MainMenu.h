@@ -7,12 +7,15 @@
 // the front end's shared overlays when they are not there yet.
 #include <cstdint>
 
+#include <CEGUI/EventArgs.h>
+
 #include "base/Connection.h"
 #include "base/ConnectionManager.h"
 #include "game/menus/framework/StateMachineMenu.h"
 #include "game/menus/widgets/ButtonArray.h"
 #include "game/menus/widgets/ButtonControl.h"
 #include "game/menus/widgets/MenuArrow.h"
+#include "game/screens/leaderboards/LeaderboardControl.h"
 
 namespace Vornak::Gui {
 class Window;
@@ -38,6 +41,10 @@ public:
     static constexpr const char* kNextVariantWindow = "TitleScreen/HighScoreWindow/ScoreGrid/R1";
     static constexpr const char* kTitleLabelWindow = "TitleScreen/HighScoreWindow/LeaderBoardType";
     static constexpr const char* kFilterLabelWindow = "TitleScreen/HighScoreWindow/LeaderBoardType/SubType";
+    static constexpr const char* kScoreGridWindow = "TitleScreen/HighScoreWindow/ScoreGrid";
+    static constexpr const char* kScoreMessageWindow = "TitleScreen/HighScoreWindow/ScoreGrid/MessageLabel";
+    static constexpr uint32_t kHighScoreRows = 5;
+    static constexpr float kHighScoreDelay_s = 0.5f;
     static constexpr const char* kFilterText = "Friends";
     static constexpr const char* kRunnerWindow = "TitleScreen/RedRunner_Container";
     static constexpr const char* kRunnerFigureWindow = "TitleScreen/RedRunner_Container/RedRunner";
@@ -65,7 +72,7 @@ public:
     MainMenu();
 
     // The front end's shared overlays whose entities are missing: the controller-disconnected
-    // overlay, the season's ego adjustment and the text entry.
+    // overlay, the leaderboards, the season's ego adjustment and the text entry.
     void loadResources() override;
     // The state machine's set-up, every widget on the layout with its presses and input actions,
     // and the 400 s idle timer.
@@ -89,8 +96,14 @@ public:
     void onNextVariant(const ButtonEvent* event);
     void onModeHovered(const ButtonArrayHoveredEvent* event);
 
-    // The title of the highlighted mode's board, for the user; nothing for a null user.
+    // The title of the highlighted mode's board and its friends' scores for the user, fetched
+    // half a second after the last change; nothing for a null user.
     void updateHighScoreWindow(Game::Actor* user);
+    // The delayed fetch: the friends' entries of the selection's board.
+    void requestGameModeBoard(float elapsed_s);
+    // A click on the scores opens the leaderboards as the button does.
+    void onHighScoreGridClicked(const CEGUI::EventArgs* args);
+    LeaderboardControl& getHighScoreView() { return mHighScores; }
 
     Mode getSelectedMode() const { return Mode(mModes.mHoveredIndex); }
     Game::Actor* getHighScoreUser() const { return mHighScoreUser; }
@@ -114,6 +127,7 @@ private:
     Gui::Window* mTitleLabel = nullptr;
     Gui::Window* mFilterLabel = nullptr;
     Game::Actor* mHighScoreUser = nullptr;
+    LeaderboardControl mHighScores;
 };
 
 } // namespace Vornak::dov

@@ -1,6 +1,8 @@
 #include "game/screens/postgame/PostGameMenu.h"
 
 #include "application/ApplicationAccess.h"
+#include "application/network/NetworkAccess.h"
+#include "application/network/NetworkInterface.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/ActivateableComponent.h"
 #include "game/gui/Layout.h"
@@ -49,7 +51,7 @@ PostGameMenu::PostGameMenu()
     for (PostGameMenuState* state :
          std::initializer_list<PostGameMenuState*>{&mResult, &mScoreboard, &mBattingBoxScore, &mPitchingBoxScore,
                                                     &mThreeStars, &mPlayerSummary, &mStarpointSummary,
-                                                    &mLevelUpSummary})
+                                                    &mLevelUpSummary, &mLeaderboards, &mGlobalLeaders})
         state->mMenu = this;
     mCurrentState = &mResult;
 }
@@ -75,6 +77,7 @@ void PostGameMenu::release()
     mMatchConnections.disconnectAll();
     mMatchWatch.reset();
     mSaveConnection.reset();
+    mUserStateConnection.reset();
     mStatistics.clearStatisticsHolders();
     mConnections.disconnectAll();
     StateMachineMenu::release();
@@ -201,8 +204,12 @@ void PostGameMenu::goTo(postgame::Step step)
     case postgame::Step::PlayerSummary: setState(&mPlayerSummary); return;
     case postgame::Step::StarpointSummary: setState(&mStarpointSummary); return;
     case postgame::Step::LevelUpSummary: setState(&mLevelUpSummary); return;
-    // The leaderboards come with the platform's boards: until then their step is the way home.
-    case postgame::Step::Leaderboards: leaveToFrontEnd(); return;
+    case postgame::Step::Leaderboards:
+        if (Application::Network::NetworkInterface* network = Application::Network::getNetworkInterface())
+            mUserStateConnection =
+                network->getUserActorSource().connect(&PostGameMenu::platformUserStateChanged, this);
+        setState(&mLeaderboards);
+        return;
     case postgame::Step::Finish: finish(); return;
     }
 }

@@ -2,8 +2,9 @@
 // The pages after the last out, on the entity "PostGameMenu" of the stadium: switched off while the
 // match runs, it comes on with the game-over cinematic and shows the result, the line score, the
 // batting and pitching box scores, the three stars, then by who played the players' summaries and
-// the star points; it ends by saving the game and fading back to the front end, which it tells
-// where to go. Every page's buttons answer the match's human players (anyone when none played).
+// the star points; it ends by saving the game, showing one human team where its star points stand
+// on the platform's leaderboards, and fading back to the front end, which it tells where to go.
+// Every page's buttons answer the match's human players (anyone when none played).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "game/menus/widgets/CountUpDisplay.h"
 #include "game/menus/widgets/GridControl.h"
 #include "game/menus/widgets/SelectionBox.h"
+#include "game/menus/widgets/TabSelection.h"
 #include "game/portraits/MugShotPair.h"
 #include "game/screens/postgame/LevelBarRun.h"
 #include "game/screens/postgame/LineScoreBoard.h"
@@ -28,6 +30,7 @@
 #include "game/screens/postgame/StarPointSummary.h"
 #include "game/screens/postgame/StarPointSystemReport.h"
 #include "game/screens/postgame/StatisticsHolders.h"
+#include "game/screens/leaderboards/LeaderboardControl.h"
 #include "game/screens/postgame/ThreeStars.h"
 #include "game/screens/shared/PlayerXPControl.h"
 #include "game/screens/shared/SelectablePlayerCard.h"
@@ -242,6 +245,108 @@ public:
         ButtonControl mNext;
     };
 
+    // The two leaderboard pages' shared part: the lower bar's buttons, the grids with the selected
+    // row, the filter, the profile and the Sign-in button that follows the platform's user state.
+    class LeaderboardStateCommon : public PostGameMenuState {
+    public:
+        static constexpr float kFade_s = 0.5f;
+        static constexpr int32_t kFilterSound = 63;
+        static constexpr int32_t kTabForwardSound = 38;
+        static constexpr int32_t kTabBackSound = 37;
+
+        using PostGameMenuState::PostGameMenuState;
+        // The page's grids and buttons, its story (by the prefix), row 0 selected, then refreshed.
+        Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
+        Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
+        void fill(PostGameMenu& menu, Gui::Layout& layout) override;
+        // Up and down through the selected grid's rows.
+        void navigate(NavigationDirection direction, Game::Actor* user) override;
+
+        virtual void toggle() = 0;
+        // The boards asked for at once, or after the grids' half-second fade.
+        virtual void refresh(bool immediately) = 0;
+        // Before "_Enter" and "_Exit".
+        virtual const char* storyPrefix() const = 0;
+        virtual const char* toggleLabel() const = 0;
+        virtual void bindGrids(Gui::Layout& layout) = 0;
+
+        // Past the selected grid's rows the row is 0; the row is tinted and scrolled into view.
+        void selectRow(uint32_t grid, uint32_t row);
+        void showSelectedProfile();
+        // Disabled, then for each human of the team: state 3 disables, states 1 and 4 enable.
+        void updateSignInButton();
+        // The boards asked for now, or once the grids have faded for half a second.
+        void fetch(bool immediately);
+        void onFade(float elapsed_s);
+        virtual void requestBoards() = 0;
+
+        void onNext(const ButtonEvent* event);
+        void onFilter(const ButtonEvent* event);
+        void onToggle(const ButtonEvent* event);
+        void onToggleDue(float elapsed_s);
+        void onSignIn(const ButtonEvent*) {}
+        void onPlayAgain(const ButtonEvent*) {}
+        void onProfile(const ButtonEvent* event);
+
+        std::vector<LeaderboardControl*> mGrids;
+        uint32_t mSelectedGrid = 0;
+        uint32_t mSelectedRow = 0;
+        ButtonControl mNext;
+        ButtonControl mFilter;
+        ButtonControl mToggle;
+        ButtonControl mSignIn;
+        ButtonControl mPlayAgain;
+        ButtonControl mProfile;
+    };
+
+    // Where the game's star points stand: in a season the single-game board and the season's
+    // length board, in an exhibition the board of the innings played.
+    class LeaderboardsState final : public LeaderboardStateCommon {
+    public:
+        static constexpr const char* kTopGrid = "PostGameLeaderboards/Content/DoubleLeaderboardTop";
+        static constexpr const char* kBottomGrid = "PostGameLeaderboards/Content/DoubleLeaderboardBottom";
+        static constexpr const char* kExhibitionGrid = "PostGameLeaderboards/Content/ExhibitionLeaderBoard";
+
+        LeaderboardsState() : LeaderboardStateCommon("LeaderboardsState", "PostGameLeaderboards") {}
+        void toggle() override;
+        void refresh(bool immediately) override;
+        void requestBoards() override;
+        const char* storyPrefix() const override;
+        const char* toggleLabel() const override { return "stats"; }
+        void bindGrids(Gui::Layout& layout) override;
+        // Season: from the top grid's first row up to the bottom's last, and down the other way.
+        void navigate(NavigationDirection direction, Game::Actor* user) override;
+
+        LeaderboardControl mTop;
+        LeaderboardControl mBottom;
+        LeaderboardControl mExhibition;
+    };
+
+    // The global leaders of the six statistics, a tab each.
+    class LeaderboardsStateGlobalLeaders final : public LeaderboardStateCommon {
+    public:
+        static constexpr const char* kGrid = "PostGameLeaderboards/Content/SingleLeaderBoard";
+        static constexpr const char* kTabs = "PostGameLeaderboards/Content/LeaderboardTab";
+        static constexpr const char* kCategoryLabel = "PostGameLeaderboards/Content/CategoryLabel";
+
+        LeaderboardsStateGlobalLeaders()
+            : LeaderboardStateCommon("LeaderboardsStateGlobalStats", "PostGameLeaderboards")
+        {
+        }
+        void toggle() override;
+        void refresh(bool immediately) override;
+        void requestBoards() override;
+        const char* storyPrefix() const override { return "LeaderboardsStateGlobalStats"; }
+        const char* toggleLabel() const override { return "leaders"; }
+        void bindGrids(Gui::Layout& layout) override;
+        // Left and right step the tab round the six.
+        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void onTabChanged(const TabSelection::TabSelectionChanged* change);
+
+        LeaderboardControl mGrid;
+        TabSelection mTabs;
+    };
+
     PostGameMenu();
 
     // The screens it finishes through, made where the level carries none.
@@ -291,6 +396,15 @@ public:
     // The button answers the action of every controller of the menu.
     void bindForControllers(ButtonControl& button, const char* action);
 
+    // The account whose boards the leaderboard pages show: the home side's first human when the home
+    // side has one, else the away side's.
+    Game::Actor* leaderboardUser() const;
+    // The account's state became 0: the uploads that waited for it are sent (the game's scores
+    // and its global statistics, in the order kept) and the pages ask again.
+    void platformUserStateChanged(Game::Actor* user);
+    LeaderboardsState& getLeaderboards() { return mLeaderboards; }
+    LeaderboardsStateGlobalLeaders& getGlobalLeaders() { return mGlobalLeaders; }
+
     // The batting box score's focused list, away 0 or home 1, which up and down scroll.
     uint32_t getBattingScrollList() const { return mBattingBoxScore.mScrollIndex; }
 
@@ -303,6 +417,8 @@ private:
     PlayerSummaryState mPlayerSummary;
     StartpointsSummaryState mStarpointSummary;
     LevelUpSummaryState mLevelUpSummary;
+    LeaderboardsState mLeaderboards;
+    LeaderboardsStateGlobalLeaders mGlobalLeaders;
 
     void connectMatch(float elapsed_s);
     void leaveToFrontEnd();
@@ -320,6 +436,7 @@ private:
     const GameStateRoot* mWatchedRoot = nullptr;
     Event::ConnectionHandle mMatchWatch;
     Event::ConnectionHandle mSaveConnection;
+    Event::ConnectionHandle mUserStateConnection;
     Event::ConnectionManager mMatchConnections;
     Event::ConnectionManager mConnections;
 };

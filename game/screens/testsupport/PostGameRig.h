@@ -168,6 +168,29 @@ inline GameRecords smallMatch(bool seasonMode)
     return records;
 }
 
+// The leaderboard pages' grids with their titles and messages, the tabs with their parts, the
+// labels and the lower bar.
+inline std::map<std::string, std::string> leaderboardWindows()
+{
+    std::map<std::string, std::string> windows = {{"Content/FilterLabel", kPanel},
+                                                  {"Content/CategoryLabel", kPanel},
+                                                  {"Content/LeaderboardTab/_auto_labeltemplate", kPanel},
+                                                  {"Content/LeaderboardTab/__auto_fence", kPanel},
+                                                  {"Content/LeaderboardTab/__auto_background", kPanel},
+                                                  {"Content/LeaderboardTab/__auto_container", kPanel},
+                                                  {"Content/LeaderboardTab/__auto_selection", kPanel}};
+    for (const char* grid : {"DoubleLeaderboardTop", "DoubleLeaderboardBottom", "ExhibitionLeaderBoard",
+                             "SingleLeaderBoard"}) {
+        windows[std::string("Content/") + grid] = kList;
+        windows[std::string("Content/") + grid + "/Title"] = kPanel;
+        windows[std::string("Content/") + grid + "/MessageLabel"] = kPanel;
+    }
+    for (const char* button :
+         {"ButtonNext", "ButtonFilter", "ButtonToggle", "ButtonSignIn", "ButtonPlayAgain", "ButtonProfile"})
+        windows[std::string("Content/LowerBox_Container/") + button] = kButton;
+    return windows;
+}
+
 // The pages on their entity after the small match, the humans seated home first, the mode given.
 struct PostGameRig {
     explicit PostGameRig(uint32_t homeHumans, uint32_t awayHumans, GameMode mode = GameMode::Exhibition)
@@ -224,7 +247,7 @@ struct PostGameRig {
         "PostGameResult/Content/LowerBox_Container/",     "PostGameScoreboard_Container/Content/LowerBox_Container/",
         "BoxScore/Content/LowerBox_Container/",           "PostGameThreeStars_Container/Content/LowerBox_Container/",
         "PlayerSummary/Background/LowerBox_Container/",   "StarpointSummary/Background/LowerBox_Container/",
-        "LevelupSummary/Background/LowerBox_Container/"};
+        "LevelupSummary/Background/LowerBox_Container/",  "PostGameLeaderboards/Content/LowerBox_Container/"};
 
     dov::Testing::MenuTestHost host;
     dov::Testing::EgoControlLooks looks;
@@ -259,7 +282,8 @@ struct PostGameRig {
                                         {"Background/UnlockedPlayerSlots/Grid", kList},
                                         {"Background/UnlockedContract", kPanel},
                                         {"Background/BGTOPBAR/TeamLogo", kPanel},
-                                        {"Background/LowerBox_Container/ButtonNext", kButton}})}}};
+                                        {"Background/LowerBox_Container/ButtonNext", kButton}})},
+         {"PostGameLeaderboards.layout", pageLayout("PostGameLeaderboards", leaderboardWindows())}}};
     PostGameMenu menu;
 };
 

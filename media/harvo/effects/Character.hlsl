@@ -17,6 +17,11 @@
 // light is the sun, or a spot light (the portrait studio's key light) whose cone and range fade it
 // and whose shadow map, when it casts one, darkens what stands behind something it lights.
 
+// The "DeferredRender" pass (DEFERRED_RENDER) writes the same colour and the normal into the
+// geometry buffer instead, which deferred lighting lights with its diffuse part alone; the self-lit
+// ball keeps its colour there.
+#include "DeferredSurface.hlsli"
+
 // The light types the lights switch names in LIGHTTYPE_0, as numbers the preprocessor can compare.
 #define DirectionalLight 1
 #define SpotLight 3
@@ -27,6 +32,7 @@
 #endif
 cbuffer Parameters : register(b0)
 {
+    DEFERRED_SURFACE_PARAMETERS
     float4x4 ViewProj;
 #ifndef SKINNED
     float4x4 Model;
@@ -139,7 +145,11 @@ Surface CharacterVertex(float3 position : POSITION, float3 normal : NORMAL, floa
     return surface;
 }
 
+#ifdef DEFERRED_RENDER
+DeferredSurfaceOutput CharacterPixel(Surface surface)
+#else
 float4 CharacterPixel(Surface surface) : SV_Target
+#endif
 {
     float4 colour = MaterialColour;
 #ifdef TEXTURED
@@ -182,6 +192,15 @@ float4 CharacterPixel(Surface surface) : SV_Target
     colour.rgb = lerp(SkinTone, colour.rgb, saturate((EyeOpen - surface.uv.y) * 20.0 + 1.0));
 #endif
     float3 normal = normalize(surface.normal);
+#ifdef DEFERRED_RENDER
+    DeferredSurfaceOutput output;
+#ifdef SELFLIT
+    WRITE_DEFERRED_SURFACE(output, colour, 0.0, normal, surface.world)
+#else
+    WRITE_DEFERRED_SURFACE(output, colour, 1.0, normal, surface.world)
+#endif
+    return output;
+#else
     float3 toEye = normalize(EyePosWS.xyz - surface.world);
     float facing = saturate(dot(normal, toEye));
     float3 light = GlobalAmbientColor;
@@ -222,6 +241,7 @@ float4 CharacterPixel(Surface surface) : SV_Target
     float r2 = (1.0 - facing) * (1.0 - facing);
     float rim = lerp(r2, r2 * r2, saturate(FresnelPower / 8.0)) * Shininess * 0.05;
     return float4(colour.rgb * light + rim, colour.a);
+#endif
 }
 
 // A shadow map keeps the depth alone.

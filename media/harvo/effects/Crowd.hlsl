@@ -5,9 +5,13 @@
 // showing the head atlas. Unlit: each seat is shaded a little by its random value, so the stands
 // do not look like one colour. Heads (HEAD) wear a cap or hair of the colour table's cell at the
 // seat over the crown, and a rim of light along their outline that fades out between RimNear and
-// RimFar metres from the eye, where a head is too small for an outline to show.
+// RimFar metres from the eye, where a head is too small for an outline to show. A deferred frame
+// keeps that flat shading: the lights leave the crowd as it is.
+#include "DeferredSurface.hlsli"
+
 cbuffer Parameters : register(b0)
 {
+    DEFERRED_SURFACE_PARAMETERS
     float4x4 ViewProj;
     float4 EyePosWS;
     float4 MaterialColour;
@@ -34,6 +38,7 @@ struct CrowdSurface
     float2 uv : TEXCOORD0;
     // The colour cell and the seat's shade.
     float3 cell : TEXCOORD1;
+    float3 world : TEXCOORD3;
 #ifdef HEAD
     // How much of the crown this is, and the rim's share.
     float2 head : TEXCOORD2;
@@ -71,11 +76,18 @@ CrowdSurface CrowdVertex(float3 position : POSITION, float2 uv : TEXCOORD0, floa
     surface.head = float2(saturate((position.z - 0.15) * 25.0), across * across * fade);
 #endif
     surface.uv = uv;
+    surface.world = world;
     surface.cell = float3(cell.xy, 0.8 + 0.2 * random.x);
     return surface;
 }
 
+// The seat's colour; the "DeferredRender" pass (DEFERRED_RENDER) writes it into the geometry buffer,
+// its normal towards the eye.
+#ifdef DEFERRED_RENDER
+DeferredSurfaceOutput CrowdPixel(CrowdSurface surface)
+#else
 float4 CrowdPixel(CrowdSurface surface) : SV_Target
+#endif
 {
     float4 colour = MaterialColour * MaterialDiffuse;
 #ifdef BODY
@@ -91,5 +103,11 @@ float4 CrowdPixel(CrowdSurface surface) : SV_Target
 #endif
     colour.rgb = colour.rgb * surface.cell.z;
     colour.a = 1.0;
+#ifdef DEFERRED_RENDER
+    DeferredSurfaceOutput output;
+    WRITE_DEFERRED_SURFACE(output, colour, 0.0, normalize(EyePosWS.xyz - surface.world), surface.world)
+    return output;
+#else
     return colour;
+#endif
 }

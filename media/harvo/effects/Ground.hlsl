@@ -1,7 +1,11 @@
 // The ground of the ballpark: its texture tinted by the material's colour, unlit, or lit by one
-// light over the scene's ambient light, where the light's shadow map does not hide it.
+// light over the scene's ambient light, where the light's shadow map does not hide it; or, in a
+// deferred frame, its colour and its upward normal into the geometry buffer.
+#include "DeferredSurface.hlsli"
+
 cbuffer Parameters : register(b0)
 {
+    DEFERRED_SURFACE_PARAMETERS
     float4x4 ViewProj;
     float4x4 Model;
     float4 Colour;
@@ -77,6 +81,15 @@ float4 GroundPixel(Surface surface) : SV_Target
     colour.rgb = colour.rgb * (GlobalAmbientColor + LightColor.rgb * saturate(LightDirectionWS.z) * lit);
 #endif
     return colour;
+}
+
+// Lit later, as the forward pixel lights it: the ground faces straight up.
+DeferredSurfaceOutput GroundDeferredPixel(Surface surface)
+{
+    DeferredSurfaceOutput output;
+    WRITE_DEFERRED_SURFACE(output, Colour * Image.Sample(ImageSampler, surface.uv), 1.0, float3(0.0, 0.0, 1.0),
+                           surface.world.xyz)
+    return output;
 }
 
 // The shadow map keeps the depth alone.

@@ -12,6 +12,7 @@ Texture2D SceneColorBuffer : register(t1);
 Texture2D ParticleColorBuffer : register(t2);
 SamplerState PointClampSampler : register(s0);
 SamplerState LinearClampSampler : register(s1);
+#include "DepthDownsample.hlsli"
 
 struct ParticlePathSurface
 {
@@ -27,14 +28,9 @@ ParticlePathSurface ParticlePathVertex(float3 position : POSITION, float2 st : T
     return surface;
 }
 
-// Each half-size texel keeps the nearest of the four full-size depths it covers, so that a particle
-// behind any of them is hidden there rather than bleeding over the nearer edge.
-#define DEPTH_AT(dx, dy) SceneDepthBuffer.Sample(PointClampSampler, surface.uv + InvSceneBufferSize * float2(dx, dy))
 float4 DownsampleDepthPixel(ParticlePathSurface surface) : SV_Target
 {
-    float nearest = min(min(DEPTH_AT(-0.25, -0.25), DEPTH_AT(0.25, -0.25)),
-                        min(DEPTH_AT(-0.25, 0.25), DEPTH_AT(0.25, 0.25)));
-    return float4(nearest, 0.0, 0.0, 1.0);
+    return float4(NEAREST_SCENE_DEPTH(surface.uv), 0.0, 0.0, 1.0);
 }
 
 // The scene's image with the particles over it, written whole.

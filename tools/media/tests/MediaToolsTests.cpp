@@ -236,8 +236,9 @@ float4 TestPixel(float4 position : SV_Position) : SV_Target
 }
 )";
 
-// The HLSL the tests' effects name, a source that does not compile, one that reads a shadow map
-// and one that reads the scene-wide time as four numbers.
+// The HLSL the tests' effects name, a source that does not compile, one that reads a shadow map,
+// one that reads the scene-wide time as four numbers, and sources that include a file beside them
+// or one that is not there.
 bool readSourceFixture(const std::string& path, std::string& text)
 {
     if (path == "Test.hlsl")
@@ -246,6 +247,15 @@ bool readSourceFixture(const std::string& path, std::string& text)
         text = "float4 TestVertex() : SV_Position { return undeclared; }\n";
     else if (path == "Shadowed.hlsl")
         text = kShadowedHlsl;
+    else if (path == "Included.hlsl")
+        text = "#include \"Shared.hlsli\"\n"
+               "float4 TestVertex(float3 position : POSITION) : SV_Position { return float4(position, 1.0); }\n"
+               "float4 TestPixel() : SV_Target { return SHARED_COLOUR; }\n";
+    else if (path == "Shared.hlsli")
+        text = "#ifdef SECOND\n#define SHARED_COLOUR float4(0.0, 1.0, 0.0, 1.0)\n"
+               "#else\n#define SHARED_COLOUR float4(1.0, 0.0, 0.0, 1.0)\n#endif\n";
+    else if (path == "Unincluded.hlsl")
+        text = "#include \"Nowhere.hlsli\"\n";
     else if (path == "WideTime.hlsl")
         text = "cbuffer Parameters : register(b0) { float4 Time; };\n"
                "float4 TestVertex(float3 position : POSITION) : SV_Position { return float4(position, 1.0) * Time; }\n"
@@ -784,6 +794,37 @@ TEST(MediaEffectTest, AnEffectTakingAShadowKindGetsAVariantThatReadsThatShadow)
         EXPECT_EQ(transform->m_parameterType, PRendering::PShaderParameterSemantic::shadowTransformSplit0);
         EXPECT_EQ(map->m_parameterType, PRendering::PShaderParameterSemantic::shadowMapSplit0);
     }
+}
+
+TEST(MediaEffectTest, ASourceIncludesTheFilesBesideItAndAPassAddsItsOwnDefines)
+{
+    const std::string bytes =
+        build(buildEffect, "effect:\n  name: E\n  source: Included.hlsl\n  passes:\n"
+                           "    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n"
+                           "    - {type: DeferredRender, vertex: TestVertex, pixel: TestPixel, defines: {SECOND: 1}}\n");
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PRendering::PEffectVariant* variant = firstOf<PRendering::PEffectVariant>(loaded);
+    ASSERT_NE(variant, nullptr);
+    ASSERT_EQ(variant->m_sceneRenderPasses.getCount(), 2u);
+    std::vector<std::string> pixelCodes;
+    for (uint32_t p = 0; p < 2; ++p) {
+        const auto* program = static_cast<const PRendering::PShaderProgramD3D11*>(
+            variant->m_sceneRenderPasses[p].m_shaders[0].m_passes[0].m_fragmentProgram);
+        ASSERT_NE(program, nullptr);
+        pixelCodes.emplace_back(reinterpret_cast<const char*>(program->m_compiledCode.getElements()),
+                                program->m_compiledCode.getCount());
+    }
+    // One entry point, two colours.
+    EXPECT_NE(pixelCodes[0], pixelCodes[1]);
+
+    std::string error;
+    EXPECT_TRUE(build(buildEffect,
+                      "effect:\n  name: E\n  source: Unincluded.hlsl\n  passes:\n"
+                      "    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+                      &error)
+                    .empty());
+    EXPECT_NE(error.find("cannot read \"Nowhere.hlsli\""), std::string::npos) << error;
 }
 
 TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgramsDeclare)

@@ -173,9 +173,10 @@ TEST_F(FullScreenPassTest, TheTrianglesCoordinatesCoverTheWholeViewportRunningRi
     EXPECT_EQ(wrong, 0u);
 }
 
-TEST_F(FullScreenPassTest, OnlyANewSizeReleasesATargetsDeviceTexture)
+TEST_F(FullScreenPassTest, OnlyANewSizeReleasesATargetsDeviceTextureAndAGoneTargetIsLeftAlone)
 {
-    PRenderTarget* target = createRenderTarget(m_cluster, 16, 16, PTextureFormatBase::findStaticFormat("RGBA8"), 0, 0);
+    PRenderTarget* target =
+        createRenderTarget(getPostProcessingCluster(), 16, 16, PTextureFormatBase::findStaticFormat("RGBA8"), 0, 0);
     ASSERT_NE(target, nullptr);
     auto& texture = *static_cast<PTexture2D*>(target->getTexture());
     struct Case {
@@ -199,6 +200,10 @@ TEST_F(FullScreenPassTest, OnlyANewSizeReleasesATargetsDeviceTexture)
     releaseRenderTargetData(target);
     EXPECT_FALSE(texture.isCreated());
     releaseRenderTargetData(nullptr);
+    // The module's cluster can go before the effects that made targets there: a target it no longer
+    // holds is not touched.
+    getPostProcessingCluster().deleteAllInstancesInChain();
+    releaseRenderTargetData(target);
 }
 
 } // namespace

@@ -76,17 +76,19 @@ protected:
 
     // A material of the first variant of the effect cluster harvo/media/<name>.qz of the runtime
     // tree; null, with a failure, when it cannot be loaded.
-    PRendering::PMaterial* loadEffectMaterial(const char* name)
+    PRendering::PMaterial* loadEffectMaterial(const char* name) { return loadEffectMaterial(name, m_effects); }
+    // The same into a cluster of the caller's, for a test that draws with two effects.
+    static PRendering::PMaterial* loadEffectMaterial(const char* name, PCluster& into)
     {
         registerClusterReflection();
         const std::string path = std::string(HARVO_RUNTIME_FOLDER) + "/harvo/media/" + name + ".qz";
-        EXPECT_EQ(m_effects.loadAssetFile(path.c_str()), PE_OK) << path;
-        EXPECT_EQ(PCluster::resolveAssetReferences(m_effects), PE_OK) << path;
-        EXPECT_EQ(PCluster::finishAssetReferences(m_effects), PE_OK) << path;
-        PCluster::ObjectIteratorBase variants(m_effects, getClassDescriptorFor<PRendering::PEffectVariant>());
+        EXPECT_EQ(into.loadAssetFile(path.c_str()), PE_OK) << path;
+        EXPECT_EQ(PCluster::resolveAssetReferences(into), PE_OK) << path;
+        EXPECT_EQ(PCluster::finishAssetReferences(into), PE_OK) << path;
+        PCluster::ObjectIteratorBase variants(into, getClassDescriptorFor<PRendering::PEffectVariant>());
         auto* variant = static_cast<PRendering::PEffectVariant*>(static_cast<PBase*>(variants.getObject()));
         EXPECT_NE(variant, nullptr) << path;
-        return variant ? PRendering::createMaterial(*variant, m_effects) : nullptr;
+        return variant ? PRendering::createMaterial(*variant, into) : nullptr;
     }
 
     // What the pass queues from `first` on that binds targets or opens, draws and closes a scene.

@@ -49,8 +49,9 @@ inline std::string mainMenuLayout()
     const std::string board =
         window("MenuTests/Panel", "LeaderBoardType", "{{0,0},{0,0},{1,0},{0,30}}",
                window("MenuTests/Panel", "SubType", "{{0,0},{0,30},{1,0},{0,60}}", "")) +
-        window("DefaultWindow", "ScoreGrid", "{{0,0},{0,60},{1,0},{1,0}}",
-               button("L1", 300) + button("R1", 350));
+        window("MenuTests/List", "ScoreGrid", "{{0,0},{0,60},{1,0},{1,0}}",
+               window("MenuTests/Panel", "MessageLabel", "{{0,10},{0,10},{0,300},{0,40}}", "") + button("L1", 300) +
+                   button("R1", 350));
     return screenLayout("TitleScreen",
                         window("DefaultWindow", "MenuContainer", "{{0,0},{0,0},{1,0},{1,0}}", modes) + arrow() +
                             window("DefaultWindow", "LowerBox_Container", "{{0,0},{0,0},{1,0},{1,0}}", prompts) +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/screens/frontend/LeaderboardSelection.h"
 #include "game/screens/frontend/MainMenu.h"
 #include "game/screens/frontend/tests/FrontEndLayouts.h"
+#include "game/screens/testsupport/LeaderboardRig.h"
 
 namespace Vornak::dov {
 namespace {
@@ -76,8 +78,8 @@ TEST(MainMenu, LoadingItMakesTheOverlaysTheFrontEndShares)
     ASSERT_NE(buildScreenEntity(row, Plinth::getClassDescriptorFor<MainMenu>(),
                                 [](void* place) -> Game::SimulationLogic* { return new (place) MainMenu(); }),
               nullptr);
-    for (const char* name : {"ControllerDisconnectedOverlay", "SeasonModeEgoAdjustOverlay", "JoinCoopGameDialog",
-                             "InGameHelpOverlay", "SteamKeyboardEntryDialog"})
+    for (const char* name : {"ControllerDisconnectedOverlay", "LeaderboardsOverlay", "SeasonModeEgoAdjustOverlay",
+                             "JoinCoopGameDialog", "InGameHelpOverlay", "SteamKeyboardEntryDialog"})
         EXPECT_NE(Application::findLogicOfEntityName(name), nullptr) << name;
 }
 
@@ -153,6 +155,72 @@ TEST(MainMenu, TheIdleAnimationEvery400SecondsReplacesAMissingWindowWithThePlace
     for (int step = 0; step < 400; ++step)
         rig.entity.step(1.0f);
     EXPECT_EQ(reports.count("Error getting window TitleScreen/RedRunner_Container/RedRunner\n"), 2u);
+}
+
+// The high-score window over the platform client's stand-in: the friends of the highlighted
+// board, fetched half a second after the last change.
+class MainMenuHighScores : public Testing::LeaderboardRig {
+protected:
+    void SetUp() override
+    {
+        LeaderboardRig::SetUp();
+        post(8, "Rival", "LdbExhibitionInnings1", 300);
+        post(7, "Tester", "LdbExhibitionInnings1", 200);
+        post(8, "Rival", "LdbSeasonShort", 900);
+        ClientTesting::keepLog(true);
+        mRig.emplace();
+    }
+    void wait(float seconds)
+    {
+        for (float done = 0.0f; done < seconds; done += Testing::kFrame_s) {
+            mRig->entity.step(Testing::kFrame_s);
+            frame();
+        }
+    }
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> shown;
+        for (const std::vector<std::string>& row : rows(*mRig->menu.getHighScoreView().getGrid().getMultiColumnList()))
+            shown.push_back(row[1]);
+        return shown;
+    }
+    std::vector<std::string> downloads()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : ClientTesting::takeLog())
+            if (line.rfind("ISteamUserStats::DownloadLeaderboardEntries", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+    std::string message()
+    {
+        return mRig->entity.layout(MainMenu::kLayoutName)->findWindow(MainMenu::kScoreMessageWindow)->getText();
+    }
+
+    std::optional<MainMenuRig> mRig;
+};
+
+TEST_F(MainMenuHighScores, TheHighlightedBoardsFriendsArriveHalfASecondAfterTheLastChange)
+{
+    EXPECT_EQ(message(), LeaderboardControl::kFetchingText);
+    wait(0.6f);
+    ASSERT_EQ(downloads().size(), 1u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Rival", "[colour='FFffd200']Tester", "Third", "Quiet", "Idle"}));
+
+    // Season, then two steps of its length: one fetch, of the short season's board.
+    const ButtonEvent press{&mRig->user, 0};
+    mRig->menu.onInputAction(NavigationDirection::Down, &mRig->user);
+    wait(0.2f);
+    mRig->menu.onNextVariant(&press);
+    wait(0.2f);
+    mRig->menu.onNextVariant(&press);
+    mRig->menu.onPreviousVariant(&press);
+    EXPECT_EQ(message(), LeaderboardControl::kFetchingText);
+    wait(0.6f);
+    EXPECT_EQ(downloads().size(), 1u);
+    EXPECT_EQ(mRig->boardTitle(), "Season -  short - Starpoints");
+    ASSERT_FALSE(names().empty());
+    EXPECT_EQ(names()[0], "Rival");
 }
 
 } // namespace

@@ -67,11 +67,16 @@ TEST(PostGameMenu, TheWayThroughThePagesFollowsTheHumansCountAndTheGameMode)
                 rig.click("ButtonNext");
             }
         }
-        // Saved (here without the save logic), it is back to the front end; the level-ups never come.
+        // Saved (here without the save logic), one human team sees the leaderboards, whose Next goes
+        // back to the front end; the level-ups never come.
         EXPECT_TRUE(rig.menu.isFinishing());
         EXPECT_NE(rig.page(), "PostGameLevelupSummary");
-        EXPECT_EQ(getMatchSetup().mFrontEndReturn, c.target);
         EXPECT_EQ(rig.menu.getLastStep(), c.starPoints ? Step::Leaderboards : Step::Finish);
+        if (c.starPoints) {
+            ASSERT_EQ(rig.page(), "LeaderboardsState");
+            rig.click("ButtonNext");
+        }
+        EXPECT_EQ(getMatchSetup().mFrontEndReturn, c.target);
     }
 }
 
