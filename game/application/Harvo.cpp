@@ -35,6 +35,7 @@
 #include "game/hud/HudClassRegistration.h"
 #include "game/hud/jumbotron/Jumbotron.h"
 #include "game/match/MatchClassRegistration.h"
+#include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/MatchPhysics.h"
 #include "game/match/crowd/BaseballCrowd.h"
 #include "game/match/setup/MatchHost.h"
@@ -322,6 +323,8 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
     dov::EffectManager::install(&mFaceEffects);
+    // The ball's impacts show the effect templates the statics brought, which are in by now.
+    dov::buildImpactEffectTable();
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mCardRedrawConnection = dov::MugShotRenderer::getInstance().getStepSource().connect(
         &Event::ImmediateSource<bool>::raise, &dov::cardRedrawSignal());
@@ -473,6 +476,7 @@ PResult Harvo::exitApplication()
     waitForPhysicsStep();
     mMatchLevelGame.stop();
     dov::EffectManager::install(nullptr);
+    dov::releaseImpactEffectTable();
     return Application::exitApplication();
 }
 

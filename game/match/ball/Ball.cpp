@@ -20,6 +20,7 @@
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/BallStates.h"
 #include "game/match/ball/GameWorldHook.h"
+#include "game/match/setup/MatchEffects.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/world/World.h"
@@ -52,7 +53,7 @@ float randomBetween(RandomState& random, float low, float high) { return low + (
 
 Ball::Ball() = default;
 
-Ball::~Ball() { mTravelSound.release(); }
+Ball::~Ball() { mFlightSound.release(); }
 
 void Ball::loadResources()
 {
@@ -68,11 +69,16 @@ void Ball::loadResources()
     if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this))
         attachable->m_nodeToUpdate = mProp.getNode();
     collectBallPositionTargets();
+    mTrailTemplate = findMatchEffect(kTrailEffect);
+    for (size_t i = 0; i < mHitTemplates.size(); ++i)
+        mHitTemplates[i] = findMatchEffect(kHitEffects[i]);
 }
 
 void Ball::release()
 {
     BallPhysics::release();
+    // The trail follows the model's matrix, which goes with the ball.
+    killMatchEffect(mTrail);
     mBallPositionTargets.clear();
     mProp.release();
 }
@@ -170,6 +176,7 @@ void Ball::initialise()
     if (Physics::RigidBodyMetadata* metadata = getMetadata())
         owner.getEventConnections().add(metadata->getBeganSource().connect(&Ball::onContact, this));
     owner.connectEveryTick(&Ball::updateModel, this);
+    owner.connectEveryTick(&Ball::updateFlightEffects, this);
 }
 
 void Ball::changeState(uint32_t index, Game::CharacterComponent* holder)
@@ -178,47 +185,63 @@ void Ball::changeState(uint32_t index, Game::CharacterComponent* holder)
     mStates[previous]->exit(index);
     mCurrentState = index;
     mStates[index]->enter(previous);
+    updateFlightEffects();
     if (mStates[index]->isInFlight()) {
         mVisible = true;
-        startTravelEffects();
+        mTrailParams.mHeld = true;
+        startFlightEffects();
     } else {
         mVisible = false;
-        stopTravelEffects();
+        mTrailParams.mHeld = false;
+        stopFlightEffects();
     }
     mHolder = holder;
 }
 
-void Ball::startTravelEffects()
+void Ball::startFlightEffects()
 {
-    // The trail would start here too.
-    mTravelEffectsOn = true;
+    if (mEffectsOn)
+        return;
+    mEffectsOn = true;
+    releaseMatchEffect(mTrail);
+    mTrail = spawnMatchEffect(mTrailTemplate, getWorldMatrix());
     Audio::AudioSystem* audio = getMatchAudio();
-    // A flight that follows a flight keeps its sound.
-    if (!audio || !mTravelSound.isEmpty() || !getOwner())
+    if (!audio || audio->getEventByIndex(kTravelSound, mFlightSound) != Plinth::PE_OK || mFlightSound.isEmpty())
         return;
-    if (audio->getEventByIndex(kTravelSound, mTravelSound) != Plinth::PE_OK || mTravelSound.isEmpty())
-        return;
-    updateTravelSound(0.0f);
-    mTravelSound.play();
-    getOwner()->connectEveryTick(&Ball::updateTravelSound, this);
+    updateFlightEffects();
+    mFlightSound.play();
 }
 
-void Ball::stopTravelEffects()
+void Ball::stopFlightEffects()
 {
-    mTravelEffectsOn = false;
-    if (mTravelSound.isEmpty())
+    releaseMatchEffect(mTrail);
+    if (!mEffectsOn)
         return;
-    getOwner()->disconnectTick(&Ball::updateTravelSound, this);
-    mTravelSound.stop();
-    mTravelSound.release();
+    mEffectsOn = false;
+    if (mFlightSound.isEmpty())
+        return;
+    mFlightSound.stop();
+    mFlightSound.release();
 }
 
-void Ball::updateTravelSound(float)
+void Ball::updateFlightEffects(float)
 {
     const Vector3 position = getPosition();
-    const Vector3 velocity = getLinearVelocity();
-    mTravelSound.setParameterByIndex(kTravelSpeedParameter, length(velocity));
-    mTravelSound.set3DAttributes(&position, &velocity, nullptr);
+    if (mEffectsOn && !mFlightSound.isEmpty()) {
+        const Vector3 velocity = getLinearVelocity();
+        mFlightSound.setParameterByIndex(kTravelSpeedParameter, length(velocity));
+        mFlightSound.set3DAttributes(&position, &velocity, nullptr);
+    }
+    mTrailParams.mPoint = position;
+    mTrailParams.mValue = mTrailParams.mHeld ? kGroundMarkStrength : 0.0f;
+}
+
+void Ball::spawnHitBurst() const
+{
+    const Plinth::PPhysics::PPhysicsRigidBody& body = getBody();
+    const float speed = length(body.m_initialLinearVelocity);
+    const size_t burst = speed > kHitEffectSpeeds[0] ? 0 : speed > kHitEffectSpeeds[1] ? 1 : 2;
+    spawnMatchEffectAt(mHitTemplates[burst], body.m_initialPosition, body.m_initialLinearVelocity);
 }
 
 Vector3 Ball::getPosition() const

@@ -4,7 +4,8 @@
 // depend on where the ball goes (BallStates.h). Its body is the game world's ball (BallPhysics.h);
 // its model, trail and sounds are switched here. Its flight is heard through the match host's audio;
 // its model is drawn in the engine world it is given, and it marks the ground materials that ask
-// where it is ("BallPosition"). The trail and hit effects spawn nothing.
+// where it is ("BallPosition"). Its flight shows a trail that follows it, and the bat's contact a
+// burst by the launch's speed.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,11 @@ class PMeshInstance;
 namespace Vornak::Game {
 class CharacterComponent;
 }
+
+namespace Vornak::Graphics {
+class VfxInstance;
+class VfxTemplate;
+} // namespace Vornak::Graphics
 
 namespace Vornak::Physics {
 struct CollisionRecord;
@@ -56,6 +62,19 @@ public:
     static constexpr float kReleaseEase_s = 0.1f;
     // A hand farther than this from the flight's start held no ball of this flight: no easing.
     static constexpr float kFarthestReleaseEase = 1.5f;
+    static constexpr const char* kTrailEffect = "BallTravel";
+    // The contact bursts, largest first, and the launch speeds (m/s) above which the first two show.
+    static constexpr const char* kHitEffects[3] = {"BallHitLg", "BallHitMd", "BallHitSm"};
+    static constexpr float kHitEffectSpeeds[2] = {40.0f, 25.0f};
+
+    // What the trail is told each frame: where the ball is, and while it is held in flight the
+    // ground mark's strength (0 otherwise). The trail follows the ball's matrix; this is kept for
+    // effects that read it.
+    struct TrailParams {
+        Vector3 mPoint{0.0f, 0.0f, 0.0f};
+        float mValue = 0.0f;
+        bool mHeld = false;
+    };
 
     Ball();
     ~Ball() override;
@@ -67,7 +86,7 @@ public:
     // The body, then the five states, the match's events, the ball's contacts and its per-frame
     // placement of the model and marks.
     void initialise() override;
-    // The body's metadata, then the model.
+    // The body's metadata, the trail at once, then the model.
     void release() override;
     // Given before the entity is wired: the engine world the model is drawn in (none: the game
     // world's).
@@ -81,9 +100,9 @@ public:
     void letGoOfHand(const Plinth::PRendering::PMeshInstance& skeleton);
     bool isInHand() const;
 
-    // The only way states change: the old state's exit, the new state's enter, then the flight
-    // effects on for a state in flight and off otherwise, and the new holder. An unchanged state is
-    // left and entered again.
+    // The only way states change: the old state's exit, the new state's enter, the flight effects
+    // brought up to date, then on for a state in flight and off otherwise, and the new holder. An
+    // unchanged state is left and entered again (effects already on stay as they are).
     void changeState(uint32_t index, Game::CharacterComponent* holder);
     uint32_t getStateNumber() const { return mCurrentState; }
     void setStateNumber(uint32_t index) { changeState(index, nullptr); }
@@ -118,6 +137,8 @@ public:
     bool isModelShown() const { return mModelShown; }
     void showModel(bool shown);
     const PropModel& getModel() const { return mProp; }
+    // The model's placement, which the ball's effects follow.
+    const Plinth::PMatrix4x3& getWorldMatrix() { return mProp.getMatrix().m_matrix; }
     // The model's node at the ball's position (eased from the hand that let go), unless a hand
     // carries it; every "BallPosition" target gets that position and, while the ball is visible,
     // kGroundMarkStrength (else 0).
@@ -128,14 +149,22 @@ public:
     // The ball's mark on the field's materials.
     bool isVisible() const { return mVisible; }
     void setVisible(bool visible) { mVisible = visible; }
-    bool areTravelEffectsOn() const { return mTravelEffectsOn; }
+    bool areEffectsOn() const { return mEffectsOn; }
+    const Graphics::VfxInstance* getTrail() const { return mTrail; }
+    // The burst of the bat's contact at the launch position, along the launch: by the launch speed.
+    void spawnHitBurst() const;
+
+    // Only while the effects are off: the trail (a previous one handed back first) following the
+    // ball, and the flight sound started from the body's motion.
+    void startFlightEffects();
+    // Every frame: the flight sound follows the body (its position, velocity and speed as parameter
+    // 0) while the effects are on, and the trail's parameters follow the ball.
+    void updateFlightEffects(float elapsed_s = 0.0f);
 
 private:
     bool isBodyInWorld() const;
-    void startTravelEffects();
-    void stopTravelEffects();
-    // The travel sound follows the ball: its position and velocity, and its speed as parameter 0.
-    void updateTravelSound(float elapsed_s);
+    // The trail handed back and, while the effects are on, the flight sound stopped.
+    void stopFlightEffects();
 
     void onGameStarting(GameStarting event);
     void onCinematicStarting(CinematicStarting event);
@@ -153,9 +182,13 @@ private:
     std::array<std::unique_ptr<BallState>, kStateCount> mStates;
     uint32_t mCurrentState = kDead;
     Game::CharacterComponent* mHolder = nullptr;
-    bool mTravelEffectsOn = false;
+    bool mEffectsOn = false;
     // Held from the start of a flight to its end.
-    Plinth::PAudio::PAudioEvent mTravelSound;
+    Plinth::PAudio::PAudioEvent mFlightSound;
+    Graphics::VfxInstance* mTrail = nullptr;
+    const Graphics::VfxTemplate* mTrailTemplate = nullptr;
+    std::array<const Graphics::VfxTemplate*, 3> mHitTemplates{};
+    TrailParams mTrailParams;
     bool mModelShown = false;
     bool mVisible = false;
     float mFlightSetting = 0.0f;

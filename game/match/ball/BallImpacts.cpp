@@ -4,6 +4,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/audio/AudioSystem.h"
+#include "game/match/setup/MatchEffects.h"
 #include "game/match/setup/MatchHost.h"
 
 namespace Vornak::dov {
@@ -15,8 +16,8 @@ PLINTH_CLASS_DESCRIPTOR(sCollisionMatrixDefaultClass,
 namespace {
 
 struct ImpactEffectEntry {
-    // The effect template, by name while effects are not loaded.
-    const char* mTemplate;
+    // Null when the name resolved to nothing.
+    const Graphics::VfxTemplate* mTemplate;
     bool mSet;
 };
 
@@ -48,7 +49,7 @@ std::unique_ptr<ImpactEffectEntry[]>& impactTable()
     return table;
 }
 
-const char* entryEffect(uint32_t surface, uint32_t level)
+const Graphics::VfxTemplate* entryEffect(uint32_t surface, uint32_t level)
 {
     if (surface >= kImpactSurfaceCount)
         return nullptr;
@@ -68,28 +69,28 @@ void buildImpactEffectTable()
     for (const ImpactEffectRow& row : kImpactEffects) {
         for (uint32_t column = 0; column < 4; ++column) {
             if (row.mLevels[column])
-                impactTable()[row.mSurface * kImpactLevelCount + 4 - column] = {row.mLevels[column], true};
+                impactTable()[row.mSurface * kImpactLevelCount + 4 - column] = {findMatchEffect(row.mLevels[column]),
+                                                                                 true};
         }
     }
 }
 
 void releaseImpactEffectTable() { impactTable().reset(); }
 
-const char* findImpactEffect(uint32_t surface, float strength)
+const Graphics::VfxTemplate* findImpactEffect(uint32_t surface, float strength)
 {
     const uint32_t level = strength > 2.0f ? 4 : strength > 1.0f ? 3 : strength > 0.1f ? 2 : strength > 0.01f ? 1 : 0;
     if (level == 0 || !impactTable())
         return nullptr;
-    if (const char* effect = entryEffect(surface, level))
+    if (const Graphics::VfxTemplate* effect = entryEffect(surface, level))
         return effect;
     return entryEffect(0, level);
 }
 
-void spawnImpactEffect(uint32_t surface, const Vectormath::Scalar::Aos::Vector3&,
-                       const Vectormath::Scalar::Aos::Vector3&, float strength)
+void spawnImpactEffect(uint32_t surface, const Vectormath::Scalar::Aos::Vector3& position,
+                       const Vectormath::Scalar::Aos::Vector3& direction, float strength)
 {
-    // Effects are not drawn in this build: the choice is all there is.
-    findImpactEffect(surface, strength);
+    spawnMatchEffectAt(findImpactEffect(surface, strength), position, direction);
 }
 
 uint32_t impactSoundOf(uint32_t surface)

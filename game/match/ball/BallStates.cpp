@@ -59,6 +59,8 @@ void BallStatePitched::enter(uint32_t)
 
 void BallStatePitched::exit(uint32_t nextIndex)
 {
+    if (nextIndex == Ball::kHit)
+        mOwner.spawnHitBurst();
     if (nextIndex != Ball::kHeld)
         return;
     // The catcher's catch is shown only to a human batter, or when no human fields.

@@ -13,6 +13,7 @@
 #include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/GameWorldHook.h"
 #include "game/match/ball/MatchPhysics.h"
+#include "game/match/setup/MatchEffects.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 
@@ -45,6 +46,9 @@ void Bat::loadResources()
                                       Graphics::getColorFromAsset(kColourMap, mColourIndex, 0).toVector3());
     if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this))
         attachable->m_nodeToUpdate = mProp.getNode();
+    for (size_t kind = 0; kind < mSwingTemplates.size(); ++kind)
+        mSwingTemplates[kind] = findMatchEffect(kSwingEffects[kind]);
+    mSluggerTemplate = findMatchEffect(kSluggerEffect);
 }
 
 PResult Bat::equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded)
@@ -63,6 +67,7 @@ PResult Bat::equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded
 void Bat::unequip()
 {
     mProp.show(false);
+    releaseEffects();
     mBody.disable();
     if (Plinth::PGameplay::PAttachableComponent* attachable = findAttachable(*this))
         attachable->detach();
@@ -77,6 +82,8 @@ void Bat::initialise()
 
 void Bat::release()
 {
+    killMatchEffect(mSwingEffect);
+    killMatchEffect(mSluggerEffect);
     mBody.m_metadata = nullptr;
     mMetadata.reset();
     mProp.release();
@@ -105,6 +112,22 @@ PResult Bat::createBody()
     mBody.m_enabled = false;
     return addMatchBody(*world, mModel, mBody, *material, kCollisionGroup, mMetadata.get(),
                         Plinth::PPhysics::PE_RIGIDBODYTYPE_DYNAMIC);
+}
+
+void Bat::startSwingEffects(uint32_t swingKind, float swingQuality)
+{
+    releaseEffects();
+    const Plinth::PMatrix4x3& follow = mProp.getMatrix().m_matrix;
+    if (swingKind < mSwingTemplates.size())
+        mSwingEffect = spawnMatchEffect(mSwingTemplates[swingKind], follow);
+    if (swingKind == 2 && swingQuality >= kSluggerLoad)
+        mSluggerEffect = spawnMatchEffect(mSluggerTemplate, follow);
+}
+
+void Bat::releaseEffects()
+{
+    releaseMatchEffect(mSwingEffect);
+    releaseMatchEffect(mSluggerEffect);
 }
 
 void Bat::onBatContact(const Physics::CollisionRecord* record)

@@ -1,7 +1,8 @@
 #pragma once
 // The batter's bat: a two-sphere body in the game's physics world that the batting code equips,
 // swings and hides, the knock it makes on contact, and its model in one of the bat colours, carried
-// at the batter's hand joint while equipped. Its swing effects spawn nothing.
+// at the batter's hand joint while equipped. It keeps the effects of its swing, which follow it.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,11 @@ class PWorld;
 namespace Plinth::PRendering {
 class PMeshInstance;
 }
+
+namespace Vornak::Graphics {
+class VfxInstance;
+class VfxTemplate;
+} // namespace Vornak::Graphics
 
 namespace Vornak::Physics {
 class PhysicsWorldHook;
@@ -41,6 +47,11 @@ public:
     static constexpr uint32_t kColourCount = 8;
     // The colours, one row of eight cells.
     static constexpr const char* kColourMap = "harvo/media/maps/indexed_material_sets.ags#CM_BatColors";
+    // The swing's effect by the swing's kind (the computer's, a contact swing, a power swing), and
+    // the glow of a power swing loaded to at least kSluggerLoad.
+    static constexpr const char* kSwingEffects[3] = {"BatSwingMd", "BatSwingSm", "BatSwingLg"};
+    static constexpr const char* kSluggerEffect = "SluggerBat";
+    static constexpr float kSluggerLoad = 0.9f;
 
     Bat();
     // Takes the body out of its world, before that world goes.
@@ -48,10 +59,12 @@ public:
 
     // The metadata (surface 3); the game world's hook as host when none was given; the model in the
     // draw world, hidden, following the bat's node, and its colour: one draw of the shared counter,
-    // that cell of the bat colours in the model's first material's "MaterialColour".
+    // that cell of the bat colours in the model's first material's "MaterialColour"; the effect
+    // templates.
     void loadResources() override;
     // The disabled body in the host's world, then the contact sound on its contacts.
     void initialise() override;
+    // Its effects at once (they follow its model), the metadata and the model.
     void release() override;
     // Handle and barrel spheres, the centre of mass between them, material "dovPhysMat3", group 9.
     // PE_NOT_INITIALISED without a host world; PE_NOT_FOUND, reported by name, without the
@@ -65,8 +78,13 @@ public:
     // the entity's attachable component, the body out of play.
     // PE_NOT_FOUND without the component or the joint; the bat stays as it was then.
     Plinth::PResult equip(Plinth::PRendering::PMeshInstance& skeleton, bool rightHanded);
-    // The model hidden, the body out of play and the hand let go.
+    // The model hidden, its effects handed back, the body out of play and the hand let go.
     void unequip();
+    // The swing's effects, the previous ones handed back first: the effect of the swing's kind (0
+    // to 2, none for another) and, for a power swing of that load or more, the slugger's glow.
+    void startSwingEffects(uint32_t swingKind, float swingQuality);
+    const Graphics::VfxInstance* getSwingEffect() const { return mSwingEffect; }
+    const Graphics::VfxInstance* getSluggerEffect() const { return mSluggerEffect; }
     const PropModel& getModel() const { return mProp; }
     uint32_t getColourIndex() const { return mColourIndex; }
     Physics::RigidBodyMetadata* getMetadata() const { return mMetadata.get(); }
@@ -74,6 +92,7 @@ public:
 
 private:
     void onBatContact(const Physics::CollisionRecord* record);
+    void releaseEffects();
 
     Physics::PhysicsWorldHook* mHost = nullptr;
     Plinth::PWorld* mDrawWorld = nullptr;
@@ -84,6 +103,10 @@ private:
     Plinth::PPhysics::PPhysicsSphere mHandle;
     Plinth::PPhysics::PPhysicsSphere mBarrel;
     Plinth::PPhysics::PPhysicsRigidBody mBody;
+    Graphics::VfxInstance* mSwingEffect = nullptr;
+    Graphics::VfxInstance* mSluggerEffect = nullptr;
+    std::array<const Graphics::VfxTemplate*, 3> mSwingTemplates{};
+    const Graphics::VfxTemplate* mSluggerTemplate = nullptr;
 };
 
 } // namespace Vornak::dov

@@ -26,6 +26,7 @@
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
+#include "game/match/setup/MatchEffects.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/ObjectIterators.h"
@@ -447,6 +448,14 @@ void CameraStateBallPath::enter(CameraStateIndex previous, const CameraShotSetti
     const Vector3 landing = match ? match->getBall().mHitPrediction.contactPoint : Vector3(0.0f, 0.0f, 0.0f);
     mPivot = landing.getY() > landing.getX() ? Vector3(75.0f, -15.0f, 20.0f) : Vector3(-15.0f, 75.0f, 20.0f);
     mProgress = 0.0f;
+    const BallFlightPath* path = match ? match->getBall().mFlightPath : nullptr;
+    // A home run that was never predicted has no flight for the effect to ride.
+    if (path && path->getSampleCount() != 0) {
+        mEffectMatrix = Plinth::PMatrix4x3::identity().setTranslation(
+            path->getPositionAt(0.1f * match->getBall().mHitPrediction.contactTime));
+        releaseMatchEffect(mEffect);
+        mEffect = spawnMatchEffect(findMatchEffect(kFlightEffect), mEffectMatrix);
+    }
     if (mRig.mOwner)
         mRig.mOwner->connectEveryTick(&CameraStateBallPath::update, this);
     update(0.0f);
@@ -454,6 +463,7 @@ void CameraStateBallPath::enter(CameraStateIndex previous, const CameraShotSetti
 
 void CameraStateBallPath::exit(CameraStateIndex)
 {
+    releaseMatchEffect(mEffect);
     if (mRig.mOwner)
         mRig.mOwner->disconnectTick(&CameraStateBallPath::update, this);
 }
@@ -473,6 +483,8 @@ void CameraStateBallPath::update(float timeStep_s)
                   b.getZ() / 2.0f + mPivot.getZ() / 2.0f),
           b);
     setLens(45.0f, 1.0f);
+    const float lead = 1.0f - std::pow(std::clamp(1.0f - 1.2f * mProgress, 0.0f, 1.0f), 1.7f);
+    mEffectMatrix.setTranslation(path->getPositionAt(lead * flight_s));
 }
 
 } // namespace Vornak::dov

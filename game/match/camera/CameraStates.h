@@ -5,6 +5,7 @@
 // component between its enter and its exit. Without a controller a state only keeps its settings.
 #include <cstdint>
 
+#include "engine/core/maths/PMatrix.h"
 #include "engine/core/maths/Vectormath.h"
 #include "game/match/camera/GameCameraShots.h"
 
@@ -19,6 +20,9 @@ class PCameraControllerComponent;
 } // namespace Plinth
 namespace Vornak {
 class ClusterObjectFactory;
+}
+namespace Vornak::Graphics {
+class VfxInstance;
 }
 namespace Vornak::Game {
 class SimulationComponent;
@@ -170,16 +174,24 @@ public:
 };
 
 // The home run's flight: the camera swings round a pivot beyond the fence and watches the ball
-// come down over three seconds, then holds on the landing.
+// come down over three seconds, then holds on the landing. An effect rides the predicted flight,
+// ahead of the camera's view of it, from the enter to the exit.
 class CameraStateBallPath final : public CameraState {
 public:
+    static constexpr const char* kFlightEffect = "HomerunBallTravel";
+
     void enter(CameraStateIndex previous, const CameraShotSettings& settings) override;
     void exit(CameraStateIndex next) override;
     void update(float timeStep_s);
+    const Graphics::VfxInstance* getEffect() const { return mEffect; }
+    const Plinth::PMatrix4x3& getEffectMatrix() const { return mEffectMatrix; }
 
 private:
     Vector3 mPivot{0.0f, 0.0f, 0.0f};
     float mProgress = 0.0f;
+    Graphics::VfxInstance* mEffect = nullptr;
+    // What the effect follows; it outlives the effect, which the exit lets go.
+    Plinth::PMatrix4x3 mEffectMatrix = Plinth::PMatrix4x3::identity();
 };
 
 // The camera controller component of the component's entity (null without one), bound to the camera,

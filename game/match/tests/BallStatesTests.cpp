@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -42,6 +43,7 @@
 #include "game/match/ball/Strikezone.h"
 #include "game/match/tests/FlightPathFixture.h"
 #include "game/physics/PhysicsWorldHook.h"
+#include "game/testsupport/EffectLog.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/testsupport/SuitePhysicsInterface.h"
 #include "game/testsupport/FrameworkTestSupport.h"
@@ -131,6 +133,7 @@ protected:
         mBallComponent.attachLogic(mCluster, &mQueue);
         mBall = dynamic_cast<Ball*>(mBallComponent.getLogic());
         ASSERT_NE(mBall, nullptr);
+        publishEffects();
         mBall->setHost(&mHook);
         mBall->loadResources();
         mBallComponent.tryInitialise();
@@ -194,6 +197,8 @@ protected:
         mQueue.dispatchAll();
     }
     const BallStateHit& hitState() const { return static_cast<const BallStateHit&>(mBall->getState(Ball::kHit)); }
+    // Before the ball loads: the effects its loading looks up.
+    virtual void publishEffects() {}
 
     Plinth::PPhysics::PPhysicsWorld mWorld;
     Physics::PhysicsWorldHook mHook;
@@ -462,7 +467,7 @@ TEST_F(BallTest, FlowEventsSetTheBallsStateModelAndBody)
         EXPECT_EQ(mBall->getStateNumber(), c.state);
         EXPECT_EQ(mBall->isModelShown(), c.shown);
         EXPECT_EQ(mBall->isVisible(), c.visible);
-        EXPECT_EQ(mBall->areTravelEffectsOn(), mBall->getCurrentState().isInFlight());
+        EXPECT_EQ(mBall->areEffectsOn(), mBall->getCurrentState().isInFlight());
         EXPECT_EQ(mBall->getBody().isEnabled(), c.bodyEnabled);
         if (c.event == Cinematic1) {
             const Vector3 at = mBall->getPosition();
@@ -786,19 +791,191 @@ TEST(ImpactEffectTest, AnImpactPicksItsSurfacesEffectByStrengthOrTheDefaultSurfa
         float strength;
         const char* effect;
     };
+    // "BallGrassSm" and "BallDirtLg" are not loaded: their entries fall back to the default surface.
     const Case cases[] = {
-        {11, 1.5f, "BallGrassMd"}, {11, 0.05f, "BallGrassRoll"}, {11, 0.005f, nullptr}, {11, 2.5f, "BallGrassLg"},
-        {12, 0.5f, "BallDirtSm"},  {18, 0.05f, "BallDirtRoll"},  {14, 3.0f, "BallDefault"}, {14, 0.05f, nullptr},
-        {40, 3.0f, "BallDefault"},
+        {11, 1.5f, "BallGrassMd"}, {11, 0.05f, "BallGrassRoll"}, {11, 0.005f, ""},           {11, 2.5f, "BallGrassLg"},
+        {11, 0.5f, "BallDefault"}, {12, 0.5f, "BallDirtSm"},     {18, 0.05f, "BallDirtRoll"}, {18, 2.5f, "BallDefault"},
+        {14, 3.0f, "BallDefault"}, {14, 0.05f, ""},              {40, 3.0f, "BallDefault"},
     };
+    ASSERT_EQ(Plinth::PAssetReference::initialiseLock(), Plinth::PE_OK);
+    Testing::EffectLog effects;
+    effects.publish({}, {"BallDefault", "BallGrassLg", "BallGrassMd", "BallGrassRoll", "BallDirtMd", "BallDirtSm",
+                         "BallDirtRoll"});
     EXPECT_EQ(findImpactEffect(11, 1.5f), nullptr);
     buildImpactEffectTable();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.surface) + " " + std::to_string(c.strength));
-        EXPECT_STREQ(findImpactEffect(c.surface, c.strength), c.effect);
+        EXPECT_EQ(effects.nameOf(findImpactEffect(c.surface, c.strength)), c.effect);
     }
     releaseImpactEffectTable();
     EXPECT_EQ(findImpactEffect(11, 1.5f), nullptr);
+    effects.uninstall();
+    Plinth::PAssetReference::terminateLock();
+}
+
+// The ball and the bat with the match's effect templates loaded (but "BallHitSm" and
+// "BatSwingSm") and their effects logged at the frames' seconds.
+class BallEffectsTest : public BallTest {
+protected:
+    void publishEffects() override
+    {
+        mEffects.publish({"BallTravel", "BatSwingLg", "BatSwingMd", "SluggerBat"},
+                         {"BallHitLg", "BallHitMd", "BallDefault", "BallGrassMd"}, [this] { return mTime_s; });
+        mHost = std::make_unique<Testing::EffectsOnlyHost>(mEffects.manager());
+    }
+    void TearDown() override
+    {
+        BallTest::TearDown();
+        mHost.reset();
+        mEffects.uninstall();
+    }
+    // Frames of the ball's timers and the effects.
+    void run(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            frame(kFrame_s);
+            mEffects.manager().update(kFrame_s);
+            mTime_s += kFrame_s;
+        }
+    }
+    // The bat's contact: the ball leaves from `at` with that velocity.
+    void launch(const Vector3& at, const Vector3& velocity)
+    {
+        Plinth::PPhysics::PPhysicsRigidBody& body = mBall->getBody();
+        body.m_initialPosition = at;
+        body.m_initialLinearVelocity = velocity;
+        mBall->setStateNumber(Ball::kHit);
+    }
+
+    Testing::EffectLog mEffects;
+    std::unique_ptr<Testing::EffectsOnlyHost> mHost;
+    float mTime_s = 0.0f;
+};
+
+// Every state in flight keeps one trail, let go once the ball is held or dead; the pitched ball's
+// change to the hit state bursts at the launch position, its size by the launch speed.
+TEST_F(BallEffectsTest, AFlightShowsOneTrailAndTheBatsContactABurstByTheLaunchSpeed)
+{
+    struct Case {
+        float speed;
+        const char* burst;
+    };
+    // Above 40 m/s large, above 25 m/s medium, else small, which is not loaded.
+    const Case cases[] = {{45.0f, "BallHitLg"}, {40.0f, "BallHitMd"}, {25.5f, "BallHitMd"}, {25.0f, ""}, {8.0f, ""}};
+    const uint32_t counter = getGlobalRandomState().mCounter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        const size_t first = mEffects.entries().size();
+        openPlay();
+        mBall->setStateNumber(Ball::kPitched);
+        run(2);
+        const Vector3 at(0.7f, 0.9f, 1.1f);
+        launch(at, Vector3(0.0f, c.speed, 0.0f));
+        // Hit again: left and entered again, and nothing more starts.
+        mBall->setStateNumber(Ball::kHit);
+        EXPECT_TRUE(mBall->areEffectsOn());
+        run(2);
+        mBall->setStateNumber(Ball::kHeld);
+        EXPECT_EQ(mBall->getTrail(), nullptr);
+        run(2);
+        std::vector<std::string> texts;
+        for (size_t i = first; i < mEffects.entries().size(); ++i)
+            texts.push_back(mEffects.entries()[i].mText);
+        std::vector<std::string> expected{"spawned BallTravel"};
+        if (*c.burst)
+            expected.insert(expected.end(), {std::string("spawned ") + c.burst, std::string("ended ") + c.burst});
+        expected.push_back("ended BallTravel");
+        EXPECT_EQ(texts, expected);
+        if (*c.burst) {
+            const Vector3 burst = mEffects.entries()[first + 1].mPosition;
+            EXPECT_NEAR(length(burst - at), 0.0f, 1e-5f);
+        }
+    }
+    // Effects draw nothing from the match's counter.
+    EXPECT_EQ(getGlobalRandomState().mCounter, counter);
+}
+
+// An impact on a body that responds shows its surface's effect once, at the contact point; the
+// strike zone, which does not respond, shows none.
+TEST_F(BallEffectsTest, AnImpactShowsItsSurfacesEffectAtTheContactPoint)
+{
+    buildImpactEffectTable();
+    struct Case {
+        uint32_t surface;
+        float amount;
+        const char* effect;
+    };
+    const Case cases[] = {{11, 1.5f, "BallGrassMd"}, {14, 3.0f, "BallDefault"}, {11, 0.05f, ""}, {4, 3.0f, ""}};
+    openPlay();
+    mBall->setStateNumber(Ball::kHit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface);
+        const size_t first = mEffects.entries().size();
+        Physics::RigidBodyMetadata metadata(c.surface);
+        Plinth::PPhysics::PPhysicsRigidBody other;
+        other.m_metadata = &metadata;
+        other.m_collisionGroup = groupOf(c.surface);
+        other.m_hasContactResponse = c.surface != 4;
+        Physics::CollisionRecord record;
+        record.bodyA = &mBall->getBody();
+        record.bodyB = &other;
+        record.amount = c.amount;
+        record.contactPointB = Vectormath::Scalar::Aos::Vector4(30.0f, 20.0f, 0.0f, 1.0f);
+        record.contactNormalB = Vector3(0.0f, 0.0f, 1.0f);
+        mBall->getMetadata()->getBeganSource().raise(&record);
+        mQueue.dispatchAll();
+        run(1);
+        if (!*c.effect) {
+            EXPECT_EQ(mEffects.entries().size(), first);
+            continue;
+        }
+        ASSERT_EQ(mEffects.entries().size(), first + 2);
+        EXPECT_EQ(mEffects.entries()[first].mText, std::string("spawned ") + c.effect);
+        EXPECT_NEAR(length(mEffects.entries()[first].mPosition - Vector3(30.0f, 20.0f, 0.0f)), 0.0f, 1e-5f);
+    }
+    releaseImpactEffectTable();
+}
+
+// The swing's effect by its kind, and the slugger's glow on a power swing loaded far enough; a
+// new swing lets the last one's go first, and so does putting the bat away.
+TEST_F(BallEffectsTest, TheBatKeepsItsSwingsEffectsUntilTheNextSwingOrItIsPutAway)
+{
+    struct Case {
+        uint32_t kind;
+        float quality;
+        std::vector<std::string> spawned;
+    };
+    const Case cases[] = {
+        {0, 1.0f, {"spawned BatSwingMd"}},
+        {1, 1.0f, {}},
+        {2, 0.89f, {"spawned BatSwingLg"}},
+        {2, 0.9f, {"spawned BatSwingLg", "spawned SluggerBat"}},
+    };
+    Bat bat;
+    bat.setHost(&mHook);
+    bat.loadResources();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const size_t first = mEffects.entries().size();
+        bat.startSwingEffects(c.kind, c.quality);
+        std::vector<std::string> texts;
+        for (size_t i = first; i < mEffects.entries().size(); ++i)
+            texts.push_back(mEffects.entries()[i].mText);
+        EXPECT_EQ(texts, c.spawned);
+        EXPECT_EQ(bat.getSwingEffect() != nullptr, !c.spawned.empty());
+        EXPECT_EQ(bat.getSluggerEffect() != nullptr, c.spawned.size() == 2);
+        run(2);
+    }
+    bat.unequip();
+    EXPECT_EQ(bat.getSwingEffect(), nullptr);
+    EXPECT_EQ(bat.getSluggerEffect(), nullptr);
+    run(2);
+    std::vector<std::string> ended = mEffects.lines("ended");
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<std::string>{"0.10 ended BatSwingMd", "0.30 ended BatSwingLg", "0.40 ended BatSwingLg",
+                                               "0.40 ended SluggerBat"}));
+    EXPECT_EQ(mEffects.manager().getActiveCount(), 0u);
+    bat.release();
 }
 
 } // namespace

@@ -17,12 +17,16 @@
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/animation/StateMachineScheduler.h"
 #include "game/audio/testsupport/AudioTestSupport.h"
+#include "game/match/ball/MatchPhysics.h"
+#include "game/match/camera/CameraStates.h"
 #include "game/match/camera/GameCamera.h"
+#include "game/match/flight/BallFlightPath.h"
 #include "game/match/field/FieldSpotTable.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
@@ -32,7 +36,9 @@
 #include "game/match/umpires/UmpireSim.h"
 #include "game/presentation/CrowdCounters.h"
 #include "game/season/records/SeasonGameSetup.h"
+#include "game/testsupport/EffectLog.h"
 #include "game/testsupport/FrameworkTestSupport.h"
+#include "game/testsupport/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {
@@ -946,6 +952,100 @@ TEST_F(GameCameraTest, APlayEndingStartsTheAnimationClockAgainOnceItHasRunFiveMi
         EXPECT_FLOAT_EQ(PTimeController::getGlobalTime(), after_s) << clock_s;
     }
     PTimeController::resetGlobalTime();
+}
+
+// A home run's flight predicted from a launch towards the left-field fence, and the match's host
+// with the effects' log: the flight's effect is the only one the camera shows.
+class GameCameraFlightTest : public GameCameraTest {
+protected:
+    static void SetUpTestSuite() { Testing::startSuitePhysicsInterface(); }
+    static void TearDownTestSuite() { Testing::stopSuitePhysicsInterface(); }
+    void SetUp() override
+    {
+        GameCameraTest::SetUp();
+        registerFramework({&Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsMaterial>()});
+        ASSERT_EQ(createPhysicsMaterials(mMaterials), Plinth::PE_OK);
+        mEffects.publish({CameraStateBallPath::kFlightEffect}, {}, [this] { return float(mFrame) * kFrame_s; });
+        mHost = std::make_unique<Testing::EffectsOnlyHost>(mEffects.manager());
+        mPath.loadResources();
+        mPath.initialise();
+        mPath.setSourceBall(&mBall);
+        mBall.getBody().m_initialPosition = Vector3(0.5f, 0.5f, 1.0f);
+        mBall.getBody().m_initialLinearVelocity = Vector3(10.0f, 38.0f, 18.0f);
+        Vector3 last;
+        ASSERT_EQ(mPath.simulateUntil(140.0f, last), Plinth::PE_OK);
+        ASSERT_GT(mPath.getSampleCount(), 100u);
+        mRoot->getBall().mFlightPath = &mPath;
+        mRoot->getBall().mHitPrediction.contactTime = 3.0f;
+        mRoot->getBall().mHitPrediction.contactPoint = mPath.getPositionAt(3.0f);
+    }
+    void TearDown() override
+    {
+        if (mRoot)
+            mRoot->getBall().mFlightPath = nullptr;
+        mPath.release();
+        GameCameraTest::TearDown();
+        mHost.reset();
+        mEffects.uninstall();
+        mMaterials.deleteAllInstances();
+    }
+    // Frames of the camera's timers, then the effects'.
+    void fly(float seconds)
+    {
+        for (int count = int(std::lround(seconds / kFrame_s)); count > 0; --count) {
+            ++mFrame;
+            frame();
+            mEffects.manager().update(kFrame_s);
+        }
+    }
+    const CameraStateBallPath& ballPath() const
+    {
+        return static_cast<const CameraStateBallPath&>(state(CameraStateIndex::BallPath));
+    }
+
+    Plinth::PCluster mMaterials;
+    BallPhysics mBall;
+    BallFlightPath mPath;
+    Testing::EffectLog mEffects;
+    std::unique_ptr<Testing::EffectsOnlyHost> mHost;
+};
+
+// The flight's shot (6.50 s to 9.50 s of the home run's sequence) spawns the flight's effect on the
+// predicted flight, carries it along ahead of the camera's view of the ball to the landing and lets
+// it go as the next shot starts.
+TEST_F(GameCameraFlightTest, TheHomeRunsFlightShotCarriesItsEffectAlongThePredictedFlight)
+{
+    mRoot->getBall().mHitPrediction.contactClock = 2.0f;
+    resetGlobalRandomState(4);
+    schedule(7, true);
+    fly(6.5f);
+    ASSERT_EQ(mCamera->getCurrentStateIndex(), CameraStateIndex::BallPath);
+    ASSERT_NE(ballPath().getEffect(), nullptr);
+    // Spawned a tenth of the way along, the enter's update at progress 0 brings it to the launch.
+    const auto along = [&](float fraction) { return mPath.getPositionAt(fraction * 3.0f); };
+    EXPECT_NEAR(length(ballPath().getEffectMatrix().getTranslation() - along(0.0f)), 0.0f, 1e-4f);
+    fly(0.5f);
+    // A sixth of the way through the shot's three seconds: (1 - (1 - 0.2)^1.7) of the flight.
+    EXPECT_NEAR(length(ballPath().getEffectMatrix().getTranslation() - along(1.0f - std::pow(0.8f, 1.7f))), 0.0f,
+                1e-3f);
+    fly(2.0f);
+    // From 1 / 1.2 of the shot on it rests at the landing.
+    EXPECT_NEAR(length(ballPath().getEffectMatrix().getTranslation() - along(1.0f)), 0.0f, 1e-3f);
+    fly(1.0f);
+    EXPECT_NE(mCamera->getCurrentStateIndex(), CameraStateIndex::BallPath);
+    EXPECT_EQ(ballPath().getEffect(), nullptr);
+    EXPECT_EQ(mEffects.lines(), (std::vector<std::string>{"6.50 spawned HomerunBallTravel", "9.50 ended HomerunBallTravel"}));
+}
+
+// Without a predicted flight (a scripted home run) the shot flies without its effect.
+TEST_F(GameCameraFlightTest, AHomeRunWithoutAPredictedFlightShowsNoEffect)
+{
+    mRoot->getBall().mFlightPath = nullptr;
+    mRoot->getBall().mHitPrediction.contactClock = 2.0f;
+    resetGlobalRandomState(4);
+    schedule(7, true);
+    fly(10.0f);
+    EXPECT_TRUE(mEffects.entries().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/characters/BaseballCharacter.h"
 #include "game/characters/StateMachineData.h"
 #include "game/match/field/BasePathGeometry.h"
+#include "game/match/setup/MatchEffects.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateControls.h"
 #include "game/match/state/GameStateRoot.h"
@@ -93,6 +94,7 @@ void Baserunning::cancelTimers()
 
 void Baserunning::exit(PlayerStateId)
 {
+    setSlideDirt(false);
     GameStateRoot* live = getGameStateRoot();
     if (live && live->getTeams().mSubstitutionInProgress)
         return;
@@ -187,6 +189,7 @@ void Baserunning::onPlayStarting(PlayStarting)
 
 void Baserunning::onPlayEnding(PlayEnding)
 {
+    setSlideDirt(false);
     mControlMode = ControlMode::Ordered;
     Physics::CharacterController* controller = mPlayer->getController();
     if (controller)
@@ -563,6 +566,7 @@ void Baserunning::onSlideEnd(float)
 {
     crossfadeTop(AnimationId::kMovement, kBlend_s);
     mSliding = false;
+    setSlideDirt(false);
     mMotion.updateProgress();
     if (mPendingIntention.isEmpty())
         return;
@@ -578,6 +582,14 @@ void Baserunning::onSlideEnd(float)
         return;
     if (ballDistanceTo(mPlayer->position2d()) > kSlideCommandBallDistance)
         setIntention(pending.target, pending.speed, pending.mode, true);
+}
+
+void Baserunning::setSlideDirt(bool on)
+{
+    if (!on)
+        releaseMatchEffect(mSlideDirt);
+    else if (!mSlideDirt)
+        mSlideDirt = spawnMatchEffect(findMatchEffect(kSlideDirtEffect), mPlayer->getTransform().m_matrix);
 }
 
 void Baserunning::updateMotion(float timeStep_s)

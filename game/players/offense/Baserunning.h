@@ -14,11 +14,17 @@
 #include "game/players/offense/BaserunnerMotion.h"
 #include "game/players/offense/Offense.h"
 
+namespace Vornak::Graphics {
+class VfxInstance;
+}
+
 namespace Vornak::dov {
 
 class Baserunning : public Offense {
 public:
     enum class ControlMode : int32_t { Free = 0, Ordered = 1, FlyBallHold = 2 };
+
+    static constexpr const char* kSlideDirtEffect = "PlayerSlideDirt";
 
     // Progress within which a runner is on his base; wider while he slides into it.
     static constexpr float kTolerance = 0.035f;
@@ -57,6 +63,10 @@ public:
     // The one way to send the runner anywhere: false when nothing changed (the same intention, or
     // a slide under way, which keeps it for the slide's end).
     bool setIntention(int32_t target, float speed, int32_t mode, bool ordered);
+    // The dirt a slide throws up, following the runner: on starts it unless it is already on; off
+    // lets it finish and forgets it.
+    void setSlideDirt(bool on);
+    bool hasSlideDirt() const { return mSlideDirt != nullptr; }
     // A full-speed stop at `target` unless he is already heading there.
     void setTarget(int32_t target);
     // He stops where he is, with no intention.
@@ -132,6 +142,8 @@ private:
     void startSlide(int32_t clip, float duration_s, float rate);
     void crossfadeTop(int32_t id, float blend_s);
     void crossfadeRunner(int32_t id, float blend_s);
+
+    Graphics::VfxInstance* mSlideDirt = nullptr;
 };
 
 } // namespace Vornak::dov

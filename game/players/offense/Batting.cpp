@@ -14,6 +14,7 @@
 #include "game/characters/face/FaceTree.h"
 #include "game/match/ball/Ball.h"
 #include "game/match/ball/BallImpacts.h"
+#include "game/match/ball/Bat.h"
 #include "game/match/ball/Strikezone.h"
 #include "game/match/computer/GamePressure.h"
 #include "game/match/field/BasePathGeometry.h"
@@ -632,6 +633,8 @@ void Batting::swing(uint32_t kind)
             data->batter->mTimeScaleFactor = kSwingRate;
         }
     }
+    if (Bat* bat = mPlayer->bat())
+        bat->startSwingEffects(kind, record.mSwingQuality);
     if (kind == 1)
         record.mSwingQuality = contactSwingQuality(std::max(humanEgo, 0.0f), randomFloat01(getGlobalRandomState()));
     record.mBatterPhase = BatterPhase::Swung;

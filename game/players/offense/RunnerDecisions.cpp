@@ -202,6 +202,7 @@ void Baserunning::startSlide(int32_t clip, float duration_s, float rate)
     mSliding = true;
     crossfadeTop(AnimationId::kRunner, 0.2f);
     crossfadeRunner(clip, 0.0f);
+    setSlideDirt(true);
     mPlayer->getSoundSink().playSoundAt(mHeadFirst ? kHeadFirst.sound : kFeetFirst.sound, mPlayer->position());
     mPlayer->getOwner()->connectOnce(duration_s / rate, &Baserunning::onSlideEnd, this, true);
 }

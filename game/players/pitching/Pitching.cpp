@@ -14,6 +14,7 @@
 #include "game/match/computer/PitchSelection.h"
 #include "game/match/computer/PitchingRules.h"
 #include "game/match/flight/PitchDelivery.h"
+#include "game/match/setup/MatchEffects.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateRoot.h"
 #include "game/match/state/GameStateSituation.h"
@@ -93,7 +94,7 @@ void Pitching::exit(PlayerStateId next)
 {
     Defense::exit(next);
     cancelTimers();
-    mPitchTrail = false;
+    releaseMatchEffect(mPitchTrail);
     mPlayer->hideSelectionMarker();
     if (GameStateRoot* root = getGameStateRoot(); root && root->getTeams().mCurrentPitching == this)
         root->getTeams().mCurrentPitching = nullptr;
@@ -310,11 +311,17 @@ void Pitching::beginDeliveryFromStretch()
 
 void Pitching::ballToThrowingHand(float) { mPlayer->attachBallToThrowingHand(); }
 
-// The trail's effect has no pool to come from in this build: the pitcher only holds its handle.
-void Pitching::createPitchTrail(float) { mPitchTrail = true; }
+// The trail follows the ball from the pitcher's hand.
+void Pitching::createPitchTrail(float)
+{
+    GameStateRoot* root = getGameStateRoot();
+    if (mPitchTrail || !root || !root->getBall().mBall)
+        return;
+    mPitchTrail = spawnMatchEffect(findMatchEffect(kPitchTrailEffect), root->getBall().mBall->getWorldMatrix());
+}
 
 // The effect goes back to the pool just before the release, and the handle is cleared.
-void Pitching::releasePitchEffect(float) { mPitchTrail = false; }
+void Pitching::releasePitchEffect(float) { releaseMatchEffect(mPitchTrail); }
 
 void Pitching::playPitchSound(float)
 {

@@ -14,6 +14,10 @@
 #include "game/match/state/GameStateTeams.h"
 #include "game/players/defense/Defense.h"
 
+namespace Vornak::Graphics {
+class VfxInstance;
+}
+
 namespace Vornak::Animation {
 class BTRandNode;
 }
@@ -28,6 +32,7 @@ public:
     // Before the release: the trail appears, then it is handed back.
     static constexpr float kTrailLead_s = 0.25f;
     static constexpr float kTrailReturnLead_s = 0.05f;
+    static constexpr const char* kPitchTrailEffect = "PitchLg";
     // The pitch's sound starts this long before the release, at the ball.
     static constexpr float kPitchSoundLead_s = 0.2f;
     static constexpr uint32_t kPitchSound = 202;
@@ -54,7 +59,7 @@ public:
 
     bool isFromWindUp() const { return mFromWindUp; }
     bool isPitchPending() const { return mPitchPending; }
-    bool hasPitchTrail() const { return mPitchTrail; }
+    bool hasPitchTrail() const { return mPitchTrail != nullptr; }
 
 private:
     void beginIdle();
@@ -85,7 +90,8 @@ private:
     int32_t mDeliveryTempo = 0;
     bool mFromWindUp = false;
     bool mPitchPending = false;
-    bool mPitchTrail = false;
+    // The pitch's trail, held from just before the release until just before it.
+    Graphics::VfxInstance* mPitchTrail = nullptr;
 };
 
 } // namespace Vornak::dov

@@ -20,6 +20,7 @@
 #include "game/players/offense/Baserunning.h"
 #include "game/players/offense/ExitingRunner.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/testsupport/EffectLog.h"
 
 namespace Vornak::dov {
 namespace {
@@ -408,6 +409,48 @@ TEST_F(Runners, SlidesFollowTheTimeToTheBagAndACommandWaitsForTheSlidesEnd)
         EXPECT_TRUE(state.mPendingIntention.isEmpty());
         player.changeState(PlayerStateId::Inactive);
     }
+}
+
+// The dirt of a slide follows the runner from its start and finishes once the slide is over, the
+// play ends or the runner leaves the bases, whichever comes first.
+TEST_F(Runners, ASlidesDirtLastsUntilTheSlideTheRunnerOrThePlayIsOver)
+{
+    enum class Until { SlideEnd, PlayEnding, Exit };
+    Testing::EffectLog effects;
+    effects.publish({Baserunning::kSlideDirtEffect}, {});
+    effects.install(*mHost);
+    knownDefenceTimes(kUnsetBaseTime_s);
+    int32_t order = 1;
+    for (const Until until : {Until::SlideEnd, Until::PlayEnding, Until::Exit}) {
+        SCOPED_TRACE(int(until));
+        const size_t first = effects.entries().size();
+        BaseballPlayerSim& player = runnerOn(order++, BaseId::First);
+        Baserunning& state = running(player);
+        state.mBase = BaseId::First;
+        state.setIntention(3, 1.0f, 1, true);
+        // Into third at speed, feet first.
+        player.getController()->setTransformAndVelocity({4.6f, 27.2f, 0.0f}, {-6.0f, 0.0f}, true, {-6.0f, 0.0f, 0.0f},
+                                                        {0.0f, 0.0f, 0.0f}, false);
+        state.decide();
+        ASSERT_TRUE(state.mSliding);
+        EXPECT_TRUE(state.hasSlideDirt());
+        advance(10);
+        ASSERT_EQ(effects.entries().size(), first + 1);
+        switch (until) {
+        case Until::SlideEnd: advance(70); break;
+        case Until::PlayEnding: post(PlayEnding()); break;
+        case Until::Exit: player.changeState(PlayerStateId::Inactive); break;
+        }
+        EXPECT_FALSE(state.hasSlideDirt());
+        advance(2);
+        std::vector<std::string> texts;
+        for (size_t i = first; i < effects.entries().size(); ++i)
+            texts.push_back(effects.entries()[i].mText);
+        EXPECT_EQ(texts, (std::vector<std::string>{"spawned PlayerSlideDirt", "ended PlayerSlideDirt"}));
+        player.changeState(PlayerStateId::Inactive);
+    }
+    EXPECT_EQ(effects.manager().getActiveCount(), 0u);
+    effects.uninstall();
 }
 
 TEST_F(Runners, ABallOutOfPlayGivesOneBaseFromTheBagAndTwoFromOffItNeverBeyondHome)

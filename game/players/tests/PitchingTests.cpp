@@ -35,6 +35,7 @@
 #include "game/players/pitching/Pitching.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/teams/Lineup.h"
+#include "game/testsupport/EffectLog.h"
 #include "game/testsupport/EventWords.h"
 #include "game/testsupport/SuitePhysicsInterface.h"
 
@@ -434,6 +435,9 @@ TEST(PitchingMatch, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
 
 TEST_F(PitchingTest, APitcherResetInTheDeliveryReleasesNothingAndKeepsTheBall)
 {
+    Testing::EffectLog effects;
+    effects.publish({Pitching::kPitchTrailEffect}, {});
+    effects.install(*mHost);
     startPlay(0);
     EXPECT_TRUE(inPitcherAnimation(AnimationId::kPitcherIdles));
     pitching().startPitch();
@@ -453,6 +457,9 @@ TEST_F(PitchingTest, APitcherResetInTheDeliveryReleasesNothingAndKeepsTheBall)
     EXPECT_TRUE(pitcher().holdsBall());
     EXPECT_EQ(mBall->getStateNumber(), Ball::kHeld);
     EXPECT_FALSE(pitching().hasPitchTrail());
+    EXPECT_EQ(effects.entries().size(), 2u);
+    EXPECT_EQ(effects.manager().getActiveCount(), 0u);
+    effects.uninstall();
 
     // Leaving the mound altogether does the same, and he is no longer asked to pitch.
     startPlay(0);

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "game/graphics/vfx/VfxPool.h"
 #include "game/match/ball/Ball.h"
+#include "game/match/ball/BallImpacts.h"
 #include "game/match/ball/BallStates.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateBall.h"
 #include "game/match/state/GameStateTeams.h"
 #include "game/players/testsupport/WholeGame.h"
+#include "game/testsupport/EffectLog.h"
 
 namespace Vornak::dov {
 namespace {
@@ -112,6 +115,31 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
         EXPECT_EQ(runsAfterTwo[0], runsAfterTwo[1]) << lineScoreText();
     }
     expectSoundGame(*this);
+}
+
+// The same game with the match's effects shown: they draw nothing from the counter, so it is the
+// game pinned above, and after its closing shot every effect is back in its pool, none of which grew
+// past its first batch.
+TEST_F(WholeGame, TheTwoInningDebugGameWithItsEffectsShownIsTheSameGameAndLeavesNoEffectBehind)
+{
+    Testing::EffectLog effects;
+    effects.publishMatchEffects();
+    effects.install(*mHost);
+    // As the game builds it at start-up, once the effect templates are in.
+    buildImpactEffectTable();
+    startGame(0, 2);
+    ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
+    EXPECT_EQ(lineScoreText(), "away 0 2 / home 0 1");
+    EXPECT_EQ(decisionsText(), "W away #19, L home #1");
+    EXPECT_FALSE(effects.lines("spawned BallHit").empty());
+    EXPECT_FALSE(effects.lines("spawned PitchLg").empty());
+    EXPECT_EQ(effects.manager().getActiveCount(), 0u);
+    for (uint32_t i = 0; i < effects.manager().getPoolCount(); ++i) {
+        const Graphics::VfxPool& pool = *effects.manager().getPool(i);
+        EXPECT_EQ(pool.getFreeCount(), pool.getTemplate()->mBatchSize) << effects.nameOf(pool.getTemplate());
+    }
+    releaseImpactEffectTable();
+    effects.uninstall();
 }
 
 // A whole game of nine innings from each counter, teams 1 and 2 at Stadium01, played to its

@@ -40,6 +40,7 @@
 #include "game/match/setup/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/characters/PlayerAnimationCatalogue.h"
+#include "game/graphics/vfx/VfxManager.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
 #include "game/players/testsupport/MatchInput.h"
@@ -197,8 +198,9 @@ public:
         }
     }
     // One frame of 1/60 s: the world's update and the trees' step, `beside()` called once the trees'
-    // machines have advanced, while their networks are evaluated. Both step the clock's scaled time,
-    // as the application steps them: where the game slows a pitch down, the players slow with it.
+    // machines have advanced, while their networks are evaluated, then the host's effects. All step
+    // the clock's scaled time, as the application steps them: where the game slows a pitch down,
+    // the players slow with it.
     template <class Beside>
     void advanceFrame(Beside&& beside)
     {
@@ -216,6 +218,8 @@ public:
             ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
         }
         mScheduler.updateDeterministic(step_s, beside);
+        if (Graphics::VfxManager* effects = mHost->getVfxManager())
+            effects->update(step_s);
     }
 
     // The players' trees are gone before it is: they live in the match's cluster.

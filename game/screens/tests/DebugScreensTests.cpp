@@ -32,6 +32,7 @@
 #include "game/screens/debug/InputTestMenu.h"
 #include "game/screens/debug/ParticleTest.h"
 #include "game/screens/testsupport/ScreenClassesTest.h"
+#include "game/testsupport/EffectLog.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::dov {
@@ -242,11 +243,13 @@ TEST(ParticleTest, ItReportsJoiningTheWorldAndEachCirclePressAndFillsTheImpactTa
     MenuEntity entity("ParticleTest");
     entity.input().setRouter(&world.router());
     ParticleTest test;
+    Testing::EffectLog effects;
+    effects.publish({}, {"BallGrassLg"});
     Plinth::Testing::CapturingSink reports;
     // As its level has it: on from the start.
     entity.activateable().mActiveOnAdd = true;
     entity.start(test);
-    EXPECT_STREQ(findImpactEffect(11, 3.0f), "BallGrassLg");
+    EXPECT_EQ(effects.nameOf(findImpactEffect(11, 3.0f)), "BallGrassLg");
     for (int press = 0; press < 2; ++press) {
         world.mDevices.pressPadButton(0, "Button_Circle");
         world.frame();

@@ -75,6 +75,7 @@ public:
     uint32_t getEmitterInstanceCount() const { return mEmitterInstances.getCount(); }
     VfxEmitterInstance* getEmitterInstance(uint32_t index) const { return mEmitterInstances[index]; }
     Plinth::PScene::PNode& getNode() { return mNode; }
+    const Plinth::PScene::PNode& getNode() const { return mNode; }
     const Plinth::PWorldMatrix& getWorldMatrix() const { return mWorldMatrix; }
     const Plinth::PParticle::PParticleBudgetBlock& getBudgetBlock() const { return mBudgetBlock; }
     Plinth::PParticle::PParticleBudgetBlock& getBudgetBlock() { return mBudgetBlock; }
