@@ -24,7 +24,7 @@
 #include "game/graphics/vfx/VfxManager.h"
 #include "game/graphics/vfx/VfxSystem.h"
 #include "game/gui/GuiContext.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "game/input/InputService.h"
 #include "game/input/NameProvider.h"
 #include "game/world/PauseScopeStack.h"
@@ -137,7 +137,7 @@ public:
     Gui::GuiContext& getGuiContext() { return mGuiContext; }
     Audio::AudioSystem& getAudioSystem() { return mAudioSystem; }
     Input::InputService& getInputService() { return mInputService; }
-    Game::ActorMapping& getLocalUsers() { return mLocalUsers; }
+    Input::InputOwnerList& getLocalUsers() { return mLocalUsers; }
     Animation::AnimationUpdater& getAnimationUpdater() { return mAnimationUpdater; }
     const Plinth::PString& getStartLevel() const { return mStartLevel; }
     const Plinth::PString& getLoadingLevel() const { return mLoadingLevel; }
@@ -212,7 +212,7 @@ protected:
     DeviceInputPlatform mInputPlatform;
     // The world updates both every step; the users follow the pads the service reports, and are
     // named after the platform's signed-in account.
-    Game::ActorMapping mLocalUsers{mInputPlatform};
+    Input::InputOwnerList mLocalUsers{mInputPlatform};
     Game::NameProvider mNameProvider{mLocalUsers};
     Input::InputService mInputService{getInputMapper(), mLocalUsers, mInputPlatform};
 };

@@ -11,7 +11,7 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "game/ActivateableComponent.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "game/input/InputBinding.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
@@ -65,12 +65,12 @@ constexpr ActionBinding kActions[] = {
 
 } // namespace
 
-Actor* FlyCameraLogic::findCameraPadOwner(const CommandLine& options, const ActorMapping* users)
+Input::InputOwner* FlyCameraLogic::findCameraPadOwner(const CommandLine& options, const Input::InputOwnerList* users)
 {
     int32_t padIndex = 0;
     if (!users || !options.getIntOption("campad", padIndex))
         return nullptr;
-    return users->findUser(padIndex, UserKey::PadIndex);
+    return users->findUser(padIndex, Input::UserKey::PadIndex);
 }
 
 void FlyCameraLogic::initialise()
@@ -88,7 +88,7 @@ void FlyCameraLogic::initialise()
     }
     // The application has no user mapping of its own yet, so the camera pad finds no owner.
     const Application::Application* application = Application::getApplication();
-    Actor* cameraPad = application ? findCameraPadOwner(application->getOptions(), nullptr) : nullptr;
+    Input::InputOwner* cameraPad = application ? findCameraPadOwner(application->getOptions(), nullptr) : nullptr;
     for (const ActionBinding& action : kActions) {
         Event::ConnectionHandle connection;
         Event::ConnectionHandle& slot = action.mHandler == &FlyCameraLogic::onEnable ? mEnableConnection : connection;

@@ -17,10 +17,13 @@ class PCameraControllerComponent;
 } // namespace PGameplay
 } // namespace Plinth
 
+namespace Vornak::Input {
+class InputOwner;
+class InputOwnerList;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
 
-class Actor;
-class ActorMapping;
 class InputComponent;
 
 class FlyCameraLogic : public SimulationLogic {
@@ -40,7 +43,7 @@ public:
 
     // The owner filter of the pad actions: the user of the pad that "-campad n" names, when there is
     // one; null (any user) otherwise.
-    static Actor* findCameraPadOwner(const CommandLine& options, const ActorMapping* users);
+    static Input::InputOwner* findCameraPadOwner(const CommandLine& options, const Input::InputOwnerList* users);
 
     void onForward(const Input::DeviceEvent* event);
     void onRise(const Input::DeviceEvent* event);

@@ -318,7 +318,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
 {
     const bool keyboardAndMouseSeparate = readKeyboardAndMouseSeparate(mConfig);
     if (keyboardAndMouseSeparate)
-        getLocalUsers().setKeyboardAndMouseSeparate(true);
+        getLocalUsers().setKeyboardMouseSeparate(true);
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
@@ -346,7 +346,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
         return result;
     // The first player: keyboard and mouse when they play on their own, else pad 0.
-    getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
+    getLocalUsers().addUser(keyboardAndMouseSeparate ? Input::InputOwner::kKeyboardAndMouse : 0);
     // The world started the audio: the mix takes its defaults, and the music its player.
     mVolumeTable.applyAll();
     mMusicFade.setAudioSystem(&getAudioSystem());

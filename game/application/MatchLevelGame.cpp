@@ -20,8 +20,8 @@
 #include "game/hud/HudOverlay.h"
 #include "game/hud/jumbotron/Jumbotron.h"
 #include "game/hud/overlays/BetweenPlayOverlays.h"
-#include "game/input/Actor.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwner.h"
+#include "game/input/InputOwnerList.h"
 #include "game/match/flight/BallFlightPath.h"
 #include "game/match/flow/BaseballGameLoader.h"
 #include "game/match/flow/BaseballGameSim.h"
@@ -83,7 +83,7 @@ const char* readMatchUserEntry(std::string_view entry, MatchUserEntry& user)
         return "no such side";
     user.mSide = uint32_t(found - std::begin(kMatchUserSides));
     if (device == "kbm") {
-        user.mPad = Game::Actor::kKeyboardAndMouse;
+        user.mPad = Input::InputOwner::kKeyboardAndMouse;
         return nullptr;
     }
     if (device.size() != 1 || device[0] < '0' || uint32_t(device[0] - '0') >= kMatchUserPads)
@@ -120,7 +120,7 @@ std::vector<MatchUserEntry> readMatchUsers(const char* list)
     return users;
 }
 
-void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Game::ActorMapping& users, dov::MatchSetup& setup)
+void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Input::InputOwnerList& users, dov::MatchSetup& setup)
 {
     for (const MatchUserEntry& entry : entries) {
         if (!users.findByKey(entry.mPad) && users.addUser(entry.mPad) != Plinth::PE_OK)
@@ -151,8 +151,8 @@ PResult MatchLevelGame::start(const CommandLine& options)
         options.getStringOption("matchusers", list);
         mUsers = readMatchUsers(list.getText());
         if (std::any_of(mUsers.begin(), mUsers.end(),
-                        [](const MatchUserEntry& user) { return user.mPad == Game::Actor::kKeyboardAndMouse; }))
-            mHarvo.getLocalUsers().setKeyboardAndMouseSeparate(true);
+                        [](const MatchUserEntry& user) { return user.mPad == Input::InputOwner::kKeyboardAndMouse; }))
+            mHarvo.getLocalUsers().setKeyboardMouseSeparate(true);
     }
     if (options.hasOption("capture")) {
         Plinth::PString steps;

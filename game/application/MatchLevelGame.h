@@ -35,9 +35,9 @@ namespace Vornak {
 class CommandLine;
 }
 
-namespace Vornak::Game {
-class ActorMapping;
-}
+namespace Vornak::Input {
+class InputOwnerList;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 class BaseballGameLoader;
@@ -50,7 +50,7 @@ namespace Vornak::Application {
 class Harvo;
 
 // One local player of "-matchusers": his side (0 home, 1 away) and his pad, or
-// Game::Actor::kKeyboardAndMouse.
+// Input::InputOwner::kKeyboardAndMouse.
 struct MatchUserEntry {
     uint32_t mSide;
     int32_t mPad;
@@ -62,7 +62,7 @@ struct MatchUserEntry {
 std::vector<MatchUserEntry> readMatchUsers(const char* list);
 // Each entry's local user, added when there is none, takes the first free user slot of his side
 // with the default egos.
-void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Game::ActorMapping& users, dov::MatchSetup& setup);
+void seatMatchUsers(const std::vector<MatchUserEntry>& entries, Input::InputOwnerList& users, dov::MatchSetup& setup);
 
 class MatchLevelGame {
 public:

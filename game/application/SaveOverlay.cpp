@@ -13,7 +13,7 @@
 #include "game/gui/Animation.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/screens/shared/session/ControllerDisconnectedOverlay.h"
@@ -196,10 +196,10 @@ void SaveOverlay::deactivate()
 
 void SaveOverlay::takeInputLayer() { holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind); }
 
-Game::Actor* SaveOverlay::saveUser() const
+Input::InputOwner* SaveOverlay::saveUser() const
 {
     // The save database is the account's: the first local user's.
-    Game::ActorMapping::Users users;
+    Input::InputOwnerList::Users users;
     getMenuHost().getLocalUsers(users);
     return users.getCount() ? users[0] : nullptr;
 }

@@ -17,8 +17,11 @@
 #include "game/menus/framework/UISimulationLogic.h"
 #include "game/menus/widgets/ButtonControl.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class DbDescriptor;
 } // namespace Vornak::Game
 namespace Vornak::Gui {
@@ -70,7 +73,7 @@ public:
 
     class SaveError {
     public:
-        explicit SaveError(Game::Actor* user) : mUser(user) {}
+        explicit SaveError(Input::InputOwner* user) : mUser(user) {}
         virtual ~SaveError() = default;
         virtual void show(SaveOverlay& overlay) = 0;
         virtual void hide(SaveOverlay& overlay) = 0;
@@ -78,12 +81,12 @@ public:
         virtual bool poll(SaveOverlay& overlay) = 0;
 
         // The local user the failure concerns.
-        Game::Actor* mUser;
+        Input::InputOwner* mUser;
     };
     // The errors on the overlay's own error content.
     class SorrySluggerError : public SaveError {
     public:
-        SorrySluggerError(Game::Actor* user, uint32_t code) : SaveError(user), mCode(code) {}
+        SorrySluggerError(Input::InputOwner* user, uint32_t code) : SaveError(user), mCode(code) {}
         void hide(SaveOverlay& overlay) override;
         uint32_t getCode() const { return mCode; }
 
@@ -97,7 +100,7 @@ public:
     // Retry asks for the load of that request again.
     class LoadError : public SorrySluggerError {
     public:
-        LoadError(Application::SaveDataLoads& loads, uint32_t tag, uint32_t code, Game::Actor* user)
+        LoadError(Application::SaveDataLoads& loads, uint32_t tag, uint32_t code, Input::InputOwner* user)
             : SorrySluggerError(user, code), mLoads(loads), mTag(tag)
         {
         }
@@ -112,7 +115,7 @@ public:
     class UpdateError : public SorrySluggerError {
     public:
         UpdateError(Application::DatabaseSaves& saves, const Game::DbDescriptor& database, uint32_t status,
-                    Game::Actor* user)
+                    Input::InputOwner* user)
             : SorrySluggerError(user, status), mSaves(saves), mDatabase(database)
         {
         }
@@ -128,7 +131,7 @@ public:
     // and the save goes again.
     class LogOutUpdateError : public SaveError {
     public:
-        LogOutUpdateError(Application::DatabaseSaves& saves, const Game::DbDescriptor& database, Game::Actor* user)
+        LogOutUpdateError(Application::DatabaseSaves& saves, const Game::DbDescriptor& database, Input::InputOwner* user)
             : SaveError(user), mSaves(saves), mDatabase(database)
         {
         }
@@ -175,7 +178,7 @@ public:
 private:
     void pollErrors(float elapsed_s);
     void removeShownError();
-    Game::Actor* saveUser() const;
+    Input::InputOwner* saveUser() const;
 
     Gui::Layout* mLayout = nullptr;
     Gui::Window* mProgressContent = nullptr;

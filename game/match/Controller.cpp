@@ -40,7 +40,7 @@ void Controller::onPlayEnding(PlayEnding) { setEntityActive(false); }
 
 void Controller::onCinematicStarting(CinematicStarting) { setEntityActive(false); }
 
-Game::Actor* Controller::findRoleOwner(UserRole role)
+Input::InputOwner* Controller::findRoleOwner(UserRole role)
 {
     const GameStateRoot* root = getGameStateRoot();
     return root ? root->getTeams().findRoleOwner(role) : nullptr;
@@ -75,7 +75,7 @@ bool Controller::isEntityActive() const
 
 Game::InputComponent* Controller::findInput() const { return ownComponent<Game::InputComponent>(*this); }
 
-Plinth::PResult Controller::startBindingFor(Game::Actor& owner)
+Plinth::PResult Controller::startBindingFor(Input::InputOwner& owner)
 {
     Game::InputComponent* input = findInput();
     if (!input)

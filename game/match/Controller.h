@@ -17,8 +17,11 @@
 #include "game/input/InputBinding.h"
 #include "game/match/state/GameStateTeams.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 } // namespace Vornak::Game
 
@@ -51,14 +54,14 @@ public:
     Vectormath::Scalar::Aos::Vector2 smoothPointerDelta(float dx, float dy, int32_t sensitivity_pct);
 
     // The user the entity's bindings were last made for; null before any.
-    Game::Actor* getBoundOwner() const { return mBoundOwner; }
+    Input::InputOwner* getBoundOwner() const { return mBoundOwner; }
 
 protected:
     // Where a controller switches itself for a play: a human controller (`human`) is on while a
     // joined local user owns the role, a computer one while no user does. Answers whether it is on.
     bool takeRole(UserRole role, bool human);
     // The joined local user who owns the role; null for the computer or without a match.
-    static Game::Actor* findRoleOwner(UserRole role);
+    static Input::InputOwner* findRoleOwner(UserRole role);
     // Switches the entity's activateable component on or off; nothing when it has none.
     void setEntityActive(bool active);
     bool isEntityActive() const;
@@ -70,7 +73,7 @@ protected:
     // map lacks answers PE_NOT_FOUND (the router reports it once) and the others still bind: the
     // first failure is answered. While the entity is off the new bindings stay silent.
     template <class Derived>
-    Plinth::PResult bindOwnerActions(Game::Actor& owner, std::span<const OwnerAction<Derived>> actions, Derived& self);
+    Plinth::PResult bindOwnerActions(Input::InputOwner& owner, std::span<const OwnerAction<Derived>> actions, Derived& self);
     // Adds the two actions merged into one event per frame for the bound owner; PE_NOT_INITIALISED
     // before bindOwnerActions.
     template <class Derived>
@@ -81,17 +84,17 @@ private:
     void onPlayEnding(PlayEnding event);
     void onCinematicStarting(CinematicStarting event);
     // PE_NOT_INITIALISED without an input component: every binding goes, the owner is stored.
-    Plinth::PResult startBindingFor(Game::Actor& owner);
+    Plinth::PResult startBindingFor(Input::InputOwner& owner);
     // Silences what was bound meanwhile when the entity is off.
     void settleBindings();
 
     std::vector<Vectormath::Scalar::Aos::Vector2> mPointerHistory;
     uint32_t mPointerWriteIndex = 0;
-    Game::Actor* mBoundOwner = nullptr;
+    Input::InputOwner* mBoundOwner = nullptr;
 };
 
 template <class Derived>
-Plinth::PResult Controller::bindOwnerActions(Game::Actor& owner, std::span<const OwnerAction<Derived>> actions,
+Plinth::PResult Controller::bindOwnerActions(Input::InputOwner& owner, std::span<const OwnerAction<Derived>> actions,
                                              Derived& self)
 {
     if (const Plinth::PResult result = startBindingFor(owner); result != Plinth::PE_OK)

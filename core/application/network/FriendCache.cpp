@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "application/network/NetworkInterfaceWin32.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 
 namespace Vornak::Application::Network {
 
@@ -58,7 +58,7 @@ void FriendCache::onFriendResult(const FriendResult* result)
     raise(entry);
 }
 
-void FriendCache::onUserChanged(Game::Actor* actor)
+void FriendCache::onUserChanged(Input::InputOwner* actor)
 {
     const uint32_t userIndex = actor && actor->mPlatformUserId >= 0 ? uint32_t(actor->mPlatformUserId) : 0;
     for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {

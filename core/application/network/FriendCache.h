@@ -9,9 +9,9 @@
 #include "base/ImmediateSource.h"
 #include "application/network/NetworkRecords.h"
 
-namespace Vornak::Game {
-class Actor;
-} // namespace Vornak::Game
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::Application::Network {
 
@@ -51,7 +51,7 @@ public:
 
 private:
     void onFriendResult(const FriendResult* result);
-    void onUserChanged(Game::Actor* actor);
+    void onUserChanged(Input::InputOwner* actor);
 
     std::vector<uint32_t> mPendingIds;
     Event::ConnectionHandle mResultConnection;

@@ -12,9 +12,9 @@
 #include "application/network/NetworkRecords.h"
 #include "base/ImmediateSource.h"
 
-namespace Vornak::Game {
-class Actor;
-} // namespace Vornak::Game
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::Application::Network {
 
@@ -47,7 +47,7 @@ public:
     LeaderboardSteam* findLeaderboard(const char* name) const;
     FriendCache& getFriendCache() { return *mFriendCache; }
 
-    Event::ImmediateSource<Game::Actor*>& getUserActorSource() { return mUserActors; }
+    Event::ImmediateSource<Input::InputOwner*>& getUserActorSource() { return mUserActors; }
     Event::ImmediateSource<const FriendResult*>& getFriendSource() { return mFriendResultSource; }
     Event::ImmediateSource<const LeaderboardResult*>& getLeaderboardSource() { return mLeaderboardResultSource; }
     Event::ImmediateSource<const TUSResult*>& getStorageSource() { return mStorageResultSource; }
@@ -55,7 +55,7 @@ public:
 protected:
     std::vector<LeaderboardSteam*> mLeaderboards;
     LockedQueue<UserChange> mUserChanges;
-    Event::ImmediateSource<Game::Actor*> mUserActors;
+    Event::ImmediateSource<Input::InputOwner*> mUserActors;
     int32_t mOptionsValue = 18;
     std::vector<int32_t> mOptions;
 

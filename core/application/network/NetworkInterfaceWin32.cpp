@@ -6,7 +6,7 @@
 #include "application/network/LeaderboardSteam.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "platform/client/ISteamFriends.h"
 #include "platform/client/ISteamRemoteStorage.h"
 #include "platform/client/ISteamUser.h"
@@ -130,11 +130,11 @@ int32_t NetworkInterfaceWin32::getLocalUserId(uint64_t& userId)
 int32_t NetworkInterfaceWin32::statusBlocking(uint32_t userIndex)
 {
     if (mUserActorList) {
-        Game::ActorMapping::Users users;
+        Input::InputOwnerList::Users users;
         mUserActorList->getActiveLocalUsers(users);
         for (uint32_t i = 0; i < users.getCount(); ++i) {
             const int32_t index = users[i]->mPlatformUserId;
-            if (index != Game::Actor::kNoPlatformAccount && getOnlineStatus(uint32_t(index)) == kRestricted)
+            if (index != Input::InputOwner::kNoPlatformAccount && getOnlineStatus(uint32_t(index)) == kRestricted)
                 return kRestricted;
         }
     }
@@ -162,7 +162,7 @@ void NetworkInterfaceWin32::processUserChanges()
     for (UserChange change; mUserChanges.popFront(change);) {
         if (!mUserActorList)
             continue;
-        Game::ActorMapping::Users users;
+        Input::InputOwnerList::Users users;
         mUserActorList->getActiveLocalUsers(users);
         for (uint32_t i = 0; i < users.getCount(); ++i) {
             if (users[i]->mPlatformUserId == int32_t(change.mUserIndex))

@@ -19,9 +19,9 @@ class ISteamUser;
 class ISteamUserStats;
 class ISteamRemoteStorage;
 
-namespace Vornak::Game {
-class ActorMapping;
-} // namespace Vornak::Game
+namespace Vornak::Input {
+class InputOwnerList;
+} // namespace Vornak::Input
 
 namespace Vornak::Application::Network {
 
@@ -49,7 +49,7 @@ public:
     int32_t getLocalUserId(uint64_t& userId);
 
     // The local users whose sign-in the users check asks about; none when not set.
-    void setUserActors(const Game::ActorMapping* users) { mUserActorList = users; }
+    void setUserActors(const Input::InputOwnerList* users) { mUserActorList = users; }
     // The clock the answer patience is measured on, in seconds (tests step it).
     void setClock(std::function<double()> clock) { mClock = std::move(clock); }
 
@@ -125,7 +125,7 @@ private:
     LockedQueue<SteamStatsResult> mStatsResults;
     Event::ImmediateSource<const SteamStatsResult*> mStatsResultSource;
 
-    const Game::ActorMapping* mUserActorList = nullptr;
+    const Input::InputOwnerList* mUserActorList = nullptr;
     std::function<double()> mClock;
     double mStatsSentAt = 0.0;
     double mLeaderboardSentAt = 0.0;

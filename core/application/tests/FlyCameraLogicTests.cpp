@@ -175,7 +175,7 @@ TEST_F(FlyCamera, TheCameraPadIsTheUserOfThePadTheOptionNames)
     };
     for (const Case& c : cases) {
         const CommandLine options(int32_t(c.arguments.size()), c.arguments.data());
-        Actor* owner = FlyCameraLogic::findCameraPadOwner(options, c.withUsers ? &mInput.mUsers : nullptr);
+        Input::InputOwner* owner = FlyCameraLogic::findCameraPadOwner(options, c.withUsers ? &mInput.mUsers : nullptr);
         EXPECT_EQ(owner, c.ownerPad < 0 ? nullptr : mInput.userOfPad(c.ownerPad)) << c.arguments.size() << c.withUsers;
     }
 }

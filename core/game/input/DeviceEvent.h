@@ -3,11 +3,9 @@
 // user, and a pad coming or going.
 #include <cstdint>
 
-namespace Vornak::Game {
-class Actor;
-} // namespace Vornak::Game
-
 namespace Vornak::Input {
+
+class InputOwner;
 
 // The event kinds an owner binds to. Held is raised every frame while the value is non-zero and
 // once more, with 0, just before released; value is raised every frame.
@@ -22,13 +20,13 @@ inline constexpr uint32_t kInputEventKindCount = 4;
 struct DeviceEvent {
     // The source's value, clamped to -1..1.
     float mValue;
-    Game::Actor* mUser;
+    InputOwner* mUser;
 };
 
 struct DeviceEvent2d {
     float mX;
     float mY;
-    Game::Actor* mUser;
+    InputOwner* mUser;
 };
 
 struct PadConnectionEvent {

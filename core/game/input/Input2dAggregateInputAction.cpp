@@ -13,7 +13,7 @@ constexpr float kRestLength = 1e-4f;
 } // namespace
 
 Input2dAggregateInputAction::Input2dAggregateInputAction(const char* xActionName, const char* yActionName,
-                                                         uint32_t eventKind, Game::Actor* user)
+                                                         uint32_t eventKind, InputOwner* user)
     : mEventKind(eventKind), mUser(user)
 {
     mXActionName.set(xActionName);
@@ -48,7 +48,7 @@ Plinth::PResult Input2dAggregateInputAction::bind(InputActionRouter& router)
     return Plinth::PE_OK;
 }
 
-Input2dAggregateInputAction::Entry* Input2dAggregateInputAction::findEntry(Game::Actor* user)
+Input2dAggregateInputAction::Entry* Input2dAggregateInputAction::findEntry(InputOwner* user)
 {
     for (uint32_t index = 0; index < mEntries.getCount(); ++index) {
         if (mEntries[index].mUser == user)

@@ -19,7 +19,7 @@ public:
 
     // Null user: any user.
     Input2dAggregateInputAction(const char* xActionName, const char* yActionName, uint32_t eventKind,
-                                Game::Actor* user);
+                                InputOwner* user);
 
     void update() override;
     void reset() override;
@@ -30,14 +30,14 @@ public:
 
 private:
     struct Entry {
-        Game::Actor* mUser = nullptr;
+        InputOwner* mUser = nullptr;
         float mX = 0.0f;
         float mY = 0.0f;
         bool mChanged = false;
     };
 
     // Null when the entry list cannot grow.
-    Entry* findEntry(Game::Actor* user);
+    Entry* findEntry(InputOwner* user);
     void onXChanged(const DeviceEvent* event);
     void onYChanged(const DeviceEvent* event);
     void onX(const DeviceEvent* event);
@@ -47,7 +47,7 @@ private:
     Plinth::PString mYActionName;
     uint32_t mEventKind;
     EventSource mSource;
-    Game::Actor* mUser;
+    InputOwner* mUser;
     Vornak::Vector<Entry> mEntries;
 };
 

@@ -7,7 +7,7 @@
 
 namespace Vornak::Input {
 
-InputActionConnection::InputActionConnection(Game::Actor* user, Plinth::PInputs::PInputAction& action)
+InputActionConnection::InputActionConnection(InputOwner* user, Plinth::PInputs::PInputAction& action)
     : mUser(user), mAction(&action)
 {
     mActionName.set(action.getName());

@@ -25,7 +25,7 @@ public:
     using EventSource = Event::ImmediateSource<const DeviceEvent*>;
 
     // Null user: any user. The action must be named.
-    InputActionConnection(Game::Actor* user, Plinth::PInputs::PInputAction& action);
+    InputActionConnection(InputOwner* user, Plinth::PInputs::PInputAction& action);
     // False when the name could not be copied.
     bool hasName() const { return mActionName.getText() != nullptr; }
 
@@ -36,7 +36,7 @@ public:
     // A dropped record reads nothing more.
     void forgetAction() { mAction = nullptr; }
 
-    Game::Actor* getUser() const { return mUser; }
+    InputOwner* getUser() const { return mUser; }
     const char* getActionName() const { return mActionName.getText(); }
     Plinth::PInputs::PInputAction* getAction() const { return mAction; }
     EventSource& getSource(InputEventKind kind) { return mSources[kind]; }
@@ -44,7 +44,7 @@ public:
     uint32_t getPreviousValueCount() const { return mPreviousValues.getCount(); }
 
 private:
-    Game::Actor* mUser;
+    InputOwner* mUser;
     Plinth::PString mActionName;
     Plinth::PInputs::PInputAction* mAction;
     EventSource mSources[kInputEventKindCount];

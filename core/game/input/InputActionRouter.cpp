@@ -10,14 +10,14 @@
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/input/PInputSource.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 
 namespace Vornak::Input {
 
 using Plinth::PResult;
 using Plinth::PInputs::PInputSourceKind;
 
-InputActionRouter::InputActionRouter(const Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users)
+InputActionRouter::InputActionRouter(const Plinth::PFramework::PInputMapper& mapper, const InputOwnerList& users)
     : mMapper(&mapper), mUsers(users)
 {
 }
@@ -44,7 +44,7 @@ void InputActionRouter::clearConnections()
     mRecords.setCount(0);
 }
 
-PResult InputActionRouter::findOrCreateRecord(Game::Actor* user, const char* actionName,
+PResult InputActionRouter::findOrCreateRecord(InputOwner* user, const char* actionName,
                                               InputActionConnection*& record)
 {
     for (uint32_t index = 0; actionName && index < mRecords.getCount(); ++index) {
@@ -84,23 +84,23 @@ void InputActionRouter::reportMissing(const char* actionName)
         mReportedMissing.add(name);
 }
 
-Game::Actor* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSource& source) const
+InputOwner* InputActionRouter::findDeviceOwner(const Plinth::PInputs::PInputSource& source) const
 {
     switch (source.getKind()) {
     case PInputSourceKind::Key:
         // Keyboards and the mouse belong to the user who carries the platform account.
-        return mUsers.findUser(int32_t(source.m_id), Game::UserKey::PlatformUserId);
+        return mUsers.findUser(int32_t(source.m_id), UserKey::PlatformUserId);
     case PInputSourceKind::MouseButton:
     case PInputSourceKind::MouseDeltaX:
     case PInputSourceKind::MouseDeltaY:
     case PInputSourceKind::MouseDeltaWheel:
-        return mUsers.findUser(0, Game::UserKey::PlatformUserId);
+        return mUsers.findUser(0, UserKey::PlatformUserId);
     default:
-        return mUsers.findUser(int32_t(source.m_id), Game::UserKey::PadIndex);
+        return mUsers.findUser(int32_t(source.m_id), UserKey::PadIndex);
     }
 }
 
-float InputActionRouter::getActionValue(const Game::Actor& user, const char* actionName) const
+float InputActionRouter::getActionValue(const InputOwner& user, const char* actionName) const
 {
     if (!mMapper)
         return 0.0f;
@@ -126,7 +126,7 @@ void InputActionRouter::dispatchRecord(InputActionConnection& record)
         if (!action || !mMapper || index >= action->getInputCount() || index >= record.getPreviousValueCount())
             return;
         const Plinth::PInputs::PInputSource* source = action->getSource(index);
-        Game::Actor* owner = source ? findDeviceOwner(*source) : nullptr;
+        InputOwner* owner = source ? findDeviceOwner(*source) : nullptr;
         if (!owner || (record.getUser() && record.getUser() != owner))
             continue;
         const float value = std::clamp(mMapper->getSourceValue(*source), -1.0f, 1.0f);

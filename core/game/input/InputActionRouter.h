@@ -22,17 +22,15 @@ namespace Plinth::PInputs {
 class PInputSource;
 } // namespace Plinth::PInputs
 
-namespace Vornak::Game {
-class ActorMapping;
-} // namespace Vornak::Game
-
 namespace Vornak::Input {
+
+class InputOwnerList;
 
 class InputActionRouter {
 public:
     using AggregateReference = IntrusivePtr<AggregateInputAction>;
 
-    InputActionRouter(const Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users);
+    InputActionRouter(const Plinth::PFramework::PInputMapper& mapper, const InputOwnerList& users);
     // Drops the aggregates, then the records with their sources.
     ~InputActionRouter();
     InputActionRouter(const InputActionRouter&) = delete;
@@ -43,7 +41,7 @@ public:
     // no such action, reported on the warning channel once per name and map; PE_UNKNOWN_ERROR for a kind outside 0..3
     // (the record stays); PE_OUT_OF_MEMORY when the record or the connection cannot be made.
     template <typename Owner, typename Result, typename Declarer>
-    Plinth::PResult connect(Game::Actor* user, const char* actionName, uint32_t kind,
+    Plinth::PResult connect(InputOwner* user, const char* actionName, uint32_t kind,
                             Result (Declarer::*handler)(const DeviceEvent*), Owner* owner,
                             Event::ConnectionHandle& connection);
 
@@ -68,7 +66,7 @@ public:
 
     // The named action's value now for `user`: the strongest of its sources that the user's own
     // devices feed, clamped to -1..1; 0 when the map has no such action.
-    float getActionValue(const Game::Actor& user, const char* actionName) const;
+    float getActionValue(const InputOwner& user, const char* actionName) const;
 
     // Raised with null after every dispatch, for owners that act once per frame on what they got.
     Event::ImmediateSource<void*>& getUpdatedSource() { return mUpdated; }
@@ -78,15 +76,15 @@ public:
     uint32_t getActiveAggregateCount() const { return mActiveAggregates.getCount(); }
 
 private:
-    Plinth::PResult findOrCreateRecord(Game::Actor* user, const char* actionName, InputActionConnection*& record);
+    Plinth::PResult findOrCreateRecord(InputOwner* user, const char* actionName, InputActionConnection*& record);
     // The joined user whose device the source reads, or null.
-    Game::Actor* findDeviceOwner(const Plinth::PInputs::PInputSource& source) const;
+    InputOwner* findDeviceOwner(const Plinth::PInputs::PInputSource& source) const;
     void reportMissing(const char* actionName);
     void dispatchRecord(InputActionConnection& record);
     void applyAggregateChanges();
 
     const Plinth::PFramework::PInputMapper* mMapper;
-    const Game::ActorMapping& mUsers;
+    const InputOwnerList& mUsers;
     Vornak::Vector<InputActionConnection*> mRecords;
     // Records dropped by a rebind during the dispatch; deleted after it.
     Vornak::Vector<InputActionConnection*> mDroppedRecords;
@@ -100,7 +98,7 @@ private:
 };
 
 template <typename Owner, typename Result, typename Declarer>
-Plinth::PResult InputActionRouter::connect(Game::Actor* user, const char* actionName, uint32_t kind,
+Plinth::PResult InputActionRouter::connect(InputOwner* user, const char* actionName, uint32_t kind,
                                            Result (Declarer::*handler)(const DeviceEvent*), Owner* owner,
                                            Event::ConnectionHandle& connection)
 {

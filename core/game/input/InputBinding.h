@@ -18,7 +18,7 @@ namespace Vornak::Game::InputBinding {
 // `user` null: the action's events for any user.
 template <typename Owner, typename Result, typename Declarer>
 Plinth::PResult connect(InputComponent& component, Event::ConnectionHandle& slot, const char* actionName,
-                        uint32_t kind, Actor* user, Result (Declarer::*handler)(const Input::DeviceEvent*),
+                        uint32_t kind, Input::InputOwner* user, Result (Declarer::*handler)(const Input::DeviceEvent*),
                         Owner* owner)
 {
     slot.reset();
@@ -47,7 +47,7 @@ Plinth::PResult connectWithOwner(InputComponent& component, Event::ConnectionHan
 // pair worth raising.
 template <typename Owner, typename Result, typename Declarer>
 Plinth::PResult connect2d(InputComponent& component, Event::ConnectionHandle& slot, const char* xActionName,
-                          const char* yActionName, uint32_t kind, Actor* user,
+                          const char* yActionName, uint32_t kind, Input::InputOwner* user,
                           Result (Declarer::*handler)(const Input::DeviceEvent2d*), Owner* owner)
 {
     slot.reset();

@@ -14,11 +14,10 @@
 
 namespace Vornak::Input {
 class InputActionRouter;
+class InputOwner;
 } // namespace Vornak::Input
 
 namespace Vornak::Game {
-
-class Actor;
 
 class InputComponent : public PauseableComponent {
 public:
@@ -50,8 +49,8 @@ public:
 
     Input::InputActionRouter* getRouter() const { return mRouter; }
     void setRouter(Input::InputActionRouter* router) { mRouter = router; }
-    Actor* getInputOwner() const { return mInputOwner; }
-    void setInputOwner(Actor* owner) { mInputOwner = owner; }
+    Input::InputOwner* getInputOwner() const { return mInputOwner; }
+    void setInputOwner(Input::InputOwner* owner) { mInputOwner = owner; }
     Event::ConnectionManager& getBindings() { return mBindings; }
     uint32_t getAggregateCount() const { return mAggregateActions.getCount(); }
 
@@ -72,7 +71,7 @@ private:
     Event::ConnectionManager mBindings;
     Vornak::Vector<IntrusivePtr<Input::AggregateInputAction>> mAggregateActions;
     Pending mPending = Pending::None;
-    Actor* mInputOwner = nullptr;
+    Input::InputOwner* mInputOwner = nullptr;
     bool mHeldByLayer = false;
 };
 

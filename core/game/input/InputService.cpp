@@ -25,7 +25,7 @@ constexpr PadInputDeadZone kPadDeadZones[] = {
 
 } // namespace
 
-InputService::InputService(Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users,
+InputService::InputService(Plinth::PFramework::PInputMapper& mapper, const InputOwnerList& users,
                            InputPlatform& platform)
     : mPlatform(platform), mRouter(mapper, users)
 {

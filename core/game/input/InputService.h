@@ -27,7 +27,7 @@ public:
 
     // The colour table starts with pad 0's colour claimed; the cursor stack holds one free mode;
     // the mapper is attached.
-    InputService(Plinth::PFramework::PInputMapper& mapper, const Game::ActorMapping& users, InputPlatform& platform);
+    InputService(Plinth::PFramework::PInputMapper& mapper, const InputOwnerList& users, InputPlatform& platform);
 
     void update();
     // The mapper takes the map (and normalises it), then every binding finds its action again.

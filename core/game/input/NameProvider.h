@@ -6,20 +6,22 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "game/input/PlatformUserNameRequester.h"
 
-namespace Vornak::Game {
+namespace Vornak::Input {
+class InputOwnerList;
+} // namespace Vornak::Input
 
-class ActorMapping;
+namespace Vornak::Game {
 
 class NameProvider {
 public:
     // Names come from the platform client's signed-in account.
-    explicit NameProvider(ActorMapping& users);
-    NameProvider(ActorMapping& users, UserNameRequester& requester);
+    explicit NameProvider(Input::InputOwnerList& users);
+    NameProvider(Input::InputOwnerList& users, UserNameRequester& requester);
     NameProvider(const NameProvider&) = delete;
     NameProvider& operator=(const NameProvider&) = delete;
 
     // The user waits for a name; with a name held it gets a copy at once and signs in further.
-    void requestName(Actor& user);
+    void requestName(Input::InputOwner& user);
 
     // Null clears it; PE_OUT_OF_MEMORY keeps the old one.
     Plinth::PResult setName(const char* name) { return mName.set(name); }
@@ -29,7 +31,7 @@ public:
     void update() { mRequester.update(); }
 
 private:
-    ActorMapping& mUsers;
+    Input::InputOwnerList& mUsers;
     PlatformUserNameRequester mPlatformRequester;
     UserNameRequester& mRequester;
     Plinth::PString mName;

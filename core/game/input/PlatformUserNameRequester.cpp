@@ -1,11 +1,11 @@
 #include "game/input/PlatformUserNameRequester.h"
 
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "platform/client/ISteamFriends.h"
 
 namespace Vornak::Game {
 
-void PlatformUserNameRequester::requestUserName(Actor&)
+void PlatformUserNameRequester::requestUserName(Input::InputOwner&)
 {
     mRequestOpen = true;
     answer();

@@ -4,17 +4,20 @@
 // account signs in.
 #include "game/input/UserNameRequester.h"
 
+namespace Vornak::Input {
+class InputOwnerList;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
 
-class ActorMapping;
 class NameProvider;
 
 class PlatformUserNameRequester final : public UserNameRequester {
 public:
     // Answers through the mapping's provideName for `provider`.
-    PlatformUserNameRequester(ActorMapping& users, NameProvider& provider) : mUsers(users), mProvider(provider) {}
+    PlatformUserNameRequester(Input::InputOwnerList& users, NameProvider& provider) : mUsers(users), mProvider(provider) {}
 
-    void requestUserName(Actor& user) override;
+    void requestUserName(Input::InputOwner& user) override;
     void update() override;
 
     bool isRequestOpen() const { return mRequestOpen; }
@@ -22,7 +25,7 @@ public:
 private:
     void answer();
 
-    ActorMapping& mUsers;
+    Input::InputOwnerList& mUsers;
     NameProvider& mProvider;
     bool mRequestOpen = false;
 };

@@ -10,7 +10,7 @@
 
 #include "engine/input/PInputMap.h"
 #include "engine/testsupport/InputTestSupport.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "game/input/InputService.h"
 
 namespace Vornak::Input::Testing {
@@ -84,19 +84,19 @@ public:
         frame();
         frame();
     }
-    Game::Actor* userOfPad(int32_t pad) const { return mUsers.findUser(pad, Game::UserKey::PadIndex); }
+    Input::InputOwner* userOfPad(int32_t pad) const { return mUsers.findUser(pad, Input::UserKey::PadIndex); }
     InputActionRouter& router() { return mService.getRouter(); }
 
     Plinth::Testing::InputDevices mDevices;
     TestInputPlatform mPlatform{mDevices.m_states};
-    Game::ActorMapping mUsers{mPlatform};
+    Input::InputOwnerList mUsers{mPlatform};
     InputService mService{mDevices.m_mapper, mUsers, mPlatform};
 };
 
 // Writes "<what> <value> <user>" lines, the user named by its pad ("kb" for the keyboard and mouse).
 class EventLog {
 public:
-    void add(const char* what, float value, const Game::Actor* user)
+    void add(const char* what, float value, const Input::InputOwner* user)
     {
         char line[96];
         std::snprintf(line, sizeof line, "%s %g %s", what, double(value), userName(user).c_str());
@@ -113,7 +113,7 @@ public:
     std::vector<std::string> take() { return std::exchange(mLines, {}); }
 
 private:
-    static std::string userName(const Game::Actor* user)
+    static std::string userName(const Input::InputOwner* user)
     {
         if (!user)
             return "none";

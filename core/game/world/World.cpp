@@ -29,7 +29,7 @@
 #include "game/CharacterComponent.h"
 #include "game/GameClassVocabulary.h"
 #include "game/GuiComponentBase.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "game/input/InputComponent.h"
 #include "game/input/InputService.h"
 #include "game/ObjectIterators.h"
@@ -312,12 +312,12 @@ PResult World::terminate()
     return TickSubscription::releasePool();
 }
 
-Actor* World::findNamedLocalUser() const
+Input::InputOwner* World::findNamedLocalUser() const
 {
     return mLocalUsers ? mLocalUsers->findNamedLocalUser() : nullptr;
 }
 
-PResult World::getGroupLocalUsers(Vornak::Vector<Actor*>& out) const
+PResult World::getGroupLocalUsers(Vornak::Vector<Input::InputOwner*>& out) const
 {
     return mLocalUsers ? mLocalUsers->getGroupUsers(out) : Plinth::PE_OK;
 }

@@ -36,10 +36,12 @@ class InputService;
 }
 } // namespace Vornak
 
-namespace Vornak::Game {
+namespace Vornak::Input {
+class InputOwner;
+class InputOwnerList;
+} // namespace Vornak::Input
 
-class Actor;
-class ActorMapping;
+namespace Vornak::Game {
 
 class World {
 public:
@@ -93,7 +95,7 @@ public:
         bool mLoadStaticsNow = false;
         // Both may be null: the update then skips them.
         Input::InputService* mInputService = nullptr;
-        ActorMapping* mLocalUsers = nullptr;
+        Input::InputOwnerList* mLocalUsers = nullptr;
     };
 
     // Every member empty; the services the world does not get stay do-nothing ones.
@@ -174,14 +176,14 @@ public:
     Physics::SimulationSchedulingThread& getSchedulingThread() { return mSchedulingThread; }
     DatabaseThread& getDatabaseThread() { return mDatabaseThread; }
     // The first named local user; null without local users or when none is named.
-    Actor* findNamedLocalUser() const;
+    Input::InputOwner* findNamedLocalUser() const;
     // Null without local users.
-    ActorMapping* getLocalUsers() const { return mLocalUsers; }
+    Input::InputOwnerList* getLocalUsers() const { return mLocalUsers; }
     // The local users' getGroupUsers; nothing appended without local users.
-    Plinth::PResult getGroupLocalUsers(Vornak::Vector<Actor*>& out) const;
+    Plinth::PResult getGroupLocalUsers(Vornak::Vector<Input::InputOwner*>& out) const;
     // What initialise sets, for a world that is not initialised (a test's): entities wired from
     // now on take the service's router, and the update runs both. Either may be null.
-    void setLocalInput(Input::InputService* service, ActorMapping* users)
+    void setLocalInput(Input::InputService* service, Input::InputOwnerList* users)
     {
         mInputService = service;
         mLocalUsers = users;
@@ -239,7 +241,7 @@ private:
     WorldRenderContext* mRenderContext = nullptr;
     WorldAnimationRegistry* mAnimationRegistry = nullptr;
     Input::InputService* mInputService = nullptr;
-    ActorMapping* mLocalUsers = nullptr;
+    Input::InputOwnerList* mLocalUsers = nullptr;
     ILoadSaveDataLoader* mSaveDataLoader = nullptr;
     Event::PendingDispatchQueue mGameEventQueue;
     // The static cluster objects belong to the caller.

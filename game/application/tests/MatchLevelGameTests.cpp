@@ -239,16 +239,16 @@ TEST(MatchUsers, EntriesNameASideAndADeviceAtMostTwoASide)
 TEST(MatchUsers, EachPlayerClaimsASlotOfHisSideWithTheDefaultEgos)
 {
     Input::Testing::InputTestWorld input;
-    input.mUsers.setKeyboardAndMouseSeparate(true);
+    input.mUsers.setKeyboardMouseSeparate(true);
     ASSERT_EQ(input.mUsers.addUser(0), Plinth::PE_OK);
     dov::resetMatchSetup();
     dov::MatchSetup& setup = dov::getMatchSetup();
     setup.mHomeTeam = dov::MatchTeamRef(new dov::MatchTeam);
     setup.mAwayTeam = dov::MatchTeamRef(new dov::MatchTeam);
-    Application::seatMatchUsers({{0, Game::Actor::kKeyboardAndMouse}, {1, 0}, {1, 2}}, input.mUsers, setup);
+    Application::seatMatchUsers({{0, Input::InputOwner::kKeyboardAndMouse}, {1, 0}, {1, 2}}, input.mUsers, setup);
     EXPECT_EQ(input.mUsers.getUserCount(), 3u);
-    ASSERT_NE(input.mUsers.findByKey(Game::Actor::kKeyboardAndMouse), nullptr);
-    EXPECT_EQ(input.mUsers.findByKey(Game::Actor::kKeyboardAndMouse)->mPlatformUserId, 0);
+    ASSERT_NE(input.mUsers.findByKey(Input::InputOwner::kKeyboardAndMouse), nullptr);
+    EXPECT_EQ(input.mUsers.findByKey(Input::InputOwner::kKeyboardAndMouse)->mPlatformUserId, 0);
     EXPECT_EQ(setup.mHomeTeam->mSlots[0].mUser, 1u);
     EXPECT_TRUE(setup.mHomeTeam->mSlots[1].isEmpty());
     EXPECT_EQ(setup.mAwayTeam->mSlots[0].mUser, 2u);

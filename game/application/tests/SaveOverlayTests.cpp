@@ -259,14 +259,14 @@ TEST_F(DatabaseSaveTest, ASignedOutUserGetsTheControllerOverlayAndTheSaveGoesAga
 {
     OverlayRig rig;
     // The save database is the account's: pad 0's user.
-    Vornak::Game::Actor& user = *rig.world.user(0);
+    Vornak::Input::InputOwner& user = *rig.world.user(0);
     Vornak::dov::setMenuClaimed(user, true);
     user.mJoined = false;
     failSave(rig, 1);
     ASSERT_NE(dynamic_cast<const SaveOverlay::LogOutUpdateError*>(rig.overlay.getError()), nullptr);
     EXPECT_FALSE(rig.shown(kErrorContent));
     rig.frames(20);
-    EXPECT_EQ(rig.controllers.getShownUsers(), std::vector<Vornak::Game::Actor*>{&user});
+    EXPECT_EQ(rig.controllers.getShownUsers(), std::vector<Vornak::Input::InputOwner*>{&user});
     const int uploads = mFiles.uploads;
     // Its prompts are not the way out.
     rig.press("Button_Cross");
@@ -286,7 +286,7 @@ TEST_F(DatabaseSaveTest, ASignedOutUserGetsTheControllerOverlayAndTheSaveGoesAga
 TEST_F(DatabaseSaveTest, AControllerLostWhileTheSaveRunsIsShownOnceTheOverlayCloses)
 {
     OverlayRig rig;
-    Vornak::Game::Actor& player = *rig.world.user(1);
+    Vornak::Input::InputOwner& player = *rig.world.user(1);
     Vornak::dov::setMenuClaimed(player, true);
     ASSERT_EQ(mSaves.requestDatabaseSave(mDatabase), Plinth::PE_OK);
     rig.world.unplug(1);
@@ -294,7 +294,7 @@ TEST_F(DatabaseSaveTest, AControllerLostWhileTheSaveRunsIsShownOnceTheOverlayClo
     EXPECT_TRUE(rig.controllers.getShownUsers().empty());
     finishSaves();
     rig.frames(20);
-    EXPECT_EQ(rig.controllers.getShownUsers(), std::vector<Vornak::Game::Actor*>{&player});
+    EXPECT_EQ(rig.controllers.getShownUsers(), std::vector<Vornak::Input::InputOwner*>{&player});
 }
 
 // The finished loads, counted off once per frame.

@@ -23,19 +23,19 @@ PLINTH_CLASS_DESCRIPTOR(sCinematicOverlayClass,
                         Plinth::PCompiledClassDescriptor<CinematicOverlay, UISimulationLogic,
                                                          Plinth::PClassDescriptorAbstract>("CinematicOverlay"));
 
-std::vector<Game::Actor*> matchInputOwners()
+std::vector<Input::InputOwner*> matchInputOwners()
 {
     std::vector<const UserSlot*> slots;
     collectFromTwoSlots(getMatchSetup(), slots);
-    std::vector<Game::Actor*> owners;
+    std::vector<Input::InputOwner*> owners;
     for (const UserSlot* slot : slots)
-        if (Game::Actor* user = findSlotUser(slot->mUser))
+        if (Input::InputOwner* user = findSlotUser(slot->mUser))
             owners.push_back(user);
     return owners;
 }
 
 void bindButtonForUsers(ButtonControl& button, Game::InputComponent& input, const char* action,
-                        const std::vector<Game::Actor*>& users)
+                        const std::vector<Input::InputOwner*>& users)
 {
     button.bindInputAction(input, action, users.empty() ? nullptr : users[0]);
     for (size_t user = 1; user < users.size(); ++user) {

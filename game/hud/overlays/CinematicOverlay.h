@@ -14,8 +14,11 @@
 #include "game/menus/framework/UISimulationLogic.h"
 #include "game/menus/widgets/ButtonEvent.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 } // namespace Vornak::Game
 namespace Vornak::Gui {
@@ -27,11 +30,11 @@ namespace Vornak::dov {
 class ButtonControl;
 
 // The joined users of the match set-up's occupied slots, home side first.
-std::vector<Game::Actor*> matchInputOwners();
+std::vector<Input::InputOwner*> matchInputOwners();
 // The action bound to the button for each of the users, or for any user when there are none; the
 // button's earlier bindings on that input component go.
 void bindButtonForUsers(ButtonControl& button, Game::InputComponent& input, const char* action,
-                        const std::vector<Game::Actor*>& users);
+                        const std::vector<Input::InputOwner*>& users);
 
 class CinematicOverlay : public UISimulationLogic {
 public:

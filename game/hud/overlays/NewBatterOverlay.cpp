@@ -88,10 +88,10 @@ void NewBatterOverlay::bindButtons()
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (!input)
         return;
-    std::vector<Game::Actor*> owners = matchInputOwners();
+    std::vector<Input::InputOwner*> owners = matchInputOwners();
     const GameStateRoot* root = getGameStateRoot();
-    Game::Actor* batter = root ? findSlotUser(root->getTeams().getSlot(UserRole::Batting).mUser) : nullptr;
-    Game::Actor* pitcher = root ? findSlotUser(root->getTeams().getSlot(UserRole::Pitching).mUser) : nullptr;
+    Input::InputOwner* batter = root ? findSlotUser(root->getTeams().getSlot(UserRole::Batting).mUser) : nullptr;
+    Input::InputOwner* pitcher = root ? findSlotUser(root->getTeams().getSlot(UserRole::Pitching).mUser) : nullptr;
     if (owners.size() > 1 && (batter || pitcher))
         owners = {batter ? batter : pitcher};
     bindButtonForUsers(mPlayBall, *input, "NAVPROC", owners);

@@ -164,8 +164,8 @@ void HudRolePanels::onFrame(float elapsed_s)
 void HudRolePanels::bindGreeting(Panel& panel, uint32_t controller)
 {
     Input::InputActionRouter* router = mInput ? mInput->getRouter() : nullptr;
-    const Game::ActorMapping* users = findHostLocalUsers();
-    Game::Actor* user = users ? findJoinedUser(*users, controller) : nullptr;
+    const Input::InputOwnerList* users = findHostLocalUsers();
+    Input::InputOwner* user = users ? findJoinedUser(*users, controller) : nullptr;
     if (!router || !user)
         return;
     router->connect(user, kGreetingAction, Input::kInputPressed, &Panel::onGreeting, &panel, panel.mGreeting);

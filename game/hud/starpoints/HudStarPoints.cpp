@@ -9,7 +9,7 @@
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/HumanSides.h"
 #include "game/menus/widgets/WidgetParts.h"
@@ -55,7 +55,7 @@ StarPointsViewer starPointsViewerOf(const MatchSetup& setup, bool isSeasonGame)
     viewer.mAgainstComputer = teamControlFlagsCheck(setup, isSeasonGame);
     if (const UserSlot* slot = profileSlot(setup)) {
         viewer.mEgoLevel = int32_t(*std::min_element(slot->mEgos.begin(), slot->mEgos.end()));
-        if (const Game::Actor* user = findSlotUser(slot->mUser); user && user->mName.getText())
+        if (const Input::InputOwner* user = findSlotUser(slot->mUser); user && user->mName.getText())
             viewer.mName = user->mName.getText();
     }
     return viewer;

@@ -131,7 +131,7 @@ TEST(HudStarPoints, TheContainersFollowTheAtBatsOnlyInAGameAgainstTheComputer)
 TEST(HudStarPoints, TheViewerIsTheFirstLocalPlayerWithHisLowestEgo)
 {
     Testing::MenuTestHost host;
-    Game::Actor& pad = host.addUser(1);
+    Input::InputOwner& pad = host.addUser(1);
     pad.mName.set("Pad Player");
     const struct {
         bool homeUser;

@@ -188,7 +188,7 @@ public:
         resetMatchSetup();
         // A human on one side only: a game against the computer.
         if (players == HudTestPlayers::OneOnTheHomeSide) {
-            Game::Actor& pad = host.addUser(1);
+            Input::InputOwner& pad = host.addUser(1);
             pad.mName.set("Pad Player");
             getMatchSetup().side(0)->claimUserSlot(slotUserWord(&pad), Egos{30, 12, 40, 50});
         }

@@ -6,8 +6,8 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
-#include "game/input/Actor.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwner.h"
+#include "game/input/InputOwnerList.h"
 #include "game/match/flight/HitPrediction.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/GameStateRoot.h"
@@ -315,8 +315,8 @@ void PlayerStarpointSystem::onGameEnding(GameEnding)
 
 void PlayerStarpointSystem::onDebugStarPointEvent(DebugStarPointEvent event)
 {
-    Game::ActorMapping* users = findHostLocalUsers();
-    Game::ActorMapping::Users active;
+    Input::InputOwnerList* users = findHostLocalUsers();
+    Input::InputOwnerList::Users active;
     if (users)
         users->getActiveLocalUsers(active);
     if (active.getCount() == 0) {

@@ -56,9 +56,9 @@ const GameStateTeamRecord& GameStateTeams::getFieldingRecord() const
     return mRoot.getSituation().mTopHalf ? mHome : mAway;
 }
 
-Game::Actor* GameStateTeams::findRoleOwner(UserRole role) const
+Input::InputOwner* GameStateTeams::findRoleOwner(UserRole role) const
 {
-    const Game::ActorMapping* users = findHostLocalUsers();
+    const Input::InputOwnerList* users = findHostLocalUsers();
     return users ? findJoinedUser(*users, getSlot(role).mUser) : nullptr;
 }
 
@@ -123,7 +123,7 @@ void GameStateTeams::onAtBatStarting(AtBatStarting)
 void GameStateTeams::followLocalUsers()
 {
     // Without local users (a headless match) the slots are what the sides say.
-    const Game::ActorMapping* users = findHostLocalUsers();
+    const Input::InputOwnerList* users = findHostLocalUsers();
     if (!users)
         return;
     for (uint32_t role = 0; role < kUserRoleCount; ++role) {

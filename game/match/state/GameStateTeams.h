@@ -14,9 +14,9 @@
 #include "game/characters/appearance/TeamUniformLook.h"
 #include "game/season/teams/MatchTeam.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -76,7 +76,7 @@ public:
     const UserSlot& getSlot(UserRole role) const { return mSlots[uint32_t(role)]; }
     bool isUserPlaying(UserRole role) const { return !getSlot(role).isEmpty(); }
     // The joined local user who plays the role; null for the computer, and without local users.
-    Game::Actor* findRoleOwner(UserRole role) const;
+    Input::InputOwner* findRoleOwner(UserRole role) const;
     // The ego weight of the role's user in one discipline.
     float getEgoWeight(UserRole role, EgoDiscipline discipline) const;
 

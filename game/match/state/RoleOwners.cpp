@@ -1,7 +1,7 @@
 #include "game/match/state/RoleOwners.h"
 
-#include "game/input/Actor.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwner.h"
+#include "game/input/InputOwnerList.h"
 #include "game/match/setup/MatchHost.h"
 #include "game/world/World.h"
 
@@ -13,16 +13,16 @@ constexpr int32_t kPadWordOffset = 2;
 
 } // namespace
 
-uint32_t userWordOf(const Game::Actor* user) { return user ? uint32_t(user->mPadIndex + kPadWordOffset) : 0; }
+uint32_t userWordOf(const Input::InputOwner* user) { return user ? uint32_t(user->mPadIndex + kPadWordOffset) : 0; }
 
 int32_t padIndexOfWord(uint32_t word) { return int32_t(word) - kPadWordOffset; }
 
-Game::Actor* findJoinedUser(const Game::ActorMapping& users, uint32_t word)
+Input::InputOwner* findJoinedUser(const Input::InputOwnerList& users, uint32_t word)
 {
-    return word == 0 ? nullptr : users.findUser(padIndexOfWord(word), Game::UserKey::PadIndex);
+    return word == 0 ? nullptr : users.findUser(padIndexOfWord(word), Input::UserKey::PadIndex);
 }
 
-Game::ActorMapping* findHostLocalUsers()
+Input::InputOwnerList* findHostLocalUsers()
 {
     MatchHost* host = getMatchHost();
     Game::World* world = host ? host->getGameWorld() : nullptr;

@@ -5,20 +5,20 @@
 // joined among the host world's local users.
 #include <cstdint>
 
-namespace Vornak::Game {
-class Actor;
-class ActorMapping;
-} // namespace Vornak::Game
+namespace Vornak::Input {
+class InputOwner;
+class InputOwnerList;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
 // 0 for null.
-uint32_t userWordOf(const Game::Actor* user);
-// The pad index a non-empty word names (Actor::kKeyboardAndMouse for 1).
+uint32_t userWordOf(const Input::InputOwner* user);
+// The pad index a non-empty word names (Input::InputOwner::kKeyboardAndMouse for 1).
 int32_t padIndexOfWord(uint32_t word);
 // The joined user of the list whose word it is; null for 0 or a user who is not joined.
-Game::Actor* findJoinedUser(const Game::ActorMapping& users, uint32_t word);
+Input::InputOwner* findJoinedUser(const Input::InputOwnerList& users, uint32_t word);
 // The host world's local users; null without a host or local users.
-Game::ActorMapping* findHostLocalUsers();
+Input::InputOwnerList* findHostLocalUsers();
 
 } // namespace Vornak::dov

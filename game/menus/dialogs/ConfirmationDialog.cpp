@@ -62,7 +62,7 @@ void ConfirmationDialog::deactivate()
     stopCountdown();
 }
 
-void ConfirmationDialog::present(const char* message, Game::Actor* owner, const Plinth::PEntity* callerEntity,
+void ConfirmationDialog::present(const char* message, Input::InputOwner* owner, const Plinth::PEntity* callerEntity,
                                  bool notice, bool tinyFont, bool showEnteredString, const char* enteredString,
                                  float enteredStringWidth)
 {
@@ -95,7 +95,7 @@ void ConfirmationDialog::present(const char* message, Game::Actor* owner, const 
         mMessageLabel->setText(message);
     }
     mStoryConnection = playStoryThen<ConfirmationDialog, &ConfirmationDialog::onOpened>(kOpenStory, layout);
-    if (Event::ImmediateSource<Game::Actor*>* removed = getMenuHost().getLocalUserSource(LocalUserChange::Removed))
+    if (Event::ImmediateSource<Input::InputOwner*>* removed = getMenuHost().getLocalUserSource(LocalUserChange::Removed))
         mOwnerRemovedConnection = removed->connect(&ConfirmationDialog::onLocalUserRemoved, this);
     Gui::setVisible(mStringWidthHelper, showEnteredString);
     if (showEnteredString) {
@@ -143,7 +143,7 @@ void ConfirmationDialog::finishClose()
         mResultSource->raise(mAccepted);
 }
 
-void ConfirmationDialog::onLocalUserRemoved(Game::Actor* user)
+void ConfirmationDialog::onLocalUserRemoved(Input::InputOwner* user)
 {
     if (user && user == mOwningUser)
         cancel(nullptr);

@@ -67,7 +67,7 @@ public:
     // the answer. The message label takes the tiny font or the small one; a typed name may show
     // in the width probe, `enteredStringWidth` of the screen wide.
     template <class Caller>
-    void show(const char* message, void (Caller::*handler)(bool), Caller* caller, Game::Actor* owner,
+    void show(const char* message, void (Caller::*handler)(bool), Caller* caller, Input::InputOwner* owner,
               const Plinth::PEntity* callerEntity, bool notice = false, bool tinyFont = false,
               bool showEnteredString = false, const char* enteredString = nullptr, float enteredStringWidth = 0.0f)
     {
@@ -79,7 +79,7 @@ public:
     // PE_NOT_FOUND, reported, when the dialog is missing.
     template <class Caller>
     static Plinth::PResult showTimed(uint32_t seconds, const char* message, void (Caller::*handler)(bool),
-                                     Caller* caller, Game::Actor* owner, const Plinth::PEntity* callerEntity)
+                                     Caller* caller, Input::InputOwner* owner, const Plinth::PEntity* callerEntity)
     {
         ConfirmationDialog* dialog = findNamedDialog<ConfirmationDialog>();
         if (!dialog)
@@ -93,13 +93,13 @@ public:
     void accept(const ButtonEvent* event);
     void cancel(const ButtonEvent* event);
 
-    Game::Actor* getOwningUser() const { return mOwningUser; }
+    Input::InputOwner* getOwningUser() const { return mOwningUser; }
     uint32_t getSecondsLeft() const { return mSecondsLeft; }
     ButtonControl& getAcceptButton() { return mAcceptButton; }
     ButtonControl& getCancelButton() { return mCancelButton; }
 
 private:
-    void present(const char* message, Game::Actor* owner, const Plinth::PEntity* callerEntity, bool notice,
+    void present(const char* message, Input::InputOwner* owner, const Plinth::PEntity* callerEntity, bool notice,
                  bool tinyFont, bool showEnteredString, const char* enteredString, float enteredStringWidth);
     void startCountdown(uint32_t seconds);
     void stopCountdown();
@@ -109,7 +109,7 @@ private:
     void close(const char* story, bool accepted);
     void onOpened();
     void finishClose();
-    void onLocalUserRemoved(Game::Actor* user);
+    void onLocalUserRemoved(Input::InputOwner* user);
     Gui::Layout* dialogLayout() const;
 
     std::unique_ptr<Event::ImmediateSource<bool>> mResultSource;
@@ -127,7 +127,7 @@ private:
     Event::ConnectionHandle mOwnerRemovedConnection;
     Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
     bool mAccepted = false;
-    Game::Actor* mOwningUser = nullptr;
+    Input::InputOwner* mOwningUser = nullptr;
     uint32_t mSecondsLeft = 0;
 };
 

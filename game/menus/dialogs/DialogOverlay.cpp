@@ -17,7 +17,7 @@ void DialogOverlay::initialise()
 {
     connectInputHandlers();
     // Without it the dialog still opens and closes; nobody hears the outcome.
-    mResultSource.reset(new Event::ImmediateSource<Game::Actor*>);
+    mResultSource.reset(new Event::ImmediateSource<Input::InputOwner*>);
 }
 
 void DialogOverlay::release() { mResultSource.reset(); }
@@ -38,7 +38,7 @@ void DialogOverlay::setUp(const char* openStory, const char* cancelStory, const 
                              &DialogOverlay::cancel, this, cancelIgnoresHeldKeys);
 }
 
-void DialogOverlay::openFor(Game::Actor* owner, const Plinth::PEntity* callerEntity)
+void DialogOverlay::openFor(Input::InputOwner* owner, const Plinth::PEntity* callerEntity)
 {
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->activate();
@@ -84,7 +84,7 @@ void DialogOverlay::cancel(const ButtonEvent* event)
     onCancel(event);
 }
 
-void DialogOverlay::close(const char* story, Game::Actor* outcome)
+void DialogOverlay::close(const char* story, Input::InputOwner* outcome)
 {
     mPhase = Phase::Closing;
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(*this))
@@ -94,7 +94,7 @@ void DialogOverlay::close(const char* story, Game::Actor* outcome)
         mResultSource->raise(outcome);
 }
 
-void DialogOverlay::onLocalUserRemoved(Game::Actor* user)
+void DialogOverlay::onLocalUserRemoved(Input::InputOwner* user)
 {
     if (user && user == mOwningUser)
         cancel(nullptr);

@@ -40,7 +40,7 @@ public:
     // The outcome source goes.
     void release() override;
     // The owner's leaving while the dialog is opening or open cancels it with no button event.
-    void onLocalUserRemoved(Game::Actor* user) override;
+    void onLocalUserRemoved(Input::InputOwner* user) override;
 
     // After the outcome went out; the cancel's event is null when the owner left.
     virtual void onAccept(const ButtonEvent* event) = 0;
@@ -61,7 +61,7 @@ public:
     // outcome; the connection is returned for the show to keep or release. The show finishes with
     // holdInputUntilOpened.
     template <class Caller>
-    Event::ConnectionHandle open(void (Caller::*handler)(Game::Actor*), Caller* caller, Game::Actor* owner,
+    Event::ConnectionHandle open(void (Caller::*handler)(Input::InputOwner*), Caller* caller, Input::InputOwner* owner,
                                  const Plinth::PEntity* callerEntity)
     {
         openFor(owner, callerEntity);
@@ -74,7 +74,7 @@ public:
     void cancel(const ButtonEvent* event);
 
     Phase getPhase() const { return mPhase; }
-    Game::Actor* getOwningUser() const { return mOwningUser; }
+    Input::InputOwner* getOwningUser() const { return mOwningUser; }
     ButtonControl& getAcceptButton() { return mAcceptButton; }
     ButtonControl& getCancelButton() { return mCancelButton; }
 
@@ -85,19 +85,19 @@ protected:
     Event::ConnectionManager& getButtonConnections() { return mButtonConnections; }
 
 private:
-    void openFor(Game::Actor* owner, const Plinth::PEntity* callerEntity);
+    void openFor(Input::InputOwner* owner, const Plinth::PEntity* callerEntity);
     // The closing story, then the outcome and the concrete reaction.
-    void close(const char* story, Game::Actor* outcome);
+    void close(const char* story, Input::InputOwner* outcome);
     void onOpened();
     void finishClose();
 
-    std::unique_ptr<Event::ImmediateSource<Game::Actor*>> mResultSource;
+    std::unique_ptr<Event::ImmediateSource<Input::InputOwner*>> mResultSource;
     Game::InputComponent* mCallerInput = nullptr;
     Event::ConnectionHandle mStoryConnection;
     Event::ConnectionManager mButtonConnections;
     ButtonControl mAcceptButton;
     ButtonControl mCancelButton;
-    Game::Actor* mOwningUser = nullptr;
+    Input::InputOwner* mOwningUser = nullptr;
     const char* mOpenStory = "";
     const char* mCancelStory = "";
     const char* mAcceptStory = "";

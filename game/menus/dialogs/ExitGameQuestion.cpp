@@ -6,7 +6,7 @@
 
 namespace Vornak::dov {
 
-Plinth::PResult ExitGameQuestion::ask(Game::Actor* user, const Plinth::PEntity* callerEntity)
+Plinth::PResult ExitGameQuestion::ask(Input::InputOwner* user, const Plinth::PEntity* callerEntity)
 {
     return showNamedDialog<ConfirmationDialog>(kQuestion, &ExitGameQuestion::onAnswered, this, user, callerEntity);
 }

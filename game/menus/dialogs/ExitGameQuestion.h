@@ -6,9 +6,9 @@
 namespace Plinth {
 class PEntity;
 }
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -17,7 +17,7 @@ public:
     static constexpr const char* kQuestion = "Are you sure you wish to exit to Windows?";
 
     // PE_NOT_FOUND, reported, without the confirmation dialog.
-    Plinth::PResult ask(Game::Actor* user, const Plinth::PEntity* callerEntity);
+    Plinth::PResult ask(Input::InputOwner* user, const Plinth::PEntity* callerEntity);
     void onAnswered(bool yes);
 };
 

@@ -51,9 +51,9 @@ void SteamKeyboardEntryDialog::release()
 
 Gui::Layout* SteamKeyboardEntryDialog::getDialogLayout() { return layoutOf(*this, kLayoutName); }
 
-void SteamKeyboardEntryDialog::onInputAction(NavigationDirection, Game::Actor*) {}
+void SteamKeyboardEntryDialog::onInputAction(NavigationDirection, Input::InputOwner*) {}
 
-void SteamKeyboardEntryDialog::present(Game::Actor* owner, const Plinth::PEntity* callerEntity,
+void SteamKeyboardEntryDialog::present(Input::InputOwner* owner, const Plinth::PEntity* callerEntity,
                                        const char16_t* prompt, const char16_t* initialText, char16_t* buffer,
                                        uint32_t maximumLength)
 {

@@ -34,7 +34,7 @@ public:
 
     void initialise() override;
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     void onAccept(const ButtonEvent* event) override;
     void onCancel(const ButtonEvent* event) override;
     void onClosed() override;
@@ -44,7 +44,7 @@ public:
     // holds at least maximumLength + 1 units and must live until `handler` on `caller` hears the
     // outcome, once. An accept writes the text there; a cancel leaves it.
     template <class Caller>
-    void show(void (Caller::*handler)(Application::OSKResult), Caller* caller, Game::Actor* owner,
+    void show(void (Caller::*handler)(Application::OSKResult), Caller* caller, Input::InputOwner* owner,
               const Plinth::PEntity* callerEntity, const char16_t* prompt, const char16_t* initialText,
               char16_t* buffer, uint32_t maximumLength)
     {
@@ -53,10 +53,10 @@ public:
     }
 
 private:
-    void present(Game::Actor* owner, const Plinth::PEntity* callerEntity, const char16_t* prompt,
+    void present(Input::InputOwner* owner, const Plinth::PEntity* callerEntity, const char16_t* prompt,
                  const char16_t* initialText, char16_t* buffer, uint32_t maximumLength);
     // The base's outcome has no listener: the caller hears the OSKResult alone.
-    void ignoreOutcome(Game::Actor*) {}
+    void ignoreOutcome(Input::InputOwner*) {}
 
     Event::SingularConnectionManager mResultConnections;
     Event::ImmediateSource<Application::OSKResult> mTextEntered;

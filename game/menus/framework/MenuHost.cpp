@@ -14,21 +14,21 @@ public:
         Application::Application* application = Application::getApplication();
         return application ? &application->getAudioSystem() : nullptr;
     }
-    void getActiveUsers(Game::ActorMapping::Users& out) override
+    void getActiveUsers(Input::InputOwnerList::Users& out) override
     {
         if (Application::Application* application = Application::getApplication())
             application->getLocalUsers().getActiveLocalUsers(out);
     }
-    void getLocalUsers(Game::ActorMapping::Users& out) override
+    void getLocalUsers(Input::InputOwnerList::Users& out) override
     {
         Application::Application* application = Application::getApplication();
         if (!application)
             return;
-        const Game::ActorMapping& users = application->getLocalUsers();
+        const Input::InputOwnerList& users = application->getLocalUsers();
         for (uint32_t index = 0; index < users.getUserCount(); ++index)
             out.add(users.getUser(index));
     }
-    Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) override
+    Event::ImmediateSource<Input::InputOwner*>* getLocalUserSource(LocalUserChange change) override
     {
         Application::Application* application = Application::getApplication();
         return application ? &localUserSource(application->getLocalUsers(), change) : nullptr;
@@ -43,13 +43,13 @@ public:
         Application::Application* application = Application::getApplication();
         return application && application->getInputMapper().isButtonDown(button, device);
     }
-    bool isKeyboardUser(const Game::Actor* user) override
+    bool isKeyboardUser(const Input::InputOwner* user) override
     {
         Application::Application* application = Application::getApplication();
-        const Game::Actor* player = user ? user : getClickUser();
+        const Input::InputOwner* player = user ? user : getClickUser();
         if (!application || !player)
             return false;
-        if (player->mPadIndex == Game::Actor::kKeyboardAndMouse)
+        if (player->mPadIndex == Input::InputOwner::kKeyboardAndMouse)
             return true;
         return player->mPlatformUserSlot >= 0 && player->mPadIndex >= 0 &&
                !application->getInputMapper().isPadConnected(uint32_t(player->mPadIndex));
@@ -101,7 +101,7 @@ MenuHost* sHost = &sApplicationHost;
 
 } // namespace
 
-Event::ImmediateSource<Game::Actor*>& localUserSource(Game::ActorMapping& users, LocalUserChange change)
+Event::ImmediateSource<Input::InputOwner*>& localUserSource(Input::InputOwnerList& users, LocalUserChange change)
 {
     switch (change) {
     case LocalUserChange::Added:
@@ -149,24 +149,24 @@ void playInterfaceSound(int32_t index)
         audio->playSoundEvent(index);
 }
 
-Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers)
+Input::InputOwner* findClickUser(const Input::InputOwnerList::Users& activeUsers)
 {
     const uint32_t count = activeUsers.getCount();
-    for (const int32_t pad : {0, Game::Actor::kKeyboardAndMouse}) {
-        if (Game::Actor* user = Game::ActorMapping::findByKey(activeUsers, pad))
+    for (const int32_t pad : {0, Input::InputOwner::kKeyboardAndMouse}) {
+        if (Input::InputOwner* user = Input::InputOwnerList::findByKey(activeUsers, pad))
             return user;
     }
     return count > 0 ? activeUsers[0] : nullptr;
 }
 
-Game::Actor* getClickUser()
+Input::InputOwner* getClickUser()
 {
     return findClickUser(getActiveLocalUsers());
 }
 
-Game::ActorMapping::Users getActiveLocalUsers()
+Input::InputOwnerList::Users getActiveLocalUsers()
 {
-    Game::ActorMapping::Users users;
+    Input::InputOwnerList::Users users;
     sHost->getActiveUsers(users);
     return users;
 }

@@ -11,8 +11,8 @@
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/input/Actor.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwner.h"
+#include "game/input/InputOwnerList.h"
 #include "game/input/InputLayerStack.h"
 #include "game/world/World.h"
 
@@ -31,8 +31,8 @@ namespace Vornak::dov {
 // ControllerRestored instead of the user's leaving and joining.
 inline constexpr uint8_t kMenuClaimedKind = 1;
 
-inline bool isMenuClaimed(const Game::Actor& user) { return user.mKind == kMenuClaimedKind; }
-inline void setMenuClaimed(Game::Actor& user, bool claimed) { user.mKind = claimed ? kMenuClaimedKind : 0; }
+inline bool isMenuClaimed(const Input::InputOwner& user) { return user.mKind == kMenuClaimedKind; }
+inline void setMenuClaimed(Input::InputOwner& user, bool claimed) { user.mKind = claimed ? kMenuClaimedKind : 0; }
 
 // What happened to a local user. Added and Removed: it joined or left outside any claim.
 enum class LocalUserChange : uint8_t {
@@ -43,7 +43,7 @@ enum class LocalUserChange : uint8_t {
 };
 
 // The mapping's notification of that change: a claimed user's (kind 1) pair for its controller.
-Event::ImmediateSource<Game::Actor*>& localUserSource(Game::ActorMapping& users, LocalUserChange change);
+Event::ImmediateSource<Input::InputOwner*>& localUserSource(Input::InputOwnerList& users, LocalUserChange change);
 
 class MenuHost {
 public:
@@ -51,19 +51,19 @@ public:
     // Null: the menus are silent.
     virtual Game::WorldAudio* getAudio() = 0;
     // Appends the joined local users in the mapping's order.
-    virtual void getActiveUsers(Game::ActorMapping::Users& out) = 0;
+    virtual void getActiveUsers(Input::InputOwnerList::Users& out) = 0;
     // Appends every local user the game keeps, joined or waiting for its pad, in the mapping's
     // order.
-    virtual void getLocalUsers(Game::ActorMapping::Users& out) = 0;
+    virtual void getLocalUsers(Input::InputOwnerList::Users& out) = 0;
     // Null without an application.
-    virtual Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) = 0;
+    virtual Event::ImmediateSource<Input::InputOwner*>* getLocalUserSource(LocalUserChange change) = 0;
     // The engine's key numbering (28 up), keyboards 0 to 6; false for anything else.
     virtual bool isKeyHeld(int32_t keyCode, uint32_t keyboard) = 0;
     // Pad buttons 11 to 27 (12 is A, 13 B, 14 Y) on input devices 0 to 17; false for anything else.
     virtual bool isPadButtonDown(int32_t button, uint32_t device) = 0;
     // Whether the user (the click user for null) plays on the keyboard and mouse: their own player,
     // or the account's user while his pad is not connected.
-    virtual bool isKeyboardUser(const Game::Actor* user) = 0;
+    virtual bool isKeyboardUser(const Input::InputOwner* user) = 0;
     // Raised with true after the display was resized; null without an application.
     virtual Event::ImmediateSource<bool>* getDisplayResizedSource() = 0;
     // Null without an application.
@@ -113,9 +113,9 @@ Plinth::PResult requestSaveAndNotify(Event::ConnectionHandle& connection, void (
 
 // The user a pointer click (or a hover) speaks for: the user of pad 0, else the keyboard-and-mouse
 // user, else the first active one; null only when nobody is active.
-Game::Actor* findClickUser(const Game::ActorMapping::Users& activeUsers);
-Game::Actor* getClickUser();
+Input::InputOwner* findClickUser(const Input::InputOwnerList::Users& activeUsers);
+Input::InputOwner* getClickUser();
 // The host's joined users.
-Game::ActorMapping::Users getActiveLocalUsers();
+Input::InputOwnerList::Users getActiveLocalUsers();
 
 } // namespace Vornak::dov

@@ -88,7 +88,7 @@ void Handler::stop()
 {
     mDirection = NavigationDirection::None;
     // Taken first: the menu may cancel the navigation again from its handler.
-    Game::Actor* holder = std::exchange(mHolder, nullptr);
+    Input::InputOwner* holder = std::exchange(mHolder, nullptr);
     if (Game::SimulationComponent* owner = mMenu.getOwner())
         owner->disconnectTick(&Handler::onRepeat, this);
     if (holder)
@@ -116,7 +116,7 @@ void NavigateableMenu::activate()
     setLocalUserConnectionsLive(true);
     if (!mRestrictedToOwners)
         return;
-    Game::ActorMapping::Users users = getActiveLocalUsers();
+    Input::InputOwnerList::Users users = getActiveLocalUsers();
     for (uint32_t index = 0; index < users.getCount(); ++index)
         setMenuClaimed(*users[index], false);
     for (uint32_t index = 0; index < mInputOwners.getCount(); ++index)
@@ -127,7 +127,7 @@ void NavigateableMenu::deactivate()
 {
     setLocalUserConnectionsLive(false);
     if (mRestrictedToOwners) {
-        Game::ActorMapping::Users users = getActiveLocalUsers();
+        Input::InputOwnerList::Users users = getActiveLocalUsers();
         mInputOwners.clear();
         for (uint32_t index = 0; index < users.getCount(); ++index) {
             if (isMenuClaimed(*users[index]))
@@ -137,18 +137,18 @@ void NavigateableMenu::deactivate()
     cancelNavigationRepeat();
 }
 
-void NavigateableMenu::onLocalUserAdded(Game::Actor*) {}
+void NavigateableMenu::onLocalUserAdded(Input::InputOwner*) {}
 
-void NavigateableMenu::onLocalUserRemoved(Game::Actor*) {}
+void NavigateableMenu::onLocalUserRemoved(Input::InputOwner*) {}
 
 void NavigateableMenu::onDisplayResized(bool) {}
 
 void NavigateableMenu::connectInputHandlers()
 {
     MenuHost& host = getMenuHost();
-    if (Event::ImmediateSource<Game::Actor*>* added = host.getLocalUserSource(LocalUserChange::Added))
+    if (Event::ImmediateSource<Input::InputOwner*>* added = host.getLocalUserSource(LocalUserChange::Added))
         mLocalUserAddedConnection = added->connect(&NavigateableMenu::onLocalUserAdded, this);
-    if (Event::ImmediateSource<Game::Actor*>* removed = host.getLocalUserSource(LocalUserChange::Removed))
+    if (Event::ImmediateSource<Input::InputOwner*>* removed = host.getLocalUserSource(LocalUserChange::Removed))
         mLocalUserRemovedConnection = removed->connect(&NavigateableMenu::onLocalUserRemoved, this);
     if (Event::ImmediateSource<bool>* resized = host.getDisplayResizedSource())
         mDisplayResizedConnection = resized->connect(&NavigateableMenu::onDisplayResized, this);
@@ -166,7 +166,7 @@ void NavigateableMenu::setLocalUserConnectionsLive(bool live)
     }
 }
 
-Plinth::PResult NavigateableMenu::bindSticks(Game::Actor* user)
+Plinth::PResult NavigateableMenu::bindSticks(Input::InputOwner* user)
 {
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (!input)
@@ -183,7 +183,7 @@ Plinth::PResult NavigateableMenu::bindSticks(Game::Actor* user)
     return Plinth::PE_OK;
 }
 
-Plinth::PResult NavigateableMenu::bindNavigation(Game::Actor* user, InputOwnerMode mode)
+Plinth::PResult NavigateableMenu::bindNavigation(Input::InputOwner* user, InputOwnerMode mode)
 {
     if (const Plinth::PResult result = bindSticks(user))
         return result;
@@ -209,7 +209,7 @@ Plinth::PResult NavigateableMenu::bindNavigationForAllUsers(InputOwnerMode mode)
     mRestrictedToOwners = true;
     mInputOwners.clear();
     const bool claim = mode == InputOwnerMode::Claimed;
-    Game::ActorMapping::Users users = getActiveLocalUsers();
+    Input::InputOwnerList::Users users = getActiveLocalUsers();
     for (uint32_t index = 0; index < users.getCount(); ++index) {
         setMenuClaimed(*users[index], claim);
         if (claim)
@@ -221,12 +221,12 @@ Plinth::PResult NavigateableMenu::bindNavigationForAllUsers(InputOwnerMode mode)
 void NavigateableMenu::releaseInputOwners()
 {
     mRestrictedToOwners = true;
-    Game::ActorMapping::Users users = getActiveLocalUsers();
+    Input::InputOwnerList::Users users = getActiveLocalUsers();
     for (uint32_t index = 0; index < users.getCount(); ++index)
         setMenuClaimed(*users[index], false);
 }
 
-void NavigateableMenu::setInputOwner(Game::Actor& user, bool claim)
+void NavigateableMenu::setInputOwner(Input::InputOwner& user, bool claim)
 {
     uint32_t index = 0;
     while (index < mInputOwners.getCount() && mInputOwners[index] != &user)

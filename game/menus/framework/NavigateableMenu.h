@@ -11,9 +11,9 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "game/menus/framework/UISimulationLogic.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 namespace Vornak::Input {
 struct DeviceEvent2d;
 }
@@ -72,7 +72,7 @@ public:
         void stop();
 
         NavigationDirection getDirection() const { return mDirection; }
-        Game::Actor* getHolder() const { return mHolder; }
+        Input::InputOwner* getHolder() const { return mHolder; }
 
         bool mPlaySounds = true;
 
@@ -84,7 +84,7 @@ public:
         NavigateableMenu& mMenu;
         NavigationDirection mDirection = NavigationDirection::None;
         bool mAlternate;
-        Game::Actor* mHolder = nullptr;
+        Input::InputOwner* mHolder = nullptr;
     };
 
     // connectInputHandlers.
@@ -99,9 +99,9 @@ public:
     // claimed now as its owners; the navigation repeat is cancelled.
     void deactivate() override;
 
-    virtual void onInputAction(NavigationDirection direction, Game::Actor* user) = 0;
-    virtual void onLocalUserAdded(Game::Actor* user);
-    virtual void onLocalUserRemoved(Game::Actor* user);
+    virtual void onInputAction(NavigationDirection direction, Input::InputOwner* user) = 0;
+    virtual void onLocalUserAdded(Input::InputOwner* user);
+    virtual void onLocalUserRemoved(Input::InputOwner* user);
     virtual void onDisplayResized(bool resized);
 
     // The menu hears local users join and leave, and the display resize; each replaces its
@@ -111,7 +111,7 @@ public:
     // stick ("NAVLR"/"NAVUD") and the alternate one ("NAVLR_ALT"/"NAVUD_ALT"), each with its
     // value and its release; then the owners as the mode says. PE_NOT_FOUND without an input
     // component; a binding's failure is returned at once.
-    Plinth::PResult bindNavigation(Game::Actor* user, InputOwnerMode mode);
+    Plinth::PResult bindNavigation(Input::InputOwner* user, InputOwnerMode mode);
     // The same actions for every user. Released and Claimed restrict the menu to owners and
     // empty them; every active user is then unclaimed (Released) or claimed and an owner
     // (Claimed). Open lifts the restriction.
@@ -120,16 +120,16 @@ public:
     void releaseInputOwners();
     // A claim restricts the menu, claims the user and makes it an owner once; giving it up
     // unclaims the user and drops it from the owners.
-    void setInputOwner(Game::Actor& user, bool claim);
+    void setInputOwner(Input::InputOwner& user, bool claim);
     void cancelNavigationRepeat();
 
     bool isRestrictedToOwners() const { return mRestrictedToOwners; }
-    const Vornak::Vector<Game::Actor*>& getInputOwners() const { return mInputOwners; }
+    const Vornak::Vector<Input::InputOwner*>& getInputOwners() const { return mInputOwners; }
     NavigationHandler& getPrimaryNavigation() { return mPrimaryNavigation; }
     NavigationHandler& getAlternateNavigation() { return mAlternateNavigation; }
 
 private:
-    Plinth::PResult bindSticks(Game::Actor* user);
+    Plinth::PResult bindSticks(Input::InputOwner* user);
     void setLocalUserConnectionsLive(bool live);
 
     Event::ConnectionHandle mLocalUserAddedConnection;
@@ -138,7 +138,7 @@ private:
     NavigationHandler mPrimaryNavigation{*this, false};
     NavigationHandler mAlternateNavigation{*this, true};
     bool mRestrictedToOwners = false;
-    Vornak::Vector<Game::Actor*> mInputOwners;
+    Vornak::Vector<Input::InputOwner*> mInputOwners;
 };
 
 } // namespace Vornak::dov

@@ -4,7 +4,7 @@
 
 namespace Vornak::dov {
 
-Plinth::PResult NavigationForwarder::bind(Game::InputComponent& input, const char* actionName, Game::Actor* user,
+Plinth::PResult NavigationForwarder::bind(Game::InputComponent& input, const char* actionName, Input::InputOwner* user,
                                           NavigateableMenu& menu, NavigationDirection direction)
 {
     input.getBindings().disconnect(&NavigationForwarder::onAction, this);

@@ -6,8 +6,11 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "game/menus/framework/NavigateableMenu.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 } // namespace Vornak::Game
 namespace Vornak::Input {
@@ -20,7 +23,7 @@ class NavigationForwarder {
 public:
     // The action's presses for `user` (anyone when null), replacing the forwarder's earlier
     // binding; the input component's result.
-    Plinth::PResult bind(Game::InputComponent& input, const char* actionName, Game::Actor* user,
+    Plinth::PResult bind(Game::InputComponent& input, const char* actionName, Input::InputOwner* user,
                          NavigateableMenu& menu, NavigationDirection direction);
     void onAction(const Input::DeviceEvent* event);
 

@@ -17,15 +17,15 @@ struct Menu {
     void onPressed(const ButtonEvent* event) { pressed.push_back(event->mUser); }
     void onFocused(const ButtonEvent* event) { focused.push_back(event->mUser); }
 
-    std::vector<const Game::Actor*> pressed;
-    std::vector<const Game::Actor*> focused;
+    std::vector<const Input::InputOwner*> pressed;
+    std::vector<const Input::InputOwner*> focused;
     Event::ConnectionManager connections;
 };
 
 TEST(AnimatedButton, AClickPlaysItsAnimationBrieflyAndTellsTheMenuAsTheFocusDoes)
 {
     Testing::MenuTestHost host;
-    Game::Actor& user = host.addUser(0);
+    Input::InputOwner& user = host.addUser(0);
     Testing::pointerAt(1000.0f, 700.0f);
     Testing::MenuLayout menuLayout{Testing::window("MenuTests/Button", "Go", "{{0,100},{0,100},{0,200},{0,140}}")};
     Menu menu;
@@ -38,9 +38,9 @@ TEST(AnimatedButton, AClickPlaysItsAnimationBrieflyAndTellsTheMenuAsTheFocusDoes
     EXPECT_FALSE(button.mAnimation->isRunning());
 
     Testing::pointerAt(150.0f, 120.0f);
-    EXPECT_EQ(menu.focused, std::vector<const Game::Actor*>{&user});
+    EXPECT_EQ(menu.focused, std::vector<const Input::InputOwner*>{&user});
     Testing::clickAt(150.0f, 120.0f);
-    EXPECT_EQ(menu.pressed, std::vector<const Game::Actor*>{&user});
+    EXPECT_EQ(menu.pressed, std::vector<const Input::InputOwner*>{&user});
     EXPECT_TRUE(button.mAnimation->isRunning());
     // The one-second definition plays in 0.15 s.
     EXPECT_NEAR(button.mAnimation->getSpeed(), 1.0f / AnimatedButton::kPressSeconds, 1e-3f);

@@ -78,7 +78,7 @@ protected:
     static void pointAtEntry(int index) { pointerAt(300.0f, 120.0f + 60.0f * float(index)); }
 
     Testing::MenuTestHost mHost;
-    Game::Actor& mPadZero = mHost.addUser(0);
+    Input::InputOwner& mPadZero = mHost.addUser(0);
     Testing::MenuLayout mMenu{entries()};
     ButtonArray<4> mArray;
     MenuArrow mArrow;
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ButtonArrayTest, ConfirmingBeforeAnyHoverConfirmsTheFirstEntryForTheEventsUser)
 {
-    Game::Actor& padThree = mHost.addUser(3);
+    Input::InputOwner& padThree = mHost.addUser(3);
     const Input::DeviceEvent confirm{1.0f, &padThree};
     mArray.onInputAction(&confirm);
     ASSERT_EQ(mOwner.presses.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(ButtonArrayTest, NavigationAndPointerKeepOneHoveredEntry)
 
 TEST_F(ButtonArrayTest, AClickReportsTheClickedEntryAndTheClickUser)
 {
-    Game::Actor& keyboard = mHost.addUser(Game::Actor::kKeyboardAndMouse);
+    Input::InputOwner& keyboard = mHost.addUser(Input::InputOwner::kKeyboardAndMouse);
     clickAt(300.0f, 300.0f);
     clickAt(300.0f, 300.0f);
     clickAt(300.0f, 120.0f);

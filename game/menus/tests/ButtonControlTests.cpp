@@ -36,7 +36,7 @@ struct Owner {
         indices.push_back(event->mIndex);
     }
 
-    std::vector<const Game::Actor*> users;
+    std::vector<const Input::InputOwner*> users;
     std::vector<uint32_t> indices;
     Event::ConnectionManager connections;
 };
@@ -138,10 +138,10 @@ TEST_F(ButtonControlTest, ABoundPromptShowsTheActionsKeyCapToAPlayerOnTheKeyboar
 
 TEST_F(ButtonControlTest, AClickPushesSoundsAndTellsTheOwnerWithTheClickUser)
 {
-    Game::Actor& keyboard = mHost.addUser(Game::Actor::kKeyboardAndMouse);
+    Input::InputOwner& keyboard = mHost.addUser(Input::InputOwner::kKeyboardAndMouse);
     setUpAccept(ControllerButton::B);
     clickAt(150.0f, 120.0f);
-    EXPECT_EQ(mOwner.users, (std::vector<const Game::Actor*>{&keyboard}));
+    EXPECT_EQ(mOwner.users, (std::vector<const Input::InputOwner*>{&keyboard}));
     EXPECT_EQ(mOwner.indices, (std::vector<uint32_t>{0}));
     EXPECT_EQ(mHost.takeSounds(), (std::vector<int32_t>{3}));
     ASSERT_NE(push(), nullptr);
@@ -205,7 +205,7 @@ TEST_F(ButtonControlTest, PressSoundsByKindAndADisabledButtonOnlySoundsFour)
 
 TEST_F(ButtonControlTest, AnInputActionTellsTheEventsUserUnlessATypingKeyIsHeld)
 {
-    Game::Actor& padTwo = mHost.addUser(2);
+    Input::InputOwner& padTwo = mHost.addUser(2);
     const Input::DeviceEvent action{1.0f, &padTwo};
     const struct {
         bool ignoreWhileKeysHeld;

@@ -36,14 +36,14 @@ public:
         setUp("Test_Open", "Test_Cancel", "Test_Ok", "Dialog/LowerBox_Container/Cancel",
               "Dialog/LowerBox_Container/Okay", false);
     }
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
     void onAccept(const ButtonEvent*) override { hooks.push_back("accept"); }
     void onCancel(const ButtonEvent* event) override { hooks.push_back(event ? "cancel" : "cancel without event"); }
     void onClosed() override { hooks.push_back("closed"); }
     Gui::Layout* getDialogLayout() override { return layoutOf(*this, "Dialog"); }
 
     template <class Caller>
-    void show(void (Caller::*handler)(Game::Actor*), Caller* caller, Game::Actor* owner,
+    void show(void (Caller::*handler)(Input::InputOwner*), Caller* caller, Input::InputOwner* owner,
               const Plinth::PEntity* callerEntity)
     {
         mOutcome = open(handler, caller, owner, callerEntity);
@@ -57,8 +57,8 @@ private:
 };
 
 struct Outcomes {
-    void onOutcome(Game::Actor* user) { users.push_back(user); }
-    std::vector<const Game::Actor*> users;
+    void onOutcome(Input::InputOwner* user) { users.push_back(user); }
+    std::vector<const Input::InputOwner*> users;
 };
 
 const std::string kDialogLayout =
@@ -72,7 +72,7 @@ struct DialogRig {
         dialogEntity.input().setRouter(&world.input.router());
         dialogEntity.start(dialog);
     }
-    void openFor(Game::Actor* owner) { dialog.show(&Outcomes::onOutcome, &outcomes, owner, &caller.entity.entity()); }
+    void openFor(Input::InputOwner* owner) { dialog.show(&Outcomes::onOutcome, &outcomes, owner, &caller.entity.entity()); }
     void frames(int count) { playFrames(count, {&dialogEntity}); }
 
     Testing::DialogWorld world;
@@ -116,8 +116,8 @@ TEST(DialogOverlay, TheOutcomeIsThePressingUserAtThePressAndTheCallerWaitsForThe
             rig.world.press(c.button, c.pad);
         else
             Testing::clickAt(c.clickX, kPromptY);
-        const Game::Actor* expected = c.outcomePad < 0 ? nullptr : rig.world.user(c.outcomePad);
-        EXPECT_EQ(rig.outcomes.users, std::vector<const Game::Actor*>{expected});
+        const Input::InputOwner* expected = c.outcomePad < 0 ? nullptr : rig.world.user(c.outcomePad);
+        EXPECT_EQ(rig.outcomes.users, std::vector<const Input::InputOwner*>{expected});
         EXPECT_EQ(rig.dialog.hooks, std::vector<std::string>{c.hook});
         EXPECT_FALSE(rig.caller.hearsInput());
         // Nothing more answers while it closes.
@@ -135,13 +135,13 @@ TEST(DialogOverlay, TheOutcomeIsThePressingUserAtThePressAndTheCallerWaitsForThe
 TEST(DialogOverlay, AClickWithNobodyActiveAcceptsForTheOwner)
 {
     DialogRig rig;
-    Game::Actor* owner = rig.world.user(1);
+    Input::InputOwner* owner = rig.world.user(1);
     rig.openFor(owner);
     rig.frames(40);
     // The host's own users: nobody.
     rig.world.host.attach(nullptr);
     Testing::clickAt(kAcceptX, kPromptY);
-    EXPECT_EQ(rig.outcomes.users, std::vector<const Game::Actor*>{owner});
+    EXPECT_EQ(rig.outcomes.users, std::vector<const Input::InputOwner*>{owner});
 }
 
 TEST(DialogOverlay, TheOwnersLeavingCancelsWithoutAnEventAndAnotherUsersLeavingDoesNot)
@@ -154,7 +154,7 @@ TEST(DialogOverlay, TheOwnersLeavingCancelsWithoutAnEventAndAnotherUsersLeavingD
         rig.world.unplug(2);
         EXPECT_TRUE(rig.dialog.hooks.empty());
         rig.world.unplug(1);
-        EXPECT_EQ(rig.outcomes.users, std::vector<const Game::Actor*>{nullptr});
+        EXPECT_EQ(rig.outcomes.users, std::vector<const Input::InputOwner*>{nullptr});
         rig.frames(40);
         EXPECT_EQ(rig.dialog.hooks, (std::vector<std::string>{"cancel without event", "closed"}));
     }
@@ -277,7 +277,7 @@ TEST(SteamKeyboardEntryDialog, ACancelOrTheOwnersLeavingLeavesTheBufferAsItWas)
         SCOPED_TRACE(leave);
         TextEntryRig rig;
         rig.show(u"Bob", 8);
-        Game::Actor* owner = rig.world.user(1);
+        Input::InputOwner* owner = rig.world.user(1);
         rig.frames(40);
         TextEntryRig::type(U"by");
         EXPECT_EQ(rig.editText(), "Bobby");

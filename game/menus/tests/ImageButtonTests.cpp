@@ -47,7 +47,7 @@ struct Owner {
     }
     std::vector<std::string> takeValues() { return std::exchange(values, {}); }
 
-    std::vector<const Game::Actor*> users;
+    std::vector<const Input::InputOwner*> users;
     std::vector<std::string> values;
     Event::ConnectionManager connections;
 };
@@ -71,7 +71,7 @@ protected:
     }
 
     Testing::MenuTestHost mHost;
-    Game::Actor& mUser = mHost.addUser(0);
+    Input::InputOwner& mUser = mHost.addUser(0);
     Testing::MenuLayout mMenu{kButtons};
     Owner mOwner;
 };
@@ -119,7 +119,7 @@ TEST_F(ImageButtonTest, OnlyALeftClickTellsTheOwnerAndTheSelectedStateIsWrittenQ
     rightClickAt(150.0f, 120.0f);
     EXPECT_TRUE(mOwner.users.empty());
     clickAt(150.0f, 120.0f);
-    EXPECT_EQ(mOwner.users, std::vector<const Game::Actor*>({&mUser}));
+    EXPECT_EQ(mOwner.users, std::vector<const Input::InputOwner*>({&mUser}));
     EXPECT_TRUE(mHost.takeSounds().empty());
 
     // A window that is no game button has no selected state and still clicks.
@@ -167,7 +167,7 @@ TEST_F(ImageButtonInputTest, ABoundActionPressesOnceForItsUserAfterARebind)
     ASSERT_EQ(button.bindInputAction(mInput, "NAVPROC", mWorld.userOfPad(0)), Plinth::PE_OK);
     mWorld.mDevices.pressKey("Key_Enter");
     mWorld.frame();
-    EXPECT_EQ(mOwner.users, std::vector<const Game::Actor*>({mWorld.userOfPad(0)}));
+    EXPECT_EQ(mOwner.users, std::vector<const Input::InputOwner*>({mWorld.userOfPad(0)}));
     // Without a router the binding fails and keeps nothing.
     Game::InputComponent unrouted;
     EXPECT_EQ(button.bindInputAction(unrouted, "NAVPROC"), Plinth::PE_NOT_INITIALISED);

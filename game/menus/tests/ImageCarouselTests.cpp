@@ -110,7 +110,7 @@ protected:
     static void clickSlot(int slot) { clickAt(140.0f + 250.0f * float(slot), 300.0f); }
 
     Testing::MenuTestHost mHost;
-    Game::Actor& mUser = mHost.addUser(0);
+    Input::InputOwner& mUser = mHost.addUser(0);
     // The broken carousel lies behind the one the clicks reach.
     Testing::MenuLayout mMenu{carousel("Broken", false) + carousel("Carousel", true)};
     Event::ConnectionManager mConnections;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
@@ -13,11 +13,11 @@
 namespace Vornak::dov {
 namespace {
 
-using Game::Actor;
+using Input::InputOwner;
 
 TEST(ClickUser, PadZeroElseTheKeyboardAndMouseElseTheFirstActiveUser)
 {
-    constexpr int32_t kKb = Actor::kKeyboardAndMouse;
+    constexpr int32_t kKb = InputOwner::kKeyboardAndMouse;
     const struct {
         std::vector<int32_t> pads;
         // Position of the expected user in `pads`, -1 for none.
@@ -31,14 +31,14 @@ TEST(ClickUser, PadZeroElseTheKeyboardAndMouseElseTheFirstActiveUser)
         {{}, -1},
     };
     for (const auto& c : cases) {
-        std::vector<std::unique_ptr<Actor>> actors;
-        Game::ActorMapping::Users users;
+        std::vector<std::unique_ptr<InputOwner>> actors;
+        Input::InputOwnerList::Users users;
         for (const int32_t pad : c.pads) {
-            actors.push_back(std::make_unique<Actor>());
+            actors.push_back(std::make_unique<InputOwner>());
             actors.back()->mPadIndex = pad;
             users.add(actors.back().get());
         }
-        const Actor* expected = c.expected < 0 ? nullptr : actors[size_t(c.expected)].get();
+        const InputOwner* expected = c.expected < 0 ? nullptr : actors[size_t(c.expected)].get();
         EXPECT_EQ(findClickUser(users), expected) << "case with " << c.pads.size() << " users, expected "
                                                   << c.expected;
     }
@@ -48,8 +48,8 @@ TEST(ClickUser, OnlyJoinedUsersOfTheHostCount)
 {
     Testing::MenuTestHost host;
     EXPECT_EQ(getClickUser(), nullptr);
-    Actor& keyboard = host.addUser(Actor::kKeyboardAndMouse);
-    Actor& padZero = host.addUser(0);
+    InputOwner& keyboard = host.addUser(InputOwner::kKeyboardAndMouse);
+    InputOwner& padZero = host.addUser(0);
     EXPECT_EQ(getClickUser(), &padZero);
     padZero.mJoined = false;
     EXPECT_EQ(getClickUser(), &keyboard);
@@ -113,10 +113,10 @@ TEST(MenuHost, InterfaceSoundsGoToTheInstalledHostAndTheApplicationsIsSilentWith
 TEST(MenuHost, TheApplicationsUserChangesAreTheMappingsJoinAndLeaveSourcesOfBothKinds)
 {
     Testing::TestMenuApplication application;
-    Game::ActorMapping& users = application.getLocalUsers();
+    Input::InputOwnerList& users = application.getLocalUsers();
     const struct {
         LocalUserChange change;
-        Event::ImmediateSource<Actor*>* source;
+        Event::ImmediateSource<InputOwner*>* source;
     } cases[] = {
         {LocalUserChange::Added, &users.getJoinedSource(0)},
         {LocalUserChange::Removed, &users.getLeftSource(0)},
@@ -130,7 +130,7 @@ TEST(MenuHost, TheApplicationsUserChangesAreTheMappingsJoinAndLeaveSourcesOfBoth
     ASSERT_EQ(users.addUser(0), Plinth::PE_OK);
     ASSERT_EQ(users.addUser(1), Plinth::PE_OK);
     users.leave(*users.getUser(0));
-    Game::ActorMapping::Users all;
+    Input::InputOwnerList::Users all;
     getMenuHost().getLocalUsers(all);
     ASSERT_EQ(all.getCount(), 2u);
     EXPECT_EQ(all[0], users.getUser(0));

@@ -25,7 +25,7 @@ using Testing::MenuEntity;
 
 struct Heard {
     NavigationDirection mDirection;
-    const Game::Actor* mUser;
+    const Input::InputOwner* mUser;
     // The frame of the entity's timers in which it was heard.
     int mFrame;
 
@@ -39,7 +39,7 @@ void PrintTo(const Heard& heard, std::ostream* out)
 
 class RecordingMenu : public NavigateableMenu {
 public:
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override
     {
         mHeard.push_back({direction, user, mFrame});
     }
@@ -51,7 +51,7 @@ private:
     std::vector<Heard> mHeard;
 };
 
-Input::DeviceEvent2d stick(float x, float y, Game::Actor* user) { return {x, y, user}; }
+Input::DeviceEvent2d stick(float x, float y, Input::InputOwner* user) { return {x, y, user}; }
 
 constexpr NavigationDirection kNone = NavigationDirection::None;
 constexpr NavigationDirection kUp = NavigationDirection::Up;
@@ -70,7 +70,7 @@ TEST(NavigationSectors, EdgesBelongToTheSectorCounterClockwiseOfThemAndTheDeadZo
         {-1.0f, 0.0f, kLeft},  {0.0f, 1.0f, kUp},     {0.0f, -1.0f, kDown}, {1.0f, 0.0f, kRight},
         {0.79f, 0.0f, kNone},  {0.8f, 0.0f, kRight},  {0.0f, -0.8f, kDown}, {0.5f, 0.5f, kNone},
     };
-    Game::Actor user;
+    Input::InputOwner user;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         for (const bool alternate : {false, true}) {
@@ -95,12 +95,12 @@ class NavigationRepeat : public ::testing::Test {
 protected:
     NavigationRepeat() { mEntity.start(mMenu); }
 
-    void push(NavigateableMenu::NavigationHandler& handler, float x, float y, Game::Actor& user)
+    void push(NavigateableMenu::NavigationHandler& handler, float x, float y, Input::InputOwner& user)
     {
         const Input::DeviceEvent2d event = stick(x, y, &user);
         handler.onDirection(&event);
     }
-    void release(NavigateableMenu::NavigationHandler& handler, Game::Actor& user)
+    void release(NavigateableMenu::NavigationHandler& handler, Input::InputOwner& user)
     {
         const Input::DeviceEvent2d event = stick(0.0f, 0.0f, &user);
         handler.onRelease(&event);
@@ -117,8 +117,8 @@ protected:
     Testing::MenuTestHost mHost;
     MenuEntity mEntity{"Menu"};
     RecordingMenu mMenu;
-    Game::Actor mFirst;
-    Game::Actor mSecond;
+    Input::InputOwner mFirst;
+    Input::InputOwner mSecond;
 };
 
 TEST_F(NavigationRepeat, AHeldDirectionRepeatsEveryQuarterSecondWithItsSoundUntilReleased)
@@ -228,7 +228,7 @@ TEST(NavigationBinding, TheFourActionsOfBothSticksReachTheMenuFromTheRouter)
     EXPECT_EQ(menu.bindNavigation(nullptr, InputOwnerMode::Open), Plinth::PE_OK);
     EXPECT_EQ(entity.input().getAggregateCount(), 4u);
 
-    Game::Actor* user = world.userOfPad(0);
+    Input::InputOwner* user = world.userOfPad(0);
     const struct {
         const char* key;
         NavigationDirection expected;
@@ -286,21 +286,21 @@ protected:
     std::vector<bool> claims() const
     {
         std::vector<bool> claimed;
-        for (const Game::Actor* user : mUsers)
+        for (const Input::InputOwner* user : mUsers)
             claimed.push_back(isMenuClaimed(*user));
         return claimed;
     }
-    std::vector<Game::Actor*> owners() const
+    std::vector<Input::InputOwner*> owners() const
     {
-        const Vornak::Vector<Game::Actor*>& list = mMenu.getInputOwners();
-        std::vector<Game::Actor*> copy;
+        const Vornak::Vector<Input::InputOwner*>& list = mMenu.getInputOwners();
+        std::vector<Input::InputOwner*> copy;
         for (uint32_t index = 0; index < list.getCount(); ++index)
             copy.push_back(list[index]);
         return copy;
     }
 
     Testing::MenuTestHost mHost;
-    std::vector<Game::Actor*> mUsers{&mHost.addUser(0), &mHost.addUser(1), &mHost.addUser(2)};
+    std::vector<Input::InputOwner*> mUsers{&mHost.addUser(0), &mHost.addUser(1), &mHost.addUser(2)};
     Input::Testing::InputTestWorld mInput;
     MenuEntity mEntity{"Menu"};
     RecordingMenu mMenu;
@@ -308,11 +308,11 @@ protected:
 
 TEST_F(NavigationOwners, TheModesClaimTheUserReleaseEveryoneOrLeaveTheClaims)
 {
-    Game::Actor& second = *mUsers[1];
+    Input::InputOwner& second = *mUsers[1];
     setMenuClaimed(*mUsers[2], true);
     EXPECT_EQ(mMenu.bindNavigation(&second, InputOwnerMode::Claimed), Plinth::PE_OK);
     EXPECT_EQ(claims(), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(owners(), (std::vector<Game::Actor*>{&second}));
+    EXPECT_EQ(owners(), (std::vector<Input::InputOwner*>{&second}));
     EXPECT_TRUE(mMenu.isRestrictedToOwners());
 
     EXPECT_EQ(mMenu.bindNavigation(&second, InputOwnerMode::Released), Plinth::PE_OK);
@@ -330,7 +330,7 @@ TEST_F(NavigationOwners, TheModesClaimTheUserReleaseEveryoneOrLeaveTheClaims)
     EXPECT_EQ(owners(), mUsers);
     mMenu.setInputOwner(second, false);
     EXPECT_EQ(claims(), (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(owners(), (std::vector<Game::Actor*>{mUsers[0], mUsers[2]}));
+    EXPECT_EQ(owners(), (std::vector<Input::InputOwner*>{mUsers[0], mUsers[2]}));
 
     EXPECT_EQ(mMenu.bindNavigationForAllUsers(InputOwnerMode::Released), Plinth::PE_OK);
     EXPECT_EQ(claims(), (std::vector<bool>{false, false, false}));
@@ -347,7 +347,7 @@ TEST_F(NavigationOwners, TheClaimsInForceAtDeactivationComeBackAtActivation)
     // The menu takes user 1 as a second owner, then goes.
     mMenu.setInputOwner(*mUsers[1], true);
     ASSERT_EQ(mEntity.activateable().deactivate(), Plinth::PE_OK);
-    EXPECT_EQ(owners(), (std::vector<Game::Actor*>{mUsers[0], mUsers[1]}));
+    EXPECT_EQ(owners(), (std::vector<Input::InputOwner*>{mUsers[0], mUsers[1]}));
     // Meanwhile another menu takes user 2 and gives up user 1.
     setMenuClaimed(*mUsers[1], false);
     setMenuClaimed(*mUsers[2], true);
@@ -367,10 +367,10 @@ TEST_F(NavigationOwners, TheClaimsInForceAtDeactivationComeBackAtActivation)
 TEST_F(NavigationOwners, LocalUsersJoiningAndLeavingReachTheMenuWhileItIsActive)
 {
     struct UserLog final : RecordingMenu {
-        void onLocalUserAdded(Game::Actor* user) override { mAdded.push_back(user); }
-        void onLocalUserRemoved(Game::Actor* user) override { mRemoved.push_back(user); }
-        std::vector<Game::Actor*> mAdded;
-        std::vector<Game::Actor*> mRemoved;
+        void onLocalUserAdded(Input::InputOwner* user) override { mAdded.push_back(user); }
+        void onLocalUserRemoved(Input::InputOwner* user) override { mRemoved.push_back(user); }
+        std::vector<Input::InputOwner*> mAdded;
+        std::vector<Input::InputOwner*> mRemoved;
     };
     MenuEntity entity("Listening");
     UserLog menu;
@@ -383,8 +383,8 @@ TEST_F(NavigationOwners, LocalUsersJoiningAndLeavingReachTheMenuWhileItIsActive)
     mHost.raise(LocalUserChange::ControllerLost, *mUsers[0]);
     ASSERT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
     mHost.raise(LocalUserChange::Removed, *mUsers[1]);
-    EXPECT_EQ(menu.mAdded, (std::vector<Game::Actor*>{mUsers[1]}));
-    EXPECT_EQ(menu.mRemoved, (std::vector<Game::Actor*>{mUsers[2]}));
+    EXPECT_EQ(menu.mAdded, (std::vector<Input::InputOwner*>{mUsers[1]}));
+    EXPECT_EQ(menu.mRemoved, (std::vector<Input::InputOwner*>{mUsers[2]}));
 }
 
 } // namespace

@@ -48,7 +48,7 @@ public:
     };
 
     BuiltScreen() { mCurrentState = &mMain; }
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
 
     Testing::TestState mMain{"MainState", "Main"};
 };

@@ -59,7 +59,7 @@ protected:
     }
 
     Testing::MenuTestHost mHost;
-    Game::Actor& mUser = mHost.addUser(0);
+    Input::InputOwner& mUser = mHost.addUser(0);
     Testing::MenuLayout mMenu{kSpinner};
     SpinnerControl mSpinner;
     Owner mOwner;

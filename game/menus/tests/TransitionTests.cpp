@@ -185,7 +185,7 @@ TEST(ScreenMoves, OwnBackStepsRunFirstAndMayKeepTheScreenUntilItReturnsItself)
 {
     // Its own steps keep it until it finishes going back itself.
     struct KeepingScreen final : StateMachineMenu {
-        void onInputAction(NavigationDirection, Game::Actor*) override {}
+        void onInputAction(NavigationDirection, Input::InputOwner*) override {}
         Plinth::PResult runOwnBackSteps(bool& closeNow) override
         {
             ++mSteps;

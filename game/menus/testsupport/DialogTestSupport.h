@@ -111,7 +111,7 @@ struct DialogWorld {
         input.plugPad(pad, false);
         input.frame();
     }
-    Game::Actor* user(int32_t pad) const { return input.userOfPad(pad); }
+    Input::InputOwner* user(int32_t pad) const { return input.userOfPad(pad); }
 
     MenuTestHost host;
     Input::Testing::InputTestWorld input;

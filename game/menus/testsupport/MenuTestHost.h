@@ -25,7 +25,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/framework/MenuHost.h"
 #include "game/menus/testsupport/InputLayerRecorder.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -50,31 +50,31 @@ public:
     MenuTestHost& operator=(const MenuTestHost&) = delete;
 
     Game::WorldAudio* getAudio() override { return &mAudio; }
-    void getActiveUsers(Game::ActorMapping::Users& out) override
+    void getActiveUsers(Input::InputOwnerList::Users& out) override
     {
         if (mWorld) {
             mWorld->mUsers.getActiveLocalUsers(out);
             return;
         }
-        for (const std::unique_ptr<Game::Actor>& user : mUsers)
+        for (const std::unique_ptr<Input::InputOwner>& user : mUsers)
             if (user->mJoined)
                 out.add(user.get());
-        for (Game::Actor* user : mListedUsers)
+        for (Input::InputOwner* user : mListedUsers)
             out.add(user);
     }
-    void getLocalUsers(Game::ActorMapping::Users& out) override
+    void getLocalUsers(Input::InputOwnerList::Users& out) override
     {
         if (mWorld) {
             for (uint32_t index = 0; index < mWorld->mUsers.getUserCount(); ++index)
                 out.add(mWorld->mUsers.getUser(index));
             return;
         }
-        for (const std::unique_ptr<Game::Actor>& user : mUsers)
+        for (const std::unique_ptr<Input::InputOwner>& user : mUsers)
             out.add(user.get());
-        for (Game::Actor* user : mListedUsers)
+        for (Input::InputOwner* user : mListedUsers)
             out.add(user);
     }
-    Event::ImmediateSource<Game::Actor*>* getLocalUserSource(LocalUserChange change) override
+    Event::ImmediateSource<Input::InputOwner*>* getLocalUserSource(LocalUserChange change) override
     {
         return mWorld ? &localUserSource(mWorld->mUsers, change) : &mUserSources[size_t(change)];
     }
@@ -90,7 +90,7 @@ public:
         const Plinth::PFramework::PInputPadState& pad = mWorld->mDevices.m_states.m_pads[device];
         return pad.m_connected && pad.m_buttons[button - kFirst] > 0.0f;
     }
-    bool isKeyboardUser(const Game::Actor*) override { return mKeyboardUsers; }
+    bool isKeyboardUser(const Input::InputOwner*) override { return mKeyboardUsers; }
     Event::ImmediateSource<bool>* getDisplayResizedSource() override { return &mDisplayResized; }
     Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*>* getLoadingScreenUnloadedSource() override
     {
@@ -110,17 +110,17 @@ public:
     // The world's local users, their changes and its pads stand for the game's from now on; null
     // gives the test's own users back.
     void attach(Input::Testing::InputTestWorld* world) { mWorld = world; }
-    // A joined user of the pad (or Game::Actor::kKeyboardAndMouse), without a world attached.
-    Game::Actor& addUser(int32_t padIndex)
+    // A joined user of the pad (or Input::InputOwner::kKeyboardAndMouse), without a world attached.
+    Input::InputOwner& addUser(int32_t padIndex)
     {
-        auto& user = *mUsers.emplace_back(std::make_unique<Game::Actor>());
+        auto& user = *mUsers.emplace_back(std::make_unique<Input::InputOwner>());
         user.mPadIndex = padIndex;
         user.mJoined = true;
         return user;
     }
     std::vector<int32_t> takeSounds() { return mAudio.take(); }
     // As the game tells the menus what happened to a user.
-    void raise(LocalUserChange change, Game::Actor& user) { mUserSources[size_t(change)].raise(&user); }
+    void raise(LocalUserChange change, Input::InputOwner& user) { mUserSources[size_t(change)].raise(&user); }
     // As the application steps the world's timed parameters.
     void stepTimedParameters(float seconds)
     {
@@ -134,7 +134,7 @@ public:
     Event::ImmediateSource<bool> mDisplayResized;
     // Users of another mapping (an input test world's, whose router knows them), listed after the
     // host's own.
-    std::vector<Game::Actor*> mListedUsers;
+    std::vector<Input::InputOwner*> mListedUsers;
     Event::ImmediateSource<Game::World::LoadingScreenUnloadedEventArgs*> mLoadingScreenUnloaded;
     InputLayerRecorder mLayers;
     // The save database's loads by tag and the saves asked for; a save answers mSaveResult, and the
@@ -148,8 +148,8 @@ public:
 
 private:
     RecordingAudio mAudio;
-    std::vector<std::unique_ptr<Game::Actor>> mUsers;
-    Event::ImmediateSource<Game::Actor*> mUserSources[4];
+    std::vector<std::unique_ptr<Input::InputOwner>> mUsers;
+    Event::ImmediateSource<Input::InputOwner*> mUserSources[4];
     Input::Testing::InputTestWorld* mWorld = nullptr;
     Plinth::PCluster mObjects;
 };

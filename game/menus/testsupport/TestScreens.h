@@ -73,7 +73,7 @@ private:
 
 class TestScreen final : public StateMachineMenu {
 public:
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
 };
 
 // Counts what reaches it while its connection is live.

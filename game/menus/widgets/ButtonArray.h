@@ -31,7 +31,7 @@ struct ButtonArrayHoveredEvent {
     // True when the hover starts, false when it ends.
     bool mHovered;
     // The click user.
-    Game::Actor* mUser;
+    Input::InputOwner* mUser;
 };
 
 template <uint32_t N>

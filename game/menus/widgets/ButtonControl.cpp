@@ -120,7 +120,7 @@ bool ButtonControl::isShown() const
     return mWindow && mWindow->getWindow() && mWindow->getWindow()->isEffectiveVisible();
 }
 
-void ButtonControl::pressAndTell(Game::Actor* user)
+void ButtonControl::pressAndTell(Input::InputOwner* user)
 {
     press(mPlaySoundOnPress);
     const ButtonEvent event{user, 0};
@@ -145,7 +145,7 @@ void ButtonControl::showGlyph(const char* image)
     }
 }
 
-Plinth::PResult ButtonControl::bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user)
+Plinth::PResult ButtonControl::bindInputAction(Game::InputComponent& input, const char* actionName, Input::InputOwner* user)
 {
     char keyCap[128];
     std::snprintf(keyCap, sizeof keyCap, "%s/%s", kKeyCapImageset, actionName ? actionName : "");

@@ -89,7 +89,7 @@ public:
     // the glyph's areas are applied again, and the button's earlier binding on that input
     // component goes. While that user plays on the keyboard the glyph shows the action's key cap,
     // when there is one. The binding's result.
-    Plinth::PResult bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user);
+    Plinth::PResult bindInputAction(Game::InputComponent& input, const char* actionName, Input::InputOwner* user);
     // The binding an owner makes: only while visible, and not while a typing key is held when the
     // button ignores them; then the push and `mPressed` with the event's user.
     void onInputAction(const Input::DeviceEvent* event);
@@ -107,7 +107,7 @@ private:
     // The glyph window's image, with the aspect ratio of an image the GUI has.
     void showGlyph(const char* image);
     bool isShown() const;
-    void pressAndTell(Game::Actor* user);
+    void pressAndTell(Input::InputOwner* user);
     void ignorePress(const ButtonEvent*) {}
 };
 

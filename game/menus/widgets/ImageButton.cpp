@@ -21,7 +21,7 @@ void ImageButton::setUp(Gui::Window* window, Event::ConnectionManager& connectio
     connections.add(Gui::subscribeEvent(*window, "MouseClick", &ImageButton::onMouseClick, this));
 }
 
-Plinth::PResult ImageButton::bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user)
+Plinth::PResult ImageButton::bindInputAction(Game::InputComponent& input, const char* actionName, Input::InputOwner* user)
 {
     input.getBindings().disconnect(&ImageButton::onInputAction, this);
     Event::ConnectionHandle binding;

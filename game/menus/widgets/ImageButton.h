@@ -34,7 +34,7 @@ public:
 
     // The action's presses, for `user` or anyone when null, replacing the button's earlier
     // binding; the input component's result.
-    Plinth::PResult bindInputAction(Game::InputComponent& input, const char* actionName, Game::Actor* user = nullptr);
+    Plinth::PResult bindInputAction(Game::InputComponent& input, const char* actionName, Input::InputOwner* user = nullptr);
     // Left button only: `mPressed` with the click user.
     void onMouseClick(const CEGUI::EventArgs* args);
     void onInputAction(const Input::DeviceEvent* event);

@@ -23,7 +23,7 @@ void RepeatingInputImageButton::subscribeMouse(Event::ConnectionManager& connect
 }
 
 Plinth::PResult RepeatingInputImageButton::bindInputAxis(Game::InputComponent& input, const char* actionName,
-                                                         Game::Actor* user)
+                                                         Input::InputOwner* user)
 {
     unbindInputAxis(input);
     Event::ConnectionHandle binding;

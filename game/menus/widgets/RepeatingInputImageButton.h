@@ -11,8 +11,11 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "game/menus/widgets/GlowingButton.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 class SimulationComponent;
 } // namespace Vornak::Game
@@ -23,7 +26,7 @@ struct DeviceEvent;
 namespace Vornak::dov {
 
 struct RepeatingInputImageButtonEvent {
-    Game::Actor* mUser;
+    Input::InputOwner* mUser;
     // +1 or -1 by the button's side while the mouse holds it, the axis value for an axis, 0 on
     // release.
     float mValue;
@@ -48,7 +51,7 @@ public:
 
     // The axis action's values and its release, replacing the button's earlier axis bindings; the
     // first failing binding's result.
-    Plinth::PResult bindInputAxis(Game::InputComponent& input, const char* actionName, Game::Actor* user = nullptr);
+    Plinth::PResult bindInputAxis(Game::InputComponent& input, const char* actionName, Input::InputOwner* user = nullptr);
     // Drops the button's axis bindings from the component.
     void unbindInputAxis(Game::InputComponent& input);
     // Values on the button's side only.

@@ -79,7 +79,7 @@ void HumanBaserunning::deactivate()
 
 bool HumanBaserunning::bindInputs()
 {
-    Game::Actor* owner = findRoleOwner(UserRole::Baserunning);
+    Input::InputOwner* owner = findRoleOwner(UserRole::Baserunning);
     if (owner && owner != getBoundOwner()) {
         static constexpr OwnerAction<HumanBaserunning> kActions[] = {
             {"CYCLE_RUNNER_SELECTION", Input::kInputPressed, &HumanBaserunning::onCycleSelection},

@@ -80,7 +80,7 @@ void HumanBatting::onPlayStarting(PlayStarting)
     GameStateRoot* root = getGameStateRoot();
     if (!root || !takeRole(UserRole::Batting, true))
         return;
-    Game::Actor& owner = *findRoleOwner(UserRole::Batting);
+    Input::InputOwner& owner = *findRoleOwner(UserRole::Batting);
     bindActions(owner);
     // The zone's centre, where the batter looks as the play starts.
     setSwingTarget(Vector2(0.0f, 0.0f));
@@ -89,7 +89,7 @@ void HumanBatting::onPlayStarting(PlayStarting)
     root->getControls().mStepOut = router && router->getActionValue(owner, kStepOut) != 0.0f;
 }
 
-void HumanBatting::bindActions(Game::Actor& owner)
+void HumanBatting::bindActions(Input::InputOwner& owner)
 {
     static constexpr OwnerAction<HumanBatting> kActions[] = {
         {"ANALOG_SWING", Input::kInputValue, &HumanBatting::onAnalogSwing},

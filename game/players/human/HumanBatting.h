@@ -41,7 +41,7 @@ private:
     void assistStep(float timeStep_s);
     // Binds the actions for the batting owner's local user; the ones the input map lacks are
     // reported and left out.
-    void bindActions(Game::Actor& owner);
+    void bindActions(Input::InputOwner& owner);
 
     void onTargetStick(const Input::DeviceEvent2d* event);
     void onTargetMouse(const Input::DeviceEvent2d* event);

@@ -141,7 +141,7 @@ void HumanFielding::resume()
 
 bool HumanFielding::bindInputs()
 {
-    Game::Actor* owner = findRoleOwner(UserRole::Fielding);
+    Input::InputOwner* owner = findRoleOwner(UserRole::Fielding);
     if (owner && owner != getBoundOwner()) {
         static constexpr OwnerAction<HumanFielding> kActions[] = {
             {"BALL_TO_BASE_1", Input::kInputPressed, &HumanFielding::onThrowPressed<1>},
@@ -176,7 +176,7 @@ bool HumanFielding::bindInputs()
 bool HumanFielding::isThrowButtonDown(int32_t code) const
 {
     const Game::InputComponent* input = findInput();
-    const Game::Actor* owner = getBoundOwner();
+    const Input::InputOwner* owner = getBoundOwner();
     return input && input->getRouter() && owner &&
            input->getRouter()->getActionValue(*owner, kThrowButtons[size_t(code)]) != 0.0f;
 }

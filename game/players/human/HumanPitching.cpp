@@ -102,7 +102,7 @@ void HumanPitching::onPlayStarting(PlayStarting)
     component.connectEveryTick(&HumanPitching::updatePreview, this);
 }
 
-void HumanPitching::bindActions(Game::Actor& owner)
+void HumanPitching::bindActions(Input::InputOwner& owner)
 {
     using Kind = PitchKind;
     static constexpr OwnerAction<HumanPitching> kActions[] = {

@@ -28,7 +28,7 @@ public:
     PLINTH_REFLECTED_CLASS(ProbeController);
     static void reflectRegister() {}
 
-    Plinth::PResult bindFor(Game::Actor& owner)
+    Plinth::PResult bindFor(Input::InputOwner& owner)
     {
         static constexpr OwnerAction<ProbeController> kActions[] = {
             {"BASIC_PITCH", Input::kInputPressed, &ProbeController::onBasicPitch},
@@ -54,7 +54,7 @@ public:
     std::vector<std::string> take() { return std::exchange(mLines, {}); }
 
 private:
-    void log(const char* what, const Game::Actor* user)
+    void log(const char* what, const Input::InputOwner* user)
     {
         mLines.push_back(std::string(what) + " " + (user->mPadIndex < 0 ? "kbm" : "pad" + std::to_string(user->mPadIndex)));
     }
@@ -179,9 +179,9 @@ public:
 
     ProbeController* mProbe = nullptr;
     Game::SimulationLogic* mComputerPitching = nullptr;
-    Game::Actor* mPad1 = nullptr;
-    Game::Actor* mPad2 = nullptr;
-    Game::Actor* mKeyboard = nullptr;
+    Input::InputOwner* mPad1 = nullptr;
+    Input::InputOwner* mPad2 = nullptr;
+    Input::InputOwner* mKeyboard = nullptr;
 };
 
 TEST_F(ControllerInput, AControllerHearsOnlyItsOwnersDevicesAndAMissingActionLeavesTheOthersBound)

@@ -34,7 +34,7 @@ public:
         startAtBat(kCounter);
         post(PlayStarting());
         for (uint32_t role = 0; role < kUserRoleCount; ++role) {
-            const Game::Actor* owner = mRoot->getTeams().findRoleOwner(UserRole(role));
+            const Input::InputOwner* owner = mRoot->getTeams().findRoleOwner(UserRole(role));
             ASSERT_NE(owner, nullptr) << role;
             mOwnerPad[role] = owner->mPadIndex;
         }

@@ -8,7 +8,7 @@
 // spent by that frame.
 #include <gtest/gtest.h>
 
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/season/teams/MatchTeam.h"
@@ -20,11 +20,11 @@ namespace Vornak::dov::Testing {
 
 class MatchInput {
 public:
-    static constexpr int32_t kKeyboardAndMouse = Game::Actor::kKeyboardAndMouse;
+    static constexpr int32_t kKeyboardAndMouse = Input::InputOwner::kKeyboardAndMouse;
 
     MatchInput()
     {
-        mInput.mUsers.setKeyboardAndMouseSeparate(true);
+        mInput.mUsers.setKeyboardMouseSeparate(true);
         EXPECT_EQ(mInput.mUsers.setDefaultName("Player"), Plinth::PE_OK);
     }
 
@@ -43,9 +43,9 @@ public:
     // The joined user of the pad (plugged in) or of the keyboard and mouse (kKeyboardAndMouse),
     // made when there is none, seated in the first free user slot of the side (0 home, 1 away)
     // with the default egos. Null, failing the test, when the side's two slots are taken.
-    Game::Actor* seat(uint32_t side, int32_t pad)
+    Input::InputOwner* seat(uint32_t side, int32_t pad)
     {
-        Game::Actor* user = join(pad);
+        Input::InputOwner* user = join(pad);
         MatchTeam& team = side == 0 ? *getMatchSetup().mHomeTeam : *getMatchSetup().mAwayTeam;
         if (!user || team.claimUserSlot(userWordOf(user), UserSlot().mEgos) < 0) {
             ADD_FAILURE() << "cannot seat pad " << pad << " on side " << side;
@@ -54,13 +54,13 @@ public:
         return user;
     }
     // The pad's user joins, made when there is none; null when he cannot be made.
-    Game::Actor* join(int32_t pad)
+    Input::InputOwner* join(int32_t pad)
     {
         if (pad >= 0)
             mInput.plugPad(uint32_t(pad));
-        Game::Actor* user = mInput.mUsers.findUser(pad, Game::UserKey::PadIndex);
+        Input::InputOwner* user = mInput.mUsers.findUser(pad, Input::UserKey::PadIndex);
         if (!user && mInput.mUsers.addUser(pad) == Plinth::PE_OK)
-            user = mInput.mUsers.findUser(pad, Game::UserKey::PadIndex);
+            user = mInput.mUsers.findUser(pad, Input::UserKey::PadIndex);
         return user;
     }
     // The pad goes (its user leaves at the next frame) or comes back (he joins again).
@@ -76,7 +76,7 @@ public:
     // After each frame: the movement is spent.
     void endFrame() { moveMouse(0.0f, 0.0f); }
 
-    Game::ActorMapping& users() { return mInput.mUsers; }
+    Input::InputOwnerList& users() { return mInput.mUsers; }
     Input::InputService& service() { return mInput.mService; }
     Input::InputActionRouter& router() { return mInput.router(); }
 

@@ -26,7 +26,7 @@ struct CannotHireNotice {
 
 } // namespace
 
-Plinth::PResult openHireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team, Game::Actor* user)
+Plinth::PResult openHireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team, Input::InputOwner* user)
 {
     Plinth::PEntity* callerEntity = entityOf(caller);
     return openScreen<TeamAdvancementHireStaff>(
@@ -36,7 +36,7 @@ Plinth::PResult openHireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team,
         });
 }
 
-Plinth::PResult openAssignStaffScreen(StateMachineMenu& caller, CustomizeTeamInfo& team, Game::Actor* user)
+Plinth::PResult openAssignStaffScreen(StateMachineMenu& caller, CustomizeTeamInfo& team, Input::InputOwner* user)
 {
     Plinth::PEntity* callerEntity = entityOf(caller);
     return openScreen<TeamAdvancementAssignStaff>(
@@ -46,7 +46,7 @@ Plinth::PResult openAssignStaffScreen(StateMachineMenu& caller, CustomizeTeamInf
         });
 }
 
-Plinth::PResult openAssignThenHire(StateMachineMenu& caller, CustomizeTeamInfo& team, Game::Actor* user)
+Plinth::PResult openAssignThenHire(StateMachineMenu& caller, CustomizeTeamInfo& team, Input::InputOwner* user)
 {
     auto* assign = Application::findLogicByEntityName<TeamAdvancementAssignStaff>(
         TeamAdvancementAssignStaff::kEntityName);
@@ -66,7 +66,7 @@ Plinth::PResult openAssignThenHire(StateMachineMenu& caller, CustomizeTeamInfo& 
 }
 
 Plinth::PResult openFireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team, StaffMemberHired& member,
-                              Game::Actor* user)
+                              Input::InputOwner* user)
 {
     Plinth::PEntity* callerEntity = entityOf(caller);
     return openScreen<TeamAdvancementFireStaff>(
@@ -77,7 +77,7 @@ Plinth::PResult openFireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team,
 }
 
 Plinth::PResult onStaffButton(StateMachineMenu& myTeam, CustomizeTeamInfo& team, const Gui::Window* staffButton,
-                              Game::Actor* user)
+                              Input::InputOwner* user)
 {
     if (staffButton && staffButton->getWindow() && staffButton->getWindow()->isEffectiveDisabled())
         return Plinth::PE_OK;

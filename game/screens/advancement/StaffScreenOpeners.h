@@ -6,9 +6,9 @@
 // transition take the user there; a missing screen is reported and nothing closes.
 #include "engine/core/diagnostics/PResult.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 namespace Vornak::Gui {
 class Window;
 }
@@ -20,21 +20,21 @@ class StaffMemberHired;
 class StateMachineMenu;
 
 // The hire screen; leaving it returns to the caller. `user` is the one the screen listens to.
-Plinth::PResult openHireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team, Game::Actor* user);
+Plinth::PResult openHireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team, Input::InputOwner* user);
 // The assignment screen; leaving it returns to the caller.
-Plinth::PResult openAssignStaffScreen(StateMachineMenu& caller, CustomizeTeamInfo& team, Game::Actor* user);
+Plinth::PResult openAssignStaffScreen(StateMachineMenu& caller, CustomizeTeamInfo& team, Input::InputOwner* user);
 // The assignment screen with the hire screen on top of it: leaving the hire screen returns to
 // the assignment screen, and leaving that to the caller.
-Plinth::PResult openAssignThenHire(StateMachineMenu& caller, CustomizeTeamInfo& team, Game::Actor* user);
+Plinth::PResult openAssignThenHire(StateMachineMenu& caller, CustomizeTeamInfo& team, Input::InputOwner* user);
 // The dismissal screen for a hired member of the team; it returns to the caller.
 Plinth::PResult openFireStaff(StateMachineMenu& caller, CustomizeTeamInfo& team, StaffMemberHired& member,
-                              Game::Actor* user);
+                              Input::InputOwner* user);
 
 // The my-team screen's staff button, once the team's staff is ready: nothing while the button's
 // window is disabled (itself or through a parent); with hired staff the assignment screen; with
 // candidates only the assignment screen under the hire screen; with neither sound 4 and the
 // cannot-hire notice for `user`.
 Plinth::PResult onStaffButton(StateMachineMenu& myTeam, CustomizeTeamInfo& team, const Gui::Window* staffButton,
-                              Game::Actor* user);
+                              Input::InputOwner* user);
 
 } // namespace Vornak::dov

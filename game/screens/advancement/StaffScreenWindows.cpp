@@ -22,7 +22,7 @@ Gui::Window* childOf(Gui::Layout& layout, const char* parent, const char* child)
 
 } // namespace
 
-void fillStaffTopBar(Gui::Layout& layout, const char* root, int32_t teamID, const Game::Actor* user)
+void fillStaffTopBar(Gui::Layout& layout, const char* root, int32_t teamID, const Input::InputOwner* user)
 {
     char name[160];
     std::snprintf(name, sizeof name, "%s/Background/TOP_BAR", root);

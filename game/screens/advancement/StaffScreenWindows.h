@@ -7,9 +7,9 @@
 
 #include "game/screens/advancement/TeamAdvancementGridBase.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 namespace Vornak::Gui {
 class Layout;
 class Window;
@@ -23,7 +23,7 @@ constexpr const char* kStaffPlayerBarColours = "tl:112b2b2b tr:112b2b2b bl:442b2
 
 // "<root>/Background/TOP_BAR/PlayerXPControl" shows the user's level, "PlayerBar" its colours and
 // no centre text, "TeamLogo" the team's logo.
-void fillStaffTopBar(Gui::Layout& layout, const char* root, int32_t teamID, const Game::Actor* user);
+void fillStaffTopBar(Gui::Layout& layout, const char* root, int32_t teamID, const Input::InputOwner* user);
 // The card's windows under `card`: "ImageStaffIcon", "LabelStaffType", "LabelStaffName",
 // "LabelAssignsTo" and "LabelQuality"; a missing one is left out.
 void fillStaffCard(Gui::Layout& layout, const char* card, const StaffMemberBase& member);

@@ -52,7 +52,7 @@ const ModifierGroup* systemGroupOf(const ModifierFilterableGridList& list, const
     return nullptr;
 }
 
-int32_t accountLevel(const Game::Actor* user)
+int32_t accountLevel(const Input::InputOwner* user)
 {
     const XPDbInteraction* experience = findExperience();
     const ActorXP* record = experience ? experience->findActorXP(user) : nullptr;
@@ -80,7 +80,7 @@ Plinth::PResult Overview::BrowseModifiersState::finishClose(StateMachineMenu& me
     return Plinth::PE_OK;
 }
 
-void Overview::BrowseModifiersState::setUp(Overview& menu, Game::Actor* user)
+void Overview::BrowseModifiersState::setUp(Overview& menu, Input::InputOwner* user)
 {
     mMenu = &menu;
     Gui::Layout* layout = layoutOf(menu, getLayoutName());
@@ -114,7 +114,7 @@ void Overview::release()
     StateMachineMenu::release();
 }
 
-void Overview::onInputAction(NavigationDirection direction, Game::Actor*)
+void Overview::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     int32_t rows = 0;
     int32_t columns = 0;
@@ -144,7 +144,7 @@ void Overview::onInputAction(NavigationDirection direction, Game::Actor*)
     playInterfaceSound(kMoveSound);
 }
 
-Plinth::PResult Overview::setUp(Plinth::PEntity* caller, ActivationCondition*& condition, Game::Actor* user)
+Plinth::PResult Overview::setUp(Plinth::PEntity* caller, ActivationCondition*& condition, Input::InputOwner* user)
 {
     mUser = user;
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
@@ -255,7 +255,7 @@ void Overview::clearDetails()
         showRank(row, nullptr, mLevel);
 }
 
-Plinth::PResult openModifiersOverview(StateMachineMenu* caller, Game::Actor* user)
+Plinth::PResult openModifiersOverview(StateMachineMenu* caller, Input::InputOwner* user)
 {
     Plinth::PEntity* callerEntity = caller ? entityOf(*caller) : nullptr;
     return openScreen<Overview>(caller, Overview::kEntityName,

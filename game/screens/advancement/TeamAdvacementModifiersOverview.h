@@ -16,9 +16,9 @@
 #include "game/screens/advancement/ModifierFilterableGridList.h"
 #include "game/screens/shared/SelectableModifierGroup.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 namespace Vornak::Input {
 struct DeviceEvent;
 }
@@ -55,7 +55,7 @@ public:
         // The grids emptied once the layout is hidden.
         Plinth::PResult finishClose(StateMachineMenu& menu) override;
 
-        void setUp(TeamAdvacementModifiersOverview& menu, Game::Actor* user);
+        void setUp(TeamAdvacementModifiersOverview& menu, Input::InputOwner* user);
         void onBack(const ButtonEvent* event);
 
         TeamAdvacementModifiersOverview* mMenu = nullptr;
@@ -71,12 +71,12 @@ public:
     void release() override;
     // Up, down, left and right move over the shown grid (wrapping where it fits its window), with
     // sound 83; on an empty grid the details are cleared instead.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // For the opener: returns to the caller's entity; the user's input bound (the tabs stepped by
     // "NAVMODTABS") and held until the screen enters; the tiles built at the team's level from the
     // modifier system, the top bar filled. The wait condition is the screen's own.
-    Plinth::PResult setUp(Plinth::PEntity* caller, ActivationCondition*& condition, Game::Actor* user);
+    Plinth::PResult setUp(Plinth::PEntity* caller, ActivationCondition*& condition, Input::InputOwner* user);
     // A positive value the next tab, else the previous one, wrapping.
     void onTabStep(const Input::DeviceEvent* event);
     void stepTab(bool forward);
@@ -86,13 +86,13 @@ public:
     void clearDetails();
 
     BrowseModifiersState& getState() { return mState; }
-    Game::Actor* getUser() const { return mUser; }
+    Input::InputOwner* getUser() const { return mUser; }
 
 private:
     void showRank(uint32_t row, const ModifierRank* rank, int32_t level);
 
     BrowseModifiersState mState;
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
     int32_t mLevel = 1;
     Game::SimDependencyActivationCondition mCondition;
     Event::ConnectionManager mConnections;

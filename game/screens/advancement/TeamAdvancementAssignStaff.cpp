@@ -86,7 +86,7 @@ StaffMemberHired* TeamAdvancementAssignStaff::selectedMember() const
 }
 
 Plinth::PResult TeamAdvancementAssignStaff::setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity,
-                                                         Game::Actor* user, ActivationCondition*& condition)
+                                                         Input::InputOwner* user, ActivationCondition*& condition)
 {
     mChosen = StaffMemberHiredRef();
     mCurrentState = &mBrowse;

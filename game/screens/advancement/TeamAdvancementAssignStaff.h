@@ -109,7 +109,7 @@ public:
 
     // For the openers: the team and the user, the browse state current, the team's staff asked
     // for. The screen returns to `returnEntity`; the wait condition is the screen's own.
-    Plinth::PResult setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Game::Actor* user,
+    Plinth::PResult setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Input::InputOwner* user,
                                  ActivationCondition*& condition);
 
     // The hired staff of the current tab, the warning without any, the focus kept.

@@ -71,7 +71,7 @@ void TeamAdvancementFireStaff::release()
 }
 
 Plinth::PResult TeamAdvancementFireStaff::setUpForMember(CustomizeTeamInfo& team, StaffMemberHired& member,
-                                                         Plinth::PEntity* returnEntity, Game::Actor* user,
+                                                         Plinth::PEntity* returnEntity, Input::InputOwner* user,
                                                          ActivationCondition*& condition)
 {
     mMember = StaffMemberHiredRef(&member);

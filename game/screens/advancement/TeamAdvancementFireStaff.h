@@ -73,7 +73,7 @@ public:
     // For the opener: the member of the team's staff to dismiss, the screen to return to and the
     // user it listens to; the dismissal state current. The wait condition is the screen's own.
     Plinth::PResult setUpForMember(CustomizeTeamInfo& team, StaffMemberHired& member, Plinth::PEntity* returnEntity,
-                                   Game::Actor* user, ActivationCondition*& condition);
+                                   Input::InputOwner* user, ActivationCondition*& condition);
 
     void onFire(const ButtonEvent* event);
     void onCancel(const ButtonEvent* event);

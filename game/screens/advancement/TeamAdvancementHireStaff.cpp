@@ -76,7 +76,7 @@ void TeamAdvancementHireStaff::release()
 }
 
 Plinth::PResult TeamAdvancementHireStaff::setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity,
-                                                       Game::Actor* user, ActivationCondition*& condition)
+                                                       Input::InputOwner* user, ActivationCondition*& condition)
 {
     if (const Plinth::PResult result = beginSetUp(team, returnEntity, user))
         return result;

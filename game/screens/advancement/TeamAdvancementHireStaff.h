@@ -140,7 +140,7 @@ public:
     // For the opener: the team and the user, the first state (the first-time help while the team
     // shows it, else the view used last), the team's staff asked for. The screen returns to
     // `returnEntity`; the wait condition is the screen's own.
-    Plinth::PResult setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Game::Actor* user,
+    Plinth::PResult setUpForTeam(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Input::InputOwner* user,
                                  ActivationCondition*& condition);
     // The lists of the current view built again from the team's staff.
     void onStaffReady(CustomizeTeamInfo* team) override;

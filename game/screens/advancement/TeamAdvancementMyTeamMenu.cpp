@@ -14,7 +14,7 @@
 #include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
 #include "game/match/setup/MatchSetup.h"
@@ -119,7 +119,7 @@ PlayerRecord cardPlayer(const LineupEntry& entry, const PositionAbbreviations& p
 void Menu::BrowseTeamState::setUpCommon(Menu& menu, Gui::Layout& layout)
 {
     mMenu = &menu;
-    Game::Actor* user = menu.teamUser();
+    Input::InputOwner* user = menu.teamUser();
     showExperienceBar(layout.getWindow(kExperienceBar), user);
     if (Gui::Window* bar = layout.getWindow(kPlayerBar)) {
         bar->setProperty("BackgroundColours", kPlayerBarColours);
@@ -419,7 +419,7 @@ void Menu::release()
     StateMachineMenu::release();
 }
 
-void Menu::onInputAction(NavigationDirection direction, Game::Actor*)
+void Menu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (auto* state = static_cast<BrowseTeamState*>(getCurrentState()))
         state->onNavigate(direction);
@@ -554,11 +554,11 @@ void Menu::releaseShared()
     mTeam = CustomizeTeamInfoRef();
 }
 
-Game::Actor* Menu::teamUser() const
+Input::InputOwner* Menu::teamUser() const
 {
     if (mTeam && mTeam->mTeam)
         for (const UserSlot& slot : mTeam->mTeam->mSlots)
-            if (Game::Actor* user = findSlotUser(slot.mUser))
+            if (Input::InputOwner* user = findSlotUser(slot.mUser))
                 return user;
     return nullptr;
 }

@@ -29,8 +29,11 @@
 #include "game/screens/shared/SelectablePlayerCard.h"
 #include "game/season/teams/PlayerRecord.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class DbQueryResult;
 } // namespace Vornak::Game
 namespace Vornak::Gui {
@@ -162,7 +165,7 @@ public:
     void initialise() override;
     void release() override;
     // Every direction to the current view.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     // Without a return entity the screen goes on to the season hub (a season's team) or the
     // customisation screen, which the front end lacks yet (reported; the screen stays).
     Plinth::PResult runOwnBackSteps(bool& closeNow) override;
@@ -188,7 +191,7 @@ public:
     void releaseShared();
 
     // The user whose input the screen takes: the team's first seated one, else any.
-    Game::Actor* teamUser() const;
+    Input::InputOwner* teamUser() const;
     const CustomizeTeamInfoRef& getTeam() const { return mTeam; }
     const std::string& getConfigurationName() const { return mConfigurationName; }
     const MugShotHandle& getPortraits() const { return mPortraits; }

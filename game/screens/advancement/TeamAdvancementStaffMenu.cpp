@@ -25,7 +25,7 @@ void TeamAdvancementStaffMenu::release()
     StateMachineMenu::release();
 }
 
-void TeamAdvancementStaffMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void TeamAdvancementStaffMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (auto* state = dynamic_cast<StaffMenuState*>(getCurrentState()))
         state->onNavigate(direction);
@@ -38,7 +38,7 @@ uint32_t TeamAdvancementStaffMenu::getLevel() const { return CustomizeTeamInfo::
 uint32_t TeamAdvancementStaffMenu::getSeed() const { return CustomizeTeamInfo::experienceSeed(); }
 
 Plinth::PResult TeamAdvancementStaffMenu::beginSetUp(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity,
-                                                     Game::Actor* user)
+                                                     Input::InputOwner* user)
 {
     mReturnEntity = returnEntity;
     mTeam = CustomizeTeamInfoRef(&team);

@@ -36,7 +36,7 @@ public:
     };
 
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     // The team's staff has been read; nothing to do for a screen that does not ask.
     virtual void onStaffReady(CustomizeTeamInfo*) {}
 
@@ -45,12 +45,12 @@ public:
     // The user's experience level and seed.
     uint32_t getLevel() const;
     uint32_t getSeed() const;
-    Game::Actor* getUser() const { return mUser; }
+    Input::InputOwner* getUser() const { return mUser; }
 
 protected:
     // The set-up's first steps: the team, the user and the screen to return to held, the input bound
     // for the user alone and held back until the screen shows.
-    Plinth::PResult beginSetUp(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Game::Actor* user);
+    Plinth::PResult beginSetUp(CustomizeTeamInfo& team, Plinth::PEntity* returnEntity, Input::InputOwner* user);
     // The team's staff asked for; `onStaffReady` follows the answer.
     void requestTeamStaff();
     // The screen's own entity is its wait condition.
@@ -68,7 +68,7 @@ protected:
 
     Game::SimDependencyActivationCondition mCondition;
     CustomizeTeamInfoRef mTeam;
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
     Event::ConnectionHandle mStaffReady;
     Event::ConnectionManager mConnections;
 };

@@ -67,7 +67,7 @@ public:
     // The state machine's set-up, the state's, and confirm and back bound to going back.
     void initialise() override;
     // Stick input does nothing here.
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
     // The music the screen was opened with returns (front end) or the credits music stops.
     Plinth::PResult runOwnBackSteps(bool& closeNow) override;
     void onBackAction(const Input::DeviceEvent* event);

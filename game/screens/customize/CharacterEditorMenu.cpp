@@ -236,7 +236,7 @@ void CharacterEditorMenu::CharactedEditorChooseCharacterState::bindButtons()
     Game::InputComponent* input = mMenu ? componentOf<Game::InputComponent>(*mMenu) : nullptr;
     if (!input)
         return;
-    Game::Actor* user = mMenu->getDrivingUser();
+    Input::InputOwner* user = mMenu->getDrivingUser();
     mCustomize.bindInputAction(*input, "NAVPROC", user);
     mBack.bindInputAction(*input, "NAVBACK", user);
 }
@@ -388,7 +388,7 @@ Plinth::PResult CharacterEditorMenu::CharacterEditorEditCharacterState::enter(St
     refreshPlayerCard();
     mCamera->zoomTo(kBrowseZoom);
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(menu)) {
-        Game::Actor* user = mMenu->getDrivingUser();
+        Input::InputOwner* user = mMenu->getDrivingUser();
         mAccept.bindInputAction(*input, "NAVPROC", user);
         mCancel.bindInputAction(*input, "NAVBACK", user);
         mCycleGear.bindInputAction(*input, "NAVALTERNATE1", user);
@@ -538,12 +538,12 @@ void CharacterEditorMenu::CharacterEditorEditCharacterState::onCharacterChanged(
 
 CharacterEditorMenu::CharacterEditorMenu() { mCurrentState = &mBrowse; }
 
-Game::Actor* CharacterEditorMenu::getDrivingUser() const
+Input::InputOwner* CharacterEditorMenu::getDrivingUser() const
 {
     const CustomizeTeamInfoRef& team = getSharedMenuData();
     if (team && team->mTeam)
         for (const UserSlot& slot : team->mTeam->mSlots)
-            if (Game::Actor* user = findSlotUser(slot.mUser))
+            if (Input::InputOwner* user = findSlotUser(slot.mUser))
                 return user;
     return nullptr;
 }
@@ -603,7 +603,7 @@ void CharacterEditorMenu::activate()
     if (!input)
         return;
     input->getBindings().disconnectAll();
-    Game::Actor* user = getDrivingUser();
+    Input::InputOwner* user = getDrivingUser();
     if (user)
         bindNavigation(user, InputOwnerMode::Claimed);
     else
@@ -631,7 +631,7 @@ void CharacterEditorMenu::resume()
         state->onResume();
 }
 
-void CharacterEditorMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void CharacterEditorMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (CharacterEditorState* state = static_cast<CharacterEditorState*>(getCurrentState()))
         state->onNavigate(direction);

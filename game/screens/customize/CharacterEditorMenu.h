@@ -23,8 +23,11 @@
 #include "game/screens/customize/editor/CharacterEditInProgress.h"
 #include "game/season/teams/Lineup.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class DbQueryResult;
 } // namespace Vornak::Game
 namespace Vornak::Gui {
@@ -263,7 +266,7 @@ public:
     void activate() override;
     void deactivate() override;
     void resume() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     void onLookInput(const Input::DeviceEvent2d* event);
 
     // Back: the input off, the save behind the save overlay, then the fade to the front end.
@@ -275,7 +278,7 @@ public:
     void addChoiceRanges(const MaterialSetCounts& counts) { mChoices.addRanges(counts); }
 
     // The user whose team the editor shows; null lets every user drive it.
-    Game::Actor* getDrivingUser() const;
+    Input::InputOwner* getDrivingUser() const;
     // What the edit shows: the focused row (kOptionCount with none), the character edited (null
     // while browsing) and the gear mode.
     uint32_t getFocusedRow() const;

@@ -104,7 +104,7 @@ void CustomizeTeamMenu::deactivate()
     StateMachineMenu::deactivate();
 }
 
-Plinth::PResult CustomizeTeamMenu::setUp(Game::Actor* owner, Plinth::PEntity* returnEntity,
+Plinth::PResult CustomizeTeamMenu::setUp(Input::InputOwner* owner, Plinth::PEntity* returnEntity,
                                          ActivationCondition*& condition)
 {
     if (!owner)
@@ -185,7 +185,7 @@ void CustomizeTeamMenu::onTeamKey(TeamKey) { mState.refreshButtons(); }
 
 // Input.
 
-void CustomizeTeamMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void CustomizeTeamMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     TeamSelectionControl& carousel = mState.mCarousel;
     switch (direction) {
@@ -371,7 +371,7 @@ Plinth::PResult CustomizeTeamMenu::runOwnBackSteps(bool& closeNow)
     return returnToTitleScreen(this);
 }
 
-Plinth::PResult openCustomizeTeam(StateMachineMenu* caller, Game::Actor* owner, Plinth::PEntity* returnEntity)
+Plinth::PResult openCustomizeTeam(StateMachineMenu* caller, Input::InputOwner* owner, Plinth::PEntity* returnEntity)
 {
     return openScreen<CustomizeTeamMenu>(caller, CustomizeTeamMenu::kEntityName,
                                          [owner, returnEntity](CustomizeTeamMenu& screen, ActivationCondition*& condition) {

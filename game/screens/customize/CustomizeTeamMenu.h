@@ -86,14 +86,14 @@ public:
     void deactivate() override;
     // Left and right scroll the carousel, the alternate stick's left and right step the centre
     // team's configuration; the buttons follow every move.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     // Without a return screen, back is the way to the title.
     Plinth::PResult runOwnBackSteps(bool& closeNow) override;
 
     // What the opener does before the screen comes in: the owner's bindings and prompts, the top
     // bar, and the team listing, which the wait condition waits for. PE_INVALID_ARGUMENT without
     // an owner; PE_NOT_FOUND without the entity's database component, the save or the layout.
-    Plinth::PResult setUp(Game::Actor* owner, Plinth::PEntity* returnEntity, ActivationCondition*& condition);
+    Plinth::PResult setUp(Input::InputOwner* owner, Plinth::PEntity* returnEntity, ActivationCondition*& condition);
 
     void onTeamsListed(const TeamConfigurationDbInteraction::Teams* teams);
     void onTeamKey(TeamKey key);
@@ -115,7 +115,7 @@ public:
     // A message closed: the input came back with it.
     void onMessageClosed(bool) {}
 
-    Game::Actor* getOwningUser() const { return mOwningUser; }
+    Input::InputOwner* getOwningUser() const { return mOwningUser; }
     // The teams the carousel lists, in its order, and the one at its centre (null before the listing).
     std::span<const TeamSelectionControl::Item> getListedTeams() const { return mState.mCarousel.mTeams; }
     const TeamSelectionControl::Item* getCentreTeam() const { return mState.mCarousel.centreItem(); }
@@ -138,7 +138,7 @@ private:
     void setInputActive(bool active);
     void bindTeamPicks();
 
-    Game::Actor* mOwningUser = nullptr;
+    Input::InputOwner* mOwningUser = nullptr;
     Event::ConnectionManager mConnections;
     Event::ConnectionHandle mTeamPickBindings[2];
     Event::ConnectionHandle mSaveConnection;

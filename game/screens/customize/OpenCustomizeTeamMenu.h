@@ -5,9 +5,9 @@
 namespace Plinth {
 class PEntity;
 }
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -15,6 +15,6 @@ class StateMachineMenu;
 
 // The customise-team screen for the owner from the calling menu (none: nothing closes and the
 // transition starts at once); its Back returns to `returnEntity`, or to the title without one.
-Plinth::PResult openCustomizeTeam(StateMachineMenu* caller, Game::Actor* owner, Plinth::PEntity* returnEntity);
+Plinth::PResult openCustomizeTeam(StateMachineMenu* caller, Input::InputOwner* owner, Plinth::PEntity* returnEntity);
 
 } // namespace Vornak::dov

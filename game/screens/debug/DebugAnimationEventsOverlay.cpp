@@ -125,7 +125,7 @@ void DebugAnimationEventsOverlay::bindFaceButtons()
     mCycleLayout.bindInputAction(*input, "BUTTON_TRIANGLE", nullptr);
 }
 
-void DebugAnimationEventsOverlay::onInputAction(NavigationDirection direction, Game::Actor*)
+void DebugAnimationEventsOverlay::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     CEGUI::MultiColumnList* list = mGrid.getMultiColumnList();
     const uint32_t rows = list ? uint32_t(list->getRowCount()) : 0;

@@ -50,7 +50,7 @@ public:
     void release() override;
     // Up highlights the row above (from the first, the last), down the row below (from the last,
     // the first); every direction scrolls the highlighted row into view.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // The character whose animations the list shows; the list is filled from the set, the first row
     // highlighted and the face buttons bound to the three buttons.

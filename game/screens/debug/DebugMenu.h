@@ -28,7 +28,7 @@ public:
     // The state machine's, its state current, and the two actions bound for any user.
     void initialise() override;
     // Sticks do nothing here.
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
 
     // The entity's story of that name on the test layout (when there is one), from its start; a
     // missing story is reported ("Could not find GUI animation %s \n") and nothing changes.

@@ -18,7 +18,7 @@ public:
 
     // The state machine's, then its state current.
     void initialise() override;
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
 
 private:
     FakeGameState mState;

@@ -56,7 +56,7 @@ public:
     // The state machine's, its state current, the pad's actions bound for any user and the
     // read-out windows collected.
     void initialise() override;
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
 
     // A value v shows as "%f.2" (six decimals, then ".2"): a stick's in its positive window for
     // v > 0, else in its negative one, the other emptied; the triggers' in the left trigger's for

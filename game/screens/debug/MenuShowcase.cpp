@@ -15,7 +15,7 @@
 #include "game/gui/GuiText.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
@@ -85,11 +85,11 @@ __attribute__((format(printf, 1, 2))) void report(const char* format, ...)
 }
 
 // Who a report names: a pad by its number, the keyboard, or anyone.
-std::string describeUser(const Game::Actor* user)
+std::string describeUser(const Input::InputOwner* user)
 {
     if (!user)
         return "anyone";
-    if (user->mPadIndex == Game::Actor::kKeyboardAndMouse)
+    if (user->mPadIndex == Input::InputOwner::kKeyboardAndMouse)
         return "the keyboard";
     return "pad " + std::to_string(user->mPadIndex);
 }
@@ -228,7 +228,7 @@ void MenuShowcase::activate()
     StateMachineMenu::activate();
 }
 
-void MenuShowcase::onLocalUserAdded(Game::Actor* user)
+void MenuShowcase::onLocalUserAdded(Input::InputOwner* user)
 {
     if (!user)
         return;
@@ -245,10 +245,10 @@ void MenuShowcase::prepareMain()
 void MenuShowcase::prepareWidgets()
 {
     // The side's slots hold the first two players.
-    const Game::ActorMapping::Users users = getActiveLocalUsers();
+    const Input::InputOwnerList::Users users = getActiveLocalUsers();
     for (uint32_t slot = 0; slot < MatchTeam::kSlotCount; ++slot) {
         UserSlot& player = mSideAssignment->mSlots[slot];
-        Game::Actor* user = slot < users.getCount() ? users[slot] : nullptr;
+        Input::InputOwner* user = slot < users.getCount() ? users[slot] : nullptr;
         player.mUser = slotUserWord(user);
         if (user)
             player.mEgos = egoSettingsFor(player.mUser);
@@ -257,7 +257,7 @@ void MenuShowcase::prepareWidgets()
     updateScrollIndicators(mGrid);
 }
 
-void MenuShowcase::onInputAction(NavigationDirection direction, Game::Actor*)
+void MenuShowcase::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (getCurrentState() == &mMain) {
         if (direction == NavigationDirection::Up)
@@ -321,7 +321,7 @@ void MenuShowcase::onTabChanged(const TabSelection::TabSelectionChanged* changed
 
 void MenuShowcase::onEntry(const ButtonEvent* event)
 {
-    Game::Actor* user = event ? event->mUser : nullptr;
+    Input::InputOwner* user = event ? event->mUser : nullptr;
     const Plinth::PEntity* entity = entityOf(*this);
     switch (Entry(event ? event->mIndex : 0)) {
     case Entry::Question:
@@ -381,7 +381,7 @@ void MenuShowcase::onSave(const ButtonEvent*)
 
 void MenuShowcase::onAdjustEgo(const ButtonEvent* event)
 {
-    Game::Actor* user = event ? event->mUser : nullptr;
+    Input::InputOwner* user = event ? event->mUser : nullptr;
     report("showing the ego adjustment to %s", describeUser(user).c_str());
     // The side's first slot is the one the dialog edits: the pressing player's.
     mSideAssignment->mSlots[0].mUser = slotUserWord(user);
@@ -389,7 +389,7 @@ void MenuShowcase::onAdjustEgo(const ButtonEvent* event)
                                                 entityOf(*this), mSideAssignment, kShowcaseSeasonEgo);
 }
 
-void MenuShowcase::onEgoAdjusted(Game::Actor* user)
+void MenuShowcase::onEgoAdjusted(Input::InputOwner* user)
 {
     report("the ego adjustment was %s", user ? "accepted" : "cancelled");
     prepareWidgets();

@@ -104,11 +104,11 @@ public:
     // The navigation for every user, who are claimed, then the state machine's activation.
     void activate() override;
     // A player who joins is claimed too.
-    void onLocalUserAdded(Game::Actor* user) override;
+    void onLocalUserAdded(Input::InputOwner* user) override;
     // Main: up and down move along the entries. Widgets: up and down move between the spinner rows,
     // left and right step the focused one; the alternate stick scrolls the carousel (left, right)
     // and the grid (up, down).
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // The entries and the prompts.
     void onEntry(const ButtonEvent* event);
@@ -118,7 +118,7 @@ public:
     void onShowMain(const ButtonEvent* event);
     void onSave(const ButtonEvent* event);
     void onAdjustEgo(const ButtonEvent* event);
-    void onEgoAdjusted(Game::Actor* user);
+    void onEgoAdjusted(Input::InputOwner* user);
     void onNextTeam(const ButtonEvent* event);
     // "NAV_TAB": forward for a positive value, else back, round the bar.
     void onTabAction(const Input::DeviceEvent* event);

@@ -63,7 +63,7 @@ void paintEmptySlot(Gui::Window* label)
 }
 
 // The player's bar in the box: the name as typed, never read as markup.
-void paintPlayerBar(Gui::Window* label, const Game::Actor& user)
+void paintPlayerBar(Gui::Window* label, const Input::InputOwner& user)
 {
     if (!label)
         return;
@@ -254,12 +254,12 @@ void ExhibitionMenu::requestTeamLists()
     mSidesBuilt = false;
     mTeamListings.clear();
     mListingsDone = 0;
-    const Game::ActorMapping::Users users = getActiveLocalUsers();
+    const Input::InputOwnerList::Users users = getActiveLocalUsers();
     for (uint32_t index = 0; index < users.getCount(); ++index)
         requestTeamList(users[index]);
 }
 
-void ExhibitionMenu::requestTeamList(Game::Actor* user)
+void ExhibitionMenu::requestTeamList(Input::InputOwner* user)
 {
     Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
@@ -304,7 +304,7 @@ void ExhibitionMenu::buildSides(const TeamConfigurationDbInteraction::Teams& tea
     mSidesBuilt = true;
 }
 
-ExhibitionMenu::PlayerSlot* ExhibitionMenu::findSlot(const Game::Actor* user)
+ExhibitionMenu::PlayerSlot* ExhibitionMenu::findSlot(const Input::InputOwner* user)
 {
     if (!user)
         return nullptr;
@@ -312,7 +312,7 @@ ExhibitionMenu::PlayerSlot* ExhibitionMenu::findSlot(const Game::Actor* user)
     return found == mSlots.end() ? nullptr : &*found;
 }
 
-void ExhibitionMenu::assignUser(PlayerSlot& slot, Game::Actor& user)
+void ExhibitionMenu::assignUser(PlayerSlot& slot, Input::InputOwner& user)
 {
     slot.mUser = &user;
     slot.mSide = kNoSide;
@@ -430,7 +430,7 @@ void ExhibitionMenu::focusOption(Option& option)
 
 // Input.
 
-void ExhibitionMenu::onInputAction(NavigationDirection direction, Game::Actor* user)
+void ExhibitionMenu::onInputAction(NavigationDirection direction, Input::InputOwner* user)
 {
     ExhibitionMenuState* state = currentExhibitionState();
     if (!state || isStateChangePending())
@@ -485,7 +485,7 @@ void ExhibitionMenu::onDisplayResized(bool)
         mArrow.place(*mFocusedOption->mLabel);
 }
 
-void ExhibitionMenu::onLocalUserAdded(Game::Actor* user)
+void ExhibitionMenu::onLocalUserAdded(Input::InputOwner* user)
 {
     if (!user)
         return;
@@ -497,7 +497,7 @@ void ExhibitionMenu::onLocalUserAdded(Game::Actor* user)
     requestTeamList(user);
 }
 
-void ExhibitionMenu::onLocalUserRemoved(Game::Actor* user)
+void ExhibitionMenu::onLocalUserRemoved(Input::InputOwner* user)
 {
     if (PlayerSlot* slot = findSlot(user))
         resetSlot(*slot);

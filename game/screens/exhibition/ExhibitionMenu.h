@@ -100,7 +100,7 @@ public:
     };
 
     struct PlayerSlot {
-        Game::Actor* mUser = nullptr;
+        Input::InputOwner* mUser = nullptr;
         int32_t mSide = kNoSide;
         Gui::Window* mLabel = nullptr;
         ReadyLabel* mReadyLabel = nullptr;
@@ -124,10 +124,10 @@ public:
     public:
         ExhibitionMenuState() : State(kUseBackground | kSlidingFence) {}
         // Kinds: 1 up, 2 down, 3 left, 4 right, 7 and 8 the configuration back and forward.
-        virtual Plinth::PResult onNavigate(ExhibitionMenu&, int32_t, Game::Actor*) { return Plinth::PE_OK; }
-        virtual void onHorizontalAxis(ExhibitionMenu&, float, Game::Actor*) {}
-        virtual void onTeamPick(ExhibitionMenu&, int32_t, Game::Actor*) {}
-        virtual void onComputerTeamPick(ExhibitionMenu&, int32_t, Game::Actor*) {}
+        virtual Plinth::PResult onNavigate(ExhibitionMenu&, int32_t, Input::InputOwner*) { return Plinth::PE_OK; }
+        virtual void onHorizontalAxis(ExhibitionMenu&, float, Input::InputOwner*) {}
+        virtual void onTeamPick(ExhibitionMenu&, int32_t, Input::InputOwner*) {}
+        virtual void onComputerTeamPick(ExhibitionMenu&, int32_t, Input::InputOwner*) {}
         virtual void refreshReadyLabels(ExhibitionMenu&) {}
     };
 
@@ -138,10 +138,10 @@ public:
         // The slots rebuilt from the active users, the ready marks, the buttons bound.
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
-        Plinth::PResult onNavigate(ExhibitionMenu& menu, int32_t kind, Game::Actor* user) override;
-        void onHorizontalAxis(ExhibitionMenu& menu, float value, Game::Actor* user) override;
-        void onTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user) override;
-        void onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user) override;
+        Plinth::PResult onNavigate(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user) override;
+        void onHorizontalAxis(ExhibitionMenu& menu, float value, Input::InputOwner* user) override;
+        void onTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user) override;
+        void onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user) override;
         void refreshReadyLabels(ExhibitionMenu& menu) override;
     };
 
@@ -151,10 +151,10 @@ public:
         const char* getLayoutName() const override { return kSetupLayout; }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
-        Plinth::PResult onNavigate(ExhibitionMenu& menu, int32_t kind, Game::Actor* user) override;
-        void onHorizontalAxis(ExhibitionMenu& menu, float value, Game::Actor* user) override;
-        void onTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user) override;
-        void onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user) override;
+        Plinth::PResult onNavigate(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user) override;
+        void onHorizontalAxis(ExhibitionMenu& menu, float value, Input::InputOwner* user) override;
+        void onTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user) override;
+        void onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user) override;
 
         bool mCpuGame = false;
     };
@@ -206,9 +206,9 @@ public:
     void release() override;
     void deactivate() override;
     // Left and right are the horizontal moves; the others go to the current state as they come.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
-    void onLocalUserAdded(Game::Actor* user) override;
-    void onLocalUserRemoved(Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
+    void onLocalUserAdded(Input::InputOwner* user) override;
+    void onLocalUserRemoved(Input::InputOwner* user) override;
     // The arrow placed beside the focused option again, without fade or sound.
     void onDisplayResized(bool resized) override;
 
@@ -224,9 +224,9 @@ public:
     void seat(PlayerSlot& slot, int32_t side);
     void removeFromSide(PlayerSlot& slot);
     void resetSlot(PlayerSlot& slot);
-    void assignUser(PlayerSlot& slot, Game::Actor& user);
+    void assignUser(PlayerSlot& slot, Input::InputOwner& user);
     // Null for a user without a slot.
-    PlayerSlot* findSlot(const Game::Actor* user);
+    PlayerSlot* findSlot(const Input::InputOwner* user);
     void clearReadyMark(PlayerSlot& slot);
     bool allReadyOrUnseated() const;
     bool sideHasHumans(int32_t side) const;
@@ -256,7 +256,7 @@ public:
     void onStartFailureSeen(bool) {}
 
     // The sides as the match set-up takes them, the home one first; the seated players are in.
-    Plinth::PResult start(Game::Actor* user);
+    Plinth::PResult start(Input::InputOwner* user);
 
     ExhibitionMenuState* currentExhibitionState() const { return static_cast<ExhibitionMenuState*>(getCurrentState()); }
 
@@ -302,13 +302,13 @@ private:
 
     void bindTeamPicks();
     void buildSides(const TeamConfigurationDbInteraction::Teams& teams);
-    void requestTeamList(Game::Actor* user);
-    void showStartFailure(Plinth::PResult result, Game::Actor* user);
+    void requestTeamList(Input::InputOwner* user);
+    void showStartFailure(Plinth::PResult result, Input::InputOwner* user);
 
     Event::ConnectionManager mConnections;
     Event::ConnectionHandle mTeamPickBindings[4];
     Event::ConnectionHandle mLineupLoadConnection;
-    Game::Actor* mStartingUser = nullptr;
+    Input::InputOwner* mStartingUser = nullptr;
 };
 
 } // namespace Vornak::dov

@@ -64,14 +64,14 @@ Plinth::PResult ExhibitionMenu::TeamsState::enter(StateMachineMenu& menu, float&
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(exhibition))
         for (Side& side : exhibition.mSides)
             side.mCoop.attach(*input, exhibition.getOwner(), EgoControl::kEditable | EgoControlPair::kCoopPrompt);
-    const Game::ActorMapping::Users active = getActiveLocalUsers();
-    auto isActive = [&active](const Game::Actor* user) {
+    const Input::InputOwnerList::Users active = getActiveLocalUsers();
+    auto isActive = [&active](const Input::InputOwner* user) {
         for (uint32_t index = 0; index < active.getCount(); ++index)
             if (active[index] == user)
                 return true;
         return false;
     };
-    auto sideHolding = [&exhibition](const Game::Actor& user) {
+    auto sideHolding = [&exhibition](const Input::InputOwner& user) {
         for (int32_t side : {kHome, kAway})
             if (exhibition.mSides[side].mCoop.findSeat(user) >= 0)
                 return side;
@@ -90,7 +90,7 @@ Plinth::PResult ExhibitionMenu::TeamsState::enter(StateMachineMenu& menu, float&
             exhibition.seat(slot, side);
     }
     for (uint32_t index = 0; index < active.getCount(); ++index) {
-        Game::Actor* user = active[index];
+        Input::InputOwner* user = active[index];
         if (exhibition.findSlot(user))
             continue;
         PlayerSlot* free = nullptr;
@@ -122,7 +122,7 @@ void ExhibitionMenu::TeamsState::refreshReadyLabels(ExhibitionMenu& menu)
     menu.updateLowerButtons();
 }
 
-void ExhibitionMenu::TeamsState::onHorizontalAxis(ExhibitionMenu& menu, float value, Game::Actor* user)
+void ExhibitionMenu::TeamsState::onHorizontalAxis(ExhibitionMenu& menu, float value, Input::InputOwner* user)
 {
     if (std::fabs(value) <= kAxisThreshold)
         return;
@@ -151,7 +151,7 @@ void ExhibitionMenu::TeamsState::onHorizontalAxis(ExhibitionMenu& menu, float va
     menu.updateLowerButtons();
 }
 
-Plinth::PResult ExhibitionMenu::TeamsState::onNavigate(ExhibitionMenu& menu, int32_t kind, Game::Actor* user)
+Plinth::PResult ExhibitionMenu::TeamsState::onNavigate(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user)
 {
     PlayerSlot* slot = menu.findSlot(user);
     if (!slot || slot->mSide == kNoSide)
@@ -170,7 +170,7 @@ Plinth::PResult ExhibitionMenu::TeamsState::onNavigate(ExhibitionMenu& menu, int
     return Plinth::PE_OK;
 }
 
-void ExhibitionMenu::TeamsState::onTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user)
+void ExhibitionMenu::TeamsState::onTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user)
 {
     PlayerSlot* slot = menu.findSlot(user);
     if (!slot || slot->mSide == kNoSide)
@@ -180,7 +180,7 @@ void ExhibitionMenu::TeamsState::onTeamPick(ExhibitionMenu& menu, int32_t kind, 
     menu.updateLowerButtons();
 }
 
-void ExhibitionMenu::TeamsState::onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user)
+void ExhibitionMenu::TeamsState::onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user)
 {
     const PlayerSlot* slot = menu.findSlot(user);
     if (!slot)
@@ -213,7 +213,7 @@ Plinth::PResult ExhibitionMenu::SetupState::exit(StateMachineMenu& menu, float& 
     return State::exit(menu, time_s);
 }
 
-Plinth::PResult ExhibitionMenu::SetupState::onNavigate(ExhibitionMenu& menu, int32_t kind, Game::Actor* user)
+Plinth::PResult ExhibitionMenu::SetupState::onNavigate(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user)
 {
     const PlayerSlot* slot = menu.findSlot(user);
     if (!mCpuGame && (!slot || slot->mSide == kNoSide))
@@ -238,18 +238,18 @@ Plinth::PResult ExhibitionMenu::SetupState::onNavigate(ExhibitionMenu& menu, int
     return Plinth::PE_OK;
 }
 
-void ExhibitionMenu::SetupState::onHorizontalAxis(ExhibitionMenu& menu, float value, Game::Actor* user)
+void ExhibitionMenu::SetupState::onHorizontalAxis(ExhibitionMenu& menu, float value, Input::InputOwner* user)
 {
     if (std::fabs(value) > kAxisThreshold)
         onNavigate(menu, value < 0.0f ? 3 : 4, user);
 }
 
-void ExhibitionMenu::SetupState::onTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user)
+void ExhibitionMenu::SetupState::onTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user)
 {
     onNavigate(menu, kind, user);
 }
 
-void ExhibitionMenu::SetupState::onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Game::Actor* user)
+void ExhibitionMenu::SetupState::onComputerTeamPick(ExhibitionMenu& menu, int32_t kind, Input::InputOwner* user)
 {
     onNavigate(menu, kind, user);
 }
@@ -343,7 +343,7 @@ void ExhibitionMenu::StadiumOption::onStadiumInfo(const StadiumEntry* stadium)
 
 // The start.
 
-Plinth::PResult ExhibitionMenu::start(Game::Actor* user)
+Plinth::PResult ExhibitionMenu::start(Input::InputOwner* user)
 {
     const PlayerSlot* pressing = findSlot(user);
     if (!mSetupState.mCpuGame && (!pressing || pressing->mSide == kNoSide))
@@ -412,7 +412,7 @@ void ExhibitionMenu::onLineupsLoaded(Plinth::PResult result)
     showStartFailure(result, mStartingUser);
 }
 
-void ExhibitionMenu::showStartFailure(Plinth::PResult result, Game::Actor* user)
+void ExhibitionMenu::showStartFailure(Plinth::PResult result, Input::InputOwner* user)
 {
     Plinth::PError::report(Plinth::PChannel::Error, "The exhibition could not start: error %d\n", int(result));
     char notice[96];

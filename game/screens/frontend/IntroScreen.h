@@ -54,7 +54,7 @@ public:
     // While the screen is active: the prompt shows and pulses, and the 15 s start again.
     void resume() override;
     // The sticks lead nowhere here.
-    void onInputAction(NavigationDirection, Game::Actor*) override {}
+    void onInputAction(NavigationDirection, Input::InputOwner*) override {}
 
     // Once per arming: the timer goes, the screen fades through black and the title menu opens.
     void proceed();

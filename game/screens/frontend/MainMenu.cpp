@@ -85,7 +85,7 @@ Plinth::PResult MainMenu::GameModeState::enter(StateMachineMenu& menu, float& ti
         mainMenu.mFilterLabel->setText(kFilterText);
     if (mainMenu.mSignIn.mWindow)
         mainMenu.mSignIn.mWindow->hide();
-    const Game::ActorMapping::Users users = getActiveLocalUsers();
+    const Input::InputOwnerList::Users users = getActiveLocalUsers();
     if (users.getCount() > 0)
         mainMenu.updateHighScoreWindow(users[0]);
     return Plinth::PE_OK;
@@ -166,7 +166,7 @@ void MainMenu::release()
 
 Plinth::PResult MainMenu::prepare() { return prepareFrontEndScreen(*this); }
 
-void MainMenu::onInputAction(NavigationDirection direction, Game::Actor* user)
+void MainMenu::onInputAction(NavigationDirection direction, Input::InputOwner* user)
 {
     if (direction != NavigationDirection::Up && direction != NavigationDirection::Down)
         return;
@@ -196,7 +196,7 @@ void MainMenu::onStartPressed(const ButtonEvent* event)
     openModeScreen(getSelectedMode(), event ? event->mUser : getClickUser());
 }
 
-void MainMenu::openModeScreen(Mode mode, Game::Actor* user)
+void MainMenu::openModeScreen(Mode mode, Input::InputOwner* user)
 {
     if (mode == Mode::Exhibition)
         openExhibitionMenu(this);
@@ -238,7 +238,7 @@ void MainMenu::onModeHovered(const ButtonArrayHoveredEvent* event)
         updateHighScoreWindow(event->mUser);
 }
 
-void MainMenu::updateHighScoreWindow(Game::Actor* user)
+void MainMenu::updateHighScoreWindow(Input::InputOwner* user)
 {
     if (!user)
         return;

@@ -79,7 +79,7 @@ public:
     void initialise() override;
     void release() override;
     // Up and down move the highlight between the two modes.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // What the openers do before the menu comes in (prepareFrontEndScreen).
     Plinth::PResult prepare();
@@ -98,7 +98,7 @@ public:
 
     // The title of the highlighted mode's board and its friends' scores for the user, fetched
     // half a second after the last change; nothing for a null user.
-    void updateHighScoreWindow(Game::Actor* user);
+    void updateHighScoreWindow(Input::InputOwner* user);
     // The delayed fetch: the friends' entries of the selection's board.
     void requestGameModeBoard(float elapsed_s);
     // A click on the scores opens the leaderboards as the button does.
@@ -106,12 +106,12 @@ public:
     LeaderboardControl& getHighScoreView() { return mHighScores; }
 
     Mode getSelectedMode() const { return Mode(mModes.mHoveredIndex); }
-    Game::Actor* getHighScoreUser() const { return mHighScoreUser; }
+    Input::InputOwner* getHighScoreUser() const { return mHighScoreUser; }
 
 private:
     void onIdleTimer(float elapsed_s);
     // The season is set up for the user who chose it.
-    void openModeScreen(Mode mode, Game::Actor* user);
+    void openModeScreen(Mode mode, Input::InputOwner* user);
     void stepVariant(const ButtonEvent* event, int32_t direction);
 
     GameModeState mGameModeState;
@@ -126,7 +126,7 @@ private:
     ButtonControl mNextVariant;
     Gui::Window* mTitleLabel = nullptr;
     Gui::Window* mFilterLabel = nullptr;
-    Game::Actor* mHighScoreUser = nullptr;
+    Input::InputOwner* mHighScoreUser = nullptr;
     LeaderboardControl mHighScores;
 };
 

@@ -3,7 +3,7 @@
 #include "application/ApplicationAccess.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
@@ -46,7 +46,7 @@ void releaseSideUsers(const MatchSetup& setup)
         if (!side)
             continue;
         for (const UserSlot& slot : side->mSlots) {
-            if (Game::Actor* user = findSlotUser(slot.mUser))
+            if (Input::InputOwner* user = findSlotUser(slot.mUser))
                 setMenuClaimed(*user, false);
         }
     }

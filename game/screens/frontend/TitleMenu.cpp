@@ -92,7 +92,7 @@ void TitleMenu::initialise()
 
 Plinth::PResult TitleMenu::prepare() { return prepareFrontEndScreen(*this); }
 
-void TitleMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void TitleMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (direction == NavigationDirection::Up)
         stepSelection(-1);
@@ -121,7 +121,7 @@ void TitleMenu::onProceed(const Input::DeviceEvent* event)
 
 void TitleMenu::onItemChosen(const ButtonEvent* event)
 {
-    Game::Actor* user = event ? event->mUser : nullptr;
+    Input::InputOwner* user = event ? event->mUser : nullptr;
     switch (Item(event ? event->mIndex : 0)) {
     case Item::Play:
         openMainMenuFrom(this);

@@ -59,7 +59,7 @@ public:
     void initialise() override;
     // Up and down hover the item before or after the chosen one, round the column and past hidden
     // items; other directions change nothing.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // What the opener does before the title comes in: the sticks bound for every user with the
     // owners released, the input off until the screen is in.

@@ -127,11 +127,11 @@ void selectTab(Gui::Layout* layout, uint32_t tab)
 }
 
 // "P1" to "P4" for the pads, "KB" for the keyboard and mouse, empty for nobody.
-std::string controllerLabel(const Game::Actor* user)
+std::string controllerLabel(const Input::InputOwner* user)
 {
     if (!user)
         return {};
-    if (user->mPadIndex == Game::Actor::kKeyboardAndMouse)
+    if (user->mPadIndex == Input::InputOwner::kKeyboardAndMouse)
         return "KB";
     return "P" + std::to_string(user->mPadIndex + 1);
 }
@@ -232,7 +232,7 @@ void InGameHelpOverlay::HelpListState::navigate(help::Direction direction)
     showEntry();
 }
 
-Plinth::PResult InGameHelpOverlay::HelpListState::openEntry(Game::Actor* user)
+Plinth::PResult InGameHelpOverlay::HelpListState::openEntry(Input::InputOwner* user)
 {
     const std::span<const help::TopicEntry> entries = help::topicEntries(mTab);
     if (mSelected >= entries.size())
@@ -374,7 +374,7 @@ void InGameHelpOverlay::bindPrompt(ButtonControl& button, const char* action)
         button.bindInputAction(*input, action, mUser);
 }
 
-void InGameHelpOverlay::onInputAction(NavigationDirection direction, Game::Actor*)
+void InGameHelpOverlay::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     constexpr struct {
         NavigationDirection mFrom;
@@ -389,7 +389,7 @@ void InGameHelpOverlay::onInputAction(NavigationDirection direction, Game::Actor
     }
 }
 
-void InGameHelpOverlay::openFor(Plinth::PEntity* menuEntity, Game::Actor* user, uint32_t tab, bool vignette)
+void InGameHelpOverlay::openFor(Plinth::PEntity* menuEntity, Input::InputOwner* user, uint32_t tab, bool vignette)
 {
     // Over a paused match the opener's layer holds the input: the overlay takes it with one of its own.
     holdInputLayer(mInputLayer, entityOf(*this), kTipLayerKind);
@@ -405,7 +405,7 @@ void InGameHelpOverlay::openFor(Plinth::PEntity* menuEntity, Game::Actor* user, 
     mCurrentState = mSeen.anySeen() ? static_cast<State*>(mLists[mFirstTimeTab]) : &mFirstTime;
 }
 
-Plinth::PResult InGameHelpOverlay::openFromMenu(StateMachineMenu* menu, Game::Actor* user, uint32_t tab,
+Plinth::PResult InGameHelpOverlay::openFromMenu(StateMachineMenu* menu, Input::InputOwner* user, uint32_t tab,
                                                 bool vignette)
 {
     InGameHelpOverlay* overlay = findOverlay();
@@ -415,7 +415,7 @@ Plinth::PResult InGameHelpOverlay::openFromMenu(StateMachineMenu* menu, Game::Ac
     return transitionTo(menu, entityOf(*overlay), nullptr);
 }
 
-Plinth::PResult InGameHelpOverlay::showStory(uint32_t story, Game::Actor* user)
+Plinth::PResult InGameHelpOverlay::showStory(uint32_t story, Input::InputOwner* user)
 {
     InGameHelpOverlay* overlay = findOverlay();
     if (!overlay)
@@ -433,7 +433,7 @@ void InGameHelpOverlay::enterTab(uint32_t tab, help::Slide slide)
     setState(mLists[tab]);
 }
 
-void InGameHelpOverlay::startStory(uint32_t story, Game::Actor* user)
+void InGameHelpOverlay::startStory(uint32_t story, Input::InputOwner* user)
 {
     if (story >= help::kStoryCount)
         return;
@@ -615,7 +615,7 @@ void InGameHelpOverlay::startNextTip(float)
     holdInputLayer(mInputLayer, entityOf(*this), kTipLayerKind);
     mReturnEntity = nullptr;
     mCurrentState = &mViewerState;
-    Game::ActorMapping* users = findHostLocalUsers();
+    Input::InputOwnerList* users = findHostLocalUsers();
     startStory(tip.mStory, users ? findJoinedUser(*users, tip.mUser) : nullptr);
     if (Game::ActivateableComponent* activateable = componentOf<Game::ActivateableComponent>(*this))
         activateable->activate();

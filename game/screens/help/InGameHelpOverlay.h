@@ -77,7 +77,7 @@ public:
         void showEntry();
         // Tab 1 plays the entry's lesson, tab 2 shows its page (PE_NOT_FOUND, reported, staying on the
         // list, when the page's layout is missing); the others do nothing.
-        Plinth::PResult openEntry(Game::Actor* user);
+        Plinth::PResult openEntry(Input::InputOwner* user);
 
         uint32_t mTab;
         uint32_t mSelected = 0;
@@ -115,18 +115,18 @@ public:
     // The windows of every state, the prompts and the match's events.
     void initialise() override;
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // The lesson for the user as a tip of its own (the hold-for-help of the pause menu).
-    static Plinth::PResult showStory(uint32_t story, Game::Actor* user);
+    static Plinth::PResult showStory(uint32_t story, Input::InputOwner* user);
     // The browser on the tab for the user, from the calling menu, which closes.
-    static Plinth::PResult openFromMenu(StateMachineMenu* menu, Game::Actor* user, uint32_t tab, bool vignette);
+    static Plinth::PResult openFromMenu(StateMachineMenu* menu, Input::InputOwner* user, uint32_t tab, bool vignette);
 
     // Opened from the menu's entity on the tab: the first-time view before any lesson was seen,
     // else the tab's list.
-    void openFor(Plinth::PEntity* menuEntity, Game::Actor* user, uint32_t tab, bool vignette);
+    void openFor(Plinth::PEntity* menuEntity, Input::InputOwner* user, uint32_t tab, bool vignette);
     // Plays the lesson in the viewer for the user: it counts as seen.
-    void startStory(uint32_t story, Game::Actor* user);
+    void startStory(uint32_t story, Input::InputOwner* user);
     // A first-time tip for the user after the delay; see TipQueue.
     void requestTip(const help::TipRequest& tip);
     // The pending start: the first queued tip shows, unless a menu holds the input; while the new
@@ -187,7 +187,7 @@ private:
     uint32_t mFirstTimeTab = 0;
     help::Slide mSlide = help::Slide::None;
     bool mVignette = false;
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
 
     ButtonControl mShow;
     ButtonControl mBack;

@@ -7,14 +7,14 @@
 namespace Vornak::dov {
 
 // The front end shows the vignette around the pages; over a paused match the match shows through.
-Plinth::PResult openHelpOverlay(StateMachineMenu* caller, Game::Actor* user, int startList, bool frontEnd)
+Plinth::PResult openHelpOverlay(StateMachineMenu* caller, Input::InputOwner* user, int startList, bool frontEnd)
 {
     return InGameHelpOverlay::openFromMenu(caller, user, uint32_t(startList), frontEnd);
 }
 
 void makeHelpOverlay() { ensureScreen<InGameHelpOverlay>(); }
 
-Plinth::PResult showHelpStory(uint32_t story, Game::Actor* user) { return InGameHelpOverlay::showStory(story, user); }
+Plinth::PResult showHelpStory(uint32_t story, Input::InputOwner* user) { return InGameHelpOverlay::showStory(story, user); }
 
 Event::ImmediateSource<InGameHelpOverlay*>* helpClosedToMatch()
 {

@@ -6,9 +6,9 @@
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -25,11 +25,11 @@ inline constexpr uint32_t kBaserunningSummary = 16;
 
 // Opens "InGameHelpOverlay" for the user from the calling menu at the help list given, in its
 // front-end or in-game form.
-Plinth::PResult openHelpOverlay(StateMachineMenu* caller, Game::Actor* user, int startList, bool frontEnd);
+Plinth::PResult openHelpOverlay(StateMachineMenu* caller, Input::InputOwner* user, int startList, bool frontEnd);
 // The overlay made in the world when it has none; it raises its first-time tips by itself.
 void makeHelpOverlay();
 // The lesson for the user as a tip of its own (the hold-for-help of the pause menu).
-Plinth::PResult showHelpStory(uint32_t story, Game::Actor* user);
+Plinth::PResult showHelpStory(uint32_t story, Input::InputOwner* user);
 // Raised as a tip's viewer closes back to the match (not to a menu); null without the overlay.
 Event::ImmediateSource<InGameHelpOverlay*>* helpClosedToMatch();
 

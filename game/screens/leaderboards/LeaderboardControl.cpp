@@ -12,7 +12,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/lists/ListCells.h"
 #include "game/menus/lists/ListRows.h"
 #include "game/screens/shared/SeasonTeamLogo.h"
@@ -70,7 +70,7 @@ uint64_t ownPlatformId(NetworkInterface* network, uint32_t userIndex)
 
 } // namespace
 
-uint32_t platformUserIndex(const Game::Actor* user)
+uint32_t platformUserIndex(const Input::InputOwner* user)
 {
     return user && user->mPlatformUserId > 0 ? uint32_t(user->mPlatformUserId) : 0;
 }
@@ -316,7 +316,7 @@ void LeaderboardControl::showFriendsPage(bool centreOnUser)
     fill(mFriends, mUserIndex, true, centreOnUser);
 }
 
-void LeaderboardControl::onUserChanged(Game::Actor* user)
+void LeaderboardControl::onUserChanged(Input::InputOwner* user)
 {
     if (!mPending || !user || user->mPlatformUserId != int32_t(mUserIndex))
         return;

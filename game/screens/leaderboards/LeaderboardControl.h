@@ -15,9 +15,9 @@
 #include "base/ImmediateSource.h"
 #include "game/menus/widgets/GridControl.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 namespace Vornak::Gui {
 class Layout;
 class Window;
@@ -27,7 +27,7 @@ namespace Vornak::dov {
 
 // The platform index of a local user: the account's user is 0; a user without one asks as 0 too,
 // since the platform has only the one account.
-uint32_t platformUserIndex(const Game::Actor* user);
+uint32_t platformUserIndex(const Input::InputOwner* user);
 
 // The grid scrolled so that the row sits in the middle of the visible rows, as far as the list
 // goes, and its scroll indicators updated.
@@ -76,7 +76,7 @@ public:
     bool page(bool forward);
 
     void onRankingResult(const Application::Network::LeaderboardResult* result);
-    void onUserChanged(Game::Actor* user);
+    void onUserChanged(Input::InputOwner* user);
 
     // One page of the entries (see the source for its start); ranks by place in the list when asked.
     void fill(const std::vector<Application::Network::LeaderboardEntry>& entries, uint32_t userIndex,

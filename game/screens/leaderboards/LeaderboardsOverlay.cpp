@@ -10,7 +10,7 @@
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/InputComponent.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
@@ -122,7 +122,7 @@ void LeaderboardsOverlay::bindButtons(LeaderboardState& state)
     }
 }
 
-void LeaderboardsOverlay::prepare(Plinth::PEntity* returnEntity, BoardKind openedKind, Game::Actor* user,
+void LeaderboardsOverlay::prepare(Plinth::PEntity* returnEntity, BoardKind openedKind, Input::InputOwner* user,
                                   uint32_t* variant)
 {
     mReturnEntity = returnEntity;
@@ -204,7 +204,7 @@ void LeaderboardsOverlay::fetchBoard(float)
     mView.request(getLeaderboardSelection().filter(), userIndex(), boardName().c_str(), true);
 }
 
-void LeaderboardsOverlay::onInputAction(NavigationDirection direction, Game::Actor*)
+void LeaderboardsOverlay::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     const uint32_t rows = mView.getRowCount();
     switch (direction) {
@@ -314,7 +314,7 @@ void LeaderboardsOverlay::onTogglePressed(const ButtonEvent*)
     refreshBoard();
 }
 
-Plinth::PResult openLeaderboardsOverlay(StateMachineMenu* caller, bool exhibition, Game::Actor* user,
+Plinth::PResult openLeaderboardsOverlay(StateMachineMenu* caller, bool exhibition, Input::InputOwner* user,
                                         uint32_t* variant)
 {
     if (!caller)

@@ -87,11 +87,11 @@ public:
     void initialise() override;
     void release() override;
     // Up and down move the selected row round the rows, left and right the tab round the tabs.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // The opener's set-up: the screen to return to, the mode it is opened for (season or
     // exhibition), the user, and the main menu's variant the first tab shows and Back writes.
-    void prepare(Plinth::PEntity* returnEntity, BoardKind openedKind, Game::Actor* user, uint32_t* variant);
+    void prepare(Plinth::PEntity* returnEntity, BoardKind openedKind, Input::InputOwner* user, uint32_t* variant);
     // The kind's tabs with `firstTab` selected (out of range: tab 4 of the exhibition, else 0),
     // the view set up afresh and the layout shown.
     void showBoard(BoardKind kind, uint32_t firstTab);
@@ -131,7 +131,7 @@ private:
     LeaderboardControl mView;
     uint32_t mBoardKind = kExhibition;
     uint32_t mOpenedKind = kExhibition;
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
     uint32_t mSelectedRow = 0;
     InitialLeaderboardState mInitialState;
     GlobalStatsLeaderboardState mGlobalStatsState;

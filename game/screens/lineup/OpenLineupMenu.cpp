@@ -52,12 +52,12 @@ Plinth::PResult openStartingLineup(StateMachineMenu* caller)
 
 Plinth::PResult openSeasonGameLineup(StateMachineMenu* caller) { return openStartingLineup(caller); }
 
-Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Game::Actor* user)
+Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Input::InputOwner* user)
 {
     return openLineup(caller, [&](PreGameLineupMenu& screen) { return screen.setUpSubstitution(caller, user); });
 }
 
-Plinth::PResult openPitchingSubstitution(Game::Actor* user)
+Plinth::PResult openPitchingSubstitution(Input::InputOwner* user)
 {
     return openLineup(nullptr, [&](PreGameLineupMenu& screen) { return screen.setUpPitchingSubstitution(user); });
 }

@@ -4,9 +4,9 @@
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -22,9 +22,9 @@ Plinth::PResult openStartingLineup(StateMachineMenu* caller);
 // The same for a season game's set-up.
 Plinth::PResult openSeasonGameLineup(StateMachineMenu* caller);
 // The user's side in the match, line-up edit; the caller is closed when given.
-Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Game::Actor* user);
+Plinth::PResult openInGameSubstitution(StateMachineMenu* caller, Input::InputOwner* user);
 // The user's side must change its pitcher; no menu is closed.
-Plinth::PResult openPitchingSubstitution(Game::Actor* user);
+Plinth::PResult openPitchingSubstitution(Input::InputOwner* user);
 // The screen made in the world when it has none, for the match's pause menu. The source answered
 // is raised with the calling menu as an in-game edit closes straight back to the match; null
 // without the screen.

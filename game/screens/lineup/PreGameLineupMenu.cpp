@@ -98,9 +98,9 @@ bool sideHasUser(int32_t side)
 }
 
 // The joined local user whose controller word it is.
-Game::Actor* activeUserOfWord(uint32_t word)
+Input::InputOwner* activeUserOfWord(uint32_t word)
 {
-    const Game::ActorMapping::Users users = getActiveLocalUsers();
+    const Input::InputOwnerList::Users users = getActiveLocalUsers();
     for (uint32_t i = 0; i < users.getCount(); ++i) {
         if (word != 0 && userWordOf(users[i]) == word)
             return users[i];
@@ -272,7 +272,7 @@ void PreGameLineupMenu::BrowsePlayersState::onLineupRowActivated(PreGameLineupMe
         menu.setState(&menu.mSubstitute);
 }
 
-void PreGameLineupMenu::BrowsePlayersState::onReady(PreGameLineupMenu& menu, Game::Actor* user)
+void PreGameLineupMenu::BrowsePlayersState::onReady(PreGameLineupMenu& menu, Input::InputOwner* user)
 {
     if (isInGame(menu.mSelection.getMode())) {
         mReturningToMatch = true;
@@ -285,7 +285,7 @@ void PreGameLineupMenu::BrowsePlayersState::onReady(PreGameLineupMenu& menu, Gam
                                         entityOf(menu));
 }
 
-void PreGameLineupMenu::BrowsePlayersState::onBack(PreGameLineupMenu& menu, Game::Actor*)
+void PreGameLineupMenu::BrowsePlayersState::onBack(PreGameLineupMenu& menu, Input::InputOwner*)
 {
     if (!isInGame(menu.mSelection.getMode()) && menu.mSide == 1 && sideHasUser(0)) {
         mNextLineupPending = true;
@@ -301,7 +301,7 @@ void PreGameLineupMenu::BrowsePlayersState::onBack(PreGameLineupMenu& menu, Game
     menu.returnToMatch();
 }
 
-void PreGameLineupMenu::BrowsePlayersState::onEdit(PreGameLineupMenu& menu, Game::Actor*)
+void PreGameLineupMenu::BrowsePlayersState::onEdit(PreGameLineupMenu& menu, Input::InputOwner*)
 {
     if (!isInGame(menu.mSelection.getMode()))
         menu.setState(&menu.mEdit);
@@ -341,15 +341,15 @@ void PreGameLineupMenu::EditLineupState::onNavigate(PreGameLineupMenu& menu, int
     menu.moveLineupCursor(delta > 0 ? 1 : -1);
 }
 
-void PreGameLineupMenu::EditLineupState::onReady(PreGameLineupMenu& menu, Game::Actor*) { menu.setState(&menu.mBrowse); }
+void PreGameLineupMenu::EditLineupState::onReady(PreGameLineupMenu& menu, Input::InputOwner*) { menu.setState(&menu.mBrowse); }
 
-void PreGameLineupMenu::EditLineupState::onBack(PreGameLineupMenu& menu, Game::Actor*)
+void PreGameLineupMenu::EditLineupState::onBack(PreGameLineupMenu& menu, Input::InputOwner*)
 {
     Gui::setVisible(menu.mBackButton.mWindow, true);
     menu.setState(&menu.mBrowse);
 }
 
-void PreGameLineupMenu::EditLineupState::onEdit(PreGameLineupMenu& menu, Game::Actor*)
+void PreGameLineupMenu::EditLineupState::onEdit(PreGameLineupMenu& menu, Input::InputOwner*)
 {
     menu.setState(&menu.mSubstitute);
 }
@@ -393,7 +393,7 @@ void PreGameLineupMenu::SwapDefensivePositionState::onNavigate(PreGameLineupMenu
     menu.moveSwapCursor(delta, true);
 }
 
-void PreGameLineupMenu::SwapDefensivePositionState::onBack(PreGameLineupMenu& menu, Game::Actor*)
+void PreGameLineupMenu::SwapDefensivePositionState::onBack(PreGameLineupMenu& menu, Input::InputOwner*)
 {
     menu.setState(&menu.mBrowse);
 }
@@ -462,13 +462,13 @@ void PreGameLineupMenu::SubstitutePlayerState::onNavigate(PreGameLineupMenu& men
     menu.moveBenchCursor(delta);
 }
 
-void PreGameLineupMenu::SubstitutePlayerState::onBack(PreGameLineupMenu& menu, Game::Actor*)
+void PreGameLineupMenu::SubstitutePlayerState::onBack(PreGameLineupMenu& menu, Input::InputOwner*)
 {
     if (menu.mSelection.getMode() != LineupMode::PitchingChange)
         menu.setState(&menu.mBrowse);
 }
 
-void PreGameLineupMenu::SubstitutePlayerState::confirmSubstitution(PreGameLineupMenu& menu, Game::Actor* user)
+void PreGameLineupMenu::SubstitutePlayerState::confirmSubstitution(PreGameLineupMenu& menu, Input::InputOwner* user)
 {
     Lineup* lineup = menu.shownLineup();
     const Roster::EntryList& list = menu.lowerList();
@@ -670,7 +670,7 @@ void PreGameLineupMenu::deactivate()
     mEgoControls.clearBinding();
 }
 
-void PreGameLineupMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void PreGameLineupMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     PreGameLineupState* state = currentLineupState();
     if (!state || isStateChangePending())
@@ -719,10 +719,10 @@ Plinth::PResult PreGameLineupMenu::setUpStartingLineup(int32_t side)
         return result;
     setText(mTitle, "starting lineup");
     setText(mDescription, "");
-    Game::Actor* users[MatchTeam::kSlotCount] = {};
+    Input::InputOwner* users[MatchTeam::kSlotCount] = {};
     uint32_t count = 0;
     for (const UserSlot* slot : team->occupiedSlots())
-        if (Game::Actor* user = activeUserOfWord(slot->mUser))
+        if (Input::InputOwner* user = activeUserOfWord(slot->mUser))
             users[count++] = user;
     bindUsers(users, count);
     mEgoControls.clearBinding();
@@ -738,7 +738,7 @@ Plinth::PResult PreGameLineupMenu::setUpStartingLineup(int32_t side)
     return Plinth::PE_OK;
 }
 
-int32_t PreGameLineupMenu::findSide(Game::Actor* user) const
+int32_t PreGameLineupMenu::findSide(Input::InputOwner* user) const
 {
     const uint32_t word = userWordOf(user);
     for (int32_t side = 0; side < 2; ++side) {
@@ -749,7 +749,7 @@ int32_t PreGameLineupMenu::findSide(Game::Actor* user) const
     return -1;
 }
 
-Plinth::PResult PreGameLineupMenu::setUpSubstitution(StateMachineMenu* caller, Game::Actor* user)
+Plinth::PResult PreGameLineupMenu::setUpSubstitution(StateMachineMenu* caller, Input::InputOwner* user)
 {
     const int32_t side = findSide(user);
     if (side < 0)
@@ -775,7 +775,7 @@ Plinth::PResult PreGameLineupMenu::setUpSubstitution(StateMachineMenu* caller, G
     return Plinth::PE_OK;
 }
 
-Plinth::PResult PreGameLineupMenu::setUpPitchingSubstitution(Game::Actor* user)
+Plinth::PResult PreGameLineupMenu::setUpPitchingSubstitution(Input::InputOwner* user)
 {
     const int32_t side = findSide(user);
     if (side < 0)
@@ -797,14 +797,14 @@ Plinth::PResult PreGameLineupMenu::setUpPitchingSubstitution(Game::Actor* user)
 }
 
 // With one user the buttons answer him alone; with both of a side's users, either.
-void PreGameLineupMenu::bindUsers(Game::Actor* const* users, uint32_t count)
+void PreGameLineupMenu::bindUsers(Input::InputOwner* const* users, uint32_t count)
 {
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (!input)
         return;
     for (uint32_t i = 0; i < count; ++i)
         bindNavigation(users[i], i == 0 ? InputOwnerMode::Claimed : InputOwnerMode::Open);
-    Game::Actor* only = count == 1 ? users[0] : nullptr;
+    Input::InputOwner* only = count == 1 ? users[0] : nullptr;
     for (const ButtonRow& row : kButtonRows)
         (this->*row.mButton).bindInputAction(*input, row.mAction, only);
 }
@@ -1028,11 +1028,11 @@ Gui::Window* PreGameLineupMenu::benchRow(uint32_t cursor) const
     return cursor >= mSelection.getBenchTop() && row < LineupSelection::kBenchRows ? mBenchRows[row] : nullptr;
 }
 
-Game::Actor* PreGameLineupMenu::dialogUser(Game::Actor* user) const
+Input::InputOwner* PreGameLineupMenu::dialogUser(Input::InputOwner* user) const
 {
     if (user)
         return user;
-    const Vornak::Vector<Game::Actor*>& owners = getInputOwners();
+    const Vornak::Vector<Input::InputOwner*>& owners = getInputOwners();
     return owners.getCount() > 0 ? owners[0] : getClickUser();
 }
 
@@ -1179,14 +1179,14 @@ void PreGameLineupMenu::onPlayStarting(PlayStarting)
     const GameStateTeamRecord& fielding = teams.getFieldingRecord();
     if (fielding.hasUser() && needsPitchingChange(fielding.mTeam->mLineup)) {
         for (const UserSlot* slot : fielding.mTeam->occupiedSlots())
-            if (Game::Actor* user = activeUserOfWord(slot->mUser)) {
+            if (Input::InputOwner* user = activeUserOfWord(slot->mUser)) {
                 teams.mPendingLineupRequest = nullptr;
                 openPitchingSubstitution(user);
                 return;
             }
     }
     void* request = std::exchange(teams.mPendingLineupRequest, nullptr);
-    if (Game::Actor* user = request ? activeUserOfWord(static_cast<const UserSlot*>(request)->mUser) : nullptr)
+    if (Input::InputOwner* user = request ? activeUserOfWord(static_cast<const UserSlot*>(request)->mUser) : nullptr)
         openInGameSubstitution(nullptr, user);
 }
 

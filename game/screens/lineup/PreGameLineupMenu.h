@@ -79,9 +79,9 @@ public:
         virtual bool isBenchActive() const { return false; }
         virtual void onLineupRowActivated(PreGameLineupMenu&) {}
         virtual void onBenchRowActivated(PreGameLineupMenu&) {}
-        virtual void onReady(PreGameLineupMenu&, Game::Actor*) {}
-        virtual void onBack(PreGameLineupMenu&, Game::Actor*) {}
-        virtual void onEdit(PreGameLineupMenu&, Game::Actor*) {}
+        virtual void onReady(PreGameLineupMenu&, Input::InputOwner*) {}
+        virtual void onBack(PreGameLineupMenu&, Input::InputOwner*) {}
+        virtual void onEdit(PreGameLineupMenu&, Input::InputOwner*) {}
         virtual bool showsContextMenu() const { return false; }
 
     protected:
@@ -104,9 +104,9 @@ public:
         void refreshButtons(PreGameLineupMenu& menu) override;
         int32_t getRowSelectionMode() const override { return 1; }
         void onLineupRowActivated(PreGameLineupMenu& menu) override;
-        void onReady(PreGameLineupMenu& menu, Game::Actor* user) override;
-        void onBack(PreGameLineupMenu& menu, Game::Actor* user) override;
-        void onEdit(PreGameLineupMenu& menu, Game::Actor* user) override;
+        void onReady(PreGameLineupMenu& menu, Input::InputOwner* user) override;
+        void onBack(PreGameLineupMenu& menu, Input::InputOwner* user) override;
+        void onEdit(PreGameLineupMenu& menu, Input::InputOwner* user) override;
 
         // Only from the home side: the away side has a user, or the home side has none.
         bool hasNextLineup(const PreGameLineupMenu& menu) const;
@@ -128,9 +128,9 @@ public:
         // Up and down move the selected batter through the order, the selection with him.
         void onNavigate(PreGameLineupMenu& menu, int32_t delta) override;
         int32_t getRowSelectionMode() const override { return 1; }
-        void onReady(PreGameLineupMenu& menu, Game::Actor* user) override;
-        void onBack(PreGameLineupMenu& menu, Game::Actor* user) override;
-        void onEdit(PreGameLineupMenu& menu, Game::Actor* user) override;
+        void onReady(PreGameLineupMenu& menu, Input::InputOwner* user) override;
+        void onBack(PreGameLineupMenu& menu, Input::InputOwner* user) override;
+        void onEdit(PreGameLineupMenu& menu, Input::InputOwner* user) override;
         bool showsContextMenu() const override { return true; }
         // A pitcher keeps his position: sound 4 and the state stays.
         void beginPositionSwap(PreGameLineupMenu& menu);
@@ -144,8 +144,8 @@ public:
         void onNavigate(PreGameLineupMenu& menu, int32_t delta) override;
         int32_t getRowSelectionMode() const override { return 2; }
         void onLineupRowActivated(PreGameLineupMenu& menu) override { confirmSwap(menu); }
-        void onReady(PreGameLineupMenu& menu, Game::Actor*) override { confirmSwap(menu); }
-        void onBack(PreGameLineupMenu& menu, Game::Actor* user) override;
+        void onReady(PreGameLineupMenu& menu, Input::InputOwner*) override { confirmSwap(menu); }
+        void onBack(PreGameLineupMenu& menu, Input::InputOwner* user) override;
         void confirmSwap(PreGameLineupMenu& menu);
     };
 
@@ -160,11 +160,11 @@ public:
         void refreshButtons(PreGameLineupMenu& menu) override;
         bool isBenchActive() const override { return true; }
         void onBenchRowActivated(PreGameLineupMenu& menu) override { confirmSubstitution(menu, nullptr); }
-        void onReady(PreGameLineupMenu& menu, Game::Actor* user) override { confirmSubstitution(menu, user); }
-        void onBack(PreGameLineupMenu& menu, Game::Actor* user) override;
+        void onReady(PreGameLineupMenu& menu, Input::InputOwner* user) override { confirmSubstitution(menu, user); }
+        void onBack(PreGameLineupMenu& menu, Input::InputOwner* user) override;
         // The bench row's player for the selected batter; refused with the notice when the last
         // pitcher would leave the game.
-        void confirmSubstitution(PreGameLineupMenu& menu, Game::Actor* user);
+        void confirmSubstitution(PreGameLineupMenu& menu, Input::InputOwner* user);
     };
 
     PreGameLineupMenu();
@@ -176,7 +176,7 @@ public:
     // Closed straight back to the match: the pause menu resumes it, or the screen's own input
     // layer goes.
     void deactivate() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     void onDisplayResized(bool resized) override;
     // Both sides' mug shots given back and taken again (side 0, then side 1), the two player
     // pictures showing the card background meanwhile, then the selected player's portrait on his
@@ -194,9 +194,9 @@ public:
     Plinth::PResult setUpStartingLineup(int32_t side);
     // In the match, for the user's side: batting (the current batter, the bench) or fielding (the
     // pitcher, the bullpen); the caller is the menu to go back to, when there is one.
-    Plinth::PResult setUpSubstitution(StateMachineMenu* caller, Game::Actor* user);
+    Plinth::PResult setUpSubstitution(StateMachineMenu* caller, Input::InputOwner* user);
     // The user's side must bring a pitcher in; the screen opens on the substitute state.
-    Plinth::PResult setUpPitchingSubstitution(Game::Actor* user);
+    Plinth::PResult setUpPitchingSubstitution(Input::InputOwner* user);
 
     // The three cursors, each moved as the states and pointers ask; the panels and rows follow.
     void moveLineupCursor(int32_t delta);
@@ -318,7 +318,7 @@ private:
     Gui::Window* lineupRow(int32_t slot) const;
     Gui::Window* benchRow(uint32_t cursor) const;
     // The user the dialogs and notices answer to: the one pressing, else the first driving.
-    Game::Actor* dialogUser(Game::Actor* user) const;
+    Input::InputOwner* dialogUser(Input::InputOwner* user) const;
 
     void onLineupRowEntered(const CEGUI::EventArgs* args);
     void onLineupRowDoubleClicked(const CEGUI::EventArgs* args);
@@ -327,11 +327,11 @@ private:
     void onPlayStarting(PlayStarting event);
     void connectMatch(float elapsed_s);
     // Navigation and the buttons' actions for the users who drive the screen now.
-    void bindUsers(Game::Actor* const* users, uint32_t count);
+    void bindUsers(Input::InputOwner* const* users, uint32_t count);
     void showPanelsFor(const LineupEntry& entry, int32_t position);
     // In game while the side bats: the current batter's row and each runner's row marked.
     void placeSubstitutionIcons();
-    int32_t findSide(Game::Actor* user) const;
+    int32_t findSide(Input::InputOwner* user) const;
 
     Gui::Layout* mLayout = nullptr;
     StateMachineMenu* mCaller = nullptr;
@@ -341,7 +341,7 @@ private:
     bool mLayoutEntered = false;
     bool mAskedLastQuestion = false;
     Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
-    Game::Actor* mPressingUser = nullptr;
+    Input::InputOwner* mPressingUser = nullptr;
     const GameStateRoot* mWatchedRoot = nullptr;
     Event::ConnectionHandle mMatchWatch;
     Event::ConnectionManager mMatchConnections;

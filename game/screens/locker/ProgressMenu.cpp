@@ -8,7 +8,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
@@ -72,7 +72,7 @@ void ProgressMenu::ProgressMenuState::rowWindowName(uint32_t row, char (&name)[6
     std::snprintf(name, sizeof name, "ProgressMenu/Content/%s/Difficulty%u", kSeasonLengths[(row / 3) % 3], row % 3);
 }
 
-void ProgressMenu::ProgressMenuState::setUp(ProgressMenu& menu, Game::Actor* user)
+void ProgressMenu::ProgressMenuState::setUp(ProgressMenu& menu, Input::InputOwner* user)
 {
     mMenu = &menu;
     Gui::Layout* layout = layoutOf(menu, getLayoutName());
@@ -126,13 +126,13 @@ void ProgressMenu::release()
     StateMachineMenu::release();
 }
 
-void ProgressMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void ProgressMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (direction == NavigationDirection::Up || direction == NavigationDirection::Down)
         mState.mGrid.scrollSteps(direction == NavigationDirection::Up ? -1.0f : 1.0f);
 }
 
-Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Game::Actor* user, ActivationCondition*& condition)
+Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Input::InputOwner* user, ActivationCondition*& condition)
 {
     mReturnEntity = caller;
     Gui::Layout* layout = layoutOf(*this, kLayout);
@@ -160,7 +160,7 @@ Plinth::PResult ProgressMenu::setUp(Plinth::PEntity* caller, Game::Actor* user, 
     return Plinth::PE_OK;
 }
 
-void ProgressMenu::onStatisticsLoaded(Game::Actor*) { showStatistics(); }
+void ProgressMenu::onStatisticsLoaded(Input::InputOwner*) { showStatistics(); }
 
 void ProgressMenu::showStatistics()
 {
@@ -181,7 +181,7 @@ void ProgressMenu::showStatistics()
     }
 }
 
-Plinth::PResult openProgressMenu(StateMachineMenu* caller, Game::Actor* user)
+Plinth::PResult openProgressMenu(StateMachineMenu* caller, Input::InputOwner* user)
 {
     Plinth::PEntity* callerEntity = caller ? entityOf(*caller) : nullptr;
     return openScreen<ProgressMenu>(caller, ProgressMenu::kEntityName,

@@ -19,8 +19,11 @@
 #include "game/menus/widgets/ImageButton.h"
 #include "game/season/statistics/AccountStatistics.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class DbQueryResult;
 } // namespace Vornak::Game
 namespace Vornak::Gui {
@@ -69,7 +72,7 @@ public:
 
         // The grid and its arrows, the back button (pressed by "NAVBACK" for the user, returning to
         // the opener), the grid scrolled by "NAV_GRID_SCOLL", and the nine rows.
-        void setUp(ProgressMenu& menu, Game::Actor* user);
+        void setUp(ProgressMenu& menu, Input::InputOwner* user);
         void onBack(const ButtonEvent* event);
 
         // Row i's window: the season length is i / 3, the difficulty i % 3.
@@ -90,16 +93,16 @@ public:
     void initialise() override;
     void release() override;
     // Up and down scroll the grid a row.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // For the opener: returns to the caller's entity; the user's name, the state's widgets bound
     // for the user and held until the screen enters, every trophy empty and the grid cleared, and
     // the account's statistics asked of the save. The wait condition is the screen's own, met once
     // the answer is in.
-    Plinth::PResult setUp(Plinth::PEntity* caller, Game::Actor* user, ActivationCondition*& condition);
+    Plinth::PResult setUp(Plinth::PEntity* caller, Input::InputOwner* user, ActivationCondition*& condition);
     // The trophies shown on their rows (statistics 7 to 15 in row order, each the winning team) and
     // the grid filled: two half-width columns of labels and values, rows striped 0.1 and 0.4.
-    void onStatisticsLoaded(Game::Actor* user);
+    void onStatisticsLoaded(Input::InputOwner* user);
 
     // The trophy row as the state keeps it.
     const ProgressRow& getRow(uint32_t row) const { return mState.mRows[row]; }

@@ -9,7 +9,7 @@ namespace Vornak::dov {
 
 void ensureOptionsMenu() { ensureScreen<OptionsMenu>(); }
 
-Plinth::PResult openOptionsMenu(StateMachineMenu* caller, Game::Actor* user, bool frontEnd)
+Plinth::PResult openOptionsMenu(StateMachineMenu* caller, Input::InputOwner* user, bool frontEnd)
 {
     return openScreen<OptionsMenu>(caller, OptionsMenu::kEntityName,
                                    [&](OptionsMenu& menu, ActivationCondition*& condition) {

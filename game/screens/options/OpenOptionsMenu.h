@@ -3,9 +3,9 @@
 // entity ahead so that the screen can open over a match.
 #include "engine/core/diagnostics/PResult.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -17,6 +17,6 @@ inline constexpr const char* kOptionsMenuEntity = "OptionsMenu";
 // The options screen's entity, made when the level carries none.
 void ensureOptionsMenu();
 // Opens "OptionsMenu" for the user from the calling menu, in its front-end or in-game form.
-Plinth::PResult openOptionsMenu(StateMachineMenu* caller, Game::Actor* user, bool frontEnd);
+Plinth::PResult openOptionsMenu(StateMachineMenu* caller, Input::InputOwner* user, bool frontEnd);
 
 } // namespace Vornak::dov

@@ -109,7 +109,7 @@ Plinth::PResult Base::enter(StateMachineMenu& menu, float& time_s)
     if (const Plinth::PResult result = State::enter(menu, time_s))
         return result;
     if (Game::InputComponent* input = componentOf<Game::InputComponent>(mMenu)) {
-        Game::Actor* user = mMenu.isFrontEnd() ? mMenu.getUser() : nullptr;
+        Input::InputOwner* user = mMenu.isFrontEnd() ? mMenu.getUser() : nullptr;
         for (uint32_t i = 0; i < kButtonCount; ++i)
             mButtons[i].bindInputAction(*input, kLowerButtons[i].mAction, user);
     }
@@ -167,13 +167,13 @@ void OptionsMenu::release()
     StateMachineMenu::release();
 }
 
-void OptionsMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void OptionsMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (auto* state = static_cast<OptionsMenuStateBase*>(getCurrentState()))
         state->onInputAction(direction);
 }
 
-Plinth::PResult OptionsMenu::open(Plinth::PEntity* returnEntity, Game::Actor* user, bool frontEnd)
+Plinth::PResult OptionsMenu::open(Plinth::PEntity* returnEntity, Input::InputOwner* user, bool frontEnd)
 {
     mReturnEntity = returnEntity;
     mUser = user;

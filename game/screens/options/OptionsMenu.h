@@ -228,11 +228,11 @@ public:
     // The state machine's set-up, then each tab's, and the tab bar; Graphics first.
     void initialise() override;
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // The visit's set-up: the return screen and the form, the user's navigation (alone in the front
     // end), the stored options and mappings asked for, and the Graphics tab first.
-    Plinth::PResult open(Plinth::PEntity* returnEntity, Game::Actor* user, bool frontEnd);
+    Plinth::PResult open(Plinth::PEntity* returnEntity, Input::InputOwner* user, bool frontEnd);
     // The back steps: unless something needs storing, the screen goes back at once; otherwise it
     // stays, its input suspended, until the options are written and the game data saved.
     Plinth::PResult runOwnBackSteps(bool& closeNow) override;
@@ -249,7 +249,7 @@ public:
 
     void selectTab(uint32_t index);
     bool isFrontEnd() const { return mFrontEnd; }
-    Game::Actor* getUser() const { return mUser; }
+    Input::InputOwner* getUser() const { return mUser; }
     const db::Options& getOpenedOptions() const { return mOpenedOptions; }
     // The entity's database component and the save database; false without either.
     bool findDatabase(Game::DbComponent*& component, const Game::DbDescriptor*& database) const;
@@ -272,7 +272,7 @@ private:
     TabSelection mTabs;
     Event::ConnectionHandle mTabConnection;
     Event::ConnectionHandle mSaveConnection;
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
     bool mFrontEnd = true;
     // The volumes and sensitivities as they were read at opening.
     db::Options mOpenedOptions;

@@ -92,7 +92,7 @@ void PreGameOverlay::bindNext()
     collectFromTwoSlots(getMatchSetup(), slots);
     bool bound = false;
     for (const UserSlot* slot : slots) {
-        if (Game::Actor* user = findSlotUser(slot->mUser)) {
+        if (Input::InputOwner* user = findSlotUser(slot->mUser)) {
             mNextButton.bindInputAction(*input, "NAVPROC", user);
             bound = true;
         }
@@ -149,7 +149,7 @@ void PreGameOverlay::updateControllerIcons(uint32_t side)
     const UserSlot* seat = firstSeat(getMatchSetup().side(side));
     std::string controller;
     if (seat) {
-        const Game::Actor* user = findSlotUser(seat->mUser);
+        const Input::InputOwner* user = findSlotUser(seat->mUser);
         controller = user ? playerSlotName(user, EgoLabelStyle::Disciplines) : kDefaultControllerName;
     }
     for (Gui::Window* icon : windows.mIcons)

@@ -199,7 +199,7 @@ void PauseMenu::connectMatch(float)
 
 void PauseMenu::onPausePressed(const Input::DeviceEvent* event)
 {
-    Game::Actor* user = event ? event->mUser : nullptr;
+    Input::InputOwner* user = event ? event->mUser : nullptr;
     if (mPendingUser || !mClosed || mHelpClosed || !user)
         return;
     const std::vector<uint32_t> seated = seatedUsers();
@@ -260,7 +260,7 @@ void PauseMenu::onHoldTick(float elapsed_s)
     const uint32_t story = pause::holdHelpStory(userWordOf(mPendingUser), roles);
     if (story == pause::kNoStory)
         return;
-    Game::Actor* user = mPendingUser;
+    Input::InputOwner* user = mPendingUser;
     mReleaseConnection.reset();
     releaseInputLayer(mInputLayer);
     mPendingUser = nullptr;
@@ -286,7 +286,7 @@ void PauseMenu::onPauseReleased(const Input::DeviceEvent*)
 
 void PauseMenu::open()
 {
-    Game::Actor* user = mPendingUser;
+    Input::InputOwner* user = mPendingUser;
     mHoldConnection.reset();
     mReleaseConnection.reset();
     mPendingUser = nullptr;
@@ -330,7 +330,7 @@ void PauseMenu::focus(uint32_t button)
         mSelectionBox.moveTo(*window);
 }
 
-void PauseMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void PauseMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (direction == NavigationDirection::Up)
         focus(pause::stepFocus(mFocused, -1, mDisabled));
@@ -372,7 +372,7 @@ Plinth::PResult PauseMenu::finishResume(float)
 void PauseMenu::onButton(const ButtonEvent* event)
 {
     const uint32_t button = event ? event->mIndex : pause::kButtonCount;
-    Game::Actor* user = event && event->mUser ? event->mUser : mOwner;
+    Input::InputOwner* user = event && event->mUser ? event->mUser : mOwner;
     if (button >= pause::kButtonCount || mDisabled[button] || mClosed)
         return;
     switch (button) {

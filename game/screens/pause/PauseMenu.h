@@ -77,7 +77,7 @@ public:
     // While closed the standing connections stay live through the world's suspensions.
     void onInputSuspended() override;
     // Up and down move the focus past disabled buttons.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // The layout of that name of the entity, else (reported "Error getting layout %s\n") the one
     // shared empty layout, whose look-ups find nothing.
@@ -104,7 +104,7 @@ public:
     bool isPressPending() const { return mPendingUser != nullptr; }
     uint32_t getFocusedButton() const { return mFocused; }
     bool isButtonDisabled(uint32_t button) const { return mDisabled[button]; }
-    Game::Actor* getPendingUser() const { return mPendingUser; }
+    Input::InputOwner* getPendingUser() const { return mPendingUser; }
     const EgoControl& getEgoControl() const { return mEgoControl; }
 
 private:
@@ -137,9 +137,9 @@ private:
     Event::ConnectionHandle mHelpClosed;
     Event::ConnectionManager mMatchConnections;
     const GameStateRoot* mWatchedRoot = nullptr;
-    Game::Actor* mPendingUser = nullptr;
+    Input::InputOwner* mPendingUser = nullptr;
     // The user who opened the menu, for whom its buttons act.
-    Game::Actor* mOwner = nullptr;
+    Input::InputOwner* mOwner = nullptr;
     float mHeld_s = 0.0f;
     Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
     bool mClosed = true;

@@ -6,7 +6,7 @@
 #include "game/SimulationComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/match/setup/MatchSetup.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
@@ -58,16 +58,16 @@ std::string gridWindow(const char* grid, const char* part) { return std::string(
 
 } // namespace
 
-Game::Actor* PostGameMenu::leaderboardUser() const
+Input::InputOwner* PostGameMenu::leaderboardUser() const
 {
-    const std::vector<Game::Actor*> home = sideControllers(kHomeTeam);
+    const std::vector<Input::InputOwner*> home = sideControllers(kHomeTeam);
     if (!home.empty())
         return home.front();
-    const std::vector<Game::Actor*> away = sideControllers(kAwayTeam);
+    const std::vector<Input::InputOwner*> away = sideControllers(kAwayTeam);
     return away.empty() ? nullptr : away.front();
 }
 
-void PostGameMenu::platformUserStateChanged(Game::Actor* user)
+void PostGameMenu::platformUserStateChanged(Input::InputOwner* user)
 {
     NetworkInterface* platform = network();
     if (!platform || platform->getOnlineStatus(platformUserIndex(user)) != NetworkInterface::kOnline)
@@ -131,7 +131,7 @@ void PostGameMenu::LeaderboardStateCommon::fetch(bool immediately)
 
 void PostGameMenu::LeaderboardStateCommon::onFade(float) { requestBoards(); }
 
-void PostGameMenu::LeaderboardStateCommon::navigate(NavigationDirection direction, Game::Actor*)
+void PostGameMenu::LeaderboardStateCommon::navigate(NavigationDirection direction, Input::InputOwner*)
 {
     if (direction != NavigationDirection::Up && direction != NavigationDirection::Down)
         return;
@@ -169,7 +169,7 @@ void PostGameMenu::LeaderboardStateCommon::updateSignInButton()
         return;
     bool enabled = false;
     if (NetworkInterface* platform = network()) {
-        for (Game::Actor* user : mMenu->getControllers()) {
+        for (Input::InputOwner* user : mMenu->getControllers()) {
             const int32_t status = platform->getOnlineStatus(platformUserIndex(user));
             if (status == NetworkInterface::kRestricted)
                 enabled = false;
@@ -272,7 +272,7 @@ void PostGameMenu::LeaderboardsState::requestBoards()
 
 void PostGameMenu::LeaderboardsState::toggle() { mMenu->setState(&mMenu->mGlobalLeaders); }
 
-void PostGameMenu::LeaderboardsState::navigate(NavigationDirection direction, Game::Actor* user)
+void PostGameMenu::LeaderboardsState::navigate(NavigationDirection direction, Input::InputOwner* user)
 {
     if (!isSeason() || (direction != NavigationDirection::Up && direction != NavigationDirection::Down)) {
         LeaderboardStateCommon::navigate(direction, user);
@@ -324,7 +324,7 @@ void PostGameMenu::LeaderboardsStateGlobalLeaders::requestBoards()
 
 void PostGameMenu::LeaderboardsStateGlobalLeaders::toggle() { mMenu->setState(&mMenu->mLeaderboards); }
 
-void PostGameMenu::LeaderboardsStateGlobalLeaders::navigate(NavigationDirection direction, Game::Actor* user)
+void PostGameMenu::LeaderboardsStateGlobalLeaders::navigate(NavigationDirection direction, Input::InputOwner* user)
 {
     if (direction != NavigationDirection::Left && direction != NavigationDirection::Right) {
         LeaderboardStateCommon::navigate(direction, user);

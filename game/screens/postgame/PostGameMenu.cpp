@@ -120,7 +120,7 @@ PostGameMenu::PostGameMenuState* PostGameMenu::currentPage() const
     return static_cast<PostGameMenuState*>(getCurrentState());
 }
 
-void PostGameMenu::onInputAction(NavigationDirection direction, Game::Actor* user)
+void PostGameMenu::onInputAction(NavigationDirection direction, Input::InputOwner* user)
 {
     if (PostGameMenuState* page = currentPage())
         page->navigate(direction, user);
@@ -130,12 +130,12 @@ postgame::HumanCount PostGameMenu::getHumans() const { return postgame::countHum
 
 GameMode PostGameMenu::getGameMode() const { return getMatchSetup().mGameMode; }
 
-std::vector<Game::Actor*> PostGameMenu::sideControllers(uint32_t side) const
+std::vector<Input::InputOwner*> PostGameMenu::sideControllers(uint32_t side) const
 {
-    std::vector<Game::Actor*> users;
+    std::vector<Input::InputOwner*> users;
     if (const MatchTeamRef& team = sideTeam(side))
         for (const UserSlot* slot : team->occupiedSlots())
-            if (Game::Actor* user = findSlotUser(slot->mUser))
+            if (Input::InputOwner* user = findSlotUser(slot->mUser))
                 users.push_back(user);
     return users;
 }
@@ -158,7 +158,7 @@ void PostGameMenu::startPostGame(postgame::GameRecords records)
     mControllers.clear();
     mStatistics.clearStatisticsHolders();
     for (uint32_t side : {kHomeTeam, kAwayTeam})
-        for (Game::Actor* user : sideControllers(side)) {
+        for (Input::InputOwner* user : sideControllers(side)) {
             mControllers.push_back(user);
             mStatistics.addStatisticsHolder(gatheredCounters(slotUserWord(user)), user);
         }
@@ -166,7 +166,7 @@ void PostGameMenu::startPostGame(postgame::GameRecords records)
         mControllers.push_back(nullptr);
         bindNavigationForAllUsers(InputOwnerMode::Open);
     } else {
-        for (Game::Actor* user : mControllers)
+        for (Input::InputOwner* user : mControllers)
             bindNavigation(user, InputOwnerMode::Open);
     }
     mCurrentState = &mResult;
@@ -182,7 +182,7 @@ void PostGameMenu::bindForControllers(ButtonControl& button, const char* action)
     if (!input)
         return;
     bool first = true;
-    for (Game::Actor* user : mControllers) {
+    for (Input::InputOwner* user : mControllers) {
         // The first binding replaces the button's earlier ones; the others join it.
         if (first) {
             button.bindInputAction(*input, action, user);

@@ -38,9 +38,9 @@
 #include "game/season/advancement/ModifierSlots.h"
 #include "game/season/teams/PlayerRecord.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 namespace Vornak::Gui {
 class Layout;
 class Window;
@@ -76,7 +76,7 @@ public:
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         virtual void fill(PostGameMenu& menu, Gui::Layout& layout) = 0;
         virtual void cinematicEnded(int32_t) {}
-        virtual void navigate(NavigationDirection, Game::Actor*) {}
+        virtual void navigate(NavigationDirection, Input::InputOwner*) {}
 
         PostGameMenu* mMenu = nullptr;
         // The widgets are bound on the first fill; the layout keeps them.
@@ -123,7 +123,7 @@ public:
         Plinth::PResult resumeConnections(StateMachineMenu& menu) override;
         // The batting page scrolls its focused list: left and right change the focus to a list
         // that can scroll, up and down scroll it.
-        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void navigate(NavigationDirection direction, Input::InputOwner* user) override;
         void selectScrollList(uint32_t index, bool fade);
         void onNext(const ButtonEvent* event);
         void onBack(const ButtonEvent* event);
@@ -145,7 +145,7 @@ public:
         ThreeStarsState() : PostGameMenuState("ThreeStarsState", "PostGameThreeStars") {}
         void fill(PostGameMenu& menu, Gui::Layout& layout) override;
         // Left and right move the focus along the cards.
-        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void navigate(NavigationDirection direction, Input::InputOwner* user) override;
         void focus(uint32_t card);
         void onNext(const ButtonEvent* event);
         void onBack(const ButtonEvent* event);
@@ -260,7 +260,7 @@ public:
         Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
         void fill(PostGameMenu& menu, Gui::Layout& layout) override;
         // Up and down through the selected grid's rows.
-        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void navigate(NavigationDirection direction, Input::InputOwner* user) override;
 
         virtual void toggle() = 0;
         // The boards asked for at once, or after the grids' half-second fade.
@@ -315,7 +315,7 @@ public:
         const char* toggleLabel() const override { return "stats"; }
         void bindGrids(Gui::Layout& layout) override;
         // Season: from the top grid's first row up to the bottom's last, and down the other way.
-        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void navigate(NavigationDirection direction, Input::InputOwner* user) override;
 
         LeaderboardControl mTop;
         LeaderboardControl mBottom;
@@ -340,7 +340,7 @@ public:
         const char* toggleLabel() const override { return "leaders"; }
         void bindGrids(Gui::Layout& layout) override;
         // Left and right step the tab round the six.
-        void navigate(NavigationDirection direction, Game::Actor* user) override;
+        void navigate(NavigationDirection direction, Input::InputOwner* user) override;
         void onTabChanged(const TabSelection::TabSelectionChanged* change);
 
         LeaderboardControl mGrid;
@@ -355,7 +355,7 @@ public:
     void initialise() override;
     void release() override;
     // Forwards to the current page.
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     void onCinematicStarting(CinematicStarting event);
     void onCinematicEnding(CinematicEnding event);
@@ -377,8 +377,8 @@ public:
     postgame::HumanCount getHumans() const;
     GameMode getGameMode() const;
     // The local users seated on the side, first slot first.
-    std::vector<Game::Actor*> sideControllers(uint32_t side) const;
-    const std::vector<Game::Actor*>& getControllers() const { return mControllers; }
+    std::vector<Input::InputOwner*> sideControllers(uint32_t side) const;
+    const std::vector<Input::InputOwner*>& getControllers() const { return mControllers; }
     // The game's counters of each user who played, taken at game over.
     const StatisticsHolderList& getStatistics() const { return mStatistics; }
     const postgame::GameRecords& getRecords() const { return mRecords; }
@@ -398,10 +398,10 @@ public:
 
     // The account whose boards the leaderboard pages show: the home side's first human when the home
     // side has one, else the away side's.
-    Game::Actor* leaderboardUser() const;
+    Input::InputOwner* leaderboardUser() const;
     // The account's state became 0: the uploads that waited for it are sent (the game's scores
     // and its global statistics, in the order kept) and the pages ask again.
-    void platformUserStateChanged(Game::Actor* user);
+    void platformUserStateChanged(Input::InputOwner* user);
     LeaderboardsState& getLeaderboards() { return mLeaderboards; }
     LeaderboardsStateGlobalLeaders& getGlobalLeaders() { return mGlobalLeaders; }
 
@@ -425,7 +425,7 @@ private:
     PostGameMenuState* currentPage() const;
 
     postgame::GameRecords mRecords;
-    std::vector<Game::Actor*> mControllers;
+    std::vector<Input::InputOwner*> mControllers;
     StatisticsHolderList mStatistics;
     postgame::NoStarPoints mNoStarPoints;
     postgame::StarPointSystemReport mSystemReport;

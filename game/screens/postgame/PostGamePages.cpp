@@ -237,7 +237,7 @@ void PostGameMenu::BoxScoreState::selectScrollList(uint32_t index, bool fade)
     }
 }
 
-void PostGameMenu::BoxScoreState::navigate(NavigationDirection direction, Game::Actor*)
+void PostGameMenu::BoxScoreState::navigate(NavigationDirection direction, Input::InputOwner*)
 {
     if (!mBatting)
         return;
@@ -340,7 +340,7 @@ void PostGameMenu::ThreeStarsState::focus(uint32_t card)
         mSelectionBox.moveTo(*mCardWindows[card]);
 }
 
-void PostGameMenu::ThreeStarsState::navigate(NavigationDirection direction, Game::Actor*)
+void PostGameMenu::ThreeStarsState::navigate(NavigationDirection direction, Input::InputOwner*)
 {
     if (direction == NavigationDirection::Left && mFocused > 0)
         focus(mFocused - 1);
@@ -481,7 +481,7 @@ void PostGameMenu::StartpointsSummaryState::fill(PostGameMenu& menu, Gui::Layout
     // The account of the home side's first user when the home side has one, else the away side's.
     const SideRecord& home = menu.side(kHomeTeam);
     const SideRecord& shown = sideHasUser(home) ? home : menu.side(kAwayTeam);
-    const std::vector<Game::Actor*> users = menu.sideControllers(&shown == &home ? kHomeTeam : kAwayTeam);
+    const std::vector<Input::InputOwner*> users = menu.sideControllers(&shown == &home ? kHomeTeam : kAwayTeam);
     setText(layout.getWindow("StarpointSummary/Background/AccountName"),
             users.empty() ? std::string() : postgame::literalName(playerSlotName(users.front(), EgoLabelStyle::Disciplines)));
     const postgame::StarPointReport& points = menu.getStarPoints();

@@ -7,7 +7,7 @@
 
 namespace Vornak::dov {
 
-StatisticsHolderList::Holder& StatisticsHolderList::addStatisticsHolder(const Counters& block, Game::Actor* user)
+StatisticsHolderList::Holder& StatisticsHolderList::addStatisticsHolder(const Counters& block, Input::InputOwner* user)
 {
     Holder& holder = *mHolders.emplace_back(std::make_unique<Holder>());
     holder.mUser = user;

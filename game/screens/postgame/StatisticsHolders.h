@@ -12,9 +12,9 @@
 #include "base/ImmediateSource.h"
 #include "game/match/stats/PerPlayerStatsGatherUtility.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -26,7 +26,7 @@ public:
     static constexpr uint32_t kFlagCount = 4;
 
     struct Holder {
-        Game::Actor* mUser = nullptr;
+        Input::InputOwner* mUser = nullptr;
         Counters mCurrent{};
         // The block as the holder was given it.
         Counters mPrevious{};
@@ -48,7 +48,7 @@ public:
 
     // A running holder for the user with a copy of the block, its done source heard by the list,
     // and the block kept under the user's key.
-    Holder& addStatisticsHolder(const Counters& block, Game::Actor* user);
+    Holder& addStatisticsHolder(const Counters& block, Input::InputOwner* user);
     // The entry of that key goes, the later ones moving down; the position searched (the entry
     // count when there was none).
     size_t removeByKey(uint32_t key);

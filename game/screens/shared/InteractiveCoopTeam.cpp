@@ -14,7 +14,7 @@ void InteractiveCoopTeam::setUpPlayerTags(Gui::Layout& layout, const char* first
     for (uint32_t seat = 0; seat < MatchTeam::kSlotCount; ++seat)
         refreshSeat(seat);
     mRemovalConnection.reset();
-    if (Event::ImmediateSource<Game::Actor*>* removed = getMenuHost().getLocalUserSource(LocalUserChange::Removed))
+    if (Event::ImmediateSource<Input::InputOwner*>* removed = getMenuHost().getLocalUserSource(LocalUserChange::Removed))
         mRemovalConnection = removed->connect(&InteractiveCoopTeam::onUserRemoved, this);
 }
 
@@ -23,7 +23,7 @@ void InteractiveCoopTeam::attach(Game::InputComponent& input, Game::SimulationCo
     mSeats.attach(input, updateSource, flags);
 }
 
-int32_t InteractiveCoopTeam::seat(const Game::Actor& user, const Egos& egos)
+int32_t InteractiveCoopTeam::seat(const Input::InputOwner& user, const Egos& egos)
 {
     MatchTeam* team = getSharedTeam();
     if (!team)
@@ -38,7 +38,7 @@ int32_t InteractiveCoopTeam::seat(const Game::Actor& user, const Egos& egos)
     return seat;
 }
 
-int32_t InteractiveCoopTeam::findSeat(const Game::Actor& user) const
+int32_t InteractiveCoopTeam::findSeat(const Input::InputOwner& user) const
 {
     const MatchTeam* team = getSharedTeam();
     return team ? team->findSlot(slotUserWord(&user)) : -1;
@@ -64,7 +64,7 @@ void InteractiveCoopTeam::refreshSeat(uint32_t seat)
     control.alignArrows();
 }
 
-void InteractiveCoopTeam::onUserRemoved(Game::Actor* user)
+void InteractiveCoopTeam::onUserRemoved(Input::InputOwner* user)
 {
     const MatchTeam* team = getSharedTeam();
     if (user && team && !team->mSlots[1].isEmpty() && team->mSlots[1].mUser == slotUserWord(user))

@@ -11,8 +11,11 @@
 #include "game/screens/shared/session/EgoControlPair.h"
 #include "game/season/teams/MatchTeam.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 class SimulationComponent;
 } // namespace Vornak::Game
@@ -38,16 +41,16 @@ public:
 
     // The seat holding the user, else the first free one takes it with its egos; -1 when both
     // hold others.
-    int32_t seat(const Game::Actor& user, const Egos& egos);
+    int32_t seat(const Input::InputOwner& user, const Egos& egos);
     // The seat of the user, -1 when neither holds it.
-    int32_t findSeat(const Game::Actor& user) const;
+    int32_t findSeat(const Input::InputOwner& user) const;
     // The seat emptied and its control shown anew.
     void clearSeat(uint32_t seat);
     bool hasUser() const { return getSharedTeam() && getSharedTeam()->hasUser(); }
     // The seat's control shows its user (or nobody) again and re-aligns its arrows.
     void refreshSeat(uint32_t seat);
 
-    void onUserRemoved(Game::Actor* user);
+    void onUserRemoved(Input::InputOwner* user);
 
     EgoControlPair mSeats;
 

@@ -25,7 +25,7 @@ void PlayerXPControl::showLevel(float progress, uint32_t level) const
     mWidget->setProperty(kLevelProperty, top ? "max" : ("Level " + std::to_string(level)).c_str());
 }
 
-bool PlayerXPControl::refresh(const Game::Actor* actor) const
+bool PlayerXPControl::refresh(const Input::InputOwner* actor) const
 {
     if (!isLevelWidget())
         return false;
@@ -47,7 +47,7 @@ XPDbInteraction* findExperience()
     return logic;
 }
 
-void showExperienceBar(Gui::Window* bar, const Game::Actor* actor)
+void showExperienceBar(Gui::Window* bar, const Input::InputOwner* actor)
 {
     if (bar)
         bar->setVisibility(PlayerXPControl(bar).refresh(actor));

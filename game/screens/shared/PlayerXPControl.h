@@ -3,9 +3,9 @@
 // the experience record of the "XPDb" entity's logic.
 #include <cstdint>
 
-namespace Vornak::Game {
-class Actor;
-} // namespace Vornak::Game
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::Gui {
 class Window;
@@ -29,7 +29,7 @@ public:
     // "Level <n>" and the progress; at the top level "max" and an empty bar.
     void showLevel(float progress, uint32_t level) const;
     // The actor's record; false, the widget as it was, without a level widget, the logic or a record.
-    bool refresh(const Game::Actor* actor) const;
+    bool refresh(const Input::InputOwner* actor) const;
 
 private:
     Gui::Window* mWidget;
@@ -40,6 +40,6 @@ private:
 XPDbInteraction* findExperience();
 // The bar shows the actor's level while it is a level widget with experience to show, else it is
 // hidden.
-void showExperienceBar(Gui::Window* bar, const Game::Actor* actor);
+void showExperienceBar(Gui::Window* bar, const Input::InputOwner* actor);
 
 } // namespace Vornak::dov

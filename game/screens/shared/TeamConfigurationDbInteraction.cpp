@@ -5,7 +5,7 @@
 
 namespace Vornak::dov {
 
-TeamConfigurationDbInteraction::TeamConfigurationDbInteraction(Game::Actor* user, Game::DbComponent& database,
+TeamConfigurationDbInteraction::TeamConfigurationDbInteraction(Input::InputOwner* user, Game::DbComponent& database,
                                                                const Game::DbDescriptor& save)
     : mUser(user), mDatabase(database), mSave(save)
 {

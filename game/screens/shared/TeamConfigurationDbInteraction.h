@@ -13,8 +13,11 @@
 #include "base/IntrusivePtr.h"
 #include "game/season/teams/TeamConfigurations.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class DbComponent;
 class DbDescriptor;
 class DbQueryResult;
@@ -27,7 +30,7 @@ public:
     using Team = TeamConfigurationListing::Team;
     using Teams = std::vector<Team>;
 
-    TeamConfigurationDbInteraction(Game::Actor* user, Game::DbComponent& database, const Game::DbDescriptor& save);
+    TeamConfigurationDbInteraction(Input::InputOwner* user, Game::DbComponent& database, const Game::DbDescriptor& save);
     TeamConfigurationDbInteraction(const TeamConfigurationDbInteraction&) = delete;
     TeamConfigurationDbInteraction& operator=(const TeamConfigurationDbInteraction&) = delete;
 
@@ -59,7 +62,7 @@ public:
         cloneConfiguration(sourceConfigurationID, name);
     }
 
-    Game::Actor* getUser() const { return mUser; }
+    Input::InputOwner* getUser() const { return mUser; }
     // Clones the listing could not make, in listing order.
     const std::vector<CloneResult>& getCloneFailures() const { return mCloneFailures; }
 
@@ -70,7 +73,7 @@ private:
     void onAnswer(const Game::DbQueryResult* result);
     void onCloneDone(const Game::DbQueryResult* result);
 
-    Game::Actor* mUser;
+    Input::InputOwner* mUser;
     Game::DbComponent& mDatabase;
     const Game::DbDescriptor& mSave;
     TeamConfigurationListing mListing;

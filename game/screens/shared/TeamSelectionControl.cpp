@@ -191,7 +191,7 @@ void TeamSelectionControl::requestCentreCardImages()
     const Configuration* configuration = centreConfiguration();
     if (!item || !configuration || configuration->mID == 0)
         return;
-    Game::Actor* owner = findSlotUser(configuration->mOwner);
+    Input::InputOwner* owner = findSlotUser(configuration->mOwner);
     if (!owner)
         return;
     const CardImageRequest request{configuration->mOwner, configuration->mID, item->mTeamID, mIndex, 0, owner};

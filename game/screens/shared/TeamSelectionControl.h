@@ -16,9 +16,9 @@
 #include "game/menus/widgets/ImageCarousel.h"
 #include "game/season/teams/TeamConfigurations.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -37,7 +37,7 @@ struct CardImageRequest {
     int32_t mTeamID = 0;
     uint32_t mIndex = 0;
     uint32_t mReserved = 0;
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
 };
 
 class TeamSelectionControl : public ImageCarousel<5> {

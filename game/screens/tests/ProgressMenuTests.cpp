@@ -14,7 +14,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/InputComponent.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestHost.h"
@@ -61,7 +61,7 @@ TEST(ProgressMenu, ItsSetUpReturnsToTheCallerNamesTheUserAndFindsItsNineTrophyRo
     entity.input().setRouter(&world.router());
     ProgressMenu menu;
     entity.start(menu);
-    Game::Actor* user = world.userOfPad(0);
+    Input::InputOwner* user = world.userOfPad(0);
     ASSERT_NE(user, nullptr);
     ASSERT_EQ(user->mName.set("Tester"), Plinth::PE_OK);
 

@@ -129,12 +129,12 @@ public:
         EXPECT_EQ(entity.activateable().deactivate(), Plinth::PE_OK);
         frames(30);
     }
-    Game::Actor* user(int32_t pad) const { return input.userOfPad(pad); }
+    Input::InputOwner* user(int32_t pad) const { return input.userOfPad(pad); }
     // The egos the game remembers for the pads' users (they outlive the screen) back at the default.
     void resetEgos()
     {
         for (int32_t pad = 0; pad < 4; ++pad)
-            if (const Game::Actor* player = user(pad))
+            if (const Input::InputOwner* player = user(pad))
                 egoSettingsFor(slotUserWord(player)) = {kDefaultEgo, kDefaultEgo, kDefaultEgo, kDefaultEgo};
     }
     std::string text(const char* layout, const char* window)

@@ -107,7 +107,7 @@ struct HelpRig {
                                 {"FirstTimeHelpView.layout", pageLayout("FirstTimeHelp", "ButtonNext")},
                                 {"StaffHelpHiring.layout", pageLayout("Help", "ButtonBack")}}};
     InGameHelpOverlay overlay;
-    Game::Actor* user = nullptr;
+    Input::InputOwner* user = nullptr;
 };
 
 } // namespace Vornak::dov::Testing

@@ -27,7 +27,7 @@ struct PausedWorld {
     TestMenuApplication application;
     Gui::Testing::ErrorSink reports;
     PauseMenu* menu;
-    Game::Actor* user;
+    Input::InputOwner* user;
     Input::DeviceEvent event{1.0f, user};
 };
 

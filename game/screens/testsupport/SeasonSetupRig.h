@@ -280,7 +280,7 @@ public:
         menu.onInputAction(direction, user(pad));
         frames(2);
     }
-    Game::Actor* user(int32_t pad) const { return input.userOfPad(pad); }
+    Input::InputOwner* user(int32_t pad) const { return input.userOfPad(pad); }
     std::string text(const char* layout, const std::string& window)
     {
         Gui::Window* found = entity.layout(layout)->findWindow(window.c_str());

@@ -4,7 +4,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/ModifierSystem.h"
 #include "game/season/platform/SteamStats.h"
@@ -84,14 +84,14 @@ void XPDbInteraction::loadResources()
     ModifierSystem::instance();
 }
 
-void XPDbInteraction::watchUsers(Game::ActorMapping& users)
+void XPDbInteraction::watchUsers(Input::InputOwnerList& users)
 {
     for (uint32_t i = 0; i < users.getUserCount(); ++i)
         onActorAdded(users.getUser(i));
     mActorAdded = users.getJoinedSource(0).connect(&XPDbInteraction::onActorAdded, this);
 }
 
-void XPDbInteraction::attach(const Game::DbDescriptor& save, Game::ActorMapping& users)
+void XPDbInteraction::attach(const Game::DbDescriptor& save, Input::InputOwnerList& users)
 {
     if (mActorAdded)
         return;
@@ -99,7 +99,7 @@ void XPDbInteraction::attach(const Game::DbDescriptor& save, Game::ActorMapping&
     watchUsers(users);
 }
 
-void XPDbInteraction::onActorAdded(Game::Actor* actor)
+void XPDbInteraction::onActorAdded(Input::InputOwner* actor)
 {
     const bool known = std::any_of(mRecords.begin(), mRecords.end(),
                                    [&](const ActorXPRef& record) { return record->mActor == actor; });
@@ -111,7 +111,7 @@ void XPDbInteraction::onActorAdded(Game::Actor* actor)
     mRecords.push_back(std::move(record));
 }
 
-ActorXP* XPDbInteraction::findActorXP(const Game::Actor*) const
+ActorXP* XPDbInteraction::findActorXP(const Input::InputOwner*) const
 {
     // Every local user of this platform has the user index 0, so the first record is everyone's.
     return mRecords.empty() ? nullptr : mRecords.front().get();
@@ -121,7 +121,7 @@ void XPDbInteraction::save(const ActorXP& record) { query(record.saveQuery(), &X
 
 void XPDbInteraction::onSaved(const Game::DbQueryResult*) {}
 
-float levelFraction(const XPDbInteraction* logic, const Game::Actor* actor)
+float levelFraction(const XPDbInteraction* logic, const Input::InputOwner* actor)
 {
     const ActorXP* record = logic && actor ? logic->findActorXP(actor) : nullptr;
     return record ? std::clamp(float(record->mLevel) / float(kMaxLevel), 0.0f, 1.0f) : 0.0f;

@@ -11,16 +11,16 @@
 #include "game/season/advancement/ModifierSlots.h"
 #include "game/season/records/SeasonDatabaseLogic.h"
 
-namespace Vornak::Game {
-class Actor;
-class ActorMapping;
-} // namespace Vornak::Game
+namespace Vornak::Input {
+class InputOwner;
+class InputOwnerList;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
 class ActorXP {
 public:
-    explicit ActorXP(const Game::Actor* actor) : mActor(actor) {}
+    explicit ActorXP(const Input::InputOwner* actor) : mActor(actor) {}
     ActorXP(const ActorXP&) = delete;
     ActorXP& operator=(const ActorXP&) = delete;
 
@@ -44,7 +44,7 @@ public:
     uint32_t mSeed = 0;
     // Since the row was last read, in order.
     std::vector<uint32_t> mLevelsGained;
-    const Game::Actor* mActor;
+    const Input::InputOwner* mActor;
     ModifierPlayerSlotUnlocker mSlotUnlocker;
 
 private:
@@ -67,13 +67,13 @@ public:
     void loadResources() override;
     // A record for each user already named and each that joins from now on; the records load
     // through the entity's component from the save set on the logic.
-    void watchUsers(Game::ActorMapping& users);
+    void watchUsers(Input::InputOwnerList& users);
     // The save and the watch, once: later calls change nothing.
-    void attach(const Game::DbDescriptor& save, Game::ActorMapping& users);
+    void attach(const Game::DbDescriptor& save, Input::InputOwnerList& users);
     // Creates and loads a record unless the actor has one.
-    void onActorAdded(Game::Actor* actor);
+    void onActorAdded(Input::InputOwner* actor);
     // The first record (every local user shares the platform user index 0); null when none.
-    ActorXP* findActorXP(const Game::Actor* actor) const;
+    ActorXP* findActorXP(const Input::InputOwner* actor) const;
     // The record's row written with its values; the answer goes nowhere.
     void save(const ActorXP& record);
 
@@ -85,6 +85,6 @@ private:
 };
 
 // The level / 99 of the actor's record, 0 to 1; 0 without a logic, an actor or a record.
-float levelFraction(const XPDbInteraction* logic, const Game::Actor* actor);
+float levelFraction(const XPDbInteraction* logic, const Input::InputOwner* actor);
 
 } // namespace Vornak::dov

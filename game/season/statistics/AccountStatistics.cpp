@@ -174,7 +174,7 @@ Game::DbQuery buildAccountStatsUpdate(const GameCounterSums& sums, const SeasonG
     return query;
 }
 
-void AccountStatistics::load(Game::DbComponent& database, const Game::DbDescriptor& save, Game::Actor* user)
+void AccountStatistics::load(Game::DbComponent& database, const Game::DbDescriptor& save, Input::InputOwner* user)
 {
     mRequestingUser = user;
     database.query(save, Game::DbQuery(kLoadQuery), &AccountStatistics::onAnswer, this);

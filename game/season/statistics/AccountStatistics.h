@@ -14,9 +14,9 @@
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -50,21 +50,21 @@ public:
 
     // Reads the table through the component; the answer is read() and, when it had rows, the loaded
     // source is raised with the user. A failed read is reported and leaves every value 0.
-    void load(Game::DbComponent& database, const Game::DbDescriptor& save, Game::Actor* user);
+    void load(Game::DbComponent& database, const Game::DbDescriptor& save, Input::InputOwner* user);
     // Every value cleared, then each row's at its ID. A row whose ID lies outside the 28 is skipped
     // and reported: PE_OUT_OF_RANGE, the other rows kept.
     Plinth::PResult read(const Game::DbQueryResult& result);
 
     void clear() { mValues.fill(0); }
     int32_t value(uint32_t id) const { return id < kAccountStatCount ? mValues[id] : 0; }
-    Event::ImmediateSource<Game::Actor*>& getLoadedSource() { return mLoaded; }
+    Event::ImmediateSource<Input::InputOwner*>& getLoadedSource() { return mLoaded; }
 
 private:
     void onAnswer(const Game::DbQueryResult* result);
 
     std::array<int32_t, kAccountStatCount> mValues{};
-    Event::ImmediateSource<Game::Actor*> mLoaded;
-    Game::Actor* mRequestingUser = nullptr;
+    Event::ImmediateSource<Input::InputOwner*> mLoaded;
+    Input::InputOwner* mRequestingUser = nullptr;
 };
 
 // One line of the profile's list: its label and its value's text.

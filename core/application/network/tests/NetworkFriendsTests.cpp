@@ -48,10 +48,10 @@ TEST_F(NetworkFriends, ASignInChangeOfTheAccountsUserDropsHisCachedList)
     world.joinPads({0});
     ASSERT_NE(world.userOfPad(0), nullptr);
     mNetwork.setUserActors(&world.mUsers);
-    std::vector<Game::Actor*> changed;
+    std::vector<Input::InputOwner*> changed;
     struct Listener {
-        void onUser(Game::Actor* actor) { changed->push_back(actor); }
-        std::vector<Game::Actor*>* changed;
+        void onUser(Input::InputOwner* actor) { changed->push_back(actor); }
+        std::vector<Input::InputOwner*>* changed;
     } listener{&changed};
     const Event::ConnectionHandle connection = mNetwork.getUserActorSource().connect(&Listener::onUser, &listener);
 
@@ -68,7 +68,7 @@ TEST_F(NetworkFriends, ASignInChangeOfTheAccountsUserDropsHisCachedList)
 
     SteamUser()->signIn(7, "Tester");
     mNetwork.processCommandBuffers();
-    EXPECT_EQ(changed, (std::vector<Game::Actor*>{world.userOfPad(0)}));
+    EXPECT_EQ(changed, (std::vector<Input::InputOwner*>{world.userOfPad(0)}));
     EXPECT_EQ(cache.findEntry(0), nullptr);
     cache.requestFriends(mNetwork, 0);
     mNetwork.processCommandBuffers();

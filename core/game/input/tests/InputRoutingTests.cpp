@@ -46,7 +46,7 @@ protected:
     }
 
     // Binds the kinds to `listener` and expects success.
-    void bind(Listener& listener, const char* action, std::initializer_list<uint32_t> kinds, Game::Actor* user = nullptr)
+    void bind(Listener& listener, const char* action, std::initializer_list<uint32_t> kinds, Input::InputOwner* user = nullptr)
     {
         for (uint32_t kind : kinds) {
             mSlots.emplace_back();
@@ -132,8 +132,8 @@ TEST_F(InputRouting, ASourceAlreadyDownWhenBoundRaisesNoPressed)
 
 TEST_F(InputRouting, AnActionsValueNowCountsOnlyTheUsersOwnDevices)
 {
-    Game::Actor& first = *mWorld.userOfPad(0);
-    Game::Actor& second = *mWorld.userOfPad(1);
+    Input::InputOwner& first = *mWorld.userOfPad(0);
+    Input::InputOwner& second = *mWorld.userOfPad(1);
     // Read at once, without a frame or a binding.
     mWorld.mDevices.pressPadButton(1, "Button_Cross");
     EXPECT_EQ(mWorld.router().getActionValue(second, "NAVPROC"), 1.0f);
@@ -149,7 +149,7 @@ TEST_F(InputRouting, AnActionsValueNowCountsOnlyTheUsersOwnDevices)
 TEST_F(InputRouting, RecordsAreSharedPerUserAndActionAndFailuresKeepNothing)
 {
     Listener listener;
-    Game::Actor* first = mWorld.userOfPad(0);
+    Input::InputOwner* first = mWorld.userOfPad(0);
     bind(listener, "NAVPROC", {kInputPressed, kInputReleased}, first);
     EXPECT_EQ(mWorld.router().getRecordCount(), 1u);
     bind(listener, "NAVPROC", {kInputPressed}, mWorld.userOfPad(1));

@@ -6,7 +6,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/maths/PRandomGenerator.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "game/testsupport/InputTestWorld.h"
 
@@ -119,14 +119,14 @@ TEST(InputServicePads, APlayersColourIsTheLightOfHisDevice)
         Vectormath::Scalar::Aos::Vector4 padColour;
     };
     const Case cases[] = {
-        {"keyboard and mouse", Game::Actor::kKeyboardAndMouse, &world.mService, {0, 0, 1, 1}, black},
+        {"keyboard and mouse", Input::InputOwner::kKeyboardAndMouse, &world.mService, {0, 0, 1, 1}, black},
         {"pad 0", 0, &world.mService, light(0), light(0)},
         {"pad 2", 2, &world.mService, light(2), light(2)},
         {"pad 5, not plugged in", 5, &world.mService, drawn, black},
         {"no pads at all", 0, nullptr, drawn, black},
     };
     for (const Case& c : cases) {
-        Game::Actor player;
+        Input::InputOwner player;
         player.mPadIndex = c.pad;
         resetGlobalRandomState(0);
         const Vectormath::Scalar::Aos::Vector4 colour = player.getColor(c.pads);

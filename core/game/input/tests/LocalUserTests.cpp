@@ -9,22 +9,22 @@
 #include "platform/client/ISteamFriends.h"
 
 using namespace Vornak;
-using Vornak::Game::Actor;
-using Vornak::Game::UserKey;
+using Vornak::Input::InputOwner;
+using Vornak::Input::UserKey;
 using Vornak::Input::Testing::InputTestWorld;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-std::string describe(const Actor* user)
+std::string describe(const InputOwner* user)
 {
     return "pad" + std::to_string(user->mPadIndex) + " " + (user->mName.getText() ? user->mName.getText() : "-");
 }
 
 class UserListener {
 public:
-    void onJoined(Actor* user) { mLines.push_back("joined " + describe(user)); }
-    void onLeft(Actor* user) { mLines.push_back("left " + describe(user)); }
+    void onJoined(InputOwner* user) { mLines.push_back("joined " + describe(user)); }
+    void onLeft(InputOwner* user) { mLines.push_back("left " + describe(user)); }
     void onNobodyJoined(bool) { mLines.push_back("nobody"); }
 
     Lines take() { return std::exchange(mLines, {}); }
@@ -34,7 +34,7 @@ public:
 
 class Requester final : public Game::UserNameRequester {
 public:
-    void requestUserName(Actor& user) override { mAsked.push_back(user.mPadIndex); }
+    void requestUserName(InputOwner& user) override { mAsked.push_back(user.mPadIndex); }
 
     std::vector<int32_t> mAsked;
 };
@@ -61,19 +61,19 @@ TEST(LocalUserAccount, GoesToPadZeroOrToTheKeyboardAndMouseWhenThatIsAPlayerOfIt
         int32_t mExpectedIds;
     };
     constexpr Case cases[] = {
-        {false, 0, 0}, {false, 1, -1}, {false, 3, -1}, {false, Actor::kKeyboardAndMouse, -1},
-        {true, 0, -1}, {true, 2, -1},  {true, Actor::kKeyboardAndMouse, 0},
+        {false, 0, 0}, {false, 1, -1}, {false, 3, -1}, {false, InputOwner::kKeyboardAndMouse, -1},
+        {true, 0, -1}, {true, 2, -1},  {true, InputOwner::kKeyboardAndMouse, 0},
     };
     for (const Case& c : cases) {
         InputTestWorld world;
-        world.mUsers.setKeyboardAndMouseSeparate(c.mSeparate);
+        world.mUsers.setKeyboardMouseSeparate(c.mSeparate);
         int32_t id = 7;
         int32_t slot = 7;
         world.mUsers.getUserInfo(c.mPad, id, slot);
         EXPECT_EQ(id, c.mExpectedIds) << c.mSeparate << " " << c.mPad;
         EXPECT_EQ(slot, c.mExpectedIds) << c.mSeparate << " " << c.mPad;
         ASSERT_EQ(world.mUsers.addUser(c.mPad), Plinth::PE_OK);
-        const Actor* user = world.mUsers.getUser(0);
+        const InputOwner* user = world.mUsers.getUser(0);
         EXPECT_EQ(user->mPlatformUserId, c.mExpectedIds);
         EXPECT_EQ(user->mPlatformUserSlot, c.mExpectedIds);
         EXPECT_EQ(user->mPadIndex, c.mPad);
@@ -86,7 +86,7 @@ TEST_F(LocalUsers, FollowPadsAsTheyComeAndGoKeepingTheirRecords)
     mWorld.plugPad(2);
     mWorld.frame();
     ASSERT_EQ(mWorld.mUsers.getUserCount(), 1u);
-    Actor* user = mWorld.mUsers.getUser(0);
+    InputOwner* user = mWorld.mUsers.getUser(0);
     EXPECT_EQ(mListener.take(), (Lines{"joined pad2 Player"}));
     EXPECT_EQ(mWorld.mUsers.findUser(2, UserKey::PadIndex), user);
     EXPECT_EQ(mWorld.mUsers.findUser(-1, UserKey::PlatformUserId), user);
@@ -107,7 +107,7 @@ TEST_F(LocalUsers, FollowPadsAsTheyComeAndGoKeepingTheirRecords)
     EXPECT_EQ(mListener.take(), (Lines{"joined pad2 Player"}));
     EXPECT_EQ(mWorld.mUsers.getUserCount(), 1u);
     EXPECT_EQ(mWorld.mUsers.getUser(0), user);
-    Game::ActorMapping::Users active;
+    Input::InputOwnerList::Users active;
     ASSERT_EQ(mWorld.mUsers.getActiveLocalUsers(active), Plinth::PE_OK);
     ASSERT_EQ(active.getCount(), 1u);
     EXPECT_EQ(active[0], user);
@@ -123,7 +123,7 @@ TEST_F(LocalUsers, TheAccountUserStaysOnTheKeyboardUntilHisPadIsConnectedAndLeav
     mWorld.frame();
     mWorld.frame();
     EXPECT_EQ(mListener.take(), (Lines{"joined pad0 Player"}));
-    Actor* user = mWorld.mUsers.getUser(0);
+    InputOwner* user = mWorld.mUsers.getUser(0);
     EXPECT_TRUE(user->mJoined);
 
     // His pad is plugged in, then unplugged: he leaves through his kind's notification, once,
@@ -152,11 +152,11 @@ TEST_F(LocalUsers, AskForOneNameAtATime)
     mWorld.frame();
     mWorld.frame();
     ASSERT_EQ(mWorld.mUsers.getUserCount(), 2u);
-    Actor* first = mWorld.mUsers.getUser(0);
-    Actor* second = mWorld.mUsers.getUser(1);
+    InputOwner* first = mWorld.mUsers.getUser(0);
+    InputOwner* second = mWorld.mUsers.getUser(1);
     EXPECT_EQ(requester.mAsked, (std::vector<int32_t>{0}));
-    EXPECT_EQ(first->mState, Actor::SignIn::WaitingForName);
-    EXPECT_EQ(second->mState, Actor::SignIn::New);
+    EXPECT_EQ(first->mState, InputOwner::SignIn::WaitingForName);
+    EXPECT_EQ(second->mState, InputOwner::SignIn::New);
     EXPECT_EQ(mListener.take(), (Lines{"nobody", "nobody"}));
 
     // The platform's answer names the waiting user; the other one takes the provider's name at
@@ -167,7 +167,7 @@ TEST_F(LocalUsers, AskForOneNameAtATime)
     mWorld.frame();
     EXPECT_EQ(mListener.take(), (Lines{"joined pad1 Ana"}));
     EXPECT_EQ(requester.mAsked, (std::vector<int32_t>{0}));
-    Game::ActorMapping::Users named;
+    Input::InputOwnerList::Users named;
     ASSERT_EQ(mWorld.mUsers.getNamedUsers(named), Plinth::PE_OK);
     EXPECT_EQ(named.getCount(), 2u);
     EXPECT_EQ(mWorld.mUsers.getLocalUser(0), first);
@@ -189,7 +189,7 @@ TEST_F(LocalUsers, UsersWaitForTheClientToSignInAndTakeTheAccountsName)
     mWorld.plugPad(0);
     mWorld.frame();
     mWorld.frame();
-    EXPECT_EQ(mWorld.mUsers.getUser(0)->mState, Actor::SignIn::WaitingForName);
+    EXPECT_EQ(mWorld.mUsers.getUser(0)->mState, InputOwner::SignIn::WaitingForName);
     EXPECT_EQ(mListener.take(), (Lines{"nobody", "nobody"}));
 
     client.signIn(kAccount, "Ana");
@@ -216,12 +216,12 @@ TEST(LocalUserLookups, TheNamedUserIsTheFirstInStateNamedAndIdsFollowTheirKind)
     EXPECT_EQ(world.mUsers.findNamedLocalUser(), nullptr);
     for (const int32_t pad : {0, 1, 2})
         ASSERT_EQ(world.mUsers.addUser(pad), Plinth::PE_OK);
-    const Actor::SignIn states[] = {Actor::SignIn::WaitingForName, Actor::SignIn::Named, Actor::SignIn::Named};
+    const InputOwner::SignIn states[] = {InputOwner::SignIn::WaitingForName, InputOwner::SignIn::Named, InputOwner::SignIn::Named};
     for (uint32_t index = 0; index < 3; ++index)
         world.mUsers.getUser(index)->mState = states[index];
     EXPECT_EQ(world.mUsers.findNamedLocalUser(), world.mUsers.getUser(1));
 
-    Actor user;
+    InputOwner user;
     user.mPadIndex = 3;
     user.mPlatformUserSlot = 7;
     user.mPlatformUserId = 9;
@@ -238,13 +238,13 @@ TEST(LocalUserLookups, ADisconnectionReportsTheUserToHisKindAndANameRequestStart
     struct Case {
         const char* name;
         uint8_t kind;
-        Actor::SignIn before;
-        Actor::SignIn after;
+        InputOwner::SignIn before;
+        InputOwner::SignIn after;
     };
     const Case cases[] = {
-        {"named, kind 0", 0, Actor::SignIn::Named, Actor::SignIn::Named},
-        {"waiting for a name, kind 1", 1, Actor::SignIn::WaitingForName, Actor::SignIn::New},
-        {"new, kind 1", 1, Actor::SignIn::New, Actor::SignIn::New},
+        {"named, kind 0", 0, InputOwner::SignIn::Named, InputOwner::SignIn::Named},
+        {"waiting for a name, kind 1", 1, InputOwner::SignIn::WaitingForName, InputOwner::SignIn::New},
+        {"new, kind 1", 1, InputOwner::SignIn::New, InputOwner::SignIn::New},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +253,7 @@ TEST(LocalUserLookups, ADisconnectionReportsTheUserToHisKindAndANameRequestStart
         const Event::ConnectionHandle left[] = {
             world.mUsers.getLeftSource(0).connect(&UserListener::onLeft, &listeners[0]),
             world.mUsers.getLeftSource(1).connect(&UserListener::onLeft, &listeners[1])};
-        Actor user;
+        InputOwner user;
         user.mPadIndex = 2;
         user.mKind = c.kind;
         user.mJoined = true;
@@ -269,9 +269,9 @@ TEST(LocalUserLookups, ADisconnectionReportsTheUserToHisKindAndANameRequestStart
 TEST(LocalUserLookups, TheGroupIsTheKindOneUsersInOrderAndAFailedGrowthWritesNothing)
 {
     InputTestWorld world;
-    Game::ActorMapping::Users group;
+    Input::InputOwnerList::Users group;
     // Without users of the group the output stays as it was.
-    Actor outsider;
+    InputOwner outsider;
     ASSERT_EQ(group.add(&outsider), Plinth::PE_OK);
     EXPECT_EQ(world.mUsers.getGroupUsers(group), Plinth::PE_OK);
     EXPECT_EQ(group.getCount(), 1u);
@@ -290,7 +290,7 @@ TEST(LocalUserLookups, TheGroupIsTheKindOneUsersInOrderAndAFailedGrowthWritesNot
         ASSERT_EQ(world.mUsers.addUser(pad), Plinth::PE_OK);
         world.mUsers.getUser(world.mUsers.getUserCount() - 1)->mKind = 1;
     }
-    Game::ActorMapping::Users full = group;
+    Input::InputOwnerList::Users full = group;
     {
         Plinth::Testing::FailingAllocations failing;
         EXPECT_EQ(world.mUsers.getGroupUsers(group), Plinth::PE_OUT_OF_MEMORY);

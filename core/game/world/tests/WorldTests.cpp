@@ -467,7 +467,7 @@ TEST_F(WorldTest, TheNamedLocalUserComesFromTheWorldsLocalUsers)
     EXPECT_EQ(world.findNamedLocalUser(), nullptr);
     ASSERT_EQ(input.mUsers.addUser(0), PE_OK);
     ASSERT_EQ(input.mUsers.addUser(1), PE_OK);
-    input.mUsers.getUser(1)->mState = Actor::SignIn::Named;
+    input.mUsers.getUser(1)->mState = Input::InputOwner::SignIn::Named;
     EXPECT_EQ(world.findNamedLocalUser(), input.mUsers.getUser(1));
 }
 

@@ -13,7 +13,7 @@
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/screens/advancement/TeamAdvancementMyTeamMenu.h"

@@ -155,7 +155,7 @@ void CharacterEditInProgress::onPartChanged(bool changed)
     getChangeSource().raise(changed);
 }
 
-void CharacterEditInProgress::step(AppearanceKind kind, bool forward, Game::Actor* user)
+void CharacterEditInProgress::step(AppearanceKind kind, bool forward, Input::InputOwner* user)
 {
     if (CharacterEditorEditablePart* part = getPart(kind))
         part->step(forward, user);

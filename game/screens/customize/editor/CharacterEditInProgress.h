@@ -16,8 +16,11 @@
 #include "game/characters/appearance/CharacterAppearance.h"
 #include "game/season/appearance/CharacterEditorModel.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class SimulationLogic;
 } // namespace Vornak::Game
 namespace Vornak::Animation {
@@ -70,7 +73,7 @@ public:
     }
 
     // Moves the kind's part one choice on or back (a name part opens the keyboard for `user`).
-    void step(AppearanceKind kind, bool forward, Game::Actor* user);
+    void step(AppearanceKind kind, bool forward, Input::InputOwner* user);
     // Every part's current choice, in kind order, into the character's entry of its kind and offered
     // to each of his editable parts.
     void applyAll();

@@ -13,7 +13,7 @@ CharacterEditInProgress::CharacterEditorEditablePart::CharacterEditorEditablePar
 
 CharacterEditInProgress::CharacterEditorEditablePart::~CharacterEditorEditablePart() = default;
 
-void CharacterEditInProgress::CharacterEditorEditablePart::step(bool forward, Game::Actor*)
+void CharacterEditInProgress::CharacterEditorEditablePart::step(bool forward, Input::InputOwner*)
 {
     if (!mChoices || mChoices->mOptions.empty())
         return;

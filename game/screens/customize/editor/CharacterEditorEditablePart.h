@@ -22,7 +22,7 @@ public:
     // Forward: the next choice, the first after the last; backward: the previous, the last before
     // the first. Dependants follow, then the change event fires with true (also when a one-choice
     // list stays where it is).
-    virtual void step(bool forward, Game::Actor* user);
+    virtual void step(bool forward, Input::InputOwner* user);
 
     // The index becomes current and each dependant takes the sub-list of the new choice.
     void setIndex(uint32_t index);

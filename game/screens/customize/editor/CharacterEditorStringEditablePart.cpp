@@ -34,7 +34,7 @@ CharacterEditInProgress::CharacterEditorStringEditablePart::CharacterEditorStrin
 
 CharacterEditInProgress::CharacterEditorStringEditablePart::~CharacterEditorStringEditablePart() = default;
 
-void CharacterEditInProgress::CharacterEditorStringEditablePart::step(bool, Game::Actor* user)
+void CharacterEditInProgress::CharacterEditorStringEditablePart::step(bool, Input::InputOwner* user)
 {
     mUser = user;
     const AppearanceAttribute* current = getCurrent();

@@ -24,7 +24,7 @@ public:
     ~CharacterEditorStringEditablePart() override;
 
     // Opens the text entry for `user`; the direction does not matter and the index never moves.
-    void step(bool forward, Game::Actor* user) override;
+    void step(bool forward, Input::InputOwner* user) override;
     // The dialog's outcome for the text in the buffer: a cancel or an empty text leaves the name;
     // an accepted name within the width limit becomes entry 0; a too-wide one is kept pending and
     // refused with the message, after which the entry opens again. The change event fires unless
@@ -40,7 +40,7 @@ public:
 private:
     void onRefusalClosed(bool);
 
-    Game::Actor* mUser = nullptr;
+    Input::InputOwner* mUser = nullptr;
     uint32_t mMaximumLength;
     std::u16string mPrompt;
     std::u16string mBuffer;

@@ -68,10 +68,10 @@ TEST(FrontEndEntry, TheSidesUsersStopBeingClaimedExceptOnTheWayToTheCharacterEdi
     for (const uint32_t value : {1u, 5u}) {
         SCOPED_TRACE(value);
         EntryRig rig;
-        Game::Actor& home = rig.host.addUser(0);
-        Game::Actor& away = rig.host.addUser(1);
-        Game::Actor& watching = rig.host.addUser(2);
-        for (Game::Actor* user : {&home, &away, &watching})
+        Input::InputOwner& home = rig.host.addUser(0);
+        Input::InputOwner& away = rig.host.addUser(1);
+        Input::InputOwner& watching = rig.host.addUser(2);
+        for (Input::InputOwner* user : {&home, &away, &watching})
             setMenuClaimed(*user, true);
         getMatchSetup().mHomeTeam->mSlots[0].mUser = slotUserWord(&home);
         getMatchSetup().mAwayTeam->mSlots[1].mUser = slotUserWord(&away);

@@ -37,7 +37,7 @@ struct MainMenuRig {
     std::string boardTitle() const { return entity.layout(MainMenu::kLayoutName)->findWindow(MainMenu::kTitleLabelWindow)->getText(); }
 
     Testing::MenuTestHost host;
-    Game::Actor& user = host.addUser(0);
+    Input::InputOwner& user = host.addUser(0);
     Testing::MenuEntity entity{MainMenu::kEntityName, {{"MainMenu.layout", Testing::mainMenuLayout()}}};
     MainMenu menu;
 };

@@ -84,7 +84,7 @@ struct LiveMatch {
     Testing::MenuTestHost host;
     Testing::TestMenuApplication application;
     Gui::Testing::ErrorSink reports;
-    Game::Actor* user = &host.addUser(0);
+    Input::InputOwner* user = &host.addUser(0);
     GameStateRoot* root = nullptr;
     PauseMenu* menu = nullptr;
     InGameHelpOverlay* overlay = nullptr;

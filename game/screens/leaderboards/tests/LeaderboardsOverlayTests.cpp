@@ -66,7 +66,7 @@ protected:
     }
 
     Testing::MenuTestHost mHost;
-    Game::Actor& mUser = mHost.addUser(0);
+    Input::InputOwner& mUser = mHost.addUser(0);
     Testing::MenuEntity mEntity{Overlay::kEntityName, {{"Leaderboards.layout", Testing::leaderboardsLayout()}}};
     Overlay mOverlay;
     uint32_t mVariant = 0;

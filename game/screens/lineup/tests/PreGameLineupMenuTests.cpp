@@ -411,7 +411,7 @@ TEST(PreGameLineupMenu, OpenedFromThePauseMenuItsResumeLetsTheMatchGoOn)
     resetMatchSetup();
     getMatchSetup().mHomeTeam = MatchTeamRef(new MatchTeam);
     Testing::fillLineup(getMatchSetup().mHomeTeam->mLineup, {benchPlayer(1, 2, "Kerr")});
-    Game::Actor& user = host.addUser(0);
+    Input::InputOwner& user = host.addUser(0);
     getMatchSetup().mHomeTeam->claimUserSlot(userWordOf(&user), Egos{});
     PauseMenu* pause = createEntity<PauseMenu>();
     ASSERT_NE(pause, nullptr);

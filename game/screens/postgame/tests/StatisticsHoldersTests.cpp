@@ -29,9 +29,9 @@ std::vector<uint32_t> keys(const StatisticsHolderList& list)
 
 struct HoldersRig {
     Testing::MenuTestHost host;
-    Game::Actor* first = &host.addUser(0);
-    Game::Actor* second = &host.addUser(1);
-    Game::Actor* third = &host.addUser(2);
+    Input::InputOwner* first = &host.addUser(0);
+    Input::InputOwner* second = &host.addUser(1);
+    Input::InputOwner* third = &host.addUser(2);
     StatisticsHolderList list;
 };
 

@@ -99,7 +99,7 @@ void SeasonProgressMenu::postUpdate()
     StateMachineMenu::postUpdate();
 }
 
-void SeasonProgressMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void SeasonProgressMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (SeasonProgressMenuState* state = currentSeasonState())
         state->onNavigate(*this, direction);
@@ -419,7 +419,7 @@ const PlayoffTournament* SeasonProgressMenu::getTournament() const
 
 int32_t SeasonProgressMenu::userTeamID() const { return mSeason ? mSeason->getProgress().getTeamID() : 0; }
 
-Game::Actor* SeasonProgressMenu::seasonUser() const
+Input::InputOwner* SeasonProgressMenu::seasonUser() const
 {
     return mHolder && !mHolder->mSlots[0].isEmpty() ? findSlotUser(mHolder->mSlots[0].mUser) : nullptr;
 }
@@ -430,7 +430,7 @@ void SeasonProgressMenu::bindInputs()
     if (!input)
         return;
     input->getBindings().disconnectAll();
-    Game::Actor* owner = seasonUser();
+    Input::InputOwner* owner = seasonUser();
     if (owner)
         bindNavigation(owner, InputOwnerMode::Claimed);
     else

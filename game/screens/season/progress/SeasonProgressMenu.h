@@ -399,7 +399,7 @@ public:
     void bindPlayoffWindows(Gui::Layout& bracket, Gui::Layout& start);
     // The save a finished simulation asked for, then a waiting state change.
     void postUpdate() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // Once the season is read: the page its next step asks for.
     void activate() override;
@@ -467,7 +467,7 @@ private:
     }
     int32_t userTeamID() const;
     // The local user who plays the season; null when the holder has none.
-    Game::Actor* seasonUser() const;
+    Input::InputOwner* seasonUser() const;
     // The season team's staff news for the ticker, the button hopping while contracts are free;
     // through the experience database's component, nothing while there is none.
     void refreshStaffNotifications(ButtonControl& button);

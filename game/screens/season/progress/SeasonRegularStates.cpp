@@ -89,7 +89,7 @@ void Menu::RegularSeasonStateBase::enterRegularSeason(Menu& menu, EnterArgs& arg
         {mToggle, kToggleButton, ControllerButton::TriggerRight, &RegularSeasonStateBase::onTogglePressed,
          "NAV_SEASON_PROGRESS_TOGGLESCHEDULE"},
     };
-    Game::Actor* owner = menu.seasonUser();
+    Input::InputOwner* owner = menu.seasonUser();
     for (const Binding& binding : bindings) {
         binding.mButton.initialise(*layout, binding.mWindow, binding.mKind, true, mStateConnections, binding.mHandler,
                                    this);

@@ -172,7 +172,7 @@ SeasonSetupMenu::View SeasonSetupMenu::view() const
     return view;
 }
 
-Plinth::PResult SeasonSetupMenu::openForOwner(Game::Actor* owner, ActivationCondition*& condition)
+Plinth::PResult SeasonSetupMenu::openForOwner(Input::InputOwner* owner, ActivationCondition*& condition)
 {
     Game::DbComponent* database = componentOf<Game::DbComponent>(*this);
     const Game::DbDescriptor* save = getMenuHost().getSaveDatabase();
@@ -226,9 +226,9 @@ void SeasonSetupMenu::bindTeamPicks()
                                 &SeasonSetupMenu::onTeamPickRight, this);
 }
 
-bool SeasonSetupMenu::isSeasonUser(const Game::Actor* user) const { return user && user == mOwner; }
+bool SeasonSetupMenu::isSeasonUser(const Input::InputOwner* user) const { return user && user == mOwner; }
 
-bool SeasonSetupMenu::isSlotUser(const Game::Actor* user) const { return user && mSlots.findSeat(*user) >= 0; }
+bool SeasonSetupMenu::isSlotUser(const Input::InputOwner* user) const { return user && mSlots.findSeat(*user) >= 0; }
 
 SeasonSetupMenu::TeamChoice SeasonSetupMenu::carouselChoice() const
 {
@@ -392,7 +392,7 @@ void SeasonSetupMenu::onConfigurationsSaved(const Game::DbQueryResult* answer)
 
 // Input.
 
-void SeasonSetupMenu::onInputAction(NavigationDirection direction, Game::Actor* user)
+void SeasonSetupMenu::onInputAction(NavigationDirection direction, Input::InputOwner* user)
 {
     if (SeasonSetupMenuState* state = currentSetupState(); state && !isStateChangePending())
         state->onNavigate(*this, user, direction);
@@ -410,7 +410,7 @@ void SeasonSetupMenu::onTeamPickRight(const Input::DeviceEvent* event)
         state->onTeamPickRight(*this, event ? event->mUser : nullptr);
 }
 
-void SeasonSetupMenu::onJoinRequested(Game::Actor* user)
+void SeasonSetupMenu::onJoinRequested(Input::InputOwner* user)
 {
     if (!user || isSlotUser(user))
         return;
@@ -427,14 +427,14 @@ void SeasonSetupMenu::onJoinRequested(Game::Actor* user)
     dialog->show(&SeasonSetupMenu::onCoopJoinAnswered, this, user, entityOf(*this), side);
 }
 
-void SeasonSetupMenu::onCoopJoinAnswered(Game::Actor* joined)
+void SeasonSetupMenu::onCoopJoinAnswered(Input::InputOwner* joined)
 {
     if (joined)
         setInputOwner(*joined, true);
     mSlots.refreshSeat(1);
 }
 
-void SeasonSetupMenu::onLeaveRequested(Game::Actor* user)
+void SeasonSetupMenu::onLeaveRequested(Input::InputOwner* user)
 {
     const MatchTeam* holder = mSlots.getSharedTeam();
     if (user && holder && !holder->mSlots[1].isEmpty() && holder->mSlots[1].mUser == slotUserWord(user)) {
@@ -443,7 +443,7 @@ void SeasonSetupMenu::onLeaveRequested(Game::Actor* user)
     }
 }
 
-void SeasonSetupMenu::confirmStopPlaying(Game::Actor* user)
+void SeasonSetupMenu::confirmStopPlaying(Input::InputOwner* user)
 {
     const MatchTeam* holder = mSlots.getSharedTeam();
     if (holder && !holder->mSlots[1].isEmpty())
@@ -498,7 +498,7 @@ void SeasonSetupMenu::onAdjustEgoPressed(const ButtonEvent* event)
                   entityOf(*this), mSlots.mSeats.getAssignment(), mSeasonAverageEgo);
 }
 
-void SeasonSetupMenu::onEgosAdjusted(Game::Actor*)
+void SeasonSetupMenu::onEgosAdjusted(Input::InputOwner*)
 {
     mEgoAdjustment.reset();
     const MatchTeam* holder = mSlots.getSharedTeam();
@@ -530,7 +530,7 @@ void SeasonSetupMenu::onSetupBackPressed(const ButtonEvent* event)
 
 void SeasonSetupMenu::onEgoModePressed(const ButtonEvent* event)
 {
-    Game::Actor* user = event ? event->mUser : nullptr;
+    Input::InputOwner* user = event ? event->mUser : nullptr;
     if (!user || !isSlotUser(user))
         return;
     const int32_t seat = mSlots.findSeat(*user);
@@ -551,7 +551,7 @@ Plinth::PResult SeasonSetupMenu::openSeasonHub(int32_t seasonID)
     return openSeasonProgressFrom(this, seasonID, mSlots.mSeats.getAssignment());
 }
 
-Plinth::PResult openSeasonSetup(StateMachineMenu* caller, Game::Actor* owner)
+Plinth::PResult openSeasonSetup(StateMachineMenu* caller, Input::InputOwner* owner)
 {
     return openScreen<SeasonSetupMenu>(caller, SeasonSetupMenu::kEntityName,
                                        [owner](SeasonSetupMenu& screen, ActivationCondition*& condition) {

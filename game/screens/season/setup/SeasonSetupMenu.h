@@ -131,10 +131,10 @@ public:
     class SeasonSetupMenuState : public State {
     public:
         SeasonSetupMenuState() : State(kUseBackground | kSlidingFence) {}
-        virtual void onNavigate(SeasonSetupMenu&, Game::Actor*, NavigationDirection) {}
+        virtual void onNavigate(SeasonSetupMenu&, Input::InputOwner*, NavigationDirection) {}
         virtual void onSeasonCreated(SeasonSetupMenu&) {}
-        virtual void onTeamPickLeft(SeasonSetupMenu&, Game::Actor*) {}
-        virtual void onTeamPickRight(SeasonSetupMenu&, Game::Actor*) {}
+        virtual void onTeamPickLeft(SeasonSetupMenu&, Input::InputOwner*) {}
+        virtual void onTeamPickRight(SeasonSetupMenu&, Input::InputOwner*) {}
     };
 
     class StartOrContinueState final : public SeasonSetupMenuState {
@@ -150,7 +150,7 @@ public:
         Plinth::PResult finishClose(StateMachineMenu& menu) override;
         // The chosen option's highlight again.
         Plinth::PResult resumeConnections(StateMachineMenu& menu) override;
-        void onNavigate(SeasonSetupMenu& menu, Game::Actor* user, NavigationDirection direction) override;
+        void onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user, NavigationDirection direction) override;
         // The option shown chosen; the resume option cannot be chosen without a saved season.
         void choose(SeasonSetupMenu& menu, uint32_t option);
 
@@ -169,9 +169,9 @@ public:
         const char* getLayoutName() const override { return kSetupLayout; }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
-        void onNavigate(SeasonSetupMenu& menu, Game::Actor* user, NavigationDirection direction) override;
-        void onTeamPickLeft(SeasonSetupMenu& menu, Game::Actor* user) override;
-        void onTeamPickRight(SeasonSetupMenu& menu, Game::Actor* user) override;
+        void onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user, NavigationDirection direction) override;
+        void onTeamPickLeft(SeasonSetupMenu& menu, Input::InputOwner* user) override;
+        void onTeamPickRight(SeasonSetupMenu& menu, Input::InputOwner* user) override;
         // The configuration button only for a team with a choice.
         void refreshButtons(SeasonSetupMenu& menu);
 
@@ -194,7 +194,7 @@ public:
         const char* getLayoutName() const override { return kTeamsLayout; }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
         Plinth::PResult exit(StateMachineMenu& menu, float& time_s) override;
-        void onNavigate(SeasonSetupMenu& menu, Game::Actor* user, NavigationDirection direction) override;
+        void onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user, NavigationDirection direction) override;
 
         virtual TeamChoice getUserTeamConfiguration(SeasonSetupMenu& menu) = 0;
         virtual void onConfigurationChanged(SeasonSetupMenu& menu, const TeamChoice& choice) = 0;
@@ -250,7 +250,7 @@ public:
         const char* getName() const override { return "SeasonSetupState2"; }
         const char* getLayoutName() const override { return kOptionsLayout; }
         Plinth::PResult enter(StateMachineMenu& menu, float& time_s) override;
-        void onNavigate(SeasonSetupMenu& menu, Game::Actor* user, NavigationDirection direction) override;
+        void onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user, NavigationDirection direction) override;
         void onSeasonCreated(SeasonSetupMenu& menu) override;
         void onOptionChanged(MenuOption* option) override;
         // The games and series texts of the length index.
@@ -269,16 +269,16 @@ public:
     void initialise() override;
     void release() override;
     void deactivate() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // What the opener does for the user who chose the season: the user on the first slot with
     // its smallest ego, the saved season and the teams asked for, the picker first, the
     // navigation bound for that user only. The wait condition holds until the answers are in.
-    Plinth::PResult openForOwner(Game::Actor* owner, ActivationCondition*& condition);
+    Plinth::PResult openForOwner(Input::InputOwner* owner, ActivationCondition*& condition);
 
     // The season's user, or one of the two slots' users.
-    bool isSeasonUser(const Game::Actor* user) const;
-    bool isSlotUser(const Game::Actor* user) const;
+    bool isSeasonUser(const Input::InputOwner* user) const;
+    bool isSlotUser(const Input::InputOwner* user) const;
     // The carousel's centre team with its chosen configuration.
     TeamChoice carouselChoice() const;
     // The side the season is set up for: the slots' users with their egos, handed to the hub.
@@ -303,7 +303,7 @@ public:
     // What the second slot's co-op prompt asks: a user joins through the co-op join dialog, which
     // warns when his egos would keep the season from the top trophy (seated at once with the egos
     // remembered for him when the dialog is missing).
-    void onJoinRequested(Game::Actor* user);
+    void onJoinRequested(Input::InputOwner* user);
 
 private:
     // The rows of both teams pages hold every listed team's configurations.
@@ -312,7 +312,7 @@ private:
     Plinth::PResult createSeason();
     // The co-op partner leaves, then the user is asked whether to stop playing; yes goes back to
     // the main menu.
-    void confirmStopPlaying(Game::Actor* user);
+    void confirmStopPlaying(Input::InputOwner* user);
 
     void onTeamsListed(const TeamConfigurationDbInteraction::Teams* teams);
     void onSavedSeason(const Game::DbQueryResult* answer);
@@ -326,11 +326,11 @@ private:
     void onStopPlayingAnswered(bool yes);
     void onNewSeasonAnswered(bool yes);
     // The accepting user, or null when the partner cancelled (the dialog took him out again).
-    void onCoopJoinAnswered(Game::Actor* joined);
+    void onCoopJoinAnswered(Input::InputOwner* joined);
     // The partner leaves the second slot.
-    void onLeaveRequested(Game::Actor* user);
+    void onLeaveRequested(Input::InputOwner* user);
     // The ego adjustment closed: the season keeps the slot's egos.
-    void onEgosAdjusted(Game::Actor* user);
+    void onEgosAdjusted(Input::InputOwner* user);
 
     // The picker's buttons.
     void onOkayPressed(const ButtonEvent* event);
@@ -373,7 +373,7 @@ private:
     {
         mCarousel.selectConfiguration(choice.mTeamID, choice.mConfigurationID);
     }
-    bool navigateSeat(Game::Actor& user, NavigationDirection direction);
+    bool navigateSeat(Input::InputOwner& user, NavigationDirection direction);
     enum class Page : uint32_t { Picker, Setup, Options };
     void show(Page page);
     void openCreatedSeason();
@@ -392,7 +392,7 @@ private:
     AccountScoreDisplay mScores;
     InteractiveCoopTeam mSlots;
     TeamConfigurationDbInteractionRef mTeamListing;
-    Game::Actor* mOwner = nullptr;
+    Input::InputOwner* mOwner = nullptr;
     SavedSeason mSavedSeason;
     // Per slot: the ego-mode flag and the four egos the slot's user came with.
     struct EgoRecord {

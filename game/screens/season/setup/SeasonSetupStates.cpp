@@ -122,7 +122,7 @@ Plinth::PResult SeasonSetupMenu::StartOrContinueState::resumeConnections(StateMa
     return result;
 }
 
-void SeasonSetupMenu::StartOrContinueState::onNavigate(SeasonSetupMenu& menu, Game::Actor* user,
+void SeasonSetupMenu::StartOrContinueState::onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user,
                                                        NavigationDirection direction)
 {
     if (!menu.isSeasonUser(user))
@@ -166,7 +166,7 @@ void SeasonSetupMenu::SeasonSetupState::refreshButtons(SeasonSetupMenu& menu)
     setEnabled(mAccept, true);
 }
 
-void SeasonSetupMenu::SeasonSetupState::onNavigate(SeasonSetupMenu& menu, Game::Actor* user,
+void SeasonSetupMenu::SeasonSetupState::onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user,
                                                    NavigationDirection direction)
 {
     if (!menu.isSlotUser(user))
@@ -180,13 +180,13 @@ void SeasonSetupMenu::SeasonSetupState::onNavigate(SeasonSetupMenu& menu, Game::
     refreshButtons(menu);
 }
 
-void SeasonSetupMenu::SeasonSetupState::onTeamPickLeft(SeasonSetupMenu& menu, Game::Actor*)
+void SeasonSetupMenu::SeasonSetupState::onTeamPickLeft(SeasonSetupMenu& menu, Input::InputOwner*)
 {
     menu.scrollCarousel(NavigationDirection::Left);
     refreshButtons(menu);
 }
 
-void SeasonSetupMenu::SeasonSetupState::onTeamPickRight(SeasonSetupMenu& menu, Game::Actor*)
+void SeasonSetupMenu::SeasonSetupState::onTeamPickRight(SeasonSetupMenu& menu, Input::InputOwner*)
 {
     menu.scrollCarousel(NavigationDirection::Right);
     refreshButtons(menu);
@@ -234,7 +234,7 @@ void SeasonSetupMenu::SeasonSetupTeamsStateBase::selectRow(uint32_t row)
     setEnabled(mTeamConfig, mRows[mSelectedRow].configurationCount() > 1);
 }
 
-void SeasonSetupMenu::SeasonSetupTeamsStateBase::onNavigate(SeasonSetupMenu& menu, Game::Actor*,
+void SeasonSetupMenu::SeasonSetupTeamsStateBase::onNavigate(SeasonSetupMenu& menu, Input::InputOwner*,
                                                             NavigationDirection direction)
 {
     TeamSpinner& row = mRows[mSelectedRow];
@@ -340,7 +340,7 @@ Plinth::PResult SeasonSetupMenu::SeasonSetupState2::enter(StateMachineMenu& menu
     return State::enter(menu, time_s);
 }
 
-void SeasonSetupMenu::SeasonSetupState2::onNavigate(SeasonSetupMenu& menu, Game::Actor* user,
+void SeasonSetupMenu::SeasonSetupState2::onNavigate(SeasonSetupMenu& menu, Input::InputOwner* user,
                                                     NavigationDirection direction)
 {
     if (!menu.isSlotUser(user))
@@ -418,7 +418,7 @@ void SeasonSetupMenu::scrollCarousel(NavigationDirection direction)
         mCarousel.queueScrollRight();
 }
 
-bool SeasonSetupMenu::navigateSeat(Game::Actor& user, NavigationDirection direction)
+bool SeasonSetupMenu::navigateSeat(Input::InputOwner& user, NavigationDirection direction)
 {
     const int32_t seat = mSlots.findSeat(user);
     EgoRecord* record = seat >= 0 ? &mEgoRecords[seat] : nullptr;

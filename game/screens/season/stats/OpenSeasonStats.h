@@ -5,9 +5,9 @@
 
 #include "engine/core/diagnostics/PResult.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -18,8 +18,8 @@ class StateMachineMenu;
 // the playoff states the playoffs'. The calling menu closes once the screen is set up; a missing
 // screen is reported and nothing closes.
 Plinth::PResult openSeasonStatsFromSeason(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
-                                          Game::Actor* user, MatchTeam* assignment);
+                                          Input::InputOwner* user, MatchTeam* assignment);
 Plinth::PResult openSeasonStatsFromPlayoffs(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
-                                            Game::Actor* user, MatchTeam* assignment);
+                                            Input::InputOwner* user, MatchTeam* assignment);
 
 } // namespace Vornak::dov

@@ -10,7 +10,7 @@
 #include "game/SimulationComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/DeviceEvent.h"
 #include "game/input/InputBinding.h"
 #include "game/input/InputComponent.h"
@@ -385,7 +385,7 @@ SeasonStatsMenu::View SeasonStatsMenu::view() const
     return view;
 }
 
-void SeasonStatsMenu::onInputAction(NavigationDirection direction, Game::Actor*)
+void SeasonStatsMenu::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     if (auto* state = dynamic_cast<SeasonStatsMenuState*>(getCurrentState()))
         state->onNavigate(direction);
@@ -402,7 +402,7 @@ void SeasonStatsMenu::onRightAction(const Input::DeviceEvent*)
 }
 
 Plinth::PResult SeasonStatsMenu::setUpForSeason(int32_t seasonID, int32_t teamID, Plinth::PEntity* returnEntity,
-                                                ActivationCondition*& condition, Game::Actor* owner,
+                                                ActivationCondition*& condition, Input::InputOwner* owner,
                                                 MatchTeam* assignment, uint32_t context)
 {
     mSeasonID = seasonID;
@@ -555,7 +555,7 @@ void SeasonStatsMenu::showTeamStats(uint32_t context)
 
 namespace {
 
-Plinth::PResult openSeasonStats(StateMachineMenu& caller, int32_t seasonID, int32_t teamID, Game::Actor* user,
+Plinth::PResult openSeasonStats(StateMachineMenu& caller, int32_t seasonID, int32_t teamID, Input::InputOwner* user,
                                 MatchTeam* assignment, uint32_t context)
 {
     Plinth::PEntity* callerEntity = entityOf(caller);
@@ -568,13 +568,13 @@ Plinth::PResult openSeasonStats(StateMachineMenu& caller, int32_t seasonID, int3
 } // namespace
 
 Plinth::PResult openSeasonStatsFromSeason(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
-                                          Game::Actor* user, MatchTeam* assignment)
+                                          Input::InputOwner* user, MatchTeam* assignment)
 {
     return openSeasonStats(caller, seasonID, teamID, user, assignment, SeasonStatsMenu::kRegularSeason);
 }
 
 Plinth::PResult openSeasonStatsFromPlayoffs(StateMachineMenu& caller, int32_t seasonID, int32_t teamID,
-                                            Game::Actor* user, MatchTeam* assignment)
+                                            Input::InputOwner* user, MatchTeam* assignment)
 {
     return openSeasonStats(caller, seasonID, teamID, user, assignment, SeasonStatsMenu::kPlayoffs);
 }

@@ -23,8 +23,11 @@
 #include "game/screens/season/stats/TeamGrid.h"
 #include "game/season/teams/MatchTeam.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class DbQueryResult;
 class InputComponent;
 } // namespace Vornak::Game
@@ -169,7 +172,7 @@ public:
     ~SeasonStatsMenu() override;
 
     void release() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
 
     // For the openers: returns to `returnEntity`; both states' windows and buttons for the owner,
     // the leader boxes' and then the team pages' statements asked of the save (only when the
@@ -177,7 +180,7 @@ public:
     // team, or a read failed), the team page of the context current. The wait condition is the
     // screen's own, met once every answer is in.
     Plinth::PResult setUpForSeason(int32_t seasonID, int32_t teamID, Plinth::PEntity* returnEntity,
-                                   ActivationCondition*& condition, Game::Actor* owner, MatchTeam* assignment,
+                                   ActivationCondition*& condition, Input::InputOwner* owner, MatchTeam* assignment,
                                    uint32_t context);
     // "<title>:" and the description of the table's column of that key; both empty without one.
     void showSelectedStat(const Plinth::PArray<StatColumn>* columns, const char* key);
@@ -230,7 +233,7 @@ private:
     TeamStatsState mTeamStats;
     Game::SimDependencyActivationCondition mCondition;
     MatchTeamRef mAssignment;
-    Game::Actor* mOwnerUser = nullptr;
+    Input::InputOwner* mOwnerUser = nullptr;
     int32_t mSeasonID = 0;
     int32_t mTeamID = 0;
     uint32_t mContext = kRegularSeason;

@@ -6,7 +6,7 @@
 #include "game/ActivateableComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/framework/BlackScreenTransition.h"
 #include "game/menus/framework/MenuEntity.h"
 #include "game/menus/framework/MenuHost.h"
@@ -115,12 +115,12 @@ void ControllerDisconnectedOverlay::onLoadingScreenUnloaded(Game::World::Loading
     // Once: the first loading screen's end starts the watching.
     mLoadingScreenConnection.reset();
     MenuHost& host = getMenuHost();
-    if (Event::ImmediateSource<Game::Actor*>* lost = host.getLocalUserSource(LocalUserChange::ControllerLost))
+    if (Event::ImmediateSource<Input::InputOwner*>* lost = host.getLocalUserSource(LocalUserChange::ControllerLost))
         mControllerLostConnection = lost->connect(&ControllerDisconnectedOverlay::onControllerLost, this);
-    if (Event::ImmediateSource<Game::Actor*>* restored = host.getLocalUserSource(LocalUserChange::ControllerRestored))
+    if (Event::ImmediateSource<Input::InputOwner*>* restored = host.getLocalUserSource(LocalUserChange::ControllerRestored))
         mControllerRestoredConnection =
             restored->connect(&ControllerDisconnectedOverlay::onControllerRestored, this);
-    if (Event::ImmediateSource<Game::Actor*>* added = host.getLocalUserSource(LocalUserChange::Added))
+    if (Event::ImmediateSource<Input::InputOwner*>* added = host.getLocalUserSource(LocalUserChange::Added))
         mUserAddedConnection = added->connect(&ControllerDisconnectedOverlay::onLocalUserAdded, this);
     suspendLink(mUserAddedConnection);
     resumeWatching(true);
@@ -133,7 +133,7 @@ void ControllerDisconnectedOverlay::resumeWatching(bool on)
         return;
     }
     resumeLink(mControllerLostConnection);
-    Game::ActorMapping::Users users;
+    Input::InputOwnerList::Users users;
     getMenuHost().getLocalUsers(users);
     for (uint32_t index = 0; index < users.getCount(); ++index) {
         if (isMenuClaimed(*users[index]) && users[index]->isInactive())
@@ -141,13 +141,13 @@ void ControllerDisconnectedOverlay::resumeWatching(bool on)
     }
 }
 
-void ControllerDisconnectedOverlay::onControllerLost(Game::Actor* user)
+void ControllerDisconnectedOverlay::onControllerLost(Input::InputOwner* user)
 {
     if (user && !isLeavingLevel())
         showForUser(*user);
 }
 
-void ControllerDisconnectedOverlay::showForUser(Game::Actor& user)
+void ControllerDisconnectedOverlay::showForUser(Input::InputOwner& user)
 {
     if (!mUsers.empty()) {
         addUser(user);
@@ -162,14 +162,14 @@ void ControllerDisconnectedOverlay::showPending(float)
 {
     if (mPendingUsers.empty())
         return;
-    Game::Actor* user = mPendingUsers.front();
+    Input::InputOwner* user = mPendingUsers.front();
     mPendingUsers.erase(mPendingUsers.begin());
     // A controller back within the grace never shows.
     if (user->isInactive())
         addUser(*user);
 }
 
-void ControllerDisconnectedOverlay::addUser(Game::Actor& user)
+void ControllerDisconnectedOverlay::addUser(Input::InputOwner& user)
 {
     holdInputLayer(mInputLayer, entityOf(*this), kInputLayerKind);
     if (std::find(mUsers.begin(), mUsers.end(), &user) == mUsers.end())
@@ -202,7 +202,7 @@ void ControllerDisconnectedOverlay::open()
         activateable->activate();
 }
 
-void ControllerDisconnectedOverlay::updateSlots(Game::Actor& user, bool add)
+void ControllerDisconnectedOverlay::updateSlots(Input::InputOwner& user, bool add)
 {
     PanelSlot* held = std::find_if(std::begin(mSlots), std::end(mSlots),
                                    [&user](const PanelSlot& slot) { return slot.mUser == &user; });
@@ -253,21 +253,21 @@ void ControllerDisconnectedOverlay::placePanels()
 
 void ControllerDisconnectedOverlay::pollUsers(float)
 {
-    const std::vector<Game::Actor*> shown = mUsers;
-    for (Game::Actor* user : shown) {
+    const std::vector<Input::InputOwner*> shown = mUsers;
+    for (Input::InputOwner* user : shown) {
         // No longer taking part: nobody waits for this controller.
         if (!isMenuClaimed(*user))
             removeUser(*user);
     }
 }
 
-void ControllerDisconnectedOverlay::onControllerRestored(Game::Actor* user)
+void ControllerDisconnectedOverlay::onControllerRestored(Input::InputOwner* user)
 {
     if (user)
         removeUser(*user);
 }
 
-void ControllerDisconnectedOverlay::removeUser(Game::Actor& user)
+void ControllerDisconnectedOverlay::removeUser(Input::InputOwner& user)
 {
     mUsers.erase(std::remove(mUsers.begin(), mUsers.end(), &user), mUsers.end());
     updateSlots(user, false);
@@ -277,7 +277,7 @@ void ControllerDisconnectedOverlay::removeUser(Game::Actor& user)
     }
 }
 
-void ControllerDisconnectedOverlay::onLocalUserAdded(Game::Actor* user)
+void ControllerDisconnectedOverlay::onLocalUserAdded(Input::InputOwner* user)
 {
     if (!mUsers.empty()) {
         if (user)

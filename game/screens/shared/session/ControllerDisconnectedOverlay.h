@@ -18,9 +18,9 @@
 #include "game/season/teams/MatchTeam.h"
 #include "game/world/World.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -51,7 +51,7 @@ public:
 
     // The user of a panel and the egos it shows.
     struct PanelSlot {
-        Game::Actor* mUser = nullptr;
+        Input::InputOwner* mUser = nullptr;
         Egos mEgos{kDefaultEgo, kDefaultEgo, kDefaultEgo, kDefaultEgo};
     };
 
@@ -64,29 +64,29 @@ public:
     void deactivate() override;
 
     // Shows the user, whose controller is missing (after the grace when nobody is shown yet).
-    void showForUser(Game::Actor& user);
+    void showForUser(Input::InputOwner& user);
     // The user is no longer waited for; the overlay closes with the last one.
-    void removeUser(Game::Actor& user);
+    void removeUser(Input::InputOwner& user);
     // On: every claimed user whose controller is missing is shown as a loss would show it, and
     // later losses are heard again; off: losses go unheard.
     void resumeWatching(bool on);
 
-    const std::vector<Game::Actor*>& getShownUsers() const { return mUsers; }
+    const std::vector<Input::InputOwner*>& getShownUsers() const { return mUsers; }
     const PanelSlot& getSlot(uint32_t index) const { return mSlots[index]; }
     const std::vector<uint32_t>& getVisibleSlots() const { return mVisibleSlots; }
     bool holdsInputLayer() const { return mInputLayer != Game::kNoInputLayer; }
 
 private:
     void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
-    void onControllerLost(Game::Actor* user);
-    void onControllerRestored(Game::Actor* user);
-    void onLocalUserAdded(Game::Actor* user);
+    void onControllerLost(Input::InputOwner* user);
+    void onControllerRestored(Input::InputOwner* user);
+    void onLocalUserAdded(Input::InputOwner* user);
     void showPending(float elapsed_s);
-    void addUser(Game::Actor& user);
+    void addUser(Input::InputOwner& user);
     void open();
     // The last user went: the overlay closes and gives the input back.
     void close();
-    void updateSlots(Game::Actor& user, bool add);
+    void updateSlots(Input::InputOwner& user, bool add);
     void placePanels();
     void pollUsers(float elapsed_s);
     Gui::Window* panelWindow(uint32_t slot) const;
@@ -99,8 +99,8 @@ private:
     Event::ConnectionHandle mControllerRestoredConnection;
     Event::ConnectionHandle mUserAddedConnection;
     std::vector<uint32_t> mVisibleSlots;
-    std::vector<Game::Actor*> mPendingUsers;
-    std::vector<Game::Actor*> mUsers;
+    std::vector<Input::InputOwner*> mPendingUsers;
+    std::vector<Input::InputOwner*> mUsers;
     PanelSlot mSlots[kPanelCount];
     Game::InputLayerHandle mInputLayer = Game::kNoInputLayer;
     ButtonControl mSignInButton;

@@ -218,7 +218,7 @@ void EgoControl::unbindNavigation()
 void EgoControl::bindNavigation()
 {
     unbindNavigation();
-    Game::Actor* user = slotUser();
+    Input::InputOwner* user = slotUser();
     if (!isEditable() || !user || !mInput)
         return;
     bool bound = true;
@@ -262,7 +262,7 @@ void EgoControl::refreshLabel()
     buildPlayerLabel(*this);
 }
 
-Game::Actor* EgoControl::slotUser() const
+Input::InputOwner* EgoControl::slotUser() const
 {
     return mSlot ? findSlotUser(mSlot->mUser) : nullptr;
 }

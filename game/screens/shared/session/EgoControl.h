@@ -17,8 +17,11 @@
 #include "game/menus/widgets/RepeatingInputImageButton.h"
 #include "game/screens/shared/session/EgoAdjuster.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 class SimulationComponent;
 } // namespace Vornak::Game
@@ -48,7 +51,7 @@ enum class EgoLabelStyle : int32_t {
 
 struct EgoControlClickedEvent {
     EgoControl* mControl;
-    Game::Actor* mUser;
+    Input::InputOwner* mUser;
 };
 
 class EgoControl final : private EgoAdjuster::Owner {
@@ -115,7 +118,7 @@ public:
     void refreshLabel();
 
     // The slot's joined user; null without one.
-    Game::Actor* slotUser() const;
+    Input::InputOwner* slotUser() const;
     bool isEditable() const { return (mFlags & kEditable) != 0; }
     // The ego the label reports: egoChoice's discipline or the smallest.
     uint32_t chosenEgo() const;

@@ -30,7 +30,7 @@ void EgoControlPair::attach(Game::InputComponent& input, Game::SimulationCompone
     const uint32_t second = mAssignment ? mAssignment->mSlots[1].mUser : 0;
     if (second != 0) {
         // Only the second human leaves; a user who is not joined has no prompt.
-        if (Game::Actor* user = findSlotUser(second))
+        if (Input::InputOwner* user = findSlotUser(second))
             Game::InputBinding::connect(input, mCoopPrompt, kLeaveAction, Input::kInputPressed, user,
                                         &EgoControlPair::onLeaveAction, this);
     } else {

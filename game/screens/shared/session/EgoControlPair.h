@@ -12,8 +12,11 @@
 #include "game/screens/shared/session/EgoControl.h"
 #include "game/season/teams/MatchTeam.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 class SimulationComponent;
 } // namespace Vornak::Game
@@ -63,8 +66,8 @@ public:
     MatchTeamRef mAssignment;
     Event::ConnectionHandle mCoopPrompt;
     // The user that pressed the prompt.
-    Event::ImmediateSource<Game::Actor*> mJoinRequested;
-    Event::ImmediateSource<Game::Actor*> mLeaveRequested;
+    Event::ImmediateSource<Input::InputOwner*> mJoinRequested;
+    Event::ImmediateSource<Input::InputOwner*> mLeaveRequested;
 };
 
 } // namespace Vornak::dov

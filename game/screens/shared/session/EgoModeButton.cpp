@@ -25,7 +25,7 @@ void EgoModeButton::noteEgoChanged()
         mModes.mCarryOver = true;
 }
 
-Plinth::PResult EgoModeButton::bindInput(Game::InputComponent& input, Game::Actor* owner)
+Plinth::PResult EgoModeButton::bindInput(Game::InputComponent& input, Input::InputOwner* owner)
 {
     return mButton.bindInputAction(input, kAction, owner);
 }

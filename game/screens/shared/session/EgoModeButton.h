@@ -10,8 +10,11 @@
 #include "game/menus/widgets/ButtonControl.h"
 #include "game/season/teams/MatchTeam.h"
 
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
+
 namespace Vornak::Game {
-class Actor;
 class InputComponent;
 } // namespace Vornak::Game
 namespace Vornak::Gui {
@@ -42,7 +45,7 @@ public:
     void noteEgoChanged();
     // The owner's presses of kAction push the button (its glyph placed anew), replacing an earlier
     // binding.
-    Plinth::PResult bindInput(Game::InputComponent& input, Game::Actor* owner);
+    Plinth::PResult bindInput(Game::InputComponent& input, Input::InputOwner* owner);
     // Nothing without a control with a slot.
     void switchMode();
     void onPressed(const ButtonEvent* event);

@@ -33,7 +33,7 @@ void EgoSlotDialog::hold(MatchTeamRef record)
         mEgoModeButton.begin(mRecord->mSlots[0].mEgos);
 }
 
-void EgoSlotDialog::present(Game::Actor* owner, uint32_t slotIndex, bool warn, InputOwnerMode mode)
+void EgoSlotDialog::present(Input::InputOwner* owner, uint32_t slotIndex, bool warn, InputOwnerMode mode)
 {
     Game::InputComponent* input = componentOf<Game::InputComponent>(*this);
     if (Gui::Layout* layout = getDialogLayout()) {
@@ -57,7 +57,7 @@ void EgoSlotDialog::present(Game::Actor* owner, uint32_t slotIndex, bool warn, I
     holdInputUntilOpened();
 }
 
-void EgoSlotDialog::onInputAction(NavigationDirection direction, Game::Actor*)
+void EgoSlotDialog::onInputAction(NavigationDirection direction, Input::InputOwner*)
 {
     switch (direction) {
     case NavigationDirection::Left:

@@ -49,7 +49,7 @@ public:
 
     // The base's set-up with the description's stories and prompts, then the ego mode prompt.
     void initialise() override;
-    void onInputAction(NavigationDirection direction, Game::Actor* user) override;
+    void onInputAction(NavigationDirection direction, Input::InputOwner* user) override;
     // An adjustment under way stops, so that the slot keeps what the player saw.
     void onAccept(const ButtonEvent* event) override;
     void onCancel(const ButtonEvent* event) override;
@@ -75,7 +75,7 @@ protected:
     // `warn`, every "NAVUD" event of the owner refreshes the warning; the owner's "NAVALTERNATE1"
     // pushes the X prompt; the navigation is bound for the owner in that mode, and the dialog's
     // input waits for the open story.
-    void present(Game::Actor* owner, uint32_t slotIndex, bool warn, InputOwnerMode mode);
+    void present(Input::InputOwner* owner, uint32_t slotIndex, bool warn, InputOwnerMode mode);
 
     MatchTeamRef mRecord;
     uint32_t mSeasonEgo = 0;

@@ -37,7 +37,7 @@ bool JoinCoopGameDialog::hasFreeSlot(const MatchTeam* record)
     return record && (record->mSlots[0].isEmpty() || record->mSlots[1].isEmpty());
 }
 
-void JoinCoopGameDialog::seat(Game::Actor* owner)
+void JoinCoopGameDialog::seat(Input::InputOwner* owner)
 {
     // The joining player starts from the first player's egos.
     mSlotIndex = uint32_t(mRecord->claimUserSlot(slotUserWord(owner), mRecord->mSlots[0].mEgos));

@@ -37,7 +37,7 @@ public:
     // Opens for the joining user on the side's record; `handler` on `caller` hears the answer
     // once. Nothing opens, and nobody hears, without a record or when both its slots are taken.
     template <class Caller>
-    void show(void (Caller::*handler)(Game::Actor*), Caller* caller, Game::Actor* owner,
+    void show(void (Caller::*handler)(Input::InputOwner*), Caller* caller, Input::InputOwner* owner,
               const Plinth::PEntity* callerEntity, MatchTeamRef record)
     {
         if (!hasFreeSlot(record.get()))
@@ -54,7 +54,7 @@ public:
 
 private:
     static bool hasFreeSlot(const MatchTeam* record);
-    void seat(Game::Actor* owner);
+    void seat(Input::InputOwner* owner);
 
     Event::SingularConnectionManager mResultConnections;
     uint32_t mSlotIndex = 0;

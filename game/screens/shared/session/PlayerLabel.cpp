@@ -9,7 +9,7 @@
 #include <CEGUI/Window.h>
 
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/screens/shared/session/SlotUsers.h"
 #include "game/season/teams/MatchTeam.h"
 
@@ -111,7 +111,7 @@ CEGUI::ColourRect labelBackgroundColours(const CEGUI::Colour& colour)
     return CEGUI::ColourRect(top, top, bottom, bottom);
 }
 
-std::string playerSlotName(const Game::Actor* user, EgoLabelStyle style)
+std::string playerSlotName(const Input::InputOwner* user, EgoLabelStyle style)
 {
     if (!user)
         return kEmptySlotName;
@@ -122,7 +122,7 @@ std::string playerSlotName(const Game::Actor* user, EgoLabelStyle style)
         return name;
     }
     const char* onlineName = user->mName.getText();
-    if (user->mPlatformUserId != Game::Actor::kNoPlatformAccount && onlineName && *onlineName)
+    if (user->mPlatformUserId != Input::InputOwner::kNoPlatformAccount && onlineName && *onlineName)
         return onlineName;
     std::snprintf(name, sizeof name, "Player %u", number);
     return name;
@@ -133,7 +133,7 @@ void buildPlayerLabel(EgoControl& control)
     Gui::Window* label = control.mLabelWindow;
     if (!label)
         return;
-    const Game::Actor* user = control.slotUser();
+    const Input::InputOwner* user = control.slotUser();
     if (!user) {
         showEmptySlot(control, *label);
         return;

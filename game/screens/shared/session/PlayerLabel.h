@@ -12,9 +12,9 @@
 
 #include "game/screens/shared/session/EgoControl.h"
 
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -28,7 +28,7 @@ CEGUI::Colour userColour(uint32_t userNumber);
 CEGUI::ColourRect labelBackgroundColours(const CEGUI::Colour& colour);
 // "join" without a user; the plain style "P%d" of the user's number; the discipline style the
 // account user's name, or "Player %d".
-std::string playerSlotName(const Game::Actor* user, EgoLabelStyle style);
+std::string playerSlotName(const Input::InputOwner* user, EgoLabelStyle style);
 // The label's properties from the control's slot and modes; nothing without a label window.
 void buildPlayerLabel(EgoControl& control);
 

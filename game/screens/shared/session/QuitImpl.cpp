@@ -19,7 +19,7 @@ bool isSeasonGame() { return getMatchSetup().mGameMode == GameMode::Season; }
 
 void QuitImpl::quitAnswered(bool) {}
 
-Plinth::PResult QuitImpl::confirmQuit(const Plinth::PEntity* callerEntity, Game::Actor* owner)
+Plinth::PResult QuitImpl::confirmQuit(const Plinth::PEntity* callerEntity, Input::InputOwner* owner)
 {
     mCallerEntity = callerEntity;
     return showNamedDialog<ConfirmationDialog>(isSeasonGame() ? kSeasonQuestion : kQuestion,

@@ -8,9 +8,9 @@
 namespace Plinth {
 class PEntity;
 }
-namespace Vornak::Game {
-class Actor;
-}
+namespace Vornak::Input {
+class InputOwner;
+} // namespace Vornak::Input
 
 namespace Vornak::dov {
 
@@ -30,7 +30,7 @@ public:
 
     // The question (the season's in a season game) to the owner; the caller entity's input is
     // suspended by a yes. PE_NOT_FOUND, reported, without the confirmation dialog.
-    Plinth::PResult confirmQuit(const Plinth::PEntity* callerEntity, Game::Actor* owner);
+    Plinth::PResult confirmQuit(const Plinth::PEntity* callerEntity, Input::InputOwner* owner);
     void onQuitAnswered(bool yes);
     void onQuitSaved(bool saved);
 

@@ -37,8 +37,8 @@ public:
     // keeps to hear the answer, then reads the egos from the record. Without a record nothing
     // opens and `outcome` is empty.
     template <class Caller>
-    void show(Event::ConnectionHandle& outcome, void (Caller::*handler)(Game::Actor*), Caller* caller,
-              Game::Actor* owner, const Plinth::PEntity* callerEntity, MatchTeamRef record, uint32_t seasonEgo)
+    void show(Event::ConnectionHandle& outcome, void (Caller::*handler)(Input::InputOwner*), Caller* caller,
+              Input::InputOwner* owner, const Plinth::PEntity* callerEntity, MatchTeamRef record, uint32_t seasonEgo)
     {
         outcome = Event::ConnectionHandle();
         if (!record)

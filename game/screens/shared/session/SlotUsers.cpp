@@ -1,26 +1,26 @@
 #include "game/screens/shared/session/SlotUsers.h"
 
-#include "game/input/Actor.h"
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwner.h"
+#include "game/input/InputOwnerList.h"
 #include "game/match/state/RoleOwners.h"
 #include "game/menus/framework/MenuHost.h"
 
 namespace Vornak::dov {
 
-uint32_t slotUserWord(const Game::Actor* user) { return userWordOf(user); }
+uint32_t slotUserWord(const Input::InputOwner* user) { return userWordOf(user); }
 
-Game::Actor* findSlotUser(uint32_t word)
+Input::InputOwner* findSlotUser(uint32_t word)
 {
     if (word == 0)
         return nullptr;
-    Game::ActorMapping::Users users;
+    Input::InputOwnerList::Users users;
     getMenuHost().getActiveUsers(users);
-    return Game::ActorMapping::findByKey(users, padIndexOfWord(word));
+    return Input::InputOwnerList::findByKey(users, padIndexOfWord(word));
 }
 
-uint32_t localUserNumber(const Game::Actor& user)
+uint32_t localUserNumber(const Input::InputOwner& user)
 {
-    Game::ActorMapping::Users users;
+    Input::InputOwnerList::Users users;
     getMenuHost().getActiveUsers(users);
     for (uint32_t index = 0; index < users.getCount(); ++index) {
         if (users[index] == &user)

@@ -5,7 +5,7 @@
 
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/season/SeasonClassRegistration.h"
 #include "game/season/advancement/ExperienceLevels.h"
 #include "game/season/advancement/XPDbInteraction.h"
@@ -202,7 +202,7 @@ TEST_F(ExperienceLogic, TheXPDbLogicMakesOneRecordPerUserAndWritesTheFirstSlots)
     EXPECT_EQ(logic->findActorXP(nullptr), nullptr);
     EXPECT_EQ(levelFraction(logic, nullptr), 0.0f);
 
-    Vornak::Game::Actor user;
+    Vornak::Input::InputOwner user;
     logic->onActorAdded(&user);
     logic->onActorAdded(&user);
     answerAll(made.simulation);

@@ -9,7 +9,7 @@
 #include "game/gui/Window.h"
 #include "game/gui/CeguiGuard.h"
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/menus/testsupport/MenuTestSupport.h"
 #include "game/menus/testsupport/QueriedSave.h"
@@ -71,7 +71,7 @@ public:
     Testing::MenuEntity entity{PlayerXPControl::kExperienceEntity};
     Testing::QueriedSave save{entity, host};
     XPDbInteraction logic;
-    Game::Actor user;
+    Input::InputOwner user;
     CEGUI::Window* mLevelWindow = nullptr;
     CEGUI::Window* mPlainWindow = nullptr;
 };

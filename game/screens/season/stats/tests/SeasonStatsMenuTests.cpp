@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/gui/testsupport/GuiLayerFixture.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/InputComponent.h"
 #include "game/screens/season/stats/SeasonStatsMenu.h"
 #include "game/screens/testsupport/SeasonStatsRig.h"

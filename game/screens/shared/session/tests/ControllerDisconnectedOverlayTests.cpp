@@ -103,7 +103,7 @@ struct OverlayRig {
                              {{"ControllerDisconnected.layout", kDisconnectedLayout},
                               {"NoUsersPresent.layout", kNoUsersLayout}}};
     ControllerDisconnectedOverlay overlay;
-    std::vector<Game::Actor*> users;
+    std::vector<Input::InputOwner*> users;
 };
 
 TEST(ControllerDisconnectedOverlay, OneLostPadShowsItsPanelAfterTheGraceAndItsReturnClosesTheOverlay)
@@ -211,7 +211,7 @@ TEST(ControllerDisconnectedOverlay, WhileTheWatchingPausesLossesWaitAndShowWhenI
     rig.overlay.resumeWatching(true);
     rig.frames(kGraceFrames);
     EXPECT_TRUE(rig.isOpen());
-    EXPECT_EQ(rig.overlay.getShownUsers(), std::vector<Game::Actor*>{rig.users[0]});
+    EXPECT_EQ(rig.overlay.getShownUsers(), std::vector<Input::InputOwner*>{rig.users[0]});
 }
 
 } // namespace

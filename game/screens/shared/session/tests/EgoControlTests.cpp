@@ -43,7 +43,7 @@ protected:
         mInput.setRouter(&mWorld.router());
         mTimers.attachLogic(mCluster, nullptr);
     }
-    Game::Actor* user(int32_t pad) const { return mWorld.userOfPad(pad); }
+    Input::InputOwner* user(int32_t pad) const { return mWorld.userOfPad(pad); }
     // Input, then the timers, as the game steps them.
     void frames(int count)
     {
@@ -367,10 +367,10 @@ TEST_F(EgoControlTest, ADisciplineStepStopsAtTheEndsByTheArrowsSide)
 class EgoControlPairTest : public EgoControlTest {
 protected:
     struct Heard {
-        void onJoin(Game::Actor* user) { joined.push_back(user); }
-        void onLeave(Game::Actor* user) { left.push_back(user); }
-        std::vector<Game::Actor*> joined;
-        std::vector<Game::Actor*> left;
+        void onJoin(Input::InputOwner* user) { joined.push_back(user); }
+        void onLeave(Input::InputOwner* user) { left.push_back(user); }
+        std::vector<Input::InputOwner*> joined;
+        std::vector<Input::InputOwner*> left;
     };
 
     EgoControlPairTest()
@@ -422,7 +422,7 @@ TEST_F(EgoControlPairTest, TheCoopPromptMatchesTheSidesHumansAndWaitsToBeMadeLiv
         {"no prompt with two", true, 0, {}, {}},
     };
     const auto users = [this](const std::vector<int32_t>& pads) {
-        std::vector<Game::Actor*> named;
+        std::vector<Input::InputOwner*> named;
         for (int32_t pad : pads)
             named.push_back(user(pad));
         return named;

@@ -45,8 +45,8 @@ std::string joinWarning(int seasonEgo, int ego)
 
 
 struct Outcomes {
-    void onOutcome(Game::Actor* user) { users.push_back(user); }
-    std::vector<const Game::Actor*> users;
+    void onOutcome(Input::InputOwner* user) { users.push_back(user); }
+    std::vector<const Input::InputOwner*> users;
 };
 
 // The dialog on its entity with half-second stories, pads 0 to 2 joined, and a calling entity;
@@ -89,7 +89,7 @@ struct EgoDialogRig {
     }
     void frames(int count) { Testing::playFrames(count, {&dialogEntity}); }
     void press(const char* button) { world.press(button, kOwnerPad); }
-    Game::Actor* owner() const { return world.user(kOwnerPad); }
+    Input::InputOwner* owner() const { return world.user(kOwnerPad); }
     // The warning's text while its box shows, empty while it is hidden.
     std::string warning()
     {
@@ -167,7 +167,7 @@ TEST(SeasonModeEgoAdjustOverlay, ACancelPutsBackTheEgosAtOpenAndAnAcceptKeepsThe
         SeasonRig rig;
         UserSlot& slot = rig.record->mSlots[0];
         slot.mEgos = {50, 90, 90, 90};
-        Game::Actor* owner = rig.owner();
+        Input::InputOwner* owner = rig.owner();
         rig.show(85);
         EXPECT_EQ(rig.record->mReferenceCount, 2);
         rig.opened();
@@ -176,7 +176,7 @@ TEST(SeasonModeEgoAdjustOverlay, ACancelPutsBackTheEgosAtOpenAndAnAcceptKeepsThe
         rig.press("Button_Up");
         EXPECT_EQ(slot.mEgos, (Egos{52, 90, 90, 90}));
         rig.press(c.answer);
-        EXPECT_EQ(rig.outcomes.users, std::vector<const Game::Actor*>{c.accepted ? owner : nullptr});
+        EXPECT_EQ(rig.outcomes.users, std::vector<const Input::InputOwner*>{c.accepted ? owner : nullptr});
         EXPECT_EQ(slot.mEgos, c.egos);
         // The user's remembered egos follow.
         EXPECT_EQ(egoSettingsFor(slot.mUser), c.egos);
@@ -295,7 +295,7 @@ TEST(JoinCoopGameDialog, TheJoiningUserTakesTheFirstFreeSlotWithTheFirstPlayersE
         }
         rig.opened();
         rig.press("Button_Cross");
-        EXPECT_EQ(rig.outcomes.users, std::vector<const Game::Actor*>{rig.owner()});
+        EXPECT_EQ(rig.outcomes.users, std::vector<const Input::InputOwner*>{rig.owner()});
         rig.frames(40);
         EXPECT_EQ(joined.mUser, slotUserWord(rig.owner()));
         EXPECT_EQ(rig.record->mReferenceCount, 1);
@@ -315,7 +315,7 @@ TEST(JoinCoopGameDialog, ACancelOrTheJoinersLeavingTakesTheUserOutAndLeavesTheEg
             rig.press(answer);
         else
             rig.world.unplug(kOwnerPad);
-        EXPECT_EQ(rig.outcomes.users, std::vector<const Game::Actor*>{nullptr});
+        EXPECT_EQ(rig.outcomes.users, std::vector<const Input::InputOwner*>{nullptr});
         EXPECT_EQ(rig.record->mSlots[1].mUser, 0u);
         EXPECT_EQ(rig.record->mSlots[1].mEgos, (Egos{51, 90, 90, 90}));
         EXPECT_EQ(rig.record->mSlots[0].mUser, first.mUser);
@@ -367,8 +367,8 @@ TEST(JoinCoopGameDialog, EachCallerHearsItsAnswerOnce)
     rig.opened();
     rig.press("Button_Circle");
     rig.frames(40);
-    EXPECT_EQ(first.users, std::vector<const Game::Actor*>{rig.owner()});
-    EXPECT_EQ(second.users, std::vector<const Game::Actor*>{nullptr});
+    EXPECT_EQ(first.users, std::vector<const Input::InputOwner*>{rig.owner()});
+    EXPECT_EQ(second.users, std::vector<const Input::InputOwner*>{nullptr});
 }
 
 TEST(EgoDialogs, AMissingDialogIsReported)

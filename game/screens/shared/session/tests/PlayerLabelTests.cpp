@@ -8,7 +8,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "game/gui/Window.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/menus/testsupport/MenuTestHost.h"
 #include "game/screens/shared/session/EgoControl.h"
 #include "game/screens/shared/session/PlayerLabel.h"
@@ -77,8 +77,8 @@ protected:
     }
 
     Testing::MenuTestHost mHost;
-    Game::Actor& mFirst = mHost.addUser(0);
-    Game::Actor& mSecond = mHost.addUser(1);
+    Input::InputOwner& mFirst = mHost.addUser(0);
+    Input::InputOwner& mSecond = mHost.addUser(1);
     Testing::EgoControlLooks mLooks;
     Testing::MenuLayout mMenu{egoControlWindow("Plain", "{{0,100},{0,100},{0,500},{0,200}}", "Left", false) +
                               egoControlWindow("Split", "{{0,100},{0,300},{0,500},{0,400}}")};
@@ -180,7 +180,7 @@ TEST_F(PlayerLabelTest, ThePlainStyleNumbersTheUsersAndTheOtherNamesTheAccountUs
     mFirst.mPlatformUserId = 0;
     mFirst.mName.set("Ace");
     const struct {
-        Game::Actor* user;
+        Input::InputOwner* user;
         EgoLabelStyle style;
         const char* name;
     } cases[] = {{&mFirst, EgoLabelStyle::Plain, "P1"},

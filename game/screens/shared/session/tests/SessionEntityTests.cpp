@@ -46,9 +46,9 @@ TEST(SessionEntities, TheEgoDialogsAreShownByTheirEntityNames)
     ASSERT_NE(adjustment, nullptr);
     ASSERT_NE(join, nullptr);
     struct Caller {
-        void onOutcome(Game::Actor*) {}
+        void onOutcome(Input::InputOwner*) {}
     } caller;
-    Game::Actor user;
+    Input::InputOwner user;
     user.mPadIndex = 1;
     MatchTeamRef record(new MatchTeam());
     Event::ConnectionHandle outcome;

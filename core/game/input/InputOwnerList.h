@@ -12,16 +12,16 @@
 #include "base/Vector.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/threads/PMutex.h"
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 #include "game/input/DeviceEvent.h"
 
-namespace Vornak::Input {
-class InputPlatform;
-} // namespace Vornak::Input
-
 namespace Vornak::Game {
-
 class NameProvider;
+} // namespace Vornak::Game
+
+namespace Vornak::Input {
+
+class InputPlatform;
 
 // What findUser compares the key with.
 enum class UserKey : uint32_t {
@@ -30,29 +30,29 @@ enum class UserKey : uint32_t {
     PadIndex = 2,
 };
 
-class ActorMapping {
+class InputOwnerList {
 public:
-    using Users = Vornak::Vector<Actor*>;
+    using Users = Vornak::Vector<InputOwner*>;
 
     // Pad devices are read from the platform; names come from the provider, when there is one.
-    explicit ActorMapping(const Input::InputPlatform& platform, NameProvider* nameProvider = nullptr);
+    explicit InputOwnerList(const InputPlatform& platform, Game::NameProvider* nameProvider = nullptr);
     // Frees every user record.
-    ~ActorMapping();
-    ActorMapping(const ActorMapping&) = delete;
-    ActorMapping& operator=(const ActorMapping&) = delete;
+    ~InputOwnerList();
+    InputOwnerList(const InputOwnerList&) = delete;
+    InputOwnerList& operator=(const InputOwnerList&) = delete;
 
-    void setKeyboardAndMouseSeparate(bool separate) { mKeyboardAndMouseSeparate = separate; }
-    void setNameProvider(NameProvider* provider) { mNameProvider = provider; }
+    void setKeyboardMouseSeparate(bool separate) { mKeyboardMouseSeparate = separate; }
+    void setNameProvider(Game::NameProvider* provider) { mNameProvider = provider; }
     // Makes the pad connections of `source` mark the pads as changed.
-    void listenToPadConnections(Event::ImmediateSource<const Input::PadConnectionEvent*>& source);
+    void listenToPadConnections(Event::ImmediateSource<const PadConnectionEvent*>& source);
 
-    // A new user for the pad (or Actor::kKeyboardAndMouse), started on its sign-in.
+    // A new user for the pad (or InputOwner::kKeyboardAndMouse), started on its sign-in.
     // PE_OUT_OF_MEMORY leaves the users as they were.
     Plinth::PResult addUser(int32_t padIndex);
     // Users whose pad came back sign in again, users whose pad went leave, new pads get users.
     Plinth::PResult refreshPads();
     // One step of the user's sign-in: new users wait for a name, named users join.
-    Plinth::PResult advanceSignIn(Actor& user);
+    Plinth::PResult advanceSignIn(InputOwner& user);
     // Once per frame: refreshes when the pads may have changed; while nobody has joined, says so
     // every frame.
     Plinth::PResult update();
@@ -61,20 +61,20 @@ public:
     // name; null clears it. PE_OUT_OF_MEMORY when the text cannot be copied.
     Plinth::PResult setDefaultName(const char* name);
     // The provider's answer: kept by the provider, and given to users waiting for a name.
-    Plinth::PResult provideName(NameProvider& provider, const char* name);
-    void setUserName(Actor& user, const char* name);
+    Plinth::PResult provideName(Game::NameProvider& provider, const char* name);
+    void setUserName(InputOwner& user, const char* name);
     // Leaving without the notification: the user is no longer joined, and one waiting for a name
     // is new again, so that he asks once more when he comes back; a named user stays named.
-    void leave(Actor& user);
+    void leave(InputOwner& user);
     // Leaving, then the left notification of the user's kind.
-    Plinth::PResult notifyUserDisconnected(Actor& user);
+    Plinth::PResult notifyUserDisconnected(InputOwner& user);
 
     // The ids a user of that pad gets: both 0 for the account's user, else both -1.
     void getUserInfo(int32_t padIndex, int32_t& platformUserId, int32_t& platformUserSlot) const;
     // The first joined user whose field of that kind equals the key; null when none.
-    Actor* findUser(int32_t key, UserKey kind) const;
+    InputOwner* findUser(int32_t key, UserKey kind) const;
     // The first user for index 0; null for any other index.
-    Actor* getLocalUser(uint32_t platformUserIndex) const;
+    InputOwner* getLocalUser(uint32_t platformUserIndex) const;
     // Appends every joined user; PE_OUT_OF_MEMORY when the output cannot grow.
     Plinth::PResult getActiveLocalUsers(Users& out) const;
     // Appends every named user.
@@ -83,45 +83,45 @@ public:
     // cannot grow to hold them.
     Plinth::PResult getGroupUsers(Users& out) const;
     // The first named user in user order; null when none is.
-    Actor* findNamedLocalUser() const;
+    InputOwner* findNamedLocalUser() const;
     // The first user of the array whose pad index is the key.
-    static Actor* findByKey(const Users& users, int32_t padIndex);
+    static InputOwner* findByKey(const Users& users, int32_t padIndex);
     // The first of the mapping's users, joined or not.
-    Actor* findByKey(int32_t padIndex) const { return findByKey(mUsers, padIndex); }
+    InputOwner* findByKey(int32_t padIndex) const { return findByKey(mUsers, padIndex); }
 
     uint32_t getUserCount() const { return mUsers.getCount(); }
-    Actor* getUser(uint32_t index) const { return mUsers[index]; }
+    InputOwner* getUser(uint32_t index) const { return mUsers[index]; }
     // True while a user other than `except` waits for a name: only one is asked at a time.
-    bool isWaitingForName(const Actor* except) const;
+    bool isWaitingForName(const InputOwner* except) const;
 
     // Kind 0 or 1 of the user.
-    Event::ImmediateSource<Actor*>& getJoinedSource(uint8_t kind) { return mJoined[kind & 1]; }
-    Event::ImmediateSource<Actor*>& getLeftSource(uint8_t kind) { return mLeft[kind & 1]; }
+    Event::ImmediateSource<InputOwner*>& getJoinedSource(uint8_t kind) { return mJoined[kind & 1]; }
+    Event::ImmediateSource<InputOwner*>& getLeftSource(uint8_t kind) { return mLeft[kind & 1]; }
     // Raised with true after an update that leaves nobody joined.
     Event::ImmediateSource<bool>& getNobodyJoinedSource() { return mNobodyJoined; }
 
 private:
-    void onPadConnection(const Input::PadConnectionEvent* event);
+    void onPadConnection(const PadConnectionEvent* event);
     void markDevicesChanged();
     bool takeDevicesChanged();
     bool isPadConnected(int32_t padIndex) const;
-    bool isPresent(const Actor& user) const;
+    bool isPresent(const InputOwner& user) const;
     void nameWaitingUsers(const char* name);
     bool isAccountPad(int32_t padIndex) const;
 
     Users mUsers;
-    Event::ImmediateSource<Actor*> mJoined[2];
-    Event::ImmediateSource<Actor*> mLeft[2];
+    Event::ImmediateSource<InputOwner*> mJoined[2];
+    Event::ImmediateSource<InputOwner*> mLeft[2];
     Event::ImmediateSource<bool> mNobodyJoined;
     Plinth::PMutex mLock;
     bool mDevicesChanged = false;
-    bool mKeyboardAndMouseSeparate = false;
+    bool mKeyboardMouseSeparate = false;
     // Bit n: pad n has been connected at a refresh.
     uint32_t mPadsSeenConnected = 0;
-    const Input::InputPlatform& mPlatform;
-    NameProvider* mNameProvider;
+    const InputPlatform& mPlatform;
+    Game::NameProvider* mNameProvider;
     Plinth::PString mDefaultName;
     Event::ConnectionHandle mPadConnection;
 };
 
-} // namespace Vornak::Game
+} // namespace Vornak::Input

@@ -9,12 +9,10 @@
 #include "engine/core/memory/PMemory.h"
 
 namespace Vornak::Input {
+
 class InputService;
-}
 
-namespace Vornak::Game {
-
-class Actor : public Plinth::PMemoryBase {
+class InputOwner : public Plinth::PMemoryBase {
 public:
     static constexpr int32_t kKeyboardAndMouse = -1;
     static constexpr int32_t kNoPlatformAccount = -1;
@@ -44,9 +42,9 @@ public:
     // The colour that tells this player's controls apart (red, green, blue, alpha 1): blue for the
     // keyboard and mouse; the light of the player's pad while the pad owns one in `pads`; else
     // three draws of the shared random state, blue first, then green, then red.
-    Vectormath::Scalar::Aos::Vector4 getColor(const Input::InputService* pads) const;
+    Vectormath::Scalar::Aos::Vector4 getColor(const InputService* pads) const;
     // The light of the player's pad with alpha 1; black when there is no pad or it owns no light.
-    Vectormath::Scalar::Aos::Vector4 getPadColor(const Input::InputService* pads) const;
+    Vectormath::Scalar::Aos::Vector4 getPadColor(const InputService* pads) const;
 
     // A pad index, or kKeyboardAndMouse.
     int32_t mPadIndex = kKeyboardAndMouse;
@@ -60,4 +58,4 @@ public:
     Plinth::PString mName;
 };
 
-} // namespace Vornak::Game
+} // namespace Vornak::Input

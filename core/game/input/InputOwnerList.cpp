@@ -1,9 +1,9 @@
-#include "game/input/ActorMapping.h"
+#include "game/input/InputOwnerList.h"
 
 #include "game/input/InputPlatform.h"
 #include "game/input/NameProvider.h"
 
-namespace Vornak::Game {
+namespace Vornak::Input {
 
 using Plinth::PResult;
 
@@ -13,13 +13,13 @@ bool hasText(const char* text) { return text && *text; }
 
 } // namespace
 
-ActorMapping::ActorMapping(const Input::InputPlatform& platform, NameProvider* nameProvider)
+InputOwnerList::InputOwnerList(const InputPlatform& platform, Game::NameProvider* nameProvider)
     : mPlatform(platform), mNameProvider(nameProvider)
 {
     mLock.initialise();
 }
 
-ActorMapping::~ActorMapping()
+InputOwnerList::~InputOwnerList()
 {
     mPadConnection.reset();
     for (uint32_t index = 0; index < mUsers.getCount(); ++index)
@@ -27,20 +27,20 @@ ActorMapping::~ActorMapping()
     mUsers.clear();
 }
 
-void ActorMapping::listenToPadConnections(Event::ImmediateSource<const Input::PadConnectionEvent*>& source)
+void InputOwnerList::listenToPadConnections(Event::ImmediateSource<const PadConnectionEvent*>& source)
 {
-    mPadConnection = source.connect(&ActorMapping::onPadConnection, this);
+    mPadConnection = source.connect(&InputOwnerList::onPadConnection, this);
 }
 
-void ActorMapping::onPadConnection(const Input::PadConnectionEvent*) { markDevicesChanged(); }
+void InputOwnerList::onPadConnection(const PadConnectionEvent*) { markDevicesChanged(); }
 
-void ActorMapping::markDevicesChanged()
+void InputOwnerList::markDevicesChanged()
 {
     Plinth::PMutexLock lock(mLock);
     mDevicesChanged = true;
 }
 
-bool ActorMapping::takeDevicesChanged()
+bool InputOwnerList::takeDevicesChanged()
 {
     Plinth::PMutexLock lock(mLock);
     const bool changed = mDevicesChanged;
@@ -48,19 +48,19 @@ bool ActorMapping::takeDevicesChanged()
     return changed;
 }
 
-bool ActorMapping::isAccountPad(int32_t padIndex) const
+bool InputOwnerList::isAccountPad(int32_t padIndex) const
 {
-    return mKeyboardAndMouseSeparate ? padIndex == Actor::kKeyboardAndMouse : padIndex == 0;
+    return mKeyboardMouseSeparate ? padIndex == InputOwner::kKeyboardAndMouse : padIndex == 0;
 }
 
-void ActorMapping::getUserInfo(int32_t padIndex, int32_t& platformUserId, int32_t& platformUserSlot) const
+void InputOwnerList::getUserInfo(int32_t padIndex, int32_t& platformUserId, int32_t& platformUserSlot) const
 {
-    platformUserId = platformUserSlot = isAccountPad(padIndex) ? 0 : Actor::kNoPlatformAccount;
+    platformUserId = platformUserSlot = isAccountPad(padIndex) ? 0 : InputOwner::kNoPlatformAccount;
 }
 
-PResult ActorMapping::addUser(int32_t padIndex)
+PResult InputOwnerList::addUser(int32_t padIndex)
 {
-    Actor* user = new Actor;
+    InputOwner* user = new InputOwner;
     if (!user)
         return Plinth::PE_OUT_OF_MEMORY;
     user->mPadIndex = padIndex;
@@ -75,68 +75,68 @@ PResult ActorMapping::addUser(int32_t padIndex)
     return Plinth::PE_OK;
 }
 
-bool ActorMapping::isWaitingForName(const Actor* except) const
+bool InputOwnerList::isWaitingForName(const InputOwner* except) const
 {
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        if (mUsers[index] != except && mUsers[index]->mState == Actor::SignIn::WaitingForName)
+        if (mUsers[index] != except && mUsers[index]->mState == InputOwner::SignIn::WaitingForName)
             return true;
     }
     return false;
 }
 
-PResult ActorMapping::advanceSignIn(Actor& user)
+PResult InputOwnerList::advanceSignIn(InputOwner& user)
 {
     switch (user.mState) {
-    case Actor::SignIn::New:
+    case InputOwner::SignIn::New:
         if (hasText(mDefaultName.getText())) {
-            user.mState = Actor::SignIn::WaitingForName;
+            user.mState = InputOwner::SignIn::WaitingForName;
             setUserName(user, mDefaultName.getText());
         } else if (!isWaitingForName(&user)) {
             // One name request at a time: a later user stays new until a refresh finds nobody waiting.
-            user.mState = Actor::SignIn::WaitingForName;
+            user.mState = InputOwner::SignIn::WaitingForName;
             if (mNameProvider)
                 mNameProvider->requestName(user);
         }
         break;
-    case Actor::SignIn::Named:
+    case InputOwner::SignIn::Named:
         user.mJoined = true;
         getJoinedSource(user.mKind).raise(&user);
         break;
-    case Actor::SignIn::WaitingForName:
+    case InputOwner::SignIn::WaitingForName:
         break;
     }
     return Plinth::PE_OK;
 }
 
-void ActorMapping::setUserName(Actor& user, const char* name)
+void InputOwnerList::setUserName(InputOwner& user, const char* name)
 {
     // A copy that memory cannot hold keeps the old name; the sign-in goes on regardless.
     user.mName.set(name);
-    user.mState = Actor::SignIn::Named;
+    user.mState = InputOwner::SignIn::Named;
     advanceSignIn(user);
 }
 
-void ActorMapping::leave(Actor& user)
+void InputOwnerList::leave(InputOwner& user)
 {
     user.mJoined = false;
-    if (user.mState == Actor::SignIn::WaitingForName)
-        user.mState = Actor::SignIn::New;
+    if (user.mState == InputOwner::SignIn::WaitingForName)
+        user.mState = InputOwner::SignIn::New;
 }
 
-PResult ActorMapping::notifyUserDisconnected(Actor& user)
+PResult InputOwnerList::notifyUserDisconnected(InputOwner& user)
 {
     leave(user);
     getLeftSource(user.mKind).raise(&user);
     return Plinth::PE_OK;
 }
 
-bool ActorMapping::isPadConnected(int32_t padIndex) const
+bool InputOwnerList::isPadConnected(int32_t padIndex) const
 {
-    return padIndex >= 0 && uint32_t(padIndex) < Input::InputPlatform::kPadSlotCount &&
+    return padIndex >= 0 && uint32_t(padIndex) < InputPlatform::kPadSlotCount &&
            mPlatform.hasPadDevice(uint32_t(padIndex)) && mPlatform.isPadConnected(uint32_t(padIndex));
 }
 
-bool ActorMapping::isPresent(const Actor& user) const
+bool InputOwnerList::isPresent(const InputOwner& user) const
 {
     if (isPadConnected(user.mPadIndex))
         return true;
@@ -146,15 +146,15 @@ bool ActorMapping::isPresent(const Actor& user) const
     return user.mPlatformUserSlot >= 0 && !padSeen;
 }
 
-PResult ActorMapping::refreshPads()
+PResult InputOwnerList::refreshPads()
 {
-    for (uint32_t pad = 0; pad < Input::InputPlatform::kPadSlotCount; ++pad) {
+    for (uint32_t pad = 0; pad < InputPlatform::kPadSlotCount; ++pad) {
         if (isPadConnected(int32_t(pad)))
             mPadsSeenConnected |= 1u << pad;
     }
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        Actor& user = *mUsers[index];
-        const bool engaged = user.mJoined || user.mState == Actor::SignIn::WaitingForName;
+        InputOwner& user = *mUsers[index];
+        const bool engaged = user.mJoined || user.mState == InputOwner::SignIn::WaitingForName;
         const bool present = isPresent(user);
         if (!engaged && present) {
             advanceSignIn(user);
@@ -162,7 +162,7 @@ PResult ActorMapping::refreshPads()
             notifyUserDisconnected(user);
         }
     }
-    for (uint32_t pad = 0; pad < Input::InputPlatform::kPadSlotCount && mPlatform.hasPadDevice(pad); ++pad) {
+    for (uint32_t pad = 0; pad < InputPlatform::kPadSlotCount && mPlatform.hasPadDevice(pad); ++pad) {
         if (mPlatform.isPadConnected(pad) && !findByKey(mUsers, int32_t(pad))) {
             if (const PResult result = addUser(int32_t(pad)); result != Plinth::PE_OK)
                 return result;
@@ -171,7 +171,7 @@ PResult ActorMapping::refreshPads()
     return Plinth::PE_OK;
 }
 
-PResult ActorMapping::update()
+PResult InputOwnerList::update()
 {
     if (mNameProvider)
         mNameProvider->update();
@@ -189,17 +189,17 @@ PResult ActorMapping::update()
     return Plinth::PE_OK;
 }
 
-void ActorMapping::nameWaitingUsers(const char* name)
+void InputOwnerList::nameWaitingUsers(const char* name)
 {
     if (!hasText(name))
         return;
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        if (mUsers[index]->mState == Actor::SignIn::WaitingForName)
+        if (mUsers[index]->mState == InputOwner::SignIn::WaitingForName)
             setUserName(*mUsers[index], name);
     }
 }
 
-PResult ActorMapping::setDefaultName(const char* name)
+PResult InputOwnerList::setDefaultName(const char* name)
 {
     if (mDefaultName.set(name) != Plinth::PE_OK)
         return Plinth::PE_OUT_OF_MEMORY;
@@ -207,7 +207,7 @@ PResult ActorMapping::setDefaultName(const char* name)
     return Plinth::PE_OK;
 }
 
-PResult ActorMapping::provideName(NameProvider& provider, const char* name)
+PResult InputOwnerList::provideName(Game::NameProvider& provider, const char* name)
 {
     if (provider.setName(name) != Plinth::PE_OK)
         return Plinth::PE_OUT_OF_MEMORY;
@@ -215,10 +215,10 @@ PResult ActorMapping::provideName(NameProvider& provider, const char* name)
     return Plinth::PE_OK;
 }
 
-Actor* ActorMapping::findUser(int32_t key, UserKey kind) const
+InputOwner* InputOwnerList::findUser(int32_t key, UserKey kind) const
 {
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        Actor* user = mUsers[index];
+        InputOwner* user = mUsers[index];
         const int32_t field = kind == UserKey::PlatformUserId     ? user->mPlatformUserId
                               : kind == UserKey::PlatformUserSlot ? user->mPlatformUserSlot
                                                                   : user->mPadIndex;
@@ -228,12 +228,12 @@ Actor* ActorMapping::findUser(int32_t key, UserKey kind) const
     return nullptr;
 }
 
-Actor* ActorMapping::getLocalUser(uint32_t platformUserIndex) const
+InputOwner* InputOwnerList::getLocalUser(uint32_t platformUserIndex) const
 {
     return platformUserIndex == 0 && mUsers.getCount() ? mUsers[0] : nullptr;
 }
 
-PResult ActorMapping::getActiveLocalUsers(Users& out) const
+PResult InputOwnerList::getActiveLocalUsers(Users& out) const
 {
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
         if (mUsers[index]->mJoined && out.add(mUsers[index]) != Plinth::PE_OK)
@@ -242,16 +242,16 @@ PResult ActorMapping::getActiveLocalUsers(Users& out) const
     return Plinth::PE_OK;
 }
 
-PResult ActorMapping::getNamedUsers(Users& out) const
+PResult InputOwnerList::getNamedUsers(Users& out) const
 {
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        if (mUsers[index]->mState == Actor::SignIn::Named && out.add(mUsers[index]) != Plinth::PE_OK)
+        if (mUsers[index]->mState == InputOwner::SignIn::Named && out.add(mUsers[index]) != Plinth::PE_OK)
             return Plinth::PE_OUT_OF_MEMORY;
     }
     return Plinth::PE_OK;
 }
 
-PResult ActorMapping::getGroupUsers(Users& out) const
+PResult InputOwnerList::getGroupUsers(Users& out) const
 {
     uint32_t count = out.getCount();
     for (uint32_t index = 0; index < mUsers.getCount(); ++index)
@@ -267,16 +267,16 @@ PResult ActorMapping::getGroupUsers(Users& out) const
     return Plinth::PE_OK;
 }
 
-Actor* ActorMapping::findNamedLocalUser() const
+InputOwner* InputOwnerList::findNamedLocalUser() const
 {
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        if (mUsers[index]->mState == Actor::SignIn::Named)
+        if (mUsers[index]->mState == InputOwner::SignIn::Named)
             return mUsers[index];
     }
     return nullptr;
 }
 
-Actor* ActorMapping::findByKey(const Users& users, int32_t padIndex)
+InputOwner* InputOwnerList::findByKey(const Users& users, int32_t padIndex)
 {
     for (uint32_t index = 0; index < users.getCount(); ++index) {
         if (users[index]->mPadIndex == padIndex)
@@ -285,4 +285,4 @@ Actor* ActorMapping::findByKey(const Users& users, int32_t padIndex)
     return nullptr;
 }
 
-} // namespace Vornak::Game
+} // namespace Vornak::Input

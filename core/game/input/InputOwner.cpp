@@ -1,17 +1,17 @@
-#include "game/input/Actor.h"
+#include "game/input/InputOwner.h"
 
 #include "base/GlobalRandomState.h"
 #include "game/input/InputService.h"
 
-namespace Vornak::Game {
+namespace Vornak::Input {
 
 using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
-bool padLight(int32_t padIndex, const Input::InputService* pads, Vector4& out)
+bool padLight(int32_t padIndex, const InputService* pads, Vector4& out)
 {
-    Input::PadColour light{};
+    PadColour light{};
     if (padIndex < 0 || !pads || !pads->findPadColour(uint32_t(padIndex), light))
         return false;
     out = Vector4(light.mRed, light.mGreen, light.mBlue, 1.0f);
@@ -20,7 +20,7 @@ bool padLight(int32_t padIndex, const Input::InputService* pads, Vector4& out)
 
 } // namespace
 
-Vector4 Actor::getColor(const Input::InputService* pads) const
+Vector4 InputOwner::getColor(const InputService* pads) const
 {
     if (mPadIndex == kKeyboardAndMouse)
         return {0.0f, 0.0f, 1.0f, 1.0f};
@@ -34,11 +34,11 @@ Vector4 Actor::getColor(const Input::InputService* pads) const
     return {red, green, blue, 1.0f};
 }
 
-Vector4 Actor::getPadColor(const Input::InputService* pads) const
+Vector4 InputOwner::getPadColor(const InputService* pads) const
 {
     Vector4 colour(0.0f, 0.0f, 0.0f, 1.0f);
     padLight(mPadIndex, pads, colour);
     return colour;
 }
 
-} // namespace Vornak::Game
+} // namespace Vornak::Input
