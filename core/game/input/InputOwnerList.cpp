@@ -1,5 +1,7 @@
 #include "game/input/InputOwnerList.h"
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "game/input/InputPlatform.h"
 #include "game/input/NameProvider.h"
 
@@ -253,18 +255,15 @@ PResult InputOwnerList::getNamedUsers(Users& out) const
 
 PResult InputOwnerList::getGroupUsers(Users& out) const
 {
-    uint32_t count = out.getCount();
-    for (uint32_t index = 0; index < mUsers.getCount(); ++index)
-        count += mUsers[index]->mKind != 0 ? 1 : 0;
-    // Grown once, so that a failure writes nothing.
-    uint32_t at = out.getCount();
-    if (out.setCount(count) != Plinth::PE_OK)
-        return Plinth::PE_OUT_OF_MEMORY;
+    uint32_t skipped = 0;
     for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
-        if (mUsers[index]->mKind != 0)
-            out[at++] = mUsers[index];
+        if (mUsers[index]->mKind != 0 && out.add(mUsers[index]) != Plinth::PE_OK)
+            ++skipped;
     }
-    return Plinth::PE_OK;
+    if (skipped == 0)
+        return Plinth::PE_OK;
+    Plinth::PError::report(Plinth::PChannel::Error, "getGroupUsers: no room for %u of the group's users \n", skipped);
+    return Plinth::PE_OUT_OF_MEMORY;
 }
 
 InputOwner* InputOwnerList::findNamedLocalUser() const

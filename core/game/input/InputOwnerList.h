@@ -79,8 +79,8 @@ public:
     Plinth::PResult getActiveLocalUsers(Users& out) const;
     // Appends every named user.
     Plinth::PResult getNamedUsers(Users& out) const;
-    // Appends every user of kind 1 in user order; PE_OUT_OF_MEMORY, the output as it was, when it
-    // cannot grow to hold them.
+    // Appends every user of kind 1 in user order. A user the output cannot grow to hold is left
+    // out (never written past the output's end): one error report for them all, and PE_OUT_OF_MEMORY.
     Plinth::PResult getGroupUsers(Users& out) const;
     // The first named user in user order; null when none is.
     InputOwner* findNamedLocalUser() const;

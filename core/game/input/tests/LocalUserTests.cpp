@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "game/input/NameProvider.h"
 #include "game/testsupport/InputTestWorld.h"
@@ -266,7 +268,7 @@ TEST(LocalUserLookups, ADisconnectionReportsTheUserToHisKindAndANameRequestStart
     }
 }
 
-TEST(LocalUserLookups, TheGroupIsTheKindOneUsersInOrderAndAFailedGrowthWritesNothing)
+TEST(LocalUserLookups, TheGroupIsTheKindOneUsersInOrderAndThoseTheOutputCannotHoldAreSkippedWithOneReport)
 {
     InputTestWorld world;
     Input::InputOwnerList::Users group;
@@ -285,22 +287,23 @@ TEST(LocalUserLookups, TheGroupIsTheKindOneUsersInOrderAndAFailedGrowthWritesNot
     EXPECT_EQ(group[1], world.mUsers.getUser(1));
     EXPECT_EQ(group[2], world.mUsers.getUser(3));
 
-    // Seven more do not fit the eight slots the output has.
+    // Nine users of the group, and the output's eight slots hold three: five fit, four are skipped.
     for (int32_t pad = 4; pad < 11; ++pad) {
         ASSERT_EQ(world.mUsers.addUser(pad), Plinth::PE_OK);
         world.mUsers.getUser(world.mUsers.getUserCount() - 1)->mKind = 1;
     }
-    Input::InputOwnerList::Users full = group;
+    ASSERT_EQ(group.getCapacity(), 8u);
+    Plinth::Testing::CapturingSink sink;
     {
         Plinth::Testing::FailingAllocations failing;
         EXPECT_EQ(world.mUsers.getGroupUsers(group), Plinth::PE_OUT_OF_MEMORY);
     }
-    ASSERT_EQ(group.getCount(), 3u);
-    for (uint32_t index = 0; index < 3; ++index)
-        EXPECT_EQ(group[index], full[index]) << index;
-    // Spare slots are not written either.
-    for (uint32_t index = 3; index < group.getCapacity(); ++index)
-        EXPECT_EQ(group[index], nullptr) << index;
+    ASSERT_EQ(group.getCount(), 8u);
+    const uint32_t expected[] = {1, 3, 1, 3, 4, 5, 6};
+    for (uint32_t index = 0; index < 7; ++index)
+        EXPECT_EQ(group[index + 1], world.mUsers.getUser(expected[index])) << index;
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_TRUE(sink.has(Plinth::PChannel::Error, "getGroupUsers: no room for 4 of the group's users \n"));
 }
 
 } // namespace
