@@ -15,7 +15,7 @@ Game::InputLayerHandle InputLayers::pushLayer(const Plinth::PEntity* owner, int3
 {
     if (++mLastHandle == Game::kNoInputLayer)
         ++mLastHandle;
-    mLayers.push_back({mLastHandle, owner, kind});
+    pushInputLayer({mLastHandle, owner, kind});
     handOver();
     applyAudioRules();
     return mLastHandle;

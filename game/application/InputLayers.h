@@ -47,6 +47,8 @@ private:
         int32_t mKind;
     };
 
+    // The layer becomes the top one, above the layers open before it.
+    void pushInputLayer(const Layer& layer) { mLayers.push_back(layer); }
     // The input goes to the top layer's owner: every other input component is held, or none is
     // when no layer is open.
     void handOver();
