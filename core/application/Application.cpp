@@ -2,6 +2,7 @@
 
 #include "application/ApplicationFolders.h"
 #include "application/ClassVocabulary.h"
+#include "application/StartupRecord.h"
 #include "application/FlyCameraLogic.h"
 #include "application/StudioOptions.h"
 #include "base/ClusterLoadingThread.h"
@@ -162,7 +163,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
     mVfxManager.initialize(&mWorld, mVfxPools, mVfxManager.getParticleContext());
     // The GUI's mouse and keys arrive through the window's messages; the hook does nothing while
     // CEGUI is not running.
-    Plinth::PFramework::getWindowState().m_messageHook = Gui::guiMessageHook;
+    Plinth::PFramework::setWindowMessageHook(Gui::guiMessageHook);
+    getStartupRecord();
     // A database worker that does not start leaves the game without its queries, not without a start.
     mWorld.getDatabaseThread().start(mTempFolder.getText());
 

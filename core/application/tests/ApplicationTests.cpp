@@ -9,6 +9,7 @@
 #include "application/ClassVocabulary.h"
 #include "application/DeviceInputPlatform.h"
 #include "application/FlyCameraLogic.h"
+#include "application/StartupRecord.h"
 #include "application/tests/ApplicationTestSupport.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
@@ -598,6 +599,16 @@ TEST(ApplicationStart, WithoutTempInitialiseFailsAtOnce)
     EXPECT_EQ(application.getTempFolder(), nullptr);
     EXPECT_FALSE(application.getGameWorld().getDatabaseThread().isStarted());
     EXPECT_TRUE(Plinth::Testing::setEnvironmentVariable("TEMP", hadTemp ? temp : nullptr));
+}
+
+TEST(ApplicationStart, TheStartupRecordIsOneRecordOfItsFixedWords)
+{
+    const Vornak::Application::StartupRecord& record = Vornak::Application::getStartupRecord();
+    EXPECT_EQ(&Vornak::Application::getStartupRecord(), &record);
+    EXPECT_EQ(record.mFirst, 0u);
+    EXPECT_EQ(record.mSecond, 1);
+    EXPECT_EQ(record.mThird, 0u);
+    EXPECT_EQ(record.mStep_s, 0.016666668f);
 }
 
 TEST(ApplicationAccess, NamedEntitiesAndDisplayFlags)

@@ -13,6 +13,8 @@ PWindowState& getWindowState()
     return state;
 }
 
+void setWindowMessageHook(PWindowMessageHook hook) { getWindowState().m_messageHook = hook; }
+
 PDisplayModeDecision decideDisplayMode(const PApplicationSettings& settings, bool active, bool minimised,
                                        bool hostMode)
 {

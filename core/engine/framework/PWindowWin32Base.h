@@ -32,6 +32,8 @@ public:
     uint8_t m_pumping = 0;
 };
 
+using PWindowMessageHook = intptr_t (*)(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+
 // The process-wide window state, touched on the main thread only.
 struct PWindowState {
     void* m_window = nullptr;
@@ -50,9 +52,11 @@ struct PWindowState {
     uint8_t m_keepCursorClip = 0;
     uint8_t m_deviceArrival = 0;
     // Sees every message of the window before it is handled.
-    intptr_t (*m_messageHook)(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam) = nullptr;
+    PWindowMessageHook m_messageHook = nullptr;
 };
 PWindowState& getWindowState();
+// The hook the window procedure hands every message to before its own handling; null for none.
+void setWindowMessageHook(PWindowMessageHook hook);
 
 // What applying the display mode does, from the settings' fullscreen flags, the active flag, the
 // last minimised state and host mode.

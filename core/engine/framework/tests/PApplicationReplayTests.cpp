@@ -337,16 +337,16 @@ TEST_F(ScriptedRunTest, ScriptedKeysAndClicksReachTheWindowsMessageHookAsTheWind
 {
     static std::vector<std::string> messages;
     messages.clear();
-    PFramework::getWindowState().m_messageHook = [](void*, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    PFramework::setWindowMessageHook([](void*, uint32_t message, uintptr_t wparam, intptr_t lparam) {
         messages.push_back(std::to_string(message) + " " + std::to_string(wparam) + " " + std::to_string(lparam));
         return intptr_t(0);
-    };
+    });
     const std::string script = writeScript(
         "gui.txt", "KeyDown(Key_Left_Shift)\nKeypress(Key_A)\nKeyUp(Key_Left_Shift)\nKeypress(Key_1)\n"
                    "Keypress(Key_Enter)\nMousepress(Button_LeftMB, 20, 30)\nFrames(2)\n");
     start(script.c_str());
     run(2);
-    PFramework::getWindowState().m_messageHook = nullptr;
+    PFramework::setWindowMessageHook(nullptr);
     namespace Message = PFramework::PWindowMessage;
     const auto message = [](uint32_t number, uintptr_t wparam, intptr_t lparam = 0) {
         return std::to_string(number) + " " + std::to_string(wparam) + " " + std::to_string(lparam);
