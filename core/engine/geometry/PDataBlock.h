@@ -108,6 +108,10 @@ public:
     // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
     // Direct3D call fails. The lock is released when they return.
     PResult mapBufferForRead(uint32_t index, PDataBlockMapping& mapping);
+    // The current entry for reading, once the commands queued on the block's buffers are done with
+    // them (the block is waited for, never bound: an unbound block has nothing to read,
+    // PE_NULL_POINTER). Ended with unmapBuffer of the current entry.
+    PResult mapForRead(PDataBlockMapping& mapping);
     PResult mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping);
     // One read and one write access at once; a single mapping when both are one readable entry.
     PResult mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex, PDataBlockMapping& write);

@@ -173,7 +173,7 @@ PDataBlockMapping mappingAt(const Block& block, void* mapped)
 }
 
 template <class Block>
-PResult mapForRead(Block& block, uint32_t index, PDataBlockMapping& mapping)
+PResult mapEntryForRead(Block& block, uint32_t index, PDataBlockMapping& mapping)
 {
     PD3D11ContextLock lock;
     auto& entry = block.m_buffers[index];
@@ -380,7 +380,17 @@ ID3D11ShaderResourceView* PDataBlockBuffersD3D11<Block>::getView(uint32_t index)
 template <class Block>
 PResult PDataBlockBuffersD3D11<Block>::mapBufferForRead(uint32_t index, PDataBlockMapping& mapping)
 {
-    return mapForRead(static_cast<Block&>(*this), index, mapping);
+    return mapEntryForRead(static_cast<Block&>(*this), index, mapping);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::mapForRead(PDataBlockMapping& mapping)
+{
+    const uint32_t current = block().m_currentBuffer;
+    if (current >= getBufferCount())
+        return PE_NULL_POINTER;
+    waitUntilIdle(block());
+    return mapBufferForRead(current, mapping);
 }
 
 template <class Block>

@@ -37,7 +37,7 @@ struct SampleMesh {
 };
 
 // A block's bytes for reading: those it holds in processor memory (a block loaded without a
-// device), else its first buffer's, mapped until the reader goes. Mapping is the block's only
+// device), else its current buffer's, mapped until the reader goes. Mapping is the block's only
 // change: the bytes are read, never written.
 template <class Block>
 class BlockBytes {
@@ -46,7 +46,7 @@ public:
     ~BlockBytes()
     {
         if (mMapped)
-            mBlock.unmapBuffer(0);
+            mBlock.unmapBuffer(mBlock.m_currentBuffer);
     }
     BlockBytes(const BlockBytes&) = delete;
     BlockBytes& operator=(const BlockBytes&) = delete;
@@ -58,10 +58,8 @@ public:
             mBytes = static_cast<const uint8_t*>(mBlock.m_cpuData);
             return Plinth::PE_OK;
         }
-        if (mBlock.getBufferCount() == 0)
-            return Plinth::PE_NULL_POINTER;
         PDataBlockMapping mapping;
-        if (const PResult result = mBlock.mapBufferForRead(0, mapping))
+        if (const PResult result = mBlock.mapForRead(mapping))
             return result;
         mMapped = true;
         mBytes = static_cast<const uint8_t*>(mapping.m_data);

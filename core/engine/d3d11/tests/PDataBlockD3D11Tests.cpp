@@ -167,6 +167,18 @@ TEST_F(DataBlockD3D11Test, BindMakesOneDynamicBufferPerEntry)
     EXPECT_EQ(indices.unmapWrittenBuffer(2), PE_OK);
     ASSERT_EQ(readBuffer(indices.m_buffers[2].m_buffer, read), PE_OK);
     EXPECT_EQ(read, std::vector<uint8_t>(24, 0x5A));
+
+    // Reading the current entry: the one the block's current buffer names, for either kind.
+    vertices.m_currentBuffer = 1;
+    ASSERT_EQ(vertices.mapForRead(mapping), PE_OK);
+    EXPECT_EQ(bytesOf(mapping), rewritten);
+    EXPECT_EQ(vertices.unmapBuffer(1), PE_OK);
+    indices.m_currentBuffer = 2;
+    ASSERT_EQ(indices.mapForRead(mapping), PE_OK);
+    EXPECT_EQ(bytesOf(mapping), std::vector<uint8_t>(24, 0x5A));
+    EXPECT_EQ(indices.unmapBuffer(2), PE_OK);
+    indices.m_currentBuffer = 3;
+    EXPECT_EQ(indices.mapForRead(mapping), PE_NULL_POINTER);
 }
 
 TEST_F(DataBlockD3D11Test, BufferCountsChangeOnUnboundBlocks)
@@ -220,6 +232,7 @@ TEST_F(DataBlockD3D11Test, EmptyAndUnboundBlocksWarnAndChangeNothing)
     // An entry without buffer cannot be mapped; ending its access is harmless.
     PDataBlockMapping mapping;
     EXPECT_EQ(vertices.mapBufferForRead(0, mapping), PE_NULL_POINTER);
+    EXPECT_EQ(vertices.mapForRead(mapping), PE_NULL_POINTER);
     EXPECT_EQ(vertices.mapBufferForWrite(0, mapping), PE_NULL_POINTER);
     EXPECT_EQ(vertices.unmapBuffer(0), PE_OK);
     EXPECT_EQ(vertices.unmapWrittenBuffer(0), PE_OK);
