@@ -1,8 +1,5 @@
 #include "game/physics/PhysicsWorldHook.h"
 
-#include <algorithm>
-#include <new>
-
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/reflection/PClassDescriptor.h"
@@ -20,7 +17,7 @@ using Vectormath::Scalar::Aos::Vector4;
 PhysicsWorldHook::~PhysicsWorldHook()
 {
     dispatchCollisions();
-    releaseRecords();
+    mRecorder.release();
     while (mControllers)
         removeController(*mControllers);
 }
@@ -47,7 +44,7 @@ PResult PhysicsWorldHook::detach()
     // A world that leaves moves no node any more: its scene may be on its way out already.
     mWorld->discardResults();
     dispatchCollisions();
-    releaseRecords();
+    mRecorder.release();
     mWorld->m_contactCallback = nullptr;
     mWorld->m_contactCallbackUserData = 0;
     // A later step must not call into a hook that may be gone.
@@ -106,23 +103,23 @@ PResult PhysicsWorldHook::dispatchCollisions()
         return PE_NOT_INITIALISED;
     if (const PResult result = mWorld->dispatchResults())
         return result;
-    for (uint32_t i = 0; i < mRecordCount;) {
-        const CollisionRecord& record = mRecords[i];
-        if (record.firstTick > mLastDispatchedTick) {
+    for (uint32_t i = 0; i < mRecorder.getCount();) {
+        const CollisionRecord& record = mRecorder.getRecord(i);
+        if (mRecorder.hasBegun(record)) {
             for (PPhysicsRigidBody* body : {record.bodyA, record.bodyB})
                 if (body->m_metadata)
                     body->m_metadata->getBeganSource().raise(&record);
         }
-        if (record.lastTick < mTickCount) {
+        if (mRecorder.hasEnded(record)) {
             for (PPhysicsRigidBody* body : {record.bodyA, record.bodyB})
                 if (body->m_metadata)
                     body->m_metadata->getEndedSource().raise(&record);
-            removeRecord(i);
+            mRecorder.remove(i);
         } else {
             ++i;
         }
     }
-    mLastDispatchedTick = mTickCount;
+    mRecorder.markDispatched();
     mStepDoneSource.raise(true);
     return PE_OK;
 }
@@ -136,7 +133,7 @@ void PhysicsWorldHook::onPreTick(btDynamicsWorld* bulletWorld, float subStep_s)
     hook.mTickSource.raise(subStep_s);
     for (CharacterController* controller = hook.mControllers; controller; controller = controller->m_next)
         controller->step(subStep_s, *world);
-    ++hook.mTickCount;
+    hook.mRecorder.advanceTick();
 }
 
 void PhysicsWorldHook::onContact(PPhysicsCallbackData* data, uintptr_t hookValue)
@@ -159,48 +156,13 @@ void PhysicsWorldHook::onContact(PPhysicsCallbackData* data, uintptr_t hookValue
 void PhysicsWorldHook::recordContact(const PPhysicsCallbackData& data, PPhysicsRigidBody& bodyA,
                                      PPhysicsRigidBody& bodyB)
 {
-    for (uint32_t i = 0; i < mRecordCount; ++i) {
-        CollisionRecord& record = mRecords[i];
-        if ((record.bodyA == &bodyA && record.bodyB == &bodyB) || (record.bodyA == &bodyB && record.bodyB == &bodyA)) {
-            record.lastTick = mTickCount;
-            return;
-        }
-    }
-    if (mRecordCount == mRecordCapacity) {
-        uint32_t capacity = std::max(8u, mRecordCapacity);
-        while (capacity <= mRecordCount)
-            capacity *= 2;
-        // Without room the contact goes unreported rather than written past the storage.
-        auto* grown = new (std::nothrow) CollisionRecord[capacity];
-        if (!grown)
-            return;
-        std::copy(mRecords, mRecords + mRecordCount, grown);
-        delete[] mRecords;
-        mRecords = grown;
-        mRecordCapacity = capacity;
-    }
-    CollisionRecord& record = mRecords[mRecordCount++];
-    record.bodyA = &bodyA;
-    record.bodyB = &bodyB;
-    record.firstTick = record.lastTick = mTickCount;
-    record.contactPointA = Vector4(data.m_contactPointA, 0.0f);
-    record.contactPointB = Vector4(data.m_contactPointB, 0.0f);
-    record.contactNormalB = data.m_contactNormalB;
-    record.amount = data.m_amount;
-}
-
-void PhysicsWorldHook::removeRecord(uint32_t index)
-{
-    std::copy(mRecords + index + 1, mRecords + mRecordCount, mRecords + index);
-    --mRecordCount;
-}
-
-void PhysicsWorldHook::releaseRecords()
-{
-    delete[] mRecords;
-    mRecords = nullptr;
-    mRecordCount = 0;
-    mRecordCapacity = 0;
+    CollisionRecord* record = mRecorder.see(bodyA, bodyB);
+    if (!record)
+        return;
+    record->contactPointA = Vector4(data.m_contactPointA, 0.0f);
+    record->contactPointB = Vector4(data.m_contactPointB, 0.0f);
+    record->contactNormalB = data.m_contactNormalB;
+    record->amount = data.m_amount;
 }
 
 } // namespace Vornak::Physics

@@ -8,7 +8,7 @@
 
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/physics/RigidBodyMetadata.h"
+#include "game/physics/CollisionRecorder.h"
 
 class btDynamicsWorld;
 
@@ -63,23 +63,17 @@ public:
     Event::ImmediateSource<float>& getTickSource() { return mTickSource; }
     Event::ImmediateSource<bool>& getStepDoneSource() { return mStepDoneSource; }
     Plinth::PPhysics::PPhysicsWorld* getWorld() const { return mWorld; }
-    uint32_t getTickCount() const { return mTickCount; }
-    uint32_t getRecordCount() const { return mRecordCount; }
-    const CollisionRecord& getRecord(uint32_t index) const { return mRecords[index]; }
+    uint32_t getTickCount() const { return mRecorder.getTickCount(); }
+    uint32_t getRecordCount() const { return mRecorder.getCount(); }
+    const CollisionRecord& getRecord(uint32_t index) const { return mRecorder.getRecord(index); }
 
 private:
     static void onPreTick(btDynamicsWorld* bulletWorld, float subStep_s);
     static void onContact(Plinth::PPhysics::PPhysicsCallbackData* data, uintptr_t hook);
     void recordContact(const Plinth::PPhysics::PPhysicsCallbackData& data,
                        Plinth::PPhysics::PPhysicsRigidBody& bodyA, Plinth::PPhysics::PPhysicsRigidBody& bodyB);
-    void removeRecord(uint32_t index);
-    void releaseRecords();
 
-    CollisionRecord* mRecords = nullptr;
-    uint32_t mRecordCount = 0;
-    uint32_t mRecordCapacity = 0;
-    uint32_t mTickCount = 0;
-    uint32_t mLastDispatchedTick = 0;
+    CollisionRecorder mRecorder;
     Plinth::PPhysics::PPhysicsWorld* mWorld = nullptr;
     CharacterController* mControllers = nullptr;
     Event::ImmediateSource<float> mTickSource;

@@ -8,7 +8,9 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PNode.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/PhysicsTestSupport.h"
+#include "game/physics/CollisionRecorder.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyFunctions.h"
 #include "game/physics/SimulationSchedulingThread.h"
@@ -315,6 +317,55 @@ TEST_F(PhysicsWorldHookTest, PushesOnABodyRespectItsFactorsAndItRestsWhenBothSpe
     EXPECT_TRUE(Vornak::Physics::isAtRest(ball));
     Vornak::Physics::setAngularVelocity(ball, Vector3(0.0f, 0.0f, 0.11f));
     EXPECT_FALSE(Vornak::Physics::isAtRest(ball));
+}
+
+TEST(CollisionRecorder, APairIsRecordedOnceAndTheMarksTellWhatBeganAndEnded)
+{
+    Vornak::Physics::CollisionRecorder recorder;
+    PPhysicsRigidBody a;
+    PPhysicsRigidBody b;
+    PPhysicsRigidBody c;
+    recorder.advanceTick();
+    ASSERT_NE(recorder.see(a, b), nullptr);
+    recorder.advanceTick();
+    // Either orientation is the same pair: only its last tick moves.
+    EXPECT_EQ(recorder.see(b, a), nullptr);
+    CollisionRecord* second = recorder.see(a, c);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(recorder.getCount(), 2u);
+    EXPECT_EQ(recorder.getRecord(0).firstTick, 1u);
+    EXPECT_EQ(recorder.getRecord(0).lastTick, 2u);
+    EXPECT_EQ(second->firstTick, 2u);
+    EXPECT_TRUE(recorder.hasBegun(recorder.getRecord(0)));
+    recorder.markDispatched();
+    recorder.advanceTick();
+    EXPECT_EQ(recorder.see(a, c), nullptr);
+    EXPECT_FALSE(recorder.hasBegun(recorder.getRecord(1)));
+    EXPECT_TRUE(recorder.hasEnded(recorder.getRecord(0)));
+    EXPECT_FALSE(recorder.hasEnded(recorder.getRecord(1)));
+    recorder.remove(0);
+    ASSERT_EQ(recorder.getCount(), 1u);
+    EXPECT_EQ(recorder.getRecord(0).bodyB, &c);
+
+    // A reset empties the records and both marks but keeps the storage: a new pair needs no memory.
+    const CollisionRecord* storage = &recorder.getRecord(0);
+    recorder.reset();
+    EXPECT_EQ(recorder.getCount(), 0u);
+    EXPECT_EQ(recorder.getTickCount(), 0u);
+    {
+        Plinth::Testing::FailingAllocations failing;
+        EXPECT_EQ(recorder.see(b, c), storage);
+    }
+    // Seen at tick 0 with both marks back at 0: neither begun since a dispatch nor ended.
+    EXPECT_EQ(storage->firstTick, 0u);
+    EXPECT_FALSE(recorder.hasBegun(*storage));
+    EXPECT_FALSE(recorder.hasEnded(*storage));
+
+    // Records that cannot grow leave the contact out.
+    recorder.release();
+    Plinth::Testing::FailingAllocations failing;
+    EXPECT_EQ(recorder.see(a, b), nullptr);
+    EXPECT_EQ(recorder.getCount(), 0u);
 }
 
 } // namespace
