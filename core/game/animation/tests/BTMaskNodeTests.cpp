@@ -76,15 +76,23 @@ TEST(TargetMaskInstance, InitialisingSizesTheOutputsAndMakesAStoppedRamp)
     instance.mTimedFloatParam->update(0.5f);
     EXPECT_FLOAT_EQ(instance.mMaskWeight, 0.25f);
 
-    // Out of memory leaves the instance as it was.
-    TargetMaskInstance other;
-    {
-        Plinth::Testing::FailingAllocations dry;
-        EXPECT_EQ(other.initialize(&fixture.mask, &fixture.cluster), Plinth::PE_OUT_OF_MEMORY);
+    // Out of memory at any allocation, the ramp's or the weights', leaves the instance as it was.
+    Plinth::PResult result = Plinth::PE_OUT_OF_MEMORY;
+    for (int32_t allowed = 0; result == Plinth::PE_OUT_OF_MEMORY; ++allowed) {
+        ASSERT_LT(allowed, 8);
+        TargetMaskInstance other;
+        {
+            Plinth::Testing::FailingAllocations dry(allowed);
+            result = other.initialize(&fixture.mask, &fixture.cluster);
+        }
+        if (result != Plinth::PE_OUT_OF_MEMORY)
+            break;
+        EXPECT_EQ(other.mTargetMask, nullptr) << allowed;
+        EXPECT_EQ(other.mCluster, nullptr) << allowed;
+        EXPECT_EQ(other.mTimedFloatParam, nullptr) << allowed;
+        EXPECT_EQ(other.mOutputSlotWeights.getCount(), 0u) << allowed;
     }
-    EXPECT_EQ(other.mTargetMask, nullptr);
-    EXPECT_EQ(other.mTimedFloatParam, nullptr);
-    EXPECT_EQ(other.mOutputSlotWeights.getCount(), 0u);
+    EXPECT_EQ(result, Plinth::PE_OK);
 }
 
 TEST(TargetMask, InitialisingGivesEverySlotOfTheSetFullWeight)
@@ -99,6 +107,18 @@ TEST(TargetMask, InitialisingGivesEverySlotOfTheSetFullWeight)
     EXPECT_EQ(mask.initialize(&set), Plinth::PE_OK);
     ASSERT_EQ(mask.mSlotWeights.getCount(), 3u);
     EXPECT_EQ(mask.mSlotWeights[2], 1.0f);
+
+    // Weights that cannot be sized for another set: nothing written, the mask keeps its set.
+    Plinth::PAnimation::PAnimationSet larger;
+    ASSERT_EQ(larger.m_slotArrayIndices.resize(5), Plinth::PE_OK);
+    mask.mSlotWeights[2] = 0.25f;
+    {
+        Plinth::Testing::FailingAllocations dry;
+        EXPECT_EQ(mask.initialize(&larger), Plinth::PE_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(mask.mAnimationSet, &set);
+    ASSERT_EQ(mask.mSlotWeights.getCount(), 3u);
+    EXPECT_EQ(mask.mSlotWeights[2], 0.25f);
 }
 
 TEST(BTMaskNode, AnInnerMaskWinsAndClipsOutsideKeepTheOuterOne)
