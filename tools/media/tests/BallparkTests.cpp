@@ -62,6 +62,10 @@
 #include "game/audio/AudioClassRegistration.h"
 #include "game/graphics/ColorMap.h"
 #include "game/graphics/IndexedMaterialSet.h"
+#include "game/graphics/vfx/VfxClassRegistration.h"
+#include "game/graphics/vfx/VfxRibbonTrailDynamicMesh.h"
+#include "game/presentation/effects/Fireworks.h"
+#include "game/presentation/effects/PeriodicEffectEmitter.h"
 #include "game/SimulationComponent.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
@@ -583,6 +587,12 @@ bool registerTreeClasses()
     registerClasses(kClasses);
     // The stadiums' post-effect managers hold the colour corrections.
     registerClasses(Vornak::Graphics::PostProcessing::getColorCorrectionClasses());
+    // The effects cluster's templates and ribbon meshes, and the stadiums' launchers and flashes.
+    registerClasses(Vornak::Graphics::getRibbonTrailClasses());
+    registerClasses(Vornak::Graphics::getVfxClasses());
+    constexpr PClassRegistration kStadiumEffects[] = {registration<Vornak::dov::Fireworks>,
+                                                      registration<Vornak::dov::PeriodicEffectEmitter>};
+    registerClasses(kStadiumEffects);
     return registerGuiAssetClasses() && Vornak::Game::registerGameClasses() && Vornak::Gui::registerGuiFrameworkClasses() &&
            Vornak::Audio::registerAudioFrameworkClasses() && Vornak::Animation::registerAnimationClasses();
 }
