@@ -536,12 +536,12 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
          false},
         {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
         {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":24: cannot load \"textures/Plaid.qz\"", false},
-        {"name: Crow01WingR", "name: Crow01WingRight", ":116: no one node is named \"Crow01WingR\"", false},
-        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":116: expected a whole number from 0 to 99", false},
+        {"name: Crow01WingR", "name: Crow01WingRight", ":115: no one node is named \"Crow01WingR\"", false},
+        {"{node: Crow01, index: 1}", "{node: Crow01, index: 100}", ":115: expected a whole number from 0 to 99", false},
         {"{set: Crow01_animSet, root: Crow01}", "{set: Crow_animSet, root: Crow01}",
-         ":150: no animation set is published as \"Crow_animSet\"", false},
-        {"root: Crow01, publish", "root: Crow01Beak, publish", ":153: no one node is named \"Crow01Beak\"", false},
-        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":153: the name \"Crow01_Paths\" is taken", false},
+         ":149: no animation set is published as \"Crow_animSet\"", false},
+        {"root: Crow01, publish", "root: Crow01Beak, publish", ":152: no one node is named \"Crow01Beak\"", false},
+        {"publish: Crow01Path}", "publish: Crow01_Paths}", ":152: the name \"Crow01_Paths\" is taken", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {
