@@ -16,6 +16,7 @@
 
 #include "Ballpark.h"
 #include "BuiltMedia.h"
+#include "InProcessBuild.h"
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
@@ -568,11 +569,6 @@ TEST(BallparkTest, TheSameDescriptionGivesTheSameBytes)
     }
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // What the game registers before it loads the tree: the classes of every cluster the build writes,
 // so that no test here leans on the builders another test ran.
@@ -618,7 +614,7 @@ struct StaticClusters {
             return false;
         for (const std::string& entry : staticClusters()) {
             clusters.push_back(std::make_unique<PCluster>());
-            if (::load(readFile(kMediaTree + entry), *clusters.back()) != PE_OK ||
+            if (::load(readWholeFile(kMediaTree + entry), *clusters.back()) != PE_OK ||
                 PCluster::resolveAssetReferences(*clusters.back()) != PE_OK ||
                 PCluster::finishAssetReferences(*clusters.back()) != PE_OK) {
                 ADD_FAILURE() << entry;
@@ -669,7 +665,7 @@ TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
         }
     for (const char* level : {"FrontEnd", "SplashScreen", "LockerRoom", "Stadium01", "Stadium07"}) {
         PCluster cluster;
-        ASSERT_EQ(load(readFile(kMediaTree + level + ".plv.qz"), cluster), PE_OK) << level;
+        ASSERT_EQ(load(readWholeFile(kMediaTree + level + ".plv.qz"), cluster), PE_OK) << level;
         const std::vector<PClusterDependencyList*> lists = allOf<PClusterDependencyList>(cluster);
         ASSERT_EQ(lists.size(), 1u);
         const auto own = levelOnly.find(level);
@@ -695,7 +691,7 @@ TEST(MediaTreeTest, EveryStadiumsSeatsCarryItsNumber)
     for (const Case& c : {Case{"Stadium01", 1}, Case{"Stadium03", 3}, Case{"Stadium07", 7}}) {
         SCOPED_TRACE(c.level);
         PCluster cluster;
-        ASSERT_EQ(load(readFile(kMediaTree + c.level + ".plv.qz"), cluster), PE_OK);
+        ASSERT_EQ(load(readWholeFile(kMediaTree + c.level + ".plv.qz"), cluster), PE_OK);
         const std::vector<Vornak::dov::BaseballCrowdStadium*> stadiums =
             allOf<Vornak::dov::BaseballCrowdStadium>(cluster);
         ASSERT_EQ(stadiums.size(), 1u);
@@ -717,7 +713,7 @@ TEST(MediaTreeTest, TheLoadingScreenLevelHoldsTheScreensEntity)
     ASSERT_TRUE(Vornak::Game::registerGameClasses());
     ASSERT_TRUE(Vornak::Gui::registerGuiFrameworkClasses());
     PCluster level;
-    ASSERT_EQ(load(readFile(kMediaTree + "GameEntryLoadingScreen.plv.qz"), level), PE_OK);
+    ASSERT_EQ(load(readWholeFile(kMediaTree + "GameEntryLoadingScreen.plv.qz"), level), PE_OK);
     expectLoadingScreenEntity(level);
 }
 

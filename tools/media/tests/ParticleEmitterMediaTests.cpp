@@ -17,6 +17,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "BuiltMedia.h"
+#include "InProcessBuild.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -45,27 +46,11 @@ const std::string kSource = HARVO_MEDIA_SOURCE_DIR "/harvo/particles/Emitters.ya
 const std::string kBuilt = HARVO_MEDIA_BUILD_DIR "/harvo/media/particles/Emitters.qz";
 const char* const kKinds[] = {"emissions", "updates", "generators"};
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 // The description built in this process, its dependencies read from the built tree; empty when
 // refused (the refusal in `error`).
 std::string build(MediaSource& source, std::string& error)
 {
-    MediaCluster cluster;
-    cluster.setDependencyReader([](const std::string& path, std::string& bytes) {
-        bytes = readFile(HARVO_MEDIA_BUILD_DIR "/harvo/media/particles/" + path);
-        return !bytes.empty();
-    });
-    std::string bytes;
-    if (Vornak::Media::buildParticles(source, cluster)) {
-        EXPECT_EQ(cluster.save(bytes), PE_OK);
-    }
-    error = source.error();
-    return bytes;
+    return Vornak::Media::buildInProcess(source, error, "particles/", Vornak::Media::buildParticles);
 }
 
 // The processes of one list of the emitter, by name.
@@ -260,7 +245,7 @@ TEST(ParticleEmitterBuildTest, TheSameSourcesGiveTheSameBytesAsTheBuiltTree)
     MediaSource second;
     ASSERT_TRUE(second.load(kSource));
     EXPECT_EQ(build(second, error), bytes);
-    EXPECT_EQ(readFile(kBuilt), bytes);
+    EXPECT_EQ(Vornak::Media::readWholeFile(kBuilt), bytes);
 }
 
 TEST(ParticleEmitterBuildTest, DescriptionsThatWouldSetUpBadlyAreRefusedAtTheirLine)

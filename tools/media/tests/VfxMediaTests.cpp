@@ -17,6 +17,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "BuiltMedia.h"
+#include "InProcessBuild.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -78,27 +79,11 @@ Matrix4 placedAt(const Vector3& position, float turn)
     return matrix;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 // The description built in this process, its dependencies read from the built tree; empty when
 // refused (the refusal in `error`).
 std::string build(MediaSource& source, std::string& error)
 {
-    MediaCluster cluster;
-    cluster.setDependencyReader([](const std::string& path, std::string& bytes) {
-        bytes = readFile(HARVO_MEDIA_BUILD_DIR "/harvo/media/vfx/" + path);
-        return !bytes.empty();
-    });
-    std::string bytes;
-    if (Vornak::Media::buildEffectTemplates(source, cluster)) {
-        EXPECT_EQ(cluster.save(bytes), PE_OK);
-    }
-    error = source.error();
-    return bytes;
+    return Vornak::Media::buildInProcess(source, error, "vfx/", Vornak::Media::buildEffectTemplates);
 }
 
 // One emitter as a comparable row: kind (0 particles, 1 ribbon), what it drives, its material,
@@ -380,7 +365,7 @@ TEST(VfxMediaBuildTest, TheSameSourcesGiveTheSameBytesAsTheBuiltTree)
     ASSERT_TRUE(second.load(kSource));
     // Compared whole: a difference of bytes says nothing more.
     EXPECT_TRUE(build(second, error) == bytes);
-    EXPECT_TRUE(readFile(kBuilt) == bytes);
+    EXPECT_TRUE(Vornak::Media::readWholeFile(kBuilt) == bytes);
 }
 
 TEST(VfxMediaBuildTest, DanglingNamesAndRibbonsWithoutSemanticsAreRefusedAtTheirLine)
