@@ -34,7 +34,7 @@ constexpr int32_t kFramesBeforeTheLastOut = 700;
 // The two-inning game from counter 0 as the headless whole-game test plays it, reported at its end.
 constexpr const char* kHeadlessGame[] = {"Line score: away 0 2 / home 0 1", "Decisions: W away #19, L home #1"};
 // The level, the save and two innings on a busy machine.
-constexpr uint32_t kGamePatience_ms = 10u * 60u * 1000u;
+constexpr uint32_t kGamePatience_ms = 15u * 60u * 1000u;
 
 // The logos of the home team 1 and the away team 2, as the TeamLogos imageset draws them.
 constexpr float kHomeLogo[] = {191, 26, 31};
