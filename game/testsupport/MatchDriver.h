@@ -18,16 +18,22 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/ClusterObjectFactory.h"
 #include "base/SimulationClock.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "events/GameEvents.h"
@@ -155,6 +161,48 @@ public:
         top.subscribe(&MatchDriver::onHalfInningStarting, this);
         top.subscribe(&MatchDriver::onRunScored, this);
     }
+    // A member of a stadium prop's entity as a level gives it: a whole number, a number or a text.
+    struct PropMember {
+        const char* name;
+        std::variant<int32_t, float, const char*> value;
+    };
+    // A stadium prop as a level places it: an entity of a class of its own holding the members, at
+    // the placement, with a simulation component whose logic is made by name and initialised.
+    Game::SimulationComponent& makeProp(const char* logic, std::initializer_list<PropMember> members,
+                                        const Vectormath::Scalar::Aos::Matrix4& placement)
+    {
+        const std::string className = std::string(logic) + "Entity" + std::to_string(mPropClasses++);
+        Plinth::PClassDescriptorDynamic* entityClass =
+            mCluster.createDynamicClass(className.c_str(), &Plinth::getClassDescriptorFor<Plinth::PEntity>());
+        std::vector<std::pair<Plinth::PClassDataMemberDynamic*, PropMember>> added;
+        for (const PropMember& member : members) {
+            const Plinth::PType* type = std::holds_alternative<int32_t>(member.value) ? Plinth::getTypeFor<int32_t>()
+                                        : std::holds_alternative<float>(member.value)
+                                            ? Plinth::getTypeFor<float>()
+                                            : &Plinth::getClassDescriptorFor<Plinth::PString>();
+            added.emplace_back(entityClass->addMember(mCluster, member.name, type, 0), member);
+        }
+        auto* entity = static_cast<Plinth::PEntity*>(static_cast<Plinth::PBase*>(mCluster.create(1, *entityClass)));
+        for (const auto& [dataMember, member] : added) {
+            void* address = dataMember->getAddress(static_cast<Plinth::PBase*>(entity));
+            if (const int32_t* whole = std::get_if<int32_t>(&member.value))
+                *static_cast<int32_t*>(address) = *whole;
+            else if (const float* number = std::get_if<float>(&member.value))
+                *static_cast<float*>(address) = *number;
+            else
+                static_cast<Plinth::PString*>(address)->set(std::get<const char*>(member.value));
+        }
+        auto* matrix = mFactory.create<Plinth::PWorldMatrix>();
+        matrix->setMatrix(placement);
+        entity->setWorldMatrix(matrix);
+        auto* simulation = mFactory.create<Game::SimulationComponent>();
+        EXPECT_EQ(entity->addComponent(*simulation), Plinth::PE_OK);
+        simulation->mLogicClassDescName.set(logic);
+        simulation->attachLogic(mCluster, &mWorld->getGameEventQueue());
+        EXPECT_NE(simulation->getLogic(), nullptr);
+        simulation->getLogic()->initialise();
+        return *simulation;
+    }
     // The game built with those services and its events logged, with nobody posting rulings.
     void placeGame(const MatchServices& services, uint32_t innings)
     {
@@ -258,6 +306,7 @@ public:
     std::vector<float> mEntryTimes;
     // How often the loader said the game was ready.
     uint32_t mGameReadyCount = 0;
+    uint32_t mPropClasses = 0;
 
 protected:
     // The side reads the team's line-up of that configuration from the save, its built-in one

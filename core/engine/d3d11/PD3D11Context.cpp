@@ -18,27 +18,19 @@ const PD3D11WaitPump& getD3D11WaitPump() { return g_waitPump; }
 
 void setD3D11DrawObserver(void (*callback)(const PD3D11DrawCall& call, void* data), void* data)
 {
-    g_drawObserver = {callback, callback ? data : nullptr};
+    g_drawObserver.set(callback, data);
 }
 
 const PD3D11DrawObserver& getD3D11DrawObserver() { return g_drawObserver; }
 
-void tellD3D11DrawObserver(const PD3D11DrawCall& call)
-{
-    if (g_drawObserver.m_callback)
-        g_drawObserver.m_callback(call, g_drawObserver.m_data);
-}
+void tellD3D11DrawObserver(const PD3D11DrawCall& call) { g_drawObserver.tell(call); }
 
 void setD3D11TargetObserver(void (*callback)(const PD3D11TargetOperation& operation, void* data), void* data)
 {
-    g_targetObserver = {callback, callback ? data : nullptr};
+    g_targetObserver.set(callback, data);
 }
 
-void tellD3D11TargetObserver(const PD3D11TargetOperation& operation)
-{
-    if (g_targetObserver.m_callback)
-        g_targetObserver.m_callback(operation, g_targetObserver.m_data);
-}
+void tellD3D11TargetObserver(const PD3D11TargetOperation& operation) { g_targetObserver.tell(operation); }
 
 PD3D11Context& getD3D11Context()
 {

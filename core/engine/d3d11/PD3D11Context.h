@@ -60,13 +60,28 @@ struct PD3D11DrawCall {
     uint32_t m_instanceCount = 0;
 };
 
-// Told of every draw just before it is issued, on the render thread with the context lock held, when
-// the immediate context holds the draw's whole state (a frame recording reads it there); a null
-// callback removes it.
-struct PD3D11DrawObserver {
-    void (*m_callback)(const PD3D11DrawCall& call, void* data) = nullptr;
+// A callback told of each call of its kind just before the context issues it, on the render thread
+// with the context lock held; a null callback removes it.
+template <class Call>
+struct PD3D11Observer {
+    void (*m_callback)(const Call& call, void* data) = nullptr;
     void* m_data = nullptr;
+
+    void set(void (*callback)(const Call& call, void* data), void* data)
+    {
+        m_callback = callback;
+        m_data = callback ? data : nullptr;
+    }
+    void tell(const Call& call) const
+    {
+        if (m_callback)
+            m_callback(call, m_data);
+    }
 };
+
+// Told of every draw when the immediate context holds the draw's whole state (a frame recording
+// reads it there).
+using PD3D11DrawObserver = PD3D11Observer<PD3D11DrawCall>;
 void setD3D11DrawObserver(void (*callback)(const PD3D11DrawCall& call, void* data), void* data);
 const PD3D11DrawObserver& getD3D11DrawObserver();
 // Tells the draw observer of a draw issued now (the context's draws and the binding's drawn clears).
@@ -90,12 +105,7 @@ struct PD3D11TargetOperation {
     uint32_t m_format = 0;
 };
 
-// Told of every target operation just before it is issued, on the render thread with the context
-// lock held; a null callback removes it.
-struct PD3D11TargetObserver {
-    void (*m_callback)(const PD3D11TargetOperation& operation, void* data) = nullptr;
-    void* m_data = nullptr;
-};
+using PD3D11TargetObserver = PD3D11Observer<PD3D11TargetOperation>;
 void setD3D11TargetObserver(void (*callback)(const PD3D11TargetOperation& operation, void* data), void* data);
 void tellD3D11TargetObserver(const PD3D11TargetOperation& operation);
 

@@ -90,42 +90,12 @@ protected:
         mAudio.stop();
     }
 
-    struct Member {
-        const char* name;
-        int32_t whole;
-        const char* text;
-    };
-    Game::SimulationComponent& makeProp(const char* logic, std::initializer_list<Member> members)
+    // Props stand where the stadium's first crow perches.
+    Game::SimulationComponent& makeProp(const char* logic, std::initializer_list<PropMember> members)
     {
-        const std::string className = std::string(logic) + "Entity" + std::to_string(mProps++);
-        Plinth::PClassDescriptorDynamic* entityClass =
-            mCluster.createDynamicClass(className.c_str(), &Plinth::getClassDescriptorFor<Plinth::PEntity>());
-        std::vector<std::pair<Plinth::PClassDataMemberDynamic*, Member>> added;
-        for (const Member& member : members) {
-            const Plinth::PType* type = member.text ? &Plinth::getClassDescriptorFor<Plinth::PString>()
-                                                    : Plinth::getTypeFor<int32_t>();
-            added.emplace_back(entityClass->addMember(mCluster, member.name, type, 0), member);
-        }
-        auto* entity = static_cast<Plinth::PEntity*>(static_cast<Plinth::PBase*>(mCluster.create(1, *entityClass)));
-        for (const auto& [dataMember, member] : added) {
-            void* address = dataMember->getAddress(static_cast<Plinth::PBase*>(entity));
-            if (member.text)
-                static_cast<Plinth::PString*>(address)->set(member.text);
-            else
-                *static_cast<int32_t*>(address) = member.whole;
-        }
         Vectormath::Scalar::Aos::Matrix4 placement = Vectormath::Scalar::Aos::Matrix4::identity();
         placement.setTranslation(Vectormath::Scalar::Aos::Vector3(-12.0f, -12.0f, 10.0f));
-        auto* matrix = mFactory.create<Plinth::PWorldMatrix>();
-        matrix->setMatrix(placement);
-        entity->setWorldMatrix(matrix);
-        auto* simulation = mFactory.create<Game::SimulationComponent>();
-        EXPECT_EQ(entity->addComponent(*simulation), PE_OK);
-        simulation->mLogicClassDescName.set(logic);
-        simulation->attachLogic(mCluster, &mWorld->getGameEventQueue());
-        EXPECT_NE(simulation->getLogic(), nullptr);
-        simulation->getLogic()->initialise();
-        return *simulation;
+        return MatchDriver::makeProp(logic, members, placement);
     }
 
     // Frames of `dt` for the prop's timers and the stand-in's clock; what was heard, as log text.
@@ -139,7 +109,6 @@ protected:
     }
 
     Audio::Testing::AudioWorld mAudio;
-    uint32_t mProps = 0;
 };
 
 // Crow 7 starts with its third path and flies them in turn, 03, 04, 05, 01, 02, each from a sit of
@@ -158,7 +127,7 @@ TEST_F(StadiumPropTest, ACrowFliesItsPathsInTurnAndCaws)
               nullptr);
     CapturingSink sink;
     resetCrowdCounters();
-    Game::SimulationComponent& prop = makeProp("StadiumCrow", {{"CrowIndex", 7, nullptr}, {"NodeAnimatable", 0, "Crow07Path"}});
+    Game::SimulationComponent& prop = makeProp("StadiumCrow", {{"CrowIndex", 7}, {"NodeAnimatable", "Crow07Path"}});
     auto& crow = *static_cast<StadiumCrow*>(prop.getLogic());
     ASSERT_TRUE(crow.isFlying());
     EXPECT_EQ(crow.getPathVariant(), 2);
@@ -179,7 +148,7 @@ TEST_F(StadiumPropTest, ACrowFliesItsPathsInTurnAndCaws)
 TEST_F(StadiumPropTest, ACrowWithoutItsPathStaysStillAndSilent)
 {
     CapturingSink sink;
-    Game::SimulationComponent& prop = makeProp("StadiumCrow", {{"CrowIndex", 1, nullptr}, {"NodeAnimatable", 0, "Crow01Path"}});
+    Game::SimulationComponent& prop = makeProp("StadiumCrow", {{"CrowIndex", 1}, {"NodeAnimatable", "Crow01Path"}});
     const auto& crow = *static_cast<const StadiumCrow*>(prop.getLogic());
     EXPECT_FALSE(crow.isFlying());
     EXPECT_EQ(tick(prop, 0.5f, 100), std::vector<std::string>{});

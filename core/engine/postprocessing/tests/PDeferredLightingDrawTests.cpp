@@ -112,13 +112,6 @@ constexpr uint8_t kRecord = 52;
 constexpr uint8_t kFloat4 = 3;
 constexpr uint8_t kInteger = 11;
 
-Matrix4 translation(const Vector3& offset)
-{
-    Matrix4 matrix = Matrix4::identity();
-    matrix.setTranslation(offset);
-    return matrix;
-}
-
 class DeferredLightingTest : public PostEffectDrawTest {
 protected:
     void SetUp() override

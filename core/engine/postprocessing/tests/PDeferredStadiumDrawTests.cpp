@@ -57,15 +57,6 @@ constexpr float kAmbient = 0.3f;
 constexpr float kSun = 0.5f;
 const Vector4 kGroundColour(0.6f, 0.5f, 0.4f, 1.0f);
 
-Matrix4 columns(const Vector4& x, const Vector4& y, const Vector4& z, const Vector4& w) { return Matrix4(x, y, z, w); }
-
-Matrix4 translation(const Vector3& offset)
-{
-    Matrix4 matrix = Matrix4::identity();
-    matrix.setTranslation(offset);
-    return matrix;
-}
-
 class DeferredStadiumTest : public PostEffectDrawTest {
 protected:
     void SetUp() override
@@ -121,7 +112,7 @@ protected:
         m_caster.m_splits[0].m_depthRenderTarget = m_shadowMap;
         // From above onto the map's texels: x across, y down the rows, the ground at depth 0.5.
         m_caster.m_splits[0].m_shadowTransform =
-            columns(Vector4(1.0f / 80.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, -1.0f / 80.0f, 0.0f, 0.0f),
+            Matrix4(Vector4(1.0f / 80.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, -1.0f / 80.0f, 0.0f, 0.0f),
                     Vector4(0.0f, 0.0f, -0.01f, 0.0f), Vector4(0.5f, 0.5f, 0.5f, 1.0f));
     }
 
@@ -215,7 +206,7 @@ protected:
     PCluster m_lightingEffect;
     PCluster m_lights;
     std::deque<PWorldMatrix> m_placements;
-    PWorldMatrix m_groundPlacement{columns(Vector4(60.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 60.0f, 0.0f, 0.0f),
+    PWorldMatrix m_groundPlacement{Matrix4(Vector4(60.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 60.0f, 0.0f, 0.0f),
                                            Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(-40.0f, -40.0f, 0.0f, 1.0f))};
     PMeshInstance* m_groundMesh = nullptr;
     PRenderTarget* m_shadowMap = nullptr;

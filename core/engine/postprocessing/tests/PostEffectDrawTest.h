@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/PUtility.h"
+#include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/d3d11/testsupport/RecordingRendererTest.h"
 #include "engine/device/PD3D11ContextLock.h"
@@ -30,6 +31,14 @@
 #include "PostProcessingTest.h"
 
 namespace Plinth::Testing {
+
+// A placement that only moves by the offset.
+inline Vectormath::Scalar::Aos::Matrix4 translation(const Vectormath::Scalar::Aos::Vector3& offset)
+{
+    Vectormath::Scalar::Aos::Matrix4 matrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    matrix.setTranslation(offset);
+    return matrix;
+}
 
 class PostEffectDrawTest : public RecordingRendererTest {
 protected:

@@ -56,11 +56,6 @@ FMOD::BankFormat::ProjectDescription effectsProject()
     return Audio::Testing::projectOf(std::move(events));
 }
 
-struct Member {
-    const char* name;
-    std::variant<int32_t, float, const char*> value;
-};
-
 // What the manager told: a spawn or a return to the pool of a template, in a frame; a spawn at a
 // point also stands there.
 struct EffectEntry {
@@ -128,50 +123,21 @@ protected:
         mEffectLog.push_back({mFrame, event, mNames[instance.getTemplate()], at});
     }
 
-    // A prop entity at `placement` with the members given, its logic made by name and initialised.
-    Game::SimulationComponent& makeProp(const char* logic, std::initializer_list<Member> members,
+    // A prop as the level places it, kept so that each frame ticks its timers.
+    Game::SimulationComponent& makeProp(const char* logic, std::initializer_list<PropMember> members,
                                         const Matrix4& placement)
     {
-        const std::string className = std::string(logic) + "Entity" + std::to_string(mProps++);
-        Plinth::PClassDescriptorDynamic* entityClass =
-            mCluster.createDynamicClass(className.c_str(), &Plinth::getClassDescriptorFor<Plinth::PEntity>());
-        std::vector<std::pair<Plinth::PClassDataMemberDynamic*, Member>> added;
-        for (const Member& member : members) {
-            const Plinth::PType* type = std::holds_alternative<int32_t>(member.value) ? Plinth::getTypeFor<int32_t>()
-                                        : std::holds_alternative<float>(member.value)
-                                            ? Plinth::getTypeFor<float>()
-                                            : &Plinth::getClassDescriptorFor<Plinth::PString>();
-            added.emplace_back(entityClass->addMember(mCluster, member.name, type, 0), member);
-        }
-        auto* entity = static_cast<Plinth::PEntity*>(static_cast<Plinth::PBase*>(mCluster.create(1, *entityClass)));
-        for (const auto& [dataMember, member] : added) {
-            void* address = dataMember->getAddress(static_cast<Plinth::PBase*>(entity));
-            if (const int32_t* whole = std::get_if<int32_t>(&member.value))
-                *static_cast<int32_t*>(address) = *whole;
-            else if (const float* number = std::get_if<float>(&member.value))
-                *static_cast<float*>(address) = *number;
-            else
-                static_cast<Plinth::PString*>(address)->set(std::get<const char*>(member.value));
-        }
-        auto* matrix = mFactory.create<Plinth::PWorldMatrix>();
-        matrix->setMatrix(placement);
-        entity->setWorldMatrix(matrix);
-        auto* simulation = mFactory.create<Game::SimulationComponent>();
-        EXPECT_EQ(entity->addComponent(*simulation), PE_OK);
-        simulation->mLogicClassDescName.set(logic);
-        simulation->attachLogic(mCluster, &mWorld->getGameEventQueue());
-        EXPECT_NE(simulation->getLogic(), nullptr);
-        simulation->getLogic()->initialise();
-        mPropsMade.push_back(simulation);
-        return *simulation;
+        Game::SimulationComponent& simulation = MatchDriver::makeProp(logic, members, placement);
+        mPropsMade.push_back(&simulation);
+        return simulation;
     }
-    Fireworks& makeLauncher(std::initializer_list<Member> members, const Matrix4& rotation = Matrix4::identity())
+    Fireworks& makeLauncher(std::initializer_list<PropMember> members, const Matrix4& rotation = Matrix4::identity())
     {
         Matrix4 placement = rotation;
         placement.setTranslation(kLauncherAt);
         return *static_cast<Fireworks*>(makeProp("Fireworks", members, placement).getLogic());
     }
-    PeriodicEffectEmitter& makeEmitter(std::initializer_list<Member> members, const Vector3& position)
+    PeriodicEffectEmitter& makeEmitter(std::initializer_list<PropMember> members, const Vector3& position)
     {
         Matrix4 placement = Matrix4::identity();
         placement.setTranslation(position);
@@ -256,7 +222,6 @@ protected:
     std::vector<std::string> mSounds;
     std::vector<Game::SimulationComponent*> mPropsMade;
     int mFrame = 0;
-    int mProps = 0;
 };
 
 using Event = VfxEffectListener::Event;
@@ -268,7 +233,7 @@ TEST_F(StadiumEffectsTest, TheMembersSetTheSalvoCountsAndTheDrawsComeFromTheEffe
 {
     struct Case {
         const char* name;
-        std::initializer_list<Member> members;
+        std::initializer_list<PropMember> members;
         std::array<int32_t, 4> counts;
         // Interval = base + range r of the second value; 0 without either salvo member.
         float intervalBase;
@@ -565,7 +530,7 @@ TEST_F(StadiumEffectsTest, APeriodicEmitterLeavesOutWhatIsMissingAndNeverFiresOn
 {
     struct Case {
         const char* name;
-        std::initializer_list<Member> members;
+        std::initializer_list<PropMember> members;
         bool flashes;
         bool clicks;
         const char* reported;
